@@ -1,0 +1,162 @@
+#include "sys/DispatchQueue.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace sys {
+
+namespace {
+
+thread_local const DispatchQueue* tCurrentQueue = nullptr;
+
+class MainDispatchQueue final : public DispatchQueue {
+ public:
+  MainDispatchQueue() : DispatchQueue("com.apple.main-thread") {}
+  void async(Task task) override { MainLoop::shared().post(std::move(task)); }
+  void after(double seconds, Task task) override { MainLoop::shared().postDelayed(seconds, std::move(task)); }
+  bool isCurrent() const override { return MainLoop::shared().isMainThread(); }
+};
+
+// Worker threads and their task list. Shared with the threads, so it outlives the queue object
+// while work is still queued.
+struct Workers {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::deque<Task> tasks;
+  bool closing = false;
+  int delayed = 0;  // calls waiting on the main loop's clock to come here
+  const DispatchQueue* owner = nullptr;
+
+  void push(Task task) {
+    MainLoop::shared().beginActivity();
+    {
+      std::lock_guard lock(mutex);
+      tasks.push_back(std::move(task));
+    }
+    cv.notify_one();
+  }
+
+  static void work(const std::shared_ptr<Workers>& self) {
+    for (;;) {
+      Task task;
+      {
+        std::unique_lock lock(self->mutex);
+        self->cv.wait(lock, [&] { return !self->tasks.empty() || (self->closing && self->delayed == 0); });
+        if (self->tasks.empty()) return;  // closed and drained
+        task = std::move(self->tasks.front());
+        self->tasks.pop_front();
+        tCurrentQueue = self->owner;
+      }
+      task();
+      task = nullptr;  // captures die before the work counts as done
+      MainLoop::shared().endActivity();
+    }
+  }
+
+  // Holds a place for a delayed call; dropping it unrun (a reset loop) releases the place too.
+  struct DelayedTicket {
+    std::shared_ptr<Workers> workers;
+    explicit DelayedTicket(std::shared_ptr<Workers> w) : workers(std::move(w)) {
+      std::lock_guard lock(workers->mutex);
+      ++workers->delayed;
+    }
+    ~DelayedTicket() {
+      {
+        std::lock_guard lock(workers->mutex);
+        --workers->delayed;
+      }
+      workers->cv.notify_all();
+    }
+  };
+
+  void close() {
+    {
+      std::lock_guard lock(mutex);
+      closing = true;
+      owner = nullptr;
+    }
+    cv.notify_all();
+  }
+};
+
+class WorkerDispatchQueue final : public DispatchQueue {
+ public:
+  WorkerDispatchQueue(std::string label, int threads)
+      : DispatchQueue(std::move(label)), workers_(std::make_shared<Workers>()) {
+    workers_->owner = this;
+    for (int i = 0; i < threads; ++i) {
+      std::thread([w = workers_] { Workers::work(w); }).detach();
+    }
+  }
+  ~WorkerDispatchQueue() override { workers_->close(); }
+
+  void async(Task task) override { workers_->push(std::move(task)); }
+  void after(double seconds, Task task) override {
+    // Like a queued closure, a delayed one keeps the workers alive until it has run.
+    auto ticket = std::make_shared<Workers::DelayedTicket>(workers_);
+    MainLoop::shared().postDelayed(seconds, [ticket, task = std::move(task)]() mutable {
+      ticket->workers->push(std::move(task));
+    });
+  }
+  bool isCurrent() const override { return tCurrentQueue == this; }
+
+ private:
+  std::shared_ptr<Workers> workers_;
+};
+
+}  // namespace
+
+void DispatchQueue::sync(Task task) {
+  if (isCurrent()) {
+    task();
+    return;
+  }
+  std::promise<void> done;
+  auto finished = done.get_future();
+  async([&] {
+    task();
+    done.set_value();
+  });
+  finished.wait();
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
+  return std::make_shared<WorkerDispatchQueue>(std::move(label), 1);
+}
+
+DispatchQueue& mainQueue() {
+  static auto* queue = new MainDispatchQueue();
+  return *queue;
+}
+
+DispatchQueue& globalQueue() {
+  static auto* queue = new WorkerDispatchQueue("com.apple.root.default-qos", 4);
+  return *queue;
+}
+
+void Semaphore::signal() {
+  {
+    std::lock_guard lock(mutex_);
+    ++value_;
+  }
+  cv_.notify_one();
+}
+
+void Semaphore::wait() {
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [&] { return value_ > 0; });
+  --value_;
+}
+
+bool Semaphore::waitFor(double seconds) {
+  std::unique_lock lock(mutex_);
+  if (!cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return value_ > 0; })) return false;
+  --value_;
+  return true;
+}
+
+}  // namespace sys

@@ -1,0 +1,296 @@
+#include "sys/MainLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace sys {
+
+namespace {
+
+double realNow() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+struct Delayed {
+  Task task;
+  const void* target = nullptr;
+};
+
+// Delayed calls ordered by due time, then by the order they were posted.
+using DelayedKey = std::pair<double, TaskId>;
+
+}  // namespace
+
+struct MainLoop::State {
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Task> immediate;
+  std::map<DelayedKey, Delayed> delayed;
+  std::unordered_map<TaskId, double> dueById;
+  TaskId nextId = 1;
+
+  std::thread::id mainThread = std::this_thread::get_id();
+  std::function<void()> wakeUpHandler;
+  std::atomic<int> activity{0};
+
+  bool virtualClock = false;
+  double virtualNow = 0;
+  bool quitRequested = false;
+  double settleGuard = 60;
+
+  double nowLocked() const { return virtualClock ? virtualNow : realNow(); }
+
+  void notify(std::unique_lock<std::mutex>& lock) {
+    auto handler = wakeUpHandler;
+    lock.unlock();
+    wake.notify_all();
+    if (handler) handler();
+  }
+
+  // Moves every due delayed call behind the immediate ones; returns how many moved.
+  void promoteDue(std::deque<Task>& out) {
+    const double t = nowLocked();
+    while (!delayed.empty() && delayed.begin()->first.first <= t) {
+      auto node = delayed.extract(delayed.begin());
+      dueById.erase(node.key().second);
+      out.push_back(std::move(node.mapped().task));
+    }
+  }
+
+  double secondsToNextLocked() const {
+    if (delayed.empty()) return -1;
+    double next = delayed.begin()->first.first - nowLocked();
+    return next < 0 ? 0 : next;
+  }
+};
+
+MainLoop& MainLoop::shared() {
+  static MainLoop* loop = new MainLoop();  // never destroyed: worker threads may post late
+  return *loop;
+}
+
+MainLoop::MainLoop() : d_(std::make_unique<State>()) {}
+MainLoop::~MainLoop() = default;
+
+void MainLoop::post(Task task) {
+  std::unique_lock lock(d_->mutex);
+  const bool wasEmpty = d_->immediate.empty();
+  d_->immediate.push_back(std::move(task));
+  // Only a loop that found nothing to do is waiting; wake it on the first new task.
+  if (wasEmpty) d_->notify(lock);
+}
+
+TaskId MainLoop::postDelayed(double seconds, Task task, const void* target) {
+  std::unique_lock lock(d_->mutex);
+  const TaskId id = d_->nextId++;
+  const double due = d_->nowLocked() + (seconds > 0 ? seconds : 0);
+  d_->delayed.emplace(DelayedKey{due, id}, Delayed{std::move(task), target});
+  d_->dueById.emplace(id, due);
+  d_->notify(lock);
+  return id;
+}
+
+void MainLoop::cancel(TaskId id) {
+  Task doomed;  // destroyed outside the lock: its captures may post or cancel
+  std::lock_guard lock(d_->mutex);
+  auto it = d_->dueById.find(id);
+  if (it == d_->dueById.end()) return;
+  auto node = d_->delayed.find({it->second, id});
+  if (node != d_->delayed.end()) {
+    doomed = std::move(node->second.task);
+    d_->delayed.erase(node);
+  }
+  d_->dueById.erase(it);
+}
+
+void MainLoop::cancelTarget(const void* target) {
+  if (!target) return;
+  std::vector<Task> doomed;
+  std::lock_guard lock(d_->mutex);
+  for (auto it = d_->delayed.begin(); it != d_->delayed.end();) {
+    if (it->second.target == target) {
+      doomed.push_back(std::move(it->second.task));
+      d_->dueById.erase(it->first.second);
+      it = d_->delayed.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+double MainLoop::now() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->nowLocked();
+}
+
+bool MainLoop::isMainThread() const { return std::this_thread::get_id() == d_->mainThread; }
+
+void MainLoop::beginActivity() { d_->activity.fetch_add(1, std::memory_order_acq_rel); }
+
+void MainLoop::endActivity() {
+  if (d_->activity.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    std::unique_lock lock(d_->mutex);
+    d_->notify(lock);
+  }
+}
+
+void MainLoop::bindToCurrentThread() {
+  std::lock_guard lock(d_->mutex);
+  d_->mainThread = std::this_thread::get_id();
+}
+
+bool MainLoop::runOnePass() {
+  std::deque<Task> batch;
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->promoteDue(batch);
+    if (batch.empty()) {
+      batch.swap(d_->immediate);
+    } else {
+      for (auto& t : d_->immediate) batch.push_back(std::move(t));
+      d_->immediate.clear();
+    }
+  }
+  for (auto& task : batch) {
+    if (task) task();
+  }
+  return !batch.empty();
+}
+
+double MainLoop::runDue() {
+  runOnePass();
+  std::lock_guard lock(d_->mutex);
+  if (!d_->immediate.empty()) return 0;
+  return d_->secondsToNextLocked();
+}
+
+void MainLoop::setWakeUpHandler(std::function<void()> handler) {
+  std::lock_guard lock(d_->mutex);
+  d_->wakeUpHandler = std::move(handler);
+}
+
+void MainLoop::run() {
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->quitRequested = false;
+  }
+  for (;;) {
+    runOnePass();
+    std::unique_lock lock(d_->mutex);
+    if (d_->quitRequested) return;
+    if (!d_->immediate.empty()) continue;
+    const double wait = d_->secondsToNextLocked();
+    if (wait == 0) continue;
+    auto ready = [&] { return d_->quitRequested || !d_->immediate.empty(); };
+    if (wait < 0 || d_->virtualClock) {
+      d_->wake.wait(lock, ready);
+    } else {
+      d_->wake.wait_for(lock, std::chrono::duration<double>(wait), ready);
+    }
+  }
+}
+
+void MainLoop::quit() {
+  std::unique_lock lock(d_->mutex);
+  d_->quitRequested = true;
+  d_->notify(lock);
+}
+
+void MainLoop::useVirtualClock(double start) {
+  std::lock_guard lock(d_->mutex);
+  d_->virtualClock = true;
+  d_->virtualNow = start;
+}
+
+void MainLoop::useRealClock() {
+  std::lock_guard lock(d_->mutex);
+  d_->virtualClock = false;
+}
+
+bool MainLoop::usesVirtualClock() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->virtualClock;
+}
+
+void MainLoop::setSettleGuard(double realSeconds) {
+  std::lock_guard lock(d_->mutex);
+  d_->settleGuard = realSeconds;
+}
+
+void MainLoop::runUntilIdle() {
+  using Clock = std::chrono::steady_clock;
+  double guard;
+  {
+    std::lock_guard lock(d_->mutex);
+    guard = d_->settleGuard;
+  }
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(guard));
+  for (;;) {
+    runOnePass();
+    std::unique_lock lock(d_->mutex);
+    const bool dueNow = !d_->delayed.empty() && d_->delayed.begin()->first.first <= d_->nowLocked();
+    if (!d_->immediate.empty() || dueNow) {
+      if (Clock::now() > deadline) {
+        throw SettleTimeout("the main loop kept getting new work for " + std::to_string(guard) + " s");
+      }
+      continue;
+    }
+    if (d_->activity.load(std::memory_order_acquire) == 0) return;
+    if (Clock::now() > deadline) {
+      throw SettleTimeout("background work did not finish within " + std::to_string(guard) + " s");
+    }
+    // Workers notify when they post or finish; the short wait covers anything that forgets to.
+    d_->wake.wait_for(lock, std::chrono::milliseconds(20), [&] {
+      return !d_->immediate.empty() || d_->activity.load(std::memory_order_acquire) == 0;
+    });
+  }
+}
+
+void MainLoop::advance(double seconds) {
+  double target;
+  {
+    std::lock_guard lock(d_->mutex);
+    target = d_->nowLocked() + seconds;
+  }
+  for (;;) {
+    runUntilIdle();
+    std::unique_lock lock(d_->mutex);
+    if (d_->delayed.empty() || d_->delayed.begin()->first.first > target) break;
+    // Jump straight to the next due call; never move the clock backwards.
+    if (d_->virtualClock && d_->delayed.begin()->first.first > d_->virtualNow) {
+      d_->virtualNow = d_->delayed.begin()->first.first;
+    }
+  }
+  {
+    std::lock_guard lock(d_->mutex);
+    if (d_->virtualClock && d_->virtualNow < target) d_->virtualNow = target;
+  }
+  runUntilIdle();
+}
+
+void MainLoop::reset() {
+  std::deque<Task> immediate;
+  std::map<DelayedKey, Delayed> delayed;
+  {
+    std::lock_guard lock(d_->mutex);
+    immediate.swap(d_->immediate);
+    delayed.swap(d_->delayed);
+    d_->dueById.clear();
+    d_->quitRequested = false;
+  }
+  // The dropped closures die here, outside the lock.
+}
+
+}  // namespace sys

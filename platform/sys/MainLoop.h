@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace sys {
+
+using Task = std::function<void()>;
+using TaskId = std::uint64_t;
+
+// Thrown by runUntilIdle()/advance() when work never settles, so a test fails instead of hanging.
+class SettleTimeout : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The one main loop: every screen, closure and timer of the app runs here.
+//
+// Work can be posted from any thread. Time comes from a clock that is the real clock in the
+// program and a virtual clock in tests, where it moves only through advance().
+class MainLoop {
+ public:
+  static MainLoop& shared();
+
+  // --- Posting (any thread) ---
+  void post(Task task);
+  // Runs `task` once `seconds` have passed on the loop's clock. `target` groups delayed calls so
+  // that cancelTarget() can drop all of them at once.
+  TaskId postDelayed(double seconds, Task task, const void* target = nullptr);
+  void cancel(TaskId id);
+  void cancelTarget(const void* target);
+
+  // Seconds since 1970 on the loop's clock.
+  double now() const;
+  bool isMainThread() const;
+
+  // --- Work that runs elsewhere but must finish before the loop counts as idle ---
+  // Serial queues and in-flight transfers wrap their work in begin/endActivity.
+  void beginActivity();
+  void endActivity();
+
+  // --- Driving the loop (main thread) ---
+  void bindToCurrentThread();
+  // Runs until quit() on the real clock.
+  void run();
+  void quit();
+  // Runs everything that is due now; returns the seconds until the next delayed call is due, or a
+  // negative number when nothing is scheduled. For hosts that drive the loop from their own loop.
+  double runDue();
+  // Called on any thread whenever new work arrives; a host loop uses it to wake up.
+  void setWakeUpHandler(std::function<void()> handler);
+
+  // --- Virtual clock (tests) ---
+  void useVirtualClock(double startSecondsSince1970);
+  void useRealClock();
+  bool usesVirtualClock() const;
+  // Runs everything due within the next `seconds`, in due order, moving the clock to each call.
+  void advance(double seconds);
+  // Drains the loop, the serial queues and in-flight activity without moving the clock.
+  void runUntilIdle();
+  // How long runUntilIdle() waits, in real seconds, before giving up with SettleTimeout.
+  void setSettleGuard(double realSeconds);
+  // Drops every pending call (between tests).
+  void reset();
+
+  MainLoop(const MainLoop&) = delete;
+  MainLoop& operator=(const MainLoop&) = delete;
+
+ private:
+  MainLoop();
+  ~MainLoop();
+  struct State;
+  std::unique_ptr<State> d_;
+
+  bool runOnePass();
+};
+
+// Shorthands for the shared loop.
+inline double now() { return MainLoop::shared().now(); }
+inline bool isMainThread() { return MainLoop::shared().isMainThread(); }
+
+}  // namespace sys

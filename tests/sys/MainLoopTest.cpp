@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/core/Environment.h"
+#include "sys/DispatchQueue.h"
+#include "sys/MainLoop.h"
+#include "sys/Timer.h"
+
+namespace {
+
+using sys::MainLoop;
+
+class MainLoopTest : public ::testing::Test {
+ protected:
+  test::Environment env;
+  MainLoop& loop = MainLoop::shared();
+  std::vector<std::string> log;
+};
+
+TEST_F(MainLoopTest, DelayedCallsRunInDueOrderAtTheirVirtualTimes) {
+  std::vector<double> at;
+  loop.postDelayed(2.0, [&] { log.push_back("b"); at.push_back(env.now()); });
+  loop.postDelayed(0.5, [&] { log.push_back("a"); at.push_back(env.now()); });
+  loop.postDelayed(2.0, [&] { log.push_back("c"); });  // same time: posting order
+  loop.postDelayed(5.0, [&] { log.push_back("late"); });
+
+  env.advance(1.0);
+  EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+  env.advance(1.0);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_DOUBLE_EQ(at[0], test::Environment::kStartTime + 0.5);
+  EXPECT_DOUBLE_EQ(at[1], test::Environment::kStartTime + 2.0);
+  EXPECT_DOUBLE_EQ(env.now(), test::Environment::kStartTime + 2.0);
+}
+
+TEST_F(MainLoopTest, CallsPostedWhileAdvancingRunWhenTheyFallDue) {
+  loop.postDelayed(1.0, [&] {
+    log.push_back("first");
+    loop.postDelayed(1.0, [&] { log.push_back("chained"); });
+  });
+  env.advance(1.5);
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+  env.advance(0.5);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "chained"}));
+}
+
+TEST_F(MainLoopTest, CancelDropsOneCallAndCancelTargetDropsAllOfATarget) {
+  int target = 0;
+  const auto id = loop.postDelayed(1.0, [&] { log.push_back("cancelled"); });
+  loop.postDelayed(1.0, [&] { log.push_back("t1"); }, &target);
+  loop.postDelayed(2.0, [&] { log.push_back("t2"); }, &target);
+  loop.postDelayed(1.0, [&] { log.push_back("kept"); });
+  loop.cancel(id);
+  loop.cancelTarget(&target);
+  env.advance(3.0);
+  EXPECT_EQ(log, (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(MainLoopTest, RepeatingTimerFiresOncePerIntervalAndStopsWhenInvalidatedInItsCallback) {
+  int fires = 0;
+  auto timer = sys::Timer::scheduled(1.0, true, [&](sys::Timer& t) {
+    if (++fires == 3) t.invalidate();
+  });
+  env.advance(2.5);
+  EXPECT_EQ(fires, 2);
+  env.advance(10.0);
+  EXPECT_EQ(fires, 3);
+  EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(MainLoopTest, OneShotTimerStaysAliveWithoutAnOwnerAndCanBeInvalidatedEarly) {
+  int fires = 0;
+  std::weak_ptr<sys::Timer> weak = sys::Timer::scheduled(3.0, false, [&](sys::Timer&) { ++fires; });
+  auto cancelled = sys::Timer::scheduled(3.0, false, [&](sys::Timer&) { fires += 100; });
+  EXPECT_FALSE(weak.expired());
+  cancelled->invalidate();
+  env.advance(3.0);
+  EXPECT_EQ(fires, 1);
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(MainLoopTest, WorkPostedFromAWorkerArrivesOnTheMainThread) {
+  std::atomic<bool> ranOnMain{false};
+  std::thread worker([&] { sys::mainQueue().async([&] { ranOnMain = sys::isMainThread(); }); });
+  worker.join();
+  env.runUntilIdle();
+  EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(MainLoopTest, RunUntilIdleWaitsForSerialQueuesAndWhatTheyPostBack) {
+  auto queue = sys::DispatchQueue::serial("MSG_LIST_QUEUE");
+  std::vector<int> order;
+  for (int i = 0; i < 5; ++i) {
+    queue->async([&, i] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      sys::mainQueue().async([&, i] { order.push_back(i); });
+    });
+  }
+  queue.reset();  // queued work still runs
+  env.runUntilIdle();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(MainLoopTest, SerialQueueAfterUsesTheVirtualClockAndRunsOnTheQueue) {
+  auto queue = sys::DispatchQueue::serial("delayed");
+  std::atomic<bool> ranOnQueue{false};
+  std::atomic<int> runs{0};
+  auto* raw = queue.get();
+  queue->after(2.0, [&, raw] {
+    ranOnQueue = raw->isCurrent();
+    ++runs;
+  });
+  env.advance(1.9);
+  EXPECT_EQ(runs, 0);
+  env.advance(0.1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(ranOnQueue);
+}
+
+TEST_F(MainLoopTest, SyncFromTheQueueItselfRunsInlineInsteadOfDeadlocking) {
+  auto queue = sys::DispatchQueue::serial("inline");
+  std::atomic<int> depth{0};
+  queue->sync([&] {
+    queue->sync([&] { depth = 2; });
+  });
+  EXPECT_EQ(depth, 2);
+}
+
+TEST_F(MainLoopTest, GlobalQueueRunsWorkConcurrently) {
+  sys::Semaphore bothStarted(0);
+  std::atomic<int> started{0};
+  std::atomic<bool> overlapped{false};
+  for (int i = 0; i < 2; ++i) {
+    sys::globalQueue().async([&] {
+      if (++started == 2) {
+        overlapped = true;
+        bothStarted.signal();
+        bothStarted.signal();
+      }
+      bothStarted.waitFor(5.0);
+    });
+  }
+  env.runUntilIdle();
+  EXPECT_TRUE(overlapped);
+}
+
+TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {
+  loop.setSettleGuard(0.2);
+  std::function<void()> again = [&] { loop.post(again); };
+  loop.post(again);
+  EXPECT_THROW(env.runUntilIdle(), sys::SettleTimeout);
+  loop.reset();
+  loop.setSettleGuard(60);
+}
+
+TEST_F(MainLoopTest, SemaphoreWaitForTimesOutWithoutASignal) {
+  sys::Semaphore semaphore(0);
+  EXPECT_FALSE(semaphore.waitFor(0.01));
+  semaphore.signal();
+  EXPECT_TRUE(semaphore.waitFor(0.01));
+}
+
+TEST_F(MainLoopTest, RealClockLoopRunsDelayedWorkAndQuits) {
+  loop.useRealClock();
+  loop.postDelayed(0.01, [&] {
+    log.push_back("ran");
+    loop.quit();
+  });
+  loop.run();
+  EXPECT_EQ(log, (std::vector<std::string>{"ran"}));
+}
+
+}  // namespace
