@@ -1,0 +1,60 @@
+// vavo-imagegen <pictures.json> <output folder>
+// Renders every picture the description names as <name>@2x.png and <name>@3x.png, so the whole
+// set is redrawn with one command and looks like one family.
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "PictureSpec.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <pictures.json> <output folder>\n", argv[0]);
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+
+  const int iconFont = QFontDatabase::addApplicationFont(
+      QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+  if (iconFont < 0) {
+    std::fprintf(stderr, "imagegen: the Material Icons font is not installed (scripts/setup installs it)\n");
+    return 1;
+  }
+  const QString iconFamily = QFontDatabase::applicationFontFamilies(iconFont).value(0);
+
+  std::ifstream in(argv[1]);
+  nlohmann::json description = nlohmann::json::parse(in, nullptr, false);
+  if (description.is_discarded() || !description.contains("pictures")) {
+    std::fprintf(stderr, "imagegen: %s is not a picture description\n", argv[1]);
+    return 1;
+  }
+  const std::filesystem::path out = argv[2];
+  std::filesystem::create_directories(out);
+
+  int failures = 0, written = 0;
+  for (const auto& entry : description["pictures"]) {
+    std::string error;
+    auto spec = PictureSpec::fromJson(entry, error);
+    if (!spec) {
+      std::fprintf(stderr, "imagegen: %s\n", error.c_str());
+      ++failures;
+      continue;
+    }
+    for (int scale : {2, 3}) {
+      const auto file = out / (spec->name + "@" + std::to_string(scale) + "x.png");
+      if (!spec->render(scale, iconFamily).save(QString::fromStdString(file.string()), "PNG")) {
+        std::fprintf(stderr, "imagegen: cannot write %s\n", file.c_str());
+        ++failures;
+      } else {
+        ++written;
+      }
+    }
+  }
+  std::printf("imagegen: %d pictures written, %d failures\n", written, failures);
+  return failures == 0 ? 0 : 1;
+}
