@@ -55,7 +55,7 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
   if (lame_init_params(lame.flags) < 0)
     return makeMediaError(media_error::kCodecFailed, "The MP3 encoder refused its settings.");
 
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(mp3.c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(mp3.c_str(), "w+b"));
   if (!out) return makeMediaError(media_error::kCannotCreateOutput, "Cannot create " + mp3.filename().string() + ".");
   auto fail = [&](long code, const std::string& what) -> std::optional<sys::Error> {
     out.reset();
@@ -85,7 +85,8 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
       return fail(media_error::kWriteFailed, "Cannot write the MP3 file.");
     if (frames == 0) break;
   }
-  // Fill in the VBR header LAME left at the start, so players know the length and the padding.
+  // Fill in the VBR header LAME left at the start, so players know the length and the padding
+  // (LAME reads the first frame back, hence the file is open for reading too).
   lame_mp3_tags_fid(lame.flags, out.get());
   if (std::ferror(out.get()) || std::fclose(out.release()) != 0)
     return fail(media_error::kWriteFailed, "Cannot write the MP3 file.");

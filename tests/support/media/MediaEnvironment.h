@@ -2,9 +2,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "support/core/Environment.h"
+#include "sys/Error.h"
+
+namespace sys {
+// Readable failures in test output.
+inline void PrintTo(const Error& error, std::ostream* os) {
+  *os << error.domain << " " << error.code << ": " << error.localizedDescription();
+}
+}  // namespace sys
 
 namespace media {
 class SilentSink;
