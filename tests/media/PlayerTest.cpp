@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "media/AmrCodec.h"
 #include "media/AudioPlayer.h"
 #include "media/MediaError.h"
@@ -200,6 +202,27 @@ TEST_F(PlayerTest, MetersFollowTheSound) {
   player->updateMeters();
   EXPECT_NEAR(player->peakPowerForChannel(0), -6.02, 0.1);
   EXPECT_EQ(player->peakPowerForChannel(1), -160.0f);
+}
+
+TEST_F(PlayerTest, DamageInsideAnMp3IsADecodeErrorNotAFinish) {
+  const auto source = env.documentsFile("answer.wav");
+  test::writeToneWav(source, {.sampleRate = 16000, .seconds = 3.0});
+  const auto mp3 = env.documentsFile("answer.mp3");
+  ASSERT_EQ(media::Mp3Encoder::wavToMp3(source, mp3), std::nullopt);
+  auto bytes = test::readBytes(mp3);
+  std::mt19937 noise(1);
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; ++i) bytes[i] = static_cast<std::uint8_t>(noise());
+
+  auto player = AudioPlayer::createWithData(bytes);
+  ASSERT_TRUE(player);
+  std::vector<sys::Error> errors;
+  player->onDecodeError = [&](AudioPlayer&, const sys::Error& error) { errors.push_back(error); };
+  player->onFinish = [&](AudioPlayer&, bool) { ADD_FAILURE() << "a damaged sound does not finish"; };
+  player->play();
+  env.advance(4.0);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, media::media_error::kCorruptData);
+  EXPECT_FALSE(player->isPlaying());
 }
 
 }  // namespace
