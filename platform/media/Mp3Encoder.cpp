@@ -1,0 +1,96 @@
+#include "media/Mp3Encoder.h"
+
+#include <lame/lame.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "media/MediaError.h"
+#include "media/WavFile.h"
+
+namespace media {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kFramesPerRound = 8192;
+// LAME's own bound for one call: 1.25 * samples + 7200 bytes.
+constexpr std::size_t kOutputBytes = kFramesPerRound * 5 / 4 + 7200;
+
+struct Lame {
+  lame_global_flags* flags = lame_init();
+  ~Lame() {
+    if (flags) lame_close(flags);
+  }
+};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::path& mp3, const Mp3Settings& settings) {
+  sys::Error error;
+  auto reader = WavReader::open(wav, &error);
+  if (!reader) return error;
+  const WavInfo& info = reader->info();
+  if (info.channels > 2)
+    return makeMediaError(media_error::kUnsupportedFormat, "Only mono or stereo WAV files can be encoded.");
+  if (info.truncated)
+    return makeMediaError(media_error::kTruncated, "The WAV file ends before the size its header gives.");
+  if (info.frames() == 0) return makeMediaError(media_error::kNoSamples, "The WAV file holds no sound.");
+
+  Lame lame;
+  if (!lame.flags) return makeMediaError(media_error::kCodecFailed, "The MP3 encoder could not start.");
+  lame_set_in_samplerate(lame.flags, info.sampleRate);
+  lame_set_num_channels(lame.flags, 1);
+  lame_set_VBR(lame.flags, vbr_default);
+  lame_set_quality(lame.flags, settings.quality);
+  lame_set_VBR_mean_bitrate_kbps(lame.flags, settings.vbrMeanKbps);
+  lame_set_VBR_min_bitrate_kbps(lame.flags, settings.vbrMinKbps);
+  lame_set_VBR_max_bitrate_kbps(lame.flags, settings.vbrMaxKbps);
+  if (lame_init_params(lame.flags) < 0)
+    return makeMediaError(media_error::kCodecFailed, "The MP3 encoder refused its settings.");
+
+  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(mp3.c_str(), "w+b"));
+  if (!out) return makeMediaError(media_error::kCannotCreateOutput, "Cannot create " + mp3.filename().string() + ".");
+  auto fail = [&](long code, const std::string& what) -> std::optional<sys::Error> {
+    out.reset();
+    std::error_code ignored;
+    fs::remove(mp3, ignored);
+    return makeMediaError(code, what);
+  };
+
+  std::vector<short> pcm(kFramesPerRound * static_cast<std::size_t>(info.channels));
+  std::vector<unsigned char> coded(kOutputBytes);
+  for (;;) {
+    const std::size_t frames = reader->read(pcm.data(), kFramesPerRound);
+    int bytes;
+    if (frames > 0) {
+      // With one channel set, interleaved input is taken from its left samples.
+      bytes = info.channels == 2
+                  ? lame_encode_buffer_interleaved(lame.flags, pcm.data(), static_cast<int>(frames), coded.data(),
+                                                   static_cast<int>(coded.size()))
+                  : lame_encode_buffer(lame.flags, pcm.data(), pcm.data(), static_cast<int>(frames), coded.data(),
+                                       static_cast<int>(coded.size()));
+    } else {
+      if (reader->failed()) return fail(media_error::kCannotOpenInput, "The WAV file could not be read.");
+      bytes = lame_encode_flush(lame.flags, coded.data(), static_cast<int>(coded.size()));
+    }
+    if (bytes < 0) return fail(media_error::kCodecFailed, "The MP3 encoder failed (" + std::to_string(bytes) + ").");
+    if (bytes > 0 && std::fwrite(coded.data(), 1, static_cast<std::size_t>(bytes), out.get()) != static_cast<std::size_t>(bytes))
+      return fail(media_error::kWriteFailed, "Cannot write the MP3 file.");
+    if (frames == 0) break;
+  }
+  // Fill in the VBR header LAME left at the start, so players know the length and the padding
+  // (LAME reads the first frame back, hence the file is open for reading too).
+  lame_mp3_tags_fid(lame.flags, out.get());
+  if (std::ferror(out.get()) || std::fclose(out.release()) != 0)
+    return fail(media_error::kWriteFailed, "Cannot write the MP3 file.");
+  return std::nullopt;
+}
+
+}  // namespace media

@@ -1,0 +1,66 @@
+#include "media/SystemSound.h"
+
+#include <map>
+#include <mutex>
+
+#include "media/AudioDecoder.h"
+#include "media/ByteSource.h"
+#include "sys/MainLoop.h"
+
+namespace media {
+
+namespace {
+struct Registry {
+  std::mutex mutex;
+  SystemSoundID next = 1000;
+  std::map<SystemSoundID, std::filesystem::path> files;
+  std::vector<SystemSoundEvent> log;
+};
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+void record(SystemSoundEvent::Kind kind, SystemSoundID id) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  SystemSoundEvent event;
+  event.kind = id == kSystemSoundVibrate ? SystemSoundEvent::Kind::Vibrate : kind;
+  event.soundID = id;
+  if (auto it = r.files.find(id); it != r.files.end()) event.file = it->second;
+  event.time = sys::MainLoop::shared().now();
+  r.log.push_back(std::move(event));
+}
+}  // namespace
+
+std::optional<SystemSoundID> SystemSound::create(const std::filesystem::path& file, sys::Error* error) {
+  if (!AudioDecoder::open(ByteSource::openFile(file), error)) return std::nullopt;
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  const SystemSoundID id = r.next++;
+  r.files[id] = file;
+  return id;
+}
+
+void SystemSound::dispose(SystemSoundID soundID) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.files.erase(soundID);
+}
+
+void SystemSound::play(SystemSoundID soundID) { record(SystemSoundEvent::Kind::Sound, soundID); }
+void SystemSound::playAlert(SystemSoundID soundID) { record(SystemSoundEvent::Kind::Alert, soundID); }
+
+std::vector<SystemSoundEvent> SystemSound::log() {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.log;
+}
+
+void SystemSound::clearLog() {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.log.clear();
+}
+
+}  // namespace media

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "media/AmrCodec.h"
+#include "media/AudioRecorder.h"
+#include "media/AudioSession.h"
+#include "media/MediaError.h"
+#include "media/Mp3Encoder.h"
+#include "support/media/MediaEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using media::AmrCodec;
+using media::Mp3Encoder;
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  // Records `seconds` of the microphone's tone through the recorder.
+  fs::path record(const std::string& name, media::RecorderSettings settings, double seconds) {
+    media::AudioSession::sharedInstance().setCategory(media::AudioCategory::PlayAndRecord);
+    const auto path = env.documentsFile(name);
+    auto recorder = media::AudioRecorder::create(path, settings);
+    EXPECT_TRUE(recorder->record());
+    env.advance(seconds);
+    recorder->stop();
+    return path;
+  }
+
+  test::MediaEnvironment env;
+};
+
+TEST_F(ConversionTest, ThreeSecondToneSurvivesWavToAmrToWav) {
+  env.useToneInput(440, 0.5);
+  const auto wav = record("tone.wav", {8000, 1, 16}, 3.0);
+  const auto amr = env.documentsFile("tone.amr");
+  const auto back = env.documentsFile("back.wav");
+
+  ASSERT_EQ(AmrCodec::wavToAmr(wav, amr), std::nullopt);
+  EXPECT_TRUE(AmrCodec::isAmrFile(amr));
+  EXPECT_EQ(fs::file_size(amr), 6u + 150 * 32);  // 150 frames of 12.2 kbit/s
+  ASSERT_EQ(AmrCodec::amrToWav(amr, back), std::nullopt);
+
+  int rate = 0;
+  const auto samples = test::readChannel(back, 0, &rate);
+  EXPECT_EQ(rate, 8000);
+  EXPECT_NEAR(static_cast<double>(samples.size()), 24000.0, 160.0);
+  EXPECT_NEAR(test::zeroCrossingFrequency(samples, rate), 440.0, 440 * 0.01);
+  EXPECT_EQ(fs::file_size(back), 48u + samples.size() * 2);  // the 48-byte header voice notes use
+}
+
+TEST_F(ConversionTest, WavToAmrResamplesOtherRatesAndTakesTheFirstChannel) {
+  const auto wav = env.documentsFile("stereo16k.wav");
+  test::writeToneWav(wav, {.sampleRate = 16000, .channels = 2, .seconds = 2.0, .frequency = 500, .rightFrequency = 1500});
+  const auto amr = env.documentsFile("out.amr");
+  const auto back = env.documentsFile("back.wav");
+  ASSERT_EQ(AmrCodec::wavToAmr(wav, amr), std::nullopt);
+  ASSERT_EQ(AmrCodec::amrToWav(amr, back), std::nullopt);
+  const auto samples = test::readChannel(back);
+  EXPECT_NEAR(static_cast<double>(samples.size()), 16000.0, 160.0);
+  EXPECT_NEAR(test::zeroCrossingFrequency(samples, 8000), 500.0, 5.0);
+}
+
+TEST_F(ConversionTest, SixteenKilohertzStereoRecordingBecomesAnMp3OfItsLeftChannel) {
+  // Left and right differ, so the test sees which one went in.
+  const auto wav = env.documentsFile("answer.wav");
+  test::writeToneWav(wav, {.sampleRate = 16000, .channels = 2, .seconds = 3.0, .frequency = 440,
+                           .rightFrequency = 1000, .dataOffset = 4096});
+  const auto mp3 = env.documentsFile("answer.mp3");
+  ASSERT_EQ(Mp3Encoder::wavToMp3(wav, mp3), std::nullopt);
+
+  const auto decoded = test::decodeMp3(mp3);
+  EXPECT_EQ(decoded.sampleRate, 16000);
+  EXPECT_EQ(decoded.channels, 1);
+  // LAME's delay and padding are recorded in its header, which the decoder uses to trim.
+  EXPECT_NEAR(static_cast<double>(decoded.frames()), 48000.0, 576.0);
+  EXPECT_NEAR(test::zeroCrossingFrequency(decoded.samples, 16000), 440.0, 440 * 0.02);
+  // 16 kbit/s for three seconds is about 6 kB.
+  EXPECT_NEAR(static_cast<double>(fs::file_size(mp3)), 6000.0, 1500.0);
+}
+
+TEST_F(ConversionTest, RecordedSixteenKilohertzStereoEncodesFromByte4096) {
+  env.useToneInput(440, 0.5);
+  const auto wav = record("recorded.wav", {16000, 2, 16}, 2.0);
+  const auto mp3 = env.documentsFile("recorded.mp3");
+  ASSERT_EQ(Mp3Encoder::wavToMp3(wav, mp3), std::nullopt);
+  const auto decoded = test::decodeMp3(mp3);
+  EXPECT_NEAR(static_cast<double>(decoded.frames()), 32000.0, 576.0);
+  EXPECT_NEAR(test::zeroCrossingFrequency(decoded.samples, 16000), 440.0, 440 * 0.02);
+}
+
+// Bad inputs: each conversion answers an error and leaves no file behind.
+struct BadInput {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  long code;
+};
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<std::uint8_t> validWavBytes(const fs::path& scratch, double seconds = 0.1) {
+  test::writeToneWav(scratch, {.sampleRate = 8000, .seconds = seconds});
+  return test::readBytes(scratch);
+}
+
+TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
+  const auto good = validWavBytes(env.documentsFile("good.wav"));
+  auto truncatedData = good;
+  truncatedData.resize(good.size() - 100);
+  auto truncatedHeader = good;
+  truncatedHeader.resize(30);
+  auto notPcm = good;
+  notPcm[20] = 0x55;  // MP3-in-WAV format tag
+  auto noSamples = validWavBytes(env.documentsFile("empty.wav"), 0.0);
+  auto tooShortForAFrame = validWavBytes(env.documentsFile("short.wav"), 0.01);
+
+  const std::vector<BadInput> cases = {
+      {"empty file", {}, media::media_error::kTruncated},
+      {"not a RIFF file", bytesOf("hello, this is not a sound file at all"), media::media_error::kNotWav},
+      {"header cut short", truncatedHeader, media::media_error::kTruncated},
+      {"data cut short", truncatedData, media::media_error::kTruncated},
+      {"not linear PCM", notPcm, media::media_error::kUnsupportedFormat},
+      {"no samples", noSamples, media::media_error::kNoSamples},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto in = env.documentsFile("bad.wav");
+    test::writeBytes(in, c.bytes);
+    const auto amr = env.documentsFile("bad.amr");
+    const auto mp3 = env.documentsFile("bad.mp3");
+    const auto amrResult = AmrCodec::wavToAmr(in, amr);
+    ASSERT_TRUE(amrResult);
+    EXPECT_EQ(amrResult->code, c.code);
+    EXPECT_FALSE(fs::exists(amr));
+    const auto mp3Result = Mp3Encoder::wavToMp3(in, mp3);
+    ASSERT_TRUE(mp3Result);
+    EXPECT_EQ(mp3Result->code, c.code);
+    EXPECT_FALSE(fs::exists(mp3));
+  }
+
+  // Less than one 20 ms frame encodes nothing: that is a failure, not an empty AMR file.
+  test::writeBytes(env.documentsFile("bad.wav"), tooShortForAFrame);
+  const auto result = AmrCodec::wavToAmr(env.documentsFile("bad.wav"), env.documentsFile("bad.amr"));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->code, media::media_error::kNoSamples);
+  EXPECT_FALSE(fs::exists(env.documentsFile("bad.amr")));
+
+  const auto missing = AmrCodec::wavToAmr(env.documentsFile("missing.wav"), env.documentsFile("x.amr"));
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->code, media::media_error::kCannotOpenInput);
+  const auto unwritable = Mp3Encoder::wavToMp3(env.documentsFile("good.wav"), env.documentsFile("no/such/dir.mp3"));
+  ASSERT_TRUE(unwritable);
+  EXPECT_EQ(unwritable->code, media::media_error::kCannotCreateOutput);
+}
+
+TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {
+  const auto wav = env.documentsFile("tone.wav");
+  test::writeToneWav(wav, {.sampleRate = 8000, .seconds = 0.2});
+  const auto amr = env.documentsFile("tone.amr");
+  ASSERT_EQ(AmrCodec::wavToAmr(wav, amr), std::nullopt);
+  const auto good = test::readBytes(amr);
+  ASSERT_EQ(good.size(), 6u + 10 * 32);
+
+  auto cutInAFrame = good;
+  cutInAFrame.resize(good.size() - 7);
+  auto badFrameType = good;
+  badFrameType[6 + 3 * 32] = static_cast<std::uint8_t>(12 << 3);  // a reserved frame type
+  auto wideband = bytesOf("#!AMR-WB\n");
+
+  const std::vector<BadInput> cases = {
+      {"not AMR", bytesOf("RIFF....WAVE"), media::media_error::kNotAmr},
+      {"wide-band AMR", wideband, media::media_error::kNotAmr},
+      {"header only", bytesOf("#!AMR\n"), media::media_error::kNoSamples},
+      {"cut inside a frame", cutInAFrame, media::media_error::kTruncated},
+      {"unknown frame type", badFrameType, media::media_error::kCorruptData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto in = env.documentsFile("bad.amr");
+    test::writeBytes(in, c.bytes);
+    const auto out = env.documentsFile("bad.wav");
+    const auto result = AmrCodec::amrToWav(in, out);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->code, c.code);
+    EXPECT_FALSE(fs::exists(out));
+  }
+  EXPECT_FALSE(AmrCodec::isAmrFile(env.documentsFile("missing.amr")));
+  EXPECT_FALSE(AmrCodec::isAmrFile(wav));
+}
+
+TEST_F(ConversionTest, AmrFramesOfOtherModesDecodeByTheirOwnSize) {
+  // A frame of "no data" (one byte) between speech frames must not throw the rest out of step.
+  const auto wav = env.documentsFile("tone.wav");
+  test::writeToneWav(wav, {.sampleRate = 8000, .seconds = 0.2});
+  const auto amr = env.documentsFile("tone.amr");
+  ASSERT_EQ(AmrCodec::wavToAmr(wav, amr), std::nullopt);
+  auto bytes = test::readBytes(amr);
+  bytes.insert(bytes.begin() + 6 + 5 * 32, static_cast<std::uint8_t>(15 << 3));
+  test::writeBytes(amr, bytes);
+  const auto back = env.documentsFile("back.wav");
+  ASSERT_EQ(AmrCodec::amrToWav(amr, back), std::nullopt);
+  EXPECT_EQ(test::readChannel(back).size(), 11u * 160);
+}
+
+}  // namespace
