@@ -41,6 +41,9 @@ std::shared_ptr<ChatStore> ChatStore::open(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path(), ignored);
     auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db->setBusyTimeout(2000);
+    // Write-ahead logging: readers on other threads never wait for a writer.
+    db->exec("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA synchronous=NORMAL");
     std::shared_ptr<ChatStore> store(new ChatStore(std::move(db)));
     store->createTables();
     return store;
