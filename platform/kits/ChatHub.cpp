@@ -470,6 +470,19 @@ std::string ChatHub::storeFile(const fs::path& localFile) {
   return remote;
 }
 
+std::string ChatHub::storeImage(const fs::path& localImage, double quality) {
+  QImage image(QString::fromStdString(localImage.string()));
+  if (image.isNull()) return storeFile(localImage);
+  std::lock_guard lock(mutex_);
+  const std::string name = randomId() + ".jpg";
+  const fs::path target = hubFolder(d_->folder) / name;
+  const int percent = static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100.0 + 0.5);
+  if (!image.save(QString::fromStdString(target.string()), "JPEG", percent)) return "";
+  const std::string remote = kRemotePrefix + name;
+  d_->files[remote] = target;
+  return remote;
+}
+
 std::string ChatHub::storeThumbnail(const fs::path& localImage) {
   QImage image(QString::fromStdString(localImage.string()));
   if (image.isNull()) return storeFile(localImage);

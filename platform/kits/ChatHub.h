@@ -97,6 +97,8 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   std::optional<sys::Error> removeBuddy(const std::string& me, const std::string& other, bool notify);
   // Keeps a copy of an attachment; returns its remote path, or "" when the file cannot be read.
   std::string storeFile(const std::filesystem::path& localFile);
+  // A picture goes out as JPEG at the sender's quality (0 to 1); a file that is not one, as it is.
+  std::string storeImage(const std::filesystem::path& localImage, double quality);
   std::string storeThumbnail(const std::filesystem::path& localImage);
   std::optional<std::filesystem::path> fileForRemotePath(const std::string& remotePath) const;
 

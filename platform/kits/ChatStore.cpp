@@ -108,17 +108,18 @@ void ChatStore::removeConversation(const std::string& chatter, bool deleteMessag
   });
 }
 
-bool ChatStore::insertMessage(ChatMessage& message) {
+bool ChatStore::insertMessage(ChatMessage& message, bool replaceExisting) {
   if (message.messageId.empty() || message.conversationChatter.empty()) return false;
   sys::Json bodies = sys::Json::array();
   for (const auto& body : message.messageBodies) bodies.push_back(body.toJson());
-  guarded([&](SQLite::Database& db) {
+  const bool written = guarded([&](SQLite::Database& db) {
     SQLite::Transaction transaction(db);
     SQLite::Statement c(db, "INSERT OR IGNORE INTO conversations (chatter, type) VALUES (?, ?)");
     c.bind(1, message.conversationChatter);
     c.bind(2, static_cast<int>(message.messageType));
     c.exec();
-    SQLite::Statement q(db, std::string("INSERT OR REPLACE INTO messages (") + kMessageColumns +
+    SQLite::Statement q(db, std::string(replaceExisting ? "INSERT OR REPLACE" : "INSERT OR IGNORE") +
+                                " INTO messages (" + kMessageColumns +
                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, message.messageId);
     q.bind(2, message.conversationChatter);
@@ -134,12 +135,12 @@ bool ChatStore::insertMessage(ChatMessage& message) {
     q.bind(12, message.isOutgoing ? 1 : 0);
     q.bind(13, bodies.dump());
     q.bind(14, message.ext().dump());
-    q.exec();
+    if (q.exec() == 0) return false;
     transaction.commit();
-    return 0;
+    return true;
   });
-  message.store_ = weak_from_this();
-  return true;
+  if (written) message.store_ = weak_from_this();
+  return written;
 }
 
 namespace {
@@ -208,16 +209,6 @@ int ChatStore::unreadCount(const std::string& chatter) {
   return guarded([&](SQLite::Database& db) {
     SQLite::Statement q(db, "SELECT COUNT(*) FROM messages WHERE chatter = ? AND is_read = 0 AND is_outgoing = 0");
     q.bind(1, chatter);
-    q.executeStep();
-    return q.getColumn(0).getInt();
-  });
-}
-
-int ChatStore::totalUnreadCount() {
-  return guarded([&](SQLite::Database& db) {
-    SQLite::Statement q(db,
-                        "SELECT COUNT(*) FROM messages m JOIN conversations c ON c.chatter = m.chatter "
-                        "WHERE m.is_read = 0 AND m.is_outgoing = 0");
     q.executeStep();
     return q.getColumn(0).getInt();
   });

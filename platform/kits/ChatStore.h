@@ -30,14 +30,14 @@ class ChatStore : public std::enable_shared_from_this<ChatStore> {
   void ensureConversation(const std::string& chatter, ChatType type);
   void removeConversation(const std::string& chatter, bool deleteMessages);
 
-  // Adds or replaces a message and links it to this store.
-  bool insertMessage(ChatMessage& message);
+  // Adds a message, or replaces the one with its id when `replaceExisting`; links it to this
+  // store. False when nothing was written.
+  bool insertMessage(ChatMessage& message, bool replaceExisting = true);
   ChatMessagePtr message(const std::string& messageId);
   ChatMessagePtr latestMessage(const std::string& chatter);
   // Up to `count` messages older than `before` (ms since 1970), oldest first.
   std::vector<ChatMessagePtr> loadMessages(const std::string& chatter, int count, std::int64_t before);
   int unreadCount(const std::string& chatter);
-  int totalUnreadCount();
   // Marks every received message of the conversation read (or unread); returns how many changed.
   int markAllRead(const std::string& chatter, bool read = true);
   bool markRead(const std::string& messageId, bool read);

@@ -136,6 +136,7 @@ struct LocalChatClient::State {
   // The session of the signed-in user.
   std::string username;
   bool loggedIn = false;
+  bool loggingIn = false;
   ConnectionState connection = ConnectionState::Disconnected;
   std::shared_ptr<ChatStore> store;
   std::map<std::string, ChatConversationPtr> conversations;
@@ -291,10 +292,18 @@ void LocalChatClient::asyncLogin(const std::string& username, const std::string&
   {
     std::lock_guard lock(mutex_);
     if (!d_->registered) return fail(chatError(chat_error::kGeneral, "The kit is not registered"));
-    if (d_->loggedIn) return fail(chatError(chat_error::kAlreadyLoggedIn, "Already logged in"));
+    if (d_->loggedIn || d_->loggingIn) return fail(chatError(chat_error::kAlreadyLoggedIn, "Already logged in"));
+    d_->loggingIn = true;
     deviceToken = d_->deviceToken;
     autoFetchBuddies = d_->autoFetchBuddyList;
   }
+  struct LoginDone {
+    LocalChatClient* self;
+    ~LoginDone() {
+      std::lock_guard lock(self->mutex_);
+      self->d_->loggingIn = false;
+    }
+  } done{this};
   if (username.empty()) return fail(chatError(chat_error::kInvalidArgument, "No user name"));
 
   // The store is open before the hub can deliver anything to this session.
@@ -480,7 +489,8 @@ void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool of
       commands.push_back(std::move(message));
       continue;
     }
-    store->insertMessage(*message);
+    // A message whose id is already here (delivered twice, or an id that is taken) is dropped.
+    if (!store->insertMessage(*message, false)) continue;
     bool created = false;
     {
       std::lock_guard lock(mutex_);
@@ -533,13 +543,15 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
   std::optional<sys::Error> uploadError;
   for (auto& body : message->messageBodies) {
     if (!body.hasAttachment() || !body.remotePath.empty()) continue;
-    body.remotePath = hub_->storeFile(body.localPath);
-    if (body.remotePath.empty()) {
+    body.remotePath = body.type == BodyType::Image ? hub_->storeImage(body.localPath, body.compressionQuality)
+                                                   : hub_->storeFile(body.localPath);
+    const auto stored = hub_->fileForRemotePath(body.remotePath);
+    if (body.remotePath.empty() || !stored) {
       uploadError = chatError(chat_error::kFileNotFound, "The attachment cannot be read");
       break;
     }
     std::error_code ignored;
-    body.fileLength = static_cast<std::int64_t>(fs::file_size(body.localPath, ignored));
+    body.fileLength = static_cast<std::int64_t>(fs::file_size(*stored, ignored));
     if (body.type == BodyType::Image) {
       QImageReader reader(QString::fromStdString(body.localPath));
       const QSize size = reader.size();

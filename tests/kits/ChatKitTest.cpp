@@ -211,6 +211,33 @@ TEST_F(ChatKitTest, DeadAndRemovedDelegatesAreNotCalled) {
   EXPECT_TRUE(removed->events.empty());
 }
 
+TEST_F(ChatKitTest, AMessageWhoseIdIsTakenIsDroppedAndOverwritesNothing) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  auto own = text("alice", "mine");
+  bob->asyncSendMessage(own);
+  env.runUntilIdle();
+
+  ChatMessage forged("bob", ChatMessageBody::makeText("forged"));
+  forged.from = "alice";
+  forged.messageId = own->messageId;
+  hub->injectMessage(forged);
+  ChatMessage twice("bob", ChatMessageBody::makeText("twice"));
+  twice.from = "alice";
+  twice.messageId = "m-2";
+  hub->injectMessage(twice);
+  hub->injectMessage(twice);
+  env.runUntilIdle();
+
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  EXPECT_EQ(bobEvents->received[0]->messageBodies[0].text, "twice");
+  auto kept = bob->conversationForChatter("alice", ChatType::Chat)->loadMessageWithId(own->messageId);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->messageBodies[0].text, "mine");
+  EXPECT_TRUE(kept->isOutgoing);
+}
+
 TEST_F(ChatKitTest, ForcedSignOutReachesEveryDelegateAndEndsTheSession) {
   struct Case {
     const char* name;
@@ -473,7 +500,10 @@ TEST_F(ChatKitTest, PictureAttachmentAndThumbnailAreFetchedIntoTheReceiversFolde
   EXPECT_TRUE(fetched);
   EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Succeeded);
   EXPECT_EQ(body.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
-  EXPECT_EQ(fs::file_size(body.localPath), fs::file_size(picture));
+  // The picture travels as JPEG at the quality the sender asked for.
+  EXPECT_EQ(fs::path(body.localPath).extension(), ".jpg");
+  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(body.localPath)), body.fileLength);
+  EXPECT_EQ(QImage(QString::fromStdString(body.localPath)).size(), QSize(640, 480));
   EXPECT_EQ(fs::path(body.localPath).parent_path().parent_path().parent_path(), sys::Sandbox::library() / "IMKit");
   QImage thumbnail(QString::fromStdString(body.thumbnailLocalPath));
   EXPECT_EQ(thumbnail.width(), 200);
