@@ -47,8 +47,11 @@ class LocationService {
 };
 
 // Answers with a configured position and address.
-class LocalLocationService final : public LocationService, public std::enable_shared_from_this<LocalLocationService> {
+class LocalLocationService final : public LocationService {
  public:
+  LocalLocationService();
+  ~LocalLocationService() override;
+
   const KitCallLog& log() const { return log_; }
   void setPosition(const Coordinate& position);
   // Locating fails with `error` (nothing: a position is found).
@@ -64,15 +67,10 @@ class LocalLocationService final : public LocationService, public std::enable_sh
   bool reverseGeoCode(const Coordinate& position, GeoCodeHandler handler) override;
 
  private:
+  struct State;
   KitCallLog log_;
-  mutable std::mutex mutex_;
-  Coordinate position_{30.2741, 120.1551};
-  std::optional<sys::Error> locationError_;
-  AddressDetail address_{"18号", "文三路", "西湖区", "杭州市", "浙江省"};
-  int geoCodeErrorCode_ = 0;
-  bool refusesGeoCode_ = false;
-  bool locating_ = false;
-  unsigned generation_ = 0;
+  // Shared with answers on their way, which may outlive this object.
+  std::shared_ptr<State> d_;
 };
 
 }  // namespace kits

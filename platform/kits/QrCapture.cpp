@@ -33,14 +33,26 @@ std::vector<std::string> decodeQrCodes(const std::filesystem::path& picture) {
   return codes;
 }
 
+struct LocalQrCapture::State {
+  std::mutex mutex;
+  std::vector<std::filesystem::path> frames;
+  bool available = true;
+  bool running = false;
+  unsigned session = 0;
+};
+
+LocalQrCapture::LocalQrCapture() : d_(std::make_shared<State>()) {}
+
+LocalQrCapture::~LocalQrCapture() { stopRunning(); }
+
 void LocalQrCapture::setFrames(std::vector<std::filesystem::path> pictures) {
-  std::lock_guard lock(mutex_);
-  frames_ = std::move(pictures);
+  std::lock_guard lock(d_->mutex);
+  d_->frames = std::move(pictures);
 }
 
 void LocalQrCapture::setCameraAvailable(bool available) {
-  std::lock_guard lock(mutex_);
-  available_ = available;
+  std::lock_guard lock(d_->mutex);
+  d_->available = available;
 }
 
 std::optional<sys::Error> LocalQrCapture::startRunning(std::shared_ptr<sys::DispatchQueue> queue,
@@ -48,40 +60,39 @@ std::optional<sys::Error> LocalQrCapture::startRunning(std::shared_ptr<sys::Disp
   std::vector<std::filesystem::path> frames;
   unsigned session;
   {
-    std::lock_guard lock(mutex_);
-    if (!available_) {
+    std::lock_guard lock(d_->mutex);
+    if (!d_->available) {
       return sys::Error{"AVFoundationErrorDomain", -11814,
                         {{sys::Error::kLocalizedDescriptionKey, "No camera to capture with"}}};
     }
-    running_ = true;
-    session = ++session_;
-    frames = frames_;
+    d_->running = true;
+    session = ++d_->session;
+    frames = d_->frames;
   }
   auto deliverOn = queue ? queue : sys::DispatchQueue::serial("QrCaptureQueue");
   for (const auto& frame : frames) {
-    deliverOn->async([weak = weak_from_this(), session, frame, handler] {
-      auto self = weak.lock();
-      if (!self || !self->isRunning()) return;
+    deliverOn->async([state = d_, session, frame, handler] {
+      auto current = [&] {
+        std::lock_guard lock(state->mutex);
+        return state->running && state->session == session;
+      };
+      if (!current()) return;
       auto codes = decodeQrCodes(frame);
-      {
-        std::lock_guard lock(self->mutex_);
-        // A stop (or a new start) while the frame was read drops what it found.
-        if (!self->running_ || self->session_ != session) return;
-      }
-      if (!codes.empty() && handler) handler(codes);
+      // A stop (or a new start) while the frame was read drops what it found.
+      if (!codes.empty() && handler && current()) handler(codes);
     });
   }
   return std::nullopt;
 }
 
 void LocalQrCapture::stopRunning() {
-  std::lock_guard lock(mutex_);
-  running_ = false;
+  std::lock_guard lock(d_->mutex);
+  d_->running = false;
 }
 
 bool LocalQrCapture::isRunning() const {
-  std::lock_guard lock(mutex_);
-  return running_;
+  std::lock_guard lock(d_->mutex);
+  return d_->running;
 }
 
 }  // namespace kits

@@ -35,8 +35,11 @@ class QrCapture {
 };
 
 // The camera "sees" configured picture files, one after the other; each decoded with zxing-cpp.
-class LocalQrCapture final : public QrCapture, public std::enable_shared_from_this<LocalQrCapture> {
+class LocalQrCapture final : public QrCapture {
  public:
+  LocalQrCapture();
+  ~LocalQrCapture() override;
+
   void setFrames(std::vector<std::filesystem::path> pictures);
   void setCameraAvailable(bool available);
 
@@ -45,11 +48,9 @@ class LocalQrCapture final : public QrCapture, public std::enable_shared_from_th
   bool isRunning() const override;
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<std::filesystem::path> frames_;
-  bool available_ = true;
-  bool running_ = false;
-  unsigned session_ = 0;
+  struct State;
+  // Shared with frames still being read, which may outlive this object.
+  std::shared_ptr<State> d_;
 };
 
 }  // namespace kits
