@@ -1,0 +1,114 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kits/ChatMessage.h"
+#include "kits/ChatTypes.h"
+#include "sys/Error.h"
+
+namespace kits {
+
+class ChatDelegate;
+class LocalChatClient;
+
+// The service behind local messaging kits: accounts, sessions, groups, friends and the files of
+// sent attachments, all in this process. A message sent by one kit arrives at the kits signed in
+// as its receiver; tests and the demo drive everything else (incoming messages, events, the fate
+// of a pending send).
+class ChatHub : public std::enable_shared_from_this<ChatHub> {
+ public:
+  // What becomes of a message a kit sends.
+  enum class SendPolicy {
+    Deliver,  // delivered at once
+    Hold,     // pending until settleSend()
+    Fail,     // fails with the configured error
+  };
+
+  // Attachments are kept under `fileFolder` (a fresh folder in the sandbox's tmp when empty).
+  static std::shared_ptr<ChatHub> create(std::filesystem::path fileFolder = {});
+  static std::shared_ptr<ChatHub> shared();
+  ~ChatHub();
+
+  // --- Accounts (only a digest of the password is kept) ---
+  void registerAccount(const std::string& username, const std::string& password);
+  bool hasAccount(const std::string& username) const;
+  // False stops every login with a "server not reachable" error and fails sends.
+  void setServerReachable(bool reachable);
+
+  // --- Sends ---
+  void setSendPolicy(SendPolicy policy, sys::Error failure = {});
+  std::vector<std::string> pendingSends() const;
+  // Settles a held send: delivered when no error is given. False when no such send is held.
+  bool settleSend(const std::string& messageId, const std::optional<sys::Error>& error = std::nullopt);
+  void settleAllSends(const std::optional<sys::Error>& error = std::nullopt);
+
+  // --- Injection ---
+  // Delivers `message` as if the service sent it: to the user in `to`, or to every member of a
+  // group when its type is a group chat. Queued as offline when the receiver is not signed in.
+  void injectMessage(const ChatMessage& message);
+  // Runs `event` on every live delegate of every kit signed in as `username`, on the main loop.
+  void injectEvent(const std::string& username, std::function<void(ChatDelegate&)> event);
+  // The account signed in on another device: its kits are signed out and told so.
+  void signInElsewhere(const std::string& username);
+  // The account is deleted on the service: its kits are signed out and told so.
+  void removeFromServer(const std::string& username);
+  void setConnectionState(const std::string& username, ConnectionState state);
+
+  // --- Groups ---
+  void putGroup(const ChatGroup& group);
+  std::optional<ChatGroup> group(const std::string& groupId) const;
+  std::vector<ChatGroup> groupsOf(const std::string& username) const;
+  // `username` leaves (or is removed from) the group; their kits hear of it.
+  void leaveGroup(const std::string& groupId, const std::string& username, const std::string& reason);
+
+  // --- Friends ---
+  std::vector<std::string> buddiesOf(const std::string& username) const;
+  // The device token bound to an account by its last login ("" when unbound).
+  std::string deviceTokenOf(const std::string& username) const;
+
+ private:
+  friend class LocalChatClient;
+  struct State;
+  struct Held;
+
+  explicit ChatHub(std::filesystem::path fileFolder);
+
+  using ClientPtr = std::shared_ptr<LocalChatClient>;
+  std::optional<sys::Error> login(const ClientPtr& client, const std::string& username, const std::string& password,
+                                  const std::string& deviceToken);
+  void bindDeviceToken(const std::string& username, const std::string& deviceToken);
+  void logoff(const LocalChatClient* client, const std::string& username, bool unbindDeviceToken);
+  // Takes a message from a signed-in kit; the outcome comes back through sendSettled().
+  void submit(const ClientPtr& sender, const ChatMessage& message);
+  void readAck(const std::string& reader, const std::string& sender, const std::string& messageId);
+  std::vector<ChatMessage> takeOffline(const std::string& username);
+  // Friend requests waiting for `username`: requester -> message.
+  std::map<std::string, std::string> pendingBuddyRequests(const std::string& username) const;
+  std::optional<sys::Error> buddyRequest(const std::string& from, const std::string& to, const std::string& message);
+  std::optional<sys::Error> acceptBuddy(const std::string& me, const std::string& requester);
+  std::optional<sys::Error> rejectBuddy(const std::string& me, const std::string& requester);
+  std::optional<sys::Error> removeBuddy(const std::string& me, const std::string& other, bool notify);
+  // Keeps a copy of an attachment; returns its remote path, or "" when the file cannot be read.
+  std::string storeFile(const std::filesystem::path& localFile);
+  // A picture goes out as JPEG at the sender's quality (0 to 1); a file that is not one, as it is.
+  std::string storeImage(const std::filesystem::path& localImage, double quality);
+  std::string storeThumbnail(const std::filesystem::path& localImage);
+  std::optional<std::filesystem::path> fileForRemotePath(const std::string& remotePath) const;
+
+  void deliver(const Held& held);
+  void deliverTo(const std::string& username, const ChatMessage& message, const LocalChatClient* except);
+  std::vector<ClientPtr> sessionsOf(const std::string& username) const;
+  void endSessions(const std::string& username, bool removedFromServer);
+
+  mutable std::mutex mutex_;
+  std::unique_ptr<State> d_;
+};
+
+}  // namespace kits

@@ -1,0 +1,313 @@
+#include "kits/ChatStore.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sys/Json.h"
+
+namespace kits {
+
+namespace {
+
+constexpr const char* kMessageColumns =
+    "msg_id, chatter, sender, receiver, group_sender, chat_type, timestamp, delivery, is_read, is_read_acked, "
+    "is_encrypted, is_outgoing, bodies, ext";
+
+sys::Json parseOr(const std::string& text, sys::Json fallback) {
+  auto json = sys::Json::parse(text, nullptr, false);
+  return json.is_discarded() ? fallback : json;
+}
+
+}  // namespace
+
+template <class Fn>
+auto ChatStore::guarded(Fn&& fn) {
+  using Result = decltype(fn(*db_));
+  std::lock_guard lock(mutex_);
+  try {
+    return fn(*db_);
+  } catch (const std::exception& e) {
+    // A failing statement (disk full, a damaged file) reads as "nothing"; it never throws out.
+    std::fprintf(stderr, "chat store: %s\n", e.what());
+    return Result{};
+  }
+}
+
+std::shared_ptr<ChatStore> ChatStore::open(const std::filesystem::path& file) {
+  try {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db->setBusyTimeout(2000);
+    // Write-ahead logging: readers on other threads never wait for a writer.
+    db->exec("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA synchronous=NORMAL");
+    std::shared_ptr<ChatStore> store(new ChatStore(std::move(db)));
+    store->createTables();
+    return store;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "chat store: cannot open the store: %s\n", e.what());
+    return nullptr;
+  }
+}
+
+ChatStore::ChatStore(std::unique_ptr<SQLite::Database> db) : db_(std::move(db)) {}
+ChatStore::~ChatStore() = default;
+
+void ChatStore::createTables() {
+  guarded([](SQLite::Database& db) {
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS messages (msg_id TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT, "
+        "receiver TEXT, group_sender TEXT, chat_type INTEGER, timestamp INTEGER, delivery INTEGER, "
+        "is_read INTEGER, is_read_acked INTEGER, is_encrypted INTEGER, is_outgoing INTEGER, bodies TEXT, ext TEXT)");
+    db.exec("CREATE INDEX IF NOT EXISTS messages_by_chatter ON messages (chatter, timestamp)");
+    db.exec("CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, type INTEGER)");
+    db.exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT)");
+    return 0;
+  });
+}
+
+std::vector<std::pair<std::string, ChatType>> ChatStore::conversations() {
+  return guarded([](SQLite::Database& db) {
+    std::vector<std::pair<std::string, ChatType>> list;
+    SQLite::Statement q(db,
+                        "SELECT c.chatter, c.type FROM conversations c LEFT JOIN "
+                        "(SELECT chatter, MAX(timestamp) AS latest FROM messages GROUP BY chatter) m "
+                        "ON m.chatter = c.chatter ORDER BY IFNULL(m.latest, 0) DESC, c.chatter");
+    while (q.executeStep()) {
+      list.emplace_back(q.getColumn(0).getString(), static_cast<ChatType>(q.getColumn(1).getInt()));
+    }
+    return list;
+  });
+}
+
+void ChatStore::ensureConversation(const std::string& chatter, ChatType type) {
+  guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "INSERT OR IGNORE INTO conversations (chatter, type) VALUES (?, ?)");
+    q.bind(1, chatter);
+    q.bind(2, static_cast<int>(type));
+    return q.exec();
+  });
+}
+
+void ChatStore::removeConversation(const std::string& chatter, bool deleteMessages) {
+  guarded([&](SQLite::Database& db) {
+    SQLite::Transaction transaction(db);
+    SQLite::Statement q(db, "DELETE FROM conversations WHERE chatter = ?");
+    q.bind(1, chatter);
+    q.exec();
+    if (deleteMessages) {
+      SQLite::Statement m(db, "DELETE FROM messages WHERE chatter = ?");
+      m.bind(1, chatter);
+      m.exec();
+    }
+    transaction.commit();
+    return 0;
+  });
+}
+
+bool ChatStore::insertMessage(ChatMessage& message, bool replaceExisting) {
+  if (message.messageId.empty() || message.conversationChatter.empty()) return false;
+  sys::Json bodies = sys::Json::array();
+  for (const auto& body : message.messageBodies) bodies.push_back(body.toJson());
+  const bool written = guarded([&](SQLite::Database& db) {
+    SQLite::Transaction transaction(db);
+    SQLite::Statement c(db, "INSERT OR IGNORE INTO conversations (chatter, type) VALUES (?, ?)");
+    c.bind(1, message.conversationChatter);
+    c.bind(2, static_cast<int>(message.messageType));
+    c.exec();
+    SQLite::Statement q(db, std::string(replaceExisting ? "INSERT OR REPLACE" : "INSERT OR IGNORE") +
+                                " INTO messages (" + kMessageColumns +
+                                ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.bind(1, message.messageId);
+    q.bind(2, message.conversationChatter);
+    q.bind(3, message.from);
+    q.bind(4, message.to);
+    q.bind(5, message.groupSenderName);
+    q.bind(6, static_cast<int>(message.messageType));
+    q.bind(7, static_cast<std::int64_t>(message.timestamp));
+    q.bind(8, static_cast<int>(message.deliveryState));
+    q.bind(9, message.isRead ? 1 : 0);
+    q.bind(10, message.isReadAcked ? 1 : 0);
+    q.bind(11, message.isEncrypted ? 1 : 0);
+    q.bind(12, message.isOutgoing ? 1 : 0);
+    q.bind(13, bodies.dump());
+    q.bind(14, message.ext().dump());
+    if (q.exec() == 0) return false;
+    transaction.commit();
+    return true;
+  });
+  if (written) message.store_ = weak_from_this();
+  return written;
+}
+
+namespace {
+ChatMessagePtr readMessage(SQLite::Statement& q) {
+  auto message = std::make_shared<ChatMessage>();
+  message->messageId = q.getColumn(0).getString();
+  message->conversationChatter = q.getColumn(1).getString();
+  message->from = q.getColumn(2).getString();
+  message->to = q.getColumn(3).getString();
+  message->groupSenderName = q.getColumn(4).getString();
+  message->messageType = static_cast<ChatType>(q.getColumn(5).getInt());
+  message->timestamp = q.getColumn(6).getInt64();
+  message->deliveryState = static_cast<DeliveryState>(q.getColumn(7).getInt());
+  message->isRead = q.getColumn(8).getInt() != 0;
+  message->isReadAcked = q.getColumn(9).getInt() != 0;
+  message->isEncrypted = q.getColumn(10).getInt() != 0;
+  message->isOutgoing = q.getColumn(11).getInt() != 0;
+  for (const auto& body : parseOr(q.getColumn(12).getString(), sys::Json::array())) {
+    message->messageBodies.push_back(ChatMessageBody::fromJson(body));
+  }
+  message->setExt(parseOr(q.getColumn(13).getString(), sys::Json::object()));
+  return message;
+}
+}  // namespace
+
+ChatMessagePtr ChatStore::message(const std::string& messageId) {
+  auto message = guarded([&](SQLite::Database& db) -> ChatMessagePtr {
+    SQLite::Statement q(db, std::string("SELECT ") + kMessageColumns + " FROM messages WHERE msg_id = ?");
+    q.bind(1, messageId);
+    return q.executeStep() ? readMessage(q) : nullptr;
+  });
+  if (message) message->store_ = weak_from_this();
+  return message;
+}
+
+ChatMessagePtr ChatStore::latestMessage(const std::string& chatter) {
+  auto message = guarded([&](SQLite::Database& db) -> ChatMessagePtr {
+    SQLite::Statement q(db, std::string("SELECT ") + kMessageColumns +
+                                " FROM messages WHERE chatter = ? ORDER BY timestamp DESC, rowid DESC LIMIT 1");
+    q.bind(1, chatter);
+    return q.executeStep() ? readMessage(q) : nullptr;
+  });
+  if (message) message->store_ = weak_from_this();
+  return message;
+}
+
+std::vector<ChatMessagePtr> ChatStore::loadMessages(const std::string& chatter, int count, std::int64_t before) {
+  if (count <= 0) return {};
+  auto messages = guarded([&](SQLite::Database& db) {
+    std::vector<ChatMessagePtr> list;
+    SQLite::Statement q(db, std::string("SELECT ") + kMessageColumns +
+                                " FROM messages WHERE chatter = ? AND timestamp < ? "
+                                "ORDER BY timestamp DESC, rowid DESC LIMIT ?");
+    q.bind(1, chatter);
+    q.bind(2, static_cast<std::int64_t>(before));
+    q.bind(3, count);
+    while (q.executeStep()) list.push_back(readMessage(q));
+    return list;
+  });
+  std::reverse(messages.begin(), messages.end());
+  for (auto& message : messages) message->store_ = weak_from_this();
+  return messages;
+}
+
+int ChatStore::unreadCount(const std::string& chatter) {
+  return guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "SELECT COUNT(*) FROM messages WHERE chatter = ? AND is_read = 0 AND is_outgoing = 0");
+    q.bind(1, chatter);
+    q.executeStep();
+    return q.getColumn(0).getInt();
+  });
+}
+
+int ChatStore::markAllRead(const std::string& chatter, bool read) {
+  return guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "UPDATE messages SET is_read = ? WHERE chatter = ? AND is_read != ? AND is_outgoing = 0");
+    q.bind(1, read ? 1 : 0);
+    q.bind(2, chatter);
+    q.bind(3, read ? 1 : 0);
+    return q.exec();
+  });
+}
+
+bool ChatStore::markRead(const std::string& messageId, bool read) {
+  return guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "UPDATE messages SET is_read = ? WHERE msg_id = ?");
+    q.bind(1, read ? 1 : 0);
+    q.bind(2, messageId);
+    return q.exec() > 0;
+  });
+}
+
+bool ChatStore::removeMessage(const std::string& chatter, const std::string& messageId) {
+  return guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "DELETE FROM messages WHERE chatter = ? AND msg_id = ?");
+    q.bind(1, chatter);
+    q.bind(2, messageId);
+    return q.exec() > 0;
+  });
+}
+
+void ChatStore::removeAllMessages(const std::string& chatter) {
+  guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "DELETE FROM messages WHERE chatter = ?");
+    q.bind(1, chatter);
+    return q.exec();
+  });
+}
+
+bool ChatStore::updateExt(const std::string& messageId, const sys::Json& ext) {
+  return guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "UPDATE messages SET ext = ? WHERE msg_id = ?");
+    q.bind(1, ext.dump());
+    q.bind(2, messageId);
+    return q.exec() > 0;
+  });
+}
+
+bool ChatStore::updateDelivery(const std::string& messageId, DeliveryState state) {
+  return guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "UPDATE messages SET delivery = ? WHERE msg_id = ?");
+    q.bind(1, static_cast<int>(state));
+    q.bind(2, messageId);
+    return q.exec() > 0;
+  });
+}
+
+bool ChatStore::updateBodies(const std::string& messageId, const std::vector<ChatMessageBody>& bodies) {
+  sys::Json json = sys::Json::array();
+  for (const auto& body : bodies) json.push_back(body.toJson());
+  return guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "UPDATE messages SET bodies = ? WHERE msg_id = ?");
+    q.bind(1, json.dump());
+    q.bind(2, messageId);
+    return q.exec() > 0;
+  });
+}
+
+bool ChatStore::updateReadAcked(const std::string& messageId, bool acked) {
+  return guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "UPDATE messages SET is_read_acked = ? WHERE msg_id = ?");
+    q.bind(1, acked ? 1 : 0);
+    q.bind(2, messageId);
+    return q.exec() > 0;
+  });
+}
+
+std::optional<sys::Json> ChatStore::setting(const std::string& key) {
+  auto text = guarded([&](SQLite::Database& db) -> std::optional<std::string> {
+    SQLite::Statement q(db, "SELECT value FROM settings WHERE key = ?");
+    q.bind(1, key);
+    if (!q.executeStep()) return std::nullopt;
+    return q.getColumn(0).getString();
+  });
+  if (!text) return std::nullopt;
+  auto json = sys::Json::parse(*text, nullptr, false);
+  if (json.is_discarded()) return std::nullopt;
+  return json;
+}
+
+void ChatStore::setSetting(const std::string& key, const sys::Json& value) {
+  guarded([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)");
+    q.bind(1, key);
+    q.bind(2, value.dump());
+    return q.exec();
+  });
+}
+
+}  // namespace kits

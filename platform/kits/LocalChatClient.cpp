@@ -1,0 +1,905 @@
+#include "kits/LocalChatClient.h"
+
+#include <QImageReader>
+#include <QString>
+#include <chrono>
+#include <future>
+
+#include "kits/ChatDelegate.h"
+#include "kits/ChatHub.h"
+#include "kits/ChatStore.h"
+#include "kits/KitIds.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Json.h"
+#include "sys/Sandbox.h"
+
+namespace kits {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPushOptionsKey = "pushOptions";
+constexpr const char* kIgnoredGroupsKey = "ignoredGroupIds";
+
+bool isCommand(const ChatMessage& message) {
+  return !message.messageBodies.empty() && message.messageBodies.back().type == BodyType::Command;
+}
+
+sys::Json toJson(const PushOptions& options) {
+  return sys::Json{{"noDisturbStatus", static_cast<int>(options.noDisturbStatus)},
+                   {"noDisturbingStartH", options.noDisturbingStartH},
+                   {"noDisturbingEndH", options.noDisturbingEndH},
+                   {"displayStyle", options.displayStyle},
+                   {"nickname", options.nickname}};
+}
+
+PushOptions pushOptionsFrom(const sys::Json& json) {
+  PushOptions options;
+  if (!json.is_object()) return options;
+  options.noDisturbStatus = static_cast<NoDisturbStatus>(json.value("noDisturbStatus", 0));
+  options.noDisturbingStartH = json.value("noDisturbingStartH", options.noDisturbingStartH);
+  options.noDisturbingEndH = json.value("noDisturbingEndH", options.noDisturbingEndH);
+  options.displayStyle = json.value("displayStyle", 0);
+  options.nickname = json.value("nickname", std::string());
+  return options;
+}
+
+sys::Error notLoggedIn() { return chatError(chat_error::kNotLoggedIn, "Not logged in"); }
+
+}  // namespace
+
+// --- Conversations ---
+
+class LocalChatConversation final : public ChatConversation {
+ public:
+  LocalChatConversation(std::string chatter, ChatType type, std::weak_ptr<ChatStore> store,
+                        std::weak_ptr<LocalChatClient> client)
+      : chatter_(std::move(chatter)), type_(type), store_(std::move(store)), client_(std::move(client)) {}
+
+  const std::string& chatter() const override { return chatter_; }
+  ChatType conversationType() const override { return type_; }
+
+  ChatMessagePtr latestMessage() override {
+    auto store = store_.lock();
+    return store ? store->latestMessage(chatter_) : nullptr;
+  }
+  int unreadMessagesCount() override {
+    auto store = store_.lock();
+    return store ? store->unreadCount(chatter_) : 0;
+  }
+  std::vector<ChatMessagePtr> loadNumbersOfMessages(int count, std::int64_t before) override {
+    auto store = store_.lock();
+    return store ? store->loadMessages(chatter_, count, before) : std::vector<ChatMessagePtr>{};
+  }
+  ChatMessagePtr loadMessageWithId(const std::string& messageId) override {
+    auto store = store_.lock();
+    auto message = store ? store->message(messageId) : nullptr;
+    return message && message->conversationChatter == chatter_ ? message : nullptr;
+  }
+  bool markAllMessagesAsRead(bool read) override {
+    auto store = store_.lock();
+    if (!store || store->markAllRead(chatter_, read) == 0) return false;
+    unreadChanged();
+    return true;
+  }
+  bool markMessageWithId(const std::string& messageId, bool asRead) override {
+    if (!loadMessageWithId(messageId)) return false;
+    auto store = store_.lock();
+    if (!store || !store->markRead(messageId, asRead)) return false;
+    unreadChanged();
+    return true;
+  }
+  bool removeMessageWithId(const std::string& messageId) override {
+    auto store = store_.lock();
+    if (!store || !store->removeMessage(chatter_, messageId)) return false;
+    unreadChanged();
+    return true;
+  }
+  void removeAllMessages() override {
+    if (auto store = store_.lock()) {
+      store->removeAllMessages(chatter_);
+      unreadChanged();
+    }
+  }
+
+ private:
+  void unreadChanged() {
+    if (auto client = client_.lock()) client->notifyUnreadChanged();
+  }
+
+  std::string chatter_;
+  ChatType type_;
+  std::weak_ptr<ChatStore> store_;
+  std::weak_ptr<LocalChatClient> client_;
+};
+
+// --- State ---
+
+struct LocalChatClient::PendingSend {
+  ChatMessagePtr message;
+  MessageCompletion completion;
+  bool sync = false;
+  std::promise<std::optional<sys::Error>> outcome;
+};
+
+struct LocalChatClient::State {
+  std::string appKey;
+  std::string apnsCertName;
+  bool registered = false;
+  bool autoFetchBuddyList = false;
+  std::vector<std::string> lifeCycle;
+  std::string deviceToken;
+  double sendTimeout = 10.0;
+  std::vector<std::pair<const ChatDelegate*, std::weak_ptr<ChatDelegate>>> delegates;
+
+  // The session of the signed-in user.
+  std::string username;
+  bool loggedIn = false;
+  bool loggingIn = false;
+  ConnectionState connection = ConnectionState::Disconnected;
+  std::shared_ptr<ChatStore> store;
+  std::map<std::string, ChatConversationPtr> conversations;
+  std::vector<ChatGroup> groups;
+  PushOptions pushOptions;
+  std::map<std::string, std::shared_ptr<PendingSend>> pending;
+  std::shared_ptr<sys::DispatchQueue> downloads;
+};
+
+std::shared_ptr<LocalChatClient> LocalChatClient::create(std::shared_ptr<ChatHub> hub) {
+  return std::shared_ptr<LocalChatClient>(new LocalChatClient(std::move(hub)));
+}
+
+LocalChatClient::LocalChatClient(std::shared_ptr<ChatHub> hub) : hub_(std::move(hub)), d_(std::make_unique<State>()) {}
+
+LocalChatClient::~LocalChatClient() {
+  if (d_->loggedIn) hub_->logoff(this, d_->username, false);
+}
+
+std::string LocalChatClient::appKey() const {
+  std::lock_guard lock(mutex_);
+  return d_->appKey;
+}
+
+std::string LocalChatClient::apnsCertName() const {
+  std::lock_guard lock(mutex_);
+  return d_->apnsCertName;
+}
+
+std::vector<std::string> LocalChatClient::lifeCycleCalls() const {
+  std::lock_guard lock(mutex_);
+  return d_->lifeCycle;
+}
+
+std::string LocalChatClient::deviceToken() const {
+  std::lock_guard lock(mutex_);
+  return d_->deviceToken;
+}
+
+void LocalChatClient::setSendTimeout(double seconds) {
+  std::lock_guard lock(mutex_);
+  d_->sendTimeout = seconds;
+}
+
+std::string LocalChatClient::username() const {
+  std::lock_guard lock(mutex_);
+  return d_->username;
+}
+
+std::shared_ptr<ChatStore> LocalChatClient::store() const {
+  std::lock_guard lock(mutex_);
+  return d_->store;
+}
+
+fs::path LocalChatClient::userFolder() const {
+  std::lock_guard lock(mutex_);
+  // The folder is named by a digest of the user name, so no name can reach outside it.
+  return sys::Sandbox::library() / "IMKit" / sha256Hex(d_->username);
+}
+
+// --- Registration and life cycle ---
+
+void LocalChatClient::registerSDKWithAppKey(const std::string& appKey, const std::string& apnsCertName,
+                                            const sys::Json& otherConfig) {
+  std::lock_guard lock(mutex_);
+  d_->appKey = appKey;
+  d_->apnsCertName = apnsCertName;
+  d_->registered = true;
+}
+
+void LocalChatClient::setIsAutoFetchBuddyList(bool autoFetch) {
+  std::lock_guard lock(mutex_);
+  d_->autoFetchBuddyList = autoFetch;
+}
+
+void LocalChatClient::recordLifeCycle(const std::string& call) {
+  std::lock_guard lock(mutex_);
+  d_->lifeCycle.push_back(call);
+}
+
+void LocalChatClient::applicationDidFinishLaunching(const sys::Json&) { recordLifeCycle("applicationDidFinishLaunching"); }
+void LocalChatClient::applicationDidEnterBackground() { recordLifeCycle("applicationDidEnterBackground"); }
+void LocalChatClient::applicationWillEnterForeground() { recordLifeCycle("applicationWillEnterForeground"); }
+void LocalChatClient::applicationDidBecomeActive() { recordLifeCycle("applicationDidBecomeActive"); }
+void LocalChatClient::applicationWillResignActive() { recordLifeCycle("applicationWillResignActive"); }
+void LocalChatClient::applicationWillTerminate() { recordLifeCycle("applicationWillTerminate"); }
+
+void LocalChatClient::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken) {
+  recordLifeCycle("didRegisterForRemoteNotificationsWithDeviceToken");
+  std::string user;
+  {
+    std::lock_guard lock(mutex_);
+    d_->deviceToken = deviceToken;
+    if (d_->loggedIn) user = d_->username;
+  }
+  if (!user.empty()) hub_->bindDeviceToken(user, deviceToken);
+}
+
+void LocalChatClient::didFailToRegisterForRemoteNotificationsWithError(const sys::Error&) {
+  recordLifeCycle("didFailToRegisterForRemoteNotificationsWithError");
+}
+void LocalChatClient::didReceiveLocalNotification(const sys::Json&) { recordLifeCycle("didReceiveLocalNotification"); }
+void LocalChatClient::didReceiveRemoteNotification(const sys::Json&) { recordLifeCycle("didReceiveRemoteNotification"); }
+
+// --- Delegates ---
+
+void LocalChatClient::addDelegate(const std::shared_ptr<ChatDelegate>& delegate) {
+  if (!delegate) return;
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, weak] : d_->delegates) {
+    if (key == delegate.get() && !weak.expired()) return;
+  }
+  d_->delegates.emplace_back(delegate.get(), delegate);
+}
+
+void LocalChatClient::removeDelegate(const ChatDelegate* delegate) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(d_->delegates, [&](const auto& entry) { return entry.first == delegate; });
+}
+
+void LocalChatClient::notify(std::function<void(ChatDelegate&)> event) {
+  sys::mainQueue().async([weak = weak_from_this(), event = std::move(event)] {
+    auto self = weak.lock();
+    if (!self) return;
+    std::vector<std::shared_ptr<ChatDelegate>> alive;
+    {
+      std::lock_guard lock(self->mutex_);
+      std::erase_if(self->d_->delegates, [](const auto& entry) { return entry.second.expired(); });
+      for (const auto& entry : self->d_->delegates) {
+        if (auto delegate = entry.second.lock()) alive.push_back(std::move(delegate));
+      }
+    }
+    for (const auto& delegate : alive) event(*delegate);
+  });
+}
+
+void LocalChatClient::notifyUnreadChanged() {
+  notify([](ChatDelegate& d) { d.didUnreadMessagesCountChanged(); });
+}
+
+// --- Login ---
+
+void LocalChatClient::asyncLogin(const std::string& username, const std::string& password,
+                                 LoginCompletion completion) {
+  auto fail = [this, completion](sys::Error error) {
+    sys::mainQueue().async([completion, error] {
+      if (completion) completion(std::nullopt, error);
+    });
+    notify([error](ChatDelegate& d) { d.didLoginWithInfo(std::nullopt, error); });
+  };
+  std::string deviceToken;
+  bool autoFetchBuddies;
+  {
+    std::lock_guard lock(mutex_);
+    if (!d_->registered) return fail(chatError(chat_error::kGeneral, "The kit is not registered"));
+    if (d_->loggedIn || d_->loggingIn) return fail(chatError(chat_error::kAlreadyLoggedIn, "Already logged in"));
+    d_->loggingIn = true;
+    deviceToken = d_->deviceToken;
+    autoFetchBuddies = d_->autoFetchBuddyList;
+  }
+  struct LoginDone {
+    LocalChatClient* self;
+    ~LoginDone() {
+      std::lock_guard lock(self->mutex_);
+      self->d_->loggingIn = false;
+    }
+  } done{this};
+  if (username.empty()) return fail(chatError(chat_error::kInvalidArgument, "No user name"));
+
+  // The store is open before the hub can deliver anything to this session.
+  auto store = ChatStore::open(sys::Sandbox::library() / "IMKit" / sha256Hex(username) / "chat.db");
+  if (!store) return fail(chatError(chat_error::kGeneral, "The message store cannot be opened"));
+  {
+    std::lock_guard lock(mutex_);
+    d_->username = username;
+    d_->store = store;
+    d_->pushOptions = pushOptionsFrom(store->setting(kPushOptionsKey).value_or(sys::Json()));
+  }
+  if (auto error = hub_->login(shared_from_this(), username, password, deviceToken)) {
+    {
+      std::lock_guard lock(mutex_);
+      d_->username.clear();
+      d_->store.reset();
+    }
+    return fail(*error);
+  }
+  auto groups = hub_->groupsOf(username);
+  {
+    std::lock_guard lock(mutex_);
+    d_->loggedIn = true;
+    d_->connection = ConnectionState::Connected;
+    d_->groups = groups;
+    d_->conversations.clear();
+  }
+  const ChatLoginInfo info{username};
+  sys::mainQueue().async([completion, info] {
+    if (completion) completion(info, std::nullopt);
+  });
+  notify([info](ChatDelegate& d) { d.didLoginWithInfo(info, std::nullopt); });
+
+  // What waited on the service while this user was away.
+  receiveOffline(hub_->takeOffline(username));
+  for (const auto& [from, message] : hub_->pendingBuddyRequests(username)) {
+    notify([from = from, message = message](ChatDelegate& d) { d.didReceiveBuddyRequest(from, message); });
+  }
+  if (autoFetchBuddies) {
+    auto buddies = hub_->buddiesOf(username);
+    notify([buddies](ChatDelegate& d) { d.didUpdateBuddyList(buddies, buddies, true); });
+  }
+}
+
+void LocalChatClient::asyncLogoff(bool unbindDeviceToken, ErrorCompletion completion) {
+  std::string user;
+  {
+    std::lock_guard lock(mutex_);
+    if (d_->loggedIn) user = d_->username;
+    d_->loggedIn = false;
+    d_->connection = ConnectionState::Disconnected;
+    d_->store.reset();
+    d_->conversations.clear();
+    d_->groups.clear();
+    d_->username.clear();
+  }
+  if (!user.empty()) hub_->logoff(this, user, unbindDeviceToken);
+  sys::mainQueue().async([completion] {
+    if (completion) completion(std::nullopt);
+  });
+  notify([](ChatDelegate& d) { d.didLogoffWithError(std::nullopt); });
+}
+
+void LocalChatClient::endSession(bool removedFromServer) {
+  {
+    std::lock_guard lock(mutex_);
+    d_->loggedIn = false;
+    d_->connection = ConnectionState::Disconnected;
+    d_->store.reset();
+    d_->conversations.clear();
+    d_->groups.clear();
+  }
+  if (removedFromServer) {
+    notify([](ChatDelegate& d) { d.didRemovedFromServer(); });
+  } else {
+    notify([](ChatDelegate& d) { d.didLoginFromOtherDevice(); });
+  }
+}
+
+void LocalChatClient::connectionChanged(ConnectionState state) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!d_->loggedIn || d_->connection == state) return;
+    d_->connection = state;
+  }
+  notify([state](ChatDelegate& d) { d.didConnectionStateChanged(state); });
+}
+
+bool LocalChatClient::isLoggedIn() const {
+  std::lock_guard lock(mutex_);
+  return d_->loggedIn;
+}
+
+bool LocalChatClient::isConnected() const {
+  std::lock_guard lock(mutex_);
+  return d_->loggedIn && d_->connection == ConnectionState::Connected;
+}
+
+std::optional<ChatLoginInfo> LocalChatClient::loginInfo() const {
+  std::lock_guard lock(mutex_);
+  if (!d_->loggedIn) return std::nullopt;
+  return ChatLoginInfo{d_->username};
+}
+
+// The store has a single layout, so there is never older data to import: the caller then loads.
+bool LocalChatClient::importDataToNewDatabase() { return false; }
+
+void LocalChatClient::loadDataFromDatabase() {
+  auto list = conversations();
+  notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+}
+
+// --- Conversations ---
+
+ChatConversationPtr LocalChatClient::conversationLocked(const std::string& chatter, ChatType type, bool* created) {
+  auto& slot = d_->conversations[chatter];
+  if (created) *created = !slot;
+  if (!slot) slot = std::make_shared<LocalChatConversation>(chatter, type, d_->store, weak_from_this());
+  return slot;
+}
+
+std::vector<ChatConversationPtr> LocalChatClient::conversations() {
+  auto store = this->store();
+  if (!store) return {};
+  auto rows = store->conversations();
+  std::lock_guard lock(mutex_);
+  if (!d_->loggedIn || d_->store != store) return {};
+  std::vector<ChatConversationPtr> list;
+  for (const auto& [chatter, type] : rows) list.push_back(conversationLocked(chatter, type, nullptr));
+  return list;
+}
+
+ChatConversationPtr LocalChatClient::conversationForChatter(const std::string& chatter, ChatType type) {
+  if (chatter.empty()) return nullptr;
+  auto store = this->store();
+  if (!store || !isLoggedIn()) return nullptr;
+  store->ensureConversation(chatter, type);
+  std::lock_guard lock(mutex_);
+  return conversationLocked(chatter, type, nullptr);
+}
+
+bool LocalChatClient::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) {
+  auto store = this->store();
+  if (!store) return false;
+  bool known = false;
+  for (const auto& [name, type] : store->conversations()) known = known || name == chatter;
+  if (!known) return false;
+  store->removeConversation(chatter, deleteMessages);
+  {
+    std::lock_guard lock(mutex_);
+    d_->conversations.erase(chatter);
+  }
+  notifyUnreadChanged();
+  if (append2Chat) {
+    auto list = conversations();
+    notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+  }
+  return true;
+}
+
+// --- Receiving ---
+
+void LocalChatClient::receive(ChatMessage message) {
+  std::vector<ChatMessage> one;
+  one.push_back(std::move(message));
+  deliverIncoming(std::move(one), false);
+}
+
+void LocalChatClient::receiveOffline(std::vector<ChatMessage> messages) {
+  if (!messages.empty()) deliverIncoming(std::move(messages), true);
+}
+
+void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool offline) {
+  auto store = this->store();
+  if (!store) return;
+  std::vector<ChatMessagePtr> received, commands;
+  bool newConversation = false;
+  for (auto& incoming : messages) {
+    auto message = std::make_shared<ChatMessage>(std::move(incoming));
+    message->isOutgoing = false;
+    // Command messages are handed over and never kept in a conversation.
+    if (isCommand(*message)) {
+      commands.push_back(std::move(message));
+      continue;
+    }
+    // A message whose id is already here (delivered twice, or an id that is taken) is dropped.
+    if (!store->insertMessage(*message, false)) continue;
+    bool created = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (d_->store == store) conversationLocked(message->conversationChatter, message->messageType, &created);
+    }
+    newConversation = newConversation || created;
+    received.push_back(std::move(message));
+  }
+  if (offline) {
+    if (!received.empty()) notify([received](ChatDelegate& d) { d.didReceiveOfflineMessages(received); });
+    if (!commands.empty()) notify([commands](ChatDelegate& d) { d.didReceiveOfflineCmdMessages(commands); });
+    notify([received](ChatDelegate& d) { d.didFinishedReceiveOfflineMessages(received); });
+  } else {
+    for (const auto& message : received) notify([message](ChatDelegate& d) { d.didReceiveMessage(message); });
+    for (const auto& message : commands) notify([message](ChatDelegate& d) { d.didReceiveCmdMessage(message); });
+  }
+  if (newConversation) {
+    auto list = conversations();
+    notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+  }
+  if (!received.empty()) notifyUnreadChanged();
+}
+
+// --- Sending ---
+
+std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message, bool resend,
+                                                  std::shared_ptr<PendingSend> pending) {
+  if (!message) return chatError(chat_error::kInvalidArgument, "No message");
+  std::shared_ptr<ChatStore> store;
+  std::string user;
+  {
+    std::lock_guard lock(mutex_);
+    if (!d_->loggedIn) return notLoggedIn();
+    store = d_->store;
+    user = d_->username;
+  }
+  if (message->to.empty() || message->messageBodies.empty()) {
+    return chatError(chat_error::kInvalidArgument, "A message needs a receiver and a body");
+  }
+  if (!resend || message->messageId.empty()) {
+    message->messageId = randomId();
+    message->timestamp = nowMilliseconds();
+  }
+  message->from = user;
+  message->conversationChatter = message->to;
+  message->isOutgoing = true;
+  message->isRead = true;
+  message->deliveryState = DeliveryState::Delivering;
+
+  std::optional<sys::Error> uploadError;
+  for (auto& body : message->messageBodies) {
+    if (!body.hasAttachment() || !body.remotePath.empty()) continue;
+    body.remotePath = body.type == BodyType::Image ? hub_->storeImage(body.localPath, body.compressionQuality)
+                                                   : hub_->storeFile(body.localPath);
+    const auto stored = hub_->fileForRemotePath(body.remotePath);
+    if (body.remotePath.empty() || !stored) {
+      uploadError = chatError(chat_error::kFileNotFound, "The attachment cannot be read");
+      break;
+    }
+    std::error_code ignored;
+    body.fileLength = static_cast<std::int64_t>(fs::file_size(*stored, ignored));
+    if (body.type == BodyType::Image) {
+      QImageReader reader(QString::fromStdString(body.localPath));
+      const QSize size = reader.size();
+      if (size.isValid()) {
+        body.width = size.width();
+        body.height = size.height();
+      }
+      body.thumbnailRemotePath = hub_->storeThumbnail(body.localPath);
+    }
+  }
+  if (uploadError) message->deliveryState = DeliveryState::Failed;
+
+  const bool command = isCommand(*message);
+  bool created = false;
+  if (!command) {
+    store->insertMessage(*message);
+    std::lock_guard lock(mutex_);
+    if (d_->store == store) conversationLocked(message->conversationChatter, message->messageType, &created);
+  }
+  if (created) {
+    auto list = conversations();
+    notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+  }
+  if (uploadError) return uploadError;
+
+  {
+    std::lock_guard lock(mutex_);
+    d_->pending[message->messageId] = std::move(pending);
+  }
+  hub_->submit(shared_from_this(), *message);
+  return std::nullopt;
+}
+
+void LocalChatClient::sendSettled(const std::string& messageId, const std::optional<sys::Error>& error) {
+  std::shared_ptr<PendingSend> pending;
+  std::shared_ptr<ChatStore> store;
+  {
+    std::lock_guard lock(mutex_);
+    store = d_->store;
+    if (auto it = d_->pending.find(messageId); it != d_->pending.end()) {
+      pending = std::move(it->second);
+      d_->pending.erase(it);
+    }
+  }
+  const DeliveryState state = error ? DeliveryState::Failed : DeliveryState::Delivered;
+  if (store) store->updateDelivery(messageId, state);
+  if (!pending) return;
+  if (pending->sync) {
+    pending->outcome.set_value(error);
+    return;
+  }
+  sys::mainQueue().async([pending, state, error] {
+    pending->message->deliveryState = state;
+    if (pending->completion) pending->completion(pending->message, error);
+  });
+  notify([message = pending->message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
+}
+
+void LocalChatClient::asyncSendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
+  auto pending = std::make_shared<PendingSend>();
+  pending->message = message;
+  pending->completion = completion;
+  if (auto error = submit(message, false, pending)) {
+    if (message) message->deliveryState = DeliveryState::Failed;
+    sys::mainQueue().async([message, completion, error] {
+      if (completion) completion(message, error);
+    });
+    if (message) notify([message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
+  }
+}
+
+void LocalChatClient::asyncResendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
+  auto pending = std::make_shared<PendingSend>();
+  pending->message = message;
+  pending->completion = completion;
+  if (auto error = submit(message, true, pending)) {
+    if (message) message->deliveryState = DeliveryState::Failed;
+    sys::mainQueue().async([message, completion, error] {
+      if (completion) completion(message, error);
+    });
+    if (message) notify([message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
+  }
+}
+
+std::optional<sys::Error> LocalChatClient::sendMessage(const ChatMessagePtr& message) {
+  auto pending = std::make_shared<PendingSend>();
+  pending->message = message;
+  pending->sync = true;
+  auto outcome = pending->outcome.get_future();
+  double timeout;
+  {
+    std::lock_guard lock(mutex_);
+    timeout = d_->sendTimeout;
+  }
+  if (auto error = submit(message, false, pending)) {
+    if (message) message->deliveryState = DeliveryState::Failed;
+    return error;
+  }
+  std::optional<sys::Error> error;
+  if (outcome.wait_for(std::chrono::duration<double>(timeout)) == std::future_status::ready) {
+    error = outcome.get();
+  } else {
+    {
+      std::lock_guard lock(mutex_);
+      d_->pending.erase(message->messageId);
+    }
+    error = chatError(chat_error::kSendTimedOut, "The message was not answered in time");
+    if (auto store = this->store()) store->updateDelivery(message->messageId, DeliveryState::Failed);
+  }
+  message->deliveryState = error ? DeliveryState::Failed : DeliveryState::Delivered;
+  return error;
+}
+
+void LocalChatClient::sendReadAckForMessage(const ChatMessagePtr& message) {
+  if (!message || message->isOutgoing || message->isReadAcked) return;
+  std::string user;
+  std::shared_ptr<ChatStore> store;
+  {
+    std::lock_guard lock(mutex_);
+    if (!d_->loggedIn) return;
+    user = d_->username;
+    store = d_->store;
+  }
+  message->isReadAcked = true;
+  store->updateReadAcked(message->messageId, true);
+  // Receipts exist for one-to-one chats only.
+  if (message->messageType == ChatType::Chat) hub_->readAck(user, message->from, message->messageId);
+}
+
+void LocalChatClient::readAckReceived(const std::string& messageId, const std::string& reader) {
+  auto store = this->store();
+  if (!store) return;
+  auto message = store->message(messageId);
+  // Only the receiver of our own message may acknowledge it.
+  if (!message || !message->isOutgoing || message->to != reader) return;
+  store->updateReadAcked(messageId, true);
+  notify([receipt = ChatReadReceipt{messageId, reader}](ChatDelegate& d) { d.didReceiveHasReadResponse(receipt); });
+}
+
+// --- Attachments ---
+
+void LocalChatClient::asyncFetchMessage(const ChatMessagePtr& message, MessageCompletion completion) {
+  fetch(message, false, std::move(completion));
+}
+
+void LocalChatClient::asyncFetchMessageThumbnail(const ChatMessagePtr& message, MessageCompletion completion) {
+  fetch(message, true, std::move(completion));
+}
+
+void LocalChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion) {
+  auto finish = [this, message, completion](const std::optional<sys::Error>& error) {
+    sys::mainQueue().async([message, completion, error] {
+      if (completion) completion(message, error);
+    });
+    if (message) {
+      notify([message, error](ChatDelegate& d) { d.didMessageAttachmentsStatusChanged(message, error); });
+    }
+  };
+  ChatMessageBody* body = nullptr;
+  if (message) {
+    for (auto& candidate : message->messageBodies) {
+      const bool fits = thumbnail ? (candidate.type == BodyType::Image || candidate.type == BodyType::Video)
+                                  : candidate.hasAttachment();
+      if (fits) {
+        body = &candidate;
+        break;
+      }
+    }
+  }
+  if (!body) return finish(chatError(chat_error::kInvalidArgument, "The message has no attachment"));
+  if (!isLoggedIn()) return finish(notLoggedIn());
+
+  const std::string remote = thumbnail ? body->thumbnailRemotePath : body->remotePath;
+  (thumbnail ? body->thumbnailDownloadStatus : body->attachmentDownloadStatus) = DownloadStatus::Downloading;
+  const auto source = hub_->fileForRemotePath(remote);
+  const fs::path target =
+      userFolder() / "files" / (randomId() + (thumbnail ? std::string(".png") : safeExtension(remote)));
+  std::shared_ptr<sys::DispatchQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    if (!d_->downloads) d_->downloads = sys::DispatchQueue::serial("IMKIT_DOWNLOAD");
+    queue = d_->downloads;
+  }
+  // Copying runs off the main loop; the message changes on the main loop, as the app reads it there.
+  queue->async([weak = weak_from_this(), message, thumbnail, source, target, finish] {
+    bool copied = false;
+    if (source) {
+      std::error_code error;
+      fs::create_directories(target.parent_path(), error);
+      copied = fs::copy_file(*source, target, fs::copy_options::overwrite_existing, error);
+    }
+    sys::mainQueue().async([weak, message, thumbnail, copied, target, finish] {
+      auto self = weak.lock();
+      if (!self) return;
+      for (auto& body : message->messageBodies) {
+        const bool fits = thumbnail ? (body.type == BodyType::Image || body.type == BodyType::Video)
+                                    : body.hasAttachment();
+        if (!fits) continue;
+        auto& status = thumbnail ? body.thumbnailDownloadStatus : body.attachmentDownloadStatus;
+        status = copied ? DownloadStatus::Succeeded : DownloadStatus::Failed;
+        if (copied) (thumbnail ? body.thumbnailLocalPath : body.localPath) = target.string();
+        break;
+      }
+      if (auto store = self->store()) store->updateBodies(message->messageId, message->messageBodies);
+      if (copied) {
+        finish(std::nullopt);
+        if (!thumbnail) self->notify([message](ChatDelegate& d) { d.didFetchingMessageAttachments(message); });
+      } else {
+        finish(chatError(chat_error::kFileNotFound, "The attachment is not on the service"));
+      }
+    });
+  });
+}
+
+// --- Groups ---
+
+std::vector<ChatGroup> LocalChatClient::groupList() {
+  auto ignored = ignoredGroupIds();
+  std::lock_guard lock(mutex_);
+  auto groups = d_->groups;
+  for (auto& group : groups) {
+    group.isPushNotificationEnabled = std::find(ignored.begin(), ignored.end(), group.groupId) == ignored.end();
+  }
+  return groups;
+}
+
+std::optional<ChatGroup> LocalChatClient::groupWithId(const std::string& groupId) {
+  for (const auto& group : groupList()) {
+    if (group.groupId == groupId) return group;
+  }
+  return std::nullopt;
+}
+
+void LocalChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
+  const std::string user = username();
+  if (!isLoggedIn()) {
+    sys::mainQueue().async([completion] {
+      if (completion) completion({}, notLoggedIn());
+    });
+    return;
+  }
+  {
+    auto groups = hub_->groupsOf(user);
+    std::lock_guard lock(mutex_);
+    d_->groups = std::move(groups);
+  }
+  auto groups = groupList();
+  sys::mainQueue().async([completion, groups] {
+    if (completion) completion(groups, std::nullopt);
+  });
+  notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
+}
+
+void LocalChatClient::groupsChanged() {
+  const std::string user = username();
+  {
+    auto groups = hub_->groupsOf(user);
+    std::lock_guard lock(mutex_);
+    if (!d_->loggedIn) return;
+    d_->groups = std::move(groups);
+  }
+  auto groups = groupList();
+  notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
+}
+
+void LocalChatClient::groupLeft(const ChatGroup& group, const std::string& reason) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(d_->groups, [&](const ChatGroup& g) { return g.groupId == group.groupId; });
+  }
+  auto groups = groupList();
+  notify([group, reason, groups](ChatDelegate& d) {
+    d.groupDidLeave(group, reason, std::nullopt);
+    d.didUpdateGroupList(groups, std::nullopt);
+  });
+}
+
+std::optional<sys::Error> LocalChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
+  auto store = this->store();
+  if (!store) return notLoggedIn();
+  auto ids = ignoredGroupIds();
+  std::erase(ids, groupId);
+  if (ignore) ids.push_back(groupId);
+  store->setSetting(kIgnoredGroupsKey, sys::Json(ids));
+  return std::nullopt;
+}
+
+std::vector<std::string> LocalChatClient::ignoredGroupIds() {
+  auto store = this->store();
+  if (!store) return {};
+  std::vector<std::string> ids;
+  auto json = store->setting(kIgnoredGroupsKey);
+  if (json && json->is_array()) {
+    for (const auto& id : *json) {
+      if (id.is_string()) ids.push_back(id.get<std::string>());
+    }
+  }
+  return ids;
+}
+
+// --- Friends ---
+
+std::vector<std::string> LocalChatClient::buddyList() {
+  if (!isLoggedIn()) return {};
+  return hub_->buddiesOf(username());
+}
+
+std::optional<sys::Error> LocalChatClient::addBuddy(const std::string& username, const std::string& message) {
+  if (!isLoggedIn()) return notLoggedIn();
+  return hub_->buddyRequest(this->username(), username, message);
+}
+
+std::optional<sys::Error> LocalChatClient::acceptBuddyRequest(const std::string& username) {
+  if (!isLoggedIn()) return notLoggedIn();
+  return hub_->acceptBuddy(this->username(), username);
+}
+
+std::optional<sys::Error> LocalChatClient::rejectBuddyRequest(const std::string& username, const std::string&) {
+  if (!isLoggedIn()) return notLoggedIn();
+  return hub_->rejectBuddy(this->username(), username);
+}
+
+std::optional<sys::Error> LocalChatClient::removeBuddy(const std::string& username, bool removeFromRemote) {
+  if (!isLoggedIn()) return notLoggedIn();
+  return hub_->removeBuddy(this->username(), username, removeFromRemote);
+}
+
+// --- Push options ---
+
+PushOptions LocalChatClient::pushNotificationOptions() {
+  std::lock_guard lock(mutex_);
+  return d_->pushOptions;
+}
+
+std::optional<sys::Error> LocalChatClient::updatePushOptions(const PushOptions& options) {
+  if (options.noDisturbingStartH < 0 || options.noDisturbingStartH > 23 || options.noDisturbingEndH < 0 ||
+      options.noDisturbingEndH > 23) {
+    return chatError(chat_error::kInvalidArgument, "Hours run from 0 to 23");
+  }
+  std::shared_ptr<ChatStore> store;
+  {
+    std::lock_guard lock(mutex_);
+    if (!d_->loggedIn) return notLoggedIn();
+    d_->pushOptions = options;
+    store = d_->store;
+  }
+  store->setSetting(kPushOptionsKey, toJson(options));
+  return std::nullopt;
+}
+
+}  // namespace kits

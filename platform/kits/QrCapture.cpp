@@ -1,0 +1,98 @@
+#include "kits/QrCapture.h"
+
+// Texts come back as UTF-8.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <QImage>
+#include <QString>
+
+#include "kits/SharedKit.h"
+#include "sys/DispatchQueue.h"
+
+namespace kits {
+
+std::shared_ptr<QrCapture> QrCapture::shared() { return SharedKit<QrCapture, LocalQrCapture>::get(); }
+void QrCapture::setShared(std::shared_ptr<QrCapture> capture) {
+  SharedKit<QrCapture, LocalQrCapture>::set(std::move(capture));
+}
+
+std::vector<std::string> decodeQrCodes(const std::filesystem::path& picture) {
+  QImage image(QString::fromStdString(picture.string()));
+  if (image.isNull()) return {};
+  const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+  const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                              static_cast<int>(gray.bytesPerLine()));
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::QRCode);
+  hints.setTryHarder(true);
+  std::vector<std::string> codes;
+  for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
+    if (result.isValid()) codes.push_back(result.text());
+  }
+  return codes;
+}
+
+struct LocalQrCapture::State {
+  std::mutex mutex;
+  std::vector<std::filesystem::path> frames;
+  bool available = true;
+  bool running = false;
+  unsigned session = 0;
+};
+
+LocalQrCapture::LocalQrCapture() : d_(std::make_shared<State>()) {}
+
+LocalQrCapture::~LocalQrCapture() { stopRunning(); }
+
+void LocalQrCapture::setFrames(std::vector<std::filesystem::path> pictures) {
+  std::lock_guard lock(d_->mutex);
+  d_->frames = std::move(pictures);
+}
+
+void LocalQrCapture::setCameraAvailable(bool available) {
+  std::lock_guard lock(d_->mutex);
+  d_->available = available;
+}
+
+std::optional<sys::Error> LocalQrCapture::startRunning(std::shared_ptr<sys::DispatchQueue> queue,
+                                                       CodesHandler handler) {
+  std::vector<std::filesystem::path> frames;
+  unsigned session;
+  {
+    std::lock_guard lock(d_->mutex);
+    if (!d_->available) {
+      return sys::Error{"AVFoundationErrorDomain", -11814,
+                        {{sys::Error::kLocalizedDescriptionKey, "No camera to capture with"}}};
+    }
+    d_->running = true;
+    session = ++d_->session;
+    frames = d_->frames;
+  }
+  auto deliverOn = queue ? queue : sys::DispatchQueue::serial("QrCaptureQueue");
+  for (const auto& frame : frames) {
+    deliverOn->async([state = d_, session, frame, handler] {
+      auto current = [&] {
+        std::lock_guard lock(state->mutex);
+        return state->running && state->session == session;
+      };
+      if (!current()) return;
+      auto codes = decodeQrCodes(frame);
+      // A stop (or a new start) while the frame was read drops what it found.
+      if (!codes.empty() && handler && current()) handler(codes);
+    });
+  }
+  return std::nullopt;
+}
+
+void LocalQrCapture::stopRunning() {
+  std::lock_guard lock(d_->mutex);
+  d_->running = false;
+}
+
+bool LocalQrCapture::isRunning() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->running;
+}
+
+}  // namespace kits

@@ -1,0 +1,46 @@
+#include "kits/Telephony.h"
+
+#include "kits/SharedKit.h"
+
+namespace kits {
+
+std::shared_ptr<Telephony> Telephony::shared() { return SharedKit<Telephony, LocalTelephony>::get(); }
+void Telephony::setShared(std::shared_ptr<Telephony> telephony) {
+  SharedKit<Telephony, LocalTelephony>::set(std::move(telephony));
+}
+
+namespace {
+bool isTelURL(const std::string& url) { return url.rfind("tel:", 0) == 0 && url.size() > 4; }
+}  // namespace
+
+bool Telephony::call(const std::string& number) {
+  std::string dialled;
+  for (char c : number) {
+    if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' || c == ',') dialled += c;
+  }
+  return !dialled.empty() && openURL("tel:" + dialled);
+}
+
+void LocalTelephony::setCanCall(bool can) {
+  std::lock_guard lock(mutex_);
+  canCall_ = can;
+}
+
+std::vector<std::string> LocalTelephony::openedURLs() const {
+  std::lock_guard lock(mutex_);
+  return opened_;
+}
+
+bool LocalTelephony::canOpenURL(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  return canCall_ && isTelURL(url);
+}
+
+bool LocalTelephony::openURL(const std::string& url) {
+  if (!canOpenURL(url)) return false;
+  std::lock_guard lock(mutex_);
+  opened_.push_back(url);
+  return true;
+}
+
+}  // namespace kits

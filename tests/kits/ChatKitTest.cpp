@@ -1,0 +1,602 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kits/ChatConversation.h"
+#include "kits/ChatHub.h"
+#include "kits/LocalChatClient.h"
+#include "support/core/Environment.h"
+#include "support/kits/RecordingChatDelegate.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Json.h"
+#include "sys/Sandbox.h"
+
+namespace {
+
+using kits::BodyType;
+using kits::ChatHub;
+using kits::ChatMessage;
+using kits::ChatMessageBody;
+using kits::ChatType;
+using kits::DeliveryState;
+using kits::LocalChatClient;
+using sys::Json;
+using test::RecordingChatDelegate;
+namespace fs = std::filesystem;
+namespace chat_error = kits::chat_error;
+
+class ChatKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hub->registerAccount("alice", "pw-alice");
+    hub->registerAccount("bob", "pw-bob");
+    hub->registerAccount("carol", "pw-carol");
+  }
+
+  // A registered kit with a recording delegate.
+  std::shared_ptr<LocalChatClient> makeClient(std::shared_ptr<RecordingChatDelegate>* delegate = nullptr) {
+    auto client = LocalChatClient::create(hub);
+    client->registerSDKWithAppKey("vavo#parents", "iOSParentProduction", Json{{"IMKIT_CONFIG_ENABLECONSOLELOGGER", false}});
+    auto recorder = std::make_shared<RecordingChatDelegate>();
+    client->addDelegate(recorder);
+    delegates.push_back(recorder);
+    if (delegate) *delegate = recorder;
+    return client;
+  }
+
+  std::optional<sys::Error> login(LocalChatClient& client, const std::string& user, const std::string& password) {
+    std::optional<sys::Error> result = sys::Error{"unanswered", -1, {}};
+    client.asyncLogin(user, password, [&](const std::optional<kits::ChatLoginInfo>& info,
+                                          const std::optional<sys::Error>& error) {
+      result = error;
+      if (!error) {
+        EXPECT_EQ(info->username, user);
+      }
+    });
+    env.runUntilIdle();
+    return result;
+  }
+
+  static kits::ChatMessagePtr text(const std::string& to, const std::string& words, ChatType type = ChatType::Chat) {
+    return std::make_shared<ChatMessage>(to, ChatMessageBody::makeText(words), type);
+  }
+
+  test::Environment env;
+  std::shared_ptr<ChatHub> hub = ChatHub::create();
+  std::vector<std::shared_ptr<RecordingChatDelegate>> delegates;
+};
+
+TEST_F(ChatKitTest, TextMessageArrivesWithItsExtensionAndTheSenderTheHubKnows) {
+  std::shared_ptr<RecordingChatDelegate> aliceEvents, bobEvents;
+  auto alice = makeClient(&aliceEvents);
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+
+  const Json ext = {{"fromAvatar", "http://img/a.png"},
+                    {"fromConversavtionName", "王小明"},
+                    {"classInfo", {{"classId", "12"}, {"className", "三年级二班"}, {"fromSubTitle", ""}, {"toSubTitle", ""}}}};
+  auto message = text("bob", "你好 [微笑]");
+  message->setExt(ext);
+  message->from = "mallory";  // a claimed sender is replaced by the signed-in account
+  bool completed = false;
+  alice->asyncSendMessage(message, [&](const kits::ChatMessagePtr& m, const std::optional<sys::Error>& error) {
+    completed = !error && m == message;
+  });
+  EXPECT_FALSE(message->messageId.empty());
+  EXPECT_EQ(message->deliveryState, DeliveryState::Delivering);
+  env.runUntilIdle();
+
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(message->deliveryState, DeliveryState::Delivered);
+  EXPECT_EQ(aliceEvents->count("sent"), 1);
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  const auto& got = *bobEvents->received[0];
+  EXPECT_EQ(got.messageId, message->messageId);
+  EXPECT_EQ(got.from, "alice");
+  EXPECT_EQ(got.to, "bob");
+  EXPECT_EQ(got.conversationChatter, "alice");
+  EXPECT_EQ(got.messageType, ChatType::Chat);
+  EXPECT_EQ(got.timestamp, message->timestamp);
+  ASSERT_EQ(got.messageBodies.size(), 1u);
+  EXPECT_EQ(got.messageBodies[0].type, BodyType::Text);
+  EXPECT_EQ(got.messageBodies[0].text, "你好 [微笑]");
+  EXPECT_EQ(got.ext(), ext);
+  EXPECT_FALSE(got.isRead);
+
+  // The stored copy on the receiving side reads back the same.
+  auto stored = bob->conversationForChatter("alice", ChatType::Chat)->latestMessage();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->ext(), ext);
+  EXPECT_EQ(stored->messageBodies[0].text, "你好 [微笑]");
+}
+
+TEST_F(ChatKitTest, UnreadCountsPagesAndMarkRead) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto alice = makeClient();
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  for (const char* words : {"one", "two", "three"}) {
+    alice->asyncSendMessage(text("bob", words));
+    env.advance(1.0);
+  }
+  env.runUntilIdle();
+
+  auto conversation = bob->conversationForChatter("alice", ChatType::Chat);
+  EXPECT_EQ(conversation->unreadMessagesCount(), 3);
+  EXPECT_EQ(alice->conversationForChatter("bob", ChatType::Chat)->unreadMessagesCount(), 0);
+  EXPECT_EQ(bob->conversations().size(), 1u);
+
+  auto page = conversation->loadNumbersOfMessages(2, static_cast<std::int64_t>(env.now() * 1000) + 1);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0]->messageBodies[0].text, "two");
+  EXPECT_EQ(page[1]->messageBodies[0].text, "three");
+  auto older = conversation->loadNumbersOfMessages(5, page[0]->timestamp);
+  ASSERT_EQ(older.size(), 1u);
+  EXPECT_EQ(older[0]->messageBodies[0].text, "one");
+
+  EXPECT_TRUE(conversation->markMessageWithId(older[0]->messageId, true));
+  EXPECT_EQ(conversation->unreadMessagesCount(), 2);
+  env.runUntilIdle();
+  const int changesBefore = bobEvents->count("unread changed");
+  EXPECT_TRUE(conversation->markAllMessagesAsRead(true));
+  EXPECT_FALSE(conversation->markAllMessagesAsRead(true));  // nothing left to change
+  env.runUntilIdle();
+  EXPECT_EQ(conversation->unreadMessagesCount(), 0);
+  EXPECT_EQ(bobEvents->count("unread changed"), changesBefore + 1);
+
+  EXPECT_TRUE(conversation->removeMessageWithId(page[1]->messageId));
+  EXPECT_EQ(conversation->latestMessage()->messageBodies[0].text, "two");
+  conversation->removeAllMessages();
+  EXPECT_EQ(conversation->latestMessage(), nullptr);
+  EXPECT_TRUE(bob->removeConversationByChatter("alice", true, true));
+  EXPECT_FALSE(bob->removeConversationByChatter("alice", true, true));
+  EXPECT_TRUE(bob->conversations().empty());
+}
+
+TEST_F(ChatKitTest, WrittenBackExtensionSurvivesReopeningTheStore) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto alice = makeClient();
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  auto voice = text("bob", "voice stand-in");
+  voice->setExt(Json{{"fromConversavtionName", "Alice"}});
+  alice->asyncSendMessage(voice);
+  env.runUntilIdle();
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+
+  auto received = bobEvents->received[0];
+  received->ext()["isPlayed"] = true;
+  EXPECT_TRUE(received->updateMessageExtToDB());
+  bob->asyncLogoff(false);
+  env.runUntilIdle();
+  EXPECT_FALSE(received->updateMessageExtToDB());  // the store closed with the session
+
+  auto again = makeClient();
+  ASSERT_FALSE(login(*again, "bob", "pw-bob"));
+  auto list = again->conversations();
+  ASSERT_EQ(list.size(), 1u);
+  auto stored = list[0]->latestMessage();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->ext(), (Json{{"fromConversavtionName", "Alice"}, {"isPlayed", true}}));
+}
+
+TEST_F(ChatKitTest, DeadAndRemovedDelegatesAreNotCalled) {
+  auto bob = makeClient();
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  auto dies = std::make_shared<RecordingChatDelegate>();
+  auto removed = std::make_shared<RecordingChatDelegate>();
+  auto stays = std::make_shared<RecordingChatDelegate>();
+  bob->addDelegate(dies);
+  bob->addDelegate(removed);
+  bob->addDelegate(stays);
+  bob->addDelegate(stays);  // adding twice still calls once
+
+  ChatMessage incoming("bob", ChatMessageBody::makeText("hi"));
+  incoming.from = "alice";
+  hub->injectMessage(incoming);
+  // The delegate dies between the event and its delivery on the main loop.
+  std::weak_ptr<RecordingChatDelegate> watch = dies;
+  dies.reset();
+  bob->removeDelegate(removed.get());
+  env.runUntilIdle();
+
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(stays->count("message"), 1);
+  EXPECT_TRUE(removed->events.empty());
+}
+
+TEST_F(ChatKitTest, AMessageWhoseIdIsTakenIsDroppedAndOverwritesNothing) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  auto own = text("alice", "mine");
+  bob->asyncSendMessage(own);
+  env.runUntilIdle();
+
+  ChatMessage forged("bob", ChatMessageBody::makeText("forged"));
+  forged.from = "alice";
+  forged.messageId = own->messageId;
+  hub->injectMessage(forged);
+  ChatMessage twice("bob", ChatMessageBody::makeText("twice"));
+  twice.from = "alice";
+  twice.messageId = "m-2";
+  hub->injectMessage(twice);
+  hub->injectMessage(twice);
+  env.runUntilIdle();
+
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  EXPECT_EQ(bobEvents->received[0]->messageBodies[0].text, "twice");
+  auto kept = bob->conversationForChatter("alice", ChatType::Chat)->loadMessageWithId(own->messageId);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->messageBodies[0].text, "mine");
+  EXPECT_TRUE(kept->isOutgoing);
+}
+
+TEST_F(ChatKitTest, ForcedSignOutReachesEveryDelegateAndEndsTheSession) {
+  struct Case {
+    const char* name;
+    void (ChatHub::*inject)(const std::string&);
+    const char* event;
+    long loginErrorAfterwards;  // 0: the account still signs in
+  };
+  const Case cases[] = {
+      {"signed in elsewhere", &ChatHub::signInElsewhere, "signed in elsewhere", 0},
+      {"removed from server", &ChatHub::removeFromServer, "removed from server", chat_error::kUserNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hub->registerAccount("bob", "pw-bob");
+    std::shared_ptr<RecordingChatDelegate> first;
+    auto bob = makeClient(&first);
+    auto second = std::make_shared<RecordingChatDelegate>();
+    bob->addDelegate(second);
+    ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+
+    ((*hub).*(c.inject))("bob");
+    env.runUntilIdle();
+    EXPECT_EQ(first->count(c.event), 1);
+    EXPECT_EQ(second->count(c.event), 1);
+    EXPECT_FALSE(bob->isLoggedIn());
+    EXPECT_TRUE(bob->conversations().empty());
+
+    // The app logs off afterwards and waits for the completion.
+    bool loggedOff = false;
+    bob->asyncLogoff(false, [&](const std::optional<sys::Error>& error) { loggedOff = !error; });
+    env.runUntilIdle();
+    EXPECT_TRUE(loggedOff);
+
+    auto error = login(*makeClient(), "bob", "pw-bob");
+    EXPECT_EQ(error ? error->code : 0, c.loginErrorAfterwards);
+  }
+}
+
+TEST_F(ChatKitTest, LoginFailuresCarryTheirCodes) {
+  struct Case {
+    const char* user;
+    const char* password;
+    bool reachable;
+    long code;
+  };
+  const Case cases[] = {
+      {"alice", "wrong", true, chat_error::kAuthenticationFailed},
+      {"alice", "", true, chat_error::kAuthenticationFailed},
+      {"nobody", "pw-alice", true, chat_error::kUserNotFound},
+      {"alice", "pw-alice", false, chat_error::kServerNotReachable},
+      {"", "pw-alice", true, chat_error::kInvalidArgument},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+    hub->setServerReachable(c.reachable);
+    std::shared_ptr<RecordingChatDelegate> events;
+    auto client = makeClient(&events);
+    auto error = login(*client, c.user, c.password);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, chat_error::kDomain);
+    EXPECT_EQ(error->code, c.code);
+    EXPECT_FALSE(client->isLoggedIn());
+    EXPECT_FALSE(client->loginInfo());
+    EXPECT_EQ(events->count("login error " + std::to_string(c.code)), 1);
+  }
+  hub->setServerReachable(true);
+  auto client = makeClient();
+  EXPECT_FALSE(login(*client, "alice", "pw-alice"));
+  EXPECT_EQ(client->loginInfo()->username, "alice");
+  EXPECT_EQ(login(*client, "alice", "pw-alice")->code, chat_error::kAlreadyLoggedIn);
+
+  auto unregistered = LocalChatClient::create(hub);
+  EXPECT_EQ(login(*unregistered, "alice", "pw-alice")->code, chat_error::kGeneral);
+}
+
+TEST_F(ChatKitTest, HeldSendsSettleAsDeliveredOrFailed) {
+  std::shared_ptr<RecordingChatDelegate> aliceEvents, bobEvents;
+  auto alice = makeClient(&aliceEvents);
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  hub->setSendPolicy(ChatHub::SendPolicy::Hold);
+
+  auto first = text("bob", "first");
+  auto second = text("bob", "second");
+  alice->asyncSendMessage(first);
+  alice->asyncSendMessage(second);
+  env.runUntilIdle();
+  EXPECT_EQ(hub->pendingSends(), (std::vector<std::string>{first->messageId, second->messageId}));
+  EXPECT_TRUE(bobEvents->received.empty());
+  EXPECT_EQ(first->deliveryState, DeliveryState::Delivering);
+
+  EXPECT_TRUE(hub->settleSend(first->messageId));
+  EXPECT_TRUE(hub->settleSend(second->messageId, kits::chatError(chat_error::kSendFailed, "dropped")));
+  EXPECT_FALSE(hub->settleSend(second->messageId));
+  env.runUntilIdle();
+
+  EXPECT_EQ(first->deliveryState, DeliveryState::Delivered);
+  EXPECT_EQ(second->deliveryState, DeliveryState::Failed);
+  EXPECT_EQ(aliceEvents->count("sent"), 1);
+  EXPECT_EQ(aliceEvents->count("sent error " + std::to_string(chat_error::kSendFailed)), 1);
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  EXPECT_EQ(bobEvents->received[0]->messageBodies[0].text, "first");
+  // The sender's store keeps the outcome.
+  auto stored = alice->conversationForChatter("bob", ChatType::Chat)->loadNumbersOfMessages(10, INT64_MAX);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0]->deliveryState, DeliveryState::Delivered);
+  EXPECT_EQ(stored[1]->deliveryState, DeliveryState::Failed);
+
+  // A failed message goes again with the same id.
+  hub->setSendPolicy(ChatHub::SendPolicy::Deliver);
+  const std::string id = second->messageId;
+  alice->asyncResendMessage(second);
+  env.runUntilIdle();
+  EXPECT_EQ(second->messageId, id);
+  EXPECT_EQ(second->deliveryState, DeliveryState::Delivered);
+  EXPECT_EQ(bobEvents->received.size(), 2u);
+}
+
+TEST_F(ChatKitTest, SendsThatCannotGoOutFail) {
+  auto alice = makeClient();
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  struct Case {
+    const char* name;
+    kits::ChatMessagePtr message;
+    long code;
+  };
+  auto missingFile = std::make_shared<ChatMessage>(
+      "bob", ChatMessageBody::makeImage((env.root() / "missing.png").string()), ChatType::Chat);
+  const Case cases[] = {
+      {"unknown receiver", text("nobody", "hi"), chat_error::kUserNotFound},
+      {"not a member", text("g-none", "hi", ChatType::GroupChat), chat_error::kGroupNotFound},
+      {"no receiver", text("", "hi"), chat_error::kInvalidArgument},
+      {"attachment missing", missingFile, chat_error::kFileNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<sys::Error> got;
+    alice->asyncSendMessage(c.message, [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { got = e; });
+    env.runUntilIdle();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->code, c.code);
+    EXPECT_EQ(c.message->deliveryState, DeliveryState::Failed);
+  }
+  auto out = makeClient();
+  EXPECT_EQ(out->sendMessage(text("bob", "hi"))->code, chat_error::kNotLoggedIn);
+}
+
+TEST_F(ChatKitTest, SynchronousSendOnAWorkerQueueReturnsTheOutcome) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto alice = makeClient();
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  auto queue = sys::DispatchQueue::serial("GROUPNOTICE_SENDNOTICE");
+
+  auto command = std::make_shared<ChatMessage>("bob", ChatMessageBody::makeCommand("group_notice"));
+  command->setExt(Json{{"noticeid", "n1"}, {"title", "通知"}});
+  std::optional<sys::Error> delivered = sys::Error{}, failed;
+  queue->async([&] { delivered = alice->sendMessage(command); });
+  env.runUntilIdle();
+  EXPECT_FALSE(delivered);
+  EXPECT_EQ(command->deliveryState, DeliveryState::Delivered);
+  ASSERT_EQ(bobEvents->commands.size(), 1u);
+  EXPECT_EQ(bobEvents->commands[0]->messageBodies.back().action, "group_notice");
+  EXPECT_EQ(bobEvents->commands[0]->ext()["noticeid"], "n1");
+  // Commands are handed over, never kept as a conversation.
+  EXPECT_TRUE(bob->conversations().empty());
+
+  hub->setSendPolicy(ChatHub::SendPolicy::Hold);
+  alice->setSendTimeout(0.05);
+  queue->async([&] { failed = alice->sendMessage(text("bob", "held")); });
+  env.runUntilIdle();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->code, chat_error::kSendTimedOut);
+}
+
+TEST_F(ChatKitTest, MessagesForASignedOutUserArriveAsOfflineAtLogin) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto alice = makeClient();
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  alice->asyncSendMessage(text("bob", "while you were away"));
+  alice->sendMessage(std::make_shared<ChatMessage>("bob", ChatMessageBody::makeCommand("group_msg")));
+  env.runUntilIdle();
+
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  EXPECT_EQ(bobEvents->count("offline messages 1"), 1);
+  EXPECT_EQ(bobEvents->count("offline commands 1"), 1);
+  EXPECT_EQ(bobEvents->count("offline finished"), 1);
+  EXPECT_EQ(bob->conversationForChatter("alice", ChatType::Chat)->unreadMessagesCount(), 1);
+}
+
+TEST_F(ChatKitTest, GroupMessagesNameTheGroupAndTheirWriter) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents, carolEvents;
+  auto alice = makeClient();
+  auto bob = makeClient(&bobEvents);
+  auto carol = makeClient(&carolEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  ASSERT_FALSE(login(*carol, "carol", "pw-carol"));
+  hub->putGroup(kits::ChatGroup{"g1", "三年级家长群", "alice", {"alice", "bob"}});
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("groups 1"), 1);
+  ASSERT_TRUE(bob->groupWithId("g1"));
+  EXPECT_EQ(bob->groupWithId("g1")->groupSubject, "三年级家长群");
+
+  alice->asyncSendMessage(text("g1", "大家好", ChatType::GroupChat));
+  std::optional<sys::Error> outsider;
+  carol->asyncSendMessage(text("g1", "let me in", ChatType::GroupChat),
+                          [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { outsider = e; });
+  env.runUntilIdle();
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  const auto& got = *bobEvents->received[0];
+  EXPECT_EQ(got.messageType, ChatType::GroupChat);
+  EXPECT_EQ(got.from, "g1");
+  EXPECT_EQ(got.groupSenderName, "alice");
+  EXPECT_EQ(got.conversationChatter, "g1");
+  EXPECT_EQ(bob->conversations()[0]->conversationType(), ChatType::GroupChat);
+  ASSERT_TRUE(outsider);
+  EXPECT_EQ(outsider->code, chat_error::kGroupNotFound);
+
+  // Push per group, kept with the user's store.
+  EXPECT_FALSE(bob->ignoreGroupPushNotification("g1", true));
+  EXPECT_EQ(bob->ignoredGroupIds(), std::vector<std::string>{"g1"});
+  EXPECT_FALSE(bob->groupWithId("g1")->isPushNotificationEnabled);
+
+  hub->leaveGroup("g1", "bob", "removed by owner");
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("left g1 removed by owner"), 1);
+  EXPECT_FALSE(bob->groupWithId("g1"));
+}
+
+TEST_F(ChatKitTest, PictureAttachmentAndThumbnailAreFetchedIntoTheReceiversFolder) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto alice = makeClient();
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  const fs::path picture = env.root() / "photo.png";
+  QImage image(640, 480, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+
+  alice->asyncSendMessage(std::make_shared<ChatMessage>("bob", ChatMessageBody::makeImage(picture.string(), 0.5)));
+  env.runUntilIdle();
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  auto got = bobEvents->received[0];
+  const auto& body = got->messageBodies[0];
+  EXPECT_EQ(body.type, BodyType::Image);
+  EXPECT_TRUE(body.localPath.empty());
+  EXPECT_FALSE(body.remotePath.empty());
+  EXPECT_EQ(body.width, 640);
+  EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Pending);
+
+  bool fetched = false;
+  bob->asyncFetchMessageThumbnail(got);
+  bob->asyncFetchMessage(got, [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { fetched = !e; });
+  env.runUntilIdle();
+  EXPECT_TRUE(fetched);
+  EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Succeeded);
+  EXPECT_EQ(body.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+  // The picture travels as JPEG at the quality the sender asked for.
+  EXPECT_EQ(fs::path(body.localPath).extension(), ".jpg");
+  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(body.localPath)), body.fileLength);
+  EXPECT_EQ(QImage(QString::fromStdString(body.localPath)).size(), QSize(640, 480));
+  EXPECT_EQ(fs::path(body.localPath).parent_path().parent_path().parent_path(), sys::Sandbox::library() / "IMKit");
+  QImage thumbnail(QString::fromStdString(body.thumbnailLocalPath));
+  EXPECT_EQ(thumbnail.width(), 200);
+  EXPECT_EQ(bobEvents->count("attachment"), 2);
+  // The download state is kept with the stored copy.
+  auto stored = bob->conversationForChatter("alice", ChatType::Chat)->latestMessage();
+  EXPECT_EQ(stored->messageBodies[0].localPath, body.localPath);
+}
+
+TEST_F(ChatKitTest, ReadAcknowledgementReachesTheSender) {
+  std::shared_ptr<RecordingChatDelegate> aliceEvents, bobEvents;
+  auto alice = makeClient(&aliceEvents);
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  auto message = text("bob", "did you see this?");
+  alice->asyncSendMessage(message);
+  env.runUntilIdle();
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+
+  bob->sendReadAckForMessage(bobEvents->received[0]);
+  bob->sendReadAckForMessage(bobEvents->received[0]);  // once is enough
+  env.runUntilIdle();
+  EXPECT_TRUE(bobEvents->received[0]->isReadAcked);
+  ASSERT_EQ(aliceEvents->receipts.size(), 1u);
+  EXPECT_EQ(aliceEvents->receipts[0].messageId, message->messageId);
+  EXPECT_EQ(aliceEvents->receipts[0].chatter, "bob");
+  EXPECT_TRUE(alice->conversationForChatter("bob", ChatType::Chat)->latestMessage()->isReadAcked);
+}
+
+TEST_F(ChatKitTest, FriendRequestsTravelBetweenKits) {
+  std::shared_ptr<RecordingChatDelegate> aliceEvents, bobEvents;
+  auto alice = makeClient(&aliceEvents);
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+
+  EXPECT_FALSE(alice->addBuddy("bob", "我是小明妈妈"));
+  EXPECT_EQ(alice->addBuddy("nobody", "hi")->code, chat_error::kUserNotFound);
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("buddy request alice 我是小明妈妈"), 1);
+  EXPECT_EQ(bob->acceptBuddyRequest("carol")->code, chat_error::kBuddyRequestNotFound);
+  EXPECT_FALSE(bob->acceptBuddyRequest("alice"));
+  env.runUntilIdle();
+  EXPECT_EQ(aliceEvents->count("accepted by bob"), 1);
+  EXPECT_EQ(bobEvents->count("accepted alice"), 1);
+  EXPECT_EQ(alice->buddyList(), std::vector<std::string>{"bob"});
+
+  EXPECT_FALSE(alice->removeBuddy("bob", true));
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("removed by alice"), 1);
+  EXPECT_TRUE(bob->buddyList().empty());
+
+  EXPECT_FALSE(bob->addBuddy("alice", ""));
+  EXPECT_FALSE(alice->rejectBuddyRequest("bob", "不认识"));
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("rejected by alice"), 1);
+}
+
+TEST_F(ChatKitTest, PushOptionsAndConnectionEvents) {
+  std::shared_ptr<RecordingChatDelegate> events;
+  auto bob = makeClient(&events);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  kits::PushOptions options;
+  options.noDisturbStatus = kits::NoDisturbStatus::Custom;
+  options.noDisturbingStartH = 22;
+  options.noDisturbingEndH = 7;
+  options.displayStyle = 1;
+  EXPECT_FALSE(bob->updatePushOptions(options));
+  options.noDisturbingEndH = 24;
+  EXPECT_EQ(bob->updatePushOptions(options)->code, chat_error::kInvalidArgument);
+
+  hub->setConnectionState("bob", kits::ConnectionState::Disconnected);
+  env.runUntilIdle();
+  EXPECT_FALSE(bob->isConnected());
+  hub->setConnectionState("bob", kits::ConnectionState::Connected);
+  env.runUntilIdle();
+  EXPECT_EQ(events->count("disconnected"), 1);
+  EXPECT_EQ(events->count("connected"), 1);
+
+  bob->didRegisterForRemoteNotificationsWithDeviceToken("token-1");
+  bob->applicationDidEnterBackground();
+  EXPECT_EQ(hub->deviceTokenOf("bob"), "token-1");
+  bob->asyncLogoff(true);
+  env.runUntilIdle();
+  EXPECT_EQ(hub->deviceTokenOf("bob"), "");
+  EXPECT_EQ(bob->lifeCycleCalls(),
+            (std::vector<std::string>{"didRegisterForRemoteNotificationsWithDeviceToken", "applicationDidEnterBackground"}));
+
+  auto again = makeClient();
+  ASSERT_FALSE(login(*again, "bob", "pw-bob"));
+  options.noDisturbingEndH = 7;
+  EXPECT_EQ(again->pushNotificationOptions(), options);
+}
+
+}  // namespace
