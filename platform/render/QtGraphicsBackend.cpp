@@ -1,0 +1,119 @@
+#include "render/QtGraphicsBackend.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "render/QtText.h"
+#include "ui/Text.h"
+
+namespace render {
+
+QImage toQImage(const ui::PixelBuffer& p) {
+  if (p.empty()) return {};
+  return QImage(p.rgba.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888_Premultiplied);
+}
+
+ui::PixelBuffer fromQImage(const QImage& image) {
+  ui::PixelBuffer out;
+  if (image.isNull()) return out;
+  const QImage img = image.format() == QImage::Format_RGBA8888_Premultiplied
+                         ? image
+                         : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  out.width = img.width();
+  out.height = img.height();
+  out.rgba.resize(std::size_t(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y)
+    std::memcpy(&out.rgba[std::size_t(y) * out.width * 4], img.constScanLine(y), std::size_t(out.width) * 4);
+  return out;
+}
+
+ui::Size QtGraphicsBackend::measureText(const ui::AttributedString& text, const ui::TextBox& box) {
+  if (text.empty()) return {0, 0};
+  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines);
+  return {laid.size.width(), laid.size.height()};
+}
+
+ui::FontMetrics QtGraphicsBackend::fontMetrics(const ui::Font& font) {
+  QFontMetricsF fm(qtFont(font), metricsDevice());
+  return {fm.ascent(), fm.descent(), fm.leading(), fm.height(), fm.capHeight(), fm.xHeight()};
+}
+
+std::vector<ui::DecodedFrame> QtGraphicsBackend::decode(const std::vector<std::uint8_t>& bytes) {
+  std::vector<ui::DecodedFrame> frames;
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);  // upright by the orientation tag
+  reader.setDecideFormatFromContent(true);
+  while (true) {
+    QImage img = reader.read();
+    if (img.isNull()) break;
+    ui::DecodedFrame f;
+    f.pixels = fromQImage(img);
+    f.delay = std::max(0, reader.nextImageDelay()) / 1000.0;
+    frames.push_back(std::move(f));
+    if (!reader.supportsAnimation() || reader.imageCount() == 1 || !reader.canRead()) break;
+  }
+  return frames;
+}
+
+namespace {
+std::vector<std::uint8_t> encode(const ui::PixelBuffer& pixels, const char* format, int quality) {
+  QImage img = toQImage(pixels);
+  if (img.isNull()) return {};
+  if (std::strcmp(format, "JPEG") == 0) {
+    // JPEG has no alpha: flatten on white, as the platform does.
+    QImage flat(img.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter p(&flat);
+    p.drawImage(0, 0, img);
+    p.end();
+    img = flat;
+  }
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(quality);
+  if (!writer.write(img)) return {};
+  return {out.begin(), out.end()};
+}
+}  // namespace
+
+std::vector<std::uint8_t> QtGraphicsBackend::encodePNG(const ui::PixelBuffer& pixels) { return encode(pixels, "PNG", -1); }
+
+std::vector<std::uint8_t> QtGraphicsBackend::encodeJPEG(const ui::PixelBuffer& pixels, double quality) {
+  return encode(pixels, "JPEG", int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+}
+
+ui::PixelBuffer QtGraphicsBackend::scale(const ui::PixelBuffer& pixels, int width, int height) {
+  QImage img = toQImage(pixels);
+  if (img.isNull() || width <= 0 || height <= 0) return {};
+  return fromQImage(img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+void installQtBackend() {
+  if (!QGuiApplication::instance()) {
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "vavo";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);  // lives for the whole process
+    (void)app;
+  }
+  if (!ui::GraphicsBackend::isInstalled()) ui::GraphicsBackend::install(std::make_shared<QtGraphicsBackend>());
+}
+
+}  // namespace render

@@ -1,0 +1,37 @@
+#pragma once
+// Text layout with Qt, shared by measuring (the backend) and drawing (the renderer) so both agree.
+#include <QFont>
+#include <QTextLayout>
+#include <memory>
+#include <vector>
+
+#include "ui/Font.h"
+#include "ui/Text.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace render {
+
+// The QFont for a toolkit font: sizes are in points, drawn one point per device unit.
+QFont qtFont(const ui::Font& font);
+// A paint device at 72 dots per inch, so Qt's point sizes are our points.
+QPaintDevice* metricsDevice();
+
+struct TextLayoutResult {
+  std::unique_ptr<QTextLayout> layout;
+  int lineCount = 0;          // lines kept
+  bool truncated = false;      // text left over after the last kept line
+  QSizeF size;                 // bounding size of the kept lines
+  QString elidedLastLine;      // the last line, shortened with "…", when truncating
+  ui::Font lastLineFont;
+  ui::Color lastLineColor;
+};
+
+TextLayoutResult layoutText(const ui::AttributedString& text, double width, double maxHeight, int numberOfLines);
+
+// Draws `text` in `rect` (top-aligned, or centred vertically).
+void drawText(QPainter& painter, const ui::AttributedString& text, const ui::Rect& rect, int numberOfLines,
+              bool verticallyCentered);
+
+}  // namespace render

@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace ui {
+
+// Options of block animations (bit values as the platform's).
+namespace AnimationOptions {
+enum : unsigned {
+  None = 0,
+  LayoutSubviews = 1u << 0,
+  AllowUserInteraction = 1u << 1,
+  BeginFromCurrentState = 1u << 2,
+  Repeat = 1u << 3,
+  Autoreverse = 1u << 4,
+  CurveEaseInOut = 0u << 16,
+  CurveEaseIn = 1u << 16,
+  CurveEaseOut = 2u << 16,
+  CurveLinear = 3u << 16,
+  TransitionNone = 0u << 20,
+  TransitionFlipFromLeft = 1u << 20,
+  TransitionFlipFromRight = 2u << 20,
+  TransitionCurlUp = 3u << 20,
+  TransitionCurlDown = 4u << 20,
+  TransitionCrossDissolve = 5u << 20,
+  TransitionFlipFromTop = 6u << 20,
+  TransitionFlipFromBottom = 7u << 20,
+};
+}
+
+// A keyed animation added to a view's layer: a property animation (keyPath set) or a transition
+// (type such as "push", "fade", "moveIn", with a subtype "fromRight", …). Nothing moves on screen
+// in between; the delegate calls come at their times on the main loop's clock.
+struct LayerAnimation {
+  std::string keyPath;
+  std::string type;
+  std::string subtype;
+  double duration = 0.25;
+  double repeatCount = 0;  // 0 and 1: once; HUGE_VAL: until removed
+  bool autoreverses = false;
+  std::string timingFunction;
+  std::function<void()> didStart;
+  std::function<void(bool finished)> didStop;  // finished is false when removed early
+
+  double totalDuration() const;
+};
+
+// Counts block animations begun, for tests and the shell.
+struct AnimationStats {
+  static int begun();
+  static int running();
+};
+
+}  // namespace ui

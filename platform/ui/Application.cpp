@@ -1,0 +1,197 @@
+#include "ui/Application.h"
+
+#include <algorithm>
+
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+std::shared_ptr<Application>& slot() {
+  static std::shared_ptr<Application> app;
+  return app;
+}
+std::string schemeOf(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos) return {};
+  std::string s = url.substr(0, colon);
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+}  // namespace
+
+Application::Application() = default;
+
+std::shared_ptr<Application> Application::shared() {
+  auto& app = slot();
+  if (!app) app.reset(new Application());
+  return app;
+}
+
+void Application::resetShared() {
+  if (auto& app = slot()) {
+    for (auto& s : app->scheduled_) sys::MainLoop::shared().cancel(s.task);
+  }
+  slot().reset();
+}
+
+bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const sys::Json& launchOptions) {
+  delegate_ = std::move(delegate);
+  state_ = ApplicationState::Inactive;
+  bool ok = true;
+  if (delegate_) ok = delegate_->didFinishLaunchingWithOptions(*this, launchOptions);
+  state_ = ApplicationState::Active;
+  if (delegate_) delegate_->applicationDidBecomeActive(*this);
+  return ok;
+}
+
+void Application::enterBackground() {
+  if (state_ == ApplicationState::Background) return;
+  auto keep = shared();
+  if (state_ == ApplicationState::Active) {
+    state_ = ApplicationState::Inactive;
+    if (delegate_) delegate_->applicationWillResignActive(*this);
+  }
+  state_ = ApplicationState::Background;
+  if (delegate_) delegate_->applicationDidEnterBackground(*this);
+}
+
+void Application::enterForeground() {
+  if (state_ == ApplicationState::Active) return;
+  auto keep = shared();
+  if (state_ == ApplicationState::Background) {
+    state_ = ApplicationState::Inactive;
+    if (delegate_) delegate_->applicationWillEnterForeground(*this);
+  }
+  state_ = ApplicationState::Active;
+  if (delegate_) delegate_->applicationDidBecomeActive(*this);
+}
+
+void Application::terminate() {
+  if (delegate_) delegate_->applicationWillTerminate(*this);
+}
+
+void Application::receiveMemoryWarning() {
+  if (delegate_) delegate_->applicationDidReceiveMemoryWarning(*this);
+  if (auto w = keyWindow())
+    if (auto root = w->rootViewController()) root->simulateMemoryWarning();
+}
+
+std::shared_ptr<Window> Application::keyWindow() const { return Window::keyWindow(); }
+
+void Application::setApplicationIconBadgeNumber(int n) { badge_ = n < 0 ? 0 : n; }
+
+void Application::setStatusBarHidden(bool hidden, bool) {
+  statusBarHidden_ = hidden;
+  View::markDisplayChanged();
+}
+
+void Application::setStatusBarStyle(int style, bool) {
+  statusBarStyle_ = style;
+  View::markDisplayChanged();
+}
+
+void Application::statusBarAppearanceChanged() {
+  // The style comes from the top screen of the key window.
+  auto w = keyWindow();
+  if (!w || !w->rootViewController()) return;
+  auto top = w->rootViewController();
+  while (top->presentedViewController()) top = top->presentedViewController();
+  statusBarStyle_ = int(top->preferredStatusBarStyle());
+  View::markDisplayChanged();
+}
+
+void Application::registerForRemoteNotifications() {
+  std::weak_ptr<Application> weak = shared();
+  sys::MainLoop::shared().post([weak] {
+    auto app = weak.lock();
+    if (!app || !app->delegate_) return;
+    if (app->registrationError_) {
+      app->registered_ = false;
+      app->delegate_->didFailToRegisterForRemoteNotificationsWithError(*app, *app->registrationError_);
+      return;
+    }
+    app->registered_ = true;
+    std::vector<std::uint8_t> token = app->token_ ? *app->token_ : std::vector<std::uint8_t>(32, 0x5a);
+    app->delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*app, token);
+  });
+}
+
+void Application::setRemoteRegistrationResult(std::vector<std::uint8_t> token) {
+  token_ = std::move(token);
+  registrationError_.reset();
+}
+
+void Application::setRemoteRegistrationFailure(sys::Error error) { registrationError_ = std::move(error); }
+
+void Application::receiveRemoteNotification(const sys::Json& userInfo) {
+  if (delegate_) delegate_->didReceiveRemoteNotification(*this, userInfo);
+}
+
+void Application::deliverLocal(const LocalNotification& n) {
+  if (n.applicationIconBadgeNumber > 0 && state_ != ApplicationState::Active) badge_ = n.applicationIconBadgeNumber;
+  if (state_ == ApplicationState::Active) {
+    if (delegate_) delegate_->didReceiveLocalNotification(*this, n);
+  } else {
+    delivered_.push_back(n);
+  }
+}
+
+void Application::scheduleLocalNotification(const LocalNotification& notification) {
+  const double wait = std::max(0.0, notification.fireDate - sys::MainLoop::shared().now());
+  std::weak_ptr<Application> weak = shared();
+  auto id = std::make_shared<sys::TaskId>(0);
+  *id = sys::MainLoop::shared().postDelayed(wait, [weak, id] {
+    auto app = weak.lock();
+    if (!app) return;
+    auto it = std::find_if(app->scheduled_.begin(), app->scheduled_.end(), [&](auto& s) { return s.task == *id; });
+    if (it == app->scheduled_.end()) return;
+    const LocalNotification n = it->notification;
+    app->scheduled_.erase(it);
+    app->deliverLocal(n);
+  });
+  scheduled_.push_back(Scheduled{notification, *id});
+}
+
+void Application::presentLocalNotificationNow(const LocalNotification& notification) { deliverLocal(notification); }
+
+void Application::cancelLocalNotification(const std::function<bool(const LocalNotification&)>& match) {
+  for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+    if (match(it->notification)) {
+      sys::MainLoop::shared().cancel(it->task);
+      it = scheduled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Application::cancelAllLocalNotifications() {
+  cancelLocalNotification([](const LocalNotification&) { return true; });
+}
+
+std::vector<LocalNotification> Application::scheduledLocalNotifications() const {
+  std::vector<LocalNotification> out;
+  for (auto& s : scheduled_) out.push_back(s.notification);
+  return out;
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+  const auto s = schemeOf(url);
+  return s == "tel" || s == "sms" || s == "http" || s == "https" || s == "telprompt" || s == "mailto";
+}
+
+bool Application::openURL(const std::string& url) {
+  if (!canOpenURL(url)) return false;
+  opened_.push_back(url);
+  return true;
+}
+
+unsigned Application::supportedInterfaceOrientationsForWindow(Window& window) {
+  if (delegate_)
+    if (auto answer = delegate_->supportedInterfaceOrientationsForWindow(*this, window)) return *answer;
+  return InterfaceOrientationMask::Portrait;
+}
+
+}  // namespace ui

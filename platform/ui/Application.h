@@ -1,0 +1,143 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sys/Error.h"
+#include "sys/Json.h"
+#include "sys/MainLoop.h"
+#include "ui/Responder.h"
+
+namespace ui {
+
+class Application;
+class Window;
+
+enum class ApplicationState { Active, Inactive, Background };
+
+// A notification the app schedules for itself.
+struct LocalNotification {
+  double fireDate = 0;  // seconds since 1970 on the main loop's clock
+  std::string alertBody;
+  std::string alertAction;
+  std::string soundName;
+  int applicationIconBadgeNumber = 0;
+  sys::Json userInfo = sys::Json::object();
+};
+
+// The application's delegate: every life-cycle call, with the platform's do-nothing defaults.
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate() = default;
+  virtual bool didFinishLaunchingWithOptions(Application&, const sys::Json& launchOptions) { return true; }
+  virtual void applicationWillResignActive(Application&) {}
+  virtual void applicationDidEnterBackground(Application&) {}
+  virtual void applicationWillEnterForeground(Application&) {}
+  virtual void applicationDidBecomeActive(Application&) {}
+  virtual void applicationWillTerminate(Application&) {}
+  virtual void applicationDidReceiveMemoryWarning(Application&) {}
+  virtual void didRegisterForRemoteNotificationsWithDeviceToken(Application&, const std::vector<std::uint8_t>& token) {}
+  virtual void didFailToRegisterForRemoteNotificationsWithError(Application&, const sys::Error& error) {}
+  virtual void didReceiveRemoteNotification(Application&, const sys::Json& userInfo) {}
+  virtual void didReceiveLocalNotification(Application&, const LocalNotification& notification) {}
+  // Answered only by delegates that handle URLs / limit orientations.
+  virtual std::optional<bool> handleOpenURL(Application&, const std::string& url) { return std::nullopt; }
+  virtual std::optional<unsigned> supportedInterfaceOrientationsForWindow(Application&, Window&) { return std::nullopt; }
+};
+
+// The running application: its delegate, state, icon badge, status bar and the platform services
+// reached through it (notifications, opening URLs). One per process.
+class Application : public Responder {
+ public:
+  static std::shared_ptr<Application> shared();
+  // Forgets everything (between tests).
+  static void resetShared();
+
+  // Starts the app: keeps the delegate, calls its launch operation, then becomes active.
+  bool launch(std::shared_ptr<ApplicationDelegate> delegate, const sys::Json& launchOptions = sys::Json::object());
+  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  ApplicationState applicationState() const { return state_; }
+  // Life-cycle moves the platform makes (the desktop shell and tests call these).
+  void enterBackground();
+  void enterForeground();
+  void terminate();
+  void receiveMemoryWarning();
+
+  std::shared_ptr<Window> keyWindow() const;
+
+  int applicationIconBadgeNumber() const { return badge_; }
+  void setApplicationIconBadgeNumber(int n);
+  bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+  void setIdleTimerDisabled(bool on) { idleTimerDisabled_ = on; }
+  bool isStatusBarHidden() const { return statusBarHidden_; }
+  void setStatusBarHidden(bool hidden, bool animated = false);
+  int statusBarStyle() const { return statusBarStyle_; }
+  void setStatusBarStyle(int style, bool animated = false);
+  void statusBarAppearanceChanged();
+  void beginIgnoringInteractionEvents() { ++ignoring_; }
+  void endIgnoringInteractionEvents() { ignoring_ = ignoring_ > 0 ? ignoring_ - 1 : 0; }
+  bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
+
+  // --- Remote notifications ---
+  // Types: badge 1, sound 2, alert 4.
+  void registerUserNotificationSettings(unsigned types) { notificationTypes_ = types; }
+  unsigned notificationTypes() const { return notificationTypes_; }
+  // Answers on the main loop: the delegate gets the device token, or the failure.
+  void registerForRemoteNotifications();
+  bool isRegisteredForRemoteNotifications() const { return registered_; }
+  void unregisterForRemoteNotifications() { registered_ = false; }
+  // What registration answers (set by tests and the push kit): a token, or an error.
+  void setRemoteRegistrationResult(std::vector<std::uint8_t> token);
+  void setRemoteRegistrationFailure(sys::Error error);
+  // A push arrives (delivered to the delegate at once).
+  void receiveRemoteNotification(const sys::Json& userInfo);
+
+  // --- Local notifications ---
+  void scheduleLocalNotification(const LocalNotification& notification);
+  void presentLocalNotificationNow(const LocalNotification& notification);
+  void cancelLocalNotification(const std::function<bool(const LocalNotification&)>& match);
+  void cancelAllLocalNotifications();
+  std::vector<LocalNotification> scheduledLocalNotifications() const;
+  // Those that fired while the app was not active (shown to the user instead of to the app).
+  const std::vector<LocalNotification>& deliveredLocalNotifications() const { return delivered_; }
+
+  // --- URLs ---
+  // tel:, sms:, http: and https: are answered (true) and recorded; other schemes give false.
+  bool openURL(const std::string& url);
+  bool canOpenURL(const std::string& url) const;
+  const std::vector<std::string>& openedURLs() const { return opened_; }
+
+  unsigned supportedInterfaceOrientationsForWindow(Window& window);
+
+  std::shared_ptr<Responder> nextResponder() const override { return nullptr; }
+
+ private:
+  Application();
+  struct Scheduled {
+    LocalNotification notification;
+    sys::TaskId task;
+  };
+  void deliverLocal(const LocalNotification& n);
+
+  std::shared_ptr<ApplicationDelegate> delegate_;
+  ApplicationState state_ = ApplicationState::Inactive;
+  int badge_ = 0;
+  bool idleTimerDisabled_ = false;
+  bool statusBarHidden_ = false;
+  int statusBarStyle_ = 0;
+  int ignoring_ = 0;
+  unsigned notificationTypes_ = 0;
+  bool registered_ = false;
+  std::optional<std::vector<std::uint8_t>> token_;
+  std::optional<sys::Error> registrationError_;
+  std::vector<Scheduled> scheduled_;
+  std::vector<LocalNotification> delivered_;
+  std::vector<std::string> opened_;
+};
+
+}  // namespace ui

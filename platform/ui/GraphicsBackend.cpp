@@ -1,0 +1,69 @@
+#include "ui/GraphicsBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Text.h"
+
+namespace ui {
+
+namespace {
+
+// Used before a real backend is installed: text is measured as fixed-width cells so layout code
+// still gets sizes, and pictures cannot be decoded.
+class FallbackBackend final : public GraphicsBackend {
+ public:
+  Size measureText(const AttributedString& text, const TextBox& box) override {
+    double width = 0, lineWidth = 0, lines = 1, lineHeight = 0;
+    for (const auto& run : text.runs) {
+      const double pt = run.font ? run.font->pointSize : 17;
+      lineHeight = std::max(lineHeight, pt * 1.2);
+      for (unsigned char ch : run.text) {
+        if ((ch & 0xC0) == 0x80) continue;
+        if (ch == '\n') {
+          ++lines, lineWidth = 0;
+          continue;
+        }
+        const double w = pt * (ch < 0x80 ? 0.5 : 1.0);
+        if (lineWidth + w > box.size.width && lineWidth > 0) ++lines, lineWidth = 0;
+        lineWidth += w;
+        width = std::max(width, lineWidth);
+      }
+    }
+    if (box.numberOfLines > 0) lines = std::min<double>(lines, box.numberOfLines);
+    return {width, std::min(box.size.height, lines * lineHeight + (lines - 1) * text.lineSpacing)};
+  }
+  FontMetrics fontMetrics(const Font& f) override {
+    return {f.pointSize * 0.95, f.pointSize * 0.25, 0, f.pointSize * 1.2, f.pointSize * 0.7, f.pointSize * 0.5};
+  }
+  std::vector<DecodedFrame> decode(const std::vector<std::uint8_t>&) override { return {}; }
+  std::vector<std::uint8_t> encodePNG(const PixelBuffer&) override { return {}; }
+  std::vector<std::uint8_t> encodeJPEG(const PixelBuffer&, double) override { return {}; }
+  PixelBuffer scale(const PixelBuffer& p, int width, int height) override {
+    PixelBuffer out{width, height, std::vector<std::uint8_t>(std::size_t(std::max(0, width * height * 4)))};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int sx = p.width * x / std::max(1, width), sy = p.height * y / std::max(1, height);
+        std::copy_n(&p.rgba[std::size_t(sy * p.width + sx) * 4], 4, &out.rgba[std::size_t(y * width + x) * 4]);
+      }
+    return out;
+  }
+};
+
+std::shared_ptr<GraphicsBackend>& slot() {
+  static std::shared_ptr<GraphicsBackend> backend;
+  return backend;
+}
+
+}  // namespace
+
+GraphicsBackend& GraphicsBackend::current() {
+  static FallbackBackend fallback;
+  auto& b = slot();
+  return b ? *b : static_cast<GraphicsBackend&>(fallback);
+}
+
+void GraphicsBackend::install(std::shared_ptr<GraphicsBackend> backend) { slot() = std::move(backend); }
+bool GraphicsBackend::isInstalled() { return slot() != nullptr; }
+
+}  // namespace ui

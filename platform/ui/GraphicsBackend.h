@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+
+namespace ui {
+
+struct AttributedString;
+struct TextBox;
+
+// Pixels of a picture: 8-bit RGBA, premultiplied, rows packed (stride = width × 4).
+struct PixelBuffer {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// One decoded frame of a picture file; animated files give several.
+struct DecodedFrame {
+  PixelBuffer pixels;
+  double delay = 0;  // seconds this frame shows
+};
+
+// What the toolkit needs from a drawing library: text measures and picture codecs. The program and
+// the test harness install the Qt implementation from render/ at start-up; nothing under ui/ knows Qt.
+class GraphicsBackend {
+ public:
+  virtual ~GraphicsBackend() = default;
+
+  virtual Size measureText(const AttributedString& text, const TextBox& box) = 0;
+  virtual FontMetrics fontMetrics(const Font& font) = 0;
+  // Decodes PNG, JPEG, GIF (every frame), turning the picture upright by its orientation tag.
+  virtual std::vector<DecodedFrame> decode(const std::vector<std::uint8_t>& bytes) = 0;
+  virtual std::vector<std::uint8_t> encodePNG(const PixelBuffer& pixels) = 0;
+  // quality from 0 (smallest) to 1 (best).
+  virtual std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& pixels, double quality) = 0;
+  virtual PixelBuffer scale(const PixelBuffer& pixels, int width, int height) = 0;
+
+  // The installed backend; a plain fallback (fixed-width text, no codecs) until one is installed.
+  static GraphicsBackend& current();
+  static void install(std::shared_ptr<GraphicsBackend> backend);
+  static bool isInstalled();
+};
+
+}  // namespace ui

@@ -1,0 +1,79 @@
+#include "ui/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Canvas.h"
+
+namespace ui {
+
+Label::Label(const Rect& frame) : View(frame) {
+  setUserInteractionEnabled(false);
+  setBackgroundColor(std::nullopt);
+  setOpaque(false);
+}
+
+void Label::setText(const std::string& text) {
+  text_ = text;
+  attributed_.reset();
+  setNeedsDisplay();
+}
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+  attributed_ = std::move(text);
+  text_ = attributed_ ? attributed_->string() : std::string();
+  setNeedsDisplay();
+}
+
+void Label::setFont(const Font& font) { font_ = font, setNeedsDisplay(); }
+void Label::setTextColor(const Color& color) { textColor_ = color, setNeedsDisplay(); }
+void Label::setHighlightedTextColor(std::optional<Color> color) { highlightedTextColor_ = color, setNeedsDisplay(); }
+void Label::setHighlighted(bool on) { highlighted_ = on, setNeedsDisplay(); }
+void Label::setEnabled(bool on) { enabled_ = on, setNeedsDisplay(); }
+void Label::setTextAlignment(TextAlignment a) { alignment_ = a, setNeedsDisplay(); }
+void Label::setNumberOfLines(int lines) { lines_ = std::max(0, lines), setNeedsDisplay(); }
+void Label::setLineBreakMode(LineBreakMode mode) { lineBreak_ = mode, setNeedsDisplay(); }
+void Label::setAdjustsFontSizeToFitWidth(bool on) { shrink_ = on, setNeedsDisplay(); }
+void Label::setMinimumScaleFactor(double f) { minimumScale_ = std::clamp(f, 0.0, 1.0), setNeedsDisplay(); }
+
+AttributedString Label::composed() const {
+  AttributedString s = attributed_ ? *attributed_ : AttributedString(text_, font_, textColor_);
+  Color color = textColor_;
+  if (highlighted_ && highlightedTextColor_) color = *highlightedTextColor_;
+  if (highlighted_ && highlightedTextColor_) s.setColor(color);
+  s.fillMissing(font_, color);
+  if (!enabled_)
+    for (auto& r : s.runs) r.color = r.color->withAlpha(r.color->a * 0.44);
+  if (!attributed_ || attributed_->alignment == TextAlignment::Natural) s.alignment = alignment_;
+  s.lineBreakMode = lineBreak_;
+  return s;
+}
+
+AttributedString Label::effectiveText() const {
+  AttributedString s = composed();
+  if (!shrink_ || lines_ != 1 || bounds().width() <= 0) return s;
+  const double natural = measureText(s, TextBox{{kUnboundedLength, kUnboundedLength}, 1, true}).width;
+  if (natural <= bounds().width()) return s;
+  const double factor = std::max(minimumScale_ > 0 ? minimumScale_ : 0.1, bounds().width() / natural);
+  for (auto& r : s.runs) r.font = r.font->withSize(std::floor(r.font->pointSize * factor * 2) / 2);
+  return s;
+}
+
+Size Label::sizeThatFits(Size size) const {
+  if (text_.empty()) return {0, 0};
+  const double width = lines_ == 1 ? kUnboundedLength
+                       : preferredMaxWidth_ > 0 ? preferredMaxWidth_
+                       : size.width > 0        ? size.width
+                                               : kUnboundedLength;
+  AttributedString s = composed();
+  if (lines_ == 1) s.lineBreakMode = LineBreakMode::Clip;
+  const Size m = measureText(s, TextBox{{width, kUnboundedLength}, lines_, true});
+  return {std::ceil(m.width), std::ceil(m.height)};
+}
+
+void Label::draw(Canvas& canvas, const Rect&) {
+  if (text_.empty()) return;
+  canvas.drawText(effectiveText(), bounds(), lines_, true);
+}
+
+}  // namespace ui

@@ -1,0 +1,453 @@
+#include "ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sys/MainLoop.h"
+#include "ui/Animation.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+std::uint64_t generation = 1;
+}
+
+struct View::RunningAnimation {
+  LayerAnimation animation;
+  sys::TaskId task = 0;
+};
+
+Rect contentRect(ContentMode mode, const Rect& b, Size c) {
+  if (c.width <= 0 || c.height <= 0) return b;
+  switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw: return b;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+      const double sx = b.width() / c.width, sy = b.height() / c.height;
+      const double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+      const Size sz{c.width * s, c.height * s};
+      return {b.midX() - sz.width / 2, b.midY() - sz.height / 2, sz.width, sz.height};
+    }
+    case ContentMode::Center: return {b.midX() - c.width / 2, b.midY() - c.height / 2, c.width, c.height};
+    case ContentMode::Top: return {b.midX() - c.width / 2, b.minY(), c.width, c.height};
+    case ContentMode::Bottom: return {b.midX() - c.width / 2, b.maxY() - c.height, c.width, c.height};
+    case ContentMode::Left: return {b.minX(), b.midY() - c.height / 2, c.width, c.height};
+    case ContentMode::Right: return {b.maxX() - c.width, b.midY() - c.height / 2, c.width, c.height};
+    case ContentMode::TopLeft: return {b.minX(), b.minY(), c.width, c.height};
+    case ContentMode::TopRight: return {b.maxX() - c.width, b.minY(), c.width, c.height};
+    case ContentMode::BottomLeft: return {b.minX(), b.maxY() - c.height, c.width, c.height};
+    case ContentMode::BottomRight: return {b.maxX() - c.width, b.maxY() - c.height, c.width, c.height};
+  }
+  return b;
+}
+
+View::View(const Rect& frame) { setFrame(frame); }
+
+View::~View() {
+  for (auto& [key, running] : animations_) sys::MainLoop::shared().cancel(running->task);
+}
+
+std::uint64_t View::displayGeneration() { return generation; }
+void View::markDisplayChanged() { ++generation; }
+void View::setNeedsDisplay() { ++generation; }
+
+// --- Geometry ---
+
+Rect View::frame() const {
+  const Rect local{-bounds_.width() / 2, -bounds_.height() / 2, bounds_.width(), bounds_.height()};
+  if (transform_.isIdentity()) return local.offsetBy(center_.x, center_.y);
+  return transform_.apply(local).offsetBy(center_.x, center_.y);
+}
+
+void View::setFrame(const Rect& frame) {
+  // With a transform the platform's frame is undefined; like it, we keep the size untransformed.
+  const Size old = bounds_.size;
+  center_ = frame.center();
+  bounds_.size = frame.size;
+  if (old != frame.size) boundsSizeChanged(old);
+  markDisplayChanged();
+}
+
+void View::setBounds(const Rect& bounds) {
+  const Size old = bounds_.size;
+  bounds_ = bounds;
+  if (old != bounds.size) boundsSizeChanged(old);
+  markDisplayChanged();
+}
+
+void View::setCenter(Point center) {
+  center_ = center;
+  markDisplayChanged();
+}
+
+void View::setTransform(const AffineTransform& transform) {
+  transform_ = transform;
+  markDisplayChanged();
+}
+
+void View::boundsSizeChanged(Size oldSize) {
+  setNeedsLayout();
+  if (autoresizesSubviews_) autoresize(oldSize, bounds_.size);
+}
+
+void View::autoresize(Size oldSize, Size newSize) {
+  using namespace Autoresizing;
+  const double dw = newSize.width - oldSize.width, dh = newSize.height - oldSize.height;
+  for (auto& sub : subviews_) {
+    const unsigned m = sub->autoresizingMask_;
+    if (m == None) continue;
+    Rect f = sub->frame();
+    auto share = [](double delta, bool a, bool b, bool c, double la, double lb, double lc, double& oa, double& ob) {
+      // The flexible parts share the change in proportion to their sizes (evenly when all are zero).
+      const int n = a + b + c;
+      if (n == 0) return;
+      double total = (a ? la : 0) + (b ? lb : 0) + (c ? lc : 0);
+      auto part = [&](bool on, double len) { return !on ? 0.0 : total > 0 ? delta * len / total : delta / n; };
+      oa = part(a, la);
+      ob = part(b, lb);
+    };
+    double dx = 0, dWidth = 0;
+    share(dw, m & FlexibleLeftMargin, m & FlexibleWidth, m & FlexibleRightMargin, f.x(), f.width(),
+          oldSize.width - f.maxX(), dx, dWidth);
+    double dy = 0, dHeight = 0;
+    share(dh, m & FlexibleTopMargin, m & FlexibleHeight, m & FlexibleBottomMargin, f.y(), f.height(),
+          oldSize.height - f.maxY(), dy, dHeight);
+    sub->setFrame({f.x() + dx, f.y() + dy, f.width() + dWidth, f.height() + dHeight});
+  }
+}
+
+// --- Look ---
+
+void View::setBackgroundColor(std::optional<Color> color) {
+  backgroundColor_ = color;
+  markDisplayChanged();
+}
+void View::setAlpha(double alpha) {
+  alpha_ = std::clamp(alpha, 0.0, 1.0);
+  markDisplayChanged();
+}
+void View::setHidden(bool hidden) {
+  if (hidden_ == hidden) return;
+  hidden_ = hidden;
+  markDisplayChanged();
+}
+void View::setClipsToBounds(bool clips) {
+  clipsToBounds_ = clips;
+  markDisplayChanged();
+}
+void View::setContentMode(ContentMode mode) {
+  contentMode_ = mode;
+  markDisplayChanged();
+}
+
+const Color& View::tintColor() const {
+  if (tintColor_) return *tintColor_;
+  if (auto sup = superview()) return sup->tintColor();
+  static const Color fallback = Color::systemBlue();
+  return fallback;
+}
+void View::setTintColor(std::optional<Color> color) {
+  tintColor_ = color;
+  markDisplayChanged();
+}
+void View::setCornerRadius(double radius) {
+  cornerRadius_ = std::max(0.0, radius);
+  markDisplayChanged();
+}
+void View::setBorderWidth(double width) {
+  borderWidth_ = std::max(0.0, width);
+  markDisplayChanged();
+}
+void View::setBorderColor(const Color& color) {
+  borderColor_ = color;
+  markDisplayChanged();
+}
+void View::setShadow(const Color& color, Size offset, double opacity, double radius) {
+  shadowColor_ = color, shadowOffset_ = offset, shadowOpacity_ = std::clamp(opacity, 0.0, 1.0), shadowRadius_ = radius;
+  markDisplayChanged();
+}
+void View::setRoundedCornersMask(unsigned corners, double radius) {
+  maskedCorners_ = corners & RectCorner::All;
+  maskedCornerRadius_ = radius;
+  markDisplayChanged();
+}
+void View::setMaskImage(ImagePtr image) {
+  maskImage_ = std::move(image);
+  markDisplayChanged();
+}
+void View::setGradient(std::optional<Gradient> gradient) {
+  gradient_ = std::move(gradient);
+  markDisplayChanged();
+}
+
+// --- Tree ---
+
+std::shared_ptr<Window> View::window() const {
+  const View* v = this;
+  while (v) {
+    if (auto w = dynamic_cast<const Window*>(v)) return std::const_pointer_cast<Window>(w->self<Window>());
+    auto sup = v->superview_.lock();
+    v = sup.get();
+  }
+  return nullptr;
+}
+
+void View::notifyWindowChange(const std::shared_ptr<Window>& newWindow, bool after) {
+  if (after) didMoveToWindow();
+  else willMoveToWindow(newWindow);
+  for (auto& sub : std::vector(subviews_)) sub->notifyWindowChange(newWindow, after);
+}
+
+void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
+  if (!view || view.get() == this || isDescendantOf(view.get())) return;
+  auto keep = view;  // the view may be held only by its old superview
+  auto newSuper = self<View>();
+  if (view->superview_.lock().get() == this) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    const auto at = std::size_t(it - subviews_.begin());
+    subviews_.erase(it);
+    if (index > at) --index;
+    subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+    markDisplayChanged();
+    return;
+  }
+  const auto oldWindow = view->window();
+  const auto newWindow = window();
+  view->willMoveToSuperview(newSuper);
+  if (oldWindow != newWindow) view->notifyWindowChange(newWindow, false);
+  if (auto old = view->superview_.lock()) old->detachChild(view.get());
+  subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+  view->superview_ = newSuper;
+  view->setNeedsLayout();
+  if (oldWindow != newWindow) view->notifyWindowChange(newWindow, true);
+  view->didMoveToSuperview();
+  didAddSubview(view);
+  markDisplayChanged();
+}
+
+void View::detachChild(const View* child) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == child; });
+  if (it == subviews_.end()) return;
+  willRemoveSubview(*it);
+  (*it)->superview_.reset();
+  subviews_.erase(it);
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) { attach(view, subviews_.size()); }
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) { attach(view, index); }
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+  attach(view, it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()));
+}
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+  attach(view, it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()) + 1);
+}
+
+void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), view);
+  if (it == subviews_.end()) return;
+  std::rotate(it, it + 1, subviews_.end());
+  markDisplayChanged();
+}
+
+void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), view);
+  if (it == subviews_.end()) return;
+  std::rotate(subviews_.begin(), it, it + 1);
+  markDisplayChanged();
+}
+
+void View::exchangeSubviews(std::size_t a, std::size_t b) {
+  if (a >= subviews_.size() || b >= subviews_.size()) return;
+  std::swap(subviews_[a], subviews_[b]);
+  markDisplayChanged();
+}
+
+void View::removeFromSuperview() {
+  auto sup = superview_.lock();
+  if (!sup) return;
+  auto keep = self<View>();
+  const bool hadWindow = window() != nullptr;
+  willMoveToSuperview(nullptr);
+  if (hadWindow) notifyWindowChange(nullptr, false);
+  if (auto r = Responder::currentFirstResponder()) {
+    if (auto v = std::dynamic_pointer_cast<View>(r); v && v->isDescendantOf(this)) v->resignFirstResponder();
+  }
+  sup->detachChild(this);
+  if (hadWindow) notifyWindowChange(nullptr, true);
+  didMoveToSuperview();
+  markDisplayChanged();
+}
+
+bool View::isDescendantOf(const View* view) const {
+  for (const View* v = this; v; v = v->superview_.lock().get())
+    if (v == view) return true;
+  return false;
+}
+
+std::shared_ptr<View> View::viewWithTag(long tag) {
+  if (tag_ == tag) return self<View>();
+  for (auto& sub : subviews_)
+    if (auto found = sub->viewWithTag(tag)) return found;
+  return nullptr;
+}
+
+// --- Coordinates ---
+
+AffineTransform View::toSuperview() const {
+  // own -> centred on the bounds' middle -> transformed -> moved to the centre.
+  return AffineTransform::translation(-bounds_.x() - bounds_.width() / 2, -bounds_.y() - bounds_.height() / 2)
+      .concat(transform_)
+      .concat(AffineTransform::translation(center_.x, center_.y));
+}
+
+
+Point View::convertPoint(Point point, const View* to) const {
+  // Up to the root, then down into `to`.
+  Point p = point;
+  for (const View* v = this; v && v->superview(); v = v->superview().get()) p = v->toSuperview().apply(p);
+  if (!to) return p;
+  std::vector<const View*> chain;
+  for (const View* v = to; v && v->superview(); v = v->superview().get()) chain.push_back(v);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->toSuperview().inverted().apply(p);
+  return p;
+}
+
+Point View::convertPointFrom(Point point, const View* from) const {
+  if (from) return from->convertPoint(point, this);
+  // From root coordinates into this view.
+  std::vector<const View*> chain;
+  for (const View* v = this; v && v->superview(); v = v->superview().get()) chain.push_back(v);
+  Point p = point;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->toSuperview().inverted().apply(p);
+  return p;
+}
+
+Rect View::convertRect(const Rect& rect, const View* to) const {
+  const Point a = convertPoint(rect.origin, to), b = convertPoint(Point{rect.maxX(), rect.maxY()}, to);
+  const Point c = convertPoint(Point{rect.maxX(), rect.minY()}, to), d = convertPoint(Point{rect.minX(), rect.maxY()}, to);
+  const double x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+  const double y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool View::pointInside(Point point, const Event*) const { return bounds_.contains(point); }
+
+std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
+  if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01) return nullptr;
+  if (!pointInside(point, event)) return nullptr;
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    const auto& sub = *it;
+    if (sub->hidden_ || !sub->userInteractionEnabled_ || sub->alpha_ < 0.01) continue;
+    const Point local = sub->toSuperview().inverted().apply(point);
+    if (auto hit = sub->hitTest(local, event)) return hit;
+  }
+  return self<View>();
+}
+
+// --- Layout ---
+
+void View::setNeedsLayout() {
+  needsLayout_ = true;
+  markDisplayChanged();
+}
+
+void View::layoutIfNeeded() {
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layoutSubviews();
+    if (auto vc = controller_.lock(); vc && vc->isViewLoaded() && vc->view().get() == this) vc->viewDidLayoutSubviews();
+  }
+  for (auto& sub : std::vector(subviews_)) sub->layoutIfNeeded();
+}
+
+Size View::sizeThatFits(Size) const { return bounds_.size; }
+
+void View::sizeToFit() {
+  const Size s = sizeThatFits(bounds_.size);
+  const Rect f = frame();
+  setFrame({f.x(), f.y(), s.width, s.height});
+}
+
+// --- Gestures ---
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  if (!recognizer) return;
+  if (auto old = recognizer->view(); old && old.get() != this) old->removeGestureRecognizer(recognizer);
+  if (std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end()) return;
+  recognizers_.push_back(recognizer);
+  recognizer->setView(self<View>());
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  auto it = std::find(recognizers_.begin(), recognizers_.end(), recognizer);
+  if (it == recognizers_.end()) return;
+  (*it)->setView(nullptr);
+  recognizers_.erase(it);
+}
+
+// --- Layer animations ---
+
+void View::addAnimation(const LayerAnimation& animation, const std::string& key) {
+  removeAnimationForKey(key);
+  auto running = std::make_shared<RunningAnimation>();
+  running->animation = animation;
+  if (animation.didStart) animation.didStart();
+  const double total = animation.totalDuration();
+  if (!std::isinf(total)) {
+    std::weak_ptr<View> weak = self<View>();
+    running->task = sys::MainLoop::shared().postDelayed(std::max(0.0, total), [weak, key, r = running.get()] {
+      auto view = weak.lock();
+      if (!view) return;
+      auto it = view->animations_.find(key);
+      if (it == view->animations_.end() || it->second.get() != r) return;
+      auto done = it->second;
+      view->animations_.erase(it);
+      if (done->animation.didStop) done->animation.didStop(true);
+    });
+  }
+  animations_[key] = running;
+  markDisplayChanged();
+}
+
+void View::removeAnimationForKey(const std::string& key) {
+  auto it = animations_.find(key);
+  if (it == animations_.end()) return;
+  auto done = it->second;
+  animations_.erase(it);
+  sys::MainLoop::shared().cancel(done->task);
+  if (done->animation.didStop) done->animation.didStop(false);
+}
+
+void View::removeAllAnimations() {
+  while (!animations_.empty()) removeAnimationForKey(animations_.begin()->first);
+}
+
+std::vector<std::string> View::animationKeys() const {
+  std::vector<std::string> keys;
+  for (auto& [k, v] : animations_) keys.push_back(k);
+  return keys;
+}
+
+// --- Responder chain ---
+
+std::shared_ptr<Responder> View::nextResponder() const {
+  if (auto vc = controller_.lock()) return vc;
+  return superview_.lock();
+}
+
+bool View::endEditing(bool) {
+  auto r = Responder::currentFirstResponder();
+  auto v = std::dynamic_pointer_cast<View>(r);
+  if (v && v->isDescendantOf(this)) return v->resignFirstResponder();
+  return true;
+}
+
+}  // namespace ui

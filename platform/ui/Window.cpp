@@ -1,0 +1,179 @@
+#include "ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sys/MainLoop.h"
+#include "ui/Application.h"
+#include "ui/Control.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+
+namespace {
+std::weak_ptr<Window>& keySlot() {
+  static std::weak_ptr<Window> key;
+  return key;
+}
+}  // namespace
+
+struct Window::ActiveTouch {
+  TouchPtr touch;
+  std::shared_ptr<View> view;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+  bool cancelledInView = false;
+};
+
+Point Touch::locationInView(const View* v) const { return v ? v->convertPointFrom(locationInWindow, nullptr) : locationInWindow; }
+Point Touch::previousLocationInView(const View* v) const {
+  return v ? v->convertPointFrom(previousLocationInWindow, nullptr) : previousLocationInWindow;
+}
+
+Window::Window(const Rect& frame) : View(frame) {}
+Window::~Window() = default;
+
+void Window::makeKeyAndVisible() {
+  makeKeyWindow();
+  setHidden(false);
+}
+
+void Window::makeKeyWindow() { keySlot() = self<Window>(); }
+bool Window::isKeyWindow() const { return keySlot().lock().get() == this; }
+std::shared_ptr<Window> Window::keyWindow() { return keySlot().lock(); }
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
+  if (controller == root_) return;
+  auto old = root_;
+  if (old) {
+    // Whatever the old root presented goes with it.
+    old->beginAppearanceTransition(false, false);
+    if (old->isViewLoaded()) old->view()->removeFromSuperview();
+    old->endAppearanceTransition();
+  }
+  root_ = controller;
+  if (!controller) return;
+  auto view = controller->view();
+  view->setFrame(bounds());
+  view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+  controller->beginAppearanceTransition(true, false);
+  insertSubview(view, 0);
+  controller->endAppearanceTransition();
+}
+
+void Window::layoutSubviews() {
+  if (root_ && root_->isViewLoaded()) root_->view()->setFrame(bounds());
+}
+
+std::shared_ptr<Responder> Window::nextResponder() const { return Application::shared(); }
+
+bool Window::isIgnoringInteractionEvents() const { return Application::shared()->isIgnoringInteractionEvents(); }
+
+std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location) {
+  auto keep = self<Window>();
+  const double now = sys::MainLoop::shared().now();
+  if (phase == TouchPhase::Began) {
+    if (touches_.count(id)) endTouch(id, true);
+    if (isIgnoringInteractionEvents()) return nullptr;
+    layoutIfNeeded();
+    auto at = std::make_shared<ActiveTouch>();
+    at->touch = std::make_shared<Touch>();
+    Touch& t = *at->touch;
+    t.identifier = id;
+    t.phase = TouchPhase::Began;
+    t.timestamp = now;
+    t.locationInWindow = t.previousLocationInWindow = location;
+    t.window = keep;
+    const bool repeat = lastTapTime_ >= 0 && now - lastTapTime_ <= 0.35 &&
+                        std::hypot(location.x - lastTapPoint_.x, location.y - lastTapPoint_.y) < 45;
+    t.tapCount = repeat ? lastTapCount_ + 1 : 1;
+    Event probe{now, {at->touch}};
+    at->view = hitTest(convertPointFrom(location, nullptr), &probe);
+    t.view = at->view;
+    // Recognizers of the hit view and its ancestors; a control keeps its taps to itself.
+    const View* control = nullptr;
+    for (View* v = at->view.get(); v; v = v->superview().get())
+      if (dynamic_cast<Control*>(v)) {
+        control = v;
+        break;
+      }
+    for (View* v = at->view.get(); v; v = v->superview().get()) {
+      const bool aboveControl = control && v != control && control->isDescendantOf(v);
+      for (auto& r : v->gestureRecognizers()) {
+        if (!r->isEnabled()) continue;
+        if (aboveControl && dynamic_cast<TapGestureRecognizer*>(r.get())) continue;
+        at->recognizers.push_back(r);
+      }
+    }
+    touches_[id] = at;
+    Event event{now, {at->touch}};
+    for (auto& r : std::vector(at->recognizers)) r->deliverBegan(at->touch, event);
+    if (at->view && !at->cancelledInView) at->view->touchesBegan({at->touch}, event);
+    return at->view;
+  }
+  auto it = touches_.find(id);
+  if (it == touches_.end()) return nullptr;
+  auto at = it->second;
+  Touch& t = *at->touch;
+  t.previousLocationInWindow = t.locationInWindow;
+  t.locationInWindow = location;
+  t.timestamp = now;
+  if (phase == TouchPhase::Moved) {
+    t.phase = TouchPhase::Moved;
+    Event event{now, {at->touch}};
+    for (auto& r : std::vector(at->recognizers)) r->deliverMoved(at->touch, event);
+    if (at->view && !at->cancelledInView) at->view->touchesMoved({at->touch}, event);
+  } else {
+    if (phase == TouchPhase::Ended) {
+      lastTapTime_ = now;
+      lastTapPoint_ = location;
+      lastTapCount_ = t.tapCount;
+    }
+    endTouch(id, phase == TouchPhase::Cancelled);
+  }
+  return at->view;
+}
+
+void Window::endTouch(int id, bool cancelled) {
+  auto it = touches_.find(id);
+  if (it == touches_.end()) return;
+  auto at = it->second;
+  touches_.erase(it);
+  Touch& t = *at->touch;
+  t.phase = cancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
+  Event event{t.timestamp, {at->touch}};
+  for (auto& r : std::vector(at->recognizers)) r->deliverEnded(at->touch, event, cancelled);
+  if (at->view && !at->cancelledInView) {
+    if (cancelled) at->view->touchesCancelled({at->touch}, event);
+    else at->view->touchesEnded({at->touch}, event);
+  }
+}
+
+void Window::gestureRecognized(GestureRecognizer& recognizer) {
+  for (auto& [id, at] : std::map(touches_)) {
+    auto mine = std::find_if(at->recognizers.begin(), at->recognizers.end(), [&](auto& r) { return r.get() == &recognizer; });
+    if (mine == at->recognizers.end()) continue;
+    for (auto& other : std::vector(at->recognizers)) {
+      if (other.get() == &recognizer) continue;
+      auto d1 = recognizer.delegate();
+      auto d2 = other->delegate();
+      const bool together = (d1 && d1->gestureRecognizerShouldRecognizeSimultaneously(recognizer, *other)) ||
+                            (d2 && d2->gestureRecognizerShouldRecognizeSimultaneously(*other, recognizer));
+      if (!together) other->preventedByOther();
+    }
+    if (recognizer.cancelsTouchesInView() && at->view && !at->cancelledInView) {
+      at->cancelledInView = true;
+      at->view->touchesCancelled({at->touch}, Event{at->touch->timestamp, {at->touch}});
+    }
+  }
+}
+
+void Window::sendText(const std::string& text) {
+  if (auto r = Responder::currentFirstResponder()) r->insertText(text);
+}
+
+void Window::sendBackspace() {
+  if (auto r = Responder::currentFirstResponder()) r->deleteBackward();
+}
+
+}  // namespace ui

@@ -1,0 +1,60 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/View.h"
+
+namespace ui {
+
+class GestureRecognizer;
+class ViewController;
+
+// The window: the root of a view tree, its root view controller, and where touches and typed text
+// come in. Views added straight to it sit above every screen.
+class Window : public View {
+ public:
+  explicit Window(const Rect& frame = {});
+  ~Window() override;
+
+  void makeKeyAndVisible();
+  void makeKeyWindow();
+  bool isKeyWindow() const;
+  static std::shared_ptr<Window> keyWindow();
+
+  std::shared_ptr<ViewController> rootViewController() const { return root_; }
+  void setRootViewController(const std::shared_ptr<ViewController>& controller);
+  double windowLevel() const { return level_; }
+  void setWindowLevel(double level) { level_ = level; }
+
+  // --- Input (from the desktop shell and the test harness) ---
+  // A finger `id` at `location` (window coordinates) in the given phase. Returns the view the touch
+  // began in (for Began), else the view it is tracked in.
+  std::shared_ptr<View> sendTouch(int id, TouchPhase phase, Point location);
+  // Typed text and backspace go to the first responder.
+  void sendText(const std::string& text);
+  void sendBackspace();
+  bool isIgnoringInteractionEvents() const;
+
+  // A recognizer on touches of this window has recognized: the others on the same touches fail and
+  // the touches are cancelled in their view.
+  void gestureRecognized(GestureRecognizer& recognizer);
+
+  std::shared_ptr<Responder> nextResponder() const override;
+  const char* className() const override { return "Window"; }
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  struct ActiveTouch;
+  void endTouch(int id, bool cancelled);
+  std::shared_ptr<ViewController> root_;
+  double level_ = 0;
+  std::map<int, std::shared_ptr<ActiveTouch>> touches_;
+  double lastTapTime_ = -1;
+  Point lastTapPoint_;
+  int lastTapCount_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,100 @@
+// Screens drawn by the renderer: checked at known points, not against golden pictures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/ui/UiEnvironment.h"
+#include "sys/Sandbox.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Rendering : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A bundle of our own with one picture: a 20×20-point green square at 2×.
+    bundle = env.root() / "bundle";
+    fs::create_directories(bundle);
+    auto square = ui::Image::withColor(ui::Color::rgb255(0, 200, 0), {20, 20}, 2);
+    const auto png = square->pngData();
+    std::ofstream(bundle / "green_square@2x.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    sys::Sandbox::setUp(env.root() / "sandbox", bundle);
+    ui::Image::clearCache();
+    env.window().setBackgroundColor(ui::Color::white());
+  }
+  test::UiEnvironment env;
+  fs::path bundle;
+};
+
+TEST_F(Rendering, LabelTextAndButtonPictureShowAtTheirPlaces) {
+  auto label = std::make_shared<ui::Label>(ui::Rect(20, 100, 200, 40));
+  label->setText("HHHH");
+  label->setFont(ui::Font::boldSystemFont(30));
+  label->setTextColor(ui::Color::black());
+  env.window().addSubview(label);
+  auto button = std::make_shared<ui::Button>(ui::Rect(100, 300, 60, 60));
+  button->setImage(ui::Image::named("green_square"));
+  env.window().addSubview(button);
+
+  const QImage shot = env.snapshot(2);
+  ASSERT_EQ(shot.width(), 750);
+  // Somewhere along the label's middle row there is dark ink; the label's right part is empty.
+  int dark = 0;
+  for (int x = 20; x < 120; ++x)
+    if (test::UiEnvironment::colorAt(shot, {double(x), 120}).r < 0.3) ++dark;
+  EXPECT_GT(dark, 10);
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {210, 120}), ui::Color::white()));
+  // The picture is centred in the button: 20 points of green around (130, 330).
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {130, 330}), ui::Color::rgb255(0, 200, 0)));
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {125, 325}), ui::Color::rgb255(0, 200, 0)));
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {105, 305}), ui::Color::white()));
+  EXPECT_TRUE(env.screenshot(env.root() / "shot.png"));
+  EXPECT_TRUE(fs::file_size(env.root() / "shot.png") > 1000);
+}
+
+TEST_F(Rendering, HiddenAlphaClippingAndCornersAreHonoured) {
+  auto red = std::make_shared<ui::View>(ui::Rect(0, 100, 100, 100));
+  red->setBackgroundColor(ui::Color::red());
+  auto hidden = std::make_shared<ui::View>(ui::Rect(0, 100, 50, 50));
+  hidden->setBackgroundColor(ui::Color::blue());
+  hidden->setHidden(true);
+  auto half = std::make_shared<ui::View>(ui::Rect(50, 150, 50, 50));
+  half->setBackgroundColor(ui::Color::blue());
+  half->setAlpha(0.5);
+  auto clip = std::make_shared<ui::View>(ui::Rect(200, 100, 100, 100));
+  clip->setClipsToBounds(true);
+  clip->setCornerRadius(50);
+  clip->setBackgroundColor(ui::Color::red());
+  auto overflow = std::make_shared<ui::View>(ui::Rect(50, 50, 100, 100));  // reaches out of `clip`
+  overflow->setBackgroundColor(ui::Color::blue());
+  clip->addSubview(overflow);
+  for (auto& v : {red, hidden, half, clip}) env.window().addSubview(v);
+
+  const QImage shot = env.snapshot(2);
+  auto at = [&](double x, double y) { return test::UiEnvironment::colorAt(shot, {x, y}); };
+  EXPECT_TRUE(test::near(at(25, 125), ui::Color::red()));             // hidden blue does not show
+  EXPECT_TRUE(test::near(at(75, 175), ui::Color{0.5, 0, 0.5, 1}));    // half blue over red
+  EXPECT_TRUE(test::near(at(280, 180), ui::Color::blue()));           // inside the circle
+  EXPECT_TRUE(test::near(at(298, 198), ui::Color::white()));          // outside the round corner
+  EXPECT_TRUE(test::near(at(320, 180), ui::Color::white()));          // clipped overflow
+}
+
+TEST_F(Rendering, MissingPictureDrawsAPlaceholderInsteadOfFailing) {
+  auto image = ui::Image::named("no_such_picture");
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->isPlaceholder());
+  EXPECT_EQ(ui::Image::named("no_such_picture"), image);  // reported and made once
+  EXPECT_EQ(ui::Image::named(""), nullptr);
+  auto view = std::make_shared<ui::ImageView>(image);
+  view->setFrame(ui::Rect(0, 100, 30, 30));
+  env.window().addSubview(view);
+  const QImage shot = env.snapshot(2);
+  EXPECT_FALSE(test::near(test::UiEnvironment::colorAt(shot, {15, 115}), ui::Color::white()));
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The view tree: tag look-up order, subview order, geometry conversion and hit testing.
+#include <gtest/gtest.h>
+
+#include "support/ui/UiEnvironment.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace {
+
+using ui::Rect;
+using ui::View;
+
+TEST(ViewTree, ViewWithTagSearchesDepthFirstInSubviewOrder) {
+  auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+  auto a = std::make_shared<View>(), b = std::make_shared<View>(), deep = std::make_shared<View>();
+  a->setTag(1);
+  b->setTag(7);
+  deep->setTag(7);
+  root->addSubview(a);
+  root->addSubview(b);
+  a->addSubview(deep);
+  // The nested one under the first subview comes before the later sibling.
+  EXPECT_EQ(root->viewWithTag(7), deep);
+  EXPECT_EQ(root->viewWithTag(1), a);
+  EXPECT_EQ(root->viewWithTag(42), nullptr);
+  root->setTag(7);
+  EXPECT_EQ(root->viewWithTag(7), root);
+}
+
+TEST(ViewTree, SubviewOrderOperations) {
+  auto root = std::make_shared<View>();
+  auto a = std::make_shared<View>(), b = std::make_shared<View>(), c = std::make_shared<View>();
+  root->addSubview(a);
+  root->addSubview(b);
+  root->insertSubview(c, 0);
+  EXPECT_EQ(root->subviews(), (std::vector<ui::ViewPtr>{c, a, b}));
+  root->bringSubviewToFront(c);
+  EXPECT_EQ(root->subviews(), (std::vector<ui::ViewPtr>{a, b, c}));
+  root->sendSubviewToBack(b);
+  EXPECT_EQ(root->subviews(), (std::vector<ui::ViewPtr>{b, a, c}));
+  // Adding a view to another parent takes it from the first.
+  auto other = std::make_shared<View>();
+  other->addSubview(a);
+  EXPECT_EQ(root->subviews(), (std::vector<ui::ViewPtr>{b, c}));
+  EXPECT_EQ(a->superview(), other);
+  c->removeFromSuperview();
+  EXPECT_EQ(c->superview(), nullptr);
+  EXPECT_EQ(root->subviews().size(), 1u);
+  // A view cannot become its own ancestor's parent.
+  b->addSubview(root);
+  EXPECT_EQ(root->superview(), nullptr);
+}
+
+TEST(ViewTree, FrameBoundsAndConversion) {
+  auto root = std::make_shared<View>(Rect(0, 0, 320, 480));
+  auto box = std::make_shared<View>(Rect(10, 20, 100, 50));
+  auto inner = std::make_shared<View>(Rect(5, 5, 10, 10));
+  root->addSubview(box);
+  box->addSubview(inner);
+  EXPECT_EQ(box->center(), (ui::Point{60, 45}));
+  EXPECT_EQ(inner->convertPoint({0, 0}, nullptr), (ui::Point{15, 25}));
+  EXPECT_EQ(root->convertPoint({15, 25}, inner.get()), (ui::Point{0, 0}));
+  // Scrolling the bounds moves the content.
+  box->setBounds(Rect(0, 10, 100, 50));
+  EXPECT_EQ(inner->convertPoint({0, 0}, nullptr), (ui::Point{15, 15}));
+  // A transform turns the frame about the centre.
+  box->setBounds(Rect(0, 0, 100, 50));
+  box->setTransform(ui::AffineTransform::scale(2, 2));
+  EXPECT_EQ(box->frame(), Rect(-40, -5, 200, 100));
+}
+
+TEST(ViewTree, AutoresizingFollowsTheSuperview) {
+  auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+  auto stretch = std::make_shared<View>(Rect(10, 10, 80, 20));
+  stretch->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+  auto pinnedRight = std::make_shared<View>(Rect(80, 50, 10, 10));
+  pinnedRight->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);
+  root->addSubview(stretch);
+  root->addSubview(pinnedRight);
+  root->setFrame(Rect(0, 0, 200, 100));
+  EXPECT_EQ(stretch->frame(), Rect(10, 10, 180, 20));
+  EXPECT_EQ(pinnedRight->frame(), Rect(180, 50, 10, 10));
+}
+
+struct HitCase {
+  const char* name;
+  std::function<void(View& cover)> change;
+  bool coverTakesTap;
+};
+
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+
+class HitTesting : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitTesting, TapsSkipHiddenTransparentAndUntouchableViews) {
+  test::UiEnvironment env;
+  auto below = std::make_shared<ui::Button>(Rect(0, 100, 200, 200));
+  auto cover = std::make_shared<View>(Rect(0, 100, 200, 200));
+  env.window().addSubview(below);
+  env.window().addSubview(cover);
+  GetParam().change(*cover);
+  int taps = 0;
+  below->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+  auto hit = env.tapAt({100, 200});
+  EXPECT_EQ(hit.get() == cover.get(), GetParam().coverTakesTap);
+  EXPECT_EQ(taps, GetParam().coverTakesTap ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cover, HitTesting,
+    ::testing::Values(HitCase{"Plain", [](View&) {}, true}, HitCase{"Hidden", [](View& v) { v.setHidden(true); }, false},
+                      HitCase{"AlphaZero", [](View& v) { v.setAlpha(0); }, false},
+                      HitCase{"NearlyTransparent", [](View& v) { v.setAlpha(0.005); }, false},
+                      HitCase{"FaintButVisible", [](View& v) { v.setAlpha(0.02); }, true},
+                      HitCase{"TouchesOff", [](View& v) { v.setUserInteractionEnabled(false); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HitTesting, SubviewsOfAnUntouchableViewAreSkippedAndOutsideBoundsMisses) {
+  test::UiEnvironment env;
+  auto parent = std::make_shared<View>(Rect(0, 0, 100, 100));
+  auto child = std::make_shared<ui::Button>(Rect(10, 10, 50, 50));
+  auto overhang = std::make_shared<ui::Button>(Rect(80, 80, 50, 50));  // half outside its parent
+  parent->addSubview(child);
+  parent->addSubview(overhang);
+  env.window().addSubview(parent);
+  EXPECT_EQ(env.tapAt({30, 30}), child);
+  // The part of a subview outside its superview cannot be hit.
+  EXPECT_EQ(env.tapAt({120, 120}).get(), &env.window());
+  parent->setUserInteractionEnabled(false);
+  EXPECT_EQ(env.tapAt({30, 30}).get(), &env.window());
+}
+
+}  // namespace
