@@ -121,16 +121,19 @@ ImagePtr Image::named(const std::string& name) {
   }
   ImagePtr found;
   if (sys::Sandbox::isSetUp()) {
-    const fs::path bundle = sys::Sandbox::bundle();
+    // The drawn pictures live in images/; other bundled files sit at the bundle's top.
     std::vector<fs::path> candidates;
-    if (hasExtension(name)) {
-      const fs::path p(name);
-      const auto base = p.stem().string(), ext = p.extension().string();
-      candidates = {bundle / (base + "@" + std::to_string(screenScale) + "x" + ext), bundle / name};
-    } else {
-      const std::string other = screenScale == 3 ? "@2x" : "@3x";
-      candidates = {bundle / (name + "@" + std::to_string(screenScale) + "x.png"), bundle / (name + other + ".png"),
-                    bundle / (name + ".png")};
+    for (const fs::path& bundle : {sys::Sandbox::bundle() / "images", sys::Sandbox::bundle()}) {
+      if (hasExtension(name)) {
+        const fs::path p(name);
+        const auto base = p.stem().string(), ext = p.extension().string();
+        candidates.insert(candidates.end(),
+                          {bundle / (base + "@" + std::to_string(screenScale) + "x" + ext), bundle / name});
+      } else {
+        const std::string other = screenScale == 3 ? "@2x" : "@3x";
+        candidates.insert(candidates.end(), {bundle / (name + "@" + std::to_string(screenScale) + "x.png"),
+                                             bundle / (name + other + ".png"), bundle / (name + ".png")});
+      }
     }
     for (const auto& c : candidates) {
       std::error_code ec;
