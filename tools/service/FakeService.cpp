@@ -242,14 +242,16 @@ struct FakeService::State {
     Request request = describe(req);
     std::string body;
     const std::string contentType = req.get_header_value("Content-Type");
+    bool complete = true;
     if (req.is_multipart_form_data()) {
       std::vector<httplib::MultipartFormData> parts;
-      reader(
+      complete = reader(
           [&](const httplib::MultipartFormData& part) {
             parts.push_back(part);
             return true;
           },
           [&](const char* data, std::size_t length) {
+            if (parts.empty()) return false;
             parts.back().content.append(data, length);
             return true;
           });
@@ -261,7 +263,7 @@ struct FakeService::State {
         }
       }
     } else {
-      reader([&](const char* data, std::size_t length) {
+      complete = reader([&](const char* data, std::size_t length) {
         body.append(data, length);
         return true;
       });
@@ -272,7 +274,10 @@ struct FakeService::State {
     Reply reply;
     const auto moJson = std::find_if(request.fields.begin(), request.fields.end(),
                                      [](const auto& field) { return field.first == "moJson"; });
-    if (!isForm) {
+    if (!complete) {
+      request.rejection = "the body broke off or is larger than " + std::to_string(options.maxBodyBytes) + " bytes";
+      reply = refusal(413, request.rejection);
+    } else if (!isForm) {
       request.rejection = "the request is not a form (url-encoded or multipart)";
     } else if (moJson == request.fields.end()) {
       request.rejection = "the form has no field \"moJson\"";
@@ -289,6 +294,7 @@ struct FakeService::State {
       }
     }
     if (!request.rejection.empty() && reply.status == 200) reply = refusal(400, request.rejection);
+    if (!complete) res.set_header("Connection", "close");
     record(request);
     if (request.rejection.empty()) reply = route(request);
     send(req, res, reply);

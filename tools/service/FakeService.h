@@ -85,7 +85,7 @@ class FakeService {
     std::size_t maxBodyBytes = 32u << 20;
     int ioTimeoutSeconds = 5;
     int keepAliveSeconds = 0;  // 0: a connection stays open only while requests follow each other
-    int threads = 64;
+    int threads = 8;
   };
 
   FakeService();
