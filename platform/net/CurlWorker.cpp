@@ -111,6 +111,7 @@ struct Transfer {
   Clock::duration idleLimit{};
   std::int64_t lastDown = -1, lastUp = -1;
   std::int64_t reportedReceived = -1, reportedExpected = -2;
+  bool wantsProgress = false;  // read once: the handlers do not change after queuing
 
   ~Transfer() {
     if (file) std::fclose(file);
@@ -122,6 +123,7 @@ struct Transfer {
   void touch() { lastActivity = Clock::now(); }
 
   void report(std::int64_t received, std::int64_t expected) {
+    if (!wantsProgress) return;
     if (received == reportedReceived && expected == reportedExpected) return;
     reportedReceived = received;
     reportedExpected = expected;
@@ -204,21 +206,30 @@ struct CurlWorker::State {
 
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
+  // Finished easy handles, reset and kept for the next transfers (they keep their buffers).
+  std::vector<CURL*> spare;
   std::thread thread;
 
   void wake() { curl_multi_wakeup(multi); }
 
-  // Posts the outcome to the main loop, then lets the loop count the transfer as done.
+  // Posts the outcome to the main loop. The transfer counts as activity until the posted call has
+  // run (or was dropped by a reset loop), so the loop wakes once per transfer, not twice.
   static void conclude(std::shared_ptr<HttpOperation> op, HttpResponse response, std::optional<sys::Error> error) {
-    sys::mainQueue().async([op, response = std::move(response), error = std::move(error)]() mutable {
+    auto ticket = std::shared_ptr<void>(nullptr, [](void*) { sys::MainLoop::shared().endActivity(); });
+    sys::mainQueue().async([op, ticket, response = std::move(response), error = std::move(error)]() mutable {
       op->finish(std::move(response), std::move(error));
     });
-    sys::MainLoop::shared().endActivity();
   }
 
   std::optional<sys::Error> setUp(Transfer& t) {
     const HttpOperation& op = *t.op;
-    t.easy = curl_easy_init();
+    t.wantsProgress = static_cast<bool>(op.onProgress);
+    if (!spare.empty()) {
+      t.easy = spare.back();
+      spare.pop_back();
+    } else {
+      t.easy = curl_easy_init();
+    }
     if (!t.easy) return urlError(sys::url_error::kBadServerResponse, "The transfer could not be set up.");
     CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -332,6 +343,11 @@ struct CurlWorker::State {
     }
     HttpResponse response = std::move(t->response);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    if (spare.size() < 16) {
+      curl_easy_reset(easy);
+      spare.push_back(easy);
+      t->easy = nullptr;
+    }
     if (!error && !isSuccess(response.status)) error = httpStatusError(response.status);
     conclude(std::move(t->op), std::move(response), std::move(error));
   }
@@ -432,6 +448,7 @@ CurlWorker::~CurlWorker() {
   if (d_->thread.joinable()) d_->thread.join();
   for (auto& [easy, t] : d_->running) curl_multi_remove_handle(d_->multi, easy);
   d_->running.clear();
+  for (CURL* easy : d_->spare) curl_easy_cleanup(easy);
   curl_multi_cleanup(d_->multi);
 }
 
