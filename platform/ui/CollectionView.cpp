@@ -10,7 +10,17 @@ CollectionViewCell::CollectionViewCell(const Rect& frame) : View(frame) {
   contentView_ = std::make_shared<View>(bounds());
   contentView_->setBackgroundColor(std::nullopt);
   contentView_->setOpaque(false);
-  addSubview(contentView_);
+}
+
+void CollectionViewCell::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  insertSubview(contentView_, backgroundView_ ? 1 : 0);
+}
+
+const ViewPtr& CollectionViewCell::contentView() {
+  ensureSubviews();
+  return contentView_;
 }
 
 CollectionViewCell::~CollectionViewCell() = default;
@@ -50,6 +60,7 @@ void CollectionViewCell::prepareForReuse() {
 }
 
 void CollectionViewCell::layoutSubviews() {
+  ensureSubviews();
   contentView_->setFrame(bounds());
   if (backgroundView_) backgroundView_->setFrame(bounds());
   if (selectedBackgroundView_) selectedBackgroundView_->setFrame(bounds());

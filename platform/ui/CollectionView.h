@@ -22,7 +22,7 @@ class CollectionViewCell : public View {
   ~CollectionViewCell() override;
 
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
-  const ViewPtr& contentView() const { return contentView_; }
+  const ViewPtr& contentView();
   const ViewPtr& backgroundView() const { return backgroundView_; }
   void setBackgroundView(const ViewPtr& view);
   const ViewPtr& selectedBackgroundView() const { return selectedBackgroundView_; }
@@ -35,10 +35,14 @@ class CollectionViewCell : public View {
   virtual void prepareForReuse();
 
   void layoutSubviews() override;
+  void didMoveToSuperview() override { ensureSubviews(); }
   const char* className() const override { return "CollectionViewCell"; }
 
  private:
   friend class CollectionView;
+  // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
   std::string reuseIdentifier_;
   ViewPtr contentView_;
   ViewPtr backgroundView_;

@@ -17,7 +17,6 @@ DatePicker::DatePicker(const Rect& frame)
   label_->setTextAlignment(TextAlignment::Center);
   label_->setFont(Font::systemFont(21));
   label_->setBackgroundColor(std::nullopt);
-  addSubview(label_);
   refresh();
 }
 
@@ -99,6 +98,15 @@ void DatePicker::refresh() {
   setNeedsLayout();
 }
 
-void DatePicker::layoutSubviews() { label_->setFrame(bounds()); }
+void DatePicker::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  addSubview(label_);
+}
+
+void DatePicker::layoutSubviews() {
+  ensureSubviews();
+  label_->setFrame(bounds());
+}
 
 }  // namespace ui

@@ -39,11 +39,15 @@ class DatePicker : public Control {
   std::string displayedText() const;
 
   void layoutSubviews() override;
+  void didMoveToSuperview() override { ensureSubviews(); }
   const char* className() const override { return "DatePicker"; }
 
  private:
   double clamped(double date) const;
   void refresh();
+  // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
 
   DatePickerMode mode_ = DatePickerMode::DateAndTime;
   double date_;

@@ -237,7 +237,13 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
   lastTouch_ = p;
   lastTouchTime_ = t.timestamp;
   Point translation{p.x - touchStart_.x, p.y - touchStart_.y};
-  if (!dragging_ && std::hypot(translation.x, translation.y) < kDragSlop) return;
+  if (!dragging_) {
+    if (std::hypot(translation.x, translation.y) < kDragSlop) return;
+    // A move mostly along an axis the content cannot scroll is not a drag (a sideways swipe over a
+    // list belongs to its rows).
+    bool sideways = std::abs(translation.x) > std::abs(translation.y);
+    if (sideways ? !canScrollHorizontally() : !canScrollVertically()) return;
+  }
   dragTo(translation);
 }
 

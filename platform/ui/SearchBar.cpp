@@ -49,21 +49,17 @@ SearchBar::SearchBar(const Rect& frame) : View(frame.isEmpty() ? Rect{frame.orig
   container_ = std::make_shared<View>();
   container_->setBackgroundColor(std::nullopt);
   container_->setOpaque(false);
-  addSubview(container_);
   background_ = std::make_shared<ImageView>();
-  container_->addSubview(background_);
   textField_ = std::make_shared<TextField>();
   textField_->setBackgroundColor(Color::white());
   textField_->setCornerRadius(5);
   textField_->setFont(Font::systemFont(14));
   textField_->setClearButtonMode(TextFieldViewMode::WhileEditing);
   textField_->setReturnKeyType(ReturnKeyType::Search);
-  container_->addSubview(textField_);
   cancelButton_ = std::make_shared<Button>();
   cancelButton_->setTitle("取消");
   cancelButton_->setTitleColor(Color::systemBlue());
   cancelButton_->setHidden(true);
-  container_->addSubview(cancelButton_);
   fieldDelegate_ = std::make_shared<FieldDelegate>(this);
   textField_->setDelegate(fieldDelegate_);
   textField_->addAction(
@@ -79,6 +75,15 @@ SearchBar::SearchBar(const Rect& frame) : View(frame.isEmpty() ? Rect{frame.orig
 }
 
 SearchBar::~SearchBar() = default;
+
+void SearchBar::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  addSubview(container_);
+  container_->addSubview(background_);
+  container_->addSubview(textField_);
+  container_->addSubview(cancelButton_);
+}
 
 const std::string& SearchBar::text() const { return textField_->text(); }
 void SearchBar::setText(const std::string& text) { textField_->setText(text); }
@@ -107,11 +112,15 @@ void SearchBar::tapCancelButton() {
   if (auto c = displayController_.lock()) c->searchBarCancelled();
 }
 
-bool SearchBar::becomeFirstResponder() { return textField_->becomeFirstResponder(); }
+bool SearchBar::becomeFirstResponder() {
+  ensureSubviews();
+  return textField_->becomeFirstResponder();
+}
 bool SearchBar::resignFirstResponder() { return textField_->resignFirstResponder(); }
 bool SearchBar::isFirstResponder() const { return textField_->isFirstResponder(); }
 
 void SearchBar::layoutSubviews() {
+  ensureSubviews();
   Rect b = bounds();
   container_->setFrame(b);
   background_->setFrame(b);

@@ -66,11 +66,15 @@ class SearchBar : public View {
   bool isFirstResponder() const;
 
   void layoutSubviews() override;
+  void didMoveToSuperview() override { ensureSubviews(); }
   const char* className() const override { return "SearchBar"; }
 
  private:
   friend class SearchDisplayController;
   class FieldDelegate;
+  // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
   std::weak_ptr<SearchBarDelegate> delegate_;
   std::weak_ptr<SearchDisplayController> displayController_;
   std::shared_ptr<FieldDelegate> fieldDelegate_;

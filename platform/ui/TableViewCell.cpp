@@ -64,8 +64,20 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
   contentView_ = std::make_shared<View>(bounds());
   contentView_->setBackgroundColor(std::nullopt);
   contentView_->setOpaque(false);
-  addSubview(contentView_);
 }
+
+void TableViewCell::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  insertSubview(contentView_, backgroundView_ ? 1 : 0);
+}
+
+const ViewPtr& TableViewCell::contentView() {
+  ensureSubviews();
+  return contentView_;
+}
+
+void TableViewCell::didMoveToSuperview() { ensureSubviews(); }
 
 TableViewCell::~TableViewCell() = default;
 
@@ -84,7 +96,7 @@ const std::shared_ptr<Label>& TableViewCell::textLabel() {
       textLabel_->setTextAlignment(TextAlignment::Right);
     }
     textLabel_->setBackgroundColor(std::nullopt);
-    contentView_->addSubview(textLabel_);
+    contentView()->addSubview(textLabel_);
     setNeedsLayout();
   }
   return textLabel_;
@@ -108,7 +120,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
         break;
     }
     detailTextLabel_->setBackgroundColor(std::nullopt);
-    contentView_->addSubview(detailTextLabel_);
+    contentView()->addSubview(detailTextLabel_);
     setNeedsLayout();
   }
   return detailTextLabel_;
@@ -117,7 +129,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
 const std::shared_ptr<ImageView>& TableViewCell::imageView() {
   if (!imageView_) {
     imageView_ = std::make_shared<ImageView>();
-    contentView_->addSubview(imageView_);
+    contentView()->addSubview(imageView_);
     setNeedsLayout();
   }
   return imageView_;
@@ -231,6 +243,7 @@ ViewPtr TableViewCell::makeAccessory() const {
 }
 
 void TableViewCell::layoutSubviews() {
+  ensureSubviews();
   Rect b = bounds();
   if (backgroundView_) backgroundView_->setFrame(b);
   if (selectedBackgroundView_ && selectedBackgroundView_->superview().get() == this) selectedBackgroundView_->setFrame(b);

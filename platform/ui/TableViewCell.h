@@ -31,7 +31,7 @@ class TableViewCell : public View {
   // a shown delete button.
   virtual void prepareForReuse();
 
-  const ViewPtr& contentView() const { return contentView_; }
+  const ViewPtr& contentView();
   const std::shared_ptr<Label>& textLabel();
   // None in the default style.
   std::shared_ptr<Label> detailTextLabel();
@@ -66,6 +66,7 @@ class TableViewCell : public View {
   void setSeparatorInset(const EdgeInsets& insets);
 
   void layoutSubviews() override;
+  void didMoveToSuperview() override;
   const char* className() const override { return "TableViewCell"; }
 
  private:
@@ -74,6 +75,9 @@ class TableViewCell : public View {
   void showDeleteConfirmation(const std::string& title, std::function<void()> onTap);
   void hideDeleteConfirmation();
   void updateSelectionLook();
+  // Subviews join the tree once the cell is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
   ViewPtr makeAccessory() const;
 
   TableViewCellStyle style_;

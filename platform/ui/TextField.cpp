@@ -35,8 +35,13 @@ TextField::TextField(const Rect& frame) : Control(frame) {
   textLabel_ = std::make_shared<Label>();
   textLabel_->setBackgroundColor(std::nullopt);
   textLabel_->setUserInteractionEnabled(false);
-  addSubview(textLabel_);
   refresh();
+}
+
+void TextField::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  insertSubview(textLabel_, 0);
 }
 
 TextField::~TextField() = default;
@@ -158,6 +163,7 @@ void TextField::refresh() {
 }
 
 void TextField::layoutSubviews() {
+  ensureSubviews();
   Rect b = bounds();
   double left = borderStyle_ == TextBorderStyle::None ? 0 : kPadding;
   double right = b.width() - left;

@@ -105,6 +105,7 @@ class TextField : public Control {
   bool hasText() const override { return buffer_.length() > 0; }
 
   void layoutSubviews() override;
+  void didMoveToSuperview() override { ensureSubviews(); }
   void draw(Canvas& canvas, const Rect& rect) override;
   void touchesEnded(const Touches& touches, const Event& event) override;
   const char* className() const override { return "TextField"; }
@@ -116,6 +117,9 @@ class TextField : public Control {
   void replace(TextRange range, const std::string& replacement);
   void refresh();
   bool showsByMode(TextFieldViewMode mode) const;
+  // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
 
   std::weak_ptr<TextFieldDelegate> delegate_;
   TextBuffer buffer_;

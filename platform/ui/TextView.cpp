@@ -20,8 +20,13 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) {
   textLabel_->setLineBreakMode(LineBreakMode::WordWrap);
   textLabel_->setBackgroundColor(std::nullopt);
   textLabel_->setUserInteractionEnabled(false);
-  addSubview(textLabel_);
   refresh();
+}
+
+void TextView::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  insertSubview(textLabel_, 0);
 }
 
 TextView::~TextView() = default;
@@ -83,11 +88,12 @@ void TextView::refresh() {
   textLabel_->setTextColor(textColor_);
   textLabel_->setTextAlignment(alignment_);
   setNeedsLayout();
-  layoutIfNeeded();
+  if (subviewsAttached_) layoutIfNeeded();
   setNeedsDisplay();
 }
 
 void TextView::layoutSubviews() {
+  ensureSubviews();
   ScrollView::layoutSubviews();
   Rect b = bounds();
   double height = contentHeightForWidth(b.width());

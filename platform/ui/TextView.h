@@ -86,12 +86,16 @@ class TextView : public ScrollView {
   bool hasText() const override { return buffer_.length() > 0; }
 
   void layoutSubviews() override;
+  void didMoveToSuperview() override { ensureSubviews(); }
   void touchesEnded(const Touches& touches, const Event& event) override;
   const char* className() const override { return "TextView"; }
 
  private:
   void replace(TextRange range, const std::string& replacement);
   void refresh();
+  // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
 
   std::weak_ptr<TextViewDelegate> textDelegate_;
   TextBuffer buffer_;

@@ -98,12 +98,17 @@ WebView::WebView(const Rect& frame) : View(frame) {
   setBackgroundColor(Color::white());
   scrollView_ = std::make_shared<ScrollView>(bounds());
   scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-  addSubview(scrollView_);
   pageLabel_ = std::make_shared<Label>();
   pageLabel_->setNumberOfLines(0);
   pageLabel_->setFont(Font::systemFont(13));
   pageLabel_->setTextColor(Color::darkGray());
   pageLabel_->setBackgroundColor(std::nullopt);
+}
+
+void WebView::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  addSubview(scrollView_);
   scrollView_->addSubview(pageLabel_);
 }
 
@@ -192,6 +197,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 }
 
 void WebView::layoutSubviews() {
+  ensureSubviews();
   Rect b = bounds();
   scrollView_->setFrame(b);
   pageLabel_->setFrame({8, 8, std::max(0.0, b.width() - 16), 40});

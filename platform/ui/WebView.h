@@ -113,12 +113,16 @@ class WebView : public View {
   const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
 
   void layoutSubviews() override;
+  void didMoveToSuperview() override { ensureSubviews(); }
   const char* className() const override { return "WebView"; }
 
  private:
   void start(const WebLoad& load, const WebRequest& request, WebViewNavigationType type);
   void finish(WebLoadOutcome outcome, std::uint64_t generation);
   void cancelRunning();
+  // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scrollView_;
