@@ -167,6 +167,8 @@ void ScrollView::endDrag(Point velocity) {
     bool fling = std::hypot(v.x, v.y) >= kMinimumFlingSpeed;
     target = fling ? Point{offset.x + v.x * reach, offset.y + v.y * reach} : offset;
     target = clamped(target);
+    // Content pulled past an edge springs back quickly.
+    if (!(clamped(offset) == offset)) rate = kDecelerationRateFast;
   }
   if (auto d = delegate()) d->scrollViewWillEndDragging(*this, v, target);
   target = clamped(target);
