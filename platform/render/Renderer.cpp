@@ -205,11 +205,12 @@ void paintSubtree(QPainter& p, ui::View& v) {
   const double radius = v.cornerRadius();
   p.save();
   if (v.maskedCorners()) p.setClipPath(roundedPath(b, v.maskedCornerRadius(), v.maskedCorners()), Qt::IntersectClip);
-  paintContent(p, v);
+  // Clipping covers the view's own drawing as well as its subviews.
   if (v.clipsToBounds()) {
     if (radius > 0) p.setClipPath(roundedPath(b, radius), Qt::IntersectClip);
     else p.setClipRect(qr(b), Qt::IntersectClip);
   }
+  paintContent(p, v);
   for (auto& sub : v.subviews()) paintView(p, *sub, false);
   p.restore();
   if (v.borderWidth() > 0 && !v.borderColor().isClear()) {

@@ -1,0 +1,100 @@
+#include "render/DesktopWindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTimer>
+#include <algorithm>
+
+#include "render/QtGraphicsBackend.h"
+#include "render/Renderer.h"
+#include "sys/MainLoop.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace render {
+
+class DesktopWindow::Surface : public QRasterWindow {
+ public:
+  Surface(std::shared_ptr<ui::Window> window, double scale) : window_(std::move(window)), scale_(scale) {
+    const ui::Size s = window_->bounds().size;
+    resize(int(s.width * scale_), int(s.height * scale_));
+    setTitle(QStringLiteral("vavo"));
+    // The main loop runs inside Qt's: a timer wakes us when delayed work is due, and posts from
+    // other threads wake us through the loop's wake-up handler.
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { pump(); });
+    sys::MainLoop::shared().setWakeUpHandler([this] { QMetaObject::invokeMethod(&timer_, [this] { pump(); }, Qt::QueuedConnection); });
+    pump();
+  }
+  ~Surface() override { sys::MainLoop::shared().setWakeUpHandler(nullptr); }
+
+  void pump() {
+    const double next = sys::MainLoop::shared().runDue();
+    // Repaint only when the tree changed since the last frame.
+    if (ui::View::displayGeneration() != painted_) requestUpdate();
+    // At least 60 times a second while there is work soon; otherwise wait for the next due time.
+    const int wait = next < 0 ? 250 : int(std::clamp(next * 1000, 0.0, 250.0));
+    timer_.start(std::max(wait, 1));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    painted_ = ui::View::displayGeneration();
+    const qreal dpr = devicePixelRatio();
+    Renderer renderer(RenderOptions{scale_ * dpr, true});
+    QImage frame = renderer.render(*window_);
+    frame.setDevicePixelRatio(dpr);
+    QPainter p(this);
+    p.fillRect(QRect(QPoint(0, 0), size()), Qt::black);
+    p.drawImage(QPoint(0, 0), frame);
+  }
+  void mousePressEvent(QMouseEvent* e) override { touch(ui::TouchPhase::Began, e); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() & Qt::LeftButton) touch(ui::TouchPhase::Moved, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override { touch(ui::TouchPhase::Ended, e); }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Backspace) window_->sendBackspace();
+    else if (!e->text().isEmpty() && e->text().at(0).isPrint()) window_->sendText(e->text().toStdString());
+    else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) window_->sendText("\n");
+    pump();
+  }
+
+ private:
+  void touch(ui::TouchPhase phase, QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton && phase != ui::TouchPhase::Moved) return;
+    const QPointF p = e->position();
+    window_->sendTouch(1, phase, {p.x() / scale_, p.y() / scale_});
+    pump();
+  }
+
+  std::shared_ptr<ui::Window> window_;
+  double scale_;
+  QTimer timer_;
+  std::uint64_t painted_ = 0;
+};
+
+DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, double scale) {
+  installQtBackend();
+  surface_ = std::make_unique<Surface>(std::move(window), scale);
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+void DesktopWindow::show() { surface_->show(); }
+
+int DesktopWindow::exec() {
+  show();
+  return QGuiApplication::exec();
+}
+
+bool DesktopWindow::hasDisplay() {
+  installQtBackend();
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace render

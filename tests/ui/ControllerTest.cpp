@@ -1,0 +1,217 @@
+// Screens: appearance calls, the shared navigation bar, modal presentation, tabs and badges.
+#include <gtest/gtest.h>
+
+#include "support/ui/UiEnvironment.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+using ui::ViewController;
+
+// A screen that, as the app's screens do, clears the bar's tagged items when it is about to
+// appear and puts its own title label (tag 997003) and right item (997002) back on it.
+class Screen : public ViewController {
+ public:
+  explicit Screen(std::string name) : name_(std::move(name)) {}
+  std::vector<std::string> log;
+  void viewDidLoad() override { log.push_back("load"); }
+  void viewWillAppear(bool) override {
+    log.push_back("willAppear");
+    auto nav = navigationController();
+    if (!nav) return;
+    auto bar = nav->navigationBar();
+    for (long tag : {997001L, 997002L, 997003L})
+      if (auto v = bar->viewWithTag(tag)) v->removeFromSuperview();
+    if (!title_) {
+      title_ = std::make_shared<ui::Label>(ui::Rect(60, 0, 255, 44));
+      title_->setTag(997003);
+      title_->setText(name_);
+      right_ = std::make_shared<ui::Label>(ui::Rect(315, 0, 60, 44));
+      right_->setTag(997002);
+      right_->setText(name_ + "-right");
+    }
+    bar->addSubview(title_);
+    bar->addSubview(right_);
+  }
+  void viewDidAppear(bool) override { log.push_back("didAppear"); }
+  void viewWillDisappear(bool) override { log.push_back("willDisappear"); }
+  void viewDidDisappear(bool) override { log.push_back("didDisappear"); }
+
+ private:
+  std::string name_;
+  std::shared_ptr<ui::Label> title_, right_;
+};
+
+std::vector<std::string> taggedTexts(ui::NavigationBar& bar) {
+  std::vector<std::string> out;
+  for (auto& v : bar.subviews())
+    if (v->tag() != 0)
+      if (auto l = std::dynamic_pointer_cast<ui::Label>(v)) out.push_back(l->text());
+  return out;
+}
+
+TEST(Navigation, SharedBarHoldsOnlyTheTopScreensItemsAfterPushAndPop) {
+  test::UiEnvironment env;
+  auto a = std::make_shared<Screen>("A");
+  auto nav = std::make_shared<ui::NavigationController>(a);
+  env.show(nav);
+  auto bar = nav->navigationBar();
+  EXPECT_EQ(taggedTexts(*bar), (std::vector<std::string>{"A", "A-right"}));
+
+  auto b = std::make_shared<Screen>("B");
+  nav->pushViewController(b, true);
+  EXPECT_EQ(taggedTexts(*bar), (std::vector<std::string>{"B", "B-right"}));
+  EXPECT_EQ(env.findByText("A"), nullptr);
+  EXPECT_NE(env.findByText("B"), nullptr);
+
+  env.advance(ui::ViewController::kTransitionDuration);
+  nav->popViewControllerAnimated(true);
+  EXPECT_EQ(taggedTexts(*bar), (std::vector<std::string>{"A", "A-right"}));
+  env.advance(ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  EXPECT_EQ(a->log, (std::vector<std::string>{"load", "willAppear", "didAppear", "willDisappear", "didDisappear",
+                                              "willAppear", "didAppear"}));
+}
+
+TEST(Navigation, AnimatedTransitionsFinishOnTheClock) {
+  test::UiEnvironment env;
+  auto a = std::make_shared<Screen>("A");
+  auto nav = std::make_shared<ui::NavigationController>(a);
+  env.show(nav);
+  auto b = std::make_shared<Screen>("B");
+  nav->pushViewController(b, true);
+  EXPECT_EQ(b->log.back(), "willAppear");
+  env.advance(ui::ViewController::kTransitionDuration - 0.01);
+  EXPECT_EQ(b->log.back(), "willAppear");
+  env.advance(0.01);
+  EXPECT_EQ(b->log.back(), "didAppear");
+  auto c = std::make_shared<Screen>("C");
+  nav->pushViewController(c, false);
+  EXPECT_EQ(c->log.back(), "didAppear");
+  auto popped = nav->popToRootViewControllerAnimated(false);
+  EXPECT_EQ(popped.size(), 2u);
+  EXPECT_EQ(nav->topViewController(), a);
+  EXPECT_TRUE(a->isVisible());
+  EXPECT_FALSE(c->isVisible());
+}
+
+TEST(Navigation, BackSwipeFromTheEdgePopsUnlessTurnedOff) {
+  test::UiEnvironment env;
+  auto a = std::make_shared<Screen>("A");
+  auto nav = std::make_shared<ui::NavigationController>(a);
+  env.show(nav);
+  nav->pushViewController(std::make_shared<Screen>("B"), false);
+  nav->interactivePopGestureRecognizer()->setEnabled(false);
+  env.swipe({5, 300}, {250, 300});
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+  nav->interactivePopGestureRecognizer()->setEnabled(true);
+  env.swipe({100, 300}, {350, 300});  // not from the edge
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+  env.swipe({5, 300}, {250, 300});
+  env.advance(1);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
+  test::UiEnvironment env;
+  auto root = std::make_shared<Screen>("root");
+  env.show(root);
+  auto sheet = std::make_shared<Screen>("sheet");
+  bool presented = false;
+  root->presentViewController(sheet, true, [&] { presented = true; });
+  EXPECT_EQ(root->presentedViewController(), sheet);
+  EXPECT_EQ(sheet->presentingViewController(), root);
+  EXPECT_FALSE(presented);
+  env.advance(ui::ViewController::kTransitionDuration);
+  EXPECT_TRUE(presented);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_FALSE(root->isVisible());
+  EXPECT_EQ(root->view()->superview(), nullptr);  // covered screens leave the window
+  // A second presentation while one is up is refused.
+  root->presentViewController(std::make_shared<Screen>("other"), false);
+  EXPECT_EQ(root->presentedViewController(), sheet);
+
+  bool dismissed = false;
+  sheet->dismissViewController(false, [&] { dismissed = true; });
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_TRUE(root->isVisible());
+  EXPECT_EQ(sheet->log.back(), "didDisappear");
+  EXPECT_EQ(root->log.back(), "didAppear");
+}
+
+class TabDelegate : public ui::TabBarControllerDelegate {
+ public:
+  bool allow = true;
+  std::vector<std::string> calls;
+  bool shouldSelectViewController(ui::TabBarController&, const std::shared_ptr<ViewController>& c) override {
+    calls.push_back("should:" + c->title());
+    return allow;
+  }
+  void didSelectViewController(ui::TabBarController&, const std::shared_ptr<ViewController>& c) override {
+    calls.push_back("did:" + c->title());
+  }
+};
+
+TEST(Tabs, TappingATabAsksTheDelegateAndSelects) {
+  test::UiEnvironment env;
+  auto tabs = std::make_shared<ui::TabBarController>();
+  std::vector<std::shared_ptr<ViewController>> screens;
+  for (const char* t : {"one", "two", "three"}) {
+    auto s = std::make_shared<Screen>(t);
+    s->setTitle(t);
+    s->tabBarItem()->setTitle(t);
+    screens.push_back(s);
+  }
+  tabs->setViewControllers(screens);
+  auto delegate = std::make_shared<TabDelegate>();
+  tabs->setDelegate(delegate);
+  env.show(tabs);
+  EXPECT_EQ(tabs->selectedIndex(), 0u);
+  EXPECT_TRUE(screens[0]->isVisible());
+
+  auto bar = tabs->tabBar();
+  const ui::Rect second = bar->convertRect(bar->itemRect(1), nullptr);
+  env.tapAt(second.center());
+  EXPECT_EQ(tabs->selectedIndex(), 1u);
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"should:two", "did:two"}));
+  EXPECT_FALSE(screens[0]->isVisible());
+  EXPECT_TRUE(screens[1]->isVisible());
+
+  delegate->allow = false;
+  env.tapAt(bar->convertRect(bar->itemRect(2), nullptr).center());
+  EXPECT_EQ(tabs->selectedIndex(), 1u);
+  // Selecting in code does not ask the delegate.
+  tabs->setSelectedIndex(2);
+  EXPECT_EQ(tabs->selectedViewController(), screens[2]);
+  EXPECT_EQ(delegate->calls.size(), 3u);
+}
+
+TEST(Tabs, BadgeShowsAsARedOvalOverItsItem) {
+  test::UiEnvironment env;
+  auto tabs = std::make_shared<ui::TabBarController>();
+  auto a = std::make_shared<ViewController>(), b = std::make_shared<ViewController>();
+  a->setTabBarItem(std::make_shared<ui::TabBarItem>("Home", nullptr, 2));
+  b->setTabBarItem(std::make_shared<ui::TabBarItem>("Work", nullptr, 1));
+  tabs->setViewControllers({a, b});
+  env.show(tabs);
+  auto bar = tabs->tabBar();
+  EXPECT_TRUE(bar->badgeRect(0).isEmpty());
+  a->tabBarItem()->setBadgeValue("99+");
+  const ui::Rect badge = bar->convertRect(bar->badgeRect(0), nullptr);
+  ASSERT_FALSE(badge.isEmpty());
+  const QImage shot = env.snapshot(2);
+  const ui::Color c = test::UiEnvironment::colorAt(shot, {badge.x() + 3, badge.midY()});
+  EXPECT_GT(c.r, 0.8);
+  EXPECT_LT(c.g, 0.4);
+  a->tabBarItem()->setBadgeValue(std::nullopt);
+  EXPECT_TRUE(bar->badgeRect(0).isEmpty());
+}
+
+}  // namespace

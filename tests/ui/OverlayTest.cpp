@@ -1,0 +1,132 @@
+// Alerts, action sheets, the alert controller and the progress overlay.
+#include <gtest/gtest.h>
+
+#include "support/ui/UiEnvironment.h"
+#include "ui/AlertController.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ProgressHUD.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+struct IndexCase {
+  const char* tapped;
+  int alertIndex;
+  int sheetIndex;
+};
+
+class ButtonIndexes : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(ButtonIndexes, AlertCountsCancelFirstAndSheetCountsItLast) {
+  test::UiEnvironment env;
+  int alertIndex = -2, sheetIndex = -2;
+  auto alert = std::make_shared<ui::AlertView>("Title", "Message", std::weak_ptr<ui::AlertViewDelegate>(), "Cancel",
+                                               std::vector<std::string>{"First", "Second"});
+  alert->onButton = [&](ui::AlertView&, int i) { alertIndex = i; };
+  alert->show();
+  env.tap(*env.findByText(GetParam().tapped));
+  EXPECT_EQ(alertIndex, GetParam().alertIndex);
+  EXPECT_FALSE(alert->isVisible());
+  EXPECT_EQ(env.findByText("Message"), nullptr);
+
+  auto sheet = std::make_shared<ui::ActionSheet>("", std::weak_ptr<ui::ActionSheetDelegate>(), "Cancel", std::nullopt,
+                                                 std::vector<std::string>{"First", "Second"});
+  sheet->onButton = [&](ui::ActionSheet&, int i) { sheetIndex = i; };
+  sheet->showInView(env.windowPtr());
+  env.tap(*env.findByText(GetParam().tapped));
+  EXPECT_EQ(sheetIndex, GetParam().sheetIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonIndexes,
+                         ::testing::Values(IndexCase{"Cancel", 0, 2}, IndexCase{"First", 1, 0}, IndexCase{"Second", 2, 1}));
+
+TEST(Alerts, DestructiveButtonComesFirstInASheet) {
+  test::UiEnvironment env;
+  ui::ActionSheet sheet("", {}, "Cancel", "Delete", {"Keep"});
+  EXPECT_EQ(sheet.destructiveButtonIndex(), 0);
+  EXPECT_EQ(sheet.buttonTitleAtIndex(1), "Keep");
+  EXPECT_EQ(sheet.cancelButtonIndex(), 2);
+  ui::AlertView noCancel("T", "M", {}, std::nullopt, {"Only"});
+  EXPECT_EQ(noCancel.cancelButtonIndex(), -1);
+  EXPECT_EQ(noCancel.firstOtherButtonIndex(), 0);
+}
+
+TEST(Alerts, TextInputStyleTakesTypedText) {
+  test::UiEnvironment env;
+  auto alert = std::make_shared<ui::AlertView>("Name?", "", std::weak_ptr<ui::AlertViewDelegate>(), "Cancel",
+                                               std::vector<std::string>{"OK"});
+  alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
+  std::string got;
+  alert->onButton = [&](ui::AlertView& a, int) { got = a.textAtIndex(0); };
+  alert->show();
+  env.type("小明x");
+  env.backspace();
+  env.tap(*env.findByText("OK"));
+  EXPECT_EQ(got, "小明");
+}
+
+TEST(Alerts, AlertControllerDismissesThenRunsTheHandler) {
+  test::UiEnvironment env;
+  auto root = std::make_shared<ui::ViewController>();
+  env.show(root);
+  auto alert = std::make_shared<ui::AlertController>("Leave?", "Unsaved work is lost", ui::AlertControllerStyle::Alert);
+  std::vector<std::string> seen;
+  alert->addAction({"Stay", ui::AlertActionStyle::Cancel, [&](const ui::AlertAction& a) {
+                      seen.push_back(a.title + (root->presentedViewController() ? " (still up)" : ""));
+                    }});
+  alert->addAction({"Leave", ui::AlertActionStyle::Destructive, [&](const ui::AlertAction& a) { seen.push_back(a.title); }});
+  root->presentViewController(alert, true);
+  env.advance(1);
+  ASSERT_NE(env.findByText("Unsaved work is lost"), nullptr);
+  env.tap(*env.findByText("Stay"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Stay"}));
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST(Overlay, HidingWaitsForTheMinimumShowTimeThenRemoves) {
+  test::UiEnvironment env;
+  auto host = env.windowPtr();
+  auto hud = ui::ProgressHUD::showHUDAddedTo(host, true);
+  hud->setMode(ui::ProgressHUDMode::Text);
+  hud->setLabelText("Saved");
+  hud->setMinShowTime(1.0);
+  hud->setRemoveFromSuperViewOnHide(true);
+  env.advance(0.2);
+  hud->hide(true);
+  EXPECT_TRUE(hud->isShowing());
+  env.advance(0.79);
+  EXPECT_NE(hud->superview(), nullptr);
+  env.advance(0.01 + ui::ProgressHUD::kFadeDuration);
+  EXPECT_FALSE(hud->isShowing());
+  EXPECT_EQ(hud->superview(), nullptr);
+}
+
+TEST(Overlay, BlocksTouchesUnlessTouchHandlingIsOff) {
+  test::UiEnvironment env;
+  auto button = std::make_shared<ui::Button>(ui::Rect(0, 100, 375, 100));
+  int taps = 0;
+  button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+  env.window().addSubview(button);
+  auto hud = ui::ProgressHUD::showHUDAddedTo(env.windowPtr(), false);
+  hud->setMode(ui::ProgressHUDMode::Text);
+  hud->setLabelText("Wait");
+  hud->setYOffset(150);
+  env.tap(*button);
+  EXPECT_EQ(taps, 0);
+  hud->setUserInteractionEnabled(false);
+  env.tap(*button);
+  EXPECT_EQ(taps, 1);
+  // Hidden after a delay, without removal: it stays, hidden, and lets taps through.
+  hud->setUserInteractionEnabled(true);
+  hud->hide(false, 2.0);
+  env.advance(2.0);
+  EXPECT_NE(hud->superview(), nullptr);
+  env.tap(*button);
+  EXPECT_EQ(taps, 2);
+  // The text box sits 150 points below the centre.
+  EXPECT_NEAR(hud->boxRect().midY(), 667 / 2.0 + 150, 1.0);
+}
+
+}  // namespace
