@@ -259,16 +259,18 @@ void TextField::replace(TextRange range, const std::string& replacement) {
 
 void TextField::insertText(const std::string& text) {
   if (!editing_) return;
-  if (text == "\n") {
+  // One line only: each line break in the typed text is a press of the return key.
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t newline = text.find('\n', start);
+    std::string piece = text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+    if (!piece.empty()) replace(buffer_.selectedRange(), piece);
+    if (newline == std::string::npos || !editing_) break;
     bool done = true;
     if (auto d = delegate()) done = d->textFieldShouldReturn(*this).value_or(true);
     if (done) sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
-    return;
+    start = newline + 1;
   }
-  // One line only: line breaks inside a pasted text become spaces.
-  std::string line = text;
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  replace(buffer_.selectedRange(), line);
 }
 
 void TextField::deleteBackward() {
