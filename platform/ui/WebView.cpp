@@ -152,12 +152,15 @@ void WebView::start(const WebLoad& load, const WebRequest& request, WebViewNavig
     if (!w || w->generation_ != generation) return;
     if (auto d = w->delegate()) d->webViewDidStartLoad(*w);
   });
-  loop.postDelayed(
-      std::max(0.0, outcome.duration),
-      [weak, outcome, generation] {
-        if (auto w = weak.lock()) w->finish(outcome, generation);
-      },
-      this);
+  auto end = [weak, outcome, generation] {
+    if (auto w = weak.lock()) w->finish(outcome, generation);
+  };
+  // The end always comes after the start; a load that takes no time ends on the same turn.
+  if (outcome.duration > 0) {
+    loop.postDelayed(outcome.duration, end, this);
+  } else {
+    loop.post(end);
+  }
 }
 
 void WebView::finish(WebLoadOutcome outcome, std::uint64_t generation) {
