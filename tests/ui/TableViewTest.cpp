@@ -200,6 +200,23 @@ TEST_F(TableViewTest, InsertsAndDeletesKeepSelectionCellsAndOffset) {
   EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 10}));
 }
 
+TEST_F(TableViewTest, SectionInsertsAndDeletesMoveTheRowsAfterThem) {
+  rows->counts = {2, 3, 4};
+  show(600);
+  table->selectRowAtIndexPath({2, 1}, false, ui::TableViewScrollPosition::None);
+  rows->counts = {2, 5, 3, 4};
+  table->insertSections({1}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{3, 1}));
+  EXPECT_EQ(table->rectForRowAtIndexPath({3, 0}).y(), (2 + 5 + 3) * 44.0);
+  rows->counts = {2, 3, 4};
+  table->deleteSections({1}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{2, 1}));
+  EXPECT_EQ(table->cellForRowAtIndexPath({2, 1})->textLabel()->text(), "2.1");
+  rows->counts = {2, 4};
+  table->deleteSections({1}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 1}));
+}
+
 TEST_F(TableViewTest, CountsThatDoNotMatchTheChangeReloadInsteadOfFailing) {
   rows->counts = {10};
   show(440);
@@ -297,6 +314,32 @@ TEST_F(TableViewTest, HeaderAndFooterViewsFrameTheSections) {
   EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).y(), 60);
   EXPECT_EQ(footer->frame(), ui::Rect(0, 60 + 88, 320, 30));
   EXPECT_EQ(table->contentSize().height, 60 + 88 + 30);
+}
+
+}  // namespace
+
+namespace {
+
+class Striped : public ui::TableViewDataSource {
+ public:
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 1000; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath& p) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("stripe", p);
+    cell->setBackgroundColor(p.row % 2 ? ui::Color::red() : ui::Color::blue());
+    return cell;
+  }
+};
+
+TEST_F(TableViewTest, ScreenshotShowsTheRowsAtTheOffset) {
+  auto striped = std::make_shared<Striped>();
+  table = std::make_shared<ui::TableView>(ui::Rect(0, 100, 375, 440));
+  table->setDataSource(striped);
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  env.window().addSubview(table);
+  table->setContentOffset({0, 44.0 * 501});  // row 501 (red) at the top, 502 (blue) below it
+  auto shot = env.snapshot();
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {100, 120}), ui::Color::red()));
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {100, 100 + 44 + 20}), ui::Color::blue()));
 }
 
 }  // namespace
