@@ -148,3 +148,6 @@ bool near(const ui::Color& a, const ui::Color& b, double t) {
 }
 
 }  // namespace test
+
+// fontconfig keeps a few allocations for the life of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
