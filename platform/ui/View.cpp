@@ -48,6 +48,7 @@ Rect contentRect(ContentMode mode, const Rect& b, Size c) {
 View::View(const Rect& frame) { setFrame(frame); }
 
 View::~View() {
+  for (auto& child : subviews_) child->superview_ = nullptr;
   for (auto& [key, running] : animations_) sys::MainLoop::shared().cancel(running->task);
 }
 
@@ -190,8 +191,7 @@ std::shared_ptr<Window> View::window() const {
   const View* v = this;
   while (v) {
     if (auto w = dynamic_cast<const Window*>(v)) return std::const_pointer_cast<Window>(w->self<Window>());
-    auto sup = v->superview_.lock();
-    v = sup.get();
+    v = v->superview_;
   }
   return nullptr;
 }
@@ -205,8 +205,9 @@ void View::notifyWindowChange(const std::shared_ptr<Window>& newWindow, bool aft
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
   if (!view || view.get() == this || isDescendantOf(view.get())) return;
   auto keep = view;  // the view may be held only by its old superview
-  auto newSuper = self<View>();
-  if (view->superview_.lock().get() == this) {
+  // Null while this view is still being constructed.
+  auto newSuper = std::static_pointer_cast<View>(weak_from_this().lock());
+  if (view->superview_ == this) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     const auto at = std::size_t(it - subviews_.begin());
     subviews_.erase(it);
@@ -219,9 +220,9 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
   const auto newWindow = window();
   view->willMoveToSuperview(newSuper);
   if (oldWindow != newWindow) view->notifyWindowChange(newWindow, false);
-  if (auto old = view->superview_.lock()) old->detachChild(view.get());
+  if (auto* old = view->superview_) old->detachChild(view.get());
   subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
-  view->superview_ = newSuper;
+  view->superview_ = this;
   view->setNeedsLayout();
   if (oldWindow != newWindow) view->notifyWindowChange(newWindow, true);
   view->didMoveToSuperview();
@@ -233,7 +234,7 @@ void View::detachChild(const View* child) {
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == child; });
   if (it == subviews_.end()) return;
   willRemoveSubview(*it);
-  (*it)->superview_.reset();
+  (*it)->superview_ = nullptr;
   subviews_.erase(it);
 }
 
@@ -270,9 +271,15 @@ void View::exchangeSubviews(std::size_t a, std::size_t b) {
   markDisplayChanged();
 }
 
+std::shared_ptr<View> View::superview() const {
+  if (!superview_) return nullptr;
+  return std::static_pointer_cast<View>(superview_->weak_from_this().lock());
+}
+
 void View::removeFromSuperview() {
-  auto sup = superview_.lock();
+  auto* sup = superview_;
   if (!sup) return;
+  auto keepSuper = superview();
   auto keep = self<View>();
   const bool hadWindow = window() != nullptr;
   willMoveToSuperview(nullptr);
@@ -287,7 +294,7 @@ void View::removeFromSuperview() {
 }
 
 bool View::isDescendantOf(const View* view) const {
-  for (const View* v = this; v; v = v->superview_.lock().get())
+  for (const View* v = this; v; v = v->superview_)
     if (v == view) return true;
   return false;
 }
@@ -440,7 +447,7 @@ std::vector<std::string> View::animationKeys() const {
 
 std::shared_ptr<Responder> View::nextResponder() const {
   if (auto vc = controller_.lock()) return vc;
-  return superview_.lock();
+  return superview();
 }
 
 bool View::endEditing(bool) {

@@ -114,7 +114,7 @@ class View : public Responder {
   void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
 
   // --- Tree ---
-  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  std::shared_ptr<View> superview() const;
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   void addSubview(const std::shared_ptr<View>& view);
   void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
@@ -237,7 +237,9 @@ class View : public Responder {
   ImagePtr maskImage_;
   std::optional<Gradient> gradient_;
   long tag_ = 0;
-  std::weak_ptr<View> superview_;
+  // The superview owns this view, so a plain back pointer is safe; its destructor clears it. Being
+  // plain, it also lets a view build its subviews in its own constructor.
+  View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::weak_ptr<ViewController> controller_;

@@ -29,6 +29,29 @@ TEST(ViewTree, ViewWithTagSearchesDepthFirstInSubviewOrder) {
   EXPECT_EQ(root->viewWithTag(7), root);
 }
 
+// App views build their subviews in their own constructors.
+class CardView : public View {
+ public:
+  CardView() : View(Rect(0, 0, 200, 50)) {
+    title = std::make_shared<ui::Label>(Rect(10, 10, 100, 20));
+    title->setTag(5);
+    addSubview(title);
+  }
+  std::shared_ptr<ui::Label> title;
+};
+
+TEST(ViewTree, SubviewsAddedInAConstructorKnowTheirSuperviewAndOutliveIt) {
+  auto card = std::make_shared<CardView>();
+  EXPECT_EQ(card->viewWithTag(5), card->title);
+  EXPECT_EQ(card->title->superview(), card);
+  EXPECT_EQ(card->title->nextResponder(), card);
+
+  auto title = card->title;
+  card.reset();
+  EXPECT_EQ(title->superview(), nullptr);
+  title->removeFromSuperview();  // nothing left to leave
+}
+
 TEST(ViewTree, SubviewOrderOperations) {
   auto root = std::make_shared<View>();
   auto a = std::make_shared<View>(), b = std::make_shared<View>(), c = std::make_shared<View>();
