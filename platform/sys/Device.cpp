@@ -4,6 +4,11 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
+
+#include "sys/Crypto.h"
+#include "sys/DurableFile.h"
+#include "sys/Sandbox.h"
 
 namespace sys {
 
@@ -11,6 +16,30 @@ namespace {
 std::mutex gMutex;
 DeviceProfile gProfile = DeviceProfile::iPhone6();
 AppInfo gAppInfo;
+
+std::mutex gIdentifierMutex;
+constexpr const char* kAdvertisingIdentifierFile = "advertising-identifier";
+
+// A random (version 4) UUID in the platform's upper-case form.
+std::string makeUuid() {
+  std::string bytes = randomBytes(16).value_or(std::string(16, '\0'));
+  bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
+  std::string hex = hexEncode(bytes);
+  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20);
+}
+
+bool isUuidOrEmpty(const std::string& text) {
+  if (text.empty()) return true;
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
 
 std::string squash(const std::string& s) {
   std::string out;
@@ -83,6 +112,21 @@ std::string Device::modelName(const std::string& machine) {
   };
   auto it = names.find(machine);
   return it == names.end() ? machine : it->second;
+}
+
+std::string Device::advertisingIdentifier() {
+  std::lock_guard lock(gIdentifierMutex);
+  DurableFile file(Sandbox::system() / kAdvertisingIdentifierFile);
+  if (auto stored = file.load(isUuidOrEmpty)) return *stored;
+  std::string made = makeUuid();
+  file.save(made);
+  return made;
+}
+
+void Device::setAdvertisingIdentifier(const std::string& identifier) {
+  std::lock_guard lock(gIdentifierMutex);
+  DurableFile file(Sandbox::system() / kAdvertisingIdentifierFile);
+  file.save(identifier);
 }
 
 }  // namespace sys

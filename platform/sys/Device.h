@@ -43,6 +43,16 @@ class Device {
   static double scale() { return profile().scale; }
   // Marketing name of a machine identifier ("iPhone7,1" -> "iPhone 6 Plus"); unknown ones as given.
   static std::string modelName(const std::string& machine);
+  // The marketing name of this phone and its system's version ("9.3").
+  static std::string currentModel() { return modelName(profile().machine); }
+  static std::string systemVersion() { return profile().systemVersion; }
+
+  // The advertising identifier, an upper-case UUID text made on first use and kept under
+  // Sandbox::system(), so it stays the same across launches and removals of the app's data.
+  // Empty when advertising tracking is limited (see setAdvertisingIdentifier).
+  static std::string advertisingIdentifier();
+  // Replaces the stored identifier; an empty text stands for limited tracking. For tests and the demo.
+  static void setAdvertisingIdentifier(const std::string& identifier);
 };
 
 }  // namespace sys

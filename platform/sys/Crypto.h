@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// Byte conversions and the DES text cipher, over OpenSSL's libcrypto. Bytes travel in std::string.
+// Failures (a malformed input, a wrong padding, DES missing from the crypto library) come back as
+// nothing, never as an exception.
+
+// Standard alphabet, "=" padding, no line breaks.
+std::string base64Encode(std::string_view bytes);
+// Nothing unless `text` is canonical Base64 of that form (whitespace is not skipped).
+std::optional<std::string> base64Decode(std::string_view text);
+
+// Two lower-case hex digits per byte.
+std::string hexEncode(std::string_view bytes);
+// Accepts either case; nothing for an odd length or a non-hex character.
+std::optional<std::string> hexDecode(std::string_view text);
+
+// DES with PKCS#7 padding. The key is the first 8 bytes of `key`; a shorter key is filled up with
+// zero bytes. CBC needs an initialisation vector of exactly 8 bytes.
+std::optional<std::string> desEcbEncrypt(std::string_view data, std::string_view key);
+std::optional<std::string> desEcbDecrypt(std::string_view data, std::string_view key);
+std::optional<std::string> desCbcEncrypt(std::string_view data, std::string_view key, std::string_view iv);
+std::optional<std::string> desCbcDecrypt(std::string_view data, std::string_view key, std::string_view iv);
+// False when the crypto library offers no DES (OpenSSL 3 keeps it in its "legacy" provider).
+bool desAvailable();
+
+// Fresh random bytes from the crypto library's generator; nothing if it fails.
+std::optional<std::string> randomBytes(std::size_t count);
+
+}  // namespace sys

@@ -1,0 +1,143 @@
+#include "sys/DateFormat.h"
+
+#include <unicode/calendar.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace sys {
+
+namespace {
+
+std::mutex gZoneMutex;
+std::string gZoneOverride;
+
+std::string wantedZoneId() {
+  {
+    std::lock_guard lock(gZoneMutex);
+    if (!gZoneOverride.empty()) return gZoneOverride;
+  }
+  const char* tz = std::getenv("TZ");
+  if (!tz) return {};
+  std::string id = tz;
+  if (!id.empty() && id[0] == ':') id.erase(0, 1);
+  return id;
+}
+
+// Counts the rebuilds of this thread's zone, so formatters know when to take the new one.
+thread_local unsigned long tZoneGeneration = 0;
+
+// The local zone of this thread, rebuilt whenever the wanted id changes. ICU's own default zone is
+// read once per process, so it is never used.
+const icu::TimeZone& localZone() {
+  thread_local std::string cachedId;
+  thread_local std::unique_ptr<icu::TimeZone> zone;
+  const std::string id = wantedZoneId();
+  if (!zone || id != cachedId) {
+    std::unique_ptr<icu::TimeZone> made;
+    if (!id.empty()) {
+      made.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
+      if (*made == icu::TimeZone::getUnknown()) made.reset();
+    }
+    if (!made) made.reset(icu::TimeZone::detectHostTimeZone());
+    zone = std::move(made);
+    cachedId = id;
+    ++tZoneGeneration;
+  }
+  return *zone;
+}
+
+icu::UnicodeString toUnicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// One formatter per pattern and thread: making one costs far more than using it.
+icu::SimpleDateFormat* formatter(std::string_view pattern) {
+  struct Entry {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    unsigned long zoneGeneration = 0;  // of the zone last given to it; 0 for none
+  };
+  thread_local std::map<std::string, Entry, std::less<>> formatters;
+  auto it = formatters.find(pattern);
+  if (it == formatters.end()) {
+    if (formatters.size() > 64) formatters.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(toUnicode(pattern), icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) return nullptr;
+    format->setLenient(false);
+    it = formatters.emplace(std::string(pattern), Entry{std::move(format), 0}).first;
+  }
+  const icu::TimeZone& zone = localZone();
+  if (it->second.zoneGeneration != tZoneGeneration) {
+    it->second.format->setTimeZone(zone);
+    it->second.zoneGeneration = tZoneGeneration;
+  }
+  return it->second.format.get();
+}
+
+}  // namespace
+
+std::string formatDate(double secondsSince1970, std::string_view pattern) {
+  icu::SimpleDateFormat* format = formatter(pattern);
+  if (!format) return {};
+  icu::UnicodeString out;
+  format->format(std::floor(secondsSince1970 * 1000.0), out);
+  std::string text;
+  out.toUTF8String(text);
+  return text;
+}
+
+std::optional<double> parseDate(std::string_view text, std::string_view pattern) {
+  icu::SimpleDateFormat* format = formatter(pattern);
+  if (!format) return std::nullopt;
+  const icu::UnicodeString input = toUnicode(text);
+  icu::ParsePosition position(0);
+  const UDate date = format->parse(input, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() || input.isEmpty()) return std::nullopt;
+  return date / 1000.0;
+}
+
+long long millisecondsSince1970(double secondsSince1970) {
+  const double ms = std::trunc(secondsSince1970 * 1000.0);
+  if (std::isnan(ms)) return 0;
+  if (ms >= 9.2e18) return std::numeric_limits<long long>::max();
+  if (ms <= -9.2e18) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(ms);
+}
+
+double secondsSinceReferenceDate(double secondsSince1970) { return secondsSince1970 - kReferenceDateSince1970; }
+
+double secondsSince1970FromReferenceDate(double secondsSinceReferenceDate) {
+  return secondsSinceReferenceDate + kReferenceDateSince1970;
+}
+
+long secondsFromGMT(double secondsSince1970) {
+  int32_t raw = 0;
+  int32_t dst = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  localZone().getOffset(secondsSince1970 * 1000.0, false, raw, dst, status);
+  if (U_FAILURE(status)) return 0;
+  return (static_cast<long>(raw) + dst) / 1000;
+}
+
+void setTimeZone(const std::string& zoneId) {
+  std::lock_guard lock(gZoneMutex);
+  gZoneOverride = zoneId;
+}
+
+std::string timeZoneName() {
+  icu::UnicodeString id;
+  localZone().getID(id);
+  std::string out;
+  id.toUTF8String(out);
+  return out;
+}
+
+}  // namespace sys
