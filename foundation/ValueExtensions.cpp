@@ -1,22 +1,9 @@
 #include "foundation/ValueExtensions.h"
 
-#include <unicode/unistr.h>
-
-#include "foundation/ValueText.h"
 #include "sys/Json.h"
+#include "sys/Text.h"
 
-bool isChinese(std::string_view text) {
-  // The whole text, at least one character, each one of U+4E00..U+9FA5.
-  if (text.empty()) return false;
-  const icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  for (int32_t i = 0; i < s.length();) {
-    const UChar32 c = s.char32At(i);
-    if (c < 0x4E00 || c > 0x9FA5) return false;
-    i += U16_LENGTH(c);
-  }
-  return true;
-}
-
+bool isChinese(std::string_view text) { return sys::regexMatches(text, "(^[一-龥]+$)"); }
 std::vector<std::uint8_t> toData(const sys::Json& value) {
   // CBOR keeps every JSON kind and the key order of the value it is given.
   return sys::Json::to_cbor(value);
@@ -33,7 +20,7 @@ std::string toUrlString(const sys::Json& dictionary) {
   if (!dictionary.is_object()) return out;
   for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
     if (!out.empty()) out += '&';
-    out += it.key() + "=" + valueText(it.value());
+    out += it.key() + "=" + sys::describe(it.value());
   }
   return out;
 }

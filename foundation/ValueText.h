@@ -1,12 +1,6 @@
 #pragma once
-#include <string>
-
 #include "sys/JsonFwd.h"
 
-// The text form a value takes in "%@": texts as they are, numbers in decimal, true/false as 1/0,
-// a JSON null as "<null>", arrays and dictionaries as compact JSON.
-std::string valueText(const sys::Json& value);
-
-// A text's leading integer, as the platform reads it: optional blanks and sign, then digits;
-// 0 when there are none. Numbers give their integer part, true 1.
-long long valueIntegerOf(const sys::Json& value);
+// A server value read as an integer, as the app reads "result" and "pageIndex": a text by its
+// leading number ("2", "12abc"), a number by its integer part, anything else (null, true, arrays) 0.
+long long integerValueOf(const sys::Json& value);

@@ -1,7 +1,7 @@
 #include "foundation/ZQVBaseModel.h"
 
-#include "foundation/ValueText.h"
 #include "sys/Json.h"
+#include "sys/Text.h"
 
 namespace {
 const sys::Json* lookUp(const sys::Json& dictionary, std::string_view key) {
@@ -13,7 +13,7 @@ const sys::Json* lookUp(const sys::Json& dictionary, std::string_view key) {
 
 sys::Json ZQVBaseModel::convertToString(const sys::Json* value) {
   if (!value) return "";
-  if (value->is_string() || value->is_number() || value->is_boolean()) return valueText(*value);
+  if (value->is_string() || value->is_number() || value->is_boolean()) return sys::describe(*value);
   return *value;
 }
 

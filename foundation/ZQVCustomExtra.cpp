@@ -1,20 +1,15 @@
 #include "foundation/ZQVCustomExtra.h"
 
-#include <unicode/calendar.h>
-#include <unicode/gregocal.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <random>
 
-#include "foundation/AppSettings.h"
+#include "sys/Config.h"
 #include "sys/Device.h"
+#include "sys/DateFormat.h"
 #include "sys/MainLoop.h"
+#include "sys/Text.h"
 
 namespace {
 
@@ -24,56 +19,15 @@ constexpr const char* kServiceName = "岚舟网";
 
 bool isInHouseBuild() { return sys::Device::appInfo().bundleIdentifier == std::string(kStoreBundleIdentifier) + "-app"; }
 
-// --- Dates: a fresh formatter per call, in the device's time zone ---
+// --- Dates, in the device's time zone ---
 
-icu::UnicodeString u(const std::string& s) { return icu::UnicodeString::fromUTF8(s); }
-
-std::string utf8(const icu::UnicodeString& s) {
-  std::string out;
-  s.toUTF8String(out);
-  return out;
-}
-
-std::unique_ptr<icu::SimpleDateFormat> formatter(const char* pattern) {
-  UErrorCode status = U_ZERO_ERROR;
-  auto f = std::make_unique<icu::SimpleDateFormat>(u(pattern), icu::Locale::getRoot(), status);
-  if (U_FAILURE(status)) return nullptr;
-  f->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
-  f->setLenient(false);
-  return f;
-}
-
-std::string format(double date, const char* pattern) {
-  auto f = formatter(pattern);
-  if (!f) return "";
-  icu::UnicodeString out;
-  f->format(date * 1000.0, out);
-  return utf8(out);
-}
-
-// The whole text must match the pattern.
-std::optional<double> parse(const std::string& text, const char* pattern) {
-  auto f = formatter(pattern);
-  if (!f) return std::nullopt;
-  const icu::UnicodeString s = u(text);
-  icu::ParsePosition pos(0);
-  const UDate d = f->parse(s, pos);
-  if (pos.getErrorIndex() >= 0 || pos.getIndex() != s.length()) return std::nullopt;
-  return d / 1000.0;
-}
-
-double zoneOffsetAt(double date) {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-  int32_t raw = 0, dst = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  zone->getOffset(date * 1000.0, false, raw, dst, status);
-  return U_FAILURE(status) ? 0.0 : (raw + dst) / 1000.0;
-}
+std::string format(double date, const char* pattern) { return sys::formatDate(date, pattern); }
+std::optional<double> parse(const std::string& text, const char* pattern) { return sys::parseDate(text, pattern); }
 
 // Texts are measured and cut in UTF-16 units.
-int32_t length16(const std::string& text) { return u(text).length(); }
-std::string sub16(const std::string& text, int32_t start, int32_t count) {
-  return utf8(u(text).tempSubString(start, count));
+std::size_t length16(const std::string& text) { return sys::utf16Length(text); }
+std::string sub16(const std::string& text, std::size_t start, std::size_t count) {
+  return sys::utf16Substring(text, start, count);
 }
 
 std::string convert(const std::string& text, const char* from, const char* to) {
@@ -85,17 +39,9 @@ std::string convert(const std::string& text, const char* from, const char* to) {
 std::int64_t secondsToEnd(const std::string& end) {
   const double now = sys::now();
   const double endDate = parse(end, "yyyy-MM-dd HH:mm:ss").value_or(now);
-  const double movedNow = now + zoneOffsetAt(now);
-  const double movedEnd = endDate + zoneOffsetAt(endDate);
+  const double movedNow = now + sys::secondsFromGMT(now);
+  const double movedEnd = endDate + sys::secondsFromGMT(endDate);
   return static_cast<std::int64_t>(std::trunc(movedEnd - movedNow));
-}
-
-bool allUnits(const std::string& text, bool (*ok)(char16_t)) {
-  const icu::UnicodeString s = u(text);
-  for (int32_t i = 0; i < s.length(); ++i) {
-    if (!ok(s.charAt(i))) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -140,19 +86,19 @@ std::vector<std::string> ZQVCustomExtra::getAppInfo() {
 std::string ZQVCustomExtra::appNameFromBundleID() { return kServiceName; }
 
 std::string ZQVCustomExtra::appNameWithUserType(const std::string& userType) {
-  return userType == "T" ? appSetting("teacherAppName") : kServiceName;
+  return userType == "T" ? sys::Config::string("teacherAppName") : kServiceName;
 }
 
-std::string ZQVCustomExtra::appLink() { return appSetting("parentAppLink"); }
+std::string ZQVCustomExtra::appLink() { return sys::Config::string("parentAppLink"); }
 
 std::string ZQVCustomExtra::appLinkWithUserType(const std::string& userType) {
-  return userType == "T" ? appSetting("teacherAppLink") : appLink();
+  return userType == "T" ? sys::Config::string("teacherAppLink") : appLink();
 }
 
-std::string ZQVCustomExtra::getIdfa() { return advertisingIdentifier(); }
+std::string ZQVCustomExtra::getIdfa() { return sys::Device::advertisingIdentifier(); }
 
 std::string ZQVCustomExtra::mapServiceAppKey() {
-  return appSetting(isInHouseBuild() ? "mapAppKeyInHouse" : "mapAppKeyStore");
+  return sys::Config::string(isInHouseBuild() ? "mapAppKeyInHouse" : "mapAppKeyStore");
 }
 
 // --- Dates and times ---
@@ -175,7 +121,7 @@ double ZQVCustomExtra::changeSpToTime(const std::string& seconds) {
 
 double ZQVCustomExtra::zoneChange(const std::string& seconds) {
   const double date = changeSpToTime(seconds);
-  return date + zoneOffsetAt(date);
+  return date + sys::secondsFromGMT(date);
 }
 
 std::int64_t ZQVCustomExtra::timeDifference(double date) {
@@ -236,18 +182,16 @@ std::string ZQVCustomExtra::MMDDLineToYYYYMMDDText(const std::string& text) {
 std::string ZQVCustomExtra::purposeTime(const std::string& text, const std::string& type) {
   auto day = parse(text, "yyyy-MM-dd");
   if (!day) return "";
-  UErrorCode status = U_ZERO_ERROR;
-  icu::GregorianCalendar calendar(icu::TimeZone::detectHostTimeZone(), icu::Locale::getRoot(), status);
-  if (U_FAILURE(status)) return "";
-  calendar.setTime(*day * 1000.0, status);
   if (type == "week") {
+    // 1970-01-01 was a Thursday; the calendar numbers weekdays from 1 for Sunday.
+    const auto localDays = static_cast<long long>(std::floor((*day + sys::secondsFromGMT(*day)) / 86400.0));
+    const long long weekday = ((localDays + 4) % 7 + 7) % 7 + 1;
     static const char* const kNames[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-    const int32_t weekday = calendar.get(UCAL_DAY_OF_WEEK, status);
-    return weekday >= 2 && weekday <= 7 ? kNames[weekday - 2] : "星期日";
+    return weekday >= 2 ? kNames[weekday - 2] : "星期日";
   }
-  if (type == "month") return std::to_string(calendar.get(UCAL_MONTH, status) + 1);
-  if (type == "day") return std::to_string(calendar.get(UCAL_DATE, status));
-  if (type == "year") return std::to_string(calendar.get(UCAL_EXTENDED_YEAR, status));
+  if (type == "month") return format(*day, "M");
+  if (type == "day") return format(*day, "d");
+  if (type == "year") return format(*day, "y");
   return "";
 }
 
@@ -267,23 +211,18 @@ std::string ZQVCustomExtra::getRandomNumber(std::int32_t from, std::int32_t to) 
 
 // --- Checks ---
 
-bool ZQVCustomExtra::validateMobile(const std::string& text) {
-  return text.size() == 11 && allUnits(text, [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
+bool ZQVCustomExtra::validateMobile(const std::string& text) { return sys::regexMatches(text, "^[0-9]{11}$"); }
 
+// Every UTF-16 unit in the range; characters beyond the basic plane are surrogate pairs and fail.
 bool ZQVCustomExtra::stringIsZhongwen(const std::string& text) {
-  return allUnits(text, [](char16_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
+  return text.empty() || sys::regexMatches(text, "[\\u4E00-\\u9FFF]+");
 }
 
 bool ZQVCustomExtra::stringIsNumberAndLetter(const std::string& text) {
-  return allUnits(text, [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-  });
+  return text.empty() || sys::regexMatches(text, "[0-9A-Za-z]+");
 }
 
-bool ZQVCustomExtra::stringIsNumber(const std::string& text) {
-  return allUnits(text, [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
+bool ZQVCustomExtra::stringIsNumber(const std::string& text) { return text.empty() || sys::regexMatches(text, "[0-9]+"); }
 
 std::string ZQVCustomExtra::filterHTML(const std::string& text) {
   std::string work = text;
