@@ -62,9 +62,20 @@ std::optional<std::string> idOf(const std::shared_ptr<ZQVLoginUserInfoModel>& us
 ZQVUserInformation::ZQVUserInformation() : ioQueue_(sys::DispatchQueue::serial("image_scale_queue")) {}
 ZQVUserInformation::~ZQVUserInformation() = default;
 
+namespace {
+std::mutex gSharedMutex;
+std::shared_ptr<ZQVUserInformation> gShared;
+}  // namespace
+
 std::shared_ptr<ZQVUserInformation> ZQVUserInformation::synchronousInfo() {
-  static auto shared = std::make_shared<ZQVUserInformation>();
-  return shared;
+  std::lock_guard lock(gSharedMutex);
+  if (!gShared) gShared = std::make_shared<ZQVUserInformation>();
+  return gShared;
+}
+
+void ZQVUserInformation::resetShared() {
+  std::lock_guard lock(gSharedMutex);
+  gShared.reset();
 }
 
 std::shared_ptr<ZQVLoginUserInfoModel> ZQVUserInformation::loginUser() {

@@ -23,6 +23,8 @@ class ZQVUserInformation : public std::enable_shared_from_this<ZQVUserInformatio
   ~ZQVUserInformation();
 
   static std::shared_ptr<ZQVUserInformation> synchronousInfo();
+  // Forgets the shared instance and its request objects (between tests).
+  static void resetShared();
   // The signed-in user, rebuilt from the stored data when none is in memory; nothing when nobody
   // is signed in.
   static std::shared_ptr<ZQVLoginUserInfoModel> loginUser();

@@ -21,10 +21,19 @@ void UpdataVersionRequest::updataVersionAction(Success success, ErrorOnly error,
       std::move(cache), "/01/1", params, false);
 }
 
-std::shared_ptr<UpdateVersionEngine> UpdateVersionEngine::upDateVersionSynchronous() {
-  static auto shared = std::make_shared<UpdateVersionEngine>();
+namespace {
+std::shared_ptr<UpdateVersionEngine>& engineSlot() {
+  static std::shared_ptr<UpdateVersionEngine> shared;
   return shared;
 }
+}  // namespace
+
+std::shared_ptr<UpdateVersionEngine> UpdateVersionEngine::upDateVersionSynchronous() {
+  if (!engineSlot()) engineSlot() = std::make_shared<UpdateVersionEngine>();
+  return engineSlot();
+}
+
+void UpdateVersionEngine::resetShared() { engineSlot().reset(); }
 
 void UpdateVersionEngine::updateVersion(std::function<void()> done) {
   const sys::Json params = {{"version", ZQVCustomExtra::getAppVersion()},
@@ -32,12 +41,14 @@ void UpdateVersionEngine::updateVersion(std::function<void()> done) {
                             {"appName", "ZQVParentEnd.plist"},
                             {"sysType", "4"}};
   versionRequest_ = UpdataVersionRequest::updataVersionRequestNetWork();
+  std::weak_ptr<UpdateVersionEngine> weak = shared_from_this();
   versionRequest_->updataVersionAction(
-      [this, done](const sys::Json& reply) {
+      [weak, done](const sys::Json& reply) {
+        auto self = weak.lock();
         const sys::Json data = reply.is_object() ? reply.value("data", sys::Json()) : sys::Json();
-        if (data.is_object() && !data.empty()) {
-          isNewVersion_ = true;
-          updateWithUpdateDic(data);
+        if (self && data.is_object() && !data.empty()) {
+          self->isNewVersion_ = true;
+          self->updateWithUpdateDic(data);
         }
         if (done) done();
       },
@@ -52,14 +63,17 @@ void UpdateVersionEngine::updateWithUpdateDic(const sys::Json& data) {
   if (auto it = data.find("isForcedUpdate"); it != data.end()) {
     forced = sys::boolValue(it->is_string() ? it->get<std::string>() : sys::describe(*it));
   }
-  std::string address;
-  if (auto it = data.find("appUrl"); it != data.end() && it->is_string()) {
-    address = getAPPUpdateFrom() == 2 ? "itms-services:///?action=download-manifest&url=" + it->get<std::string>()
-                                      : it->get<std::string>();
-  }
+  const std::string address = installAddress(data);
   ZQVUpdateView::showUpdateViewWithStyle(forced ? 2 : 1, data, [address](int index) {
     if (index == 1 && !address.empty()) ui::Application::shared()->openURL(address);
   });
+}
+
+std::string UpdateVersionEngine::installAddress(const sys::Json& data) const {
+  auto it = data.find("appUrl");
+  if (it == data.end() || !it->is_string()) return "";
+  const std::string url = it->get<std::string>();
+  return getAPPUpdateFrom() == 2 ? "itms-services:///?action=download-manifest&url=" + url : url;
 }
 
 int UpdateVersionEngine::getAPPUpdateFrom() const { return isInHouseBuild() ? 2 : 1; }

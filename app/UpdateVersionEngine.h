@@ -14,14 +14,19 @@ class UpdataVersionRequest : public BMNetWorkBase {
 
 // The launch's version check: a newer version is offered by an alert, or, when the service
 // forces the update, by the overlay that every screen keeps in front.
-class UpdateVersionEngine {
+class UpdateVersionEngine : public std::enable_shared_from_this<UpdateVersionEngine> {
  public:
   static std::shared_ptr<UpdateVersionEngine> upDateVersionSynchronous();
+  // Forgets the shared engine (between tests).
+  static void resetShared();
 
   // One check; `done` runs after the reply or the failure.
   void updateVersion(std::function<void()> done);
   // Offers the version the reply's "data" describes.
   void updateWithUpdateDic(const sys::Json& data);
+  // Where the update is installed from: the reply's "appUrl", inside the install-manifest address
+  // for the in-house build; empty without one.
+  std::string installAddress(const sys::Json& data) const;
   // 2 for the in-house build, else 1.
   int getAPPUpdateFrom() const;
   bool isNewVersion() const { return isNewVersion_; }

@@ -15,11 +15,20 @@ std::shared_ptr<ZQVAnalytcs>& instance() {
   return shared;
 }
 
+std::mutex& instanceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
+void ZQVAnalytcs::resetShared() {
+  std::lock_guard lock(instanceMutex());
+  instance().reset();
+}
+
 void ZQVAnalytcs::analytcsSynchronous() {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(instanceMutex());
   if (instance()) return;
   instance() = std::make_shared<ZQVAnalytcs>();
   instance()->analyticsTrack();

@@ -7,6 +7,8 @@ class ZQVAnalytcs : public std::enable_shared_from_this<ZQVAnalytcs> {
  public:
   // Starts the kit on the first call; later calls do nothing.
   static void analytcsSynchronous();
+  // Forgets that the kit was started (between tests).
+  static void resetShared();
   static void event(const std::string& eventId);
   static void beginLogPageView(const std::string& page);
   static void endLogPageView(const std::string& page);

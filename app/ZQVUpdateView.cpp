@@ -42,6 +42,8 @@ std::shared_ptr<ZQVUpdateView> ZQVUpdateView::sharedUpdateView() {
   return slot();
 }
 
+void ZQVUpdateView::resetShared() { slot().reset(); }
+
 std::shared_ptr<ZQVUpdateView> ZQVUpdateView::showUpdateViewWithStyle(long style, const sys::Json& updateInfo,
                                                                       Completion completion) {
   auto app = ui::Application::shared();

@@ -15,6 +15,8 @@ class ZQVUpdateView : public ui::ViewController, public UpdateViewSource, public
   using Completion = std::function<void(int buttonIndex)>;
 
   static std::shared_ptr<ZQVUpdateView> sharedUpdateView();
+  // Forgets the shared view (between tests).
+  static void resetShared();
   // Clears the icon badge and the scheduled local notifications, then shows the offer.
   static std::shared_ptr<ZQVUpdateView> showUpdateViewWithStyle(long style, const sys::Json& updateInfo,
                                                                 Completion completion);

@@ -30,7 +30,7 @@ class AccountsFixture : public ::testing::Test {
       service.reply(path, fake::Reply::result(1, ""));
     }
     setServerHooks({});
-    ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
+    ZQVUserInformation::resetShared();
     ZQVUserInformation::registerServerHooks();
     setAccountsHooks({[this] { ++imLogins; }, [this] { ++noticeFetches; }});
     ZQVUserInfoDB::create();
@@ -43,7 +43,7 @@ class AccountsFixture : public ::testing::Test {
   }
   ~AccountsFixture() override {
     env.runUntilIdle();
-    ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
+    ZQVUserInformation::resetShared();
     setServerHooks({});
     setAccountsHooks({});
     kits::ChatClient::setSharedInstance(nullptr);
