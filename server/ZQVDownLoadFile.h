@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+
+#include "server/BMNetWorkBase.h"
+
+// The request class downloads go through.
+class ZQVDownLoadFile : public BMNetWorkBase {
+ public:
+  using ErrorOnly = std::function<void(const sys::Error& error)>;
+
+  static std::shared_ptr<ZQVDownLoadFile> downLoadFileNetWork();
+
+  void downLoadFileAction(DownloadSuccess success, ErrorOnly error, Progress progresschanged,
+                          const std::string& downLoadPath, const std::string& downLoadUrl);
+};
