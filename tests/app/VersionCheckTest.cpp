@@ -64,7 +64,7 @@ TEST_F(VersionCheck, CancellingTheOptionalOfferLeavesTheAppUsable) {
   app.advance(3.1);
   EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
   EXPECT_EQ(app.findByText("立即更新"), nullptr);
-  EXPECT_TRUE(app.findByText("欢迎使用vavo家长版"));
+  EXPECT_TRUE(app.findByText("登录/注册"));  // the welcome screen
 }
 
 TEST_F(VersionCheck, ForcedIsReadFromTextsAndNumbers) {
