@@ -8,6 +8,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "app/AppBuild.h"
 #include "app/AppHooks.h"
+#include "app/LoginVoradEduzRequest.h"
 #include "app/UpdateVersionEngine.h"
 #include "app/ZQVAnalytcs.h"
 #include "app/ZQVRootNaviController.h"
@@ -66,12 +67,27 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   };
   setServerHooks(std::move(server));
   ZQVUserInformation::registerServerHooks();
-  setAccountsHooks({[weak] {
-                      if (auto self = weak.lock()) self->imKitLogin();
-                    },
-                    [weak] {
-                      if (auto self = weak.lock()) self->queNotification();
-                    }});
+  AccountsHooks accounts;
+  accounts.imKitLogin = [weak] {
+    if (auto self = weak.lock()) self->imKitLogin();
+  };
+  accounts.queNotification = [weak] {
+    if (auto self = weak.lock()) self->queNotification();
+  };
+  accounts.rootNaviController = [weak]() -> std::shared_ptr<ui::ViewController> {
+    auto self = weak.lock();
+    return self ? self->rootNaviController() : nullptr;
+  };
+  accounts.creationRootNaviController = [weak] {
+    if (auto self = weak.lock()) self->creationRootNaviController();
+  };
+  accounts.noAction = [weak] {
+    if (auto self = weak.lock()) self->noAction();
+  };
+  accounts.selectHomeSchoolViewCtrl = [] {
+    if (auto tabBar = ZQVTabBarCtrl::synchronizationTabBar()) tabBar->selectHomeSchoolViewCtrl();
+  };
+  setAccountsHooks(std::move(accounts));
   registerFoundationHooks();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
@@ -155,9 +171,84 @@ void ZQVAppDelegate::routeLaunchPush() {
 }
 
 void ZQVAppDelegate::notificationToPage(const sys::Json& payload) {
+  auto application = ui::Application::shared();
+  application->setApplicationIconBadgeNumber(1);
+  application->setApplicationIconBadgeNumber(0);
+  application->cancelAllLocalNotifications();
   if (!payload.is_object()) return;
-  // A push without a notice type belongs to the messaging kit->
-  if (!payload.contains("noticeType")) chat()->didReceiveRemoteNotification(payload);
+  auto type = payload.find("noticeType");
+  if (type == payload.end()) {
+    // A push without a notice type belongs to the messaging kit.
+    chat()->didReceiveRemoteNotification(payload);
+    goHomeSchoolPage();
+    return;
+  }
+  const bool active = application->applicationState() == ui::ApplicationState::Active;
+  const int kind = type->is_string() ? sys::intValue(type->get<std::string>()) : sys::intValue(sys::describe(*type));
+  const auto content = payload.find("contentId");
+  const std::string contentId = content == payload.end() ? "(null)" : sys::describe(*content);
+  switch (kind) {
+    case 1: case 2: case 4: case 7: case 8: case 9:
+      getMsgList();
+      if (!active) goHomeSchoolPage();
+      break;
+    case 3:
+      if (active) {
+        sys::NotificationCenter::defaultCenter().post("NOTI_SUBSCRIPTIONVARIATION");
+      } else {
+        pushNewsContentId_ = contentId;
+        pushInDetailViewCtrl();
+      }
+      break;
+    case 6:
+      if (active) {
+        getActivityNotification();
+      } else {
+        activityNotificationId_ = contentId;
+        pushInDetailViewCtrl();
+      }
+      break;
+    case 100: logOutMethod(); break;
+    default: break;  // 98 and unknown kinds: nothing
+  }
+}
+
+void ZQVAppDelegate::goHomeSchoolPage() {
+  std::weak_ptr<ZQVAppDelegate> weak = shared_from_this();
+  sys::MainLoop::shared().postDelayed(1.0, [weak] {
+    if (auto self = weak.lock()) self->pushToHomeSchool();
+  });
+}
+
+void ZQVAppDelegate::pushToHomeSchool() {
+  if (auto tabBar = ZQVTabBarCtrl::synchronizationTabBar()) tabBar->selectHomeSchoolViewCtrl();
+}
+
+void ZQVAppDelegate::pushInDetailViewCtrl() {
+  // The article and activity detail screens belong to the study-feed and notices screens; until
+  // they open here the ids stay waiting.
+  if (!rootNaviController_) return;
+}
+
+void ZQVAppDelegate::didBindDeviceWithError(const std::optional<sys::Error>& error) {
+  if (!error) return;
+  auto alert = std::make_shared<ui::AlertView>("", "消息推送与设备绑定失败", std::weak_ptr<ui::AlertViewDelegate>(), "OK",
+                                               std::vector<std::string>{});
+  alert->show();
+}
+
+void ZQVAppDelegate::didReceiveRemoteNotification(ui::Application&, const sys::Json& userInfo) {
+  notificationToPage(userInfo);
+}
+
+void ZQVAppDelegate::didReceiveLocalNotification(ui::Application& application,
+                                                 const ui::LocalNotification& notification) {
+  chat()->didReceiveLocalNotification(notification.userInfo);
+  if (application.applicationState() == ui::ApplicationState::Active) return;
+  auto mark = notification.userInfo.find("localNotification_PushType");
+  if (mark != notification.userInfo.end() && mark->is_string() && mark->get<std::string>() == "1111") {
+    goHomeSchoolPage();
+  }
 }
 
 // --- Notices and badge ---
@@ -174,17 +265,7 @@ void ZQVAppDelegate::getMsgList() {
 }
 
 void ZQVAppDelegate::showUnreadCount() {
-  int total = 0;
-  if (!ZQVUserDefaults::getClassNotificationChatListHide()) total += ZQVOperationNotificatio::countReceiveSession();
-  if (!ZQVUserDefaults::getSysNotificationChatListHide()) total += ZQVOperationNotificatio::countSysinReceiveSession();
-  if (!ZQVUserDefaults::getHomeWorkChatListHide()) total += ZQVOperationNotificatio::homeWorkNotificationCount();
-  if (!ZQVUserDefaults::getAddClassNotificationChatListHide()) {
-    total += ZQVOperationNotificatio::countApplyClassReceiveSession();
-  }
-  if (!ZQVUserDefaults::getAllSchoolNotificationChatListHide()) {
-    total += ZQVOperationNotificatio::getAllSchoolNotificationCount();
-  }
-  total += int(ZQVUserDefaults::getActivityNotificationCount());
+  const int total = ZQVTabBarCtrl::noticeUnreadCount();
   ZQVNotificationCountToServerRequest::notificationCountToServer(std::to_string(total));
   int badge = total;
   if (total == 0) {
@@ -229,12 +310,19 @@ void ZQVAppDelegate::applicationWillTerminate(ui::Application&) { chat()->applic
 
 void ZQVAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
                                                                       const std::vector<std::uint8_t>& token) {
-  deviceToken_ = sys::hexEncode(std::string(token.begin(), token.end()));
-  chat()->didRegisterForRemoteNotificationsWithDeviceToken(deviceToken_);
+  // The token as one run of hexadecimal digits, as the platform's description of it reads
+  // without its angle brackets and blanks.
+  const std::string text = sys::hexEncode(std::string(token.begin(), token.end()));
+  chat()->didRegisterForRemoteNotificationsWithDeviceToken(text);
+  deviceToken_ = text;
+  ZQVUserDefaults::setDevToken(deviceToken_);
+  ZQVUserInformation::requestDeviceTokenRequest();
+  LoginVoradEduzRequest::loginVoradEduz();
 }
 
 void ZQVAppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Application&, const sys::Error& error) {
   chat()->didFailToRegisterForRemoteNotificationsWithError(error);
+  LoginVoradEduzRequest::loginVoradEduz();
 }
 
 std::optional<bool> ZQVAppDelegate::handleOpenURL(ui::Application&, const std::string& url) {

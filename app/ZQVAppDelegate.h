@@ -47,6 +47,8 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&, const std::vector<std::uint8_t>& token) override;
   void didFailToRegisterForRemoteNotificationsWithError(ui::Application&, const sys::Error& error) override;
   std::optional<bool> handleOpenURL(ui::Application&, const std::string& url) override;
+  void didReceiveRemoteNotification(ui::Application&, const sys::Json& userInfo) override;
+  void didReceiveLocalNotification(ui::Application&, const ui::LocalNotification& notification) override;
   std::optional<unsigned> supportedInterfaceOrientationsForWindow(ui::Application&, ui::Window&) override;
 
   // --- Start-up and roots ---
@@ -54,8 +56,20 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   void creationRootNaviController();
   void creationWelcomeViewController();
   void noAction() { creationRootNaviController(); }
-  // Routes the push the app was launched from (nothing for a plain launch).
+  // Routes a push by its "noticeType" (a push without one belongs to the messaging kit); also the
+  // push the app was launched from. Always clears the icon badge and the scheduled notifications.
   void notificationToPage(const sys::Json& payload);
+  // Selects the home-school tab a second later.
+  void goHomeSchoolPage();
+  void pushToHomeSchool();
+  // Opens the article or activity notice a push left waiting, once the main screen exists.
+  void pushInDetailViewCtrl();
+  // The messaging kit could not bind this device for pushes.
+  void didBindDeviceWithError(const std::optional<sys::Error>& error);
+  const std::string& deviceToken() const { return deviceToken_; }
+  // Ids of the article and activity notice a push asked to open, until they are opened.
+  const std::optional<std::string>& pushNewsContentId() const { return pushNewsContentId_; }
+  const std::optional<std::string>& activityNotificationId() const { return activityNotificationId_; }
   void loadSQLiteDB() { openDatabase(); }
   void openDatabase();
   void updateVersion();
@@ -113,6 +127,8 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   int retryCount_ = 0;
   int maxRetryCount_ = kMaxRetryCount;
   std::string deviceToken_;
+  std::optional<std::string> pushNewsContentId_;
+  std::optional<std::string> activityNotificationId_;
   std::shared_ptr<UpdateVersionEngine> updateversion_;
   std::shared_ptr<ZQVRootNaviController> rootNaviController_;
   std::shared_ptr<ZQVWelComeViewController> welCome_;

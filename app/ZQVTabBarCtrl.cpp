@@ -1,6 +1,24 @@
 #include "app/ZQVTabBarCtrl.h"
 
-#include "foundation/BaseViewController.h"
+#include <cmath>
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "english/ZQVAutoLearningViewController.h"
+#include "foundation/ZQVCustomExtra.h"
+#include "homework/ZQVLearningGardenViewController.h"
+#include "kits/ChatClient.h"
+#include "kits/ChatConversation.h"
+#include "notices/ZQVHomeSchoolViewController.h"
+#include "notices/ZQVNoticeRequests.h"
+#include "server/ZQVUserDefaults.h"
+#include "studyfeed/ZQVDiscoveryManager.h"
+#include "studyfeed/ZQVZazarirchoolViewCtrl.h"
+#include "sys/Json.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Text.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
 #include "ui/TabBar.h"
 
 namespace {
@@ -10,38 +28,204 @@ std::weak_ptr<ZQVTabBarCtrl>& current() {
   return tabBar;
 }
 
-class TabRoot : public BaseViewController {
- public:
-  explicit TabRoot(std::string name) : name_(std::move(name)) {}
-  void viewWillAppear(bool animated) override {
-    BaseViewController::viewWillAppear(animated);
-    setNavBarWithTitle(name_);
-  }
+bool signedInWithId() {
+  auto user = ZQVUserInformation::loginUser();
+  return user && !str(user->userId).empty();
+}
 
- private:
-  std::string name_;
-};
+// Tab pictures are drawn for a scale of 2 on every device.
+ui::ImagePtr tabPicture(const char* name) {
+  auto picture = ui::Image::named(name);
+  return picture ? picture->withScale(2.0) : nullptr;
+}
+
+template <class Root>
+std::shared_ptr<Root> makeRoot(const char* title, long tag, const char* picture, const char* selected) {
+  auto root = std::make_shared<Root>();
+  root->setTabBarItem(std::make_shared<ui::TabBarItem>(title, tabPicture(picture), tag, tabPicture(selected)));
+  return root;
+}
 
 }  // namespace
 
-std::shared_ptr<ZQVTabBarCtrl> ZQVTabBarCtrl::create() {
-  auto tabBar = std::make_shared<ZQVTabBarCtrl>();
-  std::vector<std::shared_ptr<ui::ViewController>> roots;
-  int tag = 0;
-  for (const char* name : {"家校", "作业", "学习", "家长学堂"}) {
-    auto root = std::make_shared<TabRoot>(name);
-    root->setTabBarItem(std::make_shared<ui::TabBarItem>(name, nullptr, tag++));
-    roots.push_back(root);
-  }
-  tabBar->setViewControllers(roots);
-  return tabBar;
-}
+std::shared_ptr<ZQVTabBarCtrl> ZQVTabBarCtrl::create() { return std::make_shared<ZQVTabBarCtrl>(); }
+
+ZQVTabBarCtrl::~ZQVTabBarCtrl() { sys::NotificationCenter::defaultCenter().removeObserver(this); }
 
 std::shared_ptr<ZQVTabBarCtrl> ZQVTabBarCtrl::synchronizationTabBar() { return current().lock(); }
+
+void ZQVTabBarCtrl::observe(const char* name, void (ZQVTabBarCtrl::*handler)()) {
+  std::weak_ptr<ZQVTabBarCtrl> weak = self<ZQVTabBarCtrl>();
+  sys::NotificationCenter::defaultCenter().addObserver(self<ZQVTabBarCtrl>(), name,
+                                                       [weak, handler](const sys::Notification&) {
+                                                         if (auto tabBar = weak.lock(); tabBar && handler) ((*tabBar).*handler)();
+                                                       });
+}
 
 void ZQVTabBarCtrl::viewDidLoad() {
   TabBarController::viewDidLoad();
   current() = self<ZQVTabBarCtrl>();
-  tabBar()->setBarTintColor(ui::Color::rgb255(30, 35, 32));
-  tabBar()->setSelectedTintColor(ui::Color::rgb255(99, 170, 20));
+  // Nothing is counted for these in this app; the names stay observed for their posters.
+  observe("NOTCEBADGEVALUE", nullptr);
+  initCutomBar();
+  registerNotifications();
+  observe("setupUntreatedApplyCount", nullptr);
+  std::weak_ptr<ZQVTabBarCtrl> weak = self<ZQVTabBarCtrl>();
+  sys::NotificationCenter::defaultCenter().addObserver(self<ZQVTabBarCtrl>(), "unreadMessageCountExchange",
+                                                       [weak](const sys::Notification& notification) {
+                                                         if (auto tabBar = weak.lock())
+                                                           tabBar->unreadMessageCountExchange(notification);
+                                                       });
+  observe("setupUnreadMessageCount", &ZQVTabBarCtrl::setupUnreadMessageCount);
+  if (ZQVUserDefaults::isLogin()) setupUnreadMessageCount();
+  observe("SELECTZAZARIRCHOOLVIEWCTRL_BARCTRL", &ZQVTabBarCtrl::selectZazariRchoolViewCtrl);
+  observe("SELECTPARENTCOMMUNICATIONVIEWCTRL_BARCTRL", &ZQVTabBarCtrl::selectCommunicationViewCtrl);
+  observe("removeBageValue", &ZQVTabBarCtrl::removeBageValue);
+}
+
+void ZQVTabBarCtrl::viewWillAppear(bool animated) {
+  TabBarController::viewWillAppear(animated);
+  ZQVDiscoveryManager::setRedPointHandler([](bool show) { discoveryRedPointShow(show); });
+  ZQVDiscoveryManager::discoveryStatistical();
+}
+
+void ZQVTabBarCtrl::initCutomBar() {
+  auto bar = tabBar();
+  bar->setSelectedTintColor(ui::Color::rgb256(99, 163, 9));
+  bar->setBarTintColor(ui::Color::rgb256(247, 247, 247));
+  parentSchool_ = makeRoot<ZQVZazarirchoolViewCtrl>("家长学堂", 1, "top_zazarir_school_image",
+                                                     "top_zazarir_school_focus_image");
+  learningGarden_ = makeRoot<ZQVLearningGardenViewController>("作业", 1, "top_homework_image",
+                                                              "top_homework_focus_image");
+  homeSchool_ = makeRoot<ZQVHomeSchoolViewController>("vavo", 2, "top_home_school_link_image",
+                                                      "top_home_school_link_focus_image");
+  autoLearning_ = makeRoot<ZQVAutoLearningViewController>("学习", 2, "top_home_work_image",
+                                                          "top_home_work_focus_image");
+  setViewControllers({homeSchool_, learningGarden_, autoLearning_, parentSchool_});
+  sys::NotificationCenter::defaultCenter().post("NOTCEBADGEVALUE");
+  const std::string model = ZQVCustomExtra::getCurrentModel();
+  if (model == "iPhone6" || model == "iPhone6 Plus") {
+    for (auto& item : bar->items()) item->setTitleTextAttributes(ui::Font::systemFont(12), std::nullopt, 0);
+  }
+}
+
+// --- Selecting tabs ---
+
+void ZQVTabBarCtrl::setSelectedIndex(std::size_t index) {
+  selectItemOld_ = selectedIndex();
+  TabBarController::setSelectedIndex(index);
+}
+
+void ZQVTabBarCtrl::selectHomeSchoolViewCtrl() {
+  if (homeSchool_ && selectedViewController() != homeSchool_) {
+    popAllPageToRoot();
+    setSelectedViewController(homeSchool_);
+  }
+}
+
+void ZQVTabBarCtrl::selectLearningGardenViewCtrl() { setSelectedViewController(learningGarden_); }
+void ZQVTabBarCtrl::selectZazariRchoolViewCtrl() { setSelectedViewController(parentSchool_); }
+void ZQVTabBarCtrl::selectCommunicationViewCtrl() { setSelectedViewController(getCommunicationViewController()); }
+
+bool ZQVTabBarCtrl::selectpageIsViewCtrl(const std::shared_ptr<ui::ViewController>& screen) const {
+  return screen && screen == selectedViewController();
+}
+
+void ZQVTabBarCtrl::popAllPageToRoot() {
+  if (auto tabBar = synchronizationTabBar()) tabBar->tabBar()->setHidden(false);
+  // Every root shares the root navigation; the learning root is not among these.
+  for (const std::shared_ptr<ui::ViewController>& root :
+       std::initializer_list<std::shared_ptr<ui::ViewController>>{parentSchool_, homeSchool_, learningGarden_}) {
+    if (!root) continue;
+    if (auto navigation = root->navigationController()) navigation->popToRootViewControllerAnimated(true);
+  }
+}
+
+// --- Dots ---
+
+std::shared_ptr<ui::View> ZQVTabBarCtrl::dot(std::shared_ptr<ui::View>& slot, double factor, const ui::Color& color) {
+  if (!slot) {
+    auto bar = tabBar();
+    const ui::Rect frame = bar->frame();
+    slot = std::make_shared<ui::View>(ui::Rect(std::ceil(frame.width() * factor), std::ceil(frame.height() * 0.15),
+                                               kDotSize, kDotSize));
+    slot->setCornerRadius(kDotSize / 2);
+    slot->setClipsToBounds(true);
+    slot->setBackgroundColor(color);
+    bar->addSubview(slot);
+  }
+  return slot;
+}
+
+void ZQVTabBarCtrl::communicationRedPointShow(bool show) {
+  auto tabBar = synchronizationTabBar();
+  if (!tabBar) return;
+  if (show) {
+    tabBar->dot(tabBar->communicationRedPoint_, kHomeworkDotFactor, ui::Color::rgb256(252, 97, 86))->setHidden(false);
+  } else if (tabBar->communicationRedPoint_) {
+    tabBar->communicationRedPoint_->setHidden(true);
+  }
+}
+
+void ZQVTabBarCtrl::discoveryRedPointShow(bool show) {
+  auto tabBar = synchronizationTabBar();
+  if (!tabBar) return;
+  if (show) {
+    tabBar->dot(tabBar->discoveryRedPoint_, kDiscoveryDotFactor, ui::Color::red())->setHidden(false);
+  } else if (tabBar->discoveryRedPoint_) {
+    tabBar->discoveryRedPoint_->setHidden(true);
+  }
+}
+
+// --- Badges ---
+
+void ZQVTabBarCtrl::setHomeSchoolUnreadCount(std::int32_t count) {
+  if (!homeSchool_ || !ZQVUserDefaults::isLogin()) return;
+  auto item = homeSchool_->tabBarItem();
+  if (count >= 100) item->setBadgeValue("99+");
+  else if (count > 0) item->setBadgeValue(std::to_string(count));
+  else item->setBadgeValue(std::nullopt);
+}
+
+int ZQVTabBarCtrl::noticeUnreadCount() {
+  int total = 0;
+  if (!ZQVUserDefaults::getClassNotificationChatListHide()) total += ZQVOperationNotificatio::countReceiveSession();
+  if (!ZQVUserDefaults::getSysNotificationChatListHide()) total += ZQVOperationNotificatio::countSysinReceiveSession();
+  if (!ZQVUserDefaults::getHomeWorkChatListHide()) total += ZQVOperationNotificatio::homeWorkNotificationCount();
+  if (!ZQVUserDefaults::getAddClassNotificationChatListHide()) {
+    total += ZQVOperationNotificatio::countApplyClassReceiveSession();
+  }
+  if (!ZQVUserDefaults::getAllSchoolNotificationChatListHide()) {
+    total += ZQVOperationNotificatio::getAllSchoolNotificationCount();
+  }
+  return total + int(ZQVUserDefaults::getActivityNotificationCount());
+}
+
+void ZQVTabBarCtrl::setupUnreadMessageCount() {
+  if (!signedInWithId()) return;
+  int unread = 0;
+  for (const auto& conversation : kits::ChatClient::sharedInstance()->conversations()) {
+    unread += conversation->unreadMessagesCount();
+  }
+  auto application = ui::Application::shared();
+  if (application->applicationState() == ui::ApplicationState::Background) {
+    application->setApplicationIconBadgeNumber(unread);
+  }
+  setHomeSchoolUnreadCount(unread + noticeUnreadCount());
+}
+
+void ZQVTabBarCtrl::unreadMessageCountExchange(const sys::Notification& notification) {
+  if (!signedInWithId()) return;
+  const sys::Json& info = notification.userInfo();
+  int count = 0;
+  if (auto it = info.find("count"); it != info.end()) {
+    count = it->is_string() ? sys::intValue(it->get<std::string>()) : it->is_number() ? it->get<int>() : 0;
+  }
+  setHomeSchoolUnreadCount(count);
+}
+
+void ZQVTabBarCtrl::removeBageValue() {
+  for (auto& root : viewControllers()) {
+    if (std::dynamic_pointer_cast<ZQVHomeSchoolViewController>(root)) root->tabBarItem()->setBadgeValue(std::nullopt);
+  }
 }

@@ -1,14 +1,122 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kits/ChatDelegate.h"
+#include "ui/Color.h"
 #include "ui/TabBarController.h"
 
-// The main screen: the four tabs of the signed-in app.
-class ZQVTabBarCtrl : public ui::TabBarController {
+namespace sys {
+class Notification;
+}
+namespace ui {
+class View;
+}
+class ZQVHomeSchoolViewController;
+class ZQVLearningGardenViewController;
+class ZQVAutoLearningViewController;
+class ZQVZazarirchoolViewCtrl;
+
+// The main screen of a signed-in parent: four tabs (home-school, homework, learning, parents'
+// school) shown inside the root navigation. The newest tab bar whose view loaded is the current
+// one, reachable from anywhere. It carries the home-school unread badge and two red dots and
+// selects tabs for other screens. It is also the one place where messaging events become app
+// behaviour: badges, sound and vibration, local notifications, commands handed on, forced sign-out.
+class ZQVTabBarCtrl : public ui::TabBarController, public kits::ChatDelegate {
  public:
-  // A tab bar with its four tab roots.
+  static constexpr double kDotSize = 8;
+  static constexpr double kHomeworkDotFactor = 0.41;
+  static constexpr double kDiscoveryDotFactor = 0.9;
+
+  // A tab bar; its tabs are built when its view loads.
   static std::shared_ptr<ZQVTabBarCtrl> create();
-  // The main tab bar now on screen; null before the first is made.
+  ~ZQVTabBarCtrl() override;
+  // The main tab bar whose view loaded last; null before the first.
   static std::shared_ptr<ZQVTabBarCtrl> synchronizationTabBar();
+
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  // --- Selecting tabs ---
+  // Pops the root navigation to the tab bar and selects the home-school tab, unless it is selected.
+  void selectHomeSchoolViewCtrl();
+  void selectLearningGardenViewCtrl();
+  void selectZazariRchoolViewCtrl();
+  // The contacts tab is never installed, so this changes nothing.
+  void selectCommunicationViewCtrl();
+  bool selectpageIsViewCtrl(const std::shared_ptr<ui::ViewController>& screen) const;
+  void popAllPageToRoot();
+  void setSelectedIndex(std::size_t index) override;
+  std::size_t selectItem_old() const { return selectItemOld_; }
+
+  // --- Roots ---
+  const std::shared_ptr<ZQVHomeSchoolViewController>& homeSchoolViewCtrl() const { return homeSchool_; }
+  const std::shared_ptr<ZQVLearningGardenViewController>& getLearningGardenViewController() const {
+    return learningGarden_;
+  }
+  const std::shared_ptr<ZQVAutoLearningViewController>& autoLearningViewCtrl() const { return autoLearning_; }
+  const std::shared_ptr<ZQVZazarirchoolViewCtrl>& parentschoolViewCtrl() const { return parentSchool_; }
+  // The contacts tab's root; it is never built.
+  std::shared_ptr<ui::ViewController> getCommunicationViewController() const { return nullptr; }
+
+  // --- Dots (on the current tab bar; nothing when there is none) ---
+  static void communicationRedPointShow(bool show);
+  static void discoveryRedPointShow(bool show);
+  const std::shared_ptr<ui::View>& communicationRedPoint() const { return communicationRedPoint_; }
+  const std::shared_ptr<ui::View>& discoveryRedPoint() const { return discoveryRedPoint_; }
+
+  // --- Badges ---
+  // 100 and more: "99+"; 1 to 99: the number; 0 or less: no badge. Only while signed in.
+  void setHomeSchoolUnreadCount(std::int32_t count);
+  // Unread conversations plus the notice kinds shown in the conversation list and activities.
+  void setupUnreadMessageCount();
+  void unreadMessageCountExchange(const sys::Notification& notification);
+  void removeBageValue();
+
+  // Unread count of the conversation list's notice rows and activities, for the icon badge too.
+  static int noticeUnreadCount();
+
+  // --- Messaging events ---
+  // Seconds that must pass between two new-message sounds or vibrations.
+  static constexpr double kSoundInterval = 3.0;
+  // The built-in sound played for a new message.
+  static constexpr std::uint32_t kNewMessageSoundID = 1007;
+  static constexpr long kOtherDeviceAlertTag = 100;
+  static constexpr long kRemovedAlertTag = 101;
+
+  void didReceiveMessage(const kits::ChatMessagePtr& message) override;
+  void didReceiveCmdMessage(const kits::ChatMessagePtr& message) override;
+  void didReceiveOfflineCmdMessages(const std::vector<kits::ChatMessagePtr>& messages) override;
+  void didUnreadMessagesCountChanged() override;
+  void didFinishedReceiveOfflineMessages(const std::vector<kits::ChatMessagePtr>& messages) override;
+  void didLoginFromOtherDevice() override;
+  void didRemovedFromServer() override;
+
+  // Whether a group's message may sound and notify: not ignored, and outside the quiet hours.
+  bool needShowNotification(const std::string& groupId) const;
+  void playSoundAndVibration();
+  void showNotificationWithMessage(const kits::ChatMessage& message);
+  void didReceiveCustomCmdMessage(const kits::ChatMessage& message);
+  std::optional<double> lastPlaySoundDate() const { return lastPlaySoundDate_; }
+
+ private:
+  void initCutomBar();
+  void observe(const char* name, void (ZQVTabBarCtrl::*handler)());
+  std::shared_ptr<ui::View> dot(std::shared_ptr<ui::View>& slot, double factor, const ui::Color& color);
+
+  std::shared_ptr<ZQVHomeSchoolViewController> homeSchool_;
+  std::shared_ptr<ZQVLearningGardenViewController> learningGarden_;
+  std::shared_ptr<ZQVAutoLearningViewController> autoLearning_;
+  std::shared_ptr<ZQVZazarirchoolViewCtrl> parentSchool_;
+  std::shared_ptr<ui::View> communicationRedPoint_;
+  std::shared_ptr<ui::View> discoveryRedPoint_;
+  void registerNotifications();
+  void showForcedSignOutAlert(const std::string& message, long tag);
+
+  std::size_t selectItemOld_ = 0;
+  std::optional<double> lastPlaySoundDate_;
 };

@@ -1,0 +1,22 @@
+#include "notices/ZQVHomeSchoolViewController.h"
+
+#include "sys/NotificationCenter.h"
+
+void ZQVHomeSchoolViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  std::weak_ptr<ZQVHomeSchoolViewController> weak = self<ZQVHomeSchoolViewController>();
+  sys::NotificationCenter::defaultCenter().addObserver(self<ZQVHomeSchoolViewController>(), kLoginComplete, [weak](const sys::Notification&) {
+    if (auto screen = weak.lock()) screen->loginComplete();
+  });
+}
+
+void ZQVHomeSchoolViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  setNavBarWithTitle(kTitle);
+  setMeBarLeft();
+}
+
+void ZQVHomeSchoolViewController::loginComplete() {
+  setNLeftView(nullptr);
+  if (view()->window()) setMeBarLeft();
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "app/ZQVAppDelegate.h"
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "server/ZQVUserDefaults.h"
+#include "english/ZQVAutoLearningViewController.h"
+#include "homework/ZQVLearningGardenViewController.h"
+#include "kits/Analytics.h"
+#include "kits/ChatHub.h"
+#include "kits/LocalChatClient.h"
+#include "notices/ZQVHomeSchoolViewController.h"
+#include "studyfeed/ZQVZazarirchoolViewCtrl.h"
+#include "support/app/AppEnvironment.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+
+// The app launched on a test's screen: to the welcome screen without a stored user, to the main
+// screen with one.
+class ShellFixture : public ::testing::Test {
+ protected:
+  // Launches and waits out the start page.
+  void launchAndWait() {
+    app.launch();
+    app.advance(0.1);
+    app.runUntilIdle();
+    app.advance(3.0);
+    app.runUntilIdle();
+  }
+  std::shared_ptr<ZQVTabBarCtrl> mainScreen() {
+    app.storeSignIn(test::AppEnvironment::parent());
+    ZQVUserDefaults::setIsLogin(true);
+    launchAndWait();
+    return ZQVTabBarCtrl::synchronizationTabBar();
+  }
+  std::shared_ptr<ui::ViewController> top() {
+    auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+    return navigation ? navigation->topViewController() : nullptr;
+  }
+  template <class T>
+  std::shared_ptr<T> topAs() {
+    return std::dynamic_pointer_cast<T>(top());
+  }
+
+  test::AppEnvironment app;
+};

@@ -1,0 +1,128 @@
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "ShellFixture.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+using sys::Json;
+
+// The success page pushed over the welcome screen (the road began outside the main screen) or over
+// the main screen.
+class SuccessPage : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ZQVRegisterFinishViewController::setChildRoadOpener(
+        [this](ZQVRegisterFinishViewController&, const ChildRoad& road) { roads.push_back(road); });
+  }
+  void TearDown() override { ZQVRegisterFinishViewController::setChildRoadOpener({}); }
+
+  // Signs `user` in (in memory and stored) and pushes a page onto the current root navigation.
+  std::shared_ptr<ZQVRegisterFinishViewController> open(int type, int pageType, const Json& user) {
+    app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", user}});
+    ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", user}});
+    auto page = std::make_shared<ZQVRegisterFinishViewController>();
+    page->setType(type);
+    page->setPageType(pageType);
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+    navigation->pushViewController(page, false);
+    app.clearPosted();
+    return page;
+  }
+  static Json child(const std::string& id, bool inClass) {
+    Json c = test::AppEnvironment::student(id);
+    if (!inClass) c["classes"] = Json::array();
+    return c;
+  }
+
+  std::vector<ChildRoad> roads;
+};
+
+TEST_F(SuccessPage, EachTypeShowsItsTitleButtonAndFooter) {
+  launchAndWait();
+  struct Case {
+    int type;
+    const char* title;
+    const char* button;
+    bool footer;
+  };
+  const Case cases[] = {{0, "注册成功", "去班级群聊聊", false},
+                        {1, "注册成功", "立即加入班级", true},
+                        {2, "加入班级", "立即加入班级", true},
+                        {3, "关联孩子班级成功", "关联孩子成功", false}};
+  for (const auto& c : cases) {
+    auto page = open(c.type, 1, test::AppEnvironment::parent());
+    EXPECT_EQ(page->titleLabel()->text(), c.title);
+    EXPECT_EQ(page->mainButton()->currentTitle(), c.button);
+    EXPECT_EQ(test::UiEnvironment::isShown(*page->footerButton()), c.footer) << c.type;
+    EXPECT_EQ(page->mainButton()->frame().y(), 667 - (c.footer ? 158 : 138));
+    EXPECT_EQ(page->textLabel()->attributedText()->string().empty(), c.type == 3);
+    page->navigationController()->popViewControllerAnimated(false);
+  }
+}
+
+TEST_F(SuccessPage, JoiningAClassTakesTheLastChildWithoutOne) {
+  launchAndWait();
+  Json parent = test::AppEnvironment::parent();
+  parent["genearChilds"] = Json::array({child("31", false), child("32", false), child("33", true)});
+  auto page = open(1, 1, parent);
+  app.tap(*page->mainButton());
+  ASSERT_EQ(roads.size(), 1u);
+  EXPECT_EQ(roads[0].kind, ChildRoad::Kind::AddClass);
+  ASSERT_TRUE(roads[0].childModel);
+  EXPECT_EQ(str(roads[0].childModel->userId), "32");
+
+  parent["genearChilds"] = Json::array();
+  page = open(2, 1, parent);
+  page->buttonClick();
+  ASSERT_EQ(roads.size(), 2u);
+  EXPECT_EQ(roads[1].kind, ChildRoad::Kind::AddChild);
+  EXPECT_EQ(roads[1].pageType, 1);
+}
+
+TEST_F(SuccessPage, LeavingIntoTheAppBuildsTheMainScreen) {
+  launchAndWait();
+  auto page = open(0, 1, test::AppEnvironment::parent());
+  app.tap(*page->mainButton());
+  app.runUntilIdle();
+  EXPECT_TRUE(topAs<ZQVTabBarCtrl>());
+  EXPECT_EQ(app.postedMatching("_LOGINCOMPLETE").size(), 6u) << "the sign-in follow-ups ran";
+  EXPECT_EQ(app.postedMatching("SELECTPARENTCOMMUNICATIONVIEWCTRL_BARCTRL").size(), 1u);
+}
+
+TEST_F(SuccessPage, LeavingWhileTheMainScreenExistsSelectsHomeSchoolAndPostsNothing) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  tabBar->selectZazariRchoolViewCtrl();
+  auto page = open(0, 1, test::AppEnvironment::parent());
+  page->popPage();
+  app.runUntilIdle();
+  EXPECT_EQ(tabBar->selectedViewController(), tabBar->homeSchoolViewCtrl());
+  EXPECT_EQ(ZQVTabBarCtrl::synchronizationTabBar(), tabBar) << "no second main screen";
+  EXPECT_TRUE(app.postedMatching("SELECTPARENTCOMMUNICATIONVIEWCTRL_BARCTRL").empty());
+}
+
+TEST_F(SuccessPage, InsideTheMainScreenItGoesBackWithoutTheFollowUps) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto page = open(3, 2, test::AppEnvironment::parent());
+  app.tap(*page->mainButton());
+  app.advance(1.0);
+  EXPECT_EQ(topAs<ZQVTabBarCtrl>(), tabBar);
+  EXPECT_TRUE(app.postedMatching("_LOGINCOMPLETE").empty());
+}
+
+TEST_F(SuccessPage, LookingAroundEntersTheApp) {
+  launchAndWait();
+  auto page = open(2, 1, test::AppEnvironment::parent());
+  app.tap(*page->footerButton());
+  app.runUntilIdle();
+  EXPECT_TRUE(topAs<ZQVTabBarCtrl>());
+  auto events = app.analytics->events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "JLook"), events.end());
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "english/ZQVAutoLearningViewController.h"
+#include "homework/ZQVLearningGardenViewController.h"
+#include "notices/ZQVHomeSchoolViewController.h"
+#include "notices/ZQVNoticeRequests.h"
+#include "studyfeed/ZQVZazarirchoolViewCtrl.h"
+#include "sys/NotificationCenter.h"
+#include "ShellFixture.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBar.h"
+
+namespace {
+
+class TabBar : public ShellFixture {
+ protected:
+  std::optional<std::string> badge() { return tabBar->homeSchoolViewCtrl()->tabBarItem()->badgeValue(); }
+  void SetUp() override { tabBar = mainScreen(); ASSERT_TRUE(tabBar); }
+
+  std::shared_ptr<ZQVTabBarCtrl> tabBar;
+};
+
+TEST_F(TabBar, FourTabsInOrderWithTitlesTagsAndPictures) {
+  EXPECT_EQ(topAs<ZQVTabBarCtrl>(), tabBar);
+  const auto& roots = tabBar->viewControllers();
+  ASSERT_EQ(roots.size(), 4u);
+  EXPECT_EQ(roots[0], tabBar->homeSchoolViewCtrl());
+  EXPECT_EQ(roots[1], tabBar->getLearningGardenViewController());
+  EXPECT_EQ(roots[2], tabBar->autoLearningViewCtrl());
+  EXPECT_EQ(roots[3], tabBar->parentschoolViewCtrl());
+  struct Tab {
+    const char* title;
+    long tag;
+    const char* picture;
+  };
+  const Tab tabs[] = {{"vavo", 2, "top_home_school_link_image"},
+                      {"作业", 1, "top_homework_image"},
+                      {"学习", 2, "top_home_work_image"},
+                      {"家长学堂", 1, "top_zazarir_school_image"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto item = roots[i]->tabBarItem();
+    EXPECT_EQ(item->title(), tabs[i].title);
+    EXPECT_EQ(item->tag(), tabs[i].tag);
+    ASSERT_TRUE(item->image());
+    EXPECT_EQ(item->image()->scale(), 2.0);
+    EXPECT_EQ(item->image()->size(), ui::Image::named(tabs[i].picture)->withScale(2)->size());
+    EXPECT_TRUE(item->selectedImage());
+  }
+  EXPECT_EQ(tabBar->selectedViewController(), tabBar->homeSchoolViewCtrl());
+  // Each root observes its own sign-in notification.
+  EXPECT_STREQ(ZQVHomeSchoolViewController::kLoginComplete, "HOMESCHOOL_LOGINCOMPLETE");
+  EXPECT_STREQ(ZQVLearningGardenViewController::kLoginComplete, "LEARNINGGARDEN_LOGINCOMPLETE");
+  EXPECT_STREQ(ZQVAutoLearningViewController::kLoginComplete, "AUTOLEARNING_LOGINCOMPLETE");
+  EXPECT_STREQ(ZQVZazarirchoolViewCtrl::kLoginComplete, "ZAZARIRCHOOL_LOGINCOMPLETE");
+}
+
+TEST_F(TabBar, BadgeTextFromTheCount) {
+  const std::pair<int, std::optional<std::string>> cases[] = {
+      {100, "99+"}, {5000, "99+"}, {99, "99"}, {1, "1"}, {0, std::nullopt}, {-1, std::nullopt}};
+  for (const auto& [count, text] : cases) {
+    tabBar->setHomeSchoolUnreadCount(99);
+    tabBar->setHomeSchoolUnreadCount(count);
+    EXPECT_EQ(badge(), text) << count;
+  }
+}
+
+TEST_F(TabBar, RecountAddsTheShownNoticeRowsAndActivities) {
+  using Kind = ZQVOperationNotificatio::Kind;
+  ZQVOperationNotificatio::setUnreadCount(Kind::Class, 3);
+  ZQVOperationNotificatio::setUnreadCount(Kind::System, 4);
+  ZQVOperationNotificatio::setUnreadCount(Kind::Homework, 5);
+  ZQVOperationNotificatio::setUnreadCount(Kind::ApplyClass, 6);
+  ZQVOperationNotificatio::setUnreadCount(Kind::AllSchool, 7);
+  ZQVUserDefaults::setActivityNotificationCount(2);
+  sys::NotificationCenter::defaultCenter().post("setupUnreadMessageCount");
+  EXPECT_EQ(badge(), "27");
+
+  ZQVUserDefaults::setClassNotificationChatListHide(true);
+  ZQVUserDefaults::setSysNotificationChatListHide(true);
+  ZQVUserDefaults::setHomeWorkChatListHide(true);
+  ZQVUserDefaults::setAddClassNotificationChatListHide(true);
+  ZQVUserDefaults::setAllSchoolNotificationChatListHide(true);
+  tabBar->setupUnreadMessageCount();
+  EXPECT_EQ(badge(), "2") << "only the activities with every notice row hidden";
+
+  // The conversation list's own total replaces the recount.
+  sys::NotificationCenter::defaultCenter().post("unreadMessageCountExchange", nullptr, sys::Json{{"count", "120"}});
+  EXPECT_EQ(badge(), "99+");
+  sys::NotificationCenter::defaultCenter().post("removeBageValue");
+  EXPECT_FALSE(badge());
+}
+
+TEST_F(TabBar, AUserWithoutAnIdChangesNoBadge) {
+  tabBar->setHomeSchoolUnreadCount(4);
+  auto user = ZQVUserInformation::loginUser();
+  ASSERT_TRUE(user);
+  user->userId = "";
+  ZQVUserDefaults::setActivityNotificationCount(9);
+  tabBar->setupUnreadMessageCount();
+  sys::NotificationCenter::defaultCenter().post("unreadMessageCountExchange", nullptr, sys::Json{{"count", "12"}});
+  EXPECT_EQ(badge(), "4");
+}
+
+TEST_F(TabBar, DotsAreMadeOnFirstShowOverTheirTabs) {
+  ZQVTabBarCtrl::communicationRedPointShow(false);
+  EXPECT_FALSE(tabBar->communicationRedPoint()) << "hiding a dot never shown makes no view";
+  ZQVTabBarCtrl::communicationRedPointShow(true);
+  ZQVTabBarCtrl::discoveryRedPointShow(true);
+  auto homework = tabBar->communicationRedPoint();
+  auto discovery = tabBar->discoveryRedPoint();
+  ASSERT_TRUE(homework && discovery);
+  const double width = tabBar->tabBar()->frame().width();
+  EXPECT_EQ(homework->frame(), ui::Rect(std::ceil(width * 0.41), std::ceil(49 * 0.15), 8, 8));
+  EXPECT_EQ(discovery->frame(), ui::Rect(std::ceil(width * 0.9), std::ceil(49 * 0.15), 8, 8));
+  EXPECT_EQ(homework->cornerRadius(), 4);
+  EXPECT_EQ(homework->superview().get(), tabBar->tabBar().get());
+  EXPECT_TRUE(test::UiEnvironment::isShown(*homework));
+  ZQVTabBarCtrl::communicationRedPointShow(false);
+  EXPECT_TRUE(homework->isHidden());
+  ZQVTabBarCtrl::communicationRedPointShow(true);
+  EXPECT_EQ(tabBar->communicationRedPoint(), homework) << "made once";
+  EXPECT_FALSE(homework->isHidden());
+}
+
+TEST_F(TabBar, OtherScreensSelectTabsThroughTheCurrentTabBar) {
+  auto current = ZQVTabBarCtrl::synchronizationTabBar();
+  current->selectZazariRchoolViewCtrl();
+  EXPECT_EQ(current->selectedViewController(), current->parentschoolViewCtrl());
+  EXPECT_TRUE(current->selectpageIsViewCtrl(current->parentschoolViewCtrl()));
+  EXPECT_EQ(current->selectItem_old(), 0u);
+  current->selectLearningGardenViewCtrl();
+  EXPECT_EQ(current->selectItem_old(), 3u);
+
+  sys::NotificationCenter::defaultCenter().post("SELECTPARENTCOMMUNICATIONVIEWCTRL_BARCTRL");
+  EXPECT_EQ(current->selectedViewController(), current->getLearningGardenViewController()) << "no contacts tab";
+  sys::NotificationCenter::defaultCenter().post("SELECTZAZARIRCHOOLVIEWCTRL_BARCTRL");
+  EXPECT_EQ(current->selectedViewController(), current->parentschoolViewCtrl());
+
+  // Selecting the home-school tab from a pushed screen goes back to the tab bar first.
+  auto navigation = current->navigationController();
+  ASSERT_TRUE(navigation);
+  navigation->pushViewController(std::make_shared<BaseViewController>(), false);
+  current->selectHomeSchoolViewCtrl();
+  app.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), current);
+  EXPECT_EQ(current->selectedViewController(), current->homeSchoolViewCtrl());
+  // Already selected: the stack stays.
+  navigation->pushViewController(std::make_shared<BaseViewController>(), false);
+  current->selectHomeSchoolViewCtrl();
+  app.advance(1.0);
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
+TEST_F(TabBar, OnlyTheNewestTabBarReceivesEvents) {
+  auto old = tabBar;
+  app.delegate->creationRootNaviController();
+  app.runUntilIdle();
+  auto fresh = ZQVTabBarCtrl::synchronizationTabBar();
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh, old);
+  ZQVTabBarCtrl::communicationRedPointShow(true);
+  EXPECT_TRUE(fresh->communicationRedPoint());
+  EXPECT_FALSE(old->communicationRedPoint());
+  old.reset();
+  tabBar.reset();
+  sys::NotificationCenter::defaultCenter().post("unreadMessageCountExchange", nullptr, sys::Json{{"count", "3"}});
+  EXPECT_EQ(fresh->homeSchoolViewCtrl()->tabBarItem()->badgeValue(), "3");
+}
+
+}  // namespace
