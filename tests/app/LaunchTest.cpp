@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <fstream>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -11,6 +14,7 @@
 #include "app/ZQVWelComeViewController.h"
 #include "kits/Analytics.h"
 #include "kits/LocalChatClient.h"
+#include "server/ZQVDownLoadVoice.h"
 #include "server/ZQVDownLoadVoiceDB.h"
 #include "server/ZQVUserDefaults.h"
 #include "server/ZQVUserInfoOperation.h"
@@ -164,6 +168,37 @@ TEST_F(Launch, TheStartPageAsksForThePictureOfTheNextLaunch) {
   ZQVStartPageViewController::queStartPageImageUrl();
   app.runUntilIdle();
   EXPECT_EQ(ZQVUserDefaults::getStartPageImageUrl(), "");
+}
+
+TEST_F(Launch, AStoredPictureShowsOnlyOnceTheInspectOffFlagIsOn) {
+  // A picture fetched at an earlier launch.
+  const std::string picture = app.service.url() + "/start/page.png";
+  QImage image(10, 10, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  const auto file = app.root() / "page.png";
+  image.save(QString::fromStdString(file.string()));
+  std::ifstream in(file, std::ios::binary);
+  app.service.serveFile("/start/page.png", std::string(std::istreambuf_iterator<char>(in), {}));
+  ZQVDownLoadVoice::downLoadImageAction([](const auto&) {}, [](const auto&) {}, [](double) {}, picture);
+  app.runUntilIdle();
+  ZQVUserDefaults::setStartPageImageUrl(picture);
+
+  app.service.reply("/00/14", Json{{"result", 1}, {"msg", ""}, {"data", {{"startPageImg", picture}}}});
+  app.launch();
+  app.runUntilIdle();
+  auto first = std::dynamic_pointer_cast<ZQVStartPageViewController>(root());
+  EXPECT_EQ(first->netImageView()->image(), nullptr);
+  EXPECT_EQ(first->bgImageView()->alpha(), 1);
+  app.advance(3.1);
+
+  // The service has since answered the discovery question with data.
+  ZQVUserDefaults::setInspectoff(true);
+  auto second = std::make_shared<ZQVStartPageViewController>();
+  app.show(second);
+  app.runUntilIdle();
+  ASSERT_TRUE(second->netImageView()->image());
+  EXPECT_EQ(second->netImageView()->image()->size(), ui::Size(10, 10));
+  EXPECT_EQ(second->bgImageView()->alpha(), 0);
 }
 
 TEST(LaunchPicture, FollowsTheDeviceModel) {
