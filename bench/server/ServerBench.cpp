@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
   loop.bindToCurrentThread();
   loop.useVirtualClock(1772409600.0);
 
-  fake::FakeService service;
+  fake::FakeService::Options options;
+  options.keepAliveSeconds = 5;
+  fake::FakeService service(options);
   if (!service.start()) {
     std::fprintf(stderr, "fake service: %s\n", service.startError().c_str());
     return 1;

@@ -12,6 +12,14 @@ class NetServerFixture : public ServerFixture {
 
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }
 
-  fake::FakeService service;
+  // Connections stay open between a test's requests, so the engine never reuses one the service
+  // is closing at that moment.
+  static fake::FakeService::Options options() {
+    fake::FakeService::Options o;
+    o.keepAliveSeconds = 5;
+    return o;
+  }
+
+  fake::FakeService service{options()};
   bool started = false;
 };
