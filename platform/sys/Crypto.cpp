@@ -22,14 +22,15 @@ int hexDigit(char c) {
 }
 
 // OpenSSL 3 moved DES to the legacy provider; loading it also means loading the default provider
-// by hand, since an explicit load switches off the automatic one. Both stay loaded for the life of
-// the process.
+// by hand, since an explicit load switches off the automatic one. Both stay loaded until exit.
 struct Providers {
-  bool loaded = false;
-  Providers() {
-    OSSL_PROVIDER* def = OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    loaded = def != nullptr && legacy != nullptr;
+  OSSL_PROVIDER* def = OSSL_PROVIDER_load(nullptr, "default");
+  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+  bool loaded() const { return def != nullptr && legacy != nullptr; }
+  // Runs before libcrypto's own clean-up at exit, which was registered when the first load began.
+  ~Providers() {
+    if (legacy) OSSL_PROVIDER_unload(legacy);
+    if (def) OSSL_PROVIDER_unload(def);
   }
 };
 
@@ -38,7 +39,7 @@ using ContextPtr = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free
 
 CipherPtr fetchCipher(const char* name) {
   static const Providers providers;
-  if (!providers.loaded) return CipherPtr(nullptr, EVP_CIPHER_free);
+  if (!providers.loaded()) return CipherPtr(nullptr, EVP_CIPHER_free);
   return CipherPtr(EVP_CIPHER_fetch(nullptr, name, nullptr), EVP_CIPHER_free);
 }
 

@@ -73,6 +73,8 @@ struct RegexMatch {
   std::string text;
 };
 // The first match anywhere in the text; nothing when there is none or the pattern is invalid.
+// Alternatives are tried left to right as in Perl ("a|ab" on "ab" finds "a"), not longest-first
+// as POSIX says; regexMatches() is not affected, since it needs the whole text to match.
 std::optional<RegexMatch> regexSearch(std::string_view text, std::string_view pattern);
 
 // --- Chinese: pinyin and collation ---

@@ -59,6 +59,7 @@ fs::path standardPath() {
 struct UserDefaults::State : std::enable_shared_from_this<State> {
   mutable std::mutex mutex;  // guards the values and the flags
   Json values = Json::object();
+  fs::path path;
   bool dirty = false;
   bool saveScheduled = false;
 
@@ -72,6 +73,7 @@ struct UserDefaults::State : std::enable_shared_from_this<State> {
     if (auto content = newFile->load(isStoreFile)) loaded = decode(*content);
     std::lock_guard lock(mutex);
     file = std::move(newFile);
+    this->path = path;
     values = std::move(loaded);
     dirty = false;
     saveScheduled = false;
@@ -118,15 +120,14 @@ UserDefaults::~UserDefaults() { d_->save(); }
 
 UserDefaults& UserDefaults::standard() {
   static std::mutex mutex;
+  static fs::path openPath;
   static UserDefaults* store = new UserDefaults();  // never destroyed: queues may still save
-  std::lock_guard lock(mutex);
   const fs::path path = standardPath();
-  bool same = false;
-  {
-    std::lock_guard fileLock(store->d_->fileMutex);
-    same = store->d_->file && store->d_->file->path() == path;
+  std::lock_guard lock(mutex);
+  if (path != openPath) {
+    store->d_->open(path);
+    openPath = path;
   }
-  if (!same) store->d_->open(path);
   return *store;
 }
 
@@ -244,8 +245,8 @@ bool UserDefaults::synchronize() { return d_->save(); }
 void UserDefaults::reload() { d_->open(filePath()); }
 
 fs::path UserDefaults::filePath() const {
-  std::lock_guard fileLock(d_->fileMutex);
-  return d_->file ? d_->file->path() : fs::path();
+  std::lock_guard lock(d_->mutex);
+  return d_->path;
 }
 
 }  // namespace sys

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "sys/Crypto.h"
@@ -76,6 +77,23 @@ TEST(CryptoTest, HexRoundTripsInEitherCase) {
   EXPECT_EQ(sys::hexDecode(""), "");
   EXPECT_FALSE(sys::hexDecode("abc"));
   EXPECT_FALSE(sys::hexDecode("zz"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CryptoDeathTest, WithoutTheLegacyProviderDesIsNothingAndTheRestWorks) {
+  // A fresh process, so the providers are loaded under the changed module folder.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("OPENSSL_MODULES", "/nonexistent", 1);
+        const bool ok = !sys::desAvailable() && !sys::desEcbEncrypt("x", kKey) && !sys::desCbcDecrypt("12345678", kKey, kIv) &&
+                        sys::base64Encode("foo") == "Zm9v";
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
