@@ -46,9 +46,7 @@ int main(int argc, char** argv) {
   loop.bindToCurrentThread();
   loop.useVirtualClock(1772409600.0);
 
-  fake::FakeService::Options options;
-  options.keepAliveSeconds = 5;
-  fake::FakeService service(options);
+  fake::FakeService service;
   if (!service.start()) {
     std::fprintf(stderr, "fake service: %s\n", service.startError().c_str());
     return 1;
@@ -111,6 +109,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  net::HttpEngine::closeIdleConnections();
   service.stop();
   std::error_code ignored;
   fs::remove_all(root, ignored);

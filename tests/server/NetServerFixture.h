@@ -1,5 +1,6 @@
 #pragma once
 #include "ServerFixture.h"
+#include "net/HttpEngine.h"
 #include "tools/service/FakeService.h"
 
 // ServerFixture with the fake service on a loopback port as the API host.
@@ -9,17 +10,11 @@ class NetServerFixture : public ServerFixture {
     started = service.start();
     sys::Config::set("apiHost", service.host());
   }
+  // Kept-open connections would hold up the service's stop.
+  ~NetServerFixture() override { net::HttpEngine::closeIdleConnections(); }
 
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }
 
-  // Connections stay open between a test's requests, so the engine never reuses one the service
-  // is closing at that moment.
-  static fake::FakeService::Options options() {
-    fake::FakeService::Options o;
-    o.keepAliveSeconds = 5;
-    return o;
-  }
-
-  fake::FakeService service{options()};
+  fake::FakeService service;
   bool started = false;
 };
