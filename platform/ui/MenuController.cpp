@@ -1,0 +1,120 @@
+#include "ui/MenuController.h"
+
+#include <algorithm>
+
+#include "sys/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/Responder.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kItemWidth = 56;
+constexpr double kBarHeight = 36;
+
+// The responder on the chain from the first responder that can perform `action`.
+std::shared_ptr<Responder> performerFor(const std::string& action) {
+  for (auto r = Responder::currentFirstResponder(); r; r = r->nextResponder()) {
+    auto* performer = dynamic_cast<MenuActionResponder*>(r.get());
+    if (performer && performer->canPerformMenuAction(action)) return r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+MenuController& MenuController::sharedMenuController() {
+  static MenuController controller;
+  return controller;
+}
+
+void MenuController::setMenuItems(std::vector<MenuItem> items) {
+  items_ = std::move(items);
+  if (visible_) setMenuVisible(true);
+}
+
+void MenuController::setTargetRect(const Rect& rect, const std::shared_ptr<View>& view) {
+  targetRect_ = rect;
+  targetView_ = view;
+}
+
+std::vector<MenuItem> MenuController::visibleItems() const {
+  std::vector<MenuItem> shown;
+  if (!visible_) return shown;
+  for (const MenuItem& item : items_)
+    if (performerFor(item.action)) shown.push_back(item);
+  return shown;
+}
+
+void MenuController::setMenuVisible(bool visible, bool animated) {
+  removeMenuView();
+  if (!visible) {
+    if (visible_) {
+      visible_ = false;
+      sys::NotificationCenter::defaultCenter().post(DidHideMenuNotification, this);
+    }
+    return;
+  }
+  std::vector<MenuItem> shown;
+  for (const MenuItem& item : items_)
+    if (performerFor(item.action)) shown.push_back(item);
+  auto target = targetView_.lock();
+  if (shown.empty() || !target) {
+    visible_ = false;
+    return;
+  }
+  sys::NotificationCenter::defaultCenter().post(WillShowMenuNotification, this);
+  visible_ = true;
+  auto window = target->window();
+  if (!window) return;
+  // A dark bar of buttons above the target (below it when there is no room above).
+  Rect anchor = target->convertRect(targetRect_, nullptr);
+  double width = kItemWidth * static_cast<double>(shown.size());
+  double x = std::clamp(anchor.midX() - width / 2, 4.0, std::max(4.0, window->bounds().width() - width - 4));
+  double y = anchor.minY() - kBarHeight - 6 >= 20 ? anchor.minY() - kBarHeight - 6 : anchor.maxY() + 6;
+  menuView_ = std::make_shared<View>(Rect{x, y, width, kBarHeight});
+  menuView_->setBackgroundColor(Color::black().withAlpha(0.85));
+  menuView_->setCornerRadius(6);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    auto button = std::make_shared<Button>(Rect{kItemWidth * i, 0, kItemWidth, kBarHeight});
+    button->setTitle(shown[i].title);
+    button->setTitleColor(Color::white());
+    std::string title = shown[i].title;
+    button->addAction([title](Control&) { MenuController::sharedMenuController().tapItem(title); },
+                      ControlEvent::TouchUpInside);
+    menuView_->addSubview(button);
+  }
+  window->addSubview(menuView_);
+}
+
+bool MenuController::tapItem(const std::string& title) {
+  if (!visible_) return false;
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const MenuItem& m) { return m.title == title; });
+  if (it == items_.end()) return false;
+  auto performer = performerFor(it->action);
+  if (!performer) return false;
+  std::string action = it->action;
+  setMenuVisible(false);
+  dynamic_cast<MenuActionResponder*>(performer.get())->performMenuAction(action);
+  return true;
+}
+
+Rect MenuController::menuFrame() const { return menuView_ ? menuView_->frame() : Rect{}; }
+
+void MenuController::removeMenuView() {
+  if (menuView_) menuView_->removeFromSuperview();
+  menuView_.reset();
+}
+
+void MenuController::reset() {
+  removeMenuView();
+  items_.clear();
+  targetView_.reset();
+  targetRect_ = {};
+  visible_ = false;
+}
+
+}  // namespace ui

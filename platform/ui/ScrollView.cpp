@@ -1,0 +1,321 @@
+#include "ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sys/MainLoop.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+// A move shorter than this is a tap, not a drag.
+constexpr double kDragSlop = 10;
+// Below this speed a release does not decelerate.
+constexpr double kMinimumFlingSpeed = 50;
+// Paging moves on to the next page past this speed even before half a page was dragged.
+constexpr double kPageFlingSpeed = 300;
+
+double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
+
+}  // namespace
+
+ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+
+ScrollView::~ScrollView() {
+  sys::MainLoop::shared().cancelTarget(this);
+  sys::MainLoop::shared().cancelTarget(&settleTarget_);
+}
+
+void ScrollView::setContentSize(Size size) {
+  if (contentSize_ == size) return;
+  contentSize_ = size;
+  setNeedsLayout();
+}
+
+void ScrollView::setContentOffset(Point offset) {
+  Rect b = bounds();
+  if (b.origin == offset) return;
+  b.origin = offset;
+  setBounds(b);
+  setNeedsLayout();
+  contentOffsetDidChange();
+  if (auto d = delegate()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+  stopSettling();
+  setContentOffset(offset);
+  if (!animated) return;
+  std::weak_ptr<ScrollView> weak = self<ScrollView>();
+  sys::MainLoop::shared().postDelayed(
+      kAnimationDuration,
+      [weak] {
+        if (auto s = weak.lock())
+          if (auto d = s->delegate()) d->scrollViewDidEndScrollingAnimation(*s);
+      },
+      this);
+}
+
+void ScrollView::setContentInset(const EdgeInsets& insets) {
+  if (contentInset_ == insets) return;
+  contentInset_ = insets;
+  setNeedsLayout();
+}
+
+Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+Point ScrollView::maximumContentOffset() const {
+  Point lo = minimumContentOffset();
+  Rect b = bounds();
+  return {std::max(lo.x, contentSize_.width + contentInset_.right - b.width()),
+          std::max(lo.y, contentSize_.height + contentInset_.bottom - b.height())};
+}
+
+Point ScrollView::clamped(Point offset) const {
+  Point lo = minimumContentOffset();
+  Point hi = maximumContentOffset();
+  return {clampTo(offset.x, lo.x, hi.x), clampTo(offset.y, lo.y, hi.y)};
+}
+
+bool ScrollView::canScrollHorizontally() const {
+  return alwaysBounceHorizontal_ || contentSize_.width + contentInset_.left + contentInset_.right > bounds().width();
+}
+
+bool ScrollView::canScrollVertically() const {
+  return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height();
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
+  Rect b = bounds();
+  Point target = b.origin;
+  if (rect.maxX() > b.maxX()) target.x = rect.maxX() - b.width();
+  if (rect.minX() < target.x) target.x = rect.minX();
+  if (rect.maxY() > b.maxY()) target.y = rect.maxY() - b.height();
+  if (rect.minY() < target.y) target.y = rect.minY();
+  target = clamped(target);
+  if (target == b.origin) return;
+  setContentOffset(target, animated);
+}
+
+void ScrollView::setDecelerationRate(double rate) { decelerationRate_ = clampTo(rate, 0.5, 0.9999); }
+
+void ScrollView::scrollToTop() {
+  if (!scrollsToTop_) return;
+  auto d = delegate();
+  if (d) {
+    auto allowed = d->scrollViewShouldScrollToTop(*this);
+    if (allowed && !*allowed) return;
+  }
+  setContentOffset({contentOffset().x, minimumContentOffset().y}, true);
+  if ((d = delegate())) d->scrollViewDidScrollToTop(*this);
+}
+
+// --- Dragging ---
+
+void ScrollView::beginTracking() {
+  tracking_ = true;
+  if (settling_) {
+    stopSettling();
+    decelerating_ = false;
+  }
+  dragStartOffset_ = contentOffset();
+}
+
+void ScrollView::dragTo(Point translation) {
+  if (!scrollEnabled_) return;
+  if (!tracking_) beginTracking();
+  if (!dragging_) {
+    dragging_ = true;
+    dragStartOffset_ = contentOffset();
+    if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+  }
+  Point target{dragStartOffset_.x - (canScrollHorizontally() ? translation.x : 0),
+               dragStartOffset_.y - (canScrollVertically() ? translation.y : 0)};
+  if (!bounces_) target = clamped(target);
+  setContentOffset(target);
+}
+
+void ScrollView::endDrag(Point velocity) {
+  tracking_ = false;
+  if (!dragging_) return;
+  dragging_ = false;
+  // Content moves against the finger.
+  Point v{canScrollHorizontally() ? -velocity.x : 0, canScrollVertically() ? -velocity.y : 0};
+  Point offset = contentOffset();
+  Point target;
+  double rate = decelerationRate_;
+  if (pagingEnabled_) {
+    Size page = bounds().size;
+    auto pageFor = [](double start, double now, double speed, double size, double lo, double hi) {
+      if (size <= 0) return now;
+      double startPage = std::round(start / size);
+      double p = std::round(now / size);
+      if (speed > kPageFlingSpeed) p = std::max(p, startPage + 1);
+      if (speed < -kPageFlingSpeed) p = std::min(p, startPage - 1);
+      p = clampTo(p, startPage - 1, startPage + 1);
+      return clampTo(p * size, lo, hi);
+    };
+    Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    target = {pageFor(dragStartOffset_.x, offset.x, v.x, page.width, lo.x, hi.x),
+              pageFor(dragStartOffset_.y, offset.y, v.y, page.height, lo.y, hi.y)};
+    rate = kDecelerationRateFast;
+  } else {
+    // The distance a fling covers when its speed decays by `rate` every millisecond.
+    double reach = 1.0 / (1000.0 * (1.0 - decelerationRate_));
+    bool fling = std::hypot(v.x, v.y) >= kMinimumFlingSpeed;
+    target = fling ? Point{offset.x + v.x * reach, offset.y + v.y * reach} : offset;
+    target = clamped(target);
+    // Content pulled past an edge springs back quickly.
+    if (!(clamped(offset) == offset)) rate = kDecelerationRateFast;
+  }
+  if (auto d = delegate()) d->scrollViewWillEndDragging(*this, v, target);
+  target = clamped(target);
+  bool decelerate = target != offset;
+  if (auto d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
+  if (!decelerate) return;
+  decelerating_ = true;
+  if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+  startSettling(target, rate);
+}
+
+void ScrollView::startSettling(Point target, double rate) {
+  settleTarget_ = target;
+  settleRate_ = rate;
+  if (settling_) return;
+  settling_ = true;
+  std::weak_ptr<ScrollView> weak = self<ScrollView>();
+  sys::MainLoop::shared().postDelayed(
+      kFrame,
+      [weak] {
+        if (auto s = weak.lock()) s->settleStep();
+      },
+      &settleTarget_);
+}
+
+void ScrollView::settleStep() {
+  if (!settling_) return;
+  settling_ = false;
+  Point offset = contentOffset();
+  double keep = std::pow(settleRate_, kFrame * 1000);
+  Point next{settleTarget_.x - (settleTarget_.x - offset.x) * keep,
+             settleTarget_.y - (settleTarget_.y - offset.y) * keep};
+  bool arrived = std::abs(next.x - settleTarget_.x) < 0.5 && std::abs(next.y - settleTarget_.y) < 0.5;
+  if (arrived) next = settleTarget_;
+  setContentOffset(next);
+  if (!arrived) {
+    startSettling(settleTarget_, settleRate_);
+    return;
+  }
+  if (decelerating_) {
+    decelerating_ = false;
+    if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+  }
+}
+
+void ScrollView::stopSettling() {
+  if (!settling_) return;
+  settling_ = false;
+  sys::MainLoop::shared().cancelTarget(&settleTarget_);
+}
+
+// --- Touches ---
+
+void ScrollView::touchesBegan(const Touches& touches, const Event& event) {
+  if (touches.empty()) return;
+  touchStart_ = lastTouch_ = touches.front()->locationInWindow;
+  lastTouchTime_ = touches.front()->timestamp;
+  touchVelocity_ = {};
+  beginTracking();
+}
+
+void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
+  if (touches.empty()) return;
+  const Touch& t = *touches.front();
+  Point p = t.locationInWindow;
+  double dt = t.timestamp - lastTouchTime_;
+  if (dt > 0) touchVelocity_ = {(p.x - lastTouch_.x) / dt, (p.y - lastTouch_.y) / dt};
+  lastTouch_ = p;
+  lastTouchTime_ = t.timestamp;
+  Point translation{p.x - touchStart_.x, p.y - touchStart_.y};
+  if (!dragging_) {
+    if (std::hypot(translation.x, translation.y) < kDragSlop) return;
+    // A move mostly along an axis the content cannot scroll is not a drag (a sideways swipe over a
+    // list belongs to its rows).
+    bool sideways = std::abs(translation.x) > std::abs(translation.y);
+    if (sideways ? !canScrollHorizontally() : !canScrollVertically()) return;
+  }
+  dragTo(translation);
+}
+
+void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
+  if (dragging_) {
+    endDrag(touchVelocity_);
+  } else {
+    tracking_ = false;
+  }
+}
+
+void ScrollView::touchesCancelled(const Touches& touches, const Event& event) { endDrag({}); }
+
+// --- Zoom ---
+
+void ScrollView::setZoomScale(double scale) { setZoomScale(scale, false); }
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+  auto d = delegate();
+  ViewPtr view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+  scale = clampTo(scale, std::min(minimumZoomScale_, maximumZoomScale_), maximumZoomScale_);
+  if (!view) {
+    return;
+  }
+  if (scale != zoomScale_ || !(view->transform() == AffineTransform::scale(scale, scale))) {
+    zoomScale_ = scale;
+    Size base = view->bounds().size;
+    view->setTransform(AffineTransform::scale(scale, scale));
+    view->setCenter({base.width * scale / 2, base.height * scale / 2});
+    setContentSize({base.width * scale, base.height * scale});
+    if (d) d->scrollViewDidZoom(*this);
+  }
+  if (animated) finishZoom(view, true);
+}
+
+void ScrollView::zoomToRect(const Rect& rect, bool animated) {
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  Rect b = bounds();
+  double scale = std::min(b.width() / rect.width(), b.height() / rect.height());
+  setZoomScale(scale, false);
+  Point offset{rect.midX() * zoomScale_ - b.width() / 2, rect.midY() * zoomScale_ - b.height() / 2};
+  setContentOffset(clamped(offset));
+  auto d = delegate();
+  if (animated && d) finishZoom(d->viewForZoomingInScrollView(*this), true);
+}
+
+void ScrollView::pinch(double scale) {
+  auto d = delegate();
+  ViewPtr view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+  if (!view) return;
+  if (!zooming_) {
+    zooming_ = true;
+    pinchStartScale_ = zoomScale_;
+    d->scrollViewWillBeginZooming(*this, view);
+  }
+  setZoomScale(pinchStartScale_ * scale, false);
+  zooming_ = false;
+  finishZoom(view, false);
+}
+
+void ScrollView::finishZoom(const ViewPtr& view, bool animated) {
+  auto report = [weak = std::weak_ptr<ScrollView>(self<ScrollView>()), view] {
+    if (auto s = weak.lock())
+      if (auto d = s->delegate()) d->scrollViewDidEndZooming(*s, view, s->zoomScale());
+  };
+  if (animated) {
+    sys::MainLoop::shared().postDelayed(kAnimationDuration, report, this);
+  } else {
+    report();
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,173 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "ui/View.h"
+
+namespace ui {
+
+class ScrollView;
+
+// What a scroll view tells the object that follows it. Every operation is optional.
+class ScrollViewDelegate {
+ public:
+  virtual ~ScrollViewDelegate() = default;
+  virtual void scrollViewDidScroll(ScrollView& scrollView) {}
+  virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
+  // `targetContentOffset` is where deceleration will stop; the delegate may move it.
+  virtual void scrollViewWillEndDragging(ScrollView& scrollView, Point velocity, Point& targetContentOffset) {}
+  virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {}
+  virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) {}
+  virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) {}
+  virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {}
+  virtual ViewPtr viewForZoomingInScrollView(ScrollView& scrollView) { return nullptr; }
+  virtual void scrollViewWillBeginZooming(ScrollView& scrollView, const ViewPtr& view) {}
+  virtual void scrollViewDidZoom(ScrollView& scrollView) {}
+  virtual void scrollViewDidEndZooming(ScrollView& scrollView, const ViewPtr& view, double scale) {}
+  virtual std::optional<bool> scrollViewShouldScrollToTop(ScrollView& scrollView) { return std::nullopt; }
+  virtual void scrollViewDidScrollToTop(ScrollView& scrollView) {}
+};
+
+// A view whose content is larger than itself and moves under the finger. The content offset is
+// the bounds' origin. Deceleration, paging and bounce-back run frame by frame on the main loop's
+// clock; animated offset and zoom changes apply at once and report their end after 0.3 s.
+//
+// A drag follows the finger exactly, also past an edge when the view bounces; on release the
+// content decelerates, settles on a page, or springs back inside its edges.
+class ScrollView : public View {
+ public:
+  static constexpr double kDecelerationRateNormal = 0.998;
+  static constexpr double kDecelerationRateFast = 0.99;
+  // How long an animated offset or zoom change takes to report its end.
+  static constexpr double kAnimationDuration = 0.3;
+
+  explicit ScrollView(const Rect& frame = {});
+  ~ScrollView() override;
+
+  std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<ScrollViewDelegate>& delegate) { delegate_ = delegate; }
+
+  // --- Content ---
+  Size contentSize() const { return contentSize_; }
+  void setContentSize(Size size);
+  Point contentOffset() const { return bounds().origin; }
+  void setContentOffset(Point offset);
+  void setContentOffset(Point offset, bool animated);
+  const EdgeInsets& contentInset() const { return contentInset_; }
+  // The offset is kept; a top inset change does not move the content (as the platform does).
+  void setContentInset(const EdgeInsets& insets);
+  const EdgeInsets& scrollIndicatorInsets() const { return indicatorInsets_; }
+  void setScrollIndicatorInsets(const EdgeInsets& insets) { indicatorInsets_ = insets; }
+  // Scrolls the least distance that shows `rect` (content coordinates).
+  void scrollRectToVisible(const Rect& rect, bool animated);
+  // The smallest and largest offsets the content can rest at.
+  Point minimumContentOffset() const;
+  Point maximumContentOffset() const;
+
+  // --- Behaviour ---
+  bool isScrollEnabled() const { return scrollEnabled_; }
+  void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+  bool isPagingEnabled() const { return pagingEnabled_; }
+  void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
+  bool bounces() const { return bounces_; }
+  void setBounces(bool bounces) { bounces_ = bounces; }
+  bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+  void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
+  bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+  void setAlwaysBounceHorizontal(bool on) { alwaysBounceHorizontal_ = on; }
+  bool showsVerticalScrollIndicator() const { return showsVertical_; }
+  void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+  bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+  void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+  double decelerationRate() const { return decelerationRate_; }
+  void setDecelerationRate(double rate);
+  bool scrollsToTop() const { return scrollsToTop_; }
+  void setScrollsToTop(bool on) { scrollsToTop_ = on; }
+  // The status-bar tap: scrolls to the top, animated, when allowed.
+  void scrollToTop();
+
+  bool isTracking() const { return tracking_; }
+  bool isDragging() const { return dragging_; }
+  bool isDecelerating() const { return decelerating_; }
+
+  // --- Zoom ---
+  double zoomScale() const { return zoomScale_; }
+  void setZoomScale(double scale);
+  void setZoomScale(double scale, bool animated);
+  double minimumZoomScale() const { return minimumZoomScale_; }
+  void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
+  double maximumZoomScale() const { return maximumZoomScale_; }
+  void setMaximumZoomScale(double scale) { maximumZoomScale_ = scale; }
+  bool bouncesZoom() const { return bouncesZoom_; }
+  void setBouncesZoom(bool on) { bouncesZoom_ = on; }
+  bool isZooming() const { return zooming_; }
+  // `rect` in the zooming view's own coordinates.
+  void zoomToRect(const Rect& rect, bool animated);
+
+  // --- Gestures (the window's touches and the test harness drive these) ---
+  // A finger goes down on the content: stops any deceleration.
+  void beginTracking();
+  // The finger has moved `translation` since the drag began (screen direction, not offset).
+  void dragTo(Point translation);
+  // The finger lifts with `velocity` in points per second (screen direction).
+  void endDrag(Point velocity);
+  // A pinch by `scale` relative to the zoom when it began, around the zooming view's centre.
+  void pinch(double scale);
+
+  void touchesBegan(const Touches& touches, const Event& event) override;
+  void touchesMoved(const Touches& touches, const Event& event) override;
+  void touchesEnded(const Touches& touches, const Event& event) override;
+  void touchesCancelled(const Touches& touches, const Event& event) override;
+
+  const char* className() const override { return "ScrollView"; }
+
+ protected:
+  // Runs after every offset change, before the delegate hears of it.
+  virtual void contentOffsetDidChange() {}
+  bool canScrollHorizontally() const;
+  bool canScrollVertically() const;
+
+ private:
+  Point clamped(Point offset) const;
+  void startSettling(Point target, double rate);
+  void settleStep();
+  void stopSettling();
+  void finishZoom(const ViewPtr& view, bool animated);
+
+  std::weak_ptr<ScrollViewDelegate> delegate_;
+  Size contentSize_;
+  EdgeInsets contentInset_;
+  EdgeInsets indicatorInsets_;
+  bool scrollEnabled_ = true;
+  bool pagingEnabled_ = false;
+  bool bounces_ = true;
+  bool alwaysBounceVertical_ = false;
+  bool alwaysBounceHorizontal_ = false;
+  bool showsVertical_ = true;
+  bool showsHorizontal_ = true;
+  bool scrollsToTop_ = true;
+  double decelerationRate_ = kDecelerationRateNormal;
+  bool tracking_ = false;
+  bool dragging_ = false;
+  bool decelerating_ = false;
+  Point dragStartOffset_;
+  Point touchStart_;
+  Point lastTouch_;
+  double lastTouchTime_ = 0;
+  Point touchVelocity_;
+  // Deceleration, paging and bounce-back
+  Point settleTarget_;
+  double settleRate_ = kDecelerationRateNormal;
+  bool settling_ = false;
+  // Zoom
+  double zoomScale_ = 1;
+  double minimumZoomScale_ = 1;
+  double maximumZoomScale_ = 1;
+  bool bouncesZoom_ = true;
+  bool zooming_ = false;
+  double pinchStartScale_ = 1;
+};
+
+using ScrollViewPtr = std::shared_ptr<ScrollView>;
+
+}  // namespace ui

@@ -1,0 +1,297 @@
+#include "ui/TextField.h"
+
+#include <algorithm>
+
+#include "sys/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Label.h"
+
+namespace ui {
+
+namespace {
+
+Canvas::Stroke pen(const Color& color, double width) {
+  Canvas::Stroke s;
+  s.color = color;
+  s.width = width;
+  return s;
+}
+
+constexpr double kClearButtonSize = 19;
+constexpr double kPadding = 7;
+
+std::string bullets(std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += "•";
+  return out;
+}
+
+}  // namespace
+
+TextField::TextField(const Rect& frame) : Control(frame) {
+  setBackgroundColor(std::nullopt);
+  setOpaque(false);
+  textLabel_ = std::make_shared<Label>();
+  textLabel_->setBackgroundColor(std::nullopt);
+  textLabel_->setUserInteractionEnabled(false);
+  refresh();
+}
+
+void TextField::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  insertSubview(textLabel_, 0);
+}
+
+TextField::~TextField() = default;
+
+void TextField::setText(const std::string& text) {
+  buffer_.setText(text);
+  refresh();
+}
+
+void TextField::setPlaceholder(const std::string& placeholder) {
+  placeholder_ = placeholder;
+  refresh();
+}
+
+void TextField::setPlaceholderColor(const Color& color) {
+  placeholderColor_ = color;
+  refresh();
+}
+
+void TextField::setFont(const Font& font) {
+  font_ = font;
+  refresh();
+}
+
+void TextField::setTextColor(const Color& color) {
+  textColor_ = color;
+  refresh();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  refresh();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+  secure_ = secure;
+  refresh();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+  borderStyle_ = style;
+  if (style == TextBorderStyle::RoundedRect && !backgroundColor()) setBackgroundColor(Color::white());
+  setNeedsDisplay();
+  setNeedsLayout();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+  clearButtonMode_ = mode;
+  refresh();
+}
+
+void TextField::setLeftView(const ViewPtr& view) {
+  if (leftView_) leftView_->removeFromSuperview();
+  leftView_ = view;
+  if (view) addSubview(view);
+  refresh();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+  leftViewMode_ = mode;
+  refresh();
+}
+
+void TextField::setRightView(const ViewPtr& view) {
+  if (rightView_) rightView_->removeFromSuperview();
+  rightView_ = view;
+  if (view) addSubview(view);
+  refresh();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode) {
+  rightViewMode_ = mode;
+  refresh();
+}
+
+bool TextField::showsByMode(TextFieldViewMode mode) const {
+  switch (mode) {
+    case TextFieldViewMode::Never: return false;
+    case TextFieldViewMode::WhileEditing: return editing_;
+    case TextFieldViewMode::UnlessEditing: return !editing_;
+    case TextFieldViewMode::Always: return true;
+  }
+  return false;
+}
+
+bool TextField::isClearButtonVisible() const { return hasText() && showsByMode(clearButtonMode_); }
+
+std::string TextField::displayedText() const { return secure_ ? bullets(buffer_.length()) : buffer_.text(); }
+
+void TextField::refresh() {
+  if (hasText()) {
+    textLabel_->setText(displayedText());
+    textLabel_->setTextColor(textColor_);
+  } else {
+    textLabel_->setText(placeholder_);
+    textLabel_->setTextColor(placeholderColor_);
+  }
+  textLabel_->setFont(font_);
+  textLabel_->setTextAlignment(alignment_);
+  bool showClear = isClearButtonVisible();
+  if (showClear && !clearButton_) {
+    clearButton_ = std::make_shared<Button>();
+    clearButton_->setTitle("×");
+    clearButton_->setTitleColor(Color::white());
+    clearButton_->setBackgroundColor(Color::rgb255(199, 199, 205));
+    clearButton_->setCornerRadius(kClearButtonSize / 2);
+    std::weak_ptr<TextField> weak = self<TextField>();
+    clearButton_->addAction(
+        [weak](Control&) {
+          if (auto f = weak.lock()) f->clear();
+        },
+        ControlEvent::TouchUpInside);
+  }
+  if (clearButton_) {
+    if (showClear && clearButton_->superview().get() != this) addSubview(clearButton_);
+    if (!showClear) clearButton_->removeFromSuperview();
+  }
+  setNeedsLayout();
+}
+
+void TextField::layoutSubviews() {
+  ensureSubviews();
+  Rect b = bounds();
+  double left = borderStyle_ == TextBorderStyle::None ? 0 : kPadding;
+  double right = b.width() - left;
+  if (leftView_) {
+    bool shown = showsByMode(leftViewMode_);
+    leftView_->setHidden(!shown);
+    if (shown) {
+      Size s = leftView_->frame().size;
+      leftView_->setFrame({0, (b.height() - s.height) / 2, s.width, s.height});
+      left = s.width;
+    }
+  }
+  if (rightView_) {
+    bool shown = showsByMode(rightViewMode_);
+    rightView_->setHidden(!shown);
+    if (shown) {
+      Size s = rightView_->frame().size;
+      rightView_->setFrame({b.width() - s.width, (b.height() - s.height) / 2, s.width, s.height});
+      right = b.width() - s.width;
+    }
+  }
+  if (clearButton_ && clearButton_->superview().get() == this) {
+    clearButton_->setFrame({right - kClearButtonSize - 4, (b.height() - kClearButtonSize) / 2, kClearButtonSize,
+                            kClearButtonSize});
+    right -= kClearButtonSize + 8;
+  }
+  textLabel_->setFrame({left, 0, std::max(0.0, right - left), b.height()});
+}
+
+void TextField::draw(Canvas& canvas, const Rect&) {
+  Rect b = bounds();
+  switch (borderStyle_) {
+    case TextBorderStyle::Line:
+      canvas.strokeRect(b.insetBy(0.5, 0.5), pen(Color::black(), 1));
+      break;
+    case TextBorderStyle::Bezel:
+      canvas.strokeRect(b.insetBy(0.5, 0.5), pen(Color::gray(), 1));
+      break;
+    case TextBorderStyle::RoundedRect:
+      canvas.strokeRect(b.insetBy(0.5, 0.5), pen(Color::rgb255(204, 204, 204), 1), 5);
+      break;
+    case TextBorderStyle::None:
+      break;
+  }
+}
+
+void TextField::setEnabled(bool enabled) {
+  Control::setEnabled(enabled);
+  if (!enabled && isFirstResponder()) resignFirstResponder();
+}
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (auto d = delegate())
+    if (!d->textFieldShouldBeginEditing(*this).value_or(true)) return false;
+  {
+    Keyboard::HandOver handOver;
+    if (!Control::becomeFirstResponder()) return false;
+  }
+  editing_ = true;
+  if (clearsOnBegin_ && hasText()) buffer_.setText("");
+  refresh();
+  Keyboard::shared().attach(keyboardType_, returnKeyType_);
+  if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  sendActionsForControlEvents(ControlEvent::EditingDidBegin);
+  sys::NotificationCenter::defaultCenter().post(TextDidBeginEditingNotification, this);
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isFirstResponder()) return Control::resignFirstResponder();
+  if (auto d = delegate())
+    if (!d->textFieldShouldEndEditing(*this).value_or(true)) return false;
+  Control::resignFirstResponder();
+  editing_ = false;
+  refresh();
+  Keyboard::shared().detach();
+  if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  sendActionsForControlEvents(ControlEvent::EditingDidEnd);
+  sys::NotificationCenter::defaultCenter().post(TextDidEndEditingNotification, this);
+  return true;
+}
+
+void TextField::replace(TextRange range, const std::string& replacement) {
+  if (auto d = delegate())
+    if (!d->textFieldShouldChangeCharactersInRange(*this, range, replacement).value_or(true)) return;
+  buffer_.replace(range, replacement);
+  refresh();
+  sendActionsForControlEvents(ControlEvent::EditingChanged);
+  sys::NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
+}
+
+void TextField::insertText(const std::string& text) {
+  if (!editing_) return;
+  // One line only: each line break in the typed text is a press of the return key.
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t newline = text.find('\n', start);
+    std::string piece = text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+    if (!piece.empty()) replace(buffer_.selectedRange(), piece);
+    if (newline == std::string::npos || !editing_) break;
+    bool done = true;
+    if (auto d = delegate()) done = d->textFieldShouldReturn(*this).value_or(true);
+    if (done) sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+    start = newline + 1;
+  }
+}
+
+void TextField::deleteBackward() {
+  if (!editing_) return;
+  TextRange range = buffer_.rangeForBackspace();
+  if (range.length == 0) return;
+  replace(range, "");
+}
+
+void TextField::clear() {
+  if (auto d = delegate())
+    if (!d->textFieldShouldClear(*this).value_or(true)) return;
+  buffer_.setText("");
+  refresh();
+  sendActionsForControlEvents(ControlEvent::EditingChanged);
+  sys::NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
+}
+
+void TextField::touchesEnded(const Touches& touches, const Event& event) {
+  Control::touchesEnded(touches, event);
+  if (isEnabled() && !isFirstResponder()) becomeFirstResponder();
+}
+
+}  // namespace ui

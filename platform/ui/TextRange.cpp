@@ -1,0 +1,137 @@
+#include "ui/TextRange.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+// Length in bytes of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+struct CodePoint {
+  char32_t value;
+  std::size_t units;  // UTF-16 units
+};
+
+std::vector<CodePoint> decode(std::string_view text) {
+  std::vector<CodePoint> out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = sequenceLength(lead);
+    if (i + n > text.size()) n = 1;
+    char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out.push_back({cp, n == 4 ? 2u : 1u});
+    i += n;
+  }
+  return out;
+}
+
+bool joinsPrevious(char32_t cp) {
+  return cp == 0x200D || cp == 0xFE0F || cp == 0xFE0E || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+         (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0xE0020 && cp <= 0xE007F);
+}
+
+}  // namespace
+
+std::size_t utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = sequenceLength(static_cast<unsigned char>(utf8[i]));
+    if (i + n > utf8.size()) n = 1;
+    units += n == 4 ? 2 : 1;
+    i += n;
+  }
+  return units;
+}
+
+std::size_t utf8OffsetOfUtf16(std::string_view utf8, std::size_t index) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = sequenceLength(static_cast<unsigned char>(utf8[i]));
+    if (i + n > utf8.size()) n = 1;
+    std::size_t u = n == 4 ? 2 : 1;
+    if (units + u > index) return i;
+    units += u;
+    i += n;
+  }
+  return utf8.size();
+}
+
+std::string replacingUtf16Range(std::string_view utf8, TextRange range, std::string_view replacement) {
+  std::size_t begin = utf8OffsetOfUtf16(utf8, range.location);
+  std::size_t end = utf8OffsetOfUtf16(utf8, range.location + range.length);
+  if (end < begin) end = begin;
+  std::string out;
+  out.reserve(utf8.size() - (end - begin) + replacement.size());
+  out.append(utf8.substr(0, begin));
+  out.append(replacement);
+  out.append(utf8.substr(end));
+  return out;
+}
+
+TextRange lastComposedCharacterRange(std::string_view utf8, std::size_t end) {
+  std::string_view head = utf8.substr(0, utf8OffsetOfUtf16(utf8, end));
+  auto points = decode(head);
+  if (points.empty()) return {0, 0};
+  std::size_t units = 0;
+  std::size_t i = points.size();
+  // Take the last code point, then keep taking while the taken one leans on the one before it
+  // (joiners, variation selectors, skin tones, combining marks) or a joiner precedes it.
+  while (i > 0) {
+    --i;
+    units += points[i].units;
+    bool leansBack = joinsPrevious(points[i].value);
+    bool joinedBefore = i > 0 && points[i - 1].value == 0x200D;
+    if (!leansBack && !joinedBefore) break;
+  }
+  // A pair of regional indicators is one flag.
+  auto isRegional = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
+  if (i > 0 && isRegional(points[i].value) && isRegional(points[i - 1].value) && units == 2) {
+    // Count the indicators before this one: flags pair up from the start of the run.
+    std::size_t run = 0;
+    for (std::size_t k = i; k > 0 && isRegional(points[k - 1].value); --k) ++run;
+    if (run % 2 == 1) units += points[--i].units;
+  }
+  std::size_t total = utf16Length(head);
+  return {total - units, units};
+}
+
+}  // namespace ui
+
+namespace ui {
+
+void TextBuffer::setText(std::string text) {
+  text_ = std::move(text);
+  length_ = utf16Length(text_);
+  selection_ = {length_, 0};
+}
+
+void TextBuffer::setSelectedRange(TextRange range) {
+  std::size_t location = std::min(range.location, length_);
+  selection_ = {location, std::min(range.length, length_ - location)};
+}
+
+TextRange TextBuffer::rangeForBackspace() const {
+  if (selection_.length > 0) return selection_;
+  if (selection_.location == 0) return {0, 0};
+  return lastComposedCharacterRange(text_, selection_.location);
+}
+
+void TextBuffer::replace(TextRange range, std::string_view replacement) {
+  std::size_t location = std::min(range.location, length_);
+  std::size_t length = std::min(range.length, length_ - location);
+  text_ = replacingUtf16Range(text_, {location, length}, replacement);
+  length_ = utf16Length(text_);
+  selection_ = {std::min(location + utf16Length(replacement), length_), 0};
+}
+
+}  // namespace ui

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// A stretch of text counted in UTF-16 code units, as text positions, lengths and limits are.
+struct TextRange {
+  std::size_t location = 0;
+  std::size_t length = 0;
+  std::size_t end() const { return location + length; }
+  bool operator==(const TextRange&) const = default;
+};
+
+// UTF-16 code units of a UTF-8 text (a character outside the basic plane counts two).
+std::size_t utf16Length(std::string_view utf8);
+// The byte offset in `utf8` where UTF-16 unit `index` starts; the text's size when past the end.
+// An index inside a surrogate pair moves to the start of that character.
+std::size_t utf8OffsetOfUtf16(std::string_view utf8, std::size_t index);
+// `utf8` with the UTF-16 range replaced by `replacement`; the range is clamped to the text.
+std::string replacingUtf16Range(std::string_view utf8, TextRange range, std::string_view replacement);
+// The UTF-16 range of the last user-perceived piece before `end`: a character, or a face made of
+// several code points joined together, so that one backspace removes it whole.
+TextRange lastComposedCharacterRange(std::string_view utf8, std::size_t end);
+
+}  // namespace ui
+
+namespace ui {
+
+// The text being edited and its selection, both counted in UTF-16 units as text inputs report
+// them to their delegates.
+class TextBuffer {
+ public:
+  const std::string& text() const { return text_; }
+  // Puts the cursor at the end.
+  void setText(std::string text);
+  std::size_t length() const { return length_; }
+  TextRange selectedRange() const { return selection_; }
+  void setSelectedRange(TextRange range);  // clamped to the text
+  // What one backspace removes: the selection, else the composed character before the cursor;
+  // an empty range when there is nothing before the cursor.
+  TextRange rangeForBackspace() const;
+  // Replaces `range` (clamped) and puts the cursor after the inserted text.
+  void replace(TextRange range, std::string_view replacement);
+
+ private:
+  std::string text_;
+  std::size_t length_ = 0;
+  TextRange selection_;
+};
+
+}  // namespace ui

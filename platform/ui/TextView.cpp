@@ -1,0 +1,172 @@
+#include "ui/TextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sys/NotificationCenter.h"
+#include "ui/Label.h"
+
+namespace ui {
+
+namespace {
+// Text starts this far in from the container's sides, as the platform's line fragment padding.
+constexpr double kLinePadding = 5;
+}  // namespace
+
+TextView::TextView(const Rect& frame) : ScrollView(frame) {
+  setBackgroundColor(Color::white());
+  textLabel_ = std::make_shared<Label>();
+  textLabel_->setNumberOfLines(0);
+  textLabel_->setLineBreakMode(LineBreakMode::WordWrap);
+  textLabel_->setBackgroundColor(std::nullopt);
+  textLabel_->setUserInteractionEnabled(false);
+  refresh();
+}
+
+void TextView::ensureSubviews() {
+  if (subviewsAttached_) return;
+  subviewsAttached_ = true;
+  insertSubview(textLabel_, 0);
+}
+
+TextView::~TextView() = default;
+
+void TextView::setDelegate(const std::shared_ptr<TextViewDelegate>& delegate) {
+  textDelegate_ = delegate;
+  ScrollView::setDelegate(delegate);
+}
+
+void TextView::setText(const std::string& text) {
+  buffer_.setText(text);
+  refresh();
+}
+
+void TextView::setSelectedRange(TextRange range) {
+  buffer_.setSelectedRange(range);
+  if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
+}
+
+void TextView::setFont(const Font& font) {
+  font_ = font;
+  refresh();
+}
+
+void TextView::setTextColor(const Color& color) {
+  textColor_ = color;
+  refresh();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  refresh();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& insets) {
+  containerInset_ = insets;
+  refresh();
+}
+
+void TextView::setEditable(bool editable) {
+  editable_ = editable;
+  if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+double TextView::contentHeightForWidth(double width) const {
+  double textWidth = std::max(0.0, width - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+  // An empty text (or one ending in a line break) still has a line for the cursor.
+  std::string measured = buffer_.text();
+  if (measured.empty() || measured.back() == '\n') measured += " ";
+  double textHeight = measureText(measured, font_, {textWidth, kUnboundedLength}).height;
+  return std::ceil(textHeight + containerInset_.top + containerInset_.bottom);
+}
+
+Size TextView::sizeThatFits(Size size) const { return {size.width, contentHeightForWidth(size.width)}; }
+
+void TextView::refresh() {
+  textLabel_->setText(buffer_.text());
+  textLabel_->setFont(font_);
+  textLabel_->setTextColor(textColor_);
+  textLabel_->setTextAlignment(alignment_);
+  setNeedsLayout();
+  if (subviewsAttached_) layoutIfNeeded();
+  setNeedsDisplay();
+}
+
+void TextView::layoutSubviews() {
+  ensureSubviews();
+  ScrollView::layoutSubviews();
+  Rect b = bounds();
+  double height = contentHeightForWidth(b.width());
+  setContentSize({b.width(), height});
+  textLabel_->setFrame({containerInset_.left + kLinePadding, containerInset_.top,
+                        std::max(0.0, b.width() - containerInset_.left - containerInset_.right - 2 * kLinePadding),
+                        std::max(0.0, height - containerInset_.top - containerInset_.bottom)});
+}
+
+void TextView::scrollRangeToVisible(TextRange range) {
+  // Place the cursor's line by measuring the text in front of it.
+  std::string head = buffer_.text().substr(0, utf8OffsetOfUtf16(buffer_.text(), range.location));
+  if (head.empty() || head.back() == '\n') head += " ";
+  double width = std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+  double y = containerInset_.top + measureText(head, font_, {width, kUnboundedLength}).height;
+  double line = fontMetrics(font_).lineHeight;
+  scrollRectToVisible({0, y - line, bounds().width(), line + containerInset_.bottom}, false);
+}
+
+bool TextView::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (auto d = textDelegate())
+    if (!d->textViewShouldBeginEditing(*this).value_or(true)) return false;
+  {
+    Keyboard::HandOver handOver;
+    if (!ScrollView::becomeFirstResponder()) return false;
+  }
+  editing_ = true;
+  Keyboard::shared().attach(keyboardType_, returnKeyType_);
+  if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
+  sys::NotificationCenter::defaultCenter().post(TextDidBeginEditingNotification, this);
+  return true;
+}
+
+bool TextView::resignFirstResponder() {
+  if (!isFirstResponder()) return ScrollView::resignFirstResponder();
+  if (auto d = textDelegate())
+    if (!d->textViewShouldEndEditing(*this).value_or(true)) return false;
+  ScrollView::resignFirstResponder();
+  editing_ = false;
+  Keyboard::shared().detach();
+  if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
+  sys::NotificationCenter::defaultCenter().post(TextDidEndEditingNotification, this);
+  return true;
+}
+
+void TextView::replace(TextRange range, const std::string& replacement) {
+  if (auto d = textDelegate())
+    if (!d->textViewShouldChangeTextInRange(*this, range, replacement).value_or(true)) return;
+  buffer_.replace(range, replacement);
+  refresh();
+  scrollRangeToVisible(buffer_.selectedRange());
+  if (auto d = textDelegate()) d->textViewDidChange(*this);
+  sys::NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
+}
+
+void TextView::insertText(const std::string& text) {
+  if (!editing_) return;
+  replace(buffer_.selectedRange(), text);
+}
+
+void TextView::deleteBackward() {
+  if (!editing_) return;
+  TextRange range = buffer_.rangeForBackspace();
+  if (range.length == 0) return;
+  replace(range, "");
+}
+
+void TextView::touchesEnded(const Touches& touches, const Event& event) {
+  bool dragged = isDragging();
+  ScrollView::touchesEnded(touches, event);
+  if (!dragged && editable_ && !isFirstResponder()) becomeFirstResponder();
+}
+
+}  // namespace ui

@@ -1,0 +1,117 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/Keyboard.h"
+#include "ui/ScrollView.h"
+#include "ui/Text.h"
+#include "ui/TextRange.h"
+
+namespace ui {
+
+class TextView;
+class Label;
+
+// Everything is optional; an unanswered should- question counts as yes. The scroll view's calls
+// come too.
+class TextViewDelegate : public ScrollViewDelegate {
+ public:
+  virtual std::optional<bool> textViewShouldBeginEditing(TextView& textView) { return std::nullopt; }
+  virtual void textViewDidBeginEditing(TextView& textView) {}
+  virtual std::optional<bool> textViewShouldEndEditing(TextView& textView) { return std::nullopt; }
+  virtual void textViewDidEndEditing(TextView& textView) {}
+  // `range` counts UTF-16 units of the current text; the return key arrives as "\n".
+  virtual std::optional<bool> textViewShouldChangeTextInRange(TextView& textView, TextRange range,
+                                                              const std::string& replacement) {
+    return std::nullopt;
+  }
+  virtual void textViewDidChange(TextView& textView) {}
+  virtual void textViewDidChangeSelection(TextView& textView) {}
+};
+
+// A multi-line text input that scrolls its text. Its content height is the height the text needs
+// in its width plus the text container's insets.
+class TextView : public ScrollView {
+ public:
+  static constexpr const char* TextDidBeginEditingNotification = "TextViewTextDidBeginEditingNotification";
+  static constexpr const char* TextDidChangeNotification = "TextViewTextDidChangeNotification";
+  static constexpr const char* TextDidEndEditingNotification = "TextViewTextDidEndEditingNotification";
+
+  explicit TextView(const Rect& frame = {});
+  ~TextView() override;
+
+  std::shared_ptr<TextViewDelegate> textDelegate() const { return textDelegate_.lock(); }
+  // The delegate also receives the scroll view's calls.
+  void setDelegate(const std::shared_ptr<TextViewDelegate>& delegate);
+
+  const std::string& text() const { return buffer_.text(); }
+  // From code: no delegate call, no notification.
+  void setText(const std::string& text);
+  TextRange selectedRange() const { return buffer_.selectedRange(); }
+  void setSelectedRange(TextRange range);
+  const Font& font() const { return font_; }
+  void setFont(const Font& font);
+  const Color& textColor() const { return textColor_; }
+  void setTextColor(const Color& color);
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment alignment);
+  const EdgeInsets& textContainerInset() const { return containerInset_; }
+  void setTextContainerInset(const EdgeInsets& insets);
+
+  bool isEditable() const { return editable_; }
+  void setEditable(bool editable);
+  bool isSelectable() const { return selectable_; }
+  void setSelectable(bool selectable) { selectable_ = selectable; }
+  KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+  ReturnKeyType returnKeyType() const { return returnKeyType_; }
+  void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+  bool enablesReturnKeyAutomatically() const { return enablesReturnKey_; }
+  void setEnablesReturnKeyAutomatically(bool on) { enablesReturnKey_ = on; }
+  bool isEditing() const { return editing_; }
+
+  // The height the text needs at width `width`, insets included.
+  double contentHeightForWidth(double width) const;
+  Size sizeThatFits(Size size) const override;
+  // Shows the text around a UTF-16 position.
+  void scrollRangeToVisible(TextRange range);
+
+  // --- Responder ---
+  bool canBecomeFirstResponder() const override { return editable_; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  void insertText(const std::string& text) override;
+  void deleteBackward() override;
+  bool hasText() const override { return buffer_.length() > 0; }
+
+  void layoutSubviews() override;
+  void didMoveToSuperview() override { ensureSubviews(); }
+  void touchesEnded(const Touches& touches, const Event& event) override;
+  const char* className() const override { return "TextView"; }
+
+ private:
+  void replace(TextRange range, const std::string& replacement);
+  void refresh();
+  // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
+
+  std::weak_ptr<TextViewDelegate> textDelegate_;
+  TextBuffer buffer_;
+  Font font_ = Font::systemFont(12);
+  Color textColor_ = Color::black();
+  TextAlignment alignment_ = TextAlignment::Natural;
+  EdgeInsets containerInset_{8, 0, 8, 0};
+  bool editable_ = true;
+  bool selectable_ = true;
+  KeyboardType keyboardType_ = KeyboardType::Default;
+  ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+  bool enablesReturnKey_ = false;
+  bool editing_ = false;
+  std::shared_ptr<Label> textLabel_;
+};
+
+using TextViewPtr = std::shared_ptr<TextView>;
+
+}  // namespace ui

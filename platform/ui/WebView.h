@@ -1,0 +1,140 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sys/Error.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class WebView;
+class ScrollView;
+class Label;
+
+struct WebRequest {
+  std::string url;
+  std::string method = "GET";
+  std::map<std::string, std::string> headers;
+};
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// Everything is optional; an unanswered should-start counts as yes.
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  virtual std::optional<bool> webViewShouldStartLoadWithRequest(WebView& webView, const WebRequest& request,
+                                                                WebViewNavigationType type) {
+    return std::nullopt;
+  }
+  virtual void webViewDidStartLoad(WebView& webView) {}
+  virtual void webViewDidFinishLoad(WebView& webView) {}
+  virtual void webViewDidFailLoadWithError(WebView& webView, const sys::Error& error) {}
+};
+
+// One load a web view was asked for: a request, or an HTML text with its base address.
+struct WebLoad {
+  std::string url;
+  std::optional<std::string> html;
+  std::string baseURL;
+};
+
+// What a load comes to.
+struct WebLoadOutcome {
+  bool succeeds = true;
+  sys::Error error;
+  // Height of the laid-out page in points; 0: as high as the view.
+  double contentHeight = 0;
+  // The page's title; empty: the <title> of the HTML, if any.
+  std::string title;
+  // Seconds on the main loop's clock from the start of the load to its end.
+  double duration = 0;
+};
+
+// Serves every web view of the process. This stand-in fetches nothing by itself: what a load comes
+// to is decided by rules given beforehand (by tests, or the desktop program's defaults), and every
+// load and script is recorded.
+class WebEngine {
+ public:
+  static WebEngine& shared();
+
+  // Loads whose address (or base address) starts with `prefix` come to `outcome`; the longest
+  // matching prefix wins, an empty prefix matches every load.
+  void setOutcome(const std::string& prefix, const WebLoadOutcome& outcome);
+  // Scripts containing `fragment` answer `result`; the longest matching fragment wins.
+  void setScriptResult(const std::string& fragment, const std::string& result);
+  std::vector<WebLoad> loads() const;
+  std::vector<std::string> scripts() const;
+  // Forgets the rules and the records.
+  void reset();
+
+  WebLoadOutcome outcomeFor(const WebLoad& load);
+  std::string evaluate(const WebView& webView, const std::string& script);
+
+ private:
+  WebEngine() = default;
+  mutable std::mutex mutex_;
+  std::map<std::string, WebLoadOutcome> outcomes_;
+  std::map<std::string, std::string> scriptResults_;
+  std::vector<WebLoad> loads_;
+  std::vector<std::string> scripts_;
+};
+
+// A page of web content. Loads run on the main loop: the start is reported on the next turn, the
+// end (finish or failure) once the outcome's duration has passed. A load started while another
+// runs ends the old one with a cancelled error. The inner scroll view's content height is the
+// page's height. On screen it shows the page's title and address.
+class WebView : public View {
+ public:
+  explicit WebView(const Rect& frame = {});
+  ~WebView() override;
+
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }
+
+  void loadRequest(const WebRequest& request);
+  void loadHTMLString(const std::string& html, const std::string& baseURL);
+  void reload();
+  void stopLoading();
+  // A person follows a link in the page.
+  void clickLink(const std::string& url);
+  bool isLoading() const { return loading_; }
+  const std::optional<WebLoad>& currentLoad() const { return current_; }
+  const std::string& title() const { return title_; }
+
+  std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+  const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+
+  void layoutSubviews() override;
+  void didMoveToSuperview() override { ensureSubviews(); }
+  const char* className() const override { return "WebView"; }
+
+ private:
+  void start(const WebLoad& load, const WebRequest& request, WebViewNavigationType type);
+  void finish(WebLoadOutcome outcome, std::uint64_t generation);
+  void cancelRunning();
+  // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
+  void ensureSubviews();
+  bool subviewsAttached_ = false;
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  std::shared_ptr<ScrollView> scrollView_;
+  std::shared_ptr<Label> pageLabel_;
+  std::optional<WebLoad> current_;
+  std::optional<WebRequest> lastRequest_;
+  std::string title_;
+  bool loading_ = false;
+  bool scalesPageToFit_ = false;
+  std::uint64_t generation_ = 0;
+};
+
+using WebViewPtr = std::shared_ptr<WebView>;
+
+}  // namespace ui

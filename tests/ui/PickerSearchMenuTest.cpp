@@ -1,0 +1,192 @@
+// Pickers report what a person picks, the date picker keeps within its limits, the search bar and
+// its display controller run a search over a screen, and the edit menu offers only what the first
+// responder can do.
+#include "ToolkitFixture.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
+#include "ui/MenuController.h"
+#include "ui/NavigationController.h"
+#include "ui/Pasteboard.h"
+#include "ui/PickerView.h"
+#include "ui/SearchBar.h"
+#include "ui/SearchDisplayController.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+class Wheels : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+ public:
+  std::vector<std::vector<std::string>> columns{{"一年级", "二年级", "三年级"}, {"1班", "2班", "3班", "4班", "5班", "6班", "7班"}};
+  std::vector<std::pair<int, int>> picked;
+  int numberOfComponentsInPickerView(ui::PickerView&) override { return static_cast<int>(columns.size()); }
+  int pickerViewNumberOfRowsInComponent(ui::PickerView&, int c) override { return static_cast<int>(columns[c].size()); }
+  std::optional<std::string> pickerViewTitleForRow(ui::PickerView&, int row, int c) override { return columns[c][row]; }
+  void pickerViewDidSelectRow(ui::PickerView&, int row, int c) override { picked.emplace_back(row, c); }
+};
+
+using PickerTest = ToolkitTest;
+
+TEST_F(PickerTest, PersonsPickIsReportedAndCodeSelectionIsNot) {
+  auto wheels = std::make_shared<Wheels>();
+  auto picker = std::make_shared<ui::PickerView>();
+  picker->setDataSource(wheels);
+  picker->setDelegate(wheels);
+  env.window().addSubview(picker);
+  EXPECT_EQ(picker->numberOfComponents(), 2);
+  EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+
+  picker->selectRow(5, 1, false);
+  EXPECT_EQ(picker->selectedRowInComponent(1), 5);
+  EXPECT_TRUE(wheels->picked.empty());
+  picker->pickRow(2, 0);
+  picker->pickRow(99, 1);  // past the end: the last row
+  EXPECT_EQ(wheels->picked, (std::vector<std::pair<int, int>>{{2, 0}, {6, 1}}));
+  auto shown = std::dynamic_pointer_cast<ui::Label>(picker->viewForRow(6, 1));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->text(), "7班");
+  EXPECT_FALSE(picker->viewForRow(0, 1));  // far from the selection: not laid out
+
+  // Fewer rows after a reload keep the selection inside.
+  wheels->columns[1] = {"1班", "2班"};
+  picker->reloadComponent(1);
+  EXPECT_EQ(picker->selectedRowInComponent(1), 1);
+}
+
+TEST_F(PickerTest, DatePickerKeepsWithinItsLimitsAndReportsPicks) {
+  auto picker = std::make_shared<ui::DatePicker>();
+  int changes = 0;
+  picker->addAction([&](ui::Control&) { ++changes; }, ui::ControlEvent::ValueChanged);
+  const double now = env.now();
+  picker->setDatePickerMode(ui::DatePickerMode::Date);
+  picker->setMinimumDate(now - 86400);
+  picker->setMaximumDate(now + 86400 * 30);
+  picker->setDate(now);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(picker->displayedText(), "2026-03-02");
+
+  picker->pickDate(now + 86400 * 365);
+  EXPECT_EQ(picker->date(), now + 86400 * 30);
+  picker->pickDate(now - 86400 * 7);
+  EXPECT_EQ(picker->date(), now - 86400);
+  EXPECT_EQ(changes, 2);
+  picker->setDatePickerMode(ui::DatePickerMode::DateAndTime);
+  EXPECT_EQ(picker->displayedText(), "2026-03-01 08:00");
+}
+
+class SearchScreen : public ui::ViewController, public ui::SearchBarDelegate {
+ public:
+  std::vector<std::string> calls;
+  std::optional<bool> searchBarShouldBeginEditing(ui::SearchBar& bar) override {
+    calls.push_back("shouldBegin");
+    bar.setShowsCancelButton(true, true);
+    return true;
+  }
+  void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override { calls.push_back("change:" + text); }
+  void searchBarSearchButtonClicked(ui::SearchBar&) override { calls.push_back("search"); }
+  void searchBarCancelButtonClicked(ui::SearchBar& bar) override {
+    calls.push_back("cancel");
+    bar.setText("");
+    bar.resignFirstResponder();
+    bar.setShowsCancelButton(false, true);
+  }
+};
+
+class Results : public ui::TableViewDataSource {
+ public:
+  std::vector<std::string> items;
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(items.size()); }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath& p) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("ContactListCell", p);
+    cell->textLabel()->setText(items[p.row]);
+    return cell;
+  }
+};
+
+TEST_F(PickerTest, SearchBarCancelEndsTheSearch) {
+  auto screen = std::make_shared<SearchScreen>();
+  auto nav = std::make_shared<ui::NavigationController>(screen);
+  env.show(nav);
+  auto bar = std::make_shared<ui::SearchBar>(ui::Rect(0, 100, 375, 44));
+  bar->setPlaceholder("搜索");
+  bar->setDelegate(screen);
+  screen->view()->addSubview(bar);
+  auto search = ui::SearchDisplayController::make(bar, screen);
+  auto results = std::make_shared<Results>();
+  search->setSearchResultsDataSource(results);
+  env.window().layoutIfNeeded();
+
+  env.tap(*bar->textField());
+  EXPECT_TRUE(search->isActive());
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_TRUE(bar->showsCancelButton());
+  EXPECT_FALSE(search->isShowingResults());
+
+  results->items = {"张三", "张小明"};
+  env.type("张");
+  EXPECT_TRUE(search->isShowingResults());
+  EXPECT_TRUE(env.findByText("张小明"));
+  env.type("\n");
+
+  env.tap(*bar->cancelButton());
+  EXPECT_EQ(screen->calls, (std::vector<std::string>{"shouldBegin", "change:张", "search", "cancel"}));
+  EXPECT_FALSE(search->isActive());
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_FALSE(bar->showsCancelButton());
+  EXPECT_FALSE(bar->isFirstResponder());
+  EXPECT_EQ(bar->text(), "");
+  EXPECT_FALSE(env.findByText("张小明"));
+}
+
+// A list row that copies its text, as a chat bubble's menu does.
+class CopyableRow : public ui::View, public ui::MenuActionResponder {
+ public:
+  using View::View;
+  bool canBecomeFirstResponder() const override { return true; }
+  bool canPerformMenuAction(const std::string& action) const override { return action == "copy"; }
+  void performMenuAction(const std::string& action) override { ui::Pasteboard::generalPasteboard().setString("你好"); }
+};
+
+// The screen behind it handles deleting.
+class DeletingScreen : public ui::ViewController, public ui::MenuActionResponder {
+ public:
+  int deletes = 0;
+  bool canPerformMenuAction(const std::string& action) const override { return action == "delete"; }
+  void performMenuAction(const std::string&) override { ++deletes; }
+};
+
+TEST_F(PickerTest, MenuOffersOnlyWhatTheFirstResponderChainCanDo) {
+  auto screen = std::make_shared<DeletingScreen>();
+  env.show(screen);
+  auto row = std::make_shared<CopyableRow>(ui::Rect(0, 200, 375, 60));
+  screen->view()->addSubview(row);
+  auto& menu = ui::MenuController::sharedMenuController();
+  menu.setMenuItems({{"复制", "copy"}, {"删除", "delete"}, {"转发", "forward"}});
+  menu.setTargetRect({100, 10, 80, 40}, row);
+
+  // Nobody holds the first responder: no menu.
+  menu.setMenuVisible(true, true);
+  EXPECT_FALSE(menu.isMenuVisible());
+
+  ASSERT_TRUE(row->becomeFirstResponder());
+  menu.setMenuVisible(true, true);
+  ASSERT_TRUE(menu.isMenuVisible());
+  std::vector<std::string> titles;
+  for (auto& item : menu.visibleItems()) titles.push_back(item.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"复制", "删除"}));
+  EXPECT_FALSE(env.findByText("转发"));
+  EXPECT_LT(menu.menuFrame().maxY(), 210);  // above the target
+
+  env.tap(*env.findByText("复制"));
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "你好");
+  EXPECT_FALSE(menu.isMenuVisible());
+  menu.setMenuVisible(true);
+  EXPECT_TRUE(menu.tapItem("删除"));
+  EXPECT_EQ(screen->deletes, 1);
+  EXPECT_FALSE(menu.tapItem("转发"));
+}
+
+}  // namespace

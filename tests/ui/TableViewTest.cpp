@@ -1,0 +1,345 @@
+// Tables ask only for the rows on screen, reuse cells, place rows by the delegate's heights, jump
+// by the section index, keep selection through inserts and deletes, and delete by swiping.
+#include <map>
+#include <set>
+
+#include "ToolkitFixture.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+namespace {
+
+using ui::IndexPath;
+
+// A cell that counts how often the table made it ready for reuse.
+class CountingCell : public ui::TableViewCell {
+ public:
+  using TableViewCell::TableViewCell;
+  void prepareForReuse() override {
+    TableViewCell::prepareForReuse();
+    ++reuses;
+  }
+  int reuses = 0;
+};
+
+class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  std::vector<int> counts{20};
+  std::vector<IndexPath> asked;
+  int made = 0;
+  std::function<double(const IndexPath&)> height;
+  std::vector<std::string> indexTitles;
+  std::map<std::string, int> titleToSection;
+  bool commits = false;
+  std::vector<IndexPath> committed;
+  std::vector<IndexPath> selected;
+  std::optional<std::string> deleteTitle;
+
+  int numberOfSectionsInTableView(ui::TableView&) override { return static_cast<int>(counts.size()); }
+  int tableViewNumberOfRowsInSection(ui::TableView&, int section) override { return counts[section]; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& table, const IndexPath& path) override {
+    asked.push_back(path);
+    // Even and odd rows use different identifiers, so reuse must keep them apart.
+    std::string id = path.row % 2 ? "odd" : "even";
+    auto cell = table.dequeueReusableCellWithIdentifier(id);
+    if (!cell) {
+      cell = std::make_shared<CountingCell>(ui::TableViewCellStyle::Default, id);
+      ++made;
+    }
+    EXPECT_EQ(cell->reuseIdentifier(), id);
+    cell->textLabel()->setText(std::to_string(path.section) + "." + std::to_string(path.row));
+    return cell;
+  }
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+    if (height) return height(path);
+    return std::nullopt;
+  }
+  std::vector<std::string> sectionIndexTitlesForTableView(ui::TableView&) override { return indexTitles; }
+  std::optional<int> tableViewSectionForSectionIndexTitle(ui::TableView&, const std::string& title, int) override {
+    auto it = titleToSection.find(title);
+    if (it == titleToSection.end()) return std::nullopt;
+    return it->second;
+  }
+  bool tableViewCommitsEditing(ui::TableView&) override { return commits; }
+  void tableViewCommitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, const IndexPath& path) override {
+    committed.push_back(path);
+  }
+  void tableViewDidSelectRowAtIndexPath(ui::TableView&, const IndexPath& path) override { selected.push_back(path); }
+  std::optional<std::string> tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
+                                                                                       const IndexPath&) override {
+    return deleteTitle;
+  }
+};
+
+class TableViewTest : public ToolkitTest {
+ protected:
+  void show(double height = 440) {
+    table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, height));
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    env.window().addSubview(table);
+    table->layoutIfNeeded();
+  }
+  std::set<int> visibleRows() {
+    std::set<int> out;
+    for (auto& p : table->indexPathsForVisibleRows()) out.insert(p.row);
+    return out;
+  }
+  std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+  std::shared_ptr<ui::TableView> table;
+};
+
+TEST_F(TableViewTest, AsksOnlyForRowsOnScreenEvenWithAHundredThousandRows) {
+  rows->counts = {100000};
+  show(440);  // ten rows of 44
+  EXPECT_EQ(rows->asked.size(), 10u);
+  EXPECT_EQ(table->contentSize().height, 100000 * 44.0);
+
+  table->setContentOffset({0, 44.0 * 50000});
+  table->layoutIfNeeded();
+  EXPECT_EQ(visibleRows(), (std::set<int>{50000, 50001, 50002, 50003, 50004, 50005, 50006, 50007, 50008, 50009}));
+  EXPECT_EQ(rows->asked.size(), 20u);
+  // Half a row down: the row cut at the top and the one coming in at the bottom are both on screen.
+  table->setContentOffset({0, 44.0 * 50000 + 22});
+  table->layoutIfNeeded();
+  EXPECT_EQ(visibleRows().size(), 11u);
+  EXPECT_EQ(rows->asked.size(), 21u);
+}
+
+TEST_F(TableViewTest, ReusesCellsByIdentifierWhileScrolling) {
+  rows->counts = {1000};
+  show(440);
+  for (int step = 1; step <= 200; ++step) {
+    table->setContentOffset({0, step * 30.0});
+    table->layoutIfNeeded();
+  }
+  // Never more cells than fit on screen at once (eleven when a row is cut), per identifier.
+  EXPECT_LE(rows->made, 12);
+  int reused = 0;
+  for (auto& cell : table->visibleCells()) reused += std::static_pointer_cast<CountingCell>(cell)->reuses;
+  EXPECT_GT(reused, 0);
+  for (auto& cell : table->visibleCells()) {
+    auto path = table->indexPathForCell(*cell);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(cell->textLabel()->text(), "0." + std::to_string(path->row));
+  }
+}
+
+TEST_F(TableViewTest, PlacesRowsByTheDelegatesHeights) {
+  rows->counts = {3, 4};
+  rows->height = [](const IndexPath& p) { return p.section == 0 ? 30.0 : 50.0 + 10 * p.row; };
+  show(1000);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}), ui::Rect(0, 60, 320, 30));
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}), ui::Rect(0, 90, 320, 50));
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 3}), ui::Rect(0, 90 + 50 + 60 + 70, 320, 80));
+  EXPECT_EQ(table->contentSize().height, 90 + 50 + 60 + 70 + 80);
+  EXPECT_EQ(table->cellForRowAtIndexPath({1, 2})->frame(), ui::Rect(0, 200, 320, 70));
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, 199.5}), (IndexPath{1, 1}));
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, 200}), (IndexPath{1, 2}));
+  EXPECT_FALSE(table->indexPathForRowAtPoint({10, 1000}));
+}
+
+TEST_F(TableViewTest, SectionIndexJumpsToTheSectionItLeadsTo) {
+  rows->counts = {5, 5, 5, 5, 5, 5};
+  rows->indexTitles = {"🔍", "A", "B", "C", "Z"};
+  rows->titleToSection = {{"A", 0}, {"B", 2}, {"C", 5}, {"Z", 99}};
+  show(220);
+  ASSERT_TRUE(table->indexBar());
+  EXPECT_EQ(table->indexBar()->titles(), rows->indexTitles);
+
+  EXPECT_EQ(table->touchSectionIndexTitle(2), 2);
+  EXPECT_EQ(table->contentOffset().y, 2 * 5 * 44.0);
+  EXPECT_EQ(table->indexPathsForVisibleRows().front(), (IndexPath{2, 0}));
+  EXPECT_EQ(table->touchSectionIndexTitle(3), 5);
+  EXPECT_EQ(table->contentOffset().y, 5 * 5 * 44.0);
+  EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+  // A title leading nowhere, or past the titles, does not move the list.
+  double before = table->contentOffset().y;
+  EXPECT_FALSE(table->touchSectionIndexTitle(4));
+  EXPECT_FALSE(table->touchSectionIndexTitle(5));
+  EXPECT_EQ(table->contentOffset().y, before);
+  // A title the source does not answer for leads to the section at its position.
+  EXPECT_EQ(table->touchSectionIndexTitle(0), 0);
+  EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+TEST_F(TableViewTest, InsertsAndDeletesKeepSelectionCellsAndOffset) {
+  rows->counts = {30};
+  show(440);
+  table->setContentOffset({0, 88});
+  table->selectRowAtIndexPath({0, 5}, false, ui::TableViewScrollPosition::None);
+  auto selectedCell = table->cellForRowAtIndexPath({0, 5});
+  ASSERT_TRUE(selectedCell && selectedCell->isSelected());
+
+  rows->counts = {32};
+  table->insertRowsAtIndexPaths({{0, 0}, {0, 1}}, ui::TableViewRowAnimation::Automatic);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 7}));
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 7}), selectedCell);
+  EXPECT_EQ(table->contentOffset().y, 88);
+
+  rows->counts = {31};
+  table->deleteRowsAtIndexPaths({{0, 3}}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 6}));
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 6})->isSelected());
+
+  // Deleting the selected row leaves nothing selected.
+  rows->counts = {30};
+  table->deleteRowsAtIndexPaths({{0, 6}}, ui::TableViewRowAnimation::Fade);
+  EXPECT_FALSE(table->indexPathForSelectedRow());
+  for (auto& cell : table->visibleCells()) EXPECT_FALSE(cell->isSelected());
+  EXPECT_EQ(table->contentSize().height, 30 * 44.0);
+
+  // Batch: delete row 0 and insert a row at the new position 2, together.
+  table->selectRowAtIndexPath({0, 10}, false, ui::TableViewScrollPosition::None);
+  table->beginUpdates();
+  table->deleteRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
+  table->insertRowsAtIndexPaths({{0, 2}}, ui::TableViewRowAnimation::Fade);
+  table->endUpdates();
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 10}));
+}
+
+TEST_F(TableViewTest, SectionInsertsAndDeletesMoveTheRowsAfterThem) {
+  rows->counts = {2, 3, 4};
+  show(600);
+  table->selectRowAtIndexPath({2, 1}, false, ui::TableViewScrollPosition::None);
+  rows->counts = {2, 5, 3, 4};
+  table->insertSections({1}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{3, 1}));
+  EXPECT_EQ(table->rectForRowAtIndexPath({3, 0}).y(), (2 + 5 + 3) * 44.0);
+  rows->counts = {2, 3, 4};
+  table->deleteSections({1}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{2, 1}));
+  EXPECT_EQ(table->cellForRowAtIndexPath({2, 1})->textLabel()->text(), "2.1");
+  rows->counts = {2, 4};
+  table->deleteSections({1}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 1}));
+}
+
+TEST_F(TableViewTest, CountsThatDoNotMatchTheChangeReloadInsteadOfFailing) {
+  rows->counts = {10};
+  show(440);
+  table->selectRowAtIndexPath({0, 1}, false, ui::TableViewScrollPosition::None);
+  rows->counts = {4};  // the source dropped six rows but the table is told of one
+  table->deleteRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+  EXPECT_EQ(table->visibleCells().size(), 4u);
+  EXPECT_EQ(table->contentSize().height, 4 * 44.0);
+}
+
+TEST_F(TableViewTest, DeletingRowsBelowTheEndPullsTheOffsetBack) {
+  rows->counts = {40};
+  show(440);
+  table->setContentOffset({0, 30 * 44.0});
+  rows->counts = {15};
+  std::set<int> gone;
+  std::vector<IndexPath> paths;
+  for (int r = 15; r < 40; ++r) paths.push_back({0, r});
+  table->deleteRowsAtIndexPaths(paths, ui::TableViewRowAnimation::None);
+  EXPECT_EQ(table->contentOffset().y, 5 * 44.0);
+  EXPECT_EQ(visibleRows(), (std::set<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+}
+
+TEST_F(TableViewTest, SwipeToDeleteCommitsTheSwipedRow) {
+  rows->counts = {8};
+  rows->commits = true;
+  rows->deleteTitle = "移除";
+  show(440);
+  // A real leftward swipe over row 3.
+  env.swipe({300, 3 * 44 + 20}, {150, 3 * 44 + 22});
+  ASSERT_EQ(table->indexPathForDeleteConfirmation(), (IndexPath{0, 3}));
+  auto button = table->cellForRowAtIndexPath({0, 3})->deleteConfirmationButton();
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->currentTitle(), "移除");
+  EXPECT_TRUE(rows->committed.empty());
+  env.tap(*button);
+  EXPECT_EQ(rows->committed, (std::vector<IndexPath>{{0, 3}}));
+  EXPECT_FALSE(table->indexPathForDeleteConfirmation());
+}
+
+TEST_F(TableViewTest, NoSwipeToDeleteWithoutACommittingSource) {
+  rows->counts = {8};
+  show(440);
+  EXPECT_FALSE(table->swipeToDeleteRowAtIndexPath({0, 2}));
+  rows->commits = true;
+  EXPECT_TRUE(table->swipeToDeleteRowAtIndexPath({0, 2}));
+  // A tap elsewhere closes the button instead of selecting.
+  env.tapAt({100, 6 * 44 + 20});
+  EXPECT_FALSE(table->indexPathForDeleteConfirmation());
+  EXPECT_TRUE(rows->selected.empty());
+  EXPECT_TRUE(rows->committed.empty());
+}
+
+TEST_F(TableViewTest, TapSelectsTheRowUnderTheFinger) {
+  rows->counts = {50};
+  show(440);
+  table->setContentOffset({0, 440});
+  env.tapAt({100, 2 * 44 + 10});  // row 12 on screen
+  EXPECT_EQ(rows->selected, (std::vector<IndexPath>{{0, 12}}));
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 12}));
+  // A drag is no tap.
+  env.swipe({100, 300}, {100, 100});
+  EXPECT_EQ(rows->selected.size(), 1u);
+}
+
+struct ScrollCase {
+  ui::TableViewScrollPosition position;
+  double offset;
+};
+
+class TableScrollToRow : public TableViewTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(TableScrollToRow, PutsTheRowWhereAsked) {
+  rows->counts = {100};
+  show(440);
+  table->scrollToRowAtIndexPath({0, 50}, GetParam().position, false);
+  EXPECT_EQ(table->contentOffset().y, GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, TableScrollToRow,
+                         ::testing::Values(ScrollCase{ui::TableViewScrollPosition::Top, 50 * 44.0},
+                                           ScrollCase{ui::TableViewScrollPosition::Middle, 50 * 44.0 + 22 - 220},
+                                           ScrollCase{ui::TableViewScrollPosition::Bottom, 51 * 44.0 - 440},
+                                           ScrollCase{ui::TableViewScrollPosition::None, 51 * 44.0 - 440}));
+
+TEST_F(TableViewTest, HeaderAndFooterViewsFrameTheSections) {
+  rows->counts = {2};
+  auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 60));
+  auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 30));
+  show(440);
+  table->setTableHeaderView(header);
+  table->setTableFooterView(footer);
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).y(), 60);
+  EXPECT_EQ(footer->frame(), ui::Rect(0, 60 + 88, 320, 30));
+  EXPECT_EQ(table->contentSize().height, 60 + 88 + 30);
+}
+
+}  // namespace
+
+namespace {
+
+class Striped : public ui::TableViewDataSource {
+ public:
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 1000; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath& p) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("stripe", p);
+    cell->setBackgroundColor(p.row % 2 ? ui::Color::red() : ui::Color::blue());
+    return cell;
+  }
+};
+
+TEST_F(TableViewTest, ScreenshotShowsTheRowsAtTheOffset) {
+  auto striped = std::make_shared<Striped>();
+  table = std::make_shared<ui::TableView>(ui::Rect(0, 100, 375, 440));
+  table->setDataSource(striped);
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  env.window().addSubview(table);
+  table->setContentOffset({0, 44.0 * 501});  // row 501 (red) at the top, 502 (blue) below it
+  auto shot = env.snapshot();
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {100, 120}), ui::Color::red()));
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {100, 100 + 44 + 20}), ui::Color::blue()));
+}
+
+}  // namespace

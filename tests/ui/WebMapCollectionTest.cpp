@@ -1,0 +1,213 @@
+// The web view stand-in records loads and scripts and ends them as told; the map records the
+// regions it showed; collections lay out a flow of items and reuse cells; swipe cells reveal
+// their buttons.
+#include "ToolkitFixture.h"
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/MapView.h"
+#include "ui/ScrollView.h"
+#include "ui/SwipeTableViewCell.h"
+#include "ui/TableView.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
+
+namespace {
+
+class PageWatcher : public ui::WebViewDelegate {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::string> blocked{"tel:"};
+  std::optional<bool> webViewShouldStartLoadWithRequest(ui::WebView&, const ui::WebRequest& request,
+                                                        ui::WebViewNavigationType) override {
+    calls.push_back("should:" + request.url);
+    for (auto& prefix : blocked)
+      if (request.url.rfind(prefix, 0) == 0) return false;
+    return true;
+  }
+  void webViewDidStartLoad(ui::WebView&) override { calls.push_back("start"); }
+  void webViewDidFinishLoad(ui::WebView& w) override {
+    calls.push_back("finish:" + std::to_string(int(w.scrollView()->contentSize().height)));
+  }
+  void webViewDidFailLoadWithError(ui::WebView&, const sys::Error& e) override {
+    calls.push_back("fail:" + std::to_string(e.code));
+  }
+};
+
+using WebMapCollectionTest = ToolkitTest;
+
+TEST_F(WebMapCollectionTest, WebViewLoadsEndAsTheEngineIsTold) {
+  auto& engine = ui::WebEngine::shared();
+  ui::WebLoadOutcome tall;
+  tall.contentHeight = 1200;
+  tall.duration = 0.5;
+  engine.setOutcome("http://notice.example/", tall);
+  ui::WebLoadOutcome offline;
+  offline.succeeds = false;
+  offline.error = {sys::url_error::kDomain, sys::url_error::kNotConnectedToInternet, {}};
+  engine.setOutcome("http://down.example/", offline);
+  engine.setScriptResult("ResizeImages", "done");
+
+  auto web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 375, 500));
+  auto watcher = std::make_shared<PageWatcher>();
+  web->setDelegate(watcher);
+  env.window().addSubview(web);
+
+  web->loadHTMLString("<title>通知</title><div>你好</div>", "http://notice.example/page");
+  EXPECT_TRUE(web->isLoading());
+  env.advance(0.4);
+  EXPECT_EQ(watcher->calls, (std::vector<std::string>{"should:http://notice.example/page", "start"}));
+  env.advance(0.11);
+  EXPECT_EQ(watcher->calls.back(), "finish:1200");
+  EXPECT_EQ(web->title(), "通知");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.offsetHeight"), "1200");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("function ResizeImages() {}"), "done");
+  EXPECT_EQ(engine.scripts().size(), 2u);
+
+  web->loadRequest({"http://down.example/x"});
+  env.runUntilIdle();
+  EXPECT_EQ(watcher->calls.back(), "fail:-1009");
+
+  // A new load ends a running one as cancelled; a refused one never starts.
+  web->loadRequest({"http://notice.example/a"});
+  web->loadRequest({"http://notice.example/b"});
+  EXPECT_EQ(watcher->calls.back(), "fail:-999");
+  web->clickLink("tel:10086");
+  env.advance(1);
+  EXPECT_EQ(watcher->calls.back(), "finish:1200");
+  auto loads = engine.loads();
+  ASSERT_EQ(loads.size(), 4u);
+  EXPECT_EQ(loads[0].html, "<title>通知</title><div>你好</div>");
+  EXPECT_EQ(loads[3].url, "http://notice.example/b");
+}
+
+TEST_F(WebMapCollectionTest, MapShowsRegionsAndOneMovablePin) {
+  auto map = std::make_shared<ui::MapView>(ui::Rect(0, 0, 375, 603));
+  env.window().addSubview(map);
+  auto pin = std::make_shared<ui::PointAnnotation>();
+  for (ui::Coordinate c : {ui::Coordinate{31.2304, 121.4737}, ui::Coordinate{39.9042, 116.4074}}) {
+    map->setRegion(map->regionThatFits({c, {0.01, 0.01}}), true);
+    map->removeAnnotation(pin);
+    pin->coordinate = c;
+    map->addAnnotation(pin);
+  }
+  ASSERT_EQ(map->shownRegions().size(), 2u);
+  EXPECT_EQ(map->shownRegions()[1].center, (ui::Coordinate{39.9042, 116.4074}));
+  // Fitted to the view's shape, the asked span stays fully in view.
+  EXPECT_GE(map->region().span.latitudeDelta, 0.01);
+  EXPECT_NEAR(map->region().span.longitudeDelta / map->region().span.latitudeDelta, 375.0 / 603, 1e-9);
+  EXPECT_EQ(map->annotations().size(), 1u);
+  EXPECT_EQ(map->convertCoordinateToPoint(pin->coordinate), (ui::Point{187.5, 301.5}));
+  EXPECT_FALSE(map->userLocation());
+  // An invalid region is refused.
+  map->setRegion({{123, 0}, {1, 1}});
+  EXPECT_EQ(map->shownRegions().size(), 2u);
+}
+
+class Photos : public ui::CollectionViewDataSource, public ui::CollectionViewDelegate {
+ public:
+  int count = 60;
+  int made = 0;
+  std::vector<ui::IndexPath> selected, ended;
+  int collectionViewNumberOfItemsInSection(ui::CollectionView&, int) override { return count; }
+  ui::CollectionViewCellPtr collectionViewCellForItemAtIndexPath(ui::CollectionView& c, const ui::IndexPath& p) override {
+    return c.dequeueReusableCellWithReuseIdentifier("GridCell", p);
+  }
+  std::optional<ui::Size> collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override {
+    return ui::Size{106, 106};
+  }
+  std::optional<double> collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(ui::CollectionView&, int) override {
+    return 1;
+  }
+  std::optional<double> collectionViewLayoutMinimumLineSpacingForSectionAtIndex(ui::CollectionView&, int) override {
+    return 1;
+  }
+  void collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& p) override { selected.push_back(p); }
+  void collectionViewDidEndDisplayingCell(ui::CollectionView&, const ui::CollectionViewCellPtr&, const ui::IndexPath& p) override {
+    ended.push_back(p);
+  }
+};
+
+TEST_F(WebMapCollectionTest, CollectionFlowsItemsAndReusesCells) {
+  auto photos = std::make_shared<Photos>();
+  auto grid = std::make_shared<ui::CollectionView>(ui::Rect(0, 0, 320, 480), std::make_shared<ui::CollectionViewFlowLayout>());
+  int made = 0;
+  grid->registerCellFactory("GridCell", [&] {
+    ++made;
+    return std::make_shared<ui::CollectionViewCell>();
+  });
+  grid->setDataSource(photos);
+  grid->setDelegate(photos);
+  env.window().addSubview(grid);
+  grid->layoutIfNeeded();
+
+  EXPECT_EQ(grid->frameForItemAtIndexPath({0, 4}), ui::Rect(107, 107, 106, 106));
+  EXPECT_EQ(grid->contentSize().height, 20 * 106 + 19);
+  EXPECT_EQ(grid->visibleCells().size(), 15u);  // five rows of three, the fifth cut
+  const int firstScreen = made;
+
+  // Show item 40 with the least movement: its row's bottom meets the view's bottom.
+  grid->scrollToItemAtIndexPath({0, 40}, ui::CollectionViewScrollPosition::None, false);
+  EXPECT_EQ(grid->contentOffset().y, 14 * 107 - 1 - 480);
+  EXPECT_TRUE(grid->cellForItemAtIndexPath({0, 40}));
+  EXPECT_LE(made, firstScreen + 3);
+  EXPECT_FALSE(photos->ended.empty());
+
+  env.tap(*grid->cellForItemAtIndexPath({0, 40}));
+  EXPECT_EQ(photos->selected, (std::vector<ui::IndexPath>{{0, 40}}));
+}
+
+class SwipeWatcher : public ui::SwipeTableViewCellDelegate {
+ public:
+  std::vector<long> tapped;
+  int slides = 0;
+  void swipeTableViewCellDidTapButton(ui::SwipeTableViewCell& cell, long tag) override {
+    cell.slideBack(true);
+    tapped.push_back(tag);
+  }
+  void swipeTableViewCellWillBeginSliding(ui::SwipeTableViewCell& cell) override {
+    ++slides;
+    cell.slideBackAllOthers();
+  }
+};
+
+class SwipeRows : public ui::TableViewDataSource {
+ public:
+  std::shared_ptr<SwipeWatcher> watcher = std::make_shared<SwipeWatcher>();
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 5; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath&) override {
+    auto cell = std::dynamic_pointer_cast<ui::SwipeTableViewCell>(t.dequeueReusableCellWithIdentifier("chat"));
+    if (!cell) {
+      cell = std::make_shared<ui::SwipeTableViewCell>(ui::TableViewCellStyle::Default, "chat");
+      cell->setRightButtons({{nullptr, "删除", ui::Color::rgb256(99, 163, 9), 1}}, 60);
+      cell->setSwipeDelegate(watcher);
+    }
+    return cell;
+  }
+};
+
+TEST_F(WebMapCollectionTest, SwipeCellRevealsButtonsAndClosesOthers) {
+  auto rows = std::make_shared<SwipeRows>();
+  auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 375, 400));
+  table->setDataSource(rows);
+  env.window().addSubview(table);
+  table->layoutIfNeeded();
+  auto first = std::static_pointer_cast<ui::SwipeTableViewCell>(table->cellForRowAtIndexPath({0, 0}));
+  auto second = std::static_pointer_cast<ui::SwipeTableViewCell>(table->cellForRowAtIndexPath({0, 1}));
+
+  env.swipe({300, 22}, {200, 22});
+  EXPECT_TRUE(first->isOpen());
+  EXPECT_EQ(first->contentView()->frame().x(), -60);
+  second->swipe(-20);  // not past half the buttons: slides back
+  EXPECT_FALSE(second->isOpen());
+  EXPECT_FALSE(first->isOpen());  // starting to slide closed the other one
+  EXPECT_EQ(rows->watcher->slides, 2);
+  second->swipe(-50);
+  EXPECT_TRUE(second->isOpen());
+
+  env.tap(*second->rightButtonViews()[0]);
+  EXPECT_EQ(rows->watcher->tapped, (std::vector<long>{1}));
+  EXPECT_FALSE(second->isOpen());
+  EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+}
+
+}  // namespace
