@@ -9,11 +9,11 @@ find_package(SQLite3 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 find_package(ZXing REQUIRED)
-# cpp-httplib comes as one header without a CMake package.
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# cpp-httplib: Debian ships it as a compiled library whose header must see the same build flags
+# (they change the layout of its request type), so take both from its pkg-config file.
+pkg_check_modules(HTTPLIB IMPORTED_TARGET REQUIRED cpp-httplib)
 add_library(vavo_httplib INTERFACE)
-target_include_directories(vavo_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(vavo_httplib INTERFACE Threads::Threads)
+target_link_libraries(vavo_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)
 pkg_check_modules(LAME IMPORTED_TARGET REQUIRED lame)
 pkg_check_modules(AMRNB IMPORTED_TARGET REQUIRED opencore-amrnb)
 pkg_check_modules(MPG123 IMPORTED_TARGET REQUIRED libmpg123)

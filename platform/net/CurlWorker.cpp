@@ -1,0 +1,472 @@
+#include "net/CurlWorker.h"
+
+#include <curl/curl.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "net/HttpErrors.h"
+#include "net/HttpOperation.h"
+#include "net/Reachability.h"
+#include "sys/DispatchQueue.h"
+#include "sys/MainLoop.h"
+
+namespace net {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Largest error page kept from a failed download (its body never goes into the file).
+constexpr std::size_t kMaxErrorBody = 1 << 20;
+
+bool isSuccess(long status) { return status >= 200 && status <= 299; }
+
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string trim(std::string s) {
+  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  return s;
+}
+
+std::string escape(CURL* easy, const std::string& text) {
+  char* out = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
+  std::string result = out ? out : "";
+  curl_free(out);
+  return result;
+}
+
+std::string encodeFields(CURL* easy, const HttpOperation::Fields& fields) {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty()) body += '&';
+    body += escape(easy, name) + '=' + escape(easy, value);
+  }
+  return body;
+}
+
+sys::Error errorFor(CURLcode code, const char* detail) {
+  using namespace sys::url_error;
+  const std::string text = detail && *detail ? detail : curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return urlError(kTimedOut, "The request timed out.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      // Without any network a failed connection is the machine's fault, not the server's.
+      if (Reachability::currentStatus() == NetworkStatus::NotReachable) {
+        return urlError(kNotConnectedToInternet, "The Internet connection appears to be offline.");
+      }
+      return urlError(kCannotConnectToHost, "Could not connect to the server. (" + text + ")");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return urlError(kNetworkConnectionLost, "The network connection was lost. (" + text + ")");
+    case CURLE_URL_MALFORMAT:
+      return urlError(net::url_error::kBadURL, "The URL is not valid. (" + text + ")");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return urlError(net::url_error::kUnsupportedURL, "The URL is not supported. (" + text + ")");
+    case CURLE_WRITE_ERROR:
+      return urlError(net::url_error::kCannotWriteToFile, "The downloaded data could not be written. (" + text + ")");
+    default:
+      return urlError(kBadServerResponse, "The server's answer could not be read. (" + text + ")");
+  }
+}
+
+// One running transfer: the easy handle and everything it points at.
+struct Transfer {
+  std::shared_ptr<HttpOperation> op;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  curl_mime* mime = nullptr;
+  std::string postBody;  // libcurl reads it in place
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  HttpResponse response;
+  FILE* file = nullptr;
+  std::int64_t resumeOffset = 0;  // bytes on disk before this transfer
+  bool bodyStarted = false;       // the first body bytes decided where the body goes
+  bool bodyToFile = false;
+  bool writeFailed = false;
+
+  Clock::time_point lastActivity = Clock::now();
+  Clock::duration idleLimit{};
+  std::int64_t lastDown = -1, lastUp = -1;
+  std::int64_t reportedReceived = -1, reportedExpected = -2;
+  bool wantsProgress = false;  // read once: the handlers do not change after queuing
+
+  ~Transfer() {
+    if (file) std::fclose(file);
+    if (mime) curl_mime_free(mime);
+    if (headers) curl_slist_free_all(headers);
+    if (easy) curl_easy_cleanup(easy);
+  }
+
+  void touch() { lastActivity = Clock::now(); }
+
+  void report(std::int64_t received, std::int64_t expected) {
+    if (!wantsProgress) return;
+    if (received == reportedReceived && expected == reportedExpected) return;
+    reportedReceived = received;
+    reportedExpected = expected;
+    CurlWorker::publishProgress(op, received, expected);
+  }
+
+  void reportFromCurl() {
+    curl_off_t now = 0, total = -1;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &now);
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    report(resumeOffset + now, total >= 0 ? resumeOffset + total : -1);
+  }
+
+  // Called when the first body bytes (or the end) arrive: the final status is known by then.
+  void startBody() {
+    if (bodyStarted) return;
+    bodyStarted = true;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    bodyToFile = file && isSuccess(status);
+    if (bodyToFile && resumeOffset > 0 && status != 206) {
+      // The server sent the whole file, not the rest of it: start the file again.
+      std::fflush(file);
+      if (ftruncate(fileno(file), 0) != 0) writeFailed = true;
+      resumeOffset = 0;
+    }
+  }
+
+  static size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    t->touch();
+    t->startBody();
+    if (t->bodyToFile) {
+      if (t->writeFailed || std::fwrite(data, 1, n, t->file) != n) {
+        t->writeFailed = true;
+        return 0;  // libcurl stops with a write error
+      }
+    } else if (!t->file || t->response.body.size() < kMaxErrorBody) {
+      t->response.body.append(data, n);
+    }
+    return n;
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    t->touch();
+    const std::string line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {
+      t->response.headers.clear();  // a new answer (after a redirect or an interim one)
+      return n;
+    }
+    const auto colon = line.find(':');
+    if (colon != std::string::npos) {
+      t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return n;
+  }
+
+  static int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (dlnow != t->lastDown || ulnow != t->lastUp) {
+      t->lastDown = dlnow;
+      t->lastUp = ulnow;
+      t->touch();
+    }
+    if (dlnow > 0 || dltotal > 0) t->report(t->resumeOffset + dlnow, dltotal > 0 ? t->resumeOffset + dltotal : -1);
+    return 0;
+  }
+};
+
+}  // namespace
+
+struct CurlWorker::State {
+  std::mutex mutex;
+  std::deque<std::shared_ptr<HttpOperation>> toStart;
+  std::vector<const HttpOperation*> toStop;
+  bool quitting = false;
+
+  CURLM* multi = nullptr;
+  std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
+  // Finished easy handles, reset and kept for the next transfers (they keep their buffers).
+  std::vector<CURL*> spare;
+  std::thread thread;
+
+  void wake() { curl_multi_wakeup(multi); }
+
+  // Posts the outcome to the main loop. The transfer counts as activity until the posted call has
+  // run (or was dropped by a reset loop), so the loop wakes once per transfer, not twice.
+  static void conclude(std::shared_ptr<HttpOperation> op, HttpResponse response, std::optional<sys::Error> error) {
+    auto ticket = std::shared_ptr<void>(nullptr, [](void*) { sys::MainLoop::shared().endActivity(); });
+    sys::mainQueue().async([op, ticket, response = std::move(response), error = std::move(error)]() mutable {
+      op->finish(std::move(response), std::move(error));
+    });
+  }
+
+  std::optional<sys::Error> setUp(Transfer& t) {
+    const HttpOperation& op = *t.op;
+    t.wantsProgress = static_cast<bool>(op.onProgress);
+    if (!spare.empty()) {
+      t.easy = spare.back();
+      spare.pop_back();
+    } else {
+      t.easy = curl_easy_init();
+    }
+    if (!t.easy) return urlError(sys::url_error::kBadServerResponse, "The transfer could not be set up.");
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    // Only web addresses: a URL from a server's answer must not reach local files or other protocols.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+
+    const double timeout = op.timeout() > 0 ? op.timeout() : 60;
+    t.idleLimit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
+
+    std::string url = op.url();
+    const bool isGet = op.method() == "GET" || op.method() == "HEAD";
+    if (isGet && !op.fields().empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + encodeFields(e, op.fields());
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+
+    bool hasContentType = false, hasRange = false;
+    for (const auto& [name, value] : op.headers()) {
+      t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+      hasContentType = hasContentType || sameName(name, "Content-Type");
+      hasRange = hasRange || sameName(name, "Range");
+    }
+    // No "Expect: 100-continue" round trip before large bodies.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+
+    if (op.method() == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (!op.fileParts().empty()) {
+      t.mime = curl_mime_init(e);
+      for (const auto& [name, value] : op.fields()) {
+        curl_mimepart* part = curl_mime_addpart(t.mime);
+        curl_mime_name(part, name.c_str());
+        curl_mime_data(part, value.data(), value.size());
+      }
+      for (const FilePart& file : op.fileParts()) {
+        curl_mimepart* part = curl_mime_addpart(t.mime);
+        curl_mime_name(part, file.name.c_str());
+        if (!file.path.empty()) {
+          if (curl_mime_filedata(part, file.path.c_str()) != CURLE_OK) {
+            return urlError(sys::url_error::kBadServerResponse, "The file to send could not be read.");
+          }
+        } else {
+          curl_mime_data(part, file.data.data(), file.data.size());
+        }
+        curl_mime_filename(part, file.fileName.c_str());
+        if (!file.contentType.empty()) curl_mime_type(part, file.contentType.c_str());
+      }
+      curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+      if (op.method() != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
+    } else if (!isGet) {
+      t.postBody = encodeFields(e, op.fields());
+      if (!hasContentType) {
+        t.headers = curl_slist_append(t.headers, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
+      }
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+      if (op.method() != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
+    }
+
+    if (const auto& path = op.downloadFile()) {
+      t.file = std::fopen(path->c_str(), "ab");
+      if (!t.file) return urlError(net::url_error::kCannotCreateFile, "The download file could not be opened.");
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(*path, ec);
+      t.resumeOffset = ec ? 0 : static_cast<std::int64_t>(size);
+      if (t.resumeOffset > 0 && !hasRange) {
+        t.headers = curl_slist_append(t.headers, ("Range: bytes=" + std::to_string(t.resumeOffset) + "-").c_str());
+      }
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    return std::nullopt;
+  }
+
+  void startOne(std::shared_ptr<HttpOperation> op) {
+    if (op->isCancelled()) return conclude(std::move(op), {}, std::nullopt);
+    if (Reachability::isOverridden() && Reachability::currentStatus() == NetworkStatus::NotReachable) {
+      return conclude(std::move(op), {},
+                      urlError(sys::url_error::kNotConnectedToInternet, "The Internet connection appears to be offline."));
+    }
+    auto t = std::make_unique<Transfer>();
+    t->op = std::move(op);
+    if (auto failure = setUp(*t)) return conclude(std::move(t->op), {}, std::move(failure));
+    t->touch();
+    CURL* easy = t->easy;
+    running.emplace(easy, std::move(t));
+    curl_multi_add_handle(multi, easy);
+  }
+
+  // Takes the transfer out of the multi handle and posts its outcome.
+  void end(CURL* easy, std::optional<sys::Error> error) {
+    auto it = running.find(easy);
+    if (it == running.end()) return;
+    std::unique_ptr<Transfer> t = std::move(it->second);
+    running.erase(it);
+    curl_multi_remove_handle(multi, easy);
+    if (t->file) {
+      std::fflush(t->file);
+      std::fclose(t->file);
+      t->file = nullptr;
+    }
+    HttpResponse response = std::move(t->response);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    if (spare.size() < 16) {
+      curl_easy_reset(easy);
+      spare.push_back(easy);
+      t->easy = nullptr;
+    }
+    if (!error && !isSuccess(response.status)) error = httpStatusError(response.status);
+    conclude(std::move(t->op), std::move(response), std::move(error));
+  }
+
+  void finished(CURL* easy, CURLcode code) {
+    auto it = running.find(easy);
+    if (it == running.end()) return;
+    Transfer& t = *it->second;
+    std::optional<sys::Error> error;
+    if (code == CURLE_OK) {
+      t.startBody();  // an empty body still settles a resumed file
+      t.reportFromCurl();
+    } else if (code == CURLE_WRITE_ERROR && !t.writeFailed) {
+      error = errorFor(CURLE_RECV_ERROR, t.errorText);
+    } else {
+      error = errorFor(code, t.errorText);
+    }
+    end(easy, std::move(error));
+  }
+
+  // Milliseconds until the nearest idle limit runs out; fails the transfers whose limit has.
+  long enforceTimeouts() {
+    const auto now = Clock::now();
+    std::vector<CURL*> expired;
+    auto next = Clock::duration::max();
+    for (auto& [easy, t] : running) {
+      const auto left = t->lastActivity + t->idleLimit - now;
+      if (left <= Clock::duration::zero()) {
+        expired.push_back(easy);
+      } else {
+        next = std::min(next, left);
+      }
+    }
+    for (CURL* easy : expired) end(easy, errorFor(CURLE_OPERATION_TIMEDOUT, nullptr));
+    if (next == Clock::duration::max()) return 1000;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next).count() + 1;
+    return static_cast<long>(std::min<long long>(ms, 1000));
+  }
+
+  void run() {
+    for (;;) {
+      std::deque<std::shared_ptr<HttpOperation>> starting;
+      std::vector<const HttpOperation*> stopping;
+      {
+        std::lock_guard lock(mutex);
+        if (quitting) break;
+        starting.swap(toStart);
+        stopping.swap(toStop);
+      }
+      for (auto& op : starting) startOne(std::move(op));
+      for (const HttpOperation* op : stopping) {
+        for (auto& [easy, t] : running) {
+          // The pointer is only compared; a finished operation's address may be reused.
+          if (t->op.get() == op && t->op->isCancelled()) {
+            end(easy, std::nullopt);  // silent: the operation is cancelled
+            break;
+          }
+        }
+      }
+      int stillRunning = 0;
+      curl_multi_perform(multi, &stillRunning);
+      while (CURLMsg* msg = curl_multi_info_read(multi, &stillRunning)) {
+        if (msg->msg == CURLMSG_DONE) finished(msg->easy_handle, msg->data.result);
+      }
+      const long waitMs = enforceTimeouts();
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+    }
+  }
+};
+
+void CurlWorker::publishProgress(const std::shared_ptr<HttpOperation>& op, std::int64_t received,
+                                 std::int64_t expected) {
+  op->progressReceived_.store(received, std::memory_order_relaxed);
+  op->progressExpected_.store(expected, std::memory_order_relaxed);
+  // The delivery reads the latest figures when it runs, so one pending call is enough.
+  if (!op->progressPending_.exchange(true, std::memory_order_acq_rel)) {
+    sys::mainQueue().async([op] { op->deliverProgress(); });
+  }
+}
+
+CurlWorker& CurlWorker::shared() {
+  static CurlWorker worker;
+  return worker;
+}
+
+CurlWorker::CurlWorker() : d_(std::make_unique<State>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  d_->multi = curl_multi_init();
+  d_->thread = std::thread([this] { d_->run(); });
+}
+
+CurlWorker::~CurlWorker() {
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->quitting = true;
+  }
+  d_->wake();
+  if (d_->thread.joinable()) d_->thread.join();
+  for (auto& [easy, t] : d_->running) curl_multi_remove_handle(d_->multi, easy);
+  d_->running.clear();
+  for (CURL* easy : d_->spare) curl_easy_cleanup(easy);
+  curl_multi_cleanup(d_->multi);
+}
+
+void CurlWorker::start(std::shared_ptr<HttpOperation> operation) {
+  sys::MainLoop::shared().beginActivity();
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->toStart.push_back(std::move(operation));
+  }
+  d_->wake();
+}
+
+void CurlWorker::stop(const HttpOperation* operation) {
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->toStop.push_back(operation);
+  }
+  d_->wake();
+}
+
+}  // namespace net

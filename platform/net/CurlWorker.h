@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace net {
+
+class HttpOperation;
+
+// The one thread that runs every transfer, over one libcurl multi handle. Internal to the engine.
+class CurlWorker {
+ public:
+  static CurlWorker& shared();
+
+  // Takes the operation over: it counts as main-loop activity until its outcome is posted.
+  void start(std::shared_ptr<HttpOperation> operation);
+  // Stops the operation's transfer if it is still running; its handlers stay silent either way.
+  void stop(const HttpOperation* operation);
+
+  // Worker thread: hands the latest progress to the main loop, one pending delivery at a time.
+  static void publishProgress(const std::shared_ptr<HttpOperation>& operation, std::int64_t received,
+                              std::int64_t expected);
+
+  ~CurlWorker();
+  CurlWorker(const CurlWorker&) = delete;
+  CurlWorker& operator=(const CurlWorker&) = delete;
+
+ private:
+  CurlWorker();
+  struct State;
+  std::unique_ptr<State> d_;
+};
+
+}  // namespace net

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/net/NetTest.h"
+#include "sys/Json.h"
+#include "sys/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::NetTest;
+using test::sentText;
+using test::signedEnvelope;
+
+class FakeServiceTest : public NetTest {
+ protected:
+  // Posts `moJson` as the only form field and returns the answer's status and JSON body.
+  std::pair<long, sys::Json> post(const std::string& path, const std::string& moJson) {
+    auto op = engine.operationWithPath(path, {{"moJson", moJson}}, "POST");
+    run(op);
+    return {op->response().status, sys::Json::parse(op->response().body, nullptr, false)};
+  }
+};
+
+TEST_F(FakeServiceTest, SignedEnvelopeIsAcceptedAndLogged) {
+  service.reply("/00/1", {{"result", 1}, {"msg", "ok"}, {"data", {{"userId", "1"}}}});
+  const sys::Json params = {{"account", "demo"}, {"url", "http://a.b/c"}, {"text", "他说\"好\""}};
+  const auto [status, body] = post("/00/1", sentText(signedEnvelope("/00/1", params, service.salt(), "54321", "dev", "u9")));
+
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(body["result"], 1);
+  EXPECT_EQ(body["data"]["userId"], "1");
+  const auto logged = service.requestsTo("/00/1");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rejection, "");
+  EXPECT_EQ(logged[0].params, params);
+  EXPECT_EQ(logged[0].envelope["random"], "54321");
+  EXPECT_EQ(logged[0].envelope["sessionKey"], fake::FakeService::signature("/00/1", service.salt(), "54321") + ";dev;u9");
+  // Keys keep the order they were sent in.
+  std::vector<std::string> keys;
+  for (const auto& item : logged[0].envelope.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"random", "sessionKey", "appId", "version", "params"}));
+}
+
+TEST_F(FakeServiceTest, SaltComesFromTheSettingsFile) {
+  const auto salt = fake::FakeService::saltFromSettings(fake::FakeService::defaultSettingsFile());
+  ASSERT_TRUE(salt);
+  EXPECT_EQ(service.salt(), *salt);
+  EXPECT_EQ(salt->size(), 12u);
+  // MD5 of the UTF-8 text, 32 lower-case hex digits.
+  EXPECT_EQ(fake::FakeService::signature("a", "b", "c"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST_F(FakeServiceTest, BadEnvelopesAreRefusedWithAReason) {
+  const std::string salt = service.salt();
+  auto envelope = [&](std::function<void(sys::Json&)> change) {
+    sys::Json e = signedEnvelope("/00/1", {{"a", 1}}, salt);
+    change(e);
+    return e.dump();
+  };
+  struct Case {
+    std::string name;
+    std::string moJson;
+    long status;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"wrong salt", sentText(signedEnvelope("/00/1", nullptr, "another salt")), 403, "signature"},
+      {"signed for another path", sentText(signedEnvelope("/00/2", nullptr, salt)), 403, "signature"},
+      {"not JSON", "{\"random\": ", 400, "not JSON"},
+      {"empty", "", 400, "empty"},
+      {"an array", "[1,2]", 400, "not a JSON object"},
+      {"no random", envelope([](sys::Json& e) { e.erase("random"); }), 400, "random"},
+      {"random of four digits", envelope([](sys::Json& e) { e["random"] = "1234"; }), 400, "five digits"},
+      {"random as a number", envelope([](sys::Json& e) { e["random"] = 12345; }), 400, "random"},
+      {"no session key", envelope([](sys::Json& e) { e.erase("sessionKey"); }), 400, "sessionKey"},
+      {"session key of one part", envelope([](sys::Json& e) { e["sessionKey"] = "abc"; }), 400, "sessionKey"},
+      {"no version", envelope([](sys::Json& e) { e.erase("version"); }), 400, "version"},
+      {"params not an object", envelope([](sys::Json& e) { e["params"] = "x"; }), 400, "params"},
+  };
+  for (const auto& c : cases) {
+    const auto [status, body] = post("/00/1", c.moJson);
+    EXPECT_EQ(status, c.status) << c.name;
+    ASSERT_TRUE(body.is_object()) << c.name;
+    EXPECT_EQ(body["result"], 0) << c.name;
+    EXPECT_NE(body["msg"].get<std::string>().find(c.reason), std::string::npos) << c.name << ": " << body["msg"];
+  }
+  // Every refusal is in the log with its reason; none reached a reply.
+  const auto logged = service.requestsTo("/00/1");
+  ASSERT_EQ(logged.size(), cases.size());
+  for (const auto& request : logged) EXPECT_FALSE(request.rejection.empty());
+}
+
+TEST_F(FakeServiceTest, RequestsThatAreNotFormsAreRefused) {
+  auto noField = engine.operationWithPath("/00/1", {{"json", "{}"}}, "POST");
+  auto notForm = engine.operationWithPath("/00/1", {}, "POST");
+  notForm->setHeader("Content-Type", "application/json");
+  for (const auto& op : {noField, notForm}) {
+    const auto outcome = run(op);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, 400);
+    const auto body = sys::Json::parse(op->response().body, nullptr, false);
+    EXPECT_TRUE(body.is_object());
+  }
+  EXPECT_NE(service.requests()[0].rejection.find("moJson"), std::string::npos);
+  EXPECT_NE(service.requests()[1].rejection.find("not a form"), std::string::npos);
+}
+
+TEST_F(FakeServiceTest, ApiHostQuestionAnswersWithTheServiceItself) {
+  const auto [status, body] = post("/07/1", sentText(signedEnvelope("/07/1", {{"sysType", "4"}}, service.salt())));
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(body["result"], 1);
+  EXPECT_EQ(body["data"]["domain"], service.url());
+}
+
+TEST_F(FakeServiceTest, ClosureSeesTheDecodedRequest) {
+  service.handle("/03/6", [](const fake::Request& request) {
+    return fake::Reply::result(1, "", {{"echo", request.params["childId"]}});
+  });
+  const auto [status, body] = post("/03/6", sentText(signedEnvelope("/03/6", {{"childId", "30001"}}, service.salt())));
+  EXPECT_EQ(body["data"]["echo"], "30001");
+  service.reply("/03/6", fake::Reply::text("<html>busy</html>", 200, "text/html"));
+  const auto outcome = run(apiPost("/03/6", {{"childId", "1"}}));
+  ASSERT_TRUE(outcome.response);
+  EXPECT_EQ(outcome.response->body, "<html>busy</html>");
+}
+
+TEST_F(FakeServiceTest, OversizedBodyIsRefusedWithoutHarm) {
+  fake::FakeService::Options options;
+  options.maxBodyBytes = 1000;
+  fake::FakeService small(options);
+  ASSERT_TRUE(small.start());
+  auto op = engine.operationWithURL(small.url() + "/00/1", {{"moJson", std::string(5000, 'x')}}, "POST");
+  const auto outcome = run(op);
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, 413);
+  EXPECT_NE(op->response().body.find("larger than 1000 bytes"), std::string::npos) << op->response().body;
+  // Still serving.
+  const auto next = run(engine.operationWithURL(small.url() + "/none"));
+  ASSERT_TRUE(next.error);
+  EXPECT_EQ(next.error->code, 404);
+}
+
+class DemoServiceTest : public ::testing::Test {
+ protected:
+  DemoServiceTest() {
+    fake::FakeService::Options options;
+    options.demoFolder = env.root() / "demo";
+    fs::create_directories(options.demoFolder / "api" / "00");
+    fs::create_directories(options.demoFolder / "files" / "voice");
+    std::ofstream(options.demoFolder / "api" / "00" / "1.json") << R"({"result": 1, "msg": "", "data": {"avatar": "{{service}}/a.png"}})";
+    std::ofstream(options.demoFolder / "files" / "voice" / "a.amr") << "#!AMR sample";
+    std::ofstream(env.root() / "secret.json") << R"({"result": 1, "msg": "secret"})";
+    service = std::make_unique<fake::FakeService>(options);
+    EXPECT_TRUE(service->start());
+  }
+
+  test::Outcome run(const std::shared_ptr<net::HttpOperation>& operation) {
+    test::Outcome outcome;
+    operation->onCompletion = [&](const net::HttpResponse& r) { outcome.response = r; };
+    operation->onError = [&](const sys::Error& e) { outcome.error = e; };
+    engine.enqueue(operation);
+    env.runUntilIdle();
+    return outcome;
+  }
+
+  test::Environment env;
+  std::unique_ptr<fake::FakeService> service;
+  net::HttpEngine engine;
+};
+
+TEST_F(DemoServiceTest, ServesRepliesAndFilesFromTheFolder) {
+  const std::string moJson = sentText(signedEnvelope("/00/1", {{"account", "demo"}}, service->salt()));
+  const auto reply = run(engine.operationWithURL(service->url() + "/00/1", {{"moJson", moJson}}, "POST"));
+  ASSERT_TRUE(reply.response);
+  const auto body = sys::Json::parse(reply.response->body);
+  EXPECT_EQ(body["data"]["avatar"], service->url() + "/a.png");
+
+  const auto file = run(engine.operationWithURL(service->url() + "/voice/a.amr"));
+  ASSERT_TRUE(file.response);
+  EXPECT_EQ(file.response->body, "#!AMR sample");
+
+  for (const std::string path : {"/../secret.json", "/voice/../../secret.json", "/voice/%2e%2e/%2e%2e/secret.json"}) {
+    const auto outside = run(engine.operationWithURL(service->url() + path));
+    EXPECT_FALSE(outside.response) << path;
+  }
+}
+
+TEST(DemoData, CommittedDemoFilesAreValidReplies) {
+  const fs::path api = test::Environment::sourceDir() / "tools" / "demo" / "api";
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(api)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path());
+    const auto reply = sys::Json::parse(in, nullptr, false);
+    ASSERT_FALSE(reply.is_discarded()) << entry.path();
+    EXPECT_EQ(reply["result"], 1) << entry.path();
+    EXPECT_TRUE(reply.contains("msg")) << entry.path();
+    ++count;
+  }
+  EXPECT_GE(count, 3);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "net/HttpErrors.h"
+#include "net/Reachability.h"
+#include "support/net/NetTest.h"
+#include "sys/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::NetTest;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Every byte value, then a stretch of text, so an off-by-one or a lost byte shows.
+std::string sampleBytes(std::size_t size) {
+  std::string bytes;
+  for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xff);
+  return bytes;
+}
+
+class HttpEngineTest : public NetTest {};
+
+TEST_F(HttpEngineTest, FormFieldsArriveExactlyAsSent) {
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"cjk", "你好，世界：家长"},
+      {"quotes", "say \"hi\" and 'bye'"},
+      {"slashes", "http://example.org/a/b?c=d\\e"},
+      {"ampersand", "a&b=c&&=d"},
+      {"spaces and plus", " a + b %20 "},
+      {"emoji", "😀👍"},
+      {"empty", ""},
+      {"lines", "one\ntwo\r\nthree"},
+  };
+  sys::Json params = sys::Json::object();
+  for (const auto& [name, value] : values) params[name] = value;
+  auto op = apiPost("/forms/1", params);
+  for (const auto& [name, value] : values) op->addField(name, value);
+  service.reply("/forms/1", {{"result", 1}, {"msg", ""}});
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.response) << (outcome.error ? outcome.error->localizedDescription() : "");
+  const auto logged = service.requestsTo("/forms/1");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+  for (const auto& [name, value] : values) EXPECT_EQ(logged[0].field(name), value) << name;
+  // The envelope was sent without backslashes, as the app sends it; the service still reads it.
+  EXPECT_EQ(logged[0].params["quotes"], "say \"hi\" and 'bye'");
+  EXPECT_EQ(logged[0].params["cjk"], "你好，世界：家长");
+  EXPECT_EQ(logged[0].params["ampersand"], "a&b=c&&=d");
+}
+
+TEST_F(HttpEngineTest, MultipartPartsArriveByteExact) {
+  const std::string memoryBytes = sampleBytes(70'000);
+  const fs::path onDisk = sys::Sandbox::tmp() / "voice.amr";
+  writeFile(onDisk, sampleBytes(3'333));
+  auto op = apiPost("/upload/1", {{"kind", "voice"}});
+  op->addData("file", memoryBytes, "photo 照片.jpg", "application/octet-stream");
+  op->addFile("extra", onDisk, "voice.amr", "audio/amr");
+  service.reply("/upload/1", {{"result", 1}, {"msg", ""}});
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.response);
+  const auto logged = service.requestsTo("/upload/1");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_TRUE(logged[0].rejection.empty()) << logged[0].rejection;
+  EXPECT_EQ(logged[0].params["kind"], "voice");
+  const auto* file = logged[0].file("file");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->fileName, "photo 照片.jpg");
+  EXPECT_EQ(file->contentType, "application/octet-stream");
+  EXPECT_TRUE(file->bytes == memoryBytes);
+  const auto* extra = logged[0].file("extra");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->contentType, "audio/amr");
+  EXPECT_TRUE(extra->bytes == readFile(onDisk));
+}
+
+TEST_F(HttpEngineTest, CompletionCarriesStatusHeadersAndBody) {
+  service.reply("/get/1", fake::Reply::text("plain body", 201, "text/plain"));
+  auto op = engine.operationWithPath("/get/1", {{"q", "a b&c"}});
+  op->setHeader("X-Trace", "abc");
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.response);
+  EXPECT_EQ(outcome.handlerCalls, 1);
+  EXPECT_EQ(outcome.response->status, 201);
+  EXPECT_EQ(outcome.response->body, "plain body");
+  EXPECT_EQ(outcome.response->header("content-type"), "text/plain");
+  const auto logged = service.requestsTo("/get/1");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].method, "GET");
+  EXPECT_EQ(logged[0].header("X-Trace"), "abc");
+  EXPECT_EQ(logged[0].field("q"), "a b&c");
+}
+
+TEST_F(HttpEngineTest, StatusOutsideSuccessBecomesErrorWithThatCode) {
+  for (int status : {403, 404, 500}) {
+    service.reply("/status", fake::Reply::text("no", status));
+    const auto outcome = run(engine.operationWithPath("/status"));
+    ASSERT_TRUE(outcome.error) << status;
+    EXPECT_EQ(outcome.error->domain, net::kHttpErrorDomain);
+    EXPECT_EQ(outcome.error->code, status);
+    EXPECT_FALSE(outcome.response);
+    EXPECT_EQ(outcome.handlerCalls, 1);
+  }
+}
+
+TEST_F(HttpEngineTest, TransportFailuresMapToUrlErrors) {
+  service.reply("/slow", fake::Reply::result(1, "").delayed(5));
+  service.reply("/dropped", fake::Reply::dropped());
+  fake::FakeService closed;
+  ASSERT_TRUE(closed.start());
+  const std::string closedUrl = closed.url() + "/x";
+  closed.stop();
+
+  struct Case {
+    std::string url;
+    long code;
+  };
+  const std::vector<Case> cases = {
+      {service.url() + "/slow", sys::url_error::kTimedOut},
+      {service.url() + "/dropped", sys::url_error::kNetworkConnectionLost},
+      {closedUrl, sys::url_error::kCannotConnectToHost},
+      {"file:///etc/passwd", net::url_error::kUnsupportedURL},
+  };
+  for (const auto& c : cases) {
+    auto op = engine.operationWithURL(c.url);
+    op->setTimeout(0.2);
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = run(op);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(outcome.error) << c.url;
+    EXPECT_EQ(outcome.error->domain, sys::url_error::kDomain) << c.url;
+    EXPECT_EQ(outcome.error->code, c.code) << c.url;
+    EXPECT_EQ(outcome.handlerCalls, 1) << c.url;
+    EXPECT_LT(seconds, 2.0) << c.url;
+  }
+}
+
+TEST_F(HttpEngineTest, OfflineMachineFailsAsNotConnected) {
+  net::Reachability::setOverride(net::NetworkStatus::NotReachable);
+  const auto outcome = run(engine.operationWithPath("/07/1", {}, "POST"));
+  net::Reachability::setOverride(std::nullopt);
+
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, sys::url_error::kNotConnectedToInternet);
+  EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(HttpEngineTest, CancelledOperationCallsNothing) {
+  service.reply("/slow", fake::Reply::file(sampleBytes(1000)).delayed(0.3));
+  service.reply("/fast", fake::Reply::file(sampleBytes(1000)));
+
+  // Cancelled while the transfer runs.
+  auto inFlight = engine.operationWithPath("/slow");
+  auto first = watch(inFlight);
+  engine.enqueue(inFlight);
+  // Cancelled after the worker finished but before the main loop delivered the outcome.
+  auto finished = engine.operationWithPath("/fast");
+  auto second = watch(finished);
+  engine.enqueue(finished);
+  // Cancelled before it was queued.
+  auto early = engine.operationWithPath("/fast");
+  auto third = watch(early);
+  early->cancel();
+  engine.enqueue(early);
+
+  for (int i = 0; i < 200 && service.requestsTo("/fast").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  inFlight->cancel();
+  finished->cancel();
+  env.runUntilIdle();
+
+  for (const auto& outcome : {first, second, third}) {
+    EXPECT_EQ(outcome->handlerCalls, 0);
+    EXPECT_TRUE(outcome->progress.empty());
+  }
+  EXPECT_TRUE(inFlight->isCancelled());
+  EXPECT_EQ(service.requestsTo("/fast").size(), 1u);
+}
+
+TEST_F(HttpEngineTest, CancelAllSilencesEveryQueuedOperation) {
+  service.reply("/slow", fake::Reply::result(1, "").delayed(0.2));
+  std::vector<std::shared_ptr<test::Outcome>> outcomes;
+  for (int i = 0; i < 3; ++i) {
+    auto op = engine.operationWithPath("/slow", {}, "POST");
+    outcomes.push_back(watch(op));
+    engine.enqueue(op);
+  }
+  engine.cancelAll();
+  env.runUntilIdle();
+  for (const auto& outcome : outcomes) EXPECT_EQ(outcome->handlerCalls, 0);
+}
+
+TEST_F(HttpEngineTest, OperationsRunConcurrently) {
+  service.reply("/slow", fake::Reply::result(1, "").delayed(0.3));
+  std::vector<std::shared_ptr<test::Outcome>> outcomes;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) {
+    auto op = apiPost("/slow");
+    outcomes.push_back(watch(op));
+    engine.enqueue(op);
+  }
+  env.runUntilIdle();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (const auto& outcome : outcomes) EXPECT_TRUE(outcome->response);
+  EXPECT_LT(seconds, 1.2);  // one after the other would take 1.5 s
+}
+
+class DownloadTest : public NetTest {
+ protected:
+  fs::path file = sys::Sandbox::documents() / "downLoad.bin";
+  std::string content = sampleBytes(100'000);
+};
+
+TEST_F(DownloadTest, FreshDownloadStreamsIntoTheFile) {
+  service.serveFile("/files/a.bin", content);
+  auto op = engine.operationWithPath("/files/a.bin");
+  op->setDownloadFile(file);
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.response);
+  EXPECT_TRUE(outcome.response->body.empty());
+  EXPECT_TRUE(readFile(file) == content);
+  EXPECT_EQ(service.requestsTo("/files/a.bin")[0].header("Range"), "");
+  ASSERT_FALSE(outcome.progress.empty());
+  EXPECT_EQ(outcome.progress.back(), (std::pair<std::int64_t, std::int64_t>{100'000, 100'000}));
+}
+
+TEST_F(DownloadTest, ResumeAsksForTheRestAndAppends) {
+  service.serveFile("/files/a.bin", content);
+  writeFile(file, content.substr(0, 2048));
+  auto op = engine.operationWithPath("/files/a.bin");
+  op->setDownloadFile(file);
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.response);
+  EXPECT_EQ(outcome.response->status, 206);
+  EXPECT_EQ(service.requestsTo("/files/a.bin")[0].header("Range"), "bytes=2048-");
+  EXPECT_TRUE(readFile(file) == content);
+  // Progress counts the bytes that were already on disk.
+  ASSERT_FALSE(outcome.progress.empty());
+  for (const auto& [received, expected] : outcome.progress) {
+    EXPECT_GE(received, 2048);
+    EXPECT_EQ(expected, 100'000);
+  }
+  EXPECT_EQ(outcome.progress.back().first, 100'000);
+}
+
+TEST_F(DownloadTest, WholeFileAnswerToARangeStartsTheFileAgain) {
+  service.serveFile("/files/a.bin", content, /*honourRange=*/false);
+  writeFile(file, std::string(2048, 'x'));
+  auto op = engine.operationWithPath("/files/a.bin");
+  op->setDownloadFile(file);
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.response);
+  EXPECT_EQ(outcome.response->status, 200);
+  EXPECT_EQ(service.requestsTo("/files/a.bin")[0].header("Range"), "bytes=2048-");
+  EXPECT_TRUE(readFile(file) == content);
+  EXPECT_EQ(outcome.progress.back(), (std::pair<std::int64_t, std::int64_t>{100'000, 100'000}));
+}
+
+TEST_F(DownloadTest, ErrorPageNeverLandsInTheFile) {
+  writeFile(file, "partial");
+  auto op = engine.operationWithPath("/files/missing.bin");
+  op->setDownloadFile(file);
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, 404);
+  EXPECT_EQ(readFile(file), "partial");
+  EXPECT_NE(op->response().body.find("nothing is served"), std::string::npos);
+}
+
+TEST_F(DownloadTest, UnwritableFileIsReported) {
+  service.serveFile("/files/a.bin", content);
+  auto op = engine.operationWithPath("/files/a.bin");
+  op->setDownloadFile(sys::Sandbox::documents() / "no such folder" / "a.bin");
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, net::url_error::kCannotCreateFile);
+}
+
+}  // namespace
