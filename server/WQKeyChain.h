@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "sys/JsonFwd.h"
+
+// A small keychain store: one generic-password item per service name (service and account both
+// the name), holding one archived value.
+class WQKeyChain {
+ public:
+  // Replaces the item's value with the archived object; false when it could not be stored.
+  static bool save(const std::string& service, const sys::Json& object);
+  // The object, or nothing when there is no item or its data is no archive.
+  static std::optional<sys::Json> load(const std::string& service);
+  static void deleteItem(const std::string& service);
+};

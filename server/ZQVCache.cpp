@@ -1,0 +1,76 @@
+#include "server/ZQVCache.h"
+
+#include "foundation/ValueText.h"
+#include "server/ServerHooks.h"
+#include "server/ServerSettings.h"
+#include "server/ZQVCacheBase.h"
+#include "server/ZQVCacheTime.h"
+#include "sys/Json.h"
+#include "sys/Text.h"
+
+namespace {
+
+std::string user() { return userKeySuffix(signedInUserId()); }
+
+}  // namespace
+
+std::string ZQVCache::requestKey(const std::string& path, const sys::Json* body) {
+  // The user is part of the key, so one account never sees another's cached replies.
+  const std::string url = ServerSettings::currentApiHost() + path + "#" + user();
+  return ZQVCacheBase::fileNameWithURL(url, body ? std::optional(ZQVCacheBase::stringFromDic(*body)) : std::nullopt);
+}
+
+std::string ZQVCache::freshnessKey(const std::string& path, const sys::Json* body) {
+  return ZQVCacheBase::md5FromString(ServerSettings::currentApiHost() + path + user() +
+                                     (body ? ZQVCacheBase::stringFromDic(*body) : ""));
+}
+
+bool ZQVCache::shouldSaveCacheWithBody(const sys::Json* body) {
+  if (!body || !body->is_object()) return true;
+  for (const auto& value : *body) {
+    if (!value.is_string()) continue;  // only JSON texts handed over as values decide
+    const sys::Json inner = ZQVCacheBase::dicFromString(value);
+    if (inner.empty()) continue;
+    auto page = inner.find("pageIndex");
+    return page == inner.end() || integerValueOf(*page) == 1;
+  }
+  return true;
+}
+
+std::optional<sys::Json> ZQVCache::loadCacheWithPath(const std::string& path, const sys::Json* body) {
+  if (!shouldSaveCacheWithBody(body)) return std::nullopt;
+  sys::Json stored = ZQVCacheBase::cacheWithFileName(requestKey(path, body));
+  if (!stored.is_object() || stored.empty()) return std::nullopt;
+  auto result = stored.find("result");
+  if (result == stored.end() || integerValueOf(*result) != 1) return std::nullopt;
+  return stored;
+}
+
+bool ZQVCache::writeCacheWithPath(const std::string& path, const sys::Json* body, const sys::Json& obj) {
+  auto reply = removeSessionKeyWithCache(obj);
+  if (!reply || !shouldSaveCacheWithBody(body)) return false;
+  if (!ZQVCacheBase::writeCacheWithFileName(requestKey(path, body), *reply)) return false;
+  updateCacheOutOfTimeWithPath(path, body);
+  return true;
+}
+
+bool ZQVCache::cacheOutofTimeWithPath(const std::string& path, const sys::Json* body, double outOfTime) {
+  if (outOfTime <= 0) return false;
+  const sys::Json stamps = cacheOutOfTime();
+  auto stamp = stamps.find(freshnessKey(path, body));
+  if (stamp == stamps.end() || !stamp->is_string()) return false;
+  return ZQVCacheTime::isValidDataWithOutOfTime(outOfTime, stamp->get<std::string>());
+}
+
+void ZQVCache::updateCacheOutOfTimeWithPath(const std::string& path, const sys::Json* body) {
+  ZQVCacheBase::writeCacheWithOutOfTimeKey(freshnessKey(path, body));
+}
+
+sys::Json ZQVCache::cacheOutOfTime() { return ZQVCacheBase::cacheWithOutOfTime(); }
+
+std::optional<sys::Json> ZQVCache::removeSessionKeyWithCache(const sys::Json& reply) {
+  if (!reply.is_object()) return std::nullopt;
+  sys::Json copy = reply;
+  copy.erase("sessionKey");
+  return copy;
+}

@@ -1,0 +1,145 @@
+#include "server/ZQVCacheDB.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "server/ServerHooks.h"
+#include "server/ZQVCacheBase.h"
+#include "sys/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long countOf(const ZQVCacheDB::Connection& db, const std::string& sql, const SqlArgs& args) {
+  auto rs = ZQVCacheDB::executeQueryDB(db, sql, args);
+  long long count = 0;
+  try {
+    while (rs && rs->executeStep()) count = rs->getColumn(0).getInt64();
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return count;
+}
+
+bool run(const ZQVCacheDB::Connection& db, const std::string& sql, const SqlArgs& args) {
+  if (!db) return false;
+  try {
+    SQLite::Statement statement(*db, sql);
+    bindSqlArgs(statement, args);
+    statement.exec();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string ZQVCacheDB::userID() {
+  auto id = signedInUserId();
+  return id && !id->empty() ? *id : defaultUserID();
+}
+
+std::string ZQVCacheDB::defaultUserID() { return "0000000000"; }
+
+std::string ZQVCacheDB::userDBName() { return sys::md5Hex(userID()) + ".db"; }
+
+std::string ZQVCacheDB::getDataTypeWithSqlDataType(int code) {
+  switch (code) {
+    case 1: return "INTEGER";
+    case 2: return "BOOL";
+    case 3: return "DOUBLE";
+    case 4: return "FLOAT";
+    case 6: return "BLOB";
+    default: return "TEXT";
+  }
+}
+
+std::optional<fs::path> ZQVCacheDB::dbPathWithDBName(const std::string& name) {
+  if (!ZQVCacheBase::cacheDirectoryExist()) return std::nullopt;
+  return ZQVCacheBase::cachePath() / name;
+}
+
+ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBName(const std::string& name) {
+  auto path = dbPathWithDBName(name);
+  return path ? openDatabaseWithDBPath(*path) : nullptr;
+}
+
+ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBPath(const fs::path& path) {
+  try {
+    return std::make_shared<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void ZQVCacheDB::closeDatabaseWithDB(Connection& db, ResultSet& resultSet) {
+  resultSet.reset();
+  db.reset();
+}
+
+bool ZQVCacheDB::executeUpdateDBName(const std::string& name, const std::string& sql, const SqlArgs& args) {
+  return run(openDatabaseWithDBName(name), sql, args);
+}
+
+ZQVCacheDB::ResultSet ZQVCacheDB::executeQueryDB(const Connection& db, const std::string& sql, const SqlArgs& args) {
+  if (!db) return nullptr;
+  try {
+    auto statement = std::make_unique<SQLite::Statement>(*db, sql);
+    bindSqlArgs(*statement, args);
+    return statement;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+bool ZQVCacheDB::createTableWithDBName(const std::string& name, const std::string& table, const std::string& sql) {
+  if (tableExistWithDBName(name, table)) return true;
+  return executeUpdateDBName(name, sql);
+}
+
+bool ZQVCacheDB::tableExistWithDBName(const std::string& name, const std::string& table) {
+  auto path = dbPathWithDBName(name);
+  return path && tableExistWithDBPath(*path, table);
+}
+
+bool ZQVCacheDB::tableExistWithDBPath(const fs::path& path, const std::string& table) {
+  auto db = openDatabaseWithDBPath(path);
+  return countOf(db, "SELECT COUNT(*) FROM sqlite_master WHERE TYPE = 'table' AND NAME = ?", {table}) != 0;
+}
+
+bool ZQVCacheDB::columnExistWithDBPath(const fs::path& path, const std::string& table, const std::string& column) {
+  if (!tableExistWithDBPath(path, table)) return false;
+  auto db = openDatabaseWithDBPath(path);
+  return countOf(db, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", {table, column}) != 0;
+}
+
+bool ZQVCacheDB::alterTableAddColumnWithDBPath(const fs::path& path, const std::string& table,
+                                               const std::string& column, int dataType) {
+  if (columnExistWithDBPath(path, table, column)) return true;
+  return alterColumnWithDBPath(path, table, column, dataType);
+}
+
+bool ZQVCacheDB::alterColumnWithDBPath(const fs::path& path, const std::string& table, const std::string& column,
+                                       int dataType) {
+  if (!tableExistWithDBPath(path, table)) return false;
+  const std::string sql = "ALTER TABLE " + quoteSqlIdentifier(table) + " ADD COLUMN " + quoteSqlIdentifier(column) +
+                          " " + getDataTypeWithSqlDataType(dataType);
+  return run(openDatabaseWithDBPath(path), sql, {});
+}
+
+bool ZQVCacheDB::clearCacheWithDBName(const std::string& name, const std::string& table, long maxCount,
+                                      const std::optional<std::string>& sql) {
+  if (!tableExistWithDBName(name, table)) return false;
+  auto db = openDatabaseWithDBName(name);
+  const std::string user = userID();
+  const std::string quoted = quoteSqlIdentifier(table);
+  const long long count = countOf(db, "SELECT COUNT(*) FROM " + quoted + " WHERE userID = ?", {user});
+  if (maxCount >= count) return true;
+  if (sql) return run(db, *sql, {user});
+  return run(db,
+             "DELETE FROM " + quoted + " WHERE userID = ? AND id < (SELECT MIN(id) FROM (SELECT id FROM " + quoted +
+                 " WHERE userID = ? ORDER BY insertTime DESC LIMIT ?))",
+             {user, user, static_cast<long long>(maxCount)});
+}

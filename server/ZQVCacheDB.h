@@ -1,0 +1,57 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/SqlValue.h"
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+// The cache databases in the cache folder. Every operation opens its own connection and closes it
+// before returning (a query's caller closes), so threads never share one. Every value goes in as a
+// bound "?" argument; table and column names are quoted identifiers.
+class ZQVCacheDB {
+ public:
+  using Connection = std::shared_ptr<SQLite::Database>;
+  using ResultSet = std::unique_ptr<SQLite::Statement>;
+
+  // The signed-in user's id, or defaultUserID() when there is none or it is empty.
+  static std::string userID();
+  static std::string defaultUserID();
+  // "<md5 of userID()>.db": the per-user database of the chat, contact and group tables.
+  static std::string userDBName();
+  // 1 INTEGER, 2 BOOL, 3 DOUBLE, 4 FLOAT, 5 TEXT, 6 BLOB, anything else TEXT.
+  static std::string getDataTypeWithSqlDataType(int code);
+
+  // The path of `name` in the cache folder (made when missing); nothing when it cannot be made.
+  static std::optional<std::filesystem::path> dbPathWithDBName(const std::string& name);
+  static Connection openDatabaseWithDBName(const std::string& name);
+  static Connection openDatabaseWithDBPath(const std::filesystem::path& path);
+  static void closeDatabaseWithDB(Connection& db, ResultSet& resultSet);
+
+  // Runs one statement with its arguments; false when it failed or the database cannot be opened.
+  static bool executeUpdateDBName(const std::string& name, const std::string& sql, const SqlArgs& args = {});
+  // The statement ready to step through its rows; nothing without a connection or when it fails.
+  static ResultSet executeQueryDB(const Connection& db, const std::string& sql, const SqlArgs& args = {});
+
+  // True when the table exists already; otherwise runs `sql` and answers whether it worked.
+  static bool createTableWithDBName(const std::string& name, const std::string& table, const std::string& sql);
+  static bool tableExistWithDBName(const std::string& name, const std::string& table);
+  static bool tableExistWithDBPath(const std::filesystem::path& path, const std::string& table);
+  // Whether the table has a column of exactly that name.
+  static bool columnExistWithDBPath(const std::filesystem::path& path, const std::string& table,
+                                    const std::string& column);
+  static bool alterTableAddColumnWithDBPath(const std::filesystem::path& path, const std::string& table,
+                                            const std::string& column, int dataType);
+  static bool alterColumnWithDBPath(const std::filesystem::path& path, const std::string& table,
+                                    const std::string& column, int dataType);
+
+  // Keeps the current user's `maxCount` newest rows (by insertTime) of the table. `sql`, when
+  // given, replaces the default delete and gets userID() as its one argument.
+  static bool clearCacheWithDBName(const std::string& name, const std::string& table, long maxCount,
+                                   const std::optional<std::string>& sql = std::nullopt);
+};

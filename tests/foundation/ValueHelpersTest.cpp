@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "foundation/ValueExtensions.h"
+#include "foundation/ZQVBaseModel.h"
+#include "foundation/ZQVObjectUtil.h"
+#include "sys/Json.h"
+
+using sys::Json;
+
+namespace {
+
+struct ConvertCase {
+  const char* name;
+  std::optional<Json> input;  // nothing = missing value
+  Json string;
+  Json array;
+  Json dictionary;
+};
+
+TEST(BaseModel, ConvertsEveryJsonKind) {
+  const Json arr = Json::array({1, "a"});
+  const Json obj = Json::object({{"k", 1}});
+  const ConvertCase cases[] = {
+      {"missing", std::nullopt, "", Json::array(), Json::object()},
+      {"text", Json("abc"), "abc", "abc", "abc"},
+      {"integer", Json(12), "12", 12, 12},
+      {"negative", Json(-7), "-7", -7, -7},
+      {"fraction", Json(1.5), "1.5", 1.5, 1.5},
+      {"whole double", Json(3.0), "3", 3.0, 3.0},
+      {"true", Json(true), "1", true, true},
+      {"null", Json(nullptr), nullptr, nullptr, nullptr},
+      {"array", std::make_optional(arr), arr, arr, arr},
+      {"dictionary", std::make_optional(obj), obj, obj, obj},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json* in = c.input ? &*c.input : nullptr;
+    EXPECT_EQ(ZQVBaseModel::convertToString(in), c.string);
+    EXPECT_EQ(ZQVBaseModel::convertToArray(in), c.array);
+    EXPECT_EQ(ZQVBaseModel::convertToDictionary(in), c.dictionary);
+  }
+}
+
+TEST(BaseModel, ReadsKeysOfADictionary) {
+  const Json reply = {{"id", 42}, {"name", nullptr}};
+  EXPECT_EQ(ZQVBaseModel::convertToString(reply, "id"), "42");
+  EXPECT_EQ(ZQVBaseModel::convertToString(reply, "absent"), "");
+  EXPECT_TRUE(ZQVBaseModel::convertToString(reply, "name").is_null());
+  EXPECT_EQ(ZQVBaseModel::convertToArray(Json("not a dictionary"), "id"), Json::array());
+}
+
+TEST(ObjectUtil, ValidString) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false}, {"null", false}, {"(null)", false}, {"NULL", true}, {" ", true}, {"abc", true}, {"null ", true},
+  };
+  for (const auto& [text, valid] : cases) EXPECT_EQ(ZQVObjectUtil::isValidString(text), valid) << '"' << text << '"';
+}
+
+TEST(ValueExtensions, ChineseText) {
+  EXPECT_TRUE(isChinese("张三"));
+  EXPECT_FALSE(isChinese(""));
+  EXPECT_FALSE(isChinese("张a"));
+  EXPECT_FALSE(isChinese("龦"));  // U+9FA6, past the range
+}
+
+TEST(ValueExtensions, ArchiveRoundTripKeepsKindsAndOrder) {
+  const Json value = {{"z", 1}, {"a", Json::array({"x", nullptr, 2.5})}, {"m", Json::object({{"k", true}})}};
+  auto back = toObj(toData(value));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->dump(), value.dump());
+  EXPECT_EQ(toObj(toData(Json("text"))), Json("text"));
+  EXPECT_FALSE(toObj({0xff, 0x00, 0x13}));
+  EXPECT_FALSE(toObj({}));
+}
+
+TEST(ValueExtensions, UrlStringAndJsonString) {
+  EXPECT_EQ(toUrlString(Json::object()), "");
+  EXPECT_EQ(toUrlString(Json{{"a", "1"}}), "a=1");
+  EXPECT_EQ(toUrlString(Json{{"b", 2}, {"a", "x y"}}), "b=2&a=x y");
+  EXPECT_EQ(Json::parse(toJSONString(Json{{"a", "/"}})), (Json{{"a", "/"}}));
+}
+
+TEST(ValueExtensions, ExtraInfoIsAbsentUntilSet) {
+  ZQVExtraInfo holder;
+  EXPECT_FALSE(holder.extraInfo());
+  const Json info{{"classInfo", "c1"}};
+  holder.setExtraInfo(&info);
+  EXPECT_EQ((*holder.extraInfo())["classInfo"], "c1");
+}
+
+}  // namespace

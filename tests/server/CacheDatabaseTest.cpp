@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <thread>
+#include <vector>
+
+#include "ServerFixture.h"
+#include "server/ZQVCacheDB.h"
+#include "server/ZQVUserInfoOperation.h"
+#include "sys/DateFormat.h"
+#include "sys/Sandbox.h"
+#include "sys/Text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CacheDatabase : public ServerFixture {
+ protected:
+  const std::string db = "chat.db";
+  fs::path path() { return *ZQVCacheDB::dbPathWithDBName(db); }
+
+  void makeChatTable() {
+    ASSERT_TRUE(ZQVCacheDB::createTableWithDBName(
+        db, "chat", "CREATE TABLE chat (id INTEGER PRIMARY KEY AUTOINCREMENT, userID TEXT, insertTime TEXT, typeID TEXT)"));
+  }
+  void insertRows(const std::string& owner, int count, int firstSecond = 0) {
+    for (int i = 0; i < count; ++i) {
+      const std::string stamp = sys::formatDate(env.now() + firstSecond + i, "yyyy-MM-dd HH:mm:ss");
+      ASSERT_TRUE(ZQVCacheDB::executeUpdateDBName(db, "INSERT INTO chat (userID, insertTime) VALUES (?, ?)", {owner, stamp}));
+    }
+  }
+  std::vector<long long> idsOf(const std::string& owner) {
+    auto conn = ZQVCacheDB::openDatabaseWithDBName(db);
+    auto rs = ZQVCacheDB::executeQueryDB(conn, "SELECT id FROM chat WHERE userID = ? ORDER BY id", {owner});
+    std::vector<long long> ids;
+    while (rs && rs->executeStep()) ids.push_back(rs->getColumn(0).getInt64());
+    ZQVCacheDB::closeDatabaseWithDB(conn, rs);
+    return ids;
+  }
+};
+
+TEST_F(CacheDatabase, UserIdFallsBackToTenZeros) {
+  EXPECT_EQ(ZQVCacheDB::userID(), "0000000000");
+  user = "";
+  EXPECT_EQ(ZQVCacheDB::userID(), "0000000000");
+  user = "u7";
+  EXPECT_EQ(ZQVCacheDB::userID(), "u7");
+  EXPECT_EQ(ZQVCacheDB::userDBName(), sys::md5Hex("u7") + ".db");
+}
+
+TEST_F(CacheDatabase, DataTypeCodes) {
+  const std::pair<int, const char*> cases[] = {{1, "INTEGER"}, {2, "BOOL"}, {3, "DOUBLE"}, {4, "FLOAT"},
+                                               {5, "TEXT"},    {6, "BLOB"}, {0, "TEXT"},   {99, "TEXT"}};
+  for (const auto& [code, type] : cases) EXPECT_EQ(ZQVCacheDB::getDataTypeWithSqlDataType(code), type) << code;
+}
+
+TEST_F(CacheDatabase, CreatingAnExistingTableRunsNothing) {
+  makeChatTable();
+  EXPECT_TRUE(ZQVCacheDB::createTableWithDBName(db, "chat", "this is not SQL"));
+  EXPECT_FALSE(ZQVCacheDB::createTableWithDBName(db, "other", "this is not SQL"));
+  EXPECT_TRUE(ZQVCacheDB::tableExistWithDBName(db, "chat"));
+  EXPECT_FALSE(ZQVCacheDB::tableExistWithDBName(db, "other"));
+}
+
+TEST_F(CacheDatabase, AddsMissingColumnsByExactName) {
+  makeChatTable();
+  // "type" is part of "typeID" and of the table's SQL, but it is not a column.
+  EXPECT_FALSE(ZQVCacheDB::columnExistWithDBPath(path(), "chat", "type"));
+  EXPECT_TRUE(ZQVCacheDB::alterTableAddColumnWithDBPath(path(), "chat", "type", 1));
+  EXPECT_TRUE(ZQVCacheDB::columnExistWithDBPath(path(), "chat", "type"));
+  EXPECT_TRUE(ZQVCacheDB::alterTableAddColumnWithDBPath(path(), "chat", "type", 1));  // present: nothing to do
+
+  SQLite::Database check(path().string());
+  SQLite::Statement info(check, "SELECT type FROM pragma_table_info('chat') WHERE name = 'type'");
+  ASSERT_TRUE(info.executeStep());
+  EXPECT_EQ(info.getColumn(0).getString(), "INTEGER");
+  SQLite::Statement count(check, "SELECT COUNT(*) FROM pragma_table_info('chat')");
+  ASSERT_TRUE(count.executeStep());
+  EXPECT_EQ(count.getColumn(0).getInt(), 5);
+  EXPECT_FALSE(ZQVCacheDB::alterColumnWithDBPath(path(), "missing", "x", 5));
+}
+
+TEST_F(CacheDatabase, NamesAndValuesCannotChangeTheStatement) {
+  makeChatTable();
+  const std::string hostile = "x'); DROP TABLE chat; --";
+  EXPECT_TRUE(ZQVCacheDB::executeUpdateDBName(db, "INSERT INTO chat (userID) VALUES (?)", {hostile}));
+  EXPECT_EQ(idsOf(hostile).size(), 1u);
+  EXPECT_FALSE(ZQVCacheDB::alterColumnWithDBPath(path(), "chat\"; DROP TABLE chat; --", "c", 5));
+  EXPECT_TRUE(ZQVCacheDB::alterTableAddColumnWithDBPath(path(), "chat", "odd \"name\"", 5));
+  EXPECT_TRUE(ZQVCacheDB::columnExistWithDBPath(path(), "chat", "odd \"name\""));
+  EXPECT_TRUE(ZQVCacheDB::tableExistWithDBName(db, "chat"));
+}
+
+TEST_F(CacheDatabase, TrimKeepsTheUsersNewestRows) {
+  makeChatTable();
+  user = "u1";
+  insertRows("u1", 50);
+  EXPECT_TRUE(ZQVCacheDB::clearCacheWithDBName(db, "chat", 50));
+  EXPECT_EQ(idsOf("u1").size(), 50u);
+  insertRows("u1", 1, 50);
+  EXPECT_TRUE(ZQVCacheDB::clearCacheWithDBName(db, "chat", 50));
+  const auto ids = idsOf("u1");
+  ASSERT_EQ(ids.size(), 50u);
+  EXPECT_EQ(ids.front(), 2);  // the oldest went
+}
+
+TEST_F(CacheDatabase, TrimLeavesOtherUsersAlone) {
+  makeChatTable();
+  insertRows("other", 5);
+  user = "u1";
+  insertRows("u1", 10, 10);
+  insertRows("other", 5, 30);
+  EXPECT_TRUE(ZQVCacheDB::clearCacheWithDBName(db, "chat", 3));
+  EXPECT_EQ(idsOf("u1"), (std::vector<long long>{13, 14, 15}));
+  EXPECT_EQ(idsOf("other").size(), 10u);
+  EXPECT_FALSE(ZQVCacheDB::clearCacheWithDBName(db, "missing", 3));
+}
+
+TEST_F(CacheDatabase, TrimWithAStatementOfTheCaller) {
+  makeChatTable();
+  user = "u1";
+  insertRows("u1", 4);
+  EXPECT_TRUE(ZQVCacheDB::clearCacheWithDBName(db, "chat", 2, std::string("DELETE FROM chat WHERE userID = ?")));
+  EXPECT_TRUE(idsOf("u1").empty());
+}
+
+TEST_F(CacheDatabase, QueryWithoutConnectionGivesNothing) {
+  EXPECT_FALSE(ZQVCacheDB::executeQueryDB(nullptr, "SELECT 1"));
+  auto conn = ZQVCacheDB::openDatabaseWithDBName(db);
+  EXPECT_FALSE(ZQVCacheDB::executeQueryDB(conn, "SELECT * FROM nowhere"));
+  EXPECT_FALSE(ZQVCacheDB::executeUpdateDBName(db, "INSERT INTO nowhere VALUES (?)", {1LL}));
+}
+
+TEST_F(CacheDatabase, ReferenceDatabaseIsOneSharedConnection) {
+  EXPECT_FALSE(ZQVUserInfoOperation::dbExists());
+  {
+    auto first = ZQVUserInfoOperation::openDatabase();
+    ASSERT_TRUE(first);
+    first->exec("CREATE TABLE IF NOT EXISTS grade (id INTEGER)");
+  }
+  EXPECT_TRUE(ZQVUserInfoOperation::dbExists());
+  EXPECT_EQ(ZQVUserInfoOperation::dbPath(), sys::Sandbox::documents() / "userinfodatabase.db");
+  SQLite::Database* a = ZQVUserInfoOperation::openDatabase().get();
+  SQLite::Database* b = ZQVUserInfoOperation::openDatabase().get();
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(ZQVUserInfoOperation::executeUpdateWithSqlString("INSERT INTO grade VALUES (1)"));
+  // Closed, it opens again on the next use.
+  ZQVUserInfoOperation::closeDatabase();
+  auto again = ZQVUserInfoOperation::openDatabase();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->execAndGet("SELECT COUNT(*) FROM grade").getInt(), 1);
+}
+
+TEST_F(CacheDatabase, SharedConnectionServesOneThreadAtATime) {
+  ZQVUserInfoOperation::openDatabase()->exec("CREATE TABLE IF NOT EXISTS n (v INTEGER)");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 50; ++i) {
+        auto db = ZQVUserInfoOperation::openDatabase();
+        SQLite::Statement insert(*db, "INSERT INTO n VALUES (?)");
+        insert.bind(1, i);
+        insert.exec();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ZQVUserInfoOperation::openDatabase()->execAndGet("SELECT COUNT(*) FROM n").getInt(), 200);
+}
+
+}  // namespace
