@@ -45,7 +45,8 @@ struct Held {
 };
 
 // Opens a browser on `count` URL pictures and pages through every one of them.
-Held pageThrough(test::UiEnvironment& env, const std::string& base, std::size_t count) {
+Held pageThrough(test::UiEnvironment& env, fake::FakeService& service, std::size_t count) {
+  const std::string base = service.url();
   std::vector<std::string> urls;
   for (std::size_t i = 0; i < count; ++i) urls.push_back(base + "/p/" + std::to_string(i) + ".png");
   net::ImageLoader::shared().clearMemory();
@@ -63,6 +64,7 @@ Held pageThrough(test::UiEnvironment& env, const std::string& base, std::size_t 
     for (std::size_t i = 0; i < count; ++i) {
       browser->jumpToPageAtIndex(i, false);
       env.runUntilIdle();
+      service.clearLog();  // the service's log of requests is not the browser's memory
       held.heap = std::max(held.heap, heapInUse() - before);
       held.pages = std::max(held.pages, browser->visiblePages().size() + browser->recycledPages().size());
       held.photos = std::max(held.photos, browser->cachedPhotoCount());
@@ -90,12 +92,15 @@ void report() {
   auto png = ui::Image::withColor(ui::Color::rgb255(40, 120, 200), {320, 480})->pngData();
   std::string bytes(png.begin(), png.end());
   for (int i = 0; i < 1000; ++i) service.serveFile("/p/" + std::to_string(i) + ".png", bytes);
-  // The loader's own memory cache is bounded separately; keep it small so the figure is the browser's.
-  net::ImageLoader::shared().setMemoryLimit(1u << 20);
+  // The loader's memory cache of encoded pictures has its own bound; keep it below what 100 pictures
+  // fill, so both runs hold it full and the difference is the browser's.
+  net::ImageLoader::shared().setMemoryLimit(bytes.size() * 50);
+  std::printf("photo browser: each picture %zu bytes encoded, %d KiB decoded; loader memory cache %zu KiB\n",
+              bytes.size(), 320 * 480 * 4 / 1024, bytes.size() * 50 / 1024);
 
-  pageThrough(env, service.url(), 20);  // one-time allocations (fonts, pictures, caches) out of the way
-  Held small = pageThrough(env, service.url(), 100);
-  Held large = pageThrough(env, service.url(), 1000);
+  pageThrough(env, service, 20);  // one-time allocations (fonts, pictures, caches) out of the way
+  Held small = pageThrough(env, service, 100);
+  Held large = pageThrough(env, service, 1000);
   std::printf("photo browser: most held while paging: 100 pictures %ld KiB (%zu pages, %zu photos, %zu pictures), "
               "1,000 pictures %ld KiB (%zu pages, %zu photos, %zu pictures)\n",
               small.heap / 1024, small.pages, small.photos, small.pictures, large.heap / 1024, large.pages,
@@ -115,3 +120,4 @@ void BM_PhotoBrowserPaging(benchmark::State& state) {
 BENCHMARK(BM_PhotoBrowserPaging)->Iterations(1);
 
 }  // namespace
+BENCHMARK_MAIN();
