@@ -990,8 +990,7 @@ void LumoPhotoBrowser::actionButtonPressed() {
         [weak] {
           auto self = weak.lock();
           if (self && self->activityViewController_) self->showProgressHUDWithMessage("");
-        },
-        this);
+        });  // not aimed at the browser: the sheet coming up must not cancel it
     sheet->setCompletionHandler([weak](const std::optional<std::string>&, bool) {
       auto self = weak.lock();
       if (!self) return;

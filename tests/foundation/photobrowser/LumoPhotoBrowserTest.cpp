@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "BrowserHarness.h"
+#include "foundation/photobrowser/LumoActivityViewController.h"
 #include "foundation/photobrowser/LumoCircularProgressView.h"
 #include "foundation/photobrowser/LumoToolbar.h"
 #include "foundation/photobrowser/LumoZoomingScrollView.h"
@@ -14,6 +15,8 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
+#include "ui/Pasteboard.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 
 namespace {
@@ -348,6 +351,66 @@ TEST_F(LumoPhotoBrowserTest, SelectionButtonsTellTheDelegate) {
   EXPECT_TRUE(currentPage(*browser)->selectedButton()->isSelected());
   env.advance(6);
   EXPECT_EQ(currentPage(*browser)->selectedButton()->frame().minY(), 20);  // bars hidden
+}
+
+}  // namespace
+
+namespace {
+
+class ActionSource : public PhotoSource {
+ public:
+  bool handles = false;
+  std::vector<std::size_t> actions;
+  bool photoBrowserActionButtonPressedForPhotoAtIndex(LumoPhotoBrowser&, std::size_t index) override {
+    actions.push_back(index);
+    return handles;
+  }
+};
+
+class LumoPhotoBrowserActionTest : public BrowserFixture {};
+
+TEST_F(LumoPhotoBrowserActionTest, ActionItemGoesToTheDelegateOrOpensTheSheet) {
+  auto actions = std::make_shared<ActionSource>();
+  actions->photos = images(2);
+  actions->handles = true;
+  auto browser = LumoPhotoBrowser::createWithDelegate(actions);
+  open(browser);
+  ASSERT_TRUE(browser->actionButton());
+  EXPECT_TRUE(browser->actionButton()->isEnabled());
+  env.tap(*browser->actionButton()->button);
+  EXPECT_EQ(actions->actions, std::vector<std::size_t>{0});
+  EXPECT_FALSE(browser->activityViewController());
+  env.advance(10);
+  EXPECT_FALSE(browser->areControlsHidden());  // shown for good after the action
+
+  // Not handled: the sheet opens; kept open past 2 s, the wait overlay shows under it.
+  actions->handles = false;
+  browser->actionButtonPressed();
+  env.runUntilIdle();
+  auto sheet = browser->activityViewController();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->image(), actions->photos[0]->underlyingImage());
+  EXPECT_EQ(browser->presentedViewController(), nullptr);  // presented by the stack's root
+  env.advance(1.9);
+  EXPECT_FALSE(browser->progressHUD()->isShowing());
+  env.advance(0.2);
+  EXPECT_TRUE(browser->progressHUD()->isShowing());
+  EXPECT_FALSE(browser->navigationController()->navigationBar()->isUserInteractionEnabled());
+
+  env.tap(*env.findByText(LumoActivityViewController::kCopyTitle));
+  env.advance(2);
+  EXPECT_FALSE(browser->activityViewController());
+  EXPECT_FALSE(browser->progressHUD()->isShowing());
+  EXPECT_TRUE(browser->navigationController()->navigationBar()->isUserInteractionEnabled());
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().image(), actions->photos[0]->underlyingImage());
+
+  // Closed within 2 s: no overlay ever.
+  browser->actionButtonPressed();
+  env.runUntilIdle();
+  env.tap(*env.findByText(LumoActivityViewController::kCancelTitle));
+  env.advance(3);
+  EXPECT_FALSE(browser->activityViewController());
+  EXPECT_FALSE(browser->progressHUD()->isShowing());
 }
 
 }  // namespace
