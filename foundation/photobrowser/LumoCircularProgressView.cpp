@@ -29,10 +29,10 @@ void LumoCircularProgressView::draw(ui::Canvas& canvas, const ui::Rect& rect) {
   double thickness = std::max(1.0, outer * thicknessRatio_);
   double radius = outer - thickness / 2;
   ui::Point centre{b.midX(), b.midY()};
-  ui::Canvas::Stroke track{ui::Color::white(1, 0.3), thickness};
+  ui::Canvas::Stroke track{ui::Color::white(1, 0.3), thickness, {}};
   canvas.drawArc(centre, radius, 0, 2 * M_PI, true, track);
   if (progress_ <= 0) return;
-  ui::Canvas::Stroke fill{ui::Color::white(), thickness};
+  ui::Canvas::Stroke fill{ui::Color::white(), thickness, {}};
   double start = -M_PI / 2;
   canvas.drawArc(centre, radius, start, start + 2 * M_PI * progress_, true, fill);
 }

@@ -929,6 +929,8 @@ void LumoPhotoBrowser::showGrid(bool animated) {
   gridController_->view()->setFrame(bounds.offsetBy(0, bounds.height()));
   skipNextPagingScrollViewPositioning_ = true;
   addChildViewController(gridController_);
+  // The platform does not forward appearance to a child added by hand; the grid hears it here.
+  gridController_->beginAppearanceTransition(true, animated);
   view()->addSubview(gridController_->view());
 
   // The action item lives in the toolbar, never on the right of the bar, so the bar keeps its items.
@@ -946,6 +948,7 @@ void LumoPhotoBrowser::showGrid(bool animated) {
       },
       [grid, weak = std::weak_ptr<LumoPhotoBrowser>(std::static_pointer_cast<LumoPhotoBrowser>(shared_from_this()))](
           bool) {
+        grid->endAppearanceTransition();
         if (auto self = weak.lock()) grid->didMoveToParentViewController(self);
       });
 }
@@ -968,9 +971,11 @@ void LumoPhotoBrowser::hideGrid() {
         pagingScrollView_->setFrame(paging);
       },
       [grid, weak](bool) {
+        grid->beginAppearanceTransition(false, true);  // cancels the loads of the thumbnails on screen
         grid->willMoveToParentViewController(nullptr);
         grid->view()->removeFromSuperview();
         grid->removeFromParentViewController();
+        grid->endAppearanceTransition();
         if (auto self = weak.lock()) self->setControlsHidden(false, true, false);
       });
 }
