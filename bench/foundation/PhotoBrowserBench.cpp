@@ -105,7 +105,11 @@ void report() {
               "1,000 pictures %ld KiB (%zu pages, %zu photos, %zu pictures)\n",
               small.heap / 1024, small.pages, small.photos, small.pictures, large.heap / 1024, large.pages,
               large.photos, large.pictures);
-  double ratio = small.heap > 0 ? double(large.heap) / double(small.heap) : 0;
+  if (small.heap <= 0) {
+    std::printf("photo browser: this allocator does not report the heap in use (a sanitizer build?)\n");
+    return;
+  }
+  double ratio = double(large.heap) / double(small.heap);
   std::printf("photo browser: peak memory paging 1,000 URL pictures vs 100: %.2fx (target <= 1.25x)\n", ratio);
 }
 
