@@ -5,6 +5,7 @@
 
 #include "BrowserHarness.h"
 #include "foundation/photobrowser/LumoActivityViewController.h"
+#include "foundation/photobrowser/LumoCaptionView.h"
 #include "foundation/photobrowser/LumoCircularProgressView.h"
 #include "foundation/photobrowser/LumoToolbar.h"
 #include "foundation/photobrowser/LumoZoomingScrollView.h"
@@ -411,6 +412,35 @@ TEST_F(LumoPhotoBrowserActionTest, ActionItemGoesToTheDelegateOrOpensTheSheet) {
   env.advance(3);
   EXPECT_FALSE(browser->activityViewController());
   EXPECT_FALSE(browser->progressHUD()->isShowing());
+}
+
+}  // namespace
+
+namespace {
+
+class LumoPhotoBrowserCaptionTest : public BrowserFixture {};
+
+TEST_F(LumoPhotoBrowserCaptionTest, CaptionsSitAboveTheToolbarAndFadeWithTheBars) {
+  auto captioned = LumoPhoto::photoWithImage(ui::Image::withColor(ui::Color::red(), {100, 100}));
+  captioned->setCaption("孩子的作业照片");
+  source->photos = {captioned, LumoPhoto::photoWithImage(ui::Image::withColor(ui::Color::blue(), {100, 100}))};
+  auto browser = LumoPhotoBrowser::createWithDelegate(source);
+  open(browser);
+  auto page = browser->pageDisplayedAtIndex(0);
+  auto caption = page->captionView();
+  ASSERT_TRUE(caption);
+  EXPECT_TRUE(env.findByText("孩子的作业照片"));
+  double height = caption->sizeThatFits({322, 0}).height;
+  EXPECT_GT(height, 20);
+  EXPECT_EQ(caption->frame(), ui::Rect(10, 568 - 44 - height, 322, height).integral());
+
+  env.advance(6);  // the bars hide, the caption with them
+  EXPECT_EQ(caption->alpha(), 0);
+  EXPECT_EQ(caption->frame().minY(), (568 - 44 - height) + 20);
+
+  flick(*browser);
+  EXPECT_FALSE(browser->pageDisplayedAtIndex(1)->captionView());  // no caption, no bar
+  EXPECT_FALSE(caption->superview());                            // gone with its page
 }
 
 }  // namespace
