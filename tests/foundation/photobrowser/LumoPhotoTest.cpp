@@ -100,11 +100,11 @@ TEST_F(LumoPhotoTest, AnUnloadedOrCancelledLoadKeepsNoPictureAndTellsNobody) {
 }
 
 TEST(LumoPhotoPaths, FileUrlsNameTheirPath) {
-  EXPECT_EQ(LumoPhoto::pathFromFileURL("file:///tmp/a%20b.png"), "/tmp/a b.png");
-  EXPECT_EQ(LumoPhoto::pathFromFileURL("file://localhost/tmp/x.png"), "/tmp/x.png");
+  EXPECT_EQ(LumoPhoto::pathFromFileURL("file:///data/a%20b.png"), "/data/a b.png");
+  EXPECT_EQ(LumoPhoto::pathFromFileURL("file://localhost/data/x.png"), "/data/x.png");
   EXPECT_EQ(LumoPhoto::pathFromFileURL("http://host/x.png"), "");
-  EXPECT_EQ(LumoPhoto::photoWithFilePath("/tmp/中 文.png")->photoURL(), "file:///tmp/%E4%B8%AD%20%E6%96%87.png");
-  EXPECT_EQ(LumoPhoto::pathFromFileURL(LumoPhoto::photoWithFilePath("/tmp/中 文.png")->photoURL()), "/tmp/中 文.png");
+  EXPECT_EQ(LumoPhoto::photoWithFilePath("/data/中 文.png")->photoURL(), "file:///data/%E4%B8%AD%20%E6%96%87.png");
+  EXPECT_EQ(LumoPhoto::pathFromFileURL(LumoPhoto::photoWithFilePath("/data/中 文.png")->photoURL()), "/data/中 文.png");
 }
 
 }  // namespace
