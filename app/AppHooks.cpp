@@ -1,0 +1,38 @@
+#include "app/AppHooks.h"
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "app/ZQVAnalytcs.h"
+#include "app/ZQVAppDelegate.h"
+#include "app/ZQVUpdateView.h"
+#include "contacts/BMLoadPhone.h"
+#include "foundation/FoundationHooks.h"
+#include "groups/ZQVChatManager.h"
+#include "messaging/MessageModelManager.h"
+
+void registerFoundationHooks() {
+  FoundationHooks hooks;
+  hooks.appWindow = []() -> std::shared_ptr<ui::Window> {
+    auto delegate = ZQVAppDelegate::shared();
+    return delegate ? delegate->window() : nullptr;
+  };
+  hooks.signedInAvatar = []() -> std::string {
+    auto user = ZQVUserInformation::loginUser();
+    return user && !user->userId.empty() ? user->avatar : std::string();
+  };
+  hooks.sharedUpdateView = []() -> std::shared_ptr<UpdateViewSource> { return ZQVUpdateView::sharedUpdateView(); };
+  hooks.analyticsEvent = [](const std::string& name) { ZQVAnalytcs::event(name); };
+  hooks.messageDirection = [](const kits::ChatMessage& message) {
+    auto model = MessageModelManager::modelWithMessage(message);
+    return MessageDirection{model->isSender, model->isChatGroup};
+  };
+  hooks.groupNameForIMGroupId = [](const std::string& id) -> std::optional<std::string> {
+    auto group = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID(id);
+    if (!group) return std::nullopt;
+    return group->groupName;
+  };
+  hooks.regExpMatch = [](const std::string& pattern, const std::string& text) {
+    return BMLoadPhone::regExpMatch(pattern, text);
+  };
+  setFoundationHooks(std::move(hooks));
+}

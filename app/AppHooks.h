@@ -1,0 +1,5 @@
+#pragma once
+
+// Tells the foundation's screens and widgets where the app shell, the signed-in user and the chat
+// and contacts services are (call once at start-up, after the delegate is installed).
+void registerFoundationHooks();

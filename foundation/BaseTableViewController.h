@@ -1,0 +1,95 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "foundation/BaseViewController.h"
+#include "foundation/VexoRefreshTableView.h"
+#include "ui/TableView.h"
+
+// The base of every list screen: one plain table under the navigation bar, an optional pull-down
+// header asking for a fresh first page and a pull-up footer asking for the next one.
+//
+// What a list screen does with the base:
+//  1. viewDidLoad(): after BaseTableViewController::viewDidLoad(), call tableviewShow() (or assign
+//     a table of its own with setTableview()), then createHeaderView() when the list refreshes by
+//     pulling down; adjust the table's frame if the screen has other bars; start the first load.
+//     A list that loads once sets allLoad(true) before its first testFinishedLoadData().
+//  2. Override the row count, cell and height operations (the base answers no rows).
+//  3. Override refreshLoad() (from the first page) and, for a paged list, refreshLoadMoreLoad()
+//     (the page after the last one shown). Both are entered with reloading() already true.
+//  4. When any load ends (reply, cached reply, failure or nothing to do): update the rows, reload
+//     the table, setAllLoad() (true when no further page exists; false after a failure, so the
+//     footer stays for another pull), then call testFinishedLoadData() exactly once. Until then
+//     the list takes no new trigger.
+//  5. React to scrolling in scrollViewDidScrollSubView() and scrollViewDidEndDeceleratingSubView(),
+//     not by replacing the scroll operations, so the refresh views keep being fed.
+class BaseTableViewController : public BaseViewController,
+                                public ui::TableViewDataSource,
+                                public ui::TableViewDelegate,
+                                public VexoRefreshTableDelegate {
+ public:
+  // The reuse identifier of the base's own cells.
+  static constexpr const char* kCellIdentifier = "ImageIdentifer";
+
+  void viewDidLoad() override;
+  // Makes the plain table (screen width, screen height − 64), fills it and adds it.
+  virtual void tableviewShow();
+
+  // --- Table (the base answers no rows) ---
+  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override { return 0; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override {
+    return 0.0;
+  }
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+  // --- Scrolling: feeds the header, then the footer, then the hooks ---
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+  virtual void scrollViewDidScrollSubView(ui::ScrollView& scrollView) {}
+  virtual void scrollViewDidEndDeceleratingSubView(ui::ScrollView& scrollView) {}
+
+  // --- Loading ---
+  // Starts a pull-down refresh from code, as a release at 65 points would.
+  virtual void refreshView();
+  // Reloads, removes the footer, then testFinishedLoadData().
+  virtual void getNextPageView();
+  // Ends a load: settles header and footer; the footer goes when allLoad() is true.
+  virtual void testFinishedLoadData();
+  // Builds a new header just above the first row (replacing any old one).
+  virtual void createHeaderView();
+  virtual void finishReloadingData();
+  virtual void setFooterView();
+  virtual void removeFooterView();
+  // 0 runs refreshLoad(), 1 refreshLoadMoreLoad(); reloading() becomes true in any case.
+  virtual void beginToReloadData(int code);
+  // Hooks: load the first page / the next page.
+  virtual void refreshLoad() {}
+  virtual void refreshLoadMoreLoad() {}
+
+  // --- The refresh views' delegate ---
+  void vexoRefreshTableDidTriggerRefresh(int code) override { beginToReloadData(code); }
+  std::optional<bool> vexoRefreshTableDataSourceIsLoading(ui::View& view) override { return reloading_; }
+  std::optional<double> vexoRefreshTableDataSourceLastUpdated(ui::View& view) override;
+
+  // The base screen's, then the footer, the header and the table leave the view tree.
+  void removeViewAddData() override;
+
+  // --- Properties ---
+  const std::shared_ptr<ui::TableView>& tableview() const { return tableview_; }
+  void setTableview(std::shared_ptr<ui::TableView> table) { tableview_ = std::move(table); }
+  const std::shared_ptr<VexoRefreshTableHeaderView>& tableHeadView() const { return tableHeadView_; }
+  const std::shared_ptr<VexoRefreshTableFooterView>& tableFootView() const { return tableFootView_; }
+  bool reloading() const { return reloading_; }
+  void setReloading(bool on) { reloading_ = on; }
+  bool allLoad() const { return allLoad_; }
+  void setAllLoad(bool on) { allLoad_ = on; }
+
+ private:
+  std::shared_ptr<ui::TableView> tableview_;
+  std::shared_ptr<VexoRefreshTableHeaderView> tableHeadView_;
+  std::shared_ptr<VexoRefreshTableFooterView> tableFootView_;
+  bool reloading_ = false;
+  bool allLoad_ = false;
+};

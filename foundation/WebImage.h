@@ -1,0 +1,14 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "ui/Image.h"
+
+namespace ui {
+class ImageView;
+}
+
+// Shows `placeholder` in the picture view, then the picture at `url` once it has loaded (through
+// the shared picture loader and its caches). A later call for the same view wins; a failed load
+// leaves the placeholder. A text that is not a web address is read as a file path.
+void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::string& url, ui::ImagePtr placeholder);

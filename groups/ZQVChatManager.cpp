@@ -1,0 +1,23 @@
+#include "groups/ZQVChatManager.h"
+
+std::shared_ptr<ZQVChatManager> ZQVChatManager::sharedInstance() {
+  static auto instance = std::make_shared<ZQVChatManager>();
+  return instance;
+}
+
+std::vector<std::shared_ptr<ZQVChatGroupModel>> ZQVChatManager::groupInfo() const {
+  std::lock_guard lock(mutex_);
+  return groupInfo_;
+}
+
+void ZQVChatManager::setGroupInfo(std::vector<std::shared_ptr<ZQVChatGroupModel>> groups) {
+  std::lock_guard lock(mutex_);
+  groupInfo_ = std::move(groups);
+}
+
+std::shared_ptr<ZQVChatGroupModel> ZQVChatManager::getGroupWithIMGroupID(const std::string& imGroupId) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& group : groupInfo_)
+    if (group && group->imGroupId == imGroupId) return group;
+  return nullptr;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <memory>
+
+namespace kits {
+class ChatMessage;
+}
+
+// The chat view model of one instant message.
+struct MessageModel {
+  bool isSender = false;     // sent by the signed-in messaging user
+  bool isChatGroup = false;  // a group chat message
+};
+
+class MessageModelManager {
+ public:
+  static std::shared_ptr<MessageModel> modelWithMessage(const kits::ChatMessage& message);
+};

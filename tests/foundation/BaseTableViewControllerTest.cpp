@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "foundation/BaseTableViewCell.h"
+#include "foundation/BaseTableViewController.h"
+#include "foundation/ZQVShowGifImage.h"
+#include "ScreenFixture.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace test {
+namespace {
+
+// A paged list of 44-point rows whose loads the test ends by hand (or at once).
+class SampleList : public BaseTableViewController {
+ public:
+  void viewDidLoad() override {
+    BaseTableViewController::viewDidLoad();
+    tableviewShow();
+    createHeaderView();
+  }
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return rows; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
+    auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(table.dequeueReusableCellWithIdentifier("row"));
+    if (!cell) cell = BaseTableViewCell::create(ui::TableViewCellStyle::Default, "row");
+    cell->textLabel()->setText("第" + std::to_string(path.row) + "行");
+    cell->setIndexPath(path);
+    return cell;
+  }
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 44.0; }
+  void refreshLoad() override {
+    ++firstPages;
+    EXPECT_TRUE(reloading());
+    if (finishAtOnce) finish(20, false);
+  }
+  void refreshLoadMoreLoad() override {
+    ++nextPages;
+    EXPECT_TRUE(reloading());
+  }
+  // What a subclass does at the end of every load.
+  void finish(int total, bool all) {
+    rows = total;
+    tableview()->reloadData();
+    setAllLoad(all);
+    testFinishedLoadData();
+  }
+  int rows = 0, firstPages = 0, nextPages = 0;
+  bool finishAtOnce = false;
+};
+
+struct ListTest : ScreenTest {
+  std::shared_ptr<SampleList> list = std::make_shared<SampleList>();
+  void SetUp() override {
+    showInNavigation(list);
+    list->finish(20, false);  // the first load, started by the screen itself
+  }
+  ui::TableView& table() { return *list->tableview(); }
+  // A finger drags the list by `dy` (down is positive) and, unless told otherwise, lets go.
+  void drag(double dy, bool release = true) {
+    table().beginTracking();
+    table().dragTo({0, dy});
+    if (release) table().endDrag({0, 0});
+  }
+  double maxOffset() { return table().contentSize().height - table().frame().height(); }
+};
+
+TEST_F(ListTest, TheTableSitsUnderTheBarWithTheHeaderJustAboveTheFirstRow) {
+  EXPECT_EQ(table().frame(), ui::Rect(0, 0, 375, 667 - 64));
+  auto header = list->tableHeadView();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->frame(), ui::Rect(0, -603, 375, 603));
+  EXPECT_EQ(header->statusLabel()->text(), "下拉即可刷新");
+  ASSERT_NE(list->tableFootView(), nullptr) << "a further page may exist";
+  EXPECT_DOUBLE_EQ(list->tableFootView()->frame().y(), 20 * 44);
+  list->createHeaderView();
+  int headers = 0;
+  for (auto& v : table().subviews()) headers += dynamic_cast<VexoRefreshTableHeaderView*>(v.get()) != nullptr;
+  EXPECT_EQ(headers, 1);
+}
+
+TEST_F(ListTest, ThePullDownHeaderChangesStateOnlyPastTheThreshold) {
+  auto header = list->tableHeadView();
+  drag(65, false);
+  EXPECT_EQ(header->state(), VexoRefreshState::Normal) << "exactly 65 is not past it";
+  table().dragTo({0, 66});
+  EXPECT_EQ(header->state(), VexoRefreshState::Pulling);
+  EXPECT_EQ(header->statusLabel()->text(), "松开即可刷新");
+  env.advance(0.2);
+  EXPECT_NEAR(header->arrow()->transform().b, 0, 1e-9);  // turned by π: sin π
+  EXPECT_NEAR(header->arrow()->transform().a, -1, 1e-9);
+  table().dragTo({0, 64});
+  EXPECT_EQ(header->state(), VexoRefreshState::Normal);
+  table().endDrag({0, 0});
+  EXPECT_EQ(list->firstPages, 0);
+}
+
+TEST_F(ListTest, AReleaseAtSixtyFiveRefreshesAndTheEndOfTheLoadSettlesTheHeader) {
+  auto header = list->tableHeadView();
+  drag(65);
+  EXPECT_EQ(list->firstPages, 1);
+  EXPECT_EQ(header->state(), VexoRefreshState::Loading);
+  EXPECT_TRUE(header->gifImage()->isAnimating());
+  EXPECT_TRUE(header->arrow()->isHidden());
+  EXPECT_DOUBLE_EQ(table().contentInset().top, 60);
+
+  drag(10);
+  EXPECT_EQ(list->firstPages, 1) << "no new trigger while a load runs";
+
+  list->finish(20, false);
+  EXPECT_FALSE(list->reloading());
+  EXPECT_EQ(header->state(), VexoRefreshState::Normal);
+  EXPECT_FALSE(header->gifImage()->isAnimating());
+  EXPECT_DOUBLE_EQ(table().contentInset().top, 0);
+}
+
+TEST_F(ListTest, WhileLoadingTheTopInsetFollowsTheOffsetUpToSixty) {
+  drag(70);
+  ASSERT_EQ(list->tableHeadView()->state(), VexoRefreshState::Loading);
+  struct Case {
+    double y, inset;
+  } cases[] = {{-30, 30}, {-100, 60}, {0, 0}, {40, 0}};
+  for (auto& c : cases) {
+    table().setContentOffset({0, c.y});
+    EXPECT_DOUBLE_EQ(table().contentInset().top, c.inset) << c.y;
+  }
+}
+
+TEST_F(ListTest, ALoadThatEndsBeforeTheTriggerReturnsLeavesTheHeaderIdle) {
+  list->finishAtOnce = true;
+  drag(80);
+  EXPECT_EQ(list->firstPages, 1);
+  EXPECT_EQ(list->tableHeadView()->state(), VexoRefreshState::Normal);
+  EXPECT_DOUBLE_EQ(table().contentInset().top, 0);
+  EXPECT_EQ(list->nextPages, 0) << "the footer is not triggered by a pull-down";
+}
+
+TEST_F(ListTest, PullingUpPastTheContentEndAsksForTheNextPage) {
+  auto footer = list->tableFootView();
+  table().setContentOffset({0, maxOffset()});
+  drag(-65);
+  EXPECT_EQ(list->nextPages, 0) << "P must exceed 65";
+  table().setContentOffset({0, maxOffset()});
+  drag(-66, false);
+  EXPECT_EQ(footer->state(), VexoRefreshState::Pulling);
+  table().endDrag({0, 0});
+  EXPECT_EQ(list->nextPages, 1);
+  EXPECT_EQ(footer->state(), VexoRefreshState::Loading);
+  EXPECT_DOUBLE_EQ(table().contentInset().bottom, 65);
+
+  list->finish(40, false);
+  EXPECT_EQ(list->tableFootView()->state(), VexoRefreshState::Normal);
+  EXPECT_DOUBLE_EQ(list->tableFootView()->frame().y(), 40 * 44) << "moved under the new rows";
+  EXPECT_EQ(list->tableFootView()->statusLabel()->text(), "上拉加载更多");
+}
+
+TEST_F(ListTest, AllLoadedRemovesTheFooterAndStopsPaging) {
+  list->finish(25, true);
+  EXPECT_EQ(list->tableFootView(), nullptr);
+  table().setContentOffset({0, maxOffset()});
+  drag(-120);
+  EXPECT_EQ(list->nextPages, 0);
+  // A failed load keeps (or brings back) the footer for another pull.
+  list->finish(25, false);
+  EXPECT_NE(list->tableFootView(), nullptr);
+}
+
+TEST_F(ListTest, AnUnknownTriggerCodeBlocksFurtherPullsUntilTheLoadEnds) {
+  list->beginToReloadData(7);
+  EXPECT_TRUE(list->reloading());
+  EXPECT_EQ(list->firstPages + list->nextPages, 0);
+  drag(90);
+  EXPECT_EQ(list->firstPages, 0);
+  list->testFinishedLoadData();
+  drag(90);
+  EXPECT_EQ(list->firstPages, 1);
+}
+
+TEST_F(ListTest, RefreshViewStartsAPullDownFromCode) {
+  list->refreshView();
+  EXPECT_EQ(list->firstPages, 1);
+  EXPECT_EQ(list->tableHeadView()->state(), VexoRefreshState::Loading);
+}
+
+TEST_F(ListTest, LeavingTakesTheTableAndTheRefreshViewsOut) {
+  list->removeViewAddData();
+  EXPECT_EQ(list->tableview()->superview(), nullptr);
+  EXPECT_EQ(list->tableHeadView()->superview(), nullptr);
+  EXPECT_EQ(list->tableFootView()->superview(), nullptr);
+}
+
+struct LongPressDelegate : BaseTableCellDelegate {
+  std::vector<ui::IndexPath> pressed;
+  void cellImageViewLongPressAtIndexPath(const ui::IndexPath& path) override { pressed.push_back(path); }
+};
+
+TEST_F(ListTest, ALongPressReportsTheCellsIndexPathOnlyWithADelegate) {
+  auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(table().cellForRowAtIndexPath({0, 2}));
+  ASSERT_NE(cell, nullptr);
+  env.longPress(*cell);  // no delegate: nothing
+  auto delegate = std::make_shared<LongPressDelegate>();
+  cell->setDelegate(delegate);
+  cell->setIndexPath(std::nullopt);
+  env.longPress(*cell);
+  EXPECT_TRUE(delegate->pressed.empty());
+  cell->setIndexPath(ui::IndexPath{0, 2});
+  env.longPress(*cell);
+  ASSERT_EQ(delegate->pressed.size(), 1u);
+  EXPECT_EQ(delegate->pressed[0], (ui::IndexPath{0, 2}));
+  // The cell's own layout: picture, text after it, hairline at the bottom.
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->imageView()->frame(), ui::Rect(10, 8, 34, 34));
+  EXPECT_DOUBLE_EQ(cell->textLabel()->frame().x(), 54);
+  EXPECT_DOUBLE_EQ(cell->bottomLineView()->frame().height(), 0.5);
+}
+
+TEST_F(ListTest, ThePulledHeaderShowsItsGreyAndText) {
+  drag(100, false);
+  auto shot = env.snapshot();
+  // Under the bar, the pulled-in strip of the header is grey 236/256.
+  EXPECT_TRUE(near(UiEnvironment::colorAt(shot, {5, 64 + 20}), ui::Color::rgb256(236, 236, 236)));
+  EXPECT_NE(env.findByText("松开即可刷新"), nullptr);
+  table().endDrag({0, 0});
+}
+
+}  // namespace
+}  // namespace test
