@@ -203,6 +203,7 @@ struct CurlWorker::State {
   std::deque<std::shared_ptr<HttpOperation>> toStart;
   std::vector<const HttpOperation*> toStop;
   bool quitting = false;
+  bool closeIdle = false;
 
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
@@ -210,7 +211,22 @@ struct CurlWorker::State {
   std::vector<CURL*> spare;
   std::thread thread;
 
-  void wake() { curl_multi_wakeup(multi); }
+  // Any thread. Under the mutex because the worker may swap the multi handle.
+  void wake() {
+    std::lock_guard lock(mutex);
+    curl_multi_wakeup(multi);
+  }
+
+  // Worker: a fresh multi handle drops every cached connection.
+  void dropConnections() {
+    CURLM* old = multi;
+    {
+      std::lock_guard lock(mutex);
+      multi = curl_multi_init();
+      closeIdle = false;
+    }
+    curl_multi_cleanup(old);
+  }
 
   // Posts the outcome to the main loop. The transfer counts as activity until the posted call has
   // run (or was dropped by a reset loop), so the loop wakes once per transfer, not twice.
@@ -391,12 +407,15 @@ struct CurlWorker::State {
     for (;;) {
       std::deque<std::shared_ptr<HttpOperation>> starting;
       std::vector<const HttpOperation*> stopping;
+      bool closing;
       {
         std::lock_guard lock(mutex);
         if (quitting) break;
         starting.swap(toStart);
         stopping.swap(toStop);
+        closing = closeIdle;
       }
+      if (closing && running.empty() && starting.empty()) dropConnections();
       for (auto& op : starting) startOne(std::move(op));
       for (const HttpOperation* op : stopping) {
         for (auto& [easy, t] : running) {
@@ -457,6 +476,14 @@ void CurlWorker::start(std::shared_ptr<HttpOperation> operation) {
   {
     std::lock_guard lock(d_->mutex);
     d_->toStart.push_back(std::move(operation));
+  }
+  d_->wake();
+}
+
+void CurlWorker::closeIdleConnections() {
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->closeIdle = true;
   }
   d_->wake();
 }

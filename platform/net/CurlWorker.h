@@ -16,6 +16,9 @@ class CurlWorker {
   // Stops the operation's transfer if it is still running; its handlers stay silent either way.
   void stop(const HttpOperation* operation);
 
+  // Closes the connections kept open for reuse, once no transfer runs.
+  void closeIdleConnections();
+
   // Worker thread: hands the latest progress to the main loop, one pending delivery at a time.
   static void publishProgress(const std::shared_ptr<HttpOperation>& operation, std::int64_t received,
                               std::int64_t expected);

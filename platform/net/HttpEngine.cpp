@@ -49,4 +49,6 @@ void HttpEngine::cancel(const std::shared_ptr<HttpOperation>& operation) {
   if (operation) operation->cancel();
 }
 
+void HttpEngine::closeIdleConnections() { CurlWorker::shared().closeIdleConnections(); }
+
 }  // namespace net

@@ -40,6 +40,9 @@ class HttpEngine {
   void cancelAll();
   // Cancels `operation`; nothing given, nothing done.
   static void cancel(const std::shared_ptr<HttpOperation>& operation);
+  // Closes the connections kept open between transfers as soon as none is running (a test does
+  // this before stopping its server, which would otherwise wait for them).
+  static void closeIdleConnections();
 
  private:
   std::string hostName_;

@@ -14,6 +14,22 @@ enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, Num
                           EmailAddress, DecimalPad };
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 
+// How a text input wants its keyboard: the keys and the return key.
+class TextInputTraits {
+ public:
+  KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+  ReturnKeyType returnKeyType() const { return returnKeyType_; }
+  void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+  bool enablesReturnKeyAutomatically() const { return enablesReturnKey_; }
+  void setEnablesReturnKeyAutomatically(bool on) { enablesReturnKey_ = on; }
+
+ private:
+  KeyboardType keyboardType_ = KeyboardType::Default;
+  ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+  bool enablesReturnKey_ = false;
+};
+
 // What a keyboard notification carries: frames in screen coordinates, the animation's duration
 // in seconds and its curve.
 struct KeyboardInfo {

@@ -761,7 +761,6 @@ void TableView::touchesBegan(const Touches& touches, const Event& event) {
 
 void TableView::touchesMoved(const Touches& touches, const Event& event) {
   if (touches.empty()) return;
-  Point p = touches.front()->locationInView(this);
   // The content moves with the finger, so measure in window coordinates for the swipe.
   Point w = touches.front()->locationInWindow;
   Point w0 = convertPoint(touchDown_, nullptr);
@@ -773,7 +772,6 @@ void TableView::touchesMoved(const Touches& touches, const Event& event) {
     return;
   }
   if (swipeHandled_) return;
-  (void)p;
   ScrollView::touchesMoved(touches, event);
 }
 

@@ -12,13 +12,6 @@ namespace ui {
 
 namespace {
 
-Canvas::Stroke pen(const Color& color, double width) {
-  Canvas::Stroke s;
-  s.color = color;
-  s.width = width;
-  return s;
-}
-
 constexpr double kMargin = 15;
 constexpr double kAccessoryWidth = 33;
 constexpr double kEditingControlWidth = 38;
@@ -32,8 +25,8 @@ class AccessoryMark : public View {
     setOpaque(false);
   }
   void draw(Canvas& canvas, const Rect&) override {
-    Canvas::Stroke grey = pen(Color::rgb255(199, 199, 204), 2);
-    Canvas::Stroke tint = pen(tintColor(), 2);
+    Canvas::Stroke grey = Canvas::Stroke{Color::rgb255(199, 199, 204), 2, {}};
+    Canvas::Stroke tint = Canvas::Stroke{tintColor(), 2, {}};
     Rect b = bounds();
     switch (type_) {
       case TableViewCellAccessoryType::DisclosureIndicator:
@@ -43,7 +36,7 @@ class AccessoryMark : public View {
         canvas.strokePolyline({{b.minX() + 3, b.midY()}, {b.midX() - 1, b.maxY() - 5}, {b.maxX() - 3, b.minY() + 4}}, tint);
         break;
       default:
-        canvas.strokeEllipse(b.insetBy(1, 1), pen(tintColor(), 1));
+        canvas.strokeEllipse(b.insetBy(1, 1), Canvas::Stroke{tintColor(), 1, {}});
         canvas.drawLine({b.midX(), b.midY() - 1}, {b.midX(), b.midY() + 5}, tint);
         canvas.fillEllipse({b.midX() - 1, b.midY() - 5, 2, 2}, tintColor());
         break;

@@ -11,13 +11,6 @@ namespace ui {
 
 namespace {
 
-Canvas::Stroke pen(const Color& color, double width) {
-  Canvas::Stroke s;
-  s.color = color;
-  s.width = width;
-  return s;
-}
-
 constexpr double kClearButtonSize = 19;
 constexpr double kPadding = 7;
 
@@ -197,13 +190,13 @@ void TextField::draw(Canvas& canvas, const Rect&) {
   Rect b = bounds();
   switch (borderStyle_) {
     case TextBorderStyle::Line:
-      canvas.strokeRect(b.insetBy(0.5, 0.5), pen(Color::black(), 1));
+      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{Color::black(), 1, {}});
       break;
     case TextBorderStyle::Bezel:
-      canvas.strokeRect(b.insetBy(0.5, 0.5), pen(Color::gray(), 1));
+      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{Color::gray(), 1, {}});
       break;
     case TextBorderStyle::RoundedRect:
-      canvas.strokeRect(b.insetBy(0.5, 0.5), pen(Color::rgb255(204, 204, 204), 1), 5);
+      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{Color::rgb255(204, 204, 204), 1, {}}, 5);
       break;
     case TextBorderStyle::None:
       break;
@@ -227,7 +220,7 @@ bool TextField::becomeFirstResponder() {
   editing_ = true;
   if (clearsOnBegin_ && hasText()) buffer_.setText("");
   refresh();
-  Keyboard::shared().attach(keyboardType_, returnKeyType_);
+  Keyboard::shared().attach(keyboardType(), returnKeyType());
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(ControlEvent::EditingDidBegin);
   sys::NotificationCenter::defaultCenter().post(TextDidBeginEditingNotification, this);

@@ -37,7 +37,7 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // A one-line text input. Typing arrives through insertText/deleteBackward while the field is first
 // responder; each change asks the delegate first, then sends EditingChanged and posts
 // TextDidChangeNotification with the field as object. Setting the text from code does neither.
-class TextField : public Control {
+class TextField : public Control, public TextInputTraits {
  public:
   static constexpr const char* TextDidBeginEditingNotification = "TextFieldTextDidBeginEditingNotification";
   static constexpr const char* TextDidChangeNotification = "TextFieldTextDidChangeNotification";
@@ -67,12 +67,6 @@ class TextField : public Control {
   bool isSecureTextEntry() const { return secure_; }
   // Switching keeps the text; only its look changes.
   void setSecureTextEntry(bool secure);
-  KeyboardType keyboardType() const { return keyboardType_; }
-  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-  ReturnKeyType returnKeyType() const { return returnKeyType_; }
-  void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
-  bool enablesReturnKeyAutomatically() const { return enablesReturnKey_; }
-  void setEnablesReturnKeyAutomatically(bool on) { enablesReturnKey_ = on; }
   bool clearsOnBeginEditing() const { return clearsOnBegin_; }
   void setClearsOnBeginEditing(bool on) { clearsOnBegin_ = on; }
 
@@ -129,9 +123,6 @@ class TextField : public Control {
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Natural;
   bool secure_ = false;
-  KeyboardType keyboardType_ = KeyboardType::Default;
-  ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
-  bool enablesReturnKey_ = false;
   bool clearsOnBegin_ = false;
   TextBorderStyle borderStyle_ = TextBorderStyle::None;
   TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;

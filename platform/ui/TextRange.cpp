@@ -42,17 +42,6 @@ bool joinsPrevious(char32_t cp) {
 
 }  // namespace
 
-std::size_t utf16Length(std::string_view utf8) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t n = sequenceLength(static_cast<unsigned char>(utf8[i]));
-    if (i + n > utf8.size()) n = 1;
-    units += n == 4 ? 2 : 1;
-    i += n;
-  }
-  return units;
-}
-
 std::size_t utf8OffsetOfUtf16(std::string_view utf8, std::size_t index) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -64,18 +53,6 @@ std::size_t utf8OffsetOfUtf16(std::string_view utf8, std::size_t index) {
     i += n;
   }
   return utf8.size();
-}
-
-std::string replacingUtf16Range(std::string_view utf8, TextRange range, std::string_view replacement) {
-  std::size_t begin = utf8OffsetOfUtf16(utf8, range.location);
-  std::size_t end = utf8OffsetOfUtf16(utf8, range.location + range.length);
-  if (end < begin) end = begin;
-  std::string out;
-  out.reserve(utf8.size() - (end - begin) + replacement.size());
-  out.append(utf8.substr(0, begin));
-  out.append(replacement);
-  out.append(utf8.substr(end));
-  return out;
 }
 
 TextRange lastComposedCharacterRange(std::string_view utf8, std::size_t end) {

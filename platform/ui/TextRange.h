@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "sys/Text.h"
+
 namespace ui {
 
 // A stretch of text counted in UTF-16 code units, as text positions, lengths and limits are.
@@ -13,13 +15,14 @@ struct TextRange {
   bool operator==(const TextRange&) const = default;
 };
 
-// UTF-16 code units of a UTF-8 text (a character outside the basic plane counts two).
-std::size_t utf16Length(std::string_view utf8);
+using sys::utf16Length;
 // The byte offset in `utf8` where UTF-16 unit `index` starts; the text's size when past the end.
 // An index inside a surrogate pair moves to the start of that character.
 std::size_t utf8OffsetOfUtf16(std::string_view utf8, std::size_t index);
-// `utf8` with the UTF-16 range replaced by `replacement`; the range is clamped to the text.
-std::string replacingUtf16Range(std::string_view utf8, TextRange range, std::string_view replacement);
+// `utf8` with the UTF-16 range replaced by `replacement` (clamped to whole characters).
+inline std::string replacingUtf16Range(std::string_view utf8, TextRange range, std::string_view replacement) {
+  return sys::utf16Replace(utf8, range.location, range.length, replacement);
+}
 // The UTF-16 range of the last user-perceived piece before `end`: a character, or a face made of
 // several code points joined together, so that one backspace removes it whole.
 TextRange lastComposedCharacterRange(std::string_view utf8, std::size_t end);

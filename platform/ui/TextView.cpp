@@ -123,7 +123,7 @@ bool TextView::becomeFirstResponder() {
     if (!ScrollView::becomeFirstResponder()) return false;
   }
   editing_ = true;
-  Keyboard::shared().attach(keyboardType_, returnKeyType_);
+  Keyboard::shared().attach(keyboardType(), returnKeyType());
   if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
   sys::NotificationCenter::defaultCenter().post(TextDidBeginEditingNotification, this);
   return true;

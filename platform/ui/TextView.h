@@ -32,7 +32,7 @@ class TextViewDelegate : public ScrollViewDelegate {
 
 // A multi-line text input that scrolls its text. Its content height is the height the text needs
 // in its width plus the text container's insets.
-class TextView : public ScrollView {
+class TextView : public ScrollView, public TextInputTraits {
  public:
   static constexpr const char* TextDidBeginEditingNotification = "TextViewTextDidBeginEditingNotification";
   static constexpr const char* TextDidChangeNotification = "TextViewTextDidChangeNotification";
@@ -63,12 +63,6 @@ class TextView : public ScrollView {
   void setEditable(bool editable);
   bool isSelectable() const { return selectable_; }
   void setSelectable(bool selectable) { selectable_ = selectable; }
-  KeyboardType keyboardType() const { return keyboardType_; }
-  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-  ReturnKeyType returnKeyType() const { return returnKeyType_; }
-  void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
-  bool enablesReturnKeyAutomatically() const { return enablesReturnKey_; }
-  void setEnablesReturnKeyAutomatically(bool on) { enablesReturnKey_ = on; }
   bool isEditing() const { return editing_; }
 
   // The height the text needs at width `width`, insets included.
@@ -105,9 +99,6 @@ class TextView : public ScrollView {
   EdgeInsets containerInset_{8, 0, 8, 0};
   bool editable_ = true;
   bool selectable_ = true;
-  KeyboardType keyboardType_ = KeyboardType::Default;
-  ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
-  bool enablesReturnKey_ = false;
   bool editing_ = false;
   std::shared_ptr<Label> textLabel_;
 };

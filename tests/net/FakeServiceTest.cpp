@@ -140,6 +140,7 @@ TEST_F(FakeServiceTest, OversizedBodyIsRefusedWithoutHarm) {
   const auto next = run(engine.operationWithURL(small.url() + "/none"));
   ASSERT_TRUE(next.error);
   EXPECT_EQ(next.error->code, 404);
+  net::HttpEngine::closeIdleConnections();
 }
 
 class DemoServiceTest : public ::testing::Test {
@@ -155,6 +156,8 @@ class DemoServiceTest : public ::testing::Test {
     service = std::make_unique<fake::FakeService>(options);
     EXPECT_TRUE(service->start());
   }
+
+  ~DemoServiceTest() override { net::HttpEngine::closeIdleConnections(); }
 
   test::Outcome run(const std::shared_ptr<net::HttpOperation>& operation) {
     test::Outcome outcome;

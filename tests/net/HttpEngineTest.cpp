@@ -224,7 +224,9 @@ TEST_F(HttpEngineTest, OperationsRunConcurrently) {
   }
   env.runUntilIdle();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (const auto& outcome : outcomes) EXPECT_TRUE(outcome->response);
+  for (const auto& outcome : outcomes) {
+    EXPECT_TRUE(outcome->response) << (outcome->error ? outcome->error->localizedDescription() : "no outcome");
+  }
   EXPECT_LT(seconds, 1.2);  // one after the other would take 1.5 s
 }
 

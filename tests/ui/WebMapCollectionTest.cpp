@@ -35,6 +35,12 @@ class PageWatcher : public ui::WebViewDelegate {
 
 using WebMapCollectionTest = ToolkitTest;
 
+ui::WebRequest request(const std::string& url) {
+  ui::WebRequest r;
+  r.url = url;
+  return r;
+}
+
 TEST_F(WebMapCollectionTest, WebViewLoadsEndAsTheEngineIsTold) {
   auto& engine = ui::WebEngine::shared();
   ui::WebLoadOutcome tall;
@@ -63,13 +69,13 @@ TEST_F(WebMapCollectionTest, WebViewLoadsEndAsTheEngineIsTold) {
   EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("function ResizeImages() {}"), "done");
   EXPECT_EQ(engine.scripts().size(), 2u);
 
-  web->loadRequest({"http://down.example/x"});
+  web->loadRequest(request("http://down.example/x"));
   env.runUntilIdle();
   EXPECT_EQ(watcher->calls.back(), "fail:-1009");
 
   // A new load ends a running one as cancelled; a refused one never starts.
-  web->loadRequest({"http://notice.example/a"});
-  web->loadRequest({"http://notice.example/b"});
+  web->loadRequest(request("http://notice.example/a"));
+  web->loadRequest(request("http://notice.example/b"));
   EXPECT_EQ(watcher->calls.back(), "fail:-999");
   web->clickLink("tel:10086");
   env.advance(1);

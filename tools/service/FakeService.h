@@ -84,7 +84,7 @@ class FakeService {
     std::filesystem::path demoFolder;
     std::size_t maxBodyBytes = 32u << 20;
     int ioTimeoutSeconds = 5;
-    int keepAliveSeconds = 0;  // 0: a connection stays open only while requests follow each other
+    int keepAliveSeconds = 1;  // also how long a new connection may wait for its first request
     int threads = 8;
   };
 

@@ -26,6 +26,11 @@ NetTest::NetTest() : started(service.start()), engine(service.host()) {
   EXPECT_TRUE(started) << service.startError();
 }
 
+NetTest::~NetTest() {
+  engine.cancelAll();
+  net::HttpEngine::closeIdleConnections();
+}
+
 std::shared_ptr<Outcome> NetTest::watch(const std::shared_ptr<net::HttpOperation>& operation) {
   auto outcome = std::make_shared<Outcome>();
   operation->onCompletion = [outcome](const net::HttpResponse& response) {

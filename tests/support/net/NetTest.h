@@ -34,6 +34,7 @@ struct Outcome {
 class NetTest : public ::testing::Test {
  protected:
   NetTest();
+  ~NetTest() override;
 
   // Attaches recording handlers to `operation`; the outcome fills as the main loop runs them.
   std::shared_ptr<Outcome> watch(const std::shared_ptr<net::HttpOperation>& operation);
