@@ -1,0 +1,258 @@
+#include "server/BMNetWorkBase.h"
+
+#include <filesystem>
+#include <random>
+
+#include "foundation/ValueText.h"
+#include "foundation/ZQVCustomExtra.h"
+#include "net/HttpErrors.h"
+#include "net/HttpOperation.h"
+#include "net/Reachability.h"
+#include "server/ServerHooks.h"
+#include "server/ServerSettings.h"
+#include "server/WQUserDataManager.h"
+#include "server/ZQVCache.h"
+#include "sys/Json.h"
+#include "sys/MainLoop.h"
+#include "sys/Sandbox.h"
+#include "sys/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string randomText() {
+  static thread_local std::mt19937 engine{std::random_device{}()};
+  return std::to_string(engine() % 90000 + 10000);
+}
+
+long long resultOf(const sys::Json& reply) {
+  auto it = reply.find("result");
+  return it == reply.end() ? 0 : integerValueOf(*it);
+}
+
+bool present(const sys::Json& reply, const char* key) {
+  auto it = reply.find(key);
+  return it != reply.end() && !it->is_null();
+}
+
+enum class Verdict { Success, LogOut, Refused };
+
+struct ParsedReply {
+  sys::Json reply;  // null when the body was no JSON object
+  Verdict verdict = Verdict::Refused;
+  sys::Error error{BMNetWorkBase::kErrorDomain, 0, {}};
+};
+
+// Reads a reply body. A refusal's error holds "ZQVMsg" and, when `withResult`, "ZQVResult"; the
+// list ends at its first missing value.
+ParsedReply parseReply(const std::string& body, bool withResult) {
+  ParsedReply parsed;
+  sys::Json reply = sys::Json::parse(body, nullptr, false);
+  if (reply.is_discarded() || !reply.is_object()) return parsed;
+  parsed.reply = std::move(reply);
+  const long long result = resultOf(parsed.reply);
+  if (result == 2) {
+    parsed.verdict = Verdict::LogOut;
+  } else if (result == 1) {
+    parsed.verdict = Verdict::Success;
+  } else if (present(parsed.reply, "msg")) {
+    parsed.error.userInfo["ZQVMsg"] = sys::describe(parsed.reply["msg"]);
+    if (withResult && present(parsed.reply, "result")) parsed.error.userInfo["ZQVResult"] = sys::describe(parsed.reply["result"]);
+  }
+  return parsed;
+}
+
+// Stores a fresh reply of a cached request; an unchanged one only has its stamp renewed.
+void storeReply(const std::string& path, const sys::Json& params, const sys::Json& reply, const sys::Json& cached) {
+  const sys::Json* body = params.is_null() ? nullptr : &params;
+  if (!cached.is_null() && ZQVCache::removeSessionKeyWithCache(reply) == cached) {
+    ZQVCache::updateCacheOutOfTimeWithPath(path, body);
+  } else {
+    ZQVCache::writeCacheWithPath(path, body, reply);
+  }
+}
+
+void logOut() {
+  if (serverHooks().logOut) serverHooks().logOut();
+}
+
+// Hands a reply to the closure it calls for: a sign-out calls none. True when it was a success.
+bool deliver(const ParsedReply& parsed, const BMNetWorkBase::Success& success, const std::function<void()>& refused) {
+  switch (parsed.verdict) {
+    case Verdict::LogOut:
+      logOut();
+      return false;
+    case Verdict::Success:
+      if (success) success(parsed.reply);
+      return true;
+    case Verdict::Refused:
+      refused();
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+BMNetWorkBase::BMNetWorkBase() : BMNetWorkBase(ServerSettings::currentApiHost()) {}
+BMNetWorkBase::BMNetWorkBase(std::string hostName) : net::HttpEngine(std::move(hostName)) {}
+BMNetWorkBase::~BMNetWorkBase() = default;
+
+sys::Json BMNetWorkBase::getRequestPublicPath(const std::string& path) {
+  const std::string random = randomText();
+  const std::string signature = sys::md5Hex(path + ServerSettings::requestSalt() + random);
+  const std::string device = WQUserDataManager::readUniqueIdentification().value_or("(null)");
+  const auto user = signedInUserId();
+  std::string sessionKey = signature + ";" + device;
+  if (user && !user->empty()) sessionKey += ";" + *user;
+  return {{"random", random},
+          {"sessionKey", sessionKey},
+          {"appId", ZQVCustomExtra::getAppId()},
+          {"version", ZQVCustomExtra::getAppVersion()}};
+}
+
+net::HttpOperation::Fields BMNetWorkBase::mendBody(const sys::Json& params, const std::string& path) {
+  sys::Json envelope = getRequestPublicPath(path);
+  if (!params.is_null()) envelope["params"] = params;
+  // Compact, raw UTF-8, "/" unescaped; escapes inside values stay, so any text arrives intact.
+  return {{"moJson", envelope.dump(-1, ' ', false, sys::Json::error_handler_t::replace)}};
+}
+
+BMNetWorkBase::Operation BMNetWorkBase::apiPost(const std::string& path, const sys::Json& params) {
+  auto op = operationWithURL(ServerSettings::apiScheme() + "://" + hostName() + path, mendBody(params, path), "POST");
+  op->setTimeout(kTimeout);
+  return op;
+}
+
+BMNetWorkBase::Failure BMNetWorkBase::errorOnly(ErrorOnly error) {
+  return [error = std::move(error)](const sys::Json&, const sys::Error& failure) {
+    if (error) error(failure);
+  };
+}
+
+BMNetWorkBase::Operation BMNetWorkBase::postWithoutCache(Success success, ErrorOnly error, const std::string& path,
+                                                         const sys::Json& params) {
+  return operationAction(std::move(success), errorOnly(std::move(error)), [](const sys::Json&) {}, path, params, false);
+}
+
+BMNetWorkBase::Operation BMNetWorkBase::operationAction(Success success, Failure error, Cache cache,
+                                                        const std::string& path, const sys::Json& params,
+                                                        bool useCache) {
+  return operationAction(std::move(success), std::move(error), std::move(cache), path, params, useCache, false);
+}
+
+BMNetWorkBase::Operation BMNetWorkBase::operationAction(Success success, Failure error, Cache cache,
+                                                        const std::string& path, const sys::Json& params,
+                                                        bool useCache, bool onlyReadCache) {
+  return operationAction(std::move(success), std::move(error), std::move(cache), path, params, useCache, 0.0,
+                         onlyReadCache);
+}
+
+BMNetWorkBase::Operation BMNetWorkBase::operationAction(Success success, Failure error, Cache cache,
+                                                        const std::string& path, const sys::Json& params,
+                                                        bool useCache, double outOfTime, bool onlyReadCache) {
+  const sys::Json* body = params.is_null() ? nullptr : &params;
+  sys::Json cached;
+  if (useCache) {
+    if (auto stored = ZQVCache::loadCacheWithPath(path, body)) {
+      cached = std::move(*stored);
+      if (cache) cache(cached);
+      if (onlyReadCache || ZQVCache::cacheOutofTimeWithPath(path, body, outOfTime)) return nullptr;
+    }
+  }
+
+  auto op = apiPost(path, params);
+  op->onCompletion = [success, error, path, params, useCache, cached](const net::HttpResponse& response) {
+    const ParsedReply parsed = parseReply(response.body, true);
+    const bool succeeded = deliver(parsed, success, [&] {
+      if (error) error(parsed.reply, parsed.error);
+    });
+    if (succeeded && useCache) storeReply(path, params, parsed.reply, cached);
+  };
+  op->onError = [error, cached](const sys::Error& failure) {
+    if (error) error(cached, failure);
+  };
+  enqueue(op);
+  return op;
+}
+
+void BMNetWorkBase::operationActionCount(Success success, Failure error, Cache cache, const std::string& path,
+                                         const sys::Json& params, bool useCache) {
+  opCount_ = 0;
+  sendCounted(std::move(success), std::move(error), std::move(cache), path, params, useCache);
+}
+
+void BMNetWorkBase::sendCounted(Success success, Failure error, Cache cache, std::string path, sys::Json params,
+                                bool useCache) {
+  std::weak_ptr<BMNetWorkBase> weak = weak_from_this();
+  Failure retry = [weak, success, error, cache, path, params, useCache](const sys::Json& reply,
+                                                                       const sys::Error& failure) {
+    auto self = weak.lock();
+    // Without its request object no attempt can follow; the caller still hears of the failure.
+    if (!self || ++self->opCount_ > 2) {
+      if (error) error(reply, failure);
+      return;
+    }
+    self->sendCounted(success, error, cache, path, params, useCache);
+  };
+  operationAction(success, std::move(retry), cache, path, params, useCache);
+}
+
+void BMNetWorkBase::uploadImageAction(Success success, Failure error, const std::string& path,
+                                      const sys::Json& params, const std::string& data, const std::string& fileName) {
+  auto op = apiPost(path, params);
+  op->addData("file", data, fileName, "application/octet-stream");
+  op->onCompletion = [success, error](const net::HttpResponse& response) {
+    const ParsedReply parsed = parseReply(response.body, false);
+    deliver(parsed, success, [&] {
+      if (error) error(nullptr, parsed.error);
+    });
+  };
+  op->onError = [error](const sys::Error& failure) {
+    if (error) error(nullptr, failure);
+  };
+  enqueue(op);
+}
+
+bool BMNetWorkBase::isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string BMNetWorkBase::downLoadFolder() {
+  const fs::path folder = sys::Sandbox::documents() / "downLoad";
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  return folder.string();
+}
+
+void BMNetWorkBase::downLoadFileAction(DownloadSuccess success, Failure error, Progress progress,
+                                       const std::string& downLoadPath, const std::string& downLoadUrl) {
+  // The name may come from the server: it must stay a file inside the download folder.
+  if (!isPlainFileName(downLoadPath)) {
+    sys::MainLoop::shared().post([error] {
+      if (error) error(nullptr, net::urlError(net::url_error::kCannotCreateFile, "Not a plain file name"));
+    });
+    return;
+  }
+  const std::string path = downLoadFolder() + "/" + downLoadPath;
+  auto op = operationWithURL(downLoadUrl, {}, "GET");
+  op->setTimeout(kTimeout);
+  op->setDownloadFile(path);
+  op->onProgress = [progress](std::int64_t received, std::int64_t expected) {
+    if (progress && expected > 0) progress(static_cast<double>(received) / static_cast<double>(expected));
+  };
+  op->onCompletion = [success, path](const net::HttpResponse&) {
+    if (success) success(path);
+  };
+  op->onError = [error, path](const sys::Error& failure) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    if (error) error(nullptr, failure);
+  };
+  enqueue(op);
+}
+
+void BMNetWorkBase::cancelWithOperation(const Operation& operation) { net::HttpEngine::cancel(operation); }
+
+int BMNetWorkBase::reachabilityChanged() { return static_cast<int>(net::Reachability::currentStatus()); }

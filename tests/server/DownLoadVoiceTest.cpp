@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "NetServerFixture.h"
+#include "server/ZQVDownLoadVoice.h"
+#include "server/ZQVDownLoadVoiceDB.h"
+#include "sys/MainLoop.h"
+#include "sys/Sandbox.h"
+#include "sys/Text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Voice = ZQVDownLoadVoice;
+
+class DownLoadVoice : public NetServerFixture {
+ protected:
+  std::string url(const std::string& path) { return service.url() + path; }
+
+  // Runs a list download to its end; "done" or "failed".
+  std::string runList(const std::vector<std::string>& urls) {
+    std::string outcome;
+    Voice::downLoadVoiceAction([&](const auto&) { outcome = "done"; }, [&](const auto&) { outcome = "failed"; }, urls);
+    env.runUntilIdle();
+    return outcome;
+  }
+};
+
+TEST_F(DownLoadVoice, FileNamesByUrl) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://h/a.mp3", "mp3"},
+      {"http://h/a.wav?f=b.amr", "amr"},  // ".amr" is tested first, anywhere in the URL
+      {"http://h/A.MP3", "mp3"},
+      {"http://h/voice", "wav"},
+      {"http://h/a.Mp3", "wav"},
+  };
+  for (const auto& [u, ext] : cases) EXPECT_EQ(Voice::voiceFileName(u), sys::md5Hex(u) + "." + ext) << u;
+  EXPECT_EQ(Voice::imageFileName("http://h/p.jpg"), sys::md5Hex("http://h/p.jpg") + ".png");
+}
+
+TEST_F(DownLoadVoice, DownloadsOnceThenServesTheRecord) {
+  service.serveFile("/v/1.amr", "AMR-DATA");
+  std::vector<ZQVRecordingVoiceModel> got;
+  auto fetch = [&] {
+    Voice::downLoadVoiceAction([&](const auto& r) { got.push_back(*r); }, nullptr, nullptr, url("/v/1.amr"));
+    env.runUntilIdle();
+  };
+  fetch();
+  fetch();
+  EXPECT_EQ(service.requestsTo("/v/1.amr").size(), 1u);
+  ASSERT_EQ(got.size(), 2u);
+  for (const auto& r : got) {
+    EXPECT_EQ(r.url, url("/v/1.amr"));
+    EXPECT_EQ(r.voicAmrFileName, Voice::voiceFileName(url("/v/1.amr")));
+    EXPECT_EQ(fs::path(r.voicAmrPath).parent_path(), sys::Sandbox::documents() / "downLoad");
+    EXPECT_EQ(r.voiceTime, "0");
+  }
+  std::ifstream in(got[1].voicAmrPath);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "AMR-DATA");
+}
+
+TEST_F(DownLoadVoice, RecordFormReportsOnTheMainQueue) {
+  service.serveFile("/v/2.mp3", "MP3");
+  ZQVRecordingVoiceModel model;
+  model.url = url("/v/2.mp3");
+  model.voiceTime = "12";
+  std::optional<ZQVRecordingVoiceModel> got;
+  bool onMain = false;
+  Voice::downLoadVoiceAction(
+      [&](const auto& r) {
+        got = r;
+        onMain = sys::isMainThread();
+      },
+      nullptr, nullptr, model);
+  env.runUntilIdle();
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(got->voiceTime, "12");
+  EXPECT_EQ(ZQVDownLoadVoiceDB::getOneItem1(model.url)->voiceTime, "12");
+}
+
+TEST_F(DownLoadVoice, FailedSingleDownloadWritesNoRecord) {
+  std::optional<sys::Error> error;
+  Voice::downLoadImageAction(nullptr, [&](const auto& e) { error = e; }, nullptr, url("/missing.png"));
+  env.runUntilIdle();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, 404);
+  EXPECT_FALSE(ZQVDownLoadVoiceDB::getOneItem1(url("/missing.png")));
+}
+
+TEST_F(DownLoadVoice, ListWithAMissingFileEndsInFailure) {
+  service.serveFile("/v/a.amr", "A");
+  service.serveFile("/v/c.amr", "C");
+  EXPECT_EQ(runList({url("/v/a.amr"), url("/v/missing.amr"), url("/v/c.amr")}), "failed");
+  EXPECT_TRUE(ZQVDownLoadVoiceDB::getOneItem1(url("/v/a.amr")));
+  EXPECT_FALSE(ZQVDownLoadVoiceDB::getOneItem1(url("/v/missing.amr")));
+  EXPECT_TRUE(ZQVDownLoadVoiceDB::getOneItem1(url("/v/c.amr")));
+  EXPECT_EQ(service.requestsTo("/v/missing.amr").size(), 1u);  // skipped, not retried
+  EXPECT_FALSE(Voice::isAllDownDone({url("/v/a.amr"), url("/v/missing.amr")}));
+  EXPECT_TRUE(Voice::isAllDownDone({url("/v/a.amr"), url("/v/c.amr")}));
+}
+
+TEST_F(DownLoadVoice, ListGivesUpAfterThreeFailuresInARow) {
+  service.serveFile("/v/ok.amr", "OK");
+  ASSERT_EQ(runList({url("/v/ok.amr")}), "done");  // a successful step clears the shared counter
+  service.reply("/v/busy.amr", fake::Reply::withStatus(503));
+  EXPECT_EQ(runList({url("/v/busy.amr"), url("/v/ok.amr")}), "failed");
+  EXPECT_EQ(service.requestsTo("/v/busy.amr").size(), 3u);
+  // The counter stays raised: the next list ends at its first failure.
+  EXPECT_EQ(runList({url("/v/busy.amr")}), "failed");
+  EXPECT_EQ(service.requestsTo("/v/busy.amr").size(), 4u);
+}
+
+TEST_F(DownLoadVoice, EmptyListIsDoneAtOnce) {
+  EXPECT_EQ(runList({}), "done");
+  EXPECT_TRUE(Voice::isAllDownDone({}));
+}
+
+TEST_F(DownLoadVoice, CacheClearingKeepsOtherFiles) {
+  const fs::path dir = Voice::voiceAmrPath();
+  for (const char* name : {"a.amr", "b.wav", "c.mp3", "d.png", "e.AMR", "f.txt", "g.Wav"}) std::ofstream(dir / name) << "x";
+  Voice::deletePathWavAllFile();
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"e.AMR", "f.txt", "g.Wav"}));
+}
+
+TEST_F(DownLoadVoice, AfterClearingEverythingIsFetchedAgain) {
+  service.serveFile("/v/1.amr", "A");
+  runList({url("/v/1.amr")});
+  ZQVDownLoadVoiceDB::emptyTable();
+  Voice::deletePathAmrAllFile();
+  Voice::deletePathWavAllFile();
+  EXPECT_FALSE(Voice::isAllDownDone({url("/v/1.amr")}));
+  runList({url("/v/1.amr")});
+  EXPECT_EQ(service.requestsTo("/v/1.amr").size(), 2u);
+}
+
+TEST_F(DownLoadVoice, TableOperations) {
+  EXPECT_FALSE(ZQVDownLoadVoiceDB::addItem(std::nullopt));
+  ZQVRecordingVoiceModel item{"http://h/x.amr", "x.amr", "", ""};
+  EXPECT_TRUE(ZQVDownLoadVoiceDB::addItem(item));
+  EXPECT_FALSE(ZQVDownLoadVoiceDB::create());  // made already
+  item.voiceTime = "9";
+  EXPECT_TRUE(ZQVDownLoadVoiceDB::updateItem(item));
+  const auto all = ZQVDownLoadVoiceDB::getArray();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].voiceTime, "9");
+  EXPECT_EQ(all[0].voicAmrPath, Voice::voiceAmrFilePath("x.amr"));
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "NetServerFixture.h"
+#include "net/HttpErrors.h"
+#include "net/Reachability.h"
+#include "server/BMNetWorkBase.h"
+#include "server/WQUserDataManager.h"
+#include "server/WebServerURLRequest.h"
+#include "server/ZQVCache.h"
+#include "server/ZQVDownLoadFile.h"
+#include "server/ZQVUserDefaults.h"
+#include "sys/Json.h"
+#include "sys/Sandbox.h"
+#include "sys/Text.h"
+
+namespace {
+
+using sys::Json;
+namespace fs = std::filesystem;
+
+// Everything the closures of one request saw, in order.
+struct Calls {
+  std::vector<std::string> order;
+  std::vector<Json> replies;
+  std::vector<Json> cached;
+  std::vector<Json> errorReplies;
+  std::vector<sys::Error> errors;
+};
+
+class NetWorkBase : public NetServerFixture {
+ protected:
+  std::shared_ptr<BMNetWorkBase> request = std::make_shared<BMNetWorkBase>();
+  Calls calls;
+
+  BMNetWorkBase::Success onSuccess() {
+    return [this](const Json& reply) {
+      calls.order.push_back("success");
+      calls.replies.push_back(reply);
+    };
+  }
+  BMNetWorkBase::Failure onError() {
+    return [this](const Json& reply, const sys::Error& error) {
+      calls.order.push_back("error");
+      calls.errorReplies.push_back(reply);
+      calls.errors.push_back(error);
+    };
+  }
+  BMNetWorkBase::Cache onCache() {
+    return [this](const Json& cached) {
+      calls.order.push_back("cache");
+      calls.cached.push_back(cached);
+    };
+  }
+  BMNetWorkBase::Operation send(const std::string& path, const Json& params, bool useCache = false,
+                                double outOfTime = 0, bool onlyReadCache = false) {
+    auto op = request->operationAction(onSuccess(), onError(), onCache(), path, params, useCache, outOfTime, onlyReadCache);
+    env.runUntilIdle();
+    return op;
+  }
+  static std::string file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(NetWorkBase, EnvelopeKeysSignatureAndIdentities) {
+  struct Case {
+    std::optional<std::string> user;
+    int parts;
+  };
+  for (const Case& c : {Case{std::nullopt, 2}, Case{"", 2}, Case{"u42", 3}}) {
+    user = c.user;
+    service.clearLog();
+    service.reply("/03/1", Json{{"result", 1}, {"msg", ""}});
+    send("/03/1", Json{{"a", 1}});
+    const auto logged = service.requestsTo("/03/1");
+    ASSERT_EQ(logged.size(), 1u);
+    const Json& envelope = logged[0].envelope;
+    std::vector<std::string> keys;
+    for (auto it = envelope.begin(); it != envelope.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"random", "sessionKey", "appId", "version", "params"}));
+    const std::string random = envelope["random"];
+    EXPECT_TRUE(sys::regexMatches(random, "[1-9][0-9]{4}")) << random;
+    std::vector<std::string> parts;
+    std::stringstream key(envelope["sessionKey"].get<std::string>());
+    for (std::string part; std::getline(key, part, ';');) parts.push_back(part);
+    ASSERT_EQ(static_cast<int>(parts.size()), c.parts);
+    EXPECT_EQ(parts[0], sys::md5Hex("/03/1" + service.salt() + random));
+    EXPECT_EQ(parts[1], WQUserDataManager::readUniqueIdentification());
+    if (c.parts == 3) {
+      EXPECT_EQ(parts[2], "u42");
+    }
+    EXPECT_EQ(envelope["appId"], "5807182");
+    EXPECT_EQ(envelope["version"], "1.0.0");
+    EXPECT_TRUE(logged[0].rejection.empty()) << logged[0].rejection;
+  }
+}
+
+TEST_F(NetWorkBase, EnvelopeWithoutParametersHasNoParams) {
+  const Json envelope = BMNetWorkBase::getRequestPublicPath("/03/1");
+  EXPECT_FALSE(envelope.contains("params"));
+  const auto fields = BMNetWorkBase::mendBody(nullptr, "/03/1");
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0].first, "moJson");
+  EXPECT_FALSE(Json::parse(fields[0].second).contains("params"));
+}
+
+TEST_F(NetWorkBase, SignatureCoversPathSaltAndRandomOnly) {
+  std::set<std::string> randoms;
+  for (int i = 0; i < 5; ++i) {
+    const auto envelope = BMNetWorkBase::getRequestPublicPath("/03/1");
+    const std::string random = envelope["random"];
+    randoms.insert(random);
+    const std::string signature = envelope["sessionKey"].get<std::string>().substr(0, 32);
+    EXPECT_EQ(signature, sys::md5Hex("/03/1" + service.salt() + random));
+  }
+  EXPECT_GT(randoms.size(), 1u);
+}
+
+TEST_F(NetWorkBase, ParameterTextsArriveIntact) {
+  service.reply("/03/2", Json{{"result", 1}});
+  const Json params{{"url", "http://pics.example/a/b.png"},
+                    {"say", "he said \"hi\"\nthen left\\"},
+                    {"name", "王小明 😀"},
+                    {"list", {1, "2"}}};
+  send("/03/2", params);
+  const auto logged = service.requestsTo("/03/2");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].params, params);
+  EXPECT_NE(logged[0].moJson.find("http://pics.example/a/b.png"), std::string::npos);  // "/" unescaped
+  EXPECT_NE(logged[0].moJson.find("王小明"), std::string::npos);                          // raw UTF-8
+  EXPECT_EQ(logged[0].moJson.find('\n'), std::string::npos);                             // compact
+  EXPECT_EQ(logged[0].header("Content-Type").rfind("application/x-www-form-urlencoded", 0), 0u);
+}
+
+TEST_F(NetWorkBase, ResultCodeRoad) {
+  struct Case {
+    const char* name;
+    fake::Reply reply;
+    const char* outcome;  // "success", "error" or "" (signed out, no closure)
+    std::map<std::string, std::string> userInfo;
+    bool replyGiven;
+  };
+  const Case cases[] = {
+      {"result 1", fake::Reply::json({{"result", 1}, {"data", 5}}), "success", {}, true},
+      {"result text 1", fake::Reply::json({{"result", "1"}}), "success", {}, true},
+      {"result 2", fake::Reply::json({{"result", 2}, {"msg", "again"}}), "", {}, false},
+      {"result text 2", fake::Reply::json({{"result", "2"}}), "", {}, false},
+      {"refusal with msg", fake::Reply::json({{"result", 0}, {"msg", "no"}}), "error", {{"ZQVMsg", "no"}, {"ZQVResult", "0"}}, true},
+      {"refusal as text", fake::Reply::json({{"result", "5"}, {"msg", "x"}}), "error", {{"ZQVMsg", "x"}, {"ZQVResult", "5"}}, true},
+      {"refusal without msg", fake::Reply::json({{"result", 0}}), "error", {}, true},
+      {"msg without result", fake::Reply::json({{"msg", "m"}}), "error", {{"ZQVMsg", "m"}}, true},
+      {"no JSON", fake::Reply::text("<html>busy</html>"), "error", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls = {};
+    logOuts = 0;
+    service.reply("/03/3", c.reply);
+    send("/03/3", nullptr);
+    const std::vector<std::string> expected = *c.outcome ? std::vector<std::string>{c.outcome} : std::vector<std::string>{};
+    EXPECT_EQ(calls.order, expected);
+    EXPECT_EQ(logOuts, *c.outcome ? 0 : 1);
+    if (std::string(c.outcome) == "error") {
+      EXPECT_EQ(calls.errors[0].domain, "err");
+      EXPECT_EQ(calls.errors[0].code, 0);
+      EXPECT_EQ(calls.errors[0].userInfo, c.userInfo);
+      EXPECT_EQ(calls.errorReplies[0].is_object(), c.replyGiven);
+    }
+  }
+}
+
+TEST_F(NetWorkBase, TransportFailuresCarryTheEnginesErrorAndTheCachedReply) {
+  const Json stored{{"result", 1}, {"data", "old"}};
+  service.reply("/03/4", stored);
+  send("/03/4", nullptr, true);  // stores the reply
+  for (bool useCache : {true, false}) {
+    SCOPED_TRACE(useCache);
+    calls = {};
+    service.reply("/03/4", fake::Reply::withStatus(500));
+    send("/03/4", nullptr, useCache);
+    ASSERT_EQ(calls.errors.size(), 1u);
+    EXPECT_EQ(calls.errors[0].code, 500);
+    EXPECT_EQ(calls.errors[0].domain, net::kHttpErrorDomain);
+    EXPECT_EQ(calls.errorReplies[0], useCache ? stored : Json());
+  }
+  calls = {};
+  service.stop();
+  send("/03/4", nullptr, false);
+  ASSERT_EQ(calls.errors.size(), 1u);
+  EXPECT_EQ(calls.errors[0].domain, sys::url_error::kDomain);
+}
+
+TEST_F(NetWorkBase, CachedReplyComesFirstThenTheFreshOne) {
+  service.reply("/05/1", Json{{"result", 1}, {"data", "v1"}});
+  send("/05/1", nullptr, true);
+  service.reply("/05/1", Json{{"result", 1}, {"data", "v2"}});
+  calls = {};
+  send("/05/1", nullptr, true);
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"cache", "success"}));
+  EXPECT_EQ(calls.cached[0]["data"], "v1");
+  EXPECT_EQ(calls.replies[0]["data"], "v2");
+  EXPECT_EQ(ZQVCache::loadCacheWithPath("/05/1", nullptr)->at("data"), "v2");
+}
+
+TEST_F(NetWorkBase, OnlyReadCache) {
+  service.reply("/05/2", Json{{"result", 1}, {"data", "v1"}});
+  EXPECT_TRUE(send("/05/2", nullptr, true, 0, true));  // nothing stored: sent, and stored
+  EXPECT_EQ(service.requestsTo("/05/2").size(), 1u);
+  calls = {};
+  EXPECT_FALSE(send("/05/2", nullptr, true, 0, true));
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"cache"}));
+  EXPECT_EQ(service.requestsTo("/05/2").size(), 1u);
+}
+
+TEST_F(NetWorkBase, FreshnessDecidesWhetherToAsk) {
+  service.reply("/05/3", Json{{"result", 1}});
+  send("/05/3", nullptr, true);
+  env.advance(600);
+  calls = {};
+  EXPECT_FALSE(send("/05/3", nullptr, true, 3600));
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"cache"}));
+  env.advance(2 * 3600);
+  calls = {};
+  EXPECT_TRUE(send("/05/3", nullptr, true, 3600));
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"cache", "success"}));
+}
+
+TEST_F(NetWorkBase, SecondPagesAreNeitherServedNorStored) {
+  const Json second{{"p", R"({"pageIndex":2})"}};
+  service.reply("/05/4", Json{{"result", 1}});
+  send("/05/4", second, true);
+  send("/05/4", second, true);
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"success", "success"}));
+}
+
+TEST_F(NetWorkBase, RetriedRequestGivesUpAfterThreeAttempts) {
+  service.reply("/00/1", Json{{"result", 0}, {"msg", "busy"}});
+  request->operationActionCount(onSuccess(), onError(), onCache(), "/00/1", Json{{"a", 1}}, false);
+  env.runUntilIdle();
+  const auto logged = service.requestsTo("/00/1");
+  ASSERT_EQ(logged.size(), 3u);
+  std::set<std::string> randoms;
+  for (const auto& r : logged) {
+    randoms.insert(r.envelope["random"].get<std::string>());
+    EXPECT_EQ(r.params, (Json{{"a", 1}}));
+  }
+  EXPECT_EQ(randoms.size(), 3u);  // a new random (almost surely) for each attempt
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"error"}));
+  EXPECT_EQ(calls.errors[0].userInfo.at("ZQVMsg"), "busy");
+  EXPECT_EQ(request->opCount(), 3);
+}
+
+TEST_F(NetWorkBase, RetriedRequestSucceedsOnTheSecondAttempt) {
+  int attempt = 0;
+  service.handle("/00/1", [&](const fake::Request&) {
+    return ++attempt == 1 ? fake::Reply::withStatus(503) : fake::Reply::json({{"result", 1}});
+  });
+  request->operationActionCount(onSuccess(), onError(), onCache(), "/00/1", nullptr, false);
+  env.runUntilIdle();
+  EXPECT_EQ(attempt, 2);
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"success"}));
+}
+
+TEST_F(NetWorkBase, RetriedRequestStopsAtSignOut) {
+  service.reply("/00/1", Json{{"result", 2}});
+  request->operationActionCount(onSuccess(), onError(), onCache(), "/00/1", nullptr, false);
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/00/1").size(), 1u);
+  EXPECT_TRUE(calls.order.empty());
+  EXPECT_EQ(logOuts, 1);
+}
+
+TEST_F(NetWorkBase, CancelledRequestCallsNothing) {
+  service.reply("/03/5", fake::Reply::json({{"result", 1}}).delayed(0.2));
+  auto op = request->operationAction(onSuccess(), onError(), onCache(), "/03/5", nullptr, false);
+  BMNetWorkBase::cancelWithOperation(op);
+  BMNetWorkBase::cancelWithOperation(nullptr);
+  env.runUntilIdle();
+  EXPECT_TRUE(calls.order.empty());
+}
+
+TEST_F(NetWorkBase, UploadSendsTheEnvelopeAndOneFilePart) {
+  service.reply("/04/1", Json{{"result", 1}, {"data", "ok"}});
+  const std::string bytes("RIFF\0\x01\x02voice", 12);
+  request->uploadImageAction(onSuccess(), onError(), "/04/1", Json{{"kind", "voice"}}, bytes, "a.amr");
+  env.runUntilIdle();
+  const auto logged = service.requestsTo("/04/1");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].params, (Json{{"kind", "voice"}}));
+  const auto* part = logged[0].file("file");
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->fileName, "a.amr");
+  EXPECT_EQ(part->contentType, "application/octet-stream");
+  EXPECT_EQ(part->bytes, bytes);
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"success"}));
+}
+
+TEST_F(NetWorkBase, RefusedUploadGivesOnlyTheMessage) {
+  service.reply("/04/1", Json{{"result", 0}, {"msg", "too big"}});
+  request->uploadImageAction(onSuccess(), onError(), "/04/1", nullptr, "x", "a.png");
+  env.runUntilIdle();
+  ASSERT_EQ(calls.errors.size(), 1u);
+  EXPECT_EQ(calls.errors[0].userInfo, (std::map<std::string, std::string>{{"ZQVMsg", "too big"}}));
+  EXPECT_TRUE(calls.errorReplies[0].is_null());
+}
+
+class Download : public NetWorkBase {
+ protected:
+  std::string content = std::string(4096, 'a') + std::string(4096, 'b');
+  std::vector<double> fractions;
+  std::optional<std::string> path;
+  std::optional<sys::Error> error;
+
+  void download(const std::string& name, const std::string& url) {
+    ZQVDownLoadFile::downLoadFileNetWork()->downLoadFileAction(
+        [this](const std::string& p) { path = p; }, [this](const sys::Error& e) { error = e; },
+        [this](double f) { fractions.push_back(f); }, name, url);
+    env.runUntilIdle();
+  }
+};
+
+TEST_F(Download, ResumesAPartialFile) {
+  service.serveFile("/files/v.amr", content);
+  const fs::path target = fs::path(BMNetWorkBase::downLoadFolder()) / "v.amr";
+  std::ofstream(target, std::ios::binary) << content.substr(0, 2048);
+  download("v.amr", service.url() + "/files/v.amr");
+  ASSERT_EQ(path, target.string());
+  EXPECT_EQ(file(target), content);
+  const auto logged = service.requestsTo("/files/v.amr");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].header("Range"), "bytes=2048-");
+  ASSERT_FALSE(fractions.empty());
+  EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+  EXPECT_EQ(target.parent_path(), sys::Sandbox::documents() / "downLoad");
+}
+
+TEST_F(Download, FailureRemovesTheFile) {
+  const fs::path target = fs::path(BMNetWorkBase::downLoadFolder()) / "gone.amr";
+  std::ofstream(target, std::ios::binary) << "partial";
+  download("gone.amr", service.url() + "/files/missing.amr");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, 404);
+  EXPECT_FALSE(path);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(Download, OnlyPlainFileNames) {
+  service.serveFile("/files/p.zip", "zip");
+  const fs::path outside = sys::Sandbox::documents() / "escaped.zip";
+  for (const std::string name : {"../escaped.zip", "a/b.zip", "", "..", "/tmp/x.zip"}) {
+    SCOPED_TRACE(name);
+    error.reset();
+    download(name, service.url() + "/files/p.zip");
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(path);
+  }
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_TRUE(service.requestsTo("/files/p.zip").empty());
+}
+
+TEST_F(NetWorkBase, HostQueryAlwaysGoesToTheDefaultHost) {
+  ZQVUserDefaults::setServerAddress("http://127.0.0.1:9");  // nothing listens there
+  auto hostRequest = WebServerURLRequest::webServerURLRequestRequestNetWork();
+  std::optional<Json> answer;
+  hostRequest->webServerURLAction([&](const Json& reply) { answer = reply; }, nullptr, Json{{"t", "1"}});
+  env.runUntilIdle();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(service.requestsTo("/07/1").size(), 1u);
+  EXPECT_EQ(std::make_shared<BMNetWorkBase>()->hostName(), "127.0.0.1:9");
+}
+
+TEST_F(NetWorkBase, ReachabilityFollowsTheMonitor) {
+  net::Reachability::setOverride(net::NetworkStatus::NotReachable);
+  EXPECT_EQ(BMNetWorkBase::reachabilityChanged(), 0);
+  net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
+  EXPECT_NE(BMNetWorkBase::reachabilityChanged(), 0);
+  net::Reachability::setOverride(std::nullopt);
+}
+
+}  // namespace
