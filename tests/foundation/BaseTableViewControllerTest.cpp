@@ -154,6 +154,13 @@ TEST_F(ListTest, PullingUpPastTheContentEndAsksForTheNextPage) {
   EXPECT_EQ(list->tableFootView()->statusLabel()->text(), "上拉加载更多");
 }
 
+TEST_F(ListTest, AShortListsFooterTriggersOnAnyReleaseTheHeaderDoesNotTake) {
+  list->finish(5, false);  // 220 points of rows in a 603-point table
+  drag(-5);
+  EXPECT_EQ(list->nextPages, 1);
+  EXPECT_EQ(list->firstPages, 0);
+}
+
 TEST_F(ListTest, AllLoadedRemovesTheFooterAndStopsPaging) {
   list->finish(25, true);
   EXPECT_EQ(list->tableFootView(), nullptr);
