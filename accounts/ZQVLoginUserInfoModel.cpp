@@ -1,19 +1,32 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 
-#include "sys/Json.h"
+#include "accounts/ZQVUserInfoDB.h"
 #include "sys/Text.h"
 
-namespace {
-std::string text(const sys::Json& dictionary, const char* key) {
-  const sys::Json value = ZQVBaseModel::convertToString(dictionary, key);
-  return value.is_string() ? value.get<std::string>() : sys::describe(value);
+std::shared_ptr<ZQVLoginUserInfoModel> ZQVLoginUserInfoModel::initDictionary(const sys::Json& dictionary) {
+  auto user = std::make_shared<ZQVLoginUserInfoModel>();
+  user->readDictionary(dictionary);
+  ZQVUserInfoDB::addItemUser(*user);
+  user->fillUp();
+  readText(dictionary, "password", user->passwd);
+  readText(dictionary, "userName", user->userName);
+  readText(dictionary, "dataOrigin", user->dataOrigin);
+  readText(dictionary, "imPassword", user->imPassword);
+  if (dictionary.is_object() && dictionary.contains("ages")) user->userages = dictionary["ages"];
+  user->fillUp();
+  return user;
 }
-}  // namespace
 
-ZQVLoginUserInfoModel::ZQVLoginUserInfoModel(const sys::Json& dictionary)
-    : userId(text(dictionary, "userId")), avatar(text(dictionary, "avatar")), passwd(text(dictionary, "password")) {
-  const sys::Json ages = ZQVBaseModel::convertToArray(dictionary, "ages");
-  if (ages.is_array()) {
-    for (const auto& age : ages) userages += (userages.empty() ? "" : ",") + sys::describe(age);
-  }
+void ZQVLoginUserInfoModel::fillUp() {
+  if (!passwd) passwd = "";
+  if (!userName) userName = "0";
+  if (!account) account = "";
+  if (!dataOrigin) dataOrigin = "";
+}
+
+std::string ZQVLoginUserInfoModel::joinedAges() const {
+  std::string out;
+  if (!userages.is_array()) return out;
+  for (const auto& age : userages) out += (out.empty() ? "" : ",") + sys::describe(age);
+  return out;
 }

@@ -1,18 +1,57 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 
-class ZQVLoginUserInfoModel;
+#include "sys/JsonFwd.h"
 
-// Holder of the signed-in user for the whole process.
-class ZQVUserInformation {
+class ZQVLoginUserInfoModel;
+class ZQVUserInformationRequest;
+class ZQVClassInitRequest;
+class ZQVOneKeyAddGroupRequest;
+namespace sys {
+class DispatchQueue;
+}
+
+// The signed-in user for the whole process, and what follows a sign-in and a sign-out: the record
+// is rebuilt from the stored sign-in data, refreshed from the service, the push device token is
+// registered, the messaging login and the other follow-ups start, and the sign-in notifications
+// go out. The record is reached from the main loop and from this class's queue, under one lock.
+class ZQVUserInformation : public std::enable_shared_from_this<ZQVUserInformation> {
  public:
+  ZQVUserInformation();
+  ~ZQVUserInformation();
+
   static std::shared_ptr<ZQVUserInformation> synchronousInfo();
-  // The signed-in user, rebuilt from the stored sign-in data when none is in memory; nothing when
-  // nobody is signed in. A remembered password that differs from the record's signs the user out.
+  // Forgets the shared instance and its request objects (between tests).
+  static void resetShared();
+  // The signed-in user, rebuilt from the stored data when none is in memory; nothing when nobody
+  // is signed in.
   static std::shared_ptr<ZQVLoginUserInfoModel> loginUser();
-  // Clears the signed-in user, in memory and in the stored sign-in data.
+  // Rebuilds the record from the stored data; a stored password that differs from the record's
+  // signs the user out at once.
+  static void loginUserDefaultsRead();
+  // Stores a sign-in or user-information reply ("result" 1) and rebuilds the record.
+  static void userInformationSucceed(const sys::Json& reply);
+  // Makes the record from a user object, in memory only.
+  static void userInforMationDic(const sys::Json& user);
+  // The sign-in follow-ups: notifications, device token, drawer closed, and 5 s later the
+  // messaging login, the notices fetch 3 s after that, the group list and the discovery check.
+  static void loginSucceed();
+  static void userInformationChangeNotificationCenter();
+  static void userTransformHeadPortraitChangeNotificationCenter();
+  static void requestDeviceTokenRequest();
+  static void requestClassInit();
+  static void requestInformation();
+  // Refreshes the record from "/04/2"; `completion` runs on the main loop after the reply (also
+  // after a failure), never when nobody is signed in.
+  static void requestInformation(std::function<void()> completion);
+  // Signs the user out: the service is told (with the device token), the stored user data and the
+  // record are cleared, the notifications go out and the drawer closes. The stored account and
+  // password stay.
   static void outLogin();
+  static void synchronizationSys();
+  static void synchronousUserClassGroup();
   // Lets the server layer ask for the signed-in user (call once at start-up).
   static void registerServerHooks();
 
@@ -20,7 +59,18 @@ class ZQVUserInformation {
   std::shared_ptr<ZQVLoginUserInfoModel> loginUserInfo() const;
   void setLoginUserInfo(std::shared_ptr<ZQVLoginUserInfoModel> user);
 
+  // The sign-in notification names.
+  static const char* const kLoginComplete[6];
+  static const char* const kTransformHeadPortrait[6];
+  static constexpr const char* kLoginLogout = "HOMESCHOOL_LOGINLOGOUT";
+
  private:
+  void userLoginSucced();
+
+  std::shared_ptr<sys::DispatchQueue> ioQueue_;
   mutable std::recursive_mutex mutex_;
   std::shared_ptr<ZQVLoginUserInfoModel> loginUserInfo_;
+  std::shared_ptr<ZQVUserInformationRequest> informationRequest_;
+  std::shared_ptr<ZQVClassInitRequest> classInitRequest_;
+  std::shared_ptr<ZQVOneKeyAddGroupRequest> addGroupQue_;
 };

@@ -18,7 +18,7 @@ void registerFoundationHooks() {
   };
   hooks.signedInAvatar = []() -> std::string {
     auto user = ZQVUserInformation::loginUser();
-    return user && !user->userId.empty() ? user->avatar : std::string();
+    return user && !str(user->userId).empty() ? str(user->avatar) : std::string();
   };
   hooks.sharedUpdateView = []() -> std::shared_ptr<UpdateViewSource> { return ZQVUpdateView::sharedUpdateView(); };
   hooks.analyticsEvent = [](const std::string& name) { ZQVAnalytcs::event(name); };

@@ -1,7 +1,58 @@
 #include "app/ZQVAnalytcs.h"
 
-#include "kits/Analytics.h"
+#include <mutex>
 
-void ZQVAnalytcs::event(const std::string& name) {
-  if (auto analytics = kits::Analytics::shared()) analytics->event(name);
+#include "app/AppBuild.h"
+#include "foundation/ZQVCustomExtra.h"
+#include "kits/Analytics.h"
+#include "sys/Config.h"
+#include "sys/NotificationCenter.h"
+
+namespace {
+
+std::shared_ptr<ZQVAnalytcs>& instance() {
+  static std::shared_ptr<ZQVAnalytcs> shared;
+  return shared;
 }
+
+std::mutex& instanceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+void ZQVAnalytcs::resetShared() {
+  std::lock_guard lock(instanceMutex());
+  instance().reset();
+}
+
+void ZQVAnalytcs::analytcsSynchronous() {
+  std::lock_guard lock(instanceMutex());
+  if (instance()) return;
+  instance() = std::make_shared<ZQVAnalytcs>();
+  instance()->analyticsTrack();
+}
+
+void ZQVAnalytcs::analyticsTrack() {
+  auto kit = kits::Analytics::shared();
+  kit->setLogEnabled(false);
+  kit->setAppVersion(ZQVCustomExtra::getAppVersion());
+  kit->startWithAppkey(appKey(), 0, "");
+  kit->updateOnlineConfig();
+  std::weak_ptr<ZQVAnalytcs> weak = shared_from_this();
+  sys::NotificationCenter::defaultCenter().addObserver(
+      shared_from_this(), kits::Analytics::kOnlineConfigDidFinishedNotification, [weak](const sys::Notification&) {
+        if (auto self = weak.lock()) self->onlineConfigCallBack();
+      });
+}
+
+void ZQVAnalytcs::onlineConfigCallBack() {}
+
+std::string ZQVAnalytcs::appKey() {
+  return sys::Config::string(isInHouseBuild() ? "analyticsAppKeyInHouse" : "analyticsAppKeyStore");
+}
+
+void ZQVAnalytcs::event(const std::string& eventId) { kits::Analytics::shared()->event(eventId); }
+void ZQVAnalytcs::beginLogPageView(const std::string& page) { kits::Analytics::shared()->beginLogPageView(page); }
+void ZQVAnalytcs::endLogPageView(const std::string& page) { kits::Analytics::shared()->endLogPageView(page); }

@@ -1,18 +1,358 @@
 #include "app/ZQVAppDelegate.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "accounts/AccountsHooks.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInfoDB.h"
 #include "accounts/ZQVUserInformation.h"
+#include "app/AppBuild.h"
+#include "app/AppHooks.h"
+#include "app/UpdateVersionEngine.h"
+#include "app/ZQVAnalytcs.h"
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVStartPageViewController.h"
+#include "app/ZQVTESTViewController.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "app/ZQVWelComeViewController.h"
+#include "children/ZQVRelationInfoDB.h"
+#include "classes/ZQVClassInfoDB.h"
+#include "groups/ZQVChatManager.h"
 #include "kits/ChatClient.h"
+#include "kits/ShareKit.h"
+#include "notices/ZQVNoticeRequests.h"
+#include "server/ServerHooks.h"
+#include "server/ZQVDownLoadVoiceDB.h"
+#include "server/ZQVHtmlVersionControl.h"
+#include "server/ZQVUserDefaults.h"
+#include "sys/Config.h"
+#include "sys/Crypto.h"
+#include "sys/Device.h"
+#include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "sys/Sandbox.h"
+#include "sys/Text.h"
+#include "sys/UserDefaults.h"
+#include "ui/Image.h"
+#include "ui/NavigationBar.h"
+#include "ui/TabBar.h"
+#include "ui/Window.h"
+
+namespace {
+
+const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
+
+std::shared_ptr<kits::ChatClient> chat() { return kits::ChatClient::sharedInstance(); }
+
+bool hasUserId(const std::shared_ptr<ZQVLoginUserInfoModel>& user) { return user && !str(user->userId).empty(); }
+
+}  // namespace
+
+ZQVAppDelegate::ZQVAppDelegate() = default;
+ZQVAppDelegate::~ZQVAppDelegate() = default;
 
 std::shared_ptr<ZQVAppDelegate> ZQVAppDelegate::shared() {
   return std::dynamic_pointer_cast<ZQVAppDelegate>(ui::Application::shared()->delegate());
 }
 
-void ZQVAppDelegate::logOutMethod() {
+// --- Launch ---
+
+bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const sys::Json& launchOptions) {
+  // The layers below reach the app shell only through these.
+  std::weak_ptr<ZQVAppDelegate> weak = shared_from_this();
+  ServerHooks server = serverHooks();
+  server.logOut = [weak] {
+    if (auto self = weak.lock()) self->logOutMethod();
+  };
+  setServerHooks(std::move(server));
+  ZQVUserInformation::registerServerHooks();
+  setAccountsHooks({[weak] {
+                      if (auto self = weak.lock()) self->imKitLogin();
+                    },
+                    [weak] {
+                      if (auto self = weak.lock()) self->queNotification();
+                    }});
+  registerFoundationHooks();
+
+  launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
+  application_ = ui::Application::shared();
+  openAppDate_ = sys::now();
+  application.setStatusBarHidden(false);
+  retryCount_ = 0;
+  maxRetryCount_ = kMaxRetryCount;
+
+  // The one window; a host that made it already (a test's screen) hands it over before launch.
+  if (!window_) {
+    window_ = std::make_shared<ui::Window>(ui::Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight()));
+  }
+  window_->setRootViewController(std::make_shared<ZQVStartPageViewController>());
+  window_->setBackgroundColor(kThemeGreen);
+  window_->makeKeyAndVisible();
+
+  updateVersion();
+  return true;
+}
+
+void ZQVAppDelegate::updateVersion() {
+  updateversion_ = UpdateVersionEngine::upDateVersionSynchronous();
+  updateversion_->updateVersion([] {});
+}
+
+void ZQVAppDelegate::startup() {
+  auto app = ui::Application::shared();
+  app->setIdleTimerDisabled(true);
+  ZQVAnalytcs::analytcsSynchronous();
+  ZQVTESTViewController::setAppDefaultConfigsWithDeveloper();
+  // Badge, sound and alert.
+  app->registerUserNotificationSettings(7);
+  app->registerForRemoteNotifications();
+  app->setApplicationIconBadgeNumber(0);
+  registerIMKitWithApplication(*app, launchOptions_);
+  loadSQLiteDB();
+  ZQVUserInformation::loginUserDefaultsRead();
+  // The parents' app does not keep a student signed in.
   auto user = ZQVUserInformation::loginUser();
-  if (!user || user->userId.empty()) return;
+  if (user && str(user->userType) == "S") logOutMethod();
+}
+
+void ZQVAppDelegate::openDatabase() {
+  ZQVUserInfoDB::create();
+  ZQVClassInfoDB::create();
+  ZQVSubjectInfoDB::create();
+  ZQVRelationInfoDB::create();
+  ZQVPhaseOfStudyingDB::create();
+  ZQVGradeDB::create();
+  ZQVDownLoadVoiceDB::create();
+}
+
+// --- Roots ---
+
+void ZQVAppDelegate::creationRootNaviController() {
+  welCome_.reset();
+  if (rootNaviController_) {
+    rootNaviController_->removeFromParentViewController();
+    rootNaviController_.reset();
+  }
+  ZQVUserInformation::requestInformation();
+  auto tabBar = ZQVTabBarCtrl::create();
+  rootNaviController_ = std::make_shared<ZQVRootNaviController>(tabBar);
+  rootNaviController_->dressNavigationBar();
+  window_->setRootViewController(rootNaviController_);
+  routeLaunchPush();
+}
+
+void ZQVAppDelegate::creationWelcomeViewController() {
+  welCome_ = std::make_shared<ZQVWelComeViewController>();
+  auto navigation = std::make_shared<ZQVRootNaviController>(welCome_);
+  navigation->dressNavigationBar();
+  window_->setRootViewController(navigation);
+  routeLaunchPush();
+}
+
+void ZQVAppDelegate::routeLaunchPush() {
+  auto it = launchOptions_.find(kLaunchRemoteNotificationKey);
+  notificationToPage(it == launchOptions_.end() ? sys::Json() : *it);
+}
+
+void ZQVAppDelegate::notificationToPage(const sys::Json& payload) {
+  if (!payload.is_object()) return;
+  // A push without a notice type belongs to the messaging kit->
+  if (!payload.contains("noticeType")) chat()->didReceiveRemoteNotification(payload);
+}
+
+// --- Notices and badge ---
+
+void ZQVAppDelegate::queNotification() {
+  getActivityNotification();
+  if (hasUserId(ZQVUserInformation::loginUser())) getMsgList();
+}
+
+void ZQVAppDelegate::getActivityNotification() { ZQVActivityNotificationListRequest::activityNotification(); }
+
+void ZQVAppDelegate::getMsgList() {
+  if (ZQVUserInformation::loginUser()) ZQVMessagesRequest::requestWithMsgList([] {});
+}
+
+void ZQVAppDelegate::showUnreadCount() {
+  int total = 0;
+  if (!ZQVUserDefaults::getClassNotificationChatListHide()) total += ZQVOperationNotificatio::countReceiveSession();
+  if (!ZQVUserDefaults::getSysNotificationChatListHide()) total += ZQVOperationNotificatio::countSysinReceiveSession();
+  if (!ZQVUserDefaults::getHomeWorkChatListHide()) total += ZQVOperationNotificatio::homeWorkNotificationCount();
+  if (!ZQVUserDefaults::getAddClassNotificationChatListHide()) {
+    total += ZQVOperationNotificatio::countApplyClassReceiveSession();
+  }
+  if (!ZQVUserDefaults::getAllSchoolNotificationChatListHide()) {
+    total += ZQVOperationNotificatio::getAllSchoolNotificationCount();
+  }
+  total += int(ZQVUserDefaults::getActivityNotificationCount());
+  ZQVNotificationCountToServerRequest::notificationCountToServer(std::to_string(total));
+  int badge = total;
+  if (total == 0) {
+    for (const auto& conversation : chat()->conversations()) badge += conversation->unreadMessagesCount();
+  }
+  ui::Application::shared()->setApplicationIconBadgeNumber(badge);
+}
+
+void ZQVAppDelegate::upDatehtmlVersion() {
+  if (!openAppDate_) return;
+  if ((sys::now() - *openAppDate_) / 86400 > 1) {
+    openAppDate_ = sys::now();
+    auto packages = ZQVHtmlVersionControl::htmlVersionControlSynchronous();
+    packages->comleteValBoolValue();
+    packages->detectionDiscoveryPage();
+  }
+  queNotification();
+  ZQVUserInformation::requestInformation();
+}
+
+// --- Life cycle ---
+
+void ZQVAppDelegate::applicationWillResignActive(ui::Application&) { chat()->applicationWillResignActive(); }
+
+void ZQVAppDelegate::applicationDidEnterBackground(ui::Application&) {
+  sys::NotificationCenter::defaultCenter().post("applicationDidEnterBackground");
+  chat()->applicationDidEnterBackground();
+  sys::UserDefaults::standard().synchronize();
+  showUnreadCount();
+}
+
+void ZQVAppDelegate::applicationWillEnterForeground(ui::Application&) {
+  chat()->applicationWillEnterForeground();
+  std::weak_ptr<ZQVAppDelegate> weak = shared_from_this();
+  sys::MainLoop::shared().postDelayed(0.3, [weak] {
+    if (auto self = weak.lock()) self->upDatehtmlVersion();
+  });
+}
+
+void ZQVAppDelegate::applicationDidBecomeActive(ui::Application&) { chat()->applicationDidBecomeActive(); }
+void ZQVAppDelegate::applicationWillTerminate(ui::Application&) { chat()->applicationWillTerminate(); }
+
+void ZQVAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
+                                                                      const std::vector<std::uint8_t>& token) {
+  deviceToken_ = sys::hexEncode(std::string(token.begin(), token.end()));
+  chat()->didRegisterForRemoteNotificationsWithDeviceToken(deviceToken_);
+}
+
+void ZQVAppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Application&, const sys::Error& error) {
+  chat()->didFailToRegisterForRemoteNotificationsWithError(error);
+}
+
+std::optional<bool> ZQVAppDelegate::handleOpenURL(ui::Application&, const std::string& url) {
+  return kits::ShareKit::shared()->handleOpenURL(url);
+}
+
+std::optional<unsigned> ZQVAppDelegate::supportedInterfaceOrientationsForWindow(ui::Application&, ui::Window&) {
+  return ui::InterfaceOrientationMask::Portrait;
+}
+
+// --- Messaging ---
+
+void ZQVAppDelegate::registerIMKitWithApplication(ui::Application&, const sys::Json& launchOptions) {
+  auto kit = chat();
+  kit->registerSDKWithAppKey(sys::Config::string("imAppKey"),
+                            isInHouseBuild() ? "iOSParentProductionApp" : "iOSParentProduction",
+                            {{"IMKIT_CONFIG_ENABLECONSOLELOGGER", false}});
+  kit->setIsAutoFetchBuddyList(true);
+  kit->removeDelegate(this);
+  kit->addDelegate(std::static_pointer_cast<kits::ChatDelegate>(shared_from_this()));
+  kit->applicationDidFinishLaunching(launchOptions);
+  // The app's own store of local chat data.
+  if (!chatDataStore_) {
+    try {
+      chatDataStore_ = std::make_unique<SQLite::Database>((sys::Sandbox::documents() / "DarodizArezivIded.sqlite").string(),
+                                                          SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    } catch (const std::exception&) {
+      chatDataStore_.reset();
+    }
+  }
+}
+
+void ZQVAppDelegate::imKitLogin() {
+  auto kit = chat();
+  if (kit->isLoggedIn()) return;
+  auto user = ZQVUserInformation::synchronousInfo()->loginUserInfo();
+  if (!user) user = ZQVUserInformation::loginUser();
+  if (!hasUserId(user)) return;
+  // The user's own messaging secret; a user id alone is known to others and proves nothing.
+  const std::string secret = str(user->imPassword);
+  if (secret.empty()) return;
+  std::weak_ptr<ZQVAppDelegate> weak = shared_from_this();
+  kit->asyncLogin(str(user->userId), secret,
+                 [weak](const std::optional<kits::ChatLoginInfo>& info, const std::optional<sys::Error>& error) {
+                   auto self = weak.lock();
+                   if (!self) return;
+                   const bool succeeded = info && !error;
+                   const std::string status = succeeded ? "1" : loginStatusForError(error);
+                   sys::MainLoop::shared().postDelayed(3.0, [weak, status] {
+                     if (auto delegate = weak.lock()) delegate->loginChangeWithStatus(status);
+                   });
+                   if (succeeded) self->importDataToNewDatabase();
+                 });
+}
+
+std::string ZQVAppDelegate::loginStatusForError(const std::optional<sys::Error>& error) {
+  if (!error) return "1";
+  switch (error->code) {
+    case kits::chat_error::kAuthenticationFailed: return "2";
+    case kits::chat_error::kUserNotFound: return "4";
+    case kits::chat_error::kServerNotReachable: return "3";
+    default: return "5";
+  }
+}
+
+void ZQVAppDelegate::loginChangeWithStatus(const std::string& status) {
+  if (sys::intValue(status) != 1 && retryCount_ <= maxRetryCount_) {
+    ++retryCount_;
+    imKitLogin();
+    return;
+  }
+  sys::NotificationCenter::defaultCenter().post("loginStateChange", nullptr, sys::Json{{"status", status}});
+}
+
+void ZQVAppDelegate::importDataToNewDatabase() {
+  auto kit = chat();
+  if (!kit->importDataToNewDatabase()) kit->loadDataFromDatabase();
+}
+
+void ZQVAppDelegate::imKitLogout() { chat()->asyncLogoff(false); }
+
+// --- Sign-out ---
+
+void ZQVAppDelegate::logOutMethod() {
+  if (hasUserId(ZQVUserInformation::loginUser())) outLogin();
+}
+
+void ZQVAppDelegate::outLogin() {
   ZQVUserInformation::outLogin();
-  if (auto client = kits::ChatClient::sharedInstance()) client->asyncLogoff(true);
+  imKitLogout();
   sys::NotificationCenter::defaultCenter().post("removeBageValue");
+}
+
+// --- Messaging events ---
+
+void ZQVAppDelegate::showAlert(const std::string& title, const std::string& message) {
+  auto alert = std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>(), "确定",
+                                               std::vector<std::string>{});
+  alert->show();
+}
+
+void ZQVAppDelegate::didReceiveApplyToJoinGroup(const std::string& groupId, const std::string& groupName,
+                                                const std::string& applyUsername, const std::string& reason,
+                                                const std::optional<sys::Error>& error) {
+  if (groupId.empty() || applyUsername.empty() || !error) return;
+  const std::string application = reason.empty()
+                                      ? applyUsername + " 申请加入群组'" + groupName + "'"
+                                      : applyUsername + " 申请加入群组'" + groupName + "'：" + reason;
+  showAlert("错误", "发送申请失败:" + application + "\n原因：" + error->localizedDescription());
+}
+
+void ZQVAppDelegate::didReceiveRejectApplyToJoinGroupFrom(const std::string&, const std::string& groupName,
+                                                          const std::string& reason) {
+  showAlert("申请提示", reason.empty() ? "被拒绝加入群组'" + groupName + "'" : reason);
+}
+
+void ZQVAppDelegate::groupDidLeave(const kits::ChatGroup& group, const std::string&, const std::optional<sys::Error>&) {
+  auto manager = ZQVChatManager::sharedInstance();
+  if (auto found = manager->getGroupWithIMGroupID(group.groupId)) manager->removeGroupWithGroup(*found);
+  sys::NotificationCenter::defaultCenter().post("RefreshWithChatListExchanged");
 }

@@ -1,25 +1,120 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "kits/ChatDelegate.h"
+#include "sys/Json.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 
 namespace ui {
 class Window;
 }
+namespace SQLite {
+class Database;
+}
+class UpdateVersionEngine;
+class ZQVRootNaviController;
+class ZQVWelComeViewController;
 
-// The application's delegate. The app shell's launch work joins it later; for now it holds the
-// main window and signs a user out.
-class ZQVAppDelegate : public ui::ApplicationDelegate {
+// The application's delegate and the owner of the process-wide state: the window and its root,
+// the launch options, the messaging registration and login, the icon badge, the life-cycle calls
+// passed on to the messaging kit, and the one sign-out the whole app uses. Main loop only.
+class ZQVAppDelegate : public ui::ApplicationDelegate,
+                       public kits::ChatDelegate,
+                       public ui::AlertViewDelegate,
+                       public std::enable_shared_from_this<ZQVAppDelegate> {
  public:
-  const std::shared_ptr<ui::Window>& window() const { return window_; }
-  void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
-  // Signs out a user with a non-empty id: clears the signed-in user, logs off the messaging
-  // service and posts "removeBageValue". Nothing when nobody is signed in.
-  void logOutMethod();
+  // How many failed messaging logins are retried in one run.
+  static constexpr int kMaxRetryCount = 20;
+  // Where a launch from a push carries the push's payload in the launch options.
+  static constexpr const char* kLaunchRemoteNotificationKey = "remoteNotification";
+
+  ZQVAppDelegate();
+  ~ZQVAppDelegate() override;
 
   // The running application's delegate, when it is this class.
   static std::shared_ptr<ZQVAppDelegate> shared();
 
+  // --- Life cycle ---
+  bool didFinishLaunchingWithOptions(ui::Application& application, const sys::Json& launchOptions) override;
+  void applicationWillResignActive(ui::Application&) override;
+  void applicationDidEnterBackground(ui::Application&) override;
+  void applicationWillEnterForeground(ui::Application&) override;
+  void applicationDidBecomeActive(ui::Application&) override;
+  void applicationWillTerminate(ui::Application&) override;
+  void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&, const std::vector<std::uint8_t>& token) override;
+  void didFailToRegisterForRemoteNotificationsWithError(ui::Application&, const sys::Error& error) override;
+  std::optional<bool> handleOpenURL(ui::Application&, const std::string& url) override;
+  std::optional<unsigned> supportedInterfaceOrientationsForWindow(ui::Application&, ui::Window&) override;
+
+  // --- Start-up and roots ---
+  void startup();
+  void creationRootNaviController();
+  void creationWelcomeViewController();
+  void noAction() { creationRootNaviController(); }
+  // Routes the push the app was launched from (nothing for a plain launch).
+  void notificationToPage(const sys::Json& payload);
+  void loadSQLiteDB() { openDatabase(); }
+  void openDatabase();
+  void updateVersion();
+
+  // --- Notices and badge ---
+  void queNotification();
+  void getActivityNotification();
+  void getMsgList();
+  void showUnreadCount();
+  void upDatehtmlVersion();
+
+  // --- Messaging ---
+  void registerIMKitWithApplication(ui::Application& application, const sys::Json& launchOptions);
+  void imKitLogin();
+  void loginChangeWithStatus(const std::string& status);
+  void importDataToNewDatabase();
+  void imKitLogout();
+  // The status text of a login's outcome: "1" success, "2" 1003, "4" 1004, "3" 1005, "5" others.
+  static std::string loginStatusForError(const std::optional<sys::Error>& error);
+
+  // --- Sign-out ---
+  // Signs out when a user with a non-empty id is signed in.
+  void logOutMethod();
+  void outLogin();
+
+  // --- Messaging events handled here ---
+  void didReceiveApplyToJoinGroup(const std::string& groupId, const std::string& groupName,
+                                  const std::string& applyUsername, const std::string& reason,
+                                  const std::optional<sys::Error>& error) override;
+  void didReceiveRejectApplyToJoinGroupFrom(const std::string& groupId, const std::string& groupName,
+                                            const std::string& reason) override;
+  void groupDidLeave(const kits::ChatGroup& group, const std::string& reason,
+                     const std::optional<sys::Error>& error) override;
+
+  // --- Properties ---
+  const std::shared_ptr<ui::Window>& window() const { return window_; }
+  void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
+  const sys::Json& launchOptions() const { return launchOptions_; }
+  std::optional<double> openAppDate() const { return openAppDate_; }
+  void setOpenAppDate(std::optional<double> date) { openAppDate_ = date; }
+  int retryCount() const { return retryCount_; }
+  int maxRetryCount() const { return maxRetryCount_; }
+  const std::shared_ptr<ZQVRootNaviController>& rootNaviController() const { return rootNaviController_; }
+  const std::shared_ptr<ZQVWelComeViewController>& welCome() const { return welCome_; }
+  const std::shared_ptr<UpdateVersionEngine>& updateversion() const { return updateversion_; }
+
  private:
+  void showAlert(const std::string& title, const std::string& message);
+  void routeLaunchPush();
+
+  sys::Json launchOptions_ = sys::Json::object();
+  std::weak_ptr<ui::Application> application_;  // the application holds this delegate
+  std::optional<double> openAppDate_;
   std::shared_ptr<ui::Window> window_;
+  int retryCount_ = 0;
+  int maxRetryCount_ = kMaxRetryCount;
+  std::string deviceToken_;
+  std::shared_ptr<UpdateVersionEngine> updateversion_;
+  std::shared_ptr<ZQVRootNaviController> rootNaviController_;
+  std::shared_ptr<ZQVWelComeViewController> welCome_;
+  std::unique_ptr<SQLite::Database> chatDataStore_;
 };

@@ -1,8 +1,8 @@
 #include "groups/ZQVChatManager.h"
 
 std::shared_ptr<ZQVChatManager> ZQVChatManager::sharedInstance() {
-  static auto instance = std::make_shared<ZQVChatManager>();
-  return instance;
+  static auto shared = std::make_shared<ZQVChatManager>();
+  return shared;
 }
 
 std::vector<std::shared_ptr<ZQVChatGroupModel>> ZQVChatManager::groupInfo() const {
@@ -17,7 +17,13 @@ void ZQVChatManager::setGroupInfo(std::vector<std::shared_ptr<ZQVChatGroupModel>
 
 std::shared_ptr<ZQVChatGroupModel> ZQVChatManager::getGroupWithIMGroupID(const std::string& imGroupId) const {
   std::lock_guard lock(mutex_);
-  for (const auto& group : groupInfo_)
+  for (const auto& group : groupInfo_) {
     if (group && group->imGroupId == imGroupId) return group;
+  }
   return nullptr;
+}
+
+void ZQVChatManager::removeGroupWithGroup(const ZQVChatGroupModel& group) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(groupInfo_, [&](const auto& g) { return !g || g->groupId == group.groupId; });
 }

@@ -7,7 +7,8 @@
 // One group of the signed-in user.
 struct ZQVChatGroupModel {
   std::string groupName;
-  std::string imGroupId;
+  std::string imGroupId;  // the group's id on the messaging service
+  std::string groupId;
 };
 
 // The process-wide holder of the signed-in user's groups.
@@ -18,6 +19,8 @@ class ZQVChatManager {
   void setGroupInfo(std::vector<std::shared_ptr<ZQVChatGroupModel>> groups);
   // The first group whose messaging-service id equals `imGroupId`; null when none does.
   std::shared_ptr<ZQVChatGroupModel> getGroupWithIMGroupID(const std::string& imGroupId) const;
+  // Drops the groups with the same group id from the list.
+  void removeGroupWithGroup(const ZQVChatGroupModel& group);
 
  private:
   mutable std::mutex mutex_;

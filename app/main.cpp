@@ -1,0 +1,132 @@
+// vavo: the parents' app, in a desktop window at phone size or headless writing screenshots.
+//
+//   vavo [--device iphone6] [--config settings.json] [--data FOLDER] [--screenshots FOLDER]
+//        [--chat-accounts FILE] [--sign-in FILE]
+//
+// Without a display (or with --screenshots) it runs the launch on the real clock and writes
+// start.png (the start page) and root.png (the screen after the root switch), then exits.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "accounts/ZQVUserInformation.h"
+#include "app/ZQVAppDelegate.h"
+#include "kits/ChatHub.h"
+#include "render/DesktopWindow.h"
+#include "render/QtGraphicsBackend.h"
+#include "render/Renderer.h"
+#include "server/ZQVUserDefaults.h"
+#include "sys/Config.h"
+#include "sys/Device.h"
+#include "sys/Json.h"
+#include "sys/MainLoop.h"
+#include "sys/Sandbox.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int usage(const std::string& why) {
+  std::fprintf(stderr,
+               "%s\nusage: vavo [--device iphone6] [--config SETTINGS.json] [--data FOLDER] [--screenshots FOLDER]\n"
+               "            [--chat-accounts FILE] [--sign-in FILE]\n"
+               "  --chat-accounts  JSON list of {\"username\", \"password\"} the local messaging service knows\n"
+               "  --sign-in        a sign-in reply stored as the signed-in parent before launch\n",
+               why.c_str());
+  return 2;
+}
+
+std::optional<sys::Json> readJson(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  sys::Json value = sys::Json::parse(in, nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+// Runs the main loop on the real clock for `seconds`.
+void runFor(double seconds) {
+  auto& loop = sys::MainLoop::shared();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    const double next = loop.runDue();
+    const double wait = next < 0 ? 0.02 : std::min(next, 0.02);
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+}
+
+bool shoot(const fs::path& file) {
+  auto window = ui::Window::keyWindow();
+  if (!window || !render::screenshot(*window, file, 2)) {
+    std::fprintf(stderr, "vavo: cannot write %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("%s\n", file.string().c_str());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string device = "iphone6";
+  fs::path config = fs::path(VAVO_SOURCE_DIR) / "config" / "settings.example.json";
+  fs::path data = fs::temp_directory_path() / "vavo-app";
+  fs::path screenshots, chatAccounts, signIn;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return usage("missing value after " + arg);
+    const std::string value = argv[++i];
+    if (arg == "--device") device = value;
+    else if (arg == "--config") config = value;
+    else if (arg == "--data") data = value;
+    else if (arg == "--screenshots") screenshots = value;
+    else if (arg == "--chat-accounts") chatAccounts = value;
+    else if (arg == "--sign-in") signIn = value;
+    else return usage("unknown option " + arg);
+  }
+  const sys::DeviceProfile* profile = sys::DeviceProfile::find(device);
+  if (!profile) return usage("unknown device " + device);
+  sys::Error error;
+  if (!sys::Config::load(config, &error)) {
+    std::fprintf(stderr, "vavo: %s\n", error.localizedDescription().c_str());
+    return 1;
+  }
+  sys::Device::setProfile(*profile);
+  sys::Sandbox::setUp(data, fs::path(VAVO_SOURCE_DIR) / "resources");
+  sys::MainLoop::shared().bindToCurrentThread();
+  render::installQtBackend();
+
+  if (!chatAccounts.empty()) {
+    auto accounts = readJson(chatAccounts);
+    if (!accounts || !accounts->is_array()) return usage("cannot read " + chatAccounts.string());
+    for (const auto& account : *accounts) {
+      kits::ChatHub::shared()->registerAccount(account.value("username", ""), account.value("password", ""));
+    }
+  }
+  if (!signIn.empty()) {
+    auto reply = readJson(signIn);
+    if (!reply) return usage("cannot read " + signIn.string());
+    ZQVUserInformation::userInformationSucceed(*reply);
+  }
+
+  auto delegate = std::make_shared<ZQVAppDelegate>();
+  ui::Application::shared()->launch(delegate);
+
+  if (screenshots.empty() && !render::DesktopWindow::hasDisplay()) screenshots = "build/screenshots";
+  if (!screenshots.empty()) {
+    fs::create_directories(screenshots);
+    runFor(1.0);
+    if (!shoot(screenshots / "start.png")) return 1;
+    runFor(3.5);
+    if (!shoot(screenshots / "root.png")) return 1;
+    return 0;
+  }
+  render::DesktopWindow desktop(delegate->window(), 1);
+  desktop.show();
+  return desktop.exec();
+}

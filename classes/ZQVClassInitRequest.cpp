@@ -1,0 +1,27 @@
+#include "classes/ZQVClassInitRequest.h"
+
+#include "sys/Json.h"
+
+namespace {
+BMNetWorkBase::Failure errorOnly(std::function<void(const sys::Error&)> error) {
+  return [error = std::move(error)](const sys::Json&, const sys::Error& failure) {
+    if (error) error(failure);
+  };
+}
+}  // namespace
+
+std::shared_ptr<ZQVClassInitRequest> ZQVClassInitRequest::classInitRequestNetWork() {
+  return std::make_shared<ZQVClassInitRequest>();
+}
+
+void ZQVClassInitRequest::classInitAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params) {
+  operationAction(std::move(success), errorOnly(std::move(error)), std::move(cache), "/001/04/10", params, false);
+}
+
+std::shared_ptr<ZQVSubjectListRequest> ZQVSubjectListRequest::subjectListRequestNetWork() {
+  return std::make_shared<ZQVSubjectListRequest>();
+}
+
+void ZQVSubjectListRequest::subjectListAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params) {
+  operationAction(std::move(success), errorOnly(std::move(error)), std::move(cache), "/05/5", params, true);
+}

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <fstream>
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "app/ZQVAppDelegate.h"
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVStartPageViewController.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "app/ZQVWelComeViewController.h"
+#include "kits/Analytics.h"
+#include "kits/LocalChatClient.h"
+#include "server/ZQVDownLoadVoice.h"
+#include "server/ZQVDownLoadVoiceDB.h"
+#include "server/ZQVUserDefaults.h"
+#include "server/ZQVUserInfoOperation.h"
+#include "support/app/AppEnvironment.h"
+#include "sys/Config.h"
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/Window.h"
+
+namespace {
+
+using sys::Json;
+
+class Launch : public ::testing::Test {
+ protected:
+  std::shared_ptr<ui::ViewController> root() { return app.window().rootViewController(); }
+  template <class T>
+  std::shared_ptr<T> rootAs() {
+    auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(root());
+    return navigation ? std::dynamic_pointer_cast<T>(navigation->topViewController()) : nullptr;
+  }
+  static int tableCount() {
+    auto db = ZQVUserInfoOperation::openDatabase();
+    return db ? db->execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").getInt() : -1;
+  }
+
+  test::AppEnvironment app;
+};
+
+TEST_F(Launch, WithoutAStoredUserEndsOnTheWelcomeScreen) {
+  app.service.reply("/07/1", Json{{"result", 1}, {"msg", ""}, {"data", {{"domain", "http://" + app.service.host()}}}});
+  app.launch();
+  auto startPage = std::dynamic_pointer_cast<ZQVStartPageViewController>(root());
+  ASSERT_TRUE(startPage);
+  EXPECT_TRUE(startPage->isPage());
+  EXPECT_EQ(startPage->bgImageView()->image(), ui::Image::named("LaunchImage-2-800-667h"));
+  EXPECT_FALSE(ui::Application::shared()->isRegisteredForRemoteNotifications());
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/01/1").size(), 1u);  // the version check goes out at launch
+
+  app.advance(0.1);  // the start-up work
+  app.runUntilIdle();
+  auto application = ui::Application::shared();
+  EXPECT_TRUE(application->isIdleTimerDisabled());
+  EXPECT_EQ(application->notificationTypes(), 7u);
+  EXPECT_TRUE(application->isRegisteredForRemoteNotifications());
+  EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+  EXPECT_EQ(ZQVUserDefaults::serverAddress(), app.service.host());
+  EXPECT_EQ(tableCount(), 6);                // the reference tables
+  EXPECT_FALSE(ZQVDownLoadVoiceDB::create());  // and the downloads table, already made
+  EXPECT_TRUE(app.analytics->isStarted());
+  EXPECT_EQ(app.chat->appKey(), sys::Config::string("imAppKey"));
+  EXPECT_EQ(app.chat->apnsCertName(), "iOSParentProduction");
+  EXPECT_FALSE(app.chat->isLoggedIn());
+  EXPECT_TRUE(app.requestsTo("/001/04/10").empty());  // nobody to set classes up for
+
+  app.advance(0.5);
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/001/07/1").size(), 1u);
+  EXPECT_TRUE(app.requestsTo("/02/5/0").empty());
+
+  app.advance(2.4);  // 3.0 s after loading
+  EXPECT_EQ(root(), startPage);
+  app.advance(0.1);  // 3.1 s
+  EXPECT_TRUE(rootAs<ZQVWelComeViewController>());
+  EXPECT_EQ(app.delegate->rootNaviController(), nullptr);
+  EXPECT_TRUE(app.delegate->welCome());
+  EXPECT_FALSE(startPage->isPage());
+}
+
+TEST_F(Launch, AStoredParentEndsOnTheMainScreenSignedInToMessaging) {
+  app.storeSignIn(test::AppEnvironment::parent());
+  app.launch();
+  app.advance(0.1);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.chat->isLoggedIn());
+  EXPECT_EQ(app.chat->loginInfo()->username, "20001");
+  EXPECT_EQ(app.requestsTo("/001/04/10").size(), 1u);
+
+  app.advance(0.5);
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/02/5/0").size(), 1u);
+
+  app.clearPosted();
+  app.advance(2.5);  // 3.1 s; the login's status is due 3.0 s after it completed
+  EXPECT_TRUE(rootAs<ZQVTabBarCtrl>());
+  EXPECT_EQ(app.delegate->rootNaviController(), root());
+  EXPECT_EQ(app.delegate->welCome(), nullptr);
+  EXPECT_EQ(ZQVTabBarCtrl::synchronizationTabBar(), rootAs<ZQVTabBarCtrl>());
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/04/2").size(), 1u);  // the main screen refreshes the user
+  const auto& posted = app.posted();
+  EXPECT_NE(std::find(posted.begin(), posted.end(), "loginStateChange"), posted.end());
+  EXPECT_EQ(app.delegate->retryCount(), 0);
+}
+
+TEST_F(Launch, AStoredStudentIsSignedOutDuringStartUp) {
+  app.storeSignIn(test::AppEnvironment::student());
+  app.launch();
+  app.advance(0.1);
+  app.runUntilIdle();
+  EXPECT_EQ(ZQVUserInformation::loginUser(), nullptr);
+  EXPECT_FALSE(ZQVUserDefaults::userInformation());
+  EXPECT_FALSE(app.chat->isLoggedIn());
+  app.advance(3.0);
+  EXPECT_TRUE(rootAs<ZQVWelComeViewController>());
+}
+
+TEST_F(Launch, TheApiHostIsStoredOnlyWhenItIsAPlainHost) {
+  struct Case {
+    Json domain;
+    std::optional<std::string> stored;
+  };
+  const Case cases[] = {
+      {"http://api.example.com", "api.example.com"},
+      {"api.example.com:8080", "api.example.com:8080"},
+      {"http://10.0.0.2:80", "10.0.0.2:80"},
+      {"https://api.example.com", std::nullopt},
+      {"evil.example.com/steal?x=", std::nullopt},
+      {"user:pw@evil.example.com", std::nullopt},
+      {"api.example.com:99999", std::nullopt},
+      {"", std::nullopt},
+      {42, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ZQVUserDefaults::setServerAddress(std::nullopt);
+    app.service.reply("/07/1", Json{{"result", 1}, {"msg", ""}, {"data", {{"domain", c.domain}}}});
+    if (!app.delegate) app.launch();
+    app.delegate->startup();
+    app.runUntilIdle();
+    EXPECT_EQ(ZQVUserDefaults::serverAddress(), c.stored) << c.domain.dump();
+  }
+}
+
+TEST_F(Launch, TheStartPageAsksForThePictureOfTheNextLaunch) {
+  const std::string picture = app.service.url() + "/start/page.png";
+  app.service.serveFile("/start/page.png", "not really a picture");
+  app.service.reply("/00/14", Json{{"result", 1}, {"msg", ""}, {"data", {{"startPageImg", picture}}}});
+  app.launch();
+  app.runUntilIdle();
+  auto asks = app.requestsTo("/00/14");
+  ASSERT_EQ(asks.size(), 1u);
+  EXPECT_EQ(asks[0].params, (Json{{"sysType", "4"}, {"screenWidth", "750"}, {"screenHeight", "1334"}}));
+  EXPECT_EQ(ZQVUserDefaults::getStartPageImageUrl(), picture);
+  EXPECT_TRUE(ZQVDownLoadVoiceDB::getOneItem1(picture));
+  // The inspect-off flag is still off: the discovery question had no data.
+  EXPECT_EQ(app.requestsTo("/01/1/0").at(0).params["h5version"], "1.0");
+  EXPECT_FALSE(ZQVUserDefaults::isInspectoff());
+
+  app.service.reply("/00/14", Json{{"result", 1}, {"msg", ""}});
+  ZQVStartPageViewController::queStartPageImageUrl();
+  app.runUntilIdle();
+  EXPECT_EQ(ZQVUserDefaults::getStartPageImageUrl(), "");
+}
+
+TEST_F(Launch, AStoredPictureShowsOnlyOnceTheInspectOffFlagIsOn) {
+  // A picture fetched at an earlier launch.
+  const std::string picture = app.service.url() + "/start/page.png";
+  QImage image(10, 10, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  const auto file = app.root() / "page.png";
+  image.save(QString::fromStdString(file.string()));
+  std::ifstream in(file, std::ios::binary);
+  app.service.serveFile("/start/page.png", std::string(std::istreambuf_iterator<char>(in), {}));
+  ZQVDownLoadVoice::downLoadImageAction([](const auto&) {}, [](const auto&) {}, [](double) {}, picture);
+  app.runUntilIdle();
+  ZQVUserDefaults::setStartPageImageUrl(picture);
+
+  app.service.reply("/00/14", Json{{"result", 1}, {"msg", ""}, {"data", {{"startPageImg", picture}}}});
+  app.launch();
+  app.runUntilIdle();
+  auto first = std::dynamic_pointer_cast<ZQVStartPageViewController>(root());
+  EXPECT_EQ(first->netImageView()->image(), nullptr);
+  EXPECT_EQ(first->bgImageView()->alpha(), 1);
+  app.advance(3.1);
+
+  // The service has since answered the discovery question with data.
+  ZQVUserDefaults::setInspectoff(true);
+  auto second = std::make_shared<ZQVStartPageViewController>();
+  app.show(second);
+  app.runUntilIdle();
+  ASSERT_TRUE(second->netImageView()->image());
+  EXPECT_EQ(second->netImageView()->image()->size(), ui::Size(10, 10));
+  EXPECT_EQ(second->bgImageView()->alpha(), 0);
+}
+
+TEST(LaunchPicture, FollowsTheDeviceModel) {
+  EXPECT_STREQ(ZQVStartPageViewController::launchImageName("iPhone6"), "LaunchImage-2-800-667h");
+  EXPECT_STREQ(ZQVStartPageViewController::launchImageName("iPhone6 Plus"), "LaunchImage-2-800-Portrait-736h");
+  EXPECT_STREQ(ZQVStartPageViewController::launchImageName("iPhone5S"), "LaunchImage-2-568h");
+  EXPECT_STREQ(ZQVStartPageViewController::launchImageName("iPhone4S"), "LaunchImage-2-700");
+}
+
+TEST(StartPagePicture, APlusPhoneReportsItsPixels) {
+  test::AppEnvironment plus(sys::DeviceProfile::iPhone6Plus());
+  ZQVStartPageViewController::queStartPageImageUrl();
+  plus.runUntilIdle();
+  auto asks = plus.requestsTo("/00/14");
+  ASSERT_EQ(asks.size(), 1u);
+  EXPECT_EQ(asks[0].params["screenWidth"], "1242");
+  EXPECT_EQ(asks[0].params["screenHeight"], "2208");
+}
+
+}  // namespace
