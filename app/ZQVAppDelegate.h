@@ -121,7 +121,7 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   void routeLaunchPush();
 
   sys::Json launchOptions_ = sys::Json::object();
-  std::shared_ptr<ui::Application> application_;
+  std::weak_ptr<ui::Application> application_;  // the application holds this delegate
   std::optional<double> openAppDate_;
   std::shared_ptr<ui::Window> window_;
   int retryCount_ = 0;

@@ -2,14 +2,6 @@
 
 #include "sys/Json.h"
 
-namespace {
-BMNetWorkBase::Failure errorOnly(std::function<void(const sys::Error&)> error) {
-  return [error = std::move(error)](const sys::Json&, const sys::Error& failure) {
-    if (error) error(failure);
-  };
-}
-}  // namespace
-
 std::shared_ptr<ZQVClassInitRequest> ZQVClassInitRequest::classInitRequestNetWork() {
   return std::make_shared<ZQVClassInitRequest>();
 }

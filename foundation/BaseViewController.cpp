@@ -621,5 +621,7 @@ void BaseViewController::callLanzoWork() {
     callWebView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, 0, 0));
     view()->addSubview(callWebView_);
   }
-  callWebView_->loadRequest({"tel:" + customerServiceNumber()});
+  ui::WebRequest call;
+  call.url = "tel:" + customerServiceNumber();
+  callWebView_->loadRequest(call);
 }

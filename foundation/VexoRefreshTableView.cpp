@@ -34,6 +34,24 @@ void VexoRefreshView::refreshLastUpdatedDate() {
   if (auto d = delegate()) (void)d->vexoRefreshTableDataSourceLastUpdated(*this);
 }
 
+void VexoRefreshView::showIdle(VexoRefreshState state, const std::string& text, double arrowRotation) {
+  // Coming from Pulling, the arrow first turns back.
+  if (state_ == VexoRefreshState::Pulling) turnArrow(arrow_, 0, true);
+  statusLabel_->setText(text);
+  gifImage_->stopAnimation();
+  arrow_->setHidden(false);
+  arrow_->setTransform(ui::AffineTransform::rotation(arrowRotation));
+  state_ = state;
+  refreshLastUpdatedDate();
+}
+
+void VexoRefreshView::showLoading() {
+  statusLabel_->setText("");
+  gifImage_->starAnimation();
+  arrow_->setHidden(true);
+  state_ = VexoRefreshState::Loading;
+}
+
 bool VexoRefreshView::delegateIsLoading() {
   auto d = delegate();
   return d && d->vexoRefreshTableDataSourceIsLoading(*this).value_or(false);
@@ -88,19 +106,11 @@ void VexoRefreshTableHeaderView::setState(VexoRefreshState state) {
       break;
     case VexoRefreshState::Normal:
     case VexoRefreshState::Refreshed:
-      if (state_ == VexoRefreshState::Pulling) turnArrow(arrow_, 0, true);
-      statusLabel_->setText(state == VexoRefreshState::Normal ? "下拉即可刷新" : "刷新成功");
-      gifImage_->stopAnimation();
-      arrow_->setHidden(false);
-      arrow_->setTransform(ui::AffineTransform::identity());
-      state_ = state;
-      refreshLastUpdatedDate();
+      showIdle(state, state == VexoRefreshState::Normal ? "下拉即可刷新" : "刷新成功", 0);
       return;
     case VexoRefreshState::Loading:
-      statusLabel_->setText("");
-      gifImage_->starAnimation();
-      arrow_->setHidden(true);
-      break;
+      showLoading();
+      return;
   }
   state_ = state;
 }
@@ -169,19 +179,11 @@ void VexoRefreshTableFooterView::setState(VexoRefreshState state) {
     case VexoRefreshState::Normal:
     case VexoRefreshState::Refreshed:
       placeArrow("上拉加载更多");
-      if (state_ == VexoRefreshState::Pulling) turnArrow(arrow_, 0, true);
-      statusLabel_->setText("上拉加载更多");
-      gifImage_->stopAnimation();
-      arrow_->setHidden(false);
-      arrow_->setTransform(ui::AffineTransform::rotation(M_PI));
-      state_ = state;
-      refreshLastUpdatedDate();
+      showIdle(state, "上拉加载更多", M_PI);
       return;
     case VexoRefreshState::Loading:
-      statusLabel_->setText("");
-      gifImage_->starAnimation();
-      arrow_->setHidden(true);
-      break;
+      showLoading();
+      return;
   }
   state_ = state;
 }

@@ -54,6 +54,9 @@ class VexoRefreshView : public ui::View {
  protected:
   using ui::View::View;
   bool delegateIsLoading();
+  // The idle looks (Normal, Refreshed) and the loading look shared by both views.
+  void showIdle(VexoRefreshState state, const std::string& text, double arrowRotation);
+  void showLoading();
   void build(const std::string& arrowImageName, const ui::Color& textColor, ui::View& statusParent,
              const ui::Rect& statusFrame, ui::View& arrowParent, const ui::Rect& arrowFrame);
 

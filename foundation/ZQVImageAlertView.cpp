@@ -113,7 +113,9 @@ void ZQVImageAlertView::telClick() {
     callWebView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, 0, 0));
     addSubview(callWebView_);
   }
-  callWebView_->loadRequest({"tel:" + customerServiceNumber()});
+  ui::WebRequest call;
+  call.url = "tel:" + customerServiceNumber();
+  callWebView_->loadRequest(call);
 }
 
 // --- Picker ---

@@ -58,10 +58,8 @@ void ZQVUIAlertView::showViewController(const std::shared_ptr<ui::ViewController
                                         ZQVAlertButtonBlock buttonBlock, long tag, const std::string& title,
                                         const std::string& cancelButtonTitle, const std::string& message,
                                         const std::optional<std::vector<std::string>>& others) {
-  if (usesAlertController())
-    alertViewController(controller, std::move(buttonBlock), tag, title, cancelButtonTitle, message, others);
-  else
-    viewController(controller, std::move(buttonBlock), tag, title, cancelButtonTitle, message, others);
+  (usesAlertController() ? alertViewController : viewController)(controller, std::move(buttonBlock), tag, title,
+                                                                  cancelButtonTitle, message, others);
 }
 
 void ZQVUIAlertView::viewController(const std::shared_ptr<ui::ViewController>&, ZQVAlertButtonBlock buttonBlock, long tag,
@@ -96,10 +94,8 @@ void ZQVUIActionSheet::showViewController(const std::shared_ptr<ui::ViewControll
                                           ZQVAlertButtonBlock buttonBlock, long tag, const std::string& title,
                                           const std::string& cancelButtonTitle, const std::string& message,
                                           const std::optional<std::vector<std::string>>& others) {
-  if (usesAlertController())
-    alertViewController(controller, std::move(buttonBlock), tag, title, cancelButtonTitle, message, others);
-  else
-    viewController(controller, std::move(buttonBlock), tag, title, cancelButtonTitle, message, others);
+  (usesAlertController() ? alertViewController : viewController)(controller, std::move(buttonBlock), tag, title,
+                                                                  cancelButtonTitle, message, others);
 }
 
 void ZQVUIActionSheet::viewController(const std::shared_ptr<ui::ViewController>& controller,

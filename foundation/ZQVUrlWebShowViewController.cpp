@@ -11,7 +11,9 @@ void ZQVUrlWebShowViewController::loadWebPageWithString(const std::string& addre
   webView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64));
   webView_->setScalesPageToFit(true);
   webView_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self<ZQVUrlWebShowViewController>()));
-  webView_->loadRequest({address});
+  ui::WebRequest request;
+  request.url = address;
+  webView_->loadRequest(request);
   view()->addSubview(webView_);
   showWaitWithMessage("加载中....");
 }

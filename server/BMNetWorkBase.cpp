@@ -77,6 +77,22 @@ void logOut() {
   if (serverHooks().logOut) serverHooks().logOut();
 }
 
+// Hands a reply to the closure it calls for: a sign-out calls none. True when it was a success.
+bool deliver(const ParsedReply& parsed, const BMNetWorkBase::Success& success, const std::function<void()>& refused) {
+  switch (parsed.verdict) {
+    case Verdict::LogOut:
+      logOut();
+      return false;
+    case Verdict::Success:
+      if (success) success(parsed.reply);
+      return true;
+    case Verdict::Refused:
+      refused();
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 BMNetWorkBase::BMNetWorkBase() : BMNetWorkBase(ServerSettings::currentApiHost()) {}
@@ -101,6 +117,23 @@ net::HttpOperation::Fields BMNetWorkBase::mendBody(const sys::Json& params, cons
   if (!params.is_null()) envelope["params"] = params;
   // Compact, raw UTF-8, "/" unescaped; escapes inside values stay, so any text arrives intact.
   return {{"moJson", envelope.dump(-1, ' ', false, sys::Json::error_handler_t::replace)}};
+}
+
+BMNetWorkBase::Operation BMNetWorkBase::apiPost(const std::string& path, const sys::Json& params) {
+  auto op = operationWithURL(ServerSettings::apiScheme() + "://" + hostName() + path, mendBody(params, path), "POST");
+  op->setTimeout(kTimeout);
+  return op;
+}
+
+BMNetWorkBase::Failure BMNetWorkBase::errorOnly(ErrorOnly error) {
+  return [error = std::move(error)](const sys::Json&, const sys::Error& failure) {
+    if (error) error(failure);
+  };
+}
+
+BMNetWorkBase::Operation BMNetWorkBase::postWithoutCache(Success success, ErrorOnly error, const std::string& path,
+                                                         const sys::Json& params) {
+  return operationAction(std::move(success), errorOnly(std::move(error)), [](const sys::Json&) {}, path, params, false);
 }
 
 BMNetWorkBase::Operation BMNetWorkBase::operationAction(Success success, Failure error, Cache cache,
@@ -129,22 +162,13 @@ BMNetWorkBase::Operation BMNetWorkBase::operationAction(Success success, Failure
     }
   }
 
-  auto op = operationWithURL(ServerSettings::apiScheme() + "://" + hostName() + path, mendBody(params, path), "POST");
-  op->setTimeout(kTimeout);
+  auto op = apiPost(path, params);
   op->onCompletion = [success, error, path, params, useCache, cached](const net::HttpResponse& response) {
-    ParsedReply parsed = parseReply(response.body, true);
-    switch (parsed.verdict) {
-      case Verdict::LogOut:
-        logOut();
-        return;
-      case Verdict::Success:
-        if (success) success(parsed.reply);
-        if (useCache) storeReply(path, params, parsed.reply, cached);
-        return;
-      case Verdict::Refused:
-        if (error) error(parsed.reply, parsed.error);
-        return;
-    }
+    const ParsedReply parsed = parseReply(response.body, true);
+    const bool succeeded = deliver(parsed, success, [&] {
+      if (error) error(parsed.reply, parsed.error);
+    });
+    if (succeeded && useCache) storeReply(path, params, parsed.reply, cached);
   };
   op->onError = [error, cached](const sys::Error& failure) {
     if (error) error(cached, failure);
@@ -177,22 +201,13 @@ void BMNetWorkBase::sendCounted(Success success, Failure error, Cache cache, std
 
 void BMNetWorkBase::uploadImageAction(Success success, Failure error, const std::string& path,
                                       const sys::Json& params, const std::string& data, const std::string& fileName) {
-  auto op = operationWithURL(ServerSettings::apiScheme() + "://" + hostName() + path, mendBody(params, path), "POST");
-  op->setTimeout(kTimeout);
+  auto op = apiPost(path, params);
   op->addData("file", data, fileName, "application/octet-stream");
   op->onCompletion = [success, error](const net::HttpResponse& response) {
-    ParsedReply parsed = parseReply(response.body, false);
-    switch (parsed.verdict) {
-      case Verdict::LogOut:
-        logOut();
-        return;
-      case Verdict::Success:
-        if (success) success(parsed.reply);
-        return;
-      case Verdict::Refused:
-        if (error) error(nullptr, parsed.error);
-        return;
-    }
+    const ParsedReply parsed = parseReply(response.body, false);
+    deliver(parsed, success, [&] {
+      if (error) error(nullptr, parsed.error);
+    });
   };
   op->onError = [error](const sys::Error& failure) {
     if (error) error(nullptr, failure);

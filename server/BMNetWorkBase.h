@@ -23,6 +23,7 @@ class BMNetWorkBase : public net::HttpEngine, public std::enable_shared_from_thi
   using Success = std::function<void(const sys::Json& reply)>;
   // The reply for a refusal, the cached reply for a transport failure of a cached request, else null.
   using Failure = std::function<void(const sys::Json& reply, const sys::Error& error)>;
+  using ErrorOnly = std::function<void(const sys::Error& error)>;
   using Cache = std::function<void(const sys::Json& cached)>;
   using Progress = std::function<void(double fraction)>;
   using DownloadSuccess = std::function<void(const std::string& path)>;
@@ -73,7 +74,14 @@ class BMNetWorkBase : public net::HttpEngine, public std::enable_shared_from_thi
  protected:
   explicit BMNetWorkBase(std::string hostName);
 
+  // For request classes whose error closure takes only the error value.
+  static Failure errorOnly(ErrorOnly error);
+  // The plain form without the reply cache.
+  Operation postWithoutCache(Success success, ErrorOnly error, const std::string& path, const sys::Json& params);
+
  private:
+  // A POST of the signed form to the API host.
+  Operation apiPost(const std::string& path, const sys::Json& params);
   void sendCounted(Success success, Failure error, Cache cache, std::string path, sys::Json params, bool useCache);
 
   long long opCount_ = 0;

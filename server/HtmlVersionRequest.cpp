@@ -7,10 +7,5 @@ std::shared_ptr<HtmlVersionRequest> HtmlVersionRequest::htmlVersionRequestNetWor
 }
 
 void HtmlVersionRequest::htmlVersionRequestAction(Success success, ErrorOnly error, const sys::Json& params) {
-  operationAction(
-      std::move(success),
-      [error](const sys::Json&, const sys::Error& failure) {
-        if (error) error(failure);
-      },
-      [](const sys::Json&) {}, "/01/1/0", params, false);
+  postWithoutCache(std::move(success), std::move(error), "/01/1/0", params);
 }

@@ -6,8 +6,6 @@
 // Asks whether a newer web-page package than the given version exists ("/01/1/0").
 class HtmlVersionRequest : public BMNetWorkBase {
  public:
-  using ErrorOnly = std::function<void(const sys::Error& error)>;
-
   static std::shared_ptr<HtmlVersionRequest> htmlVersionRequestNetWork();
   void htmlVersionRequestAction(Success success, ErrorOnly error, const sys::Json& params);
 };

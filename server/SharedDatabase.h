@@ -70,3 +70,21 @@ class ResourceDatabase {
   std::mutex mutex_;
   std::shared_ptr<SharedDatabase> shared_;
 };
+
+// The six class operations of a resource-database opener, over one process-wide ResourceDatabase.
+template <const char* Name>
+class ResourceDatabaseOpener {
+ public:
+  static std::filesystem::path dbPath() { return database().dbPath(); }
+  static bool dbExists() { return database().dbExists(); }
+  static void copyDB() { database().copyDB(); }
+  static SharedDatabase::Lock openDatabase() { return database().openDatabase(); }
+  static void closeDatabase() { database().closeDatabase(); }
+  static bool executeUpdateWithSqlString(const std::string& sql) { return database().executeUpdateWithSqlString(sql); }
+
+ private:
+  static ResourceDatabase& database() {
+    static ResourceDatabase db(Name);
+    return db;
+  }
+};

@@ -1,5 +1,6 @@
 #include "server/SqlValue.h"
 
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
 void bindSqlArgs(SQLite::Statement& statement, const SqlArgs& args) {
@@ -30,4 +31,15 @@ std::string quoteSqlIdentifier(const std::string& name) {
     if (c == '"') out += '"';
   }
   return out + "\"";
+}
+
+bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args) {
+  try {
+    SQLite::Statement statement(db, sql);
+    bindSqlArgs(statement, args);
+    statement.exec();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }

@@ -5,8 +5,9 @@
 #include <vector>
 
 namespace SQLite {
+class Database;
 class Statement;
-}
+}  // namespace SQLite
 
 // One value bound to a "?" of a statement.
 using SqlBlob = std::vector<std::uint8_t>;
@@ -17,3 +18,5 @@ using SqlArgs = std::vector<SqlValue>;
 void bindSqlArgs(SQLite::Statement& statement, const SqlArgs& args);
 // An identifier (table or column name) quoted for SQL text: "name", inner quotes doubled.
 std::string quoteSqlIdentifier(const std::string& name);
+// Runs one statement with its arguments; false when it fails.
+bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args);

@@ -10,10 +10,5 @@ std::shared_ptr<WebServerURLRequest> WebServerURLRequest::webServerURLRequestReq
 WebServerURLRequest::WebServerURLRequest() : BMNetWorkBase(ServerSettings::defaultApiHost()) {}
 
 void WebServerURLRequest::webServerURLAction(Success success, ErrorOnly error, const sys::Json& params) {
-  operationAction(
-      std::move(success),
-      [error](const sys::Json&, const sys::Error& failure) {
-        if (error) error(failure);
-      },
-      [](const sys::Json&) {}, "/07/1", params, false);
+  postWithoutCache(std::move(success), std::move(error), "/07/1", params);
 }

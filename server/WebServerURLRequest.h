@@ -6,8 +6,6 @@
 // Asks the service's default host which API host to use ("/07/1"), whatever the settings store holds.
 class WebServerURLRequest : public BMNetWorkBase {
  public:
-  using ErrorOnly = std::function<void(const sys::Error& error)>;
-
   static std::shared_ptr<WebServerURLRequest> webServerURLRequestRequestNetWork();
   WebServerURLRequest();
 

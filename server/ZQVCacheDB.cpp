@@ -23,15 +23,7 @@ long long countOf(const ZQVCacheDB::Connection& db, const std::string& sql, cons
 }
 
 bool run(const ZQVCacheDB::Connection& db, const std::string& sql, const SqlArgs& args) {
-  if (!db) return false;
-  try {
-    SQLite::Statement statement(*db, sql);
-    bindSqlArgs(statement, args);
-    statement.exec();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return db && execSql(*db, sql, args);
 }
 
 }  // namespace

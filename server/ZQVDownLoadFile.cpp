@@ -8,8 +8,6 @@ void ZQVDownLoadFile::downLoadFileAction(DownloadSuccess success, ErrorOnly erro
                                          const std::string& downLoadPath, const std::string& downLoadUrl) {
   BMNetWorkBase::downLoadFileAction(
       std::move(success),
-      [error](const sys::Json&, const sys::Error& failure) {
-        if (error) error(failure);
-      },
+      errorOnly(std::move(error)),
       std::move(progresschanged), downLoadPath, downLoadUrl);
 }

@@ -6,8 +6,6 @@
 // The request class downloads go through.
 class ZQVDownLoadFile : public BMNetWorkBase {
  public:
-  using ErrorOnly = std::function<void(const sys::Error& error)>;
-
   static std::shared_ptr<ZQVDownLoadFile> downLoadFileNetWork();
 
   void downLoadFileAction(DownloadSuccess success, ErrorOnly error, Progress progresschanged,

@@ -23,15 +23,7 @@ ZQVRecordingVoiceModel recordOf(SQLite::Statement& row) {
 bool run(const std::string& sql, const SqlArgs& args) {
   ZQVDownLoadVoiceDB::create();
   auto db = ZQVDownLoadVoiceOperation::openDatabase();
-  if (!db) return false;
-  try {
-    SQLite::Statement statement(*db, sql);
-    bindSqlArgs(statement, args);
-    statement.exec();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return db && execSql(*db, sql, args);
 }
 
 std::string timeOf(const ZQVRecordingVoiceModel& item) { return item.voiceTime.empty() ? "0" : item.voiceTime; }

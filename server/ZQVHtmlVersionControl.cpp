@@ -24,6 +24,15 @@ void storeVersion(bool base, const std::string& version) {
   }
 }
 
+// Downloads a package from its start: an earlier file of that name goes first.
+void downloadAfresh(const std::string& package, const std::string& url, BMNetWorkBase::DownloadSuccess success,
+                    ZQVDownLoadFile::ErrorOnly failure, BMNetWorkBase::Progress progress) {
+  // The name comes from the server: only a plain file name may be removed (or written).
+  if (BMNetWorkBase::isPlainFileName(package)) ZQVZipManager::deleteFile(BMNetWorkBase::downLoadFolder() + "/" + package);
+  ZQVDownLoadFile::downLoadFileNetWork()->downLoadFileAction(std::move(success), std::move(failure),
+                                                             std::move(progress), package, url);
+}
+
 }  // namespace
 
 std::shared_ptr<ZQVHtmlVersionControl> ZQVHtmlVersionControl::htmlVersionControlSynchronous() {
@@ -109,11 +118,8 @@ void ZQVHtmlVersionControl::checkPackage(bool base) {
 void ZQVHtmlVersionControl::downLoadBaseHtmel(const std::string& version, const std::string& url,
                                               const std::string& appH5Package) {
   auto self = shared_from_this();
-  // The name comes from the server: only a plain file name may be removed or written.
-  if (BMNetWorkBase::isPlainFileName(appH5Package)) {
-    ZQVZipManager::deleteFile(BMNetWorkBase::downLoadFolder() + "/" + appH5Package);
-  }
-  ZQVDownLoadFile::downLoadFileNetWork()->downLoadFileAction(
+  downloadAfresh(
+      appH5Package, url,
       [self, version](const std::string& path) {
         ZQVZipManager::UnzipOpenFile(
             path,
@@ -124,16 +130,14 @@ void ZQVHtmlVersionControl::downLoadBaseHtmel(const std::string& version, const 
             [self] { self->baseComplete_ = false; });
         self->nextDetection();
       },
-      [self](const sys::Error&) { self->nextDetection(); }, nullptr, appH5Package, url);
+      [self](const sys::Error&) { self->nextDetection(); }, nullptr);
 }
 
 void ZQVHtmlVersionControl::downLoadDiscoveryHtmel(const std::string& version, const std::string& url,
                                                    const std::string& appH5Package) {
   auto self = shared_from_this();
-  if (BMNetWorkBase::isPlainFileName(appH5Package)) {
-    ZQVZipManager::deleteFile(BMNetWorkBase::downLoadFolder() + "/" + appH5Package);
-  }
-  ZQVDownLoadFile::downLoadFileNetWork()->downLoadFileAction(
+  downloadAfresh(
+      appH5Package, url,
       [self, version](const std::string& path) {
         ZQVZipManager::UnzipOpenFile(
             path,
@@ -159,8 +163,7 @@ void ZQVHtmlVersionControl::downLoadDiscoveryHtmel(const std::string& version, c
         sys::mainQueue().async([self, fraction] {
           if (auto d = self->delegate()) d->downLoadProgressChanged(fraction);
         });
-      },
-      appH5Package, url);
+      });
 }
 
 void ZQVHtmlVersionControl::nextDetection() {

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  net::HttpEngine::closeIdleConnections();
   service.stop();
   std::error_code ignored;
   fs::remove_all(root, ignored);

@@ -1,7 +1,5 @@
 #include "net/ImageLoader.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,6 +12,7 @@
 #include "net/HttpErrors.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Sandbox.h"
+#include "sys/Text.h"
 
 namespace net {
 
@@ -21,18 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string md5Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
-}
 
 std::shared_ptr<const std::string> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,7 +76,7 @@ struct ImageLoaderState : std::enable_shared_from_this<ImageLoaderState> {
   std::unordered_map<std::string, Cached> memory;
 
   fs::path folder() const { return diskFolder.empty() ? sys::Sandbox::caches() / "ImageCache" : diskFolder; }
-  fs::path diskPath(const std::string& url) const { return folder() / md5Hex(url); }
+  fs::path diskPath(const std::string& url) const { return folder() / sys::md5Hex(url); }
 
   std::shared_ptr<const std::string> fromMemory(const std::string& url) {
     auto it = memory.find(url);

@@ -38,7 +38,8 @@ void Switch::draw(Canvas& canvas, const Rect&) {
 Slider::Slider(const Rect& frame) : Control(frame) {}
 
 void Slider::setValue(double value, bool) {
-  value_ = std::clamp(value, min_, max_);
+  // A position worked out from an empty total (0 / 0) rests at the start rather than poisoning the drawing.
+  value_ = std::isnan(value) ? min_ : std::clamp(value, min_, max_);
   setNeedsDisplay();
 }
 void Slider::setMinimumValue(double v) {
@@ -264,7 +265,7 @@ void ActivityIndicatorView::draw(Canvas& canvas, const Rect&) {
 ProgressView::ProgressView(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
 
 void ProgressView::setProgress(double p, bool) {
-  progress_ = std::clamp(p, 0.0, 1.0);
+  progress_ = std::isnan(p) ? 0 : std::clamp(p, 0.0, 1.0);
   setNeedsDisplay();
 }
 

@@ -77,8 +77,10 @@ TEST_P(AlertTest, ActionSheetIndexesCountTheCancelButtonLast) {
   EXPECT_EQ(answers, (std::vector<Answer>{{3, 1}, {4, 2}}));
 }
 
-TEST_P(AlertTest, EachAlertAnswersWithItsOwnClosureAndTag) {
-  if (controllerPath()) GTEST_SKIP() << "one controller is presented at a time";
+// The older views can stand on screen together (one controller is presented at a time).
+struct OlderAlertTest : AlertTest {};
+
+TEST_P(OlderAlertTest, EachAlertAnswersWithItsOwnClosureAndTag) {
   std::vector<Answer> first, second;
   ZQVUIAlertView::showViewController(screen, [&](long t, long i) { first.push_back({t, i}); }, 1, "一", "取消", "",
                                      std::vector<std::string>{"好"});
@@ -110,8 +112,9 @@ TEST_P(AlertTest, TheOlderViewShowsTenOtherTitlesAndTheControllerAll) {
   }
 }
 
-TEST_P(AlertTest, EqualTitlesOnTheControllerPathReportTheFirst) {
-  if (!controllerPath()) GTEST_SKIP();
+struct ControllerAlertTest : AlertTest {};
+
+TEST_P(ControllerAlertTest, EqualTitlesReportTheFirst) {
   ZQVUIAlertView::showViewController(screen, recorder(), 1, "", "取消", "", std::vector<std::string>{"好", "好"});
   settle();
   auto alert = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
@@ -120,9 +123,12 @@ TEST_P(AlertTest, EqualTitlesOnTheControllerPathReportTheFirst) {
   EXPECT_EQ(answers, (std::vector<Answer>{{1, 1}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, AlertTest, ::testing::Values("8.4", "9.0"), [](const auto& info) {
-  return info.param == "9.0" ? std::string("AlertController") : std::string("OlderViews");
-});
+std::string pathName(const ::testing::TestParamInfo<std::string>& info) {
+  return info.param == "9.0" ? "AlertController" : "OlderViews";
+}
+INSTANTIATE_TEST_SUITE_P(Versions, AlertTest, ::testing::Values("8.4", "9.0"), pathName);
+INSTANTIATE_TEST_SUITE_P(Versions, OlderAlertTest, ::testing::Values("8.4"), pathName);
+INSTANTIATE_TEST_SUITE_P(Versions, ControllerAlertTest, ::testing::Values("9.0"), pathName);
 
 struct ImageAlertTest : ::testing::Test {
   UiEnvironment env;

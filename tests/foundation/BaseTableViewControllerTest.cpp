@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "foundation/BaseTableViewCell.h"
 #include "foundation/BaseTableViewController.h"
 #include "foundation/ZQVShowGifImage.h"
@@ -152,6 +154,13 @@ TEST_F(ListTest, PullingUpPastTheContentEndAsksForTheNextPage) {
   EXPECT_EQ(list->tableFootView()->statusLabel()->text(), "上拉加载更多");
 }
 
+TEST_F(ListTest, AShortListsFooterTriggersOnAnyReleaseTheHeaderDoesNotTake) {
+  list->finish(5, false);  // 220 points of rows in a 603-point table
+  drag(-5);
+  EXPECT_EQ(list->nextPages, 1);
+  EXPECT_EQ(list->firstPages, 0);
+}
+
 TEST_F(ListTest, AllLoadedRemovesTheFooterAndStopsPaging) {
   list->finish(25, true);
   EXPECT_EQ(list->tableFootView(), nullptr);
@@ -215,6 +224,7 @@ TEST_F(ListTest, ALongPressReportsTheCellsIndexPathOnlyWithADelegate) {
 TEST_F(ListTest, ThePulledHeaderShowsItsGreyAndText) {
   drag(100, false);
   auto shot = env.snapshot();
+  if (const char* dir = std::getenv("VAVO_SCREENSHOT_DIR")) shot.save(QString(dir) + "/list-pulled.png");
   // Under the bar, the pulled-in strip of the header is grey 236/256.
   EXPECT_TRUE(near(UiEnvironment::colorAt(shot, {5, 64 + 20}), ui::Color::rgb256(236, 236, 236)));
   EXPECT_NE(env.findByText("松开即可刷新"), nullptr);

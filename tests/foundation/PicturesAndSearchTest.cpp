@@ -82,7 +82,7 @@ TEST(ThumbnailGrid, HeightsAndTheAddTile) {
   grid->reLoadTumbnailViews();
   EXPECT_DOUBLE_EQ(grid->frame().height(), 60);
   EXPECT_EQ(grid->addThumbnailViewTile()->frame(), ui::Rect(0, 0, 60, 60));
-  for (int i = 0; i < 3; ++i) grid->imageArr.push_back(std::string("zy_mr"));
+  for (int i = 0; i < 3; ++i) grid->imageArr.emplace_back(std::in_place_type<std::string>, "zy_mr");
   grid->reLoadTumbnailViews();
   EXPECT_TRUE(grid->addThumbnailViewTile()->isHidden());
   EXPECT_EQ(grid->addThumbnailViewTile()->frame(), ui::Rect(180, 0, 60, 60));
@@ -90,17 +90,17 @@ TEST(ThumbnailGrid, HeightsAndTheAddTile) {
 
   auto nine = ZQVThumbnailViews::initWithFrame({0, 0, 300, 0}, 3);
   nine->isAddImage = true;
-  for (int i = 0; i < 9; ++i) nine->imageArr.push_back(ui::Image::withColor(ui::Color::red(), {10, 10}));
+  for (int i = 0; i < 9; ++i) nine->imageArr.emplace_back(std::in_place_type<ui::ImagePtr>, ui::Image::withColor(ui::Color::red(), {10, 10}));
   nine->reLoadTumbnailViews();
   EXPECT_DOUBLE_EQ(nine->frame().height(), 400) << "a fourth row for the hidden add tile";
-  nine->imageArr.push_back(std::string("zy_mr"));
+  nine->imageArr.emplace_back(std::in_place_type<std::string>, "zy_mr");
   nine->reLoadTumbnailViews();
   EXPECT_TRUE(nine->addThumbnailViewTile()->isHidden()) << "nine at most";
 
   auto bare = ZQVThumbnailViews::initWithFrame({0, 0, 300, 0}, 3);
   bare->reLoadTumbnailViews();
   EXPECT_DOUBLE_EQ(bare->frame().height(), 0);
-  for (int i = 0; i < 4; ++i) bare->imageArr.push_back(std::string("a/b.png"));
+  for (int i = 0; i < 4; ++i) bare->imageArr.emplace_back(std::in_place_type<std::string>, "a/b.png");
   bare->reLoadTumbnailViews();
   EXPECT_DOUBLE_EQ(bare->frame().height(), 200);
 }
@@ -113,7 +113,7 @@ TEST(ThumbnailGrid, DeletingClosesTheGapAndReportsAfterwards) {
   auto delegate = std::make_shared<GridDelegate>();
   delegate->grid = grid;
   grid->setDelegate(delegate);
-  for (const char* name : {"a", "b", "c"}) grid->imageArr.push_back(std::string(name));
+  for (const char* name : {"a", "b", "c"}) grid->imageArr.emplace_back(std::in_place_type<std::string>, name);
   grid->reLoadTumbnailViews();
   env.window().addSubview(grid);
 

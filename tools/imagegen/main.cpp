@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "PictureSpec.h"
+#include "PictureDescription.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   int failures = 0, written = 0;
   for (const auto& entry : description["pictures"]) {
     std::string error;
-    auto spec = PictureSpec::fromJson(entry, error);
+    auto spec = PictureDescription::fromJson(entry, error);
     if (!spec) {
       std::fprintf(stderr, "imagegen: %s\n", error.c_str());
       ++failures;

@@ -1,9 +1,9 @@
 #include "tools/service/Envelope.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
+
+#include "sys/Text.h"
 
 namespace fake {
 
@@ -42,18 +42,7 @@ std::string restoreQuotes(const std::string& text) {
 
 }  // namespace
 
-std::string md5Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
-}
+std::string md5Hex(const std::string& text) { return sys::md5Hex(text); }
 
 DecodedEnvelope decodeEnvelope(const std::string& moJson) {
   DecodedEnvelope result;

@@ -1,4 +1,4 @@
-#include "PictureSpec.h"
+#include "PictureDescription.h"
 
 #include <QFont>
 #include <QPainter>
@@ -16,8 +16,8 @@ std::optional<QColor> colourOf(const nlohmann::json& entry, const char* key, std
 
 }  // namespace
 
-std::optional<PictureSpec> PictureSpec::fromJson(const nlohmann::json& entry, std::string& error) {
-  PictureSpec p;
+std::optional<PictureDescription> PictureDescription::fromJson(const nlohmann::json& entry, std::string& error) {
+  PictureDescription p;
   try {
     p.name = entry.at("name").get<std::string>();
     const auto& size = entry.at("size");
@@ -45,7 +45,7 @@ std::optional<PictureSpec> PictureSpec::fromJson(const nlohmann::json& entry, st
   return p;
 }
 
-QImage PictureSpec::render(double scale, const QString& iconFamily) const {
+QImage PictureDescription::render(double scale, const QString& iconFamily) const {
   QImage image(qRound(width * scale), qRound(height * scale), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);

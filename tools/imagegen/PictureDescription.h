@@ -11,7 +11,7 @@
 
 // One named picture of the app, described in points: a shape with a fill and border, and
 // optionally a glyph from an icon font or a short text drawn on top.
-struct PictureSpec {
+struct PictureDescription {
   std::string name;
   double width = 0, height = 0;
   std::string shape = "rect";  // rect, roundrect, circle, none
@@ -26,6 +26,6 @@ struct PictureSpec {
   bool bold = false;
 
   // Reads one entry; an error names the entry and what is wrong with it.
-  static std::optional<PictureSpec> fromJson(const nlohmann::json& entry, std::string& error);
+  static std::optional<PictureDescription> fromJson(const nlohmann::json& entry, std::string& error);
   QImage render(double scale, const QString& iconFamily) const;
 };

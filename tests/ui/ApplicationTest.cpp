@@ -1,0 +1,227 @@
+// The application object as the app's delegate sees it: launch, life-cycle calls in order, push
+// registration answered on the main loop, local notifications on the clock, and URLs handed out.
+#include <gtest/gtest.h>
+
+#include "support/ui/UiEnvironment.h"
+#include "sys/Json.h"
+#include "ui/Application.h"
+
+namespace {
+
+using ui::Application;
+using ui::ApplicationState;
+
+// Writes down every call it gets, with what came with it.
+class RecordingDelegate : public ui::ApplicationDelegate {
+ public:
+  std::vector<std::string> calls;
+  sys::Json launchOptions;
+  bool launchAnswer = true;
+  std::vector<std::uint8_t> token;
+  std::optional<sys::Error> registrationError;
+  std::vector<ui::LocalNotification> local;
+  std::vector<double> localAt;
+
+  bool didFinishLaunchingWithOptions(Application&, const sys::Json& options) override {
+    calls.push_back("launch");
+    launchOptions = options;
+    return launchAnswer;
+  }
+  void applicationWillResignActive(Application&) override { calls.push_back("resign"); }
+  void applicationDidEnterBackground(Application&) override { calls.push_back("background"); }
+  void applicationWillEnterForeground(Application&) override { calls.push_back("foreground"); }
+  void applicationDidBecomeActive(Application&) override { calls.push_back("active"); }
+  void applicationWillTerminate(Application&) override { calls.push_back("terminate"); }
+  void didRegisterForRemoteNotificationsWithDeviceToken(Application&, const std::vector<std::uint8_t>& t) override {
+    calls.push_back("token");
+    token = t;
+  }
+  void didFailToRegisterForRemoteNotificationsWithError(Application&, const sys::Error& e) override {
+    calls.push_back("registration failed");
+    registrationError = e;
+  }
+  void didReceiveLocalNotification(Application&, const ui::LocalNotification& n) override {
+    local.push_back(n);
+    localAt.push_back(sys::now());
+  }
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  ApplicationTest() : app(Application::shared()), delegate(std::make_shared<RecordingDelegate>()) {}
+  test::UiEnvironment env;
+  std::shared_ptr<Application> app;
+  std::shared_ptr<RecordingDelegate> delegate;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(ApplicationTest, LaunchHandsTheOptionsToTheDelegateThenBecomesActive) {
+  const sys::Json options = {{"UIApplicationLaunchOptionsRemoteNotificationKey", {{"type", "notice"}, {"id", 12}}}};
+  EXPECT_TRUE(app->launch(delegate, options));
+  EXPECT_EQ(delegate->launchOptions, options);
+  EXPECT_EQ(delegate->calls, (Calls{"launch", "active"}));
+  EXPECT_EQ(app->applicationState(), ApplicationState::Active);
+  EXPECT_EQ(app->delegate(), delegate);
+
+  // The delegate's answer is the launch's answer.
+  Application::resetShared();
+  auto refusing = std::make_shared<RecordingDelegate>();
+  refusing->launchAnswer = false;
+  EXPECT_FALSE(Application::shared()->launch(refusing));
+  EXPECT_TRUE(refusing->launchOptions.is_object() && refusing->launchOptions.empty());
+}
+
+TEST_F(ApplicationTest, LifeCycleCallsComeInOrderAndOnlyOnRealChanges) {
+  app->launch(delegate);
+  delegate->calls.clear();
+
+  app->enterBackground();
+  EXPECT_EQ(app->applicationState(), ApplicationState::Background);
+  app->enterBackground();  // already there
+  app->enterForeground();
+  EXPECT_EQ(app->applicationState(), ApplicationState::Active);
+  app->enterForeground();  // already there
+  app->terminate();
+  EXPECT_EQ(delegate->calls, (Calls{"resign", "background", "foreground", "active", "terminate"}));
+}
+
+TEST_F(ApplicationTest, BadgeAndIdleTimerKeepWhatTheAppSets) {
+  app->setApplicationIconBadgeNumber(7);
+  app->setIdleTimerDisabled(true);
+  EXPECT_EQ(app->applicationIconBadgeNumber(), 7);
+  EXPECT_TRUE(app->isIdleTimerDisabled());
+  app->setApplicationIconBadgeNumber(0);
+  app->setIdleTimerDisabled(false);
+  EXPECT_EQ(app->applicationIconBadgeNumber(), 0);
+  EXPECT_FALSE(app->isIdleTimerDisabled());
+}
+
+TEST_F(ApplicationTest, RemoteRegistrationAnswersOnTheMainLoop) {
+  struct Case {
+    const char* name;
+    bool fails;
+  };
+  for (auto c : {Case{"token", false}, Case{"registration failed", true}}) {
+    Application::resetShared();
+    auto a = Application::shared();
+    auto d = std::make_shared<RecordingDelegate>();
+    a->launch(d);
+    d->calls.clear();
+    if (c.fails) a->setRemoteRegistrationFailure(sys::Error{"push", 3010, {}});
+    else a->setRemoteRegistrationResult({0xde, 0xad, 0xbe, 0xef});
+
+    a->registerForRemoteNotifications();
+    EXPECT_TRUE(d->calls.empty()) << c.name << ": not within the call";
+    env.runUntilIdle();
+    EXPECT_EQ(d->calls, (Calls{c.name}));
+    EXPECT_EQ(a->isRegisteredForRemoteNotifications(), !c.fails) << c.name;
+    if (c.fails) {
+      ASSERT_TRUE(d->registrationError);
+      EXPECT_EQ(d->registrationError->code, 3010);
+    } else {
+      EXPECT_EQ(d->token, (std::vector<std::uint8_t>{0xde, 0xad, 0xbe, 0xef}));
+    }
+  }
+}
+
+ui::LocalNotification reminder(double fireDate, const std::string& body, int badge = 0) {
+  ui::LocalNotification n;
+  n.fireDate = fireDate;
+  n.alertBody = body;
+  n.applicationIconBadgeNumber = badge;
+  n.userInfo = {{"kind", body}};
+  return n;
+}
+
+TEST_F(ApplicationTest, LocalNotificationReachesTheDelegateAtItsFireDate) {
+  app->launch(delegate);
+  const double start = env.now();
+  app->scheduleLocalNotification(reminder(start + 60, "作业提醒"));
+  app->scheduleLocalNotification(reminder(start + 30, "朗读提醒"));
+  ASSERT_EQ(app->scheduledLocalNotifications().size(), 2u);
+
+  env.advance(29);
+  EXPECT_TRUE(delegate->local.empty());
+  env.advance(1);
+  ASSERT_EQ(delegate->local.size(), 1u);
+  EXPECT_EQ(delegate->local[0].alertBody, "朗读提醒");
+  EXPECT_EQ(delegate->local[0].userInfo["kind"], "朗读提醒");
+  EXPECT_DOUBLE_EQ(delegate->localAt[0], start + 30);
+  EXPECT_EQ(app->scheduledLocalNotifications().size(), 1u);
+
+  env.advance(40);
+  ASSERT_EQ(delegate->local.size(), 2u);
+  EXPECT_DOUBLE_EQ(delegate->localAt[1], start + 60);
+  EXPECT_TRUE(app->scheduledLocalNotifications().empty());
+}
+
+TEST_F(ApplicationTest, CancelledLocalNotificationsNeverFire) {
+  app->launch(delegate);
+  const double start = env.now();
+  app->scheduleLocalNotification(reminder(start + 10, "keep"));
+  app->scheduleLocalNotification(reminder(start + 10, "drop"));
+  app->cancelLocalNotification([](const ui::LocalNotification& n) { return n.userInfo["kind"] == "drop"; });
+  ASSERT_EQ(app->scheduledLocalNotifications().size(), 1u);
+  env.advance(20);
+  ASSERT_EQ(delegate->local.size(), 1u);
+  EXPECT_EQ(delegate->local[0].alertBody, "keep");
+
+  app->scheduleLocalNotification(reminder(start + 40, "later"));
+  app->scheduleLocalNotification(reminder(start + 50, "later still"));
+  app->cancelAllLocalNotifications();
+  env.advance(60);
+  EXPECT_EQ(delegate->local.size(), 1u);
+  EXPECT_TRUE(app->scheduledLocalNotifications().empty());
+}
+
+TEST_F(ApplicationTest, LocalNotificationPresentedNowOrFiringInTheBackground) {
+  app->launch(delegate);
+  app->presentLocalNotificationNow(reminder(0, "now"));
+  ASSERT_EQ(delegate->local.size(), 1u);
+
+  // In the background it is shown to the person, not handed to the app, and it sets the badge.
+  app->enterBackground();
+  app->scheduleLocalNotification(reminder(env.now() + 5, "while away", 3));
+  env.advance(5);
+  EXPECT_EQ(delegate->local.size(), 1u);
+  ASSERT_EQ(app->deliveredLocalNotifications().size(), 1u);
+  EXPECT_EQ(app->deliveredLocalNotifications()[0].alertBody, "while away");
+  EXPECT_EQ(app->applicationIconBadgeNumber(), 3);
+}
+
+TEST_F(ApplicationTest, LocalNotificationDueInThePastFiresOnTheNextTurn) {
+  app->launch(delegate);
+  app->scheduleLocalNotification(reminder(env.now() - 100, "late"));
+  EXPECT_TRUE(delegate->local.empty());
+  env.runUntilIdle();
+  ASSERT_EQ(delegate->local.size(), 1u);
+  EXPECT_EQ(delegate->local[0].alertBody, "late");
+}
+
+TEST_F(ApplicationTest, OpenURLAnswersThePhoneAndWebSchemesAndRecordsThem) {
+  struct Case {
+    const char* url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"tel:4008001234", true},
+      {"sms:13800138000", true},
+      {"http://www.example.com/help", true},
+      {"https://www.example.com/help?a=1", true},
+      {"HTTPS://WWW.EXAMPLE.COM", true},
+      {"ftp://files.example.com/a.zip", false},
+      {"someapp://open", false},
+      {"not a url", false},
+      {"", false},
+  };
+  std::vector<std::string> expected;
+  for (auto c : cases) {
+    EXPECT_EQ(app->canOpenURL(c.url), c.opens) << c.url;
+    EXPECT_EQ(app->openURL(c.url), c.opens) << c.url;
+    if (c.opens) expected.push_back(c.url);
+  }
+  EXPECT_EQ(app->openedURLs(), expected);
+}
+
+}  // namespace
