@@ -13,8 +13,9 @@ using sys::Json;
 
 class ShellWalk : public ShellFixture {
  protected:
+  // The steps' pictures stay beside the test binary (screenshots/walk/) for a person to look at.
   std::filesystem::path shot(const std::string& name) {
-    const auto path = app.root() / "walk" / (name + ".png");
+    const auto path = std::filesystem::current_path() / "screenshots" / "walk" / (name + ".png");
     std::filesystem::create_directories(path.parent_path());
     EXPECT_TRUE(app.screenshot(path)) << name;
     return path;
