@@ -21,7 +21,9 @@
 #include "groups/ZQVChatManager.h"
 #include "kits/ChatClient.h"
 #include "kits/ShareKit.h"
+#include "notices/ZQVActivityNotificationDetailViewController.h"
 #include "notices/ZQVNoticeRequests.h"
+#include "studyfeed/NewsDetailViewCtrl.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVDownLoadVoiceDB.h"
 #include "server/ZQVHtmlVersionControl.h"
@@ -196,7 +198,8 @@ void ZQVAppDelegate::notificationToPage(const sys::Json& payload) {
       if (active) {
         sys::NotificationCenter::defaultCenter().post("NOTI_SUBSCRIPTIONVARIATION");
       } else {
-        pushNewsContentId_ = contentId;
+        pushNewsModel_ = std::make_shared<ZQVNewsModel>();
+        pushNewsModel_->contentId = contentId;
         pushInDetailViewCtrl();
       }
       break;
@@ -204,8 +207,14 @@ void ZQVAppDelegate::notificationToPage(const sys::Json& payload) {
       if (active) {
         getActivityNotification();
       } else {
-        activityNotificationId_ = contentId;
-        pushInDetailViewCtrl();
+        std::weak_ptr<ZQVAppDelegate> weak = shared_from_this();
+        ZQVActivityNotificationListRequest::activityNotificationId(
+            contentId, [weak](std::shared_ptr<ZQVActivityNotificationModel> model) {
+              auto self = weak.lock();
+              if (!self) return;
+              self->activityNotificationModel_ = std::move(model);
+              self->pushInDetailViewCtrl();
+            });
       }
       break;
     case 100: logOutMethod(); break;
@@ -225,9 +234,24 @@ void ZQVAppDelegate::pushToHomeSchool() {
 }
 
 void ZQVAppDelegate::pushInDetailViewCtrl() {
-  // The article and activity detail screens belong to the study-feed and notices screens; until
-  // they open here the ids stay waiting.
+  // Before the main screen exists the stored article or notice waits for the next call.
   if (!rootNaviController_) return;
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  auto selected = tabBar ? tabBar->selectedViewController() : nullptr;
+  auto navigation = selected ? selected->navigationController() : nullptr;
+  if (pushNewsModel_) {
+    auto article = NewsDetailViewCtrl::initWithContentId(sys::integerValue(pushNewsModel_->contentId));
+    article->setNewsModel(pushNewsModel_);
+    if (navigation) navigation->pushViewController(article, true);
+    pushNewsModel_.reset();
+    return;
+  }
+  if (activityNotificationModel_) {
+    auto page = std::make_shared<ZQVActivityNotificationDetailViewController>();
+    page->setActivityModel(activityNotificationModel_);
+    if (navigation) navigation->pushViewController(page, true);
+    activityNotificationModel_.reset();
+  }
 }
 
 void ZQVAppDelegate::didBindDeviceWithError(const std::optional<sys::Error>& error) {

@@ -15,6 +15,8 @@ namespace SQLite {
 class Database;
 }
 class UpdateVersionEngine;
+struct ZQVNewsModel;
+struct ZQVActivityNotificationModel;
 class ZQVRootNaviController;
 class ZQVWelComeViewController;
 
@@ -67,9 +69,11 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   // The messaging kit could not bind this device for pushes.
   void didBindDeviceWithError(const std::optional<sys::Error>& error);
   const std::string& deviceToken() const { return deviceToken_; }
-  // Ids of the article and activity notice a push asked to open, until they are opened.
-  const std::optional<std::string>& pushNewsContentId() const { return pushNewsContentId_; }
-  const std::optional<std::string>& activityNotificationId() const { return activityNotificationId_; }
+  // The article and activity notice a push asked to open, until they are opened.
+  const std::shared_ptr<ZQVNewsModel>& pushNewsModel() const { return pushNewsModel_; }
+  const std::shared_ptr<ZQVActivityNotificationModel>& activityNotificationModel() const {
+    return activityNotificationModel_;
+  }
   void loadSQLiteDB() { openDatabase(); }
   void openDatabase();
   void updateVersion();
@@ -127,8 +131,8 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   int retryCount_ = 0;
   int maxRetryCount_ = kMaxRetryCount;
   std::string deviceToken_;
-  std::optional<std::string> pushNewsContentId_;
-  std::optional<std::string> activityNotificationId_;
+  std::shared_ptr<ZQVNewsModel> pushNewsModel_;
+  std::shared_ptr<ZQVActivityNotificationModel> activityNotificationModel_;
   std::shared_ptr<UpdateVersionEngine> updateversion_;
   std::shared_ptr<ZQVRootNaviController> rootNaviController_;
   std::shared_ptr<ZQVWelComeViewController> welCome_;

@@ -4,6 +4,7 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "contacts/ZQVCommunicationViewController.h"
 #include "english/ZQVAutoLearningViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "homework/ZQVLearningGardenViewController.h"
@@ -68,6 +69,8 @@ void ZQVTabBarCtrl::viewDidLoad() {
   // Nothing is counted for these in this app; the names stay observed for their posters.
   observe("NOTCEBADGEVALUE", nullptr);
   initCutomBar();
+  ZQVChatManager::sharedInstance()->setApplyGroupDelegate(
+      std::static_pointer_cast<ZQVChatManagerWithApplyGroupDelegate>(self<ZQVTabBarCtrl>()));
   registerNotifications();
   observe("setupUntreatedApplyCount", nullptr);
   std::weak_ptr<ZQVTabBarCtrl> weak = self<ZQVTabBarCtrl>();
@@ -125,7 +128,9 @@ void ZQVTabBarCtrl::selectHomeSchoolViewCtrl() {
 
 void ZQVTabBarCtrl::selectLearningGardenViewCtrl() { setSelectedViewController(learningGarden_); }
 void ZQVTabBarCtrl::selectZazariRchoolViewCtrl() { setSelectedViewController(parentSchool_); }
-void ZQVTabBarCtrl::selectCommunicationViewCtrl() { setSelectedViewController(getCommunicationViewController()); }
+void ZQVTabBarCtrl::selectCommunicationViewCtrl() {
+  if (communicationViewCtrl_) setSelectedViewController(communicationViewCtrl_);
+}
 
 bool ZQVTabBarCtrl::selectpageIsViewCtrl(const std::shared_ptr<ui::ViewController>& screen) const {
   return screen && screen == selectedViewController();
@@ -135,7 +140,8 @@ void ZQVTabBarCtrl::popAllPageToRoot() {
   if (auto tabBar = synchronizationTabBar()) tabBar->tabBar()->setHidden(false);
   // Every root shares the root navigation; the learning root is not among these.
   for (const std::shared_ptr<ui::ViewController>& root :
-       std::initializer_list<std::shared_ptr<ui::ViewController>>{parentSchool_, homeSchool_, learningGarden_}) {
+       std::initializer_list<std::shared_ptr<ui::ViewController>>{parentSchool_, homeSchool_, communicationViewCtrl_,
+                                                                  learningGarden_}) {
     if (!root) continue;
     if (auto navigation = root->navigationController()) navigation->popToRootViewControllerAnimated(true);
   }

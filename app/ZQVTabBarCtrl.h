@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "groups/ZQVChatManager.h"
 #include "kits/ChatDelegate.h"
 #include "ui/Color.h"
 #include "ui/TabBarController.h"
@@ -20,13 +21,16 @@ class ZQVHomeSchoolViewController;
 class ZQVLearningGardenViewController;
 class ZQVAutoLearningViewController;
 class ZQVZazarirchoolViewCtrl;
+class ZQVCommunicationViewController;
 
 // The main screen of a signed-in parent: four tabs (home-school, homework, learning, parents'
 // school) shown inside the root navigation. The newest tab bar whose view loaded is the current
 // one, reachable from anywhere. It carries the home-school unread badge and two red dots and
 // selects tabs for other screens. It is also the one place where messaging events become app
 // behaviour: badges, sound and vibration, local notifications, commands handed on, forced sign-out.
-class ZQVTabBarCtrl : public ui::TabBarController, public kits::ChatDelegate {
+class ZQVTabBarCtrl : public ui::TabBarController,
+                      public kits::ChatDelegate,
+                      public ZQVChatManagerWithApplyGroupDelegate {
  public:
   static constexpr double kDotSize = 8;
   static constexpr double kHomeworkDotFactor = 0.41;
@@ -60,8 +64,10 @@ class ZQVTabBarCtrl : public ui::TabBarController, public kits::ChatDelegate {
   }
   const std::shared_ptr<ZQVAutoLearningViewController>& autoLearningViewCtrl() const { return autoLearning_; }
   const std::shared_ptr<ZQVZazarirchoolViewCtrl>& parentschoolViewCtrl() const { return parentSchool_; }
-  // The contacts tab's root; it is never built.
-  std::shared_ptr<ui::ViewController> getCommunicationViewController() const { return nullptr; }
+  // The contacts tab's root; the bar has no contacts tab, so it is never built.
+  const std::shared_ptr<ZQVCommunicationViewController>& getCommunicationViewController() const {
+    return communicationViewCtrl_;
+  }
 
   // --- Dots (on the current tab bar; nothing when there is none) ---
   static void communicationRedPointShow(bool show);
@@ -83,8 +89,6 @@ class ZQVTabBarCtrl : public ui::TabBarController, public kits::ChatDelegate {
   // --- Messaging events ---
   // Seconds that must pass between two new-message sounds or vibrations.
   static constexpr double kSoundInterval = 3.0;
-  // The built-in sound played for a new message.
-  static constexpr std::uint32_t kNewMessageSoundID = 1007;
   static constexpr long kOtherDeviceAlertTag = 100;
   static constexpr long kRemovedAlertTag = 101;
 
@@ -95,6 +99,18 @@ class ZQVTabBarCtrl : public ui::TabBarController, public kits::ChatDelegate {
   void didFinishedReceiveOfflineMessages(const std::vector<kits::ChatMessagePtr>& messages) override;
   void didLoginFromOtherDevice() override;
   void didRemovedFromServer() override;
+
+  // Friend events. The user name is the kit's: a person looked up for it is stored only when the
+  // service answers for that same person.
+  void didReceiveBuddyRequest(const std::string& username, const std::string& message) override;
+  void didRemovedByBuddy(const std::string& username) override;
+  void didAcceptedByBuddy(const std::string& username) override;
+  void didRejectedByBuddy(const std::string& username) override;
+  void didAcceptBuddySucceed(const std::string& username) override;
+
+  // Answers to group applications.
+  void didReceiveGroupApplyAgreeWithAddGroupResult(const ZQVChatAddGroupsModel& record) override;
+  void didReceiveGroupApplyDisagreeWithAddGroupResult(const ZQVChatAddGroupsModel& record) override;
 
   // Whether a group's message may sound and notify: not ignored, and outside the quiet hours.
   bool needShowNotification(const std::string& groupId) const;
@@ -112,10 +128,15 @@ class ZQVTabBarCtrl : public ui::TabBarController, public kits::ChatDelegate {
   std::shared_ptr<ZQVLearningGardenViewController> learningGarden_;
   std::shared_ptr<ZQVAutoLearningViewController> autoLearning_;
   std::shared_ptr<ZQVZazarirchoolViewCtrl> parentSchool_;
+  std::shared_ptr<ZQVCommunicationViewController> communicationViewCtrl_;
   std::shared_ptr<ui::View> communicationRedPoint_;
   std::shared_ptr<ui::View> discoveryRedPoint_;
   void registerNotifications();
   void showForcedSignOutAlert(const std::string& message, long tag);
+  // Looks the person up and, when the service answers for that very person, stores them with
+  // `status` in the friend requests (and, for a new friend, in the contacts).
+  void storeFriendEvent(const std::string& username, const std::string& status, const std::string& reason,
+                        bool isFriend);
 
   std::size_t selectItemOld_ = 0;
   std::optional<double> lastPlaySoundDate_;

@@ -1,14 +1,21 @@
-// The main tab bar's messaging events: new messages, commands and forced sign-out.
+// The main tab bar's messaging events: new messages, commands, friend and group-application events
+// and forced sign-out.
 #include <chrono>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVTabBarCtrl.h"
+#include "foundation/ZQVObjectUtil.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatManager.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/ZQVChatTables.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatMessage.h"
-#include "media/SystemSound.h"
+#include "messaging/IMCDDeviceManager.h"
+#include "messaging/MessageModelManager.h"
+#include "notices/ZQVOperationGroupNotice.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/DateFormat.h"
@@ -93,9 +100,9 @@ void ZQVTabBarCtrl::playSoundAndVibration() {
   lastPlaySoundDate_ = now;
   if (!ZQVUserDefaults::notification_MessageRemind()) return;
   if (ZQVUserDefaults::notification_ReceiveMsg_Voice() && !applicationActive()) {
-    media::SystemSound::play(kNewMessageSoundID);
+    IMCDDeviceManager::sharedInstance()->playNewMessageSound();
   }
-  if (ZQVUserDefaults::notification_ReceiveMsg_Vibrate()) media::SystemSound::vibrate();
+  if (ZQVUserDefaults::notification_ReceiveMsg_Vibrate()) IMCDDeviceManager::sharedInstance()->playVibration();
 }
 
 void ZQVTabBarCtrl::showNotificationWithMessage(const kits::ChatMessage& message) {
@@ -110,7 +117,7 @@ void ZQVTabBarCtrl::showNotificationWithMessage(const kits::ChatMessage& message
   if (options.displayStyle == 1) {
     const std::string text = message.messageBodies.empty() ? "" : summary(message.messageBodies.front());
     // The kit's sender, shown by the display name the sender's app attached when there is one.
-    std::string sender = message.messageType == kits::ChatType::GroupChat ? message.groupSenderName : message.from;
+    std::string sender = MessageModelManager::modelWithMessage(message)->username;
     if (message.ext().contains("fromConversavtionName")) sender = extText(message, "fromConversavtionName");
     if (message.messageType == kits::ChatType::GroupChat) {
       auto group = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID(message.conversationChatter);
@@ -144,26 +151,91 @@ void ZQVTabBarCtrl::didReceiveCustomCmdMessage(const kits::ChatMessage& message)
     // A bulletin counts only when the kit says it came through a group from a member; the names in
     // its extension are display text, never who sent it.
     if (message.messageType != kits::ChatType::GroupChat || message.groupSenderName.empty()) return;
-    std::string noticeId = extText(message, "noticeid");
-    if (noticeId.empty()) noticeId = std::to_string(ZQVCustomExtra::getTimeSp());
-    sys::Json notice = {{"noticeid", noticeId},
-                        {"title", extText(message, "title")},
-                        {"sendid", message.groupSenderName},
-                        {"content", extText(message, "content")},
-                        {"sendTime", ZQVCustomExtra::getFirstRunTime()},
-                        {"groupid", message.from},
-                        {"groupName", extText(message, "groupName")},
-                        {"unreadCount", "1"},
-                        {"sendName", extText(message, "sendName")}};
-    sys::NotificationCenter::defaultCenter().post("GROUP_NOTICERELOADTABLEVIEWLIST_NOTIFICATION", nullptr,
-                                                  std::move(notice));
+    ZQVGroupNoticeModel notice;
+    notice.noticeid = extText(message, "noticeid");
+    if (notice.noticeid.empty()) notice.noticeid = std::to_string(ZQVCustomExtra::getTimeSp());
+    notice.title = extText(message, "title");
+    notice.sendid = message.groupSenderName;
+    notice.content = extText(message, "content");
+    notice.sendTime = ZQVCustomExtra::getFirstRunTime();
+    notice.groupid = message.from;
+    notice.groupName = extText(message, "groupName");
+    notice.unreadCount = "1";
+    notice.sendName = extText(message, "sendName");
+    ZQVOperationGroupNotice::addReceiveModelToDB(notice);
+    sys::NotificationCenter::defaultCenter().post(
+        "GROUP_NOTICERELOADTABLEVIEWLIST_NOTIFICATION", nullptr,
+        sys::Json{{"noticeid", notice.noticeid}, {"sendid", notice.sendid}, {"groupid", notice.groupid},
+                  {"title", notice.title}});
   } else if (action == "group_msg") {
-    // An application to join a group is sent one to one by the applicant: its claimed applicant must
-    // be the kit's sender.
-    const std::string applicant = extText(message, "userID");
-    if (message.messageType != kits::ChatType::Chat || applicant.empty() || applicant != message.from) return;
+    // Applications and their answers are sent one to one, and the person the record names must be
+    // the kit's sender: an extension key alone never speaks for someone else.
+    if (message.messageType != kits::ChatType::Chat) return;
+    auto record = ZQVChatAddGroupsModel::addGroupsWithMessageExt(message.ext());
+    if (!record || !ZQVObjectUtil::isValidString(record->userID) || record->userID != message.from) return;
+    ZQVChatAddGroupDB::insertOrUpdateRecords({record});
+    ZQVChatManager::sharedInstance()->didReceiveGroupApply(*record);
     ZQVUserDefaults::setAddGroupChatListHide(false);
   }
+}
+
+// --- Friends ---
+
+void ZQVTabBarCtrl::storeFriendEvent(const std::string& username, const std::string& status,
+                                     const std::string& reason, bool isFriend) {
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchPersonInfoWithUserID(
+      username, [username, status, reason, isFriend](const std::shared_ptr<ZQVChatPersonModel>& person,
+                                                     const std::optional<sys::Error>& error) {
+        // Only the person the kit named is stored, whoever else the answer may describe.
+        if (error || !person || !ZQVObjectUtil::isValidString(person->userId) || person->userId != username) return;
+        if (isFriend) {
+          person->isFromFriendList = "1";
+          ZQVChatContactDB::insertOrUpdatePersons({person});
+        }
+        person->addStatus = status;
+        if (!reason.empty()) person->reason = reason;
+        ZQVChatAddFriendDB::insertOrUpdatePersons({person});
+      });
+}
+
+void ZQVTabBarCtrl::didReceiveBuddyRequest(const std::string& username, const std::string& message) {
+  const std::string text = message.empty() ? "想加你为好友" : message;
+  if (auto known = ZQVChatAddFriendDB::loadGroupWithPersonID(username); known && known->addStatus == "4") return;
+  playSoundAndVibration();
+  if (!applicationActive()) {
+    ui::LocalNotification notification;
+    notification.fireDate = sys::now();
+    notification.alertBody = text;
+    notification.alertAction = "打开";
+    ui::Application::shared()->scheduleLocalNotification(notification);
+  }
+  if (ZQVObjectUtil::isValidString(username)) storeFriendEvent(username, "4", text, false);
+}
+
+void ZQVTabBarCtrl::didRemovedByBuddy(const std::string& username) {
+  chat()->removeConversationByChatter(username, true, true);
+  ZQVChatContactDB::deletePerson(username);
+}
+
+void ZQVTabBarCtrl::didAcceptedByBuddy(const std::string& username) { storeFriendEvent(username, "5", "", true); }
+
+void ZQVTabBarCtrl::didRejectedByBuddy(const std::string& username) {
+  if (ZQVObjectUtil::isValidString(username)) storeFriendEvent(username, "6", "", false);
+}
+
+void ZQVTabBarCtrl::didAcceptBuddySucceed(const std::string& username) { storeFriendEvent(username, "2", "", true); }
+
+// --- Group applications ---
+
+void ZQVTabBarCtrl::didReceiveGroupApplyAgreeWithAddGroupResult(const ZQVChatAddGroupsModel& record) {
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
+  ZQVChatAddGroupDB::insertOrUpdateRecords({std::make_shared<ZQVChatAddGroupsModel>(record)});
+  ZQVUserDefaults::setAddGroupChatListHide(false);
+}
+
+void ZQVTabBarCtrl::didReceiveGroupApplyDisagreeWithAddGroupResult(const ZQVChatAddGroupsModel& record) {
+  ZQVChatAddGroupDB::insertOrUpdateRecords({std::make_shared<ZQVChatAddGroupsModel>(record)});
+  ZQVUserDefaults::setAddGroupChatListHide(false);
 }
 
 // --- Forced sign-out ---

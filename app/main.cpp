@@ -1,10 +1,13 @@
 // vavo: the parents' app, in a desktop window at phone size or headless writing screenshots.
 //
 //   vavo [--device iphone6] [--config settings.json] [--data FOLDER] [--screenshots FOLDER]
-//        [--chat-accounts FILE] [--sign-in FILE]
+//        [--chat-accounts FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]
 //
 // Without a display (or with --screenshots) it runs the launch on the real clock and writes
-// start.png (the start page) and root.png (the screen after the root switch), then exits.
+// start.png (the start page) and root.png (the screen after the root switch). With --walk and the
+// welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
+// page), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads:
+// the main screen, or the page that asks for a child's class). Then it exits.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +16,10 @@
 #include <thread>
 
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVAppDelegate.h"
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVWelComeViewController.h"
 #include "kits/ChatHub.h"
 #include "render/DesktopWindow.h"
 #include "render/QtGraphicsBackend.h"
@@ -25,6 +31,9 @@
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace fs = std::filesystem;
@@ -34,9 +43,10 @@ namespace {
 int usage(const std::string& why) {
   std::fprintf(stderr,
                "%s\nusage: vavo [--device iphone6] [--config SETTINGS.json] [--data FOLDER] [--screenshots FOLDER]\n"
-               "            [--chat-accounts FILE] [--sign-in FILE]\n"
+               "            [--chat-accounts FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]\n"
                "  --chat-accounts  JSON list of {\"username\", \"password\"} the local messaging service knows\n"
-               "  --sign-in        a sign-in reply stored as the signed-in parent before launch\n",
+               "  --sign-in        a sign-in reply stored as the signed-in parent before launch\n"
+               "  --walk           headless: page the welcome screen and sign in with this account\n",
                why.c_str());
   return 2;
 }
@@ -70,6 +80,39 @@ bool shoot(const fs::path& file) {
   return true;
 }
 
+std::shared_ptr<ui::ViewController> topScreen() {
+  auto window = ui::Window::keyWindow();
+  auto navigation = window ? std::dynamic_pointer_cast<ZQVRootNaviController>(window->rootViewController()) : nullptr;
+  return navigation ? navigation->topViewController() : nullptr;
+}
+
+// From the welcome screen through the sign-in screen into the app, a picture at each step.
+bool walk(const fs::path& screenshots, const std::string& account, const std::string& password) {
+  auto welcome = std::dynamic_pointer_cast<ZQVWelComeViewController>(topScreen());
+  if (!welcome) {
+    std::fprintf(stderr, "vavo: the walk starts on the welcome screen, which is not shown\n");
+    return false;
+  }
+  welcome->sv()->setContentOffset({sys::Device::screenWidth(), 0});
+  welcome->scrollViewDidEndDecelerating(*welcome->sv());
+  runFor(0.5);
+  if (!shoot(screenshots / "welcome-2.png")) return false;
+
+  welcome->loginButton()->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
+  runFor(0.5);
+  auto signIn = std::dynamic_pointer_cast<ZQVParentLogViewController>(topScreen());
+  if (!signIn) {
+    std::fprintf(stderr, "vavo: the sign-in screen did not open\n");
+    return false;
+  }
+  signIn->tf_Account()->setText(account);
+  signIn->tf_Secrect()->setText(password);
+  if (!shoot(screenshots / "sign-in.png")) return false;
+  signIn->logBtn()->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
+  runFor(6.0);  // the reply, the main screen and the messaging login after it
+  return shoot(screenshots / "signed-in.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +120,7 @@ int main(int argc, char** argv) {
   fs::path config = fs::path(VAVO_SOURCE_DIR) / "config" / "settings.example.json";
   fs::path data = fs::temp_directory_path() / "vavo-app";
   fs::path screenshots, chatAccounts, signIn;
+  std::string walkAccount;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return usage("missing value after " + arg);
@@ -87,6 +131,7 @@ int main(int argc, char** argv) {
     else if (arg == "--screenshots") screenshots = value;
     else if (arg == "--chat-accounts") chatAccounts = value;
     else if (arg == "--sign-in") signIn = value;
+    else if (arg == "--walk") walkAccount = value;
     else return usage("unknown option " + arg);
   }
   const sys::DeviceProfile* profile = sys::DeviceProfile::find(device);
@@ -124,7 +169,10 @@ int main(int argc, char** argv) {
     if (!shoot(screenshots / "start.png")) return 1;
     runFor(3.5);
     if (!shoot(screenshots / "root.png")) return 1;
-    return 0;
+    if (walkAccount.empty()) return 0;
+    const auto colon = walkAccount.find(':');
+    if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
+    return walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)) ? 0 : 1;
   }
   render::DesktopWindow desktop(delegate->window(), 1);
   desktop.show();

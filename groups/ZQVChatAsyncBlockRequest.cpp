@@ -1,7 +1,11 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 
 #include "groups/ZQVChatManager.h"
+#include "groups/ZQVChatRecords.h"
 #include "kits/ChatClient.h"
+#include "server/BMNetWorkBase.h"
+#include "sys/Json.h"
+#include "sys/MainLoop.h"
 
 std::shared_ptr<ZQVChatAsyncBlockRequest> ZQVChatAsyncBlockRequest::sharedInstance() {
   static auto shared = std::make_shared<ZQVChatAsyncBlockRequest>();
@@ -19,4 +23,21 @@ void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsList() {
         }
         ZQVChatManager::sharedInstance()->setGroupInfo(std::move(models));
       });
+}
+
+void ZQVChatAsyncBlockRequest::asyncFetchPersonInfoWithUserID(const std::string& userId, PersonCompletion completion) {
+  if (!completion) return;
+  if (userId.empty()) {
+    completion(nullptr, sys::Error{"ZQVChatAsyncBlockRequest", -1, {}});
+    return;
+  }
+  // The request object lives until its reply is handled.
+  auto request = std::make_shared<BMNetWorkBase>();
+  request->operationAction(
+      [request, completion](const sys::Json& reply) {
+        auto it = reply.find("data");
+        completion(ZQVChatPersonModel::initDictionary(it != reply.end() ? *it : sys::Json()), std::nullopt);
+      },
+      [request, completion](const sys::Json&, const sys::Error& error) { completion(nullptr, error); },
+      [](const sys::Json&) {}, "/04/1", sys::Json{{"isCurUser", "0"}, {"userId", userId}}, false);
 }

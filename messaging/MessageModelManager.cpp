@@ -9,5 +9,6 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const kits::
   auto login = client ? client->loginInfo() : std::nullopt;
   model->isSender = login && message.from == login->username;
   model->isChatGroup = message.messageType == kits::ChatType::GroupChat;
+  model->username = model->isChatGroup ? message.groupSenderName : message.from;
   return model;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 namespace kits {
 class ChatMessage;
@@ -9,6 +10,7 @@ class ChatMessage;
 struct MessageModel {
   bool isSender = false;     // sent by the signed-in messaging user
   bool isChatGroup = false;  // a group chat message
+  std::string username;      // the sender's messaging user name, as the kit gives it
 };
 
 class MessageModelManager {

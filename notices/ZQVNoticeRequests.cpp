@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "notices/ZQVActivityNotificationDetailViewController.h"
 #include "server/BMNetWorkBase.h"
 #include "server/ServerHooks.h"
 #include "sys/Json.h"
@@ -42,6 +43,20 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
 }
 
 void ZQVActivityNotificationListRequest::activityNotification() { send("/001/07/1", withUser(sys::Json::object())); }
+
+void ZQVActivityNotificationListRequest::activityNotificationId(
+    const std::string& activityId, std::function<void(std::shared_ptr<ZQVActivityNotificationModel>)> done) {
+  auto request = std::make_shared<BMNetWorkBase>();
+  request->operationAction(
+      [request, done](const sys::Json& reply) {
+        auto data = reply.find("data");
+        if (done) done(ZQVActivityNotificationModel::initDictionary(data != reply.end() ? *data : sys::Json()));
+      },
+      [request, done](const sys::Json&, const sys::Error&) {
+        if (done) done(nullptr);
+      },
+      [](const sys::Json&) {}, "/001/07/2", withUser({{"activityId", activityId}}), false);
+}
 
 void ZQVNotificationCountToServerRequest::notificationCountToServer(const std::string& count) {
   send("/02/9", withUser({{"count", count}}));

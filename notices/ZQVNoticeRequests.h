@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+
+struct ZQVActivityNotificationModel;
 
 // The notice requests the app shell starts: new notices, activity notices and the unread total.
 class ZQVMessagesRequest {
@@ -13,6 +16,10 @@ class ZQVActivityNotificationListRequest {
  public:
   // Refreshes the activity notices ("/001/07/1").
   static void activityNotification();
+  // Asks for one activity notice ("/001/07/2") and hands it to `done` on the main loop; null when
+  // the request failed.
+  static void activityNotificationId(const std::string& activityId,
+                                     std::function<void(std::shared_ptr<ZQVActivityNotificationModel>)> done);
 };
 
 class ZQVNotificationCountToServerRequest {

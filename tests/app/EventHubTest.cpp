@@ -1,11 +1,15 @@
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
 #include "groups/ZQVChatManager.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/ZQVChatTables.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"
 #include "kits/ChatMessage.h"
 #include "kits/LocalChatClient.h"
 #include "media/SystemSound.h"
+#include "messaging/IMCDDeviceManager.h"
+#include "notices/ZQVOperationGroupNotice.h"
 #include "ShellFixture.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
@@ -26,7 +30,7 @@ int vibrations() {
 }
 int sounds() {
   int n = 0;
-  for (const auto& e : media::SystemSound::log()) n += e.soundID == ZQVTabBarCtrl::kNewMessageSoundID;
+  for (const auto& e : media::SystemSound::log()) n += e.soundID == IMCDDeviceManager::kBuiltInNewMessageSound;
   return n;
 }
 
@@ -115,6 +119,41 @@ TEST_F(EventHub, QuietHoursAndIgnoredGroupsSilenceGroupMessages) {
   }
 }
 
+TEST_F(EventHub, AGroupMessageNamesItsGroupOrRaisesNoNotification) {
+  app.hub->putGroup({"g1", "三年级二班", "20009", {"20009", "20001"}, true});
+  app.hub->putGroup({"g2", "g2", "20009", {"20009", "20001"}, true});
+  app.hub->putGroup({"g3", "没存的群", "20009", {"20009", "20001"}, true});
+  ZQVChatManager::sharedInstance()->setGroupInfo(
+      {std::make_shared<ZQVChatGroupModel>(ZQVChatGroupModel{"三年级二班", "g1", "101"}),
+       std::make_shared<ZQVChatGroupModel>(ZQVChatGroupModel{"g2", "g2", "102"})});
+  struct Case {
+    const char* group;
+    std::optional<std::string> body;  // nothing: no notification
+  };
+  const Case cases[] = {{"g1", "20009(三年级二班):放学了"},
+                        {"g2", std::nullopt},   // the name found is the id itself
+                        {"g3", std::nullopt}};  // not in the local group list
+  ui::Application::shared()->enterBackground();
+  for (const auto& c : cases) {
+    const auto before = ui::Application::shared()->deliveredLocalNotifications().size();
+    media::SystemSound::clearLog();
+    kits::ChatMessage message(c.group, kits::ChatMessageBody::makeText("放学了"), kits::ChatType::GroupChat);
+    message.from = c.group;
+    message.conversationChatter = c.group;
+    message.groupSenderName = "20009";
+    deliver(message);
+    EXPECT_EQ(vibrations(), 1) << c.group << ": a group message still sounds and vibrates";
+    const auto& delivered = ui::Application::shared()->deliveredLocalNotifications();
+    if (c.body) {
+      ASSERT_EQ(delivered.size(), before + 1) << c.group;
+      EXPECT_EQ(delivered.back().alertBody, *c.body);
+    } else {
+      EXPECT_EQ(delivered.size(), before) << c.group;
+    }
+    app.advance(3.0);
+  }
+}
+
 TEST_F(EventHub, ABulletinIsHandedOnOnlyFromAGroupMember) {
   std::vector<Json> notices;
   auto token = sys::NotificationCenter::defaultCenter().addObserverForName(
@@ -130,6 +169,12 @@ TEST_F(EventHub, ABulletinIsHandedOnOnlyFromAGroupMember) {
   EXPECT_EQ(notices[0]["groupid"], "g1");
   EXPECT_EQ(notices[0]["title"], "家长会");
   EXPECT_EQ(notices[0]["noticeid"], std::to_string(std::int64_t(sys::now() * 1000))) << "a time stamp without an id";
+  const auto stored = ZQVOperationGroupNotice::receivedNotices("g1");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].sendid, "20009");
+  EXPECT_EQ(stored[0].sendName, "李老师");
+  EXPECT_EQ(stored[0].content, "周五下午");
+  EXPECT_EQ(stored[0].unreadCount, "1");
 
   // A bulletin sent one to one, or without a sender from the kit, is dropped.
   kits::ChatMessage direct = bulletin;
@@ -139,20 +184,185 @@ TEST_F(EventHub, ABulletinIsHandedOnOnlyFromAGroupMember) {
   anonymous.groupSenderName.clear();
   tabBar->didReceiveCustomCmdMessage(anonymous);
   EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(ZQVOperationGroupNotice::receivedNotices("g1").size(), 1u);
   EXPECT_EQ(vibrations(), 0) << "commands make no sound";
 }
 
 TEST_F(EventHub, AGroupApplicationMustComeFromTheApplicant) {
+  auto command = [](const std::string& from, Json ext, kits::ChatType type = kits::ChatType::Chat) {
+    kits::ChatMessage message(type == kits::ChatType::Chat ? "20001" : "g1",
+                              kits::ChatMessageBody::makeCommand("group_msg"), type);
+    message.from = from;
+    message.setExt(ext);
+    return message;
+  };
+  const Json applicant = {{"fromUserId", "20009"}, {"fromUserName", "王妈妈"}, {"groupId", "g1"},
+                          {"groupName", "3班"},    {"reason", "我是王小明的妈妈"}, {"action", "10"}};
+  struct Case {
+    const char* what;
+    kits::ChatMessage message;
+  };
+  Json noApplicant = applicant;
+  noApplicant.erase("fromUserId");
+  const Case dropped[] = {
+      {"names someone else as the applicant", command("20077", applicant)},
+      {"claims the applicant only in an old key", command("20009", {{"userID", "20009"}, {"action", "10"}})},
+      {"names no applicant", command("20009", noApplicant)},
+      {"arrives through a group", command("20009", applicant, kits::ChatType::GroupChat)},
+      {"carries no extension", command("20009", Json::object())},
+  };
   ZQVUserDefaults::setAddGroupChatListHide(true);
-  kits::ChatMessage forged("20001", kits::ChatMessageBody::makeCommand("group_msg"));
-  forged.from = "20009";
-  forged.setExt({{"userID", "20077"}, {"groupId", "g1"}});
-  tabBar->didReceiveCustomCmdMessage(forged);
-  EXPECT_TRUE(ZQVUserDefaults::getAddGroupChatListHide());
-  kits::ChatMessage genuine = forged;
-  genuine.setExt({{"userID", "20009"}, {"groupId", "g1"}});
-  tabBar->didReceiveCustomCmdMessage(genuine);
+  for (const auto& c : dropped) {
+    tabBar->didReceiveCustomCmdMessage(c.message);
+    EXPECT_TRUE(ZQVUserDefaults::getAddGroupChatListHide()) << c.what;
+    EXPECT_TRUE(ZQVChatAddGroupDB::loadRecords().empty()) << c.what;
+  }
+
+  tabBar->didReceiveCustomCmdMessage(command("20009", applicant));
   EXPECT_FALSE(ZQVUserDefaults::getAddGroupChatListHide());
+  const auto records = ZQVChatAddGroupDB::loadRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->userID, "20009");
+  EXPECT_EQ(records[0]->fromUserName, "王妈妈");
+  EXPECT_EQ(records[0]->reason, "我是王小明的妈妈");
+  EXPECT_EQ(records[0]->actionID, "10");
+  EXPECT_EQ(vibrations(), 0) << "commands make no sound";
+}
+
+TEST_F(EventHub, GroupApplyKindFollowsTheActionAndWhetherTheApplicantIsMe) {
+  struct Case {
+    const char* action;
+    const char* applicant;
+    int type;
+  };
+  const Case cases[] = {{"10", "20001", 1}, {"11", "20001", 5}, {"12", "20001", 6}, {"10", "20009", 4},
+                        {"11", "20009", 2}, {"12", "20009", 3}, {"13", "20001", 7}, {"", "20009", 7}};
+  for (const auto& c : cases) {
+    ZQVChatAddGroupsModel record;
+    record.userID = c.applicant;
+    record.actionID = c.action;
+    EXPECT_EQ(ZQVChatManager::groupApplyType(record), c.type) << c.action << " by " << c.applicant;
+  }
+}
+
+TEST_F(EventHub, AnAgreedApplicationRefetchesTheGroupsAndShowsTheRow) {
+  app.hub->putGroup({"g7", "四班", "20009", {"20009"}, true});
+  ZQVUserDefaults::setAddGroupChatListHide(true);
+  ZQVChatAddGroupsModel record;
+  record.userID = "20001";
+  record.groupId = "g7";
+  record.actionID = "11";
+  ZQVChatManager::sharedInstance()->didReceiveGroupApply(record);
+  app.runUntilIdle();
+  EXPECT_FALSE(ZQVUserDefaults::getAddGroupChatListHide());
+  ASSERT_EQ(ZQVChatAddGroupDB::loadRecords().size(), 1u);
+  EXPECT_EQ(ZQVChatAddGroupDB::loadRecords()[0]->actionID, "11");
+}
+
+class FriendEvents : public EventHub {
+ protected:
+  // The service describes `userId` when asked for a person.
+  void serviceKnows(const std::string& userId) {
+    app.service.reply("/04/1", Json{{"result", 1}, {"msg", ""},
+                                   {"data", {{"userId", userId}, {"realName", "王妈妈"}}}});
+  }
+  void event(std::function<void(kits::ChatDelegate&)> happen) {
+    app.hub->injectEvent("20001", std::move(happen));
+    app.runUntilIdle();
+  }
+};
+
+TEST_F(FriendEvents, ARequestSoundsNotifiesAndIsStoredOnce) {
+  serviceKnows("20009");
+  ui::Application::shared()->enterBackground();
+  event([](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", ""); });
+  EXPECT_EQ(vibrations(), 1);
+  const auto& delivered = ui::Application::shared()->deliveredLocalNotifications();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].alertBody, "想加你为好友");
+  EXPECT_TRUE(delivered[0].userInfo.is_null() || delivered[0].userInfo.empty());
+  auto stored = ZQVChatAddFriendDB::loadGroupWithPersonID("20009");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->addStatus, "4");
+  EXPECT_EQ(stored->reason, "想加你为好友");
+  EXPECT_EQ(stored->realName, "王妈妈");
+
+  // The same request again raises nothing.
+  app.advance(5.0);
+  event([](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "再加一次"); });
+  EXPECT_EQ(vibrations(), 1);
+  EXPECT_EQ(ui::Application::shared()->deliveredLocalNotifications().size(), 1u);
+}
+
+TEST_F(FriendEvents, OnlyThePersonTheKitNamedIsStored) {
+  struct Case {
+    const char* what;
+    std::function<void(kits::ChatDelegate&)> happen;
+  };
+  const Case cases[] = {
+      {"request", [](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "你好"); }},
+      {"accepted", [](kits::ChatDelegate& d) { d.didAcceptedByBuddy("20009"); }},
+      {"refused", [](kits::ChatDelegate& d) { d.didRejectedByBuddy("20009"); }},
+      {"I accepted", [](kits::ChatDelegate& d) { d.didAcceptBuddySucceed("20009"); }},
+  };
+  // The service answers for another person: nothing is stored under either id.
+  serviceKnows("20077");
+  for (const auto& c : cases) {
+    event(c.happen);
+    EXPECT_FALSE(ZQVChatAddFriendDB::loadGroupWithPersonID("20009")) << c.what;
+    EXPECT_FALSE(ZQVChatAddFriendDB::loadGroupWithPersonID("20077")) << c.what;
+    EXPECT_FALSE(ZQVChatContactDB::loadPerson("20077")) << c.what;
+  }
+  // A failed look-up stores nothing either.
+  app.service.reply("/04/1", Json{{"result", 0}, {"msg", "查无此人"}});
+  for (const auto& c : cases) {
+    event(c.happen);
+    EXPECT_FALSE(ZQVChatAddFriendDB::loadGroupWithPersonID("20009")) << c.what;
+  }
+}
+
+TEST_F(FriendEvents, AnswersAreStoredWithTheirStatus) {
+  serviceKnows("20009");
+  struct Case {
+    const char* what;
+    std::function<void(kits::ChatDelegate&)> happen;
+    const char* status;
+    bool friends;
+  };
+  const Case cases[] = {
+      {"refused", [](kits::ChatDelegate& d) { d.didRejectedByBuddy("20009"); }, "6", false},
+      {"accepted", [](kits::ChatDelegate& d) { d.didAcceptedByBuddy("20009"); }, "5", true},
+      {"I accepted", [](kits::ChatDelegate& d) { d.didAcceptBuddySucceed("20009"); }, "2", true},
+  };
+  for (const auto& c : cases) {
+    event(c.happen);
+    auto stored = ZQVChatAddFriendDB::loadGroupWithPersonID("20009");
+    ASSERT_TRUE(stored) << c.what;
+    EXPECT_EQ(stored->addStatus, c.status) << c.what;
+    EXPECT_EQ(bool(ZQVChatContactDB::loadPerson("20009")), c.friends) << c.what;
+    if (c.friends) {
+      EXPECT_EQ(ZQVChatContactDB::loadPerson("20009")->isFromFriendList, "1");
+    }
+    ZQVChatContactDB::deletePerson("20009");
+  }
+  EXPECT_EQ(vibrations(), 0) << "answers make no sound";
+}
+
+TEST_F(FriendEvents, RemovalByAFriendDropsTheConversationAndTheContact) {
+  auto hasConversation = [&] {
+    for (const auto& conversation : app.chat->conversations()) {
+      if (conversation->chatter() == "20009") return true;
+    }
+    return false;
+  };
+  deliver(text("20009", "你好"));
+  ASSERT_TRUE(hasConversation());
+  serviceKnows("20009");
+  event([](kits::ChatDelegate& d) { d.didAcceptedByBuddy("20009"); });
+  ASSERT_TRUE(ZQVChatContactDB::loadPerson("20009"));
+  event([](kits::ChatDelegate& d) { d.didRemovedByBuddy("20009"); });
+  EXPECT_FALSE(ZQVChatContactDB::loadPerson("20009"));
+  EXPECT_FALSE(hasConversation());
 }
 
 TEST_F(EventHub, ASignInElsewhereSignsTheAppOut) {

@@ -2,6 +2,8 @@
 #include "app/LoginVoradEduzRequest.h"
 #include "app/ZQVAppDelegate.h"
 #include "kits/LocalChatClient.h"
+#include "notices/ZQVActivityNotificationDetailViewController.h"
+#include "studyfeed/NewsDetailViewCtrl.h"
 #include "ShellFixture.h"
 #include "sys/Config.h"
 #include "ui/Application.h"
@@ -62,7 +64,8 @@ TEST_F(Push, RoutingByNoticeTypeWhileActive) {
 
   route({{"noticeType", 3}, {"contentId", 12}});
   EXPECT_EQ(app.postedMatching("NOTI_SUBSCRIPTIONVARIATION").size(), 1u);
-  EXPECT_FALSE(app.delegate->pushNewsContentId());
+  EXPECT_FALSE(app.delegate->pushNewsModel());
+  EXPECT_EQ(top(), tabBar) << "nothing opens while active";
 
   route({{"noticeType", 98}});
   route({{"noticeType", 5}});
@@ -79,10 +82,33 @@ TEST_F(Push, RoutingWhenOpenedFromTheNotification) {
   EXPECT_EQ(tabBar->selectedViewController(), tabBar->homeSchoolViewCtrl());
 
   route({{"noticeType", 3}, {"contentId", 12}});
-  EXPECT_EQ(app.delegate->pushNewsContentId(), "12");
+  app.advance(1.0);
+  auto article = topAs<NewsDetailViewCtrl>();
+  ASSERT_TRUE(article) << "the article opens over the main screen";
+  EXPECT_EQ(article->contentId(), 12);
+  EXPECT_FALSE(app.delegate->pushNewsModel());
   EXPECT_TRUE(app.postedMatching("NOTI_SUBSCRIPTIONVARIATION").empty());
+
+  app.service.reply("/001/07/2", Json{{"result", 1}, {"msg", ""},
+                                      {"data", {{"activityId", "a9"}, {"title", "亲子运动会"}}}});
   route({{"noticeType", 6}, {"contentId", "a9"}});
-  EXPECT_EQ(app.delegate->activityNotificationId(), "a9");
+  app.advance(1.0);
+  const auto asked = app.requestsTo("/001/07/2");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].params["activityId"], "a9");
+  auto activity = topAs<ZQVActivityNotificationDetailViewController>();
+  ASSERT_TRUE(activity);
+  EXPECT_EQ(activity->activityModel()->activityId, "a9");
+  EXPECT_FALSE(app.delegate->activityNotificationModel());
+}
+
+TEST_F(Push, AFailedActivityFetchOpensNothing) {
+  ui::Application::shared()->enterBackground();
+  app.service.reply("/001/07/2", Json{{"result", 0}, {"msg", "活动不存在"}});
+  route({{"noticeType", 6}, {"contentId", 5}});
+  app.advance(1.0);
+  EXPECT_EQ(top(), tabBar);
+  EXPECT_FALSE(app.delegate->activityNotificationModel());
 }
 
 TEST_F(Push, AChatPushOpensTheHomeSchoolTabASecondLater) {

@@ -66,6 +66,18 @@ TEST_F(ShellWalk, LaunchWelcomeSignInMainScreen) {
   EXPECT_TRUE(app.chat->isLoggedIn());
   const auto main = shot("5-main-screen");
   EXPECT_GT(std::filesystem::file_size(main), 1000u);
+
+  // Unread messages and notices, homework waiting and new articles.
+  tabBar->setHomeSchoolUnreadCount(120);
+  ZQVTabBarCtrl::communicationRedPointShow(true);
+  ZQVTabBarCtrl::discoveryRedPointShow(true);
+  shot("6-main-screen-badge-dots");
+
+  // Signed in on another phone: signed out, with the alert over the main screen.
+  app.hub->signInElsewhere("20001");
+  app.runUntilIdle();
+  EXPECT_TRUE(app.findByText("你的帐号已在其他地方登录"));
+  shot("7-signed-in-elsewhere");
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "contacts/ZQVCommunicationViewController.h"
+
+void ZQVCommunicationViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  setNavBarWithTitle(kTitle);
+  setMeBarLeft();
+}

@@ -1,0 +1,68 @@
+#include "notices/ZQVOperationGroupNotice.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "server/ServerHooks.h"
+#include "server/SharedDatabase.h"
+#include "server/SqlValue.h"
+
+namespace {
+
+constexpr char kDatabaseName[] = "groupnotificationdatabase";
+using Opener = ResourceDatabaseOpener<kDatabaseName>;
+
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS GROUP_NOTICE_RECEIVE (userId TEXT, noticeid TEXT, title TEXT, sendid TEXT, "
+    "content TEXT, sendTime TEXT, groupid TEXT, groupName TEXT, unreadCount TEXT, sendName TEXT, "
+    "PRIMARY KEY (userId, noticeid, groupid))";
+
+std::optional<std::string> currentUser() {
+  auto userId = signedInUserId();
+  if (!userId || userId->empty()) return std::nullopt;
+  return userId;
+}
+
+}  // namespace
+
+bool ZQVOperationGroupNotice::addReceiveModelToDB(const ZQVGroupNoticeModel& n) {
+  auto userId = currentUser();
+  if (!userId) return false;
+  Opener::copyDB();
+  auto db = Opener::openDatabase();
+  if (!db) return false;
+  try {
+    db->exec(kCreate);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return execSql(*db,
+                 "INSERT OR REPLACE INTO GROUP_NOTICE_RECEIVE (userId, noticeid, title, sendid, content, sendTime, "
+                 "groupid, groupName, unreadCount, sendName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {*userId, n.noticeid, n.title, n.sendid, n.content, n.sendTime, n.groupid, n.groupName,
+                  n.unreadCount, n.sendName});
+}
+
+std::vector<ZQVGroupNoticeModel> ZQVOperationGroupNotice::receivedNotices(const std::string& groupid) {
+  std::vector<ZQVGroupNoticeModel> notices;
+  auto userId = currentUser();
+  if (!userId) return notices;
+  Opener::copyDB();
+  auto db = Opener::openDatabase();
+  if (!db) return notices;
+  try {
+    db->exec(kCreate);
+    SQLite::Statement rows(*db,
+                           "SELECT noticeid, title, sendid, content, sendTime, groupid, groupName, unreadCount, "
+                           "sendName FROM GROUP_NOTICE_RECEIVE WHERE userId = ? AND groupid = ? ORDER BY rowid");
+    bindSqlArgs(rows, {*userId, groupid});
+    while (rows.executeStep()) {
+      ZQVGroupNoticeModel n;
+      std::string* fields[] = {&n.noticeid, &n.title,     &n.sendid,       &n.content, &n.sendTime,
+                               &n.groupid,  &n.groupName, &n.unreadCount, &n.sendName};
+      for (int i = 0; i < 9; ++i) *fields[i] = rows.getColumn(i).getString();
+      notices.push_back(std::move(n));
+    }
+  } catch (const std::exception&) {
+  }
+  return notices;
+}

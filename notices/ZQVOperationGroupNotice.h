@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+// A bulletin sent to a group.
+struct ZQVGroupNoticeModel {
+  std::string noticeid;
+  std::string title;
+  std::string sendid;  // the sender's messaging user id
+  std::string content;
+  std::string sendTime;
+  std::string groupid;  // the group's messaging id
+  std::string groupName;
+  std::string unreadCount;
+  std::string sendName;
+};
+
+// The signed-in user's received group bulletins ("groupnotificationdatabase").
+class ZQVOperationGroupNotice {
+ public:
+  // Stores the bulletin for the signed-in user, replacing the one with the same notice and group
+  // id; nothing without a signed-in user.
+  static bool addReceiveModelToDB(const ZQVGroupNoticeModel& notice);
+  // The signed-in user's bulletins of one group, oldest first.
+  static std::vector<ZQVGroupNoticeModel> receivedNotices(const std::string& groupid);
+};
