@@ -12,6 +12,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -121,9 +122,11 @@ void ZQVRegisterFinishViewController::viewDidLoad() {
 }
 
 void ZQVRegisterFinishViewController::viewWillAppear(bool animated) {
-  // The base takes the bar's items off; this page adds no back item.
+  // The page is the end of a road: nothing leads back from it.
   BaseViewController::viewWillAppear(animated);
   setNavBarWithTitle(titleForType(type_));
+  navigationItem()->setLeftBarButtonItem(nullptr);
+  navigationItem()->setHidesBackButton(true);
 }
 
 void ZQVRegisterFinishViewController::mainButtonTapped() {

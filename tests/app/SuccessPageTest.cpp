@@ -1,9 +1,12 @@
+#include <filesystem>
+
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "ShellFixture.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -60,6 +63,13 @@ TEST_F(SuccessPage, EachTypeShowsItsTitleButtonAndFooter) {
     EXPECT_EQ(test::UiEnvironment::isShown(*page->footerButton()), c.footer) << c.type;
     EXPECT_EQ(page->mainButton()->frame().y(), 667 - (c.footer ? 158 : 138));
     EXPECT_EQ(page->textLabel()->attributedText()->string().empty(), c.type == 3);
+    EXPECT_TRUE(page->navigationItem()->hidesBackButton()) << "no way back from the end of a road";
+    EXPECT_FALSE(page->navigationItem()->leftBarButtonItem());
+    // Each kind's picture stays beside the test binary for a person to look at.
+    const auto shot = std::filesystem::current_path() / "screenshots" / "success" /
+                      ("type-" + std::to_string(c.type) + ".png");
+    std::filesystem::create_directories(shot.parent_path());
+    EXPECT_TRUE(app.screenshot(shot));
     page->navigationController()->popViewControllerAnimated(false);
   }
 }
