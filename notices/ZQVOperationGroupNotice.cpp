@@ -22,19 +22,21 @@ std::optional<std::string> currentUser() {
   return userId;
 }
 
+SharedDatabase::Lock openDatabase() {
+  Opener::copyDB();
+  return Opener::openDatabase();
+}
+
+// Whether the database is open with the bulletin table in it.
+bool ready(const SharedDatabase::Lock& db) { return db && execSql(*db, kCreate, {}); }
+
 }  // namespace
 
 bool ZQVOperationGroupNotice::addReceiveModelToDB(const ZQVGroupNoticeModel& n) {
   auto userId = currentUser();
   if (!userId) return false;
-  Opener::copyDB();
-  auto db = Opener::openDatabase();
-  if (!db) return false;
-  try {
-    db->exec(kCreate);
-  } catch (const std::exception&) {
-    return false;
-  }
+  auto db = openDatabase();
+  if (!ready(db)) return false;
   return execSql(*db,
                  "INSERT OR REPLACE INTO GROUP_NOTICE_RECEIVE (userId, noticeid, title, sendid, content, sendTime, "
                  "groupid, groupName, unreadCount, sendName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -46,11 +48,9 @@ std::vector<ZQVGroupNoticeModel> ZQVOperationGroupNotice::receivedNotices(const 
   std::vector<ZQVGroupNoticeModel> notices;
   auto userId = currentUser();
   if (!userId) return notices;
-  Opener::copyDB();
-  auto db = Opener::openDatabase();
-  if (!db) return notices;
+  auto db = openDatabase();
+  if (!ready(db)) return notices;
   try {
-    db->exec(kCreate);
     SQLite::Statement rows(*db,
                            "SELECT noticeid, title, sendid, content, sendTime, groupid, groupName, unreadCount, "
                            "sendName FROM GROUP_NOTICE_RECEIVE WHERE userId = ? AND groupid = ? ORDER BY rowid");
