@@ -8,6 +8,7 @@
 #include "accounts/requests/ZQVCheckCodeRequest.h"
 #include "accounts/requests/ZQVModificationPhoneRequest.h"
 #include "accounts/screens/AccountRoadSupport.h"
+#include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/screens/ZQVBingDingChildListViewController.h"
@@ -379,7 +380,15 @@ void ZQVGetAccountSecrectViewController::alertViewClickedButtonAtIndex(ui::Alert
   if (!navigation) return;
   if (buttonIndex == 1) {
     ZQVUserDefaults::setUserName(withoutBlanks(account_));
-    navigation->popToRootViewControllerAnimated(true);
+    // Back to the sign-in screen the binding began on; its account field shows the phone.
+    auto signIn = findInStack(*navigation, [](const ui::ViewController& controller) {
+      return dynamic_cast<const ZQVParentLogViewController*>(&controller) != nullptr;
+    });
+    if (signIn) {
+      navigation->popToViewController(signIn, true);
+    } else {
+      navigation->popToRootViewControllerAnimated(true);
+    }
   } else {
     navigation->popViewControllerAnimated(true);
   }
