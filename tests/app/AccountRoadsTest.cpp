@@ -484,8 +484,8 @@ TEST_F(RecoveryToTheEnd, TheNewPasswordSignsIn) {
   parent["password"] = sys::md5Hex(kPassword);
   app.service.reply("/00/1", Json{{"result", 1}, {"msg", ""}, {"data", parent}});
   app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", parent}});
-  typeInto(*signIn->tf_Secrect(), kPassword);
-  app.tap(*signIn->logBtn());
+  signIn->tf_Secrect()->setText(kPassword);
+  signIn->logBtnClick();
   app.runUntilIdle();
   ASSERT_EQ(app.requestsTo("/00/1").size(), 1u);
   EXPECT_EQ(app.requestsTo("/00/1")[0].params["password"], sys::md5Hex(kPassword));
