@@ -8,6 +8,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVLoginRequest.h"
 #include "accounts/requests/ZQVStudentToPatriarchAccountListRequest.h"
+#include "accounts/screens/ZQVPatriarchAccountListViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVStringUtil.h"
@@ -467,7 +468,14 @@ void ZQVParentLogViewController::loginSucceedGoPage() {
 }
 
 void ZQVParentLogViewController::openRoad(const AccountRoad& road) {
-  if (roadOpener()) roadOpener()(*this, road);
+  if (roadOpener()) return roadOpener()(*this, road);
+  if (road.kind == AccountRoad::Kind::PatriarchAccountList) {
+    auto list = std::make_shared<ZQVPatriarchAccountListViewController>();
+    list->setDataSource(road.dataSource);
+    list->setStuaccount(road.stuaccount);
+    list->setStupassword(road.stupassword);
+    if (auto navigation = navigationController()) navigation->pushViewController(list, true);
+  }
 }
 
 // --- Other actions ---
