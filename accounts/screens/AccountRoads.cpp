@@ -6,15 +6,11 @@
 #include "accounts/AccountsHooks.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#if __has_include("accounts/screens/ZQVGetAccountWithImageViewController.h")
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
-#define HAS_LOOKUP 1
-#endif
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "ui/NavigationController.h"
 
 void openAccountLookUp(BaseViewController& from, const AccountLookUp& road) {
-#ifdef HAS_LOOKUP
   auto navigation = from.navigationController();
   if (!navigation) return;
   auto lookUp = std::make_shared<ZQVGetAccountWithImageViewController>();
@@ -24,7 +20,6 @@ void openAccountLookUp(BaseViewController& from, const AccountLookUp& road) {
   lookUp->setStuaccount(road.stuaccount);
   lookUp->setStupassword(road.stupassword);
   navigation->pushViewController(lookUp, true);
-#endif
 }
 
 bool signedInChildHasClass() {

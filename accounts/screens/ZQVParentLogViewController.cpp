@@ -8,6 +8,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVLoginRequest.h"
 #include "accounts/requests/ZQVStudentToPatriarchAccountListRequest.h"
+#include "accounts/screens/AccountRoads.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "foundation/ZQVCustomExtra.h"
@@ -475,7 +476,9 @@ void ZQVParentLogViewController::openRoad(const AccountRoad& road) {
     list->setStuaccount(road.stuaccount);
     list->setStupassword(road.stupassword);
     if (auto navigation = navigationController()) navigation->pushViewController(list, true);
+    return;
   }
+  openAccountLookUp(*this, {road.pageType, road.userType, road.phoneNumber, road.stuaccount, road.stupassword});
 }
 
 // --- Other actions ---
