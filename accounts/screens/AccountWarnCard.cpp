@@ -66,6 +66,13 @@ void AccountWarnCard::addButton(const std::string& title, double fontSize, doubl
   button_->titleLabel()->setFont(ui::Font::systemFont(fontSize));
   button_->addTarget(self<AccountWarnCard>(), &AccountWarnCard::butClick, ui::ControlEvent::TouchUpInside);
   addSubview(button_);
+  // A white card behind the texts and the button keeps the grey texts readable on the backdrop.
+  const double top = textBox_->frame().y() - 30;
+  card_ = std::make_shared<ui::View>(
+      ui::Rect(10, top, sys::Device::screenWidth() - 20, button_->frame().maxY() + 20 - top));
+  card_->setBackgroundColor(ui::Color::white());
+  card_->setCornerRadius(8);
+  insertSubviewBelow(card_, textBox_);
 }
 
 void AccountWarnCard::showOnKeyWindow() {

@@ -14,7 +14,7 @@ class Label;
 
 // The base of the account notices that cover the whole window: a dark backdrop that swallows taps
 // beside the button, a picture at the top left, a clear box of text lines and one outlined green
-// button that runs the notice's closure and then removes the notice.
+// button on a white card, the button running the notice's closure and then removing the notice.
 class AccountWarnCard : public ui::View {
  public:
   AccountWarnCard();
@@ -44,6 +44,6 @@ class AccountWarnCard : public ui::View {
 
  private:
   std::shared_ptr<ui::ImageView> picture_;
-  std::shared_ptr<ui::View> textBox_;
+  std::shared_ptr<ui::View> textBox_, card_;
   std::shared_ptr<ui::Button> button_;
 };

@@ -5,6 +5,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVRegisterRequest.h"
+#include "accounts/screens/AccountRoadSupport.h"
 #include "accounts/screens/AccountRoads.h"
 #include "accounts/screens/ZQVPatriarchAccountLoginWarnView.h"
 #include "foundation/ZQVCustomExtra.h"
@@ -25,11 +26,6 @@ const ui::Color kButtonGreen = ui::Color::rgb256(141, 201, 55);
 const ui::Color kButtonPressed = ui::Color::rgb256(111, 177, 16);
 
 double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
-
-std::string withoutSpaces(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
 
 }  // namespace
 
@@ -134,13 +130,13 @@ void ZQVCreatePatriarchAccountSetingViewController::registerReQuest() {
   if (!relationModel_) return showAlert("请选择关系");
   showWaitWithMessage("正在注册....");
   registering_ = true;
-  const std::string password = withoutSpaces(stupassword_);
+  const std::string password = accountroads::withoutBlanks(stupassword_);
   const sys::Json params = {{"account", account_},
                             {"password", password},
                             {"validate", code_},
                             {"nickName", name},
                             {"userType", userType_},
-                            {"stuaccount", withoutSpaces(stuaccount_)},
+                            {"stuaccount", accountroads::withoutBlanks(stuaccount_)},
                             {"stupassword", sys::md5Hex(password)},
                             {"relation", relationModel_->relationId}};
   if (!registerQue_) registerQue_ = ZQVRegisterRequest::registerRequestNetWork();
@@ -164,7 +160,7 @@ void ZQVCreatePatriarchAccountSetingViewController::registerFail(const sys::Erro
 
 void ZQVCreatePatriarchAccountSetingViewController::registerSucceed(const sys::Json& reply) {
   closeWaitView();
-  const std::string passwordMd5 = sys::md5Hex(withoutSpaces(stupassword_));
+  const std::string passwordMd5 = sys::md5Hex(accountroads::withoutBlanks(stupassword_));
   // The student's password has served its one registration.
   stupassword_.clear();
   // The digest is stored before the record, as at sign-in: storing the record compares them.

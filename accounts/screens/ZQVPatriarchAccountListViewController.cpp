@@ -78,8 +78,9 @@ void ZQVPatriarchAccountListViewController::viewDidLoad() {
   addButton_->setTitle("创建新的家长帐号");
   addButton_->setTitleColor(kLinkGreen);
   addButton_->titleLabel()->setFont(ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(21, 21, 20, 20)));
-  addButton_->setTitleEdgeInsets({0, 5, 0, 0});
-  addButton_->setImageEdgeInsets({0, 0, 0, 5});
+  // Picture and title each move 5 points apart, keeping their sizes.
+  addButton_->setTitleEdgeInsets({0, 5, 0, -5});
+  addButton_->setImageEdgeInsets({0, -5, 0, 5});
   addButton_->addTarget(self<ZQVPatriarchAccountListViewController>(),
                         &ZQVPatriarchAccountListViewController::addAccountClick, ui::ControlEvent::TouchUpInside);
   bottomBar_->addSubview(addButton_);

@@ -5,7 +5,9 @@
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVRegisterRequest.h"
+#include "accounts/screens/AccountRoadSupport.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "children/screens/ZQVBingDingChildListViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "kits/Analytics.h"
@@ -29,21 +31,7 @@ const ui::Color kPressed = ui::Color::rgb256(111, 177, 16);
 
 double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 
-ZQVSettingPassWordViewController::BindChildrenOpener& bindChildrenOpener() {
-  static ZQVSettingPassWordViewController::BindChildrenOpener opener;
-  return opener;
-}
-
-std::string withoutSpaces(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
-
 }  // namespace
-
-void ZQVSettingPassWordViewController::setBindChildrenOpener(BindChildrenOpener opener) {
-  bindChildrenOpener() = std::move(opener);
-}
 
 ZQVSettingPassWordViewController::ZQVSettingPassWordViewController() = default;
 
@@ -167,7 +155,7 @@ void ZQVSettingPassWordViewController::registerReQuest() {
   if (!ZQVCustomExtra::stringIsZhongwen(name)) return showAlert("姓名中不能包含字母、数字或特殊字符");
 
   userName_ = name;
-  const std::string spaceFree = withoutSpaces(password);
+  const std::string spaceFree = accountroads::withoutBlanks(password);
   showWaitWithMessage("正在注册....");
   registering_ = true;
   sys::Json params = {{"account", account_}};
@@ -221,12 +209,18 @@ void ZQVSettingPassWordViewController::registerSucceed(const sys::Json& reply, c
       for (const auto& child : *children) likeChilds.push_back(ZQVUserInfoModel::initDictionary(child));
     }
   }
-  if (!likeChilds.empty() && bindChildrenOpener()) {
-    bindChildrenOpener()(*this, likeChilds, 1, account_);
+  auto navigation = navigationController();
+  if (!navigation) return;
+  if (!likeChilds.empty()) {
+    auto bind = std::make_shared<ZQVBingDingChildListViewController>();
+    bind->setDataSource(std::move(likeChilds));
+    bind->setPageType(1);
+    bind->setPhone(account_);
+    navigation->pushViewController(bind, true);
     return;
   }
   auto finish = std::make_shared<ZQVRegisterFinishViewController>();
   finish->setType(1);
   finish->setPageType(1);
-  if (auto navigation = navigationController()) navigation->pushViewController(finish, true);
+  navigation->pushViewController(finish, true);
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@ class Button;
 }
 class ZQVRegisterRequest;
 class ZQVTitleAndContentViewSecond;
-class ZQVUserInfoModel;
 
 // "完善你的资料": the registration step after the phone and its SMS code, where the parent sets a
 // password (not for a social registration) and types a real name; "/03/0" registers the account
@@ -29,13 +27,6 @@ class ZQVSettingPassWordViewController : public BaseTableViewController,
                                          public ZQVValidationPasswordViewDelegate,
                                          public ui::TextFieldDelegate {
  public:
-  // Who opens the bind-child list with the children the service found for the new account; while
-  // nobody does, the success page follows as it does without such children.
-  using BindChildrenOpener = std::function<void(ZQVSettingPassWordViewController& from,
-                                                const std::vector<std::shared_ptr<ZQVUserInfoModel>>& likeChilds,
-                                                int pageType, const std::string& phone)>;
-  static void setBindChildrenOpener(BindChildrenOpener opener);
-
   ZQVSettingPassWordViewController();
   ~ZQVSettingPassWordViewController() override;
 

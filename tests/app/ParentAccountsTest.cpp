@@ -2,6 +2,7 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVPatriarchAccountListLoginWarnView.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
@@ -256,6 +257,36 @@ TEST_F(ParentAccounts, ASecondTapWhileSigningInSendsNothing) {
   EXPECT_TRUE(list->isLogging());
   app.runUntilIdle();
   EXPECT_EQ(app.requestsTo("/00/1").size(), before + 1);
+}
+
+TEST_F(ParentAccounts, ANewParentAccountAndAMissingPhoneStartOnTheLookUp) {
+  auto list = openList(Json::array({listed("20001", "wangfang")}));
+  ASSERT_TRUE(list);
+  app.tap(*list->addButton());
+  app.advance(0.5);
+  auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
+  ASSERT_TRUE(lookUp);
+  EXPECT_EQ(lookUp->pageType(), 5);
+  EXPECT_EQ(lookUp->userType(), "G");
+  EXPECT_EQ(lookUp->stuaccount(), "xm30001");
+  EXPECT_EQ(lookUp->stupassword(), "abc123");
+  lookUp->leftBackNavBar();
+  app.advance(0.5);
+  ASSERT_EQ(top(), list);
+
+  // A parent account without a bound phone goes on to phone binding, signed in as the parent.
+  answerParent("20001", {{"accountMobile", ""}});
+  app.advance(3.5);  // the look-up's notices have gone
+  app.tap(*cell(*list, 0));
+  app.runUntilIdle();
+  app.advance(0.5);
+  lookUp = topAs<ZQVGetAccountWithImageViewController>();
+  ASSERT_TRUE(lookUp);
+  EXPECT_EQ(lookUp->pageType(), 2);
+  EXPECT_EQ(lookUp->phoneNumber(), "");
+  EXPECT_FALSE(warning());
+  EXPECT_EQ(str(ZQVUserInformation::loginUser()->userId), "20001");
+  EXPECT_TRUE(ZQVUserDefaults::userInformation()) << "the parent's record stays stored";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "accounts/screens/ZQVSettingPassWordViewController.h"
+#include "children/screens/ZQVBingDingChildListViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "ShellFixture.h"
 #include "sys/Text.h"
@@ -16,8 +17,6 @@ using sys::Json;
 // "完善你的资料" pushed after the SMS-code step of a registration from the welcome screen.
 class RealNameStep : public ShellFixture {
  protected:
-  void TearDown() override { ZQVSettingPassWordViewController::setBindChildrenOpener({}); }
-
   std::shared_ptr<ZQVSettingPassWordViewController> open(const std::string& openid = "") {
     launchAndWait();
     auto screen = std::make_shared<ZQVSettingPassWordViewController>();
@@ -123,23 +122,18 @@ TEST_F(RealNameStep, RegistersSignsInAndGoesToTheSuccessPage) {
 
 TEST_F(RealNameStep, ChildrenFoundForTheAccountGoToBinding) {
   auto screen = open();
-  std::vector<std::string> offered;
-  std::string phone;
-  ZQVSettingPassWordViewController::setBindChildrenOpener(
-      [&](ZQVSettingPassWordViewController&, const std::vector<std::shared_ptr<ZQVUserInfoModel>>& children, int pageType,
-          const std::string& number) {
-        for (const auto& child : children) offered.push_back(str(child->userId));
-        phone = number;
-        EXPECT_EQ(pageType, 1);
-      });
   Json parent = test::AppEnvironment::parent("20007");
   parent["likeChilds"] = Json::array({test::AppEnvironment::student("30101"), test::AppEnvironment::student("30102")});
   answer(parent);
   fill(*screen, "abc123", "王芳");
   screen->commitClick();
   app.runUntilIdle();
-  EXPECT_EQ(offered, (std::vector<std::string>{"30101", "30102"}));
-  EXPECT_EQ(phone, "13612345678");
+  auto bind = topAs<ZQVBingDingChildListViewController>();
+  ASSERT_TRUE(bind);
+  ASSERT_EQ(bind->dataSource().size(), 2u);
+  EXPECT_EQ(str(bind->dataSource()[1]->userId), "30102");
+  EXPECT_EQ(bind->pageType(), 1);
+  EXPECT_EQ(bind->phone(), "13612345678");
 }
 
 TEST_F(RealNameStep, ASocialRegistrationAsksNoPassword) {
