@@ -1,5 +1,6 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVGetAccountNoResultViewController.h"
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVSuccessFindBackAccountTableViewCell.h"
 #include "children/ZQVChildsModel.h"
 #include "ShellFixture.h"
@@ -36,6 +37,16 @@ TEST_F(NoResultPage, LookingAroundFromTheWelcomeScreenShowsTheAppSignedOut) {
   app.runUntilIdle();
   EXPECT_TRUE(topAs<ZQVTabBarCtrl>());
   EXPECT_EQ(ZQVUserInformation::loginUser(), nullptr);
+}
+
+TEST_F(NoResultPage, TheRecoveryLookUpEndsHereWhenTheAccountHasNoPhone) {
+  launchAndWait();
+  auto lookUp = std::make_shared<ZQVGetAccountWithImageViewController>();
+  lookUp->setPageType(6);
+  rootNavigation()->pushViewController(lookUp, false);
+  lookUp->goNoResultViewController();
+  app.advance(0.5);
+  EXPECT_TRUE(topAs<ZQVGetAccountNoResultViewController>());
 }
 
 TEST_F(NoResultPage, LookingAroundFromAPresentedRoadClosesIt) {
