@@ -15,7 +15,8 @@ class NavigationController;
 // phone-binding and recovery screens. Registered once at start-up; a member left empty falls back
 // to a short notice.
 struct AccountRoadScreens {
-  // The page for an account whose identity cannot be verified (no phone to send a code to).
+  // The page for an account whose identity cannot be verified (no phone to send a code to); left
+  // empty, the look-up opens ZQVGetAccountNoResultViewController.
   std::function<std::shared_ptr<ui::ViewController>()> noResultPage;
   // Whether a screen is the account-and-security page a phone change returns to.
   std::function<bool(const ui::ViewController&)> isAccountManage;

@@ -4,6 +4,7 @@
 #include "accounts/requests/ZQVGetImageCodeRequest.h"
 #include "accounts/requests/ZQVGetReceivePhoneNumber.h"
 #include "accounts/screens/AccountRoadSupport.h"
+#include "accounts/screens/ZQVGetAccountNoResultViewController.h"
 #include "accounts/screens/ZQVGetAccountSecrectViewController.h"
 #include "accounts/screens/ZQVInputValidateCodeViewController.h"
 #include "foundation/FoundationHooks.h"
@@ -408,7 +409,8 @@ void ZQVGetAccountWithImageViewController::goNextViewController() {
 
 void ZQVGetAccountWithImageViewController::goNoResultViewController() {
   const auto& screens = accountRoadScreens();
-  auto page = screens.noResultPage ? screens.noResultPage() : nullptr;
+  std::shared_ptr<ui::ViewController> page =
+      screens.noResultPage ? screens.noResultPage() : std::make_shared<ZQVGetAccountNoResultViewController>();
   if (!page) return ZQVStringUtil::showNotice("无法验证身份");
   if (auto navigation = navigationController()) navigation->pushViewController(page, true);
 }

@@ -8,7 +8,8 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVLoginRequest.h"
 #include "accounts/requests/ZQVStudentToPatriarchAccountListRequest.h"
-#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
+#include "accounts/screens/AccountRoads.h"
+#include "accounts/screens/ZQVPatriarchAccountListViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVStringUtil.h"
@@ -469,14 +470,15 @@ void ZQVParentLogViewController::loginSucceedGoPage() {
 
 void ZQVParentLogViewController::openRoad(const AccountRoad& road) {
   if (roadOpener()) return roadOpener()(*this, road);
-  if (road.kind != AccountRoad::Kind::GetAccountWithImage) return;
-  auto lookUp = std::make_shared<ZQVGetAccountWithImageViewController>();
-  lookUp->setPageType(road.pageType);
-  lookUp->setUserType(road.userType);
-  lookUp->setPhoneNumber(road.phoneNumber);
-  lookUp->setStuaccount(road.stuaccount);
-  lookUp->setStupassword(road.stupassword);
-  if (auto navigation = navigationController()) navigation->pushViewController(lookUp, true);
+  if (road.kind == AccountRoad::Kind::PatriarchAccountList) {
+    auto list = std::make_shared<ZQVPatriarchAccountListViewController>();
+    list->setDataSource(road.dataSource);
+    list->setStuaccount(road.stuaccount);
+    list->setStupassword(road.stupassword);
+    if (auto navigation = navigationController()) navigation->pushViewController(list, true);
+    return;
+  }
+  openAccountLookUp(*this, {road.pageType, road.userType, road.phoneNumber, road.stuaccount, road.stupassword});
 }
 
 // --- Other actions ---

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sys/NotificationCenter.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -43,6 +44,7 @@ bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const sy
   if (delegate_) ok = delegate_->didFinishLaunchingWithOptions(*this, launchOptions);
   state_ = ApplicationState::Active;
   if (delegate_) delegate_->applicationDidBecomeActive(*this);
+  sys::NotificationCenter::defaultCenter().post(kDidBecomeActiveNotification);
   return ok;
 }
 
@@ -66,6 +68,7 @@ void Application::enterForeground() {
   }
   state_ = ApplicationState::Active;
   if (delegate_) delegate_->applicationDidBecomeActive(*this);
+  sys::NotificationCenter::defaultCenter().post(kDidBecomeActiveNotification);
 }
 
 void Application::terminate() {

@@ -52,6 +52,10 @@ class ApplicationDelegate {
 // reached through it (notifications, opening URLs). One per process.
 class Application : public Responder {
  public:
+  // Posted on the default notification centre each time the app has become active, after the
+  // delegate heard of it.
+  static constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+
   static std::shared_ptr<Application> shared();
   // Forgets everything (between tests).
   static void resetShared();

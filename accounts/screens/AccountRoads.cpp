@@ -1,0 +1,43 @@
+#include "accounts/screens/AccountRoads.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "accounts/AccountsHooks.h"
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
+#include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "ui/NavigationController.h"
+
+void openAccountLookUp(BaseViewController& from, const AccountLookUp& road) {
+  auto navigation = from.navigationController();
+  if (!navigation) return;
+  auto lookUp = std::make_shared<ZQVGetAccountWithImageViewController>();
+  lookUp->setPageType(road.pageType);
+  lookUp->setUserType(road.userType);
+  lookUp->setPhoneNumber(road.phoneNumber);
+  lookUp->setStuaccount(road.stuaccount);
+  lookUp->setStupassword(road.stupassword);
+  navigation->pushViewController(lookUp, true);
+}
+
+bool signedInChildHasClass() {
+  auto user = ZQVUserInformation::loginUser();
+  return user && std::any_of(user->genearChilds.begin(), user->genearChilds.end(),
+                             [](const auto& child) { return child && !child->classes.empty(); });
+}
+
+void leaveIntoMainOrSuccessPage(BaseViewController& from) {
+  if (signedInChildHasClass()) {
+    from.dismissViewController(true);
+    const auto& hooks = accountsHooks();
+    const bool hasRoot = hooks.rootNaviController && hooks.rootNaviController();
+    if (!hasRoot && hooks.creationRootNaviController) hooks.creationRootNaviController();
+    return;
+  }
+  auto finish = std::make_shared<ZQVRegisterFinishViewController>();
+  finish->setPageType(1);
+  finish->setType(2);
+  if (auto navigation = from.navigationController()) navigation->pushViewController(finish, true);
+}

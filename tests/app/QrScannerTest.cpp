@@ -1,0 +1,257 @@
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <QImage>
+#include <QString>
+
+#include "accounts/screens/ScanView.h"
+#include "accounts/screens/ZQVQrcodeHelpView.h"
+#include "accounts/screens/ZQVScanQrcodeViewController.h"
+#include "kits/Camera.h"
+#include "kits/QrCapture.h"
+#include "ShellFixture.h"
+#include "sys/Config.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sys::Json;
+using Scanner = ZQVScanQrcodeViewController;
+
+const std::string kPrefix = "http://www.vavo.example/home/qrcode/";
+
+// The scanner opened from the main screen, with a camera that "sees" QR pictures made here.
+class QrScanner : public ShellFixture {
+ protected:
+  void SetUp() override {
+    camera = std::make_shared<kits::LocalCamera>();
+    camera->setAuthorizationStatus(kits::AuthorizationStatus::Authorized);
+    kits::Camera::setShared(camera);
+    capture = std::make_shared<kits::LocalQrCapture>();
+    kits::QrCapture::setShared(capture);
+    mainScreen();
+    app.service.reply("/00/15", Json{{"result", 1}, {"msg", ""}});
+  }
+  void TearDown() override {
+    kits::QrCapture::setShared(nullptr);
+    kits::Camera::setShared(nullptr);
+  }
+
+  // A QR code of `text` saved as a picture the camera can be shown.
+  fs::path code(const std::string& text) {
+    const auto matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                            .setEncoding(ZXing::CharacterSet::UTF8)
+                            .setMargin(4)
+                            .encode(text, 240, 240);
+    QImage image(matrix.width(), matrix.height(), QImage::Format_RGB32);
+    for (int y = 0; y < matrix.height(); ++y) {
+      for (int x = 0; x < matrix.width(); ++x) image.setPixel(x, y, matrix.get(x, y) ? 0xff000000 : 0xffffffff);
+    }
+    const fs::path file = app.root() / ("qr" + std::to_string(++pictures) + ".png");
+    EXPECT_TRUE(image.save(QString::fromStdString(file.string())));
+    return file;
+  }
+
+  // Opens the scanner and waits until its camera runs.
+  std::shared_ptr<Scanner> open(std::int32_t pageType, const Scanner::Text& child = std::nullopt,
+                                const Scanner::Text& redirect = std::nullopt,
+                                const Scanner::Text& homework = std::nullopt) {
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+    Scanner::scanQrcodeViewControllerPageType(pageType, child, redirect, homework, std::nullopt, std::nullopt,
+                                              navigation);
+    app.advance(0.5);
+    app.advance(Scanner::kCameraDelay);
+    app.runUntilIdle();
+    return std::dynamic_pointer_cast<Scanner>(navigation->topViewController());
+  }
+  // The camera is shown `frames` from now on (the capture reads them when it starts).
+  void show(std::vector<fs::path> frames, Scanner& scanner) {
+    capture->setFrames(std::move(frames));
+    scanner.stopReading();
+    scanner.startReading();
+    app.runUntilIdle();
+  }
+  std::shared_ptr<ui::AlertView> alert() {
+    auto alerts = ui::AlertView::visibleAlerts();
+    return alerts.empty() ? nullptr : alerts.back();
+  }
+  // Taps the alert's button of that index, as the parent would.
+  void answer(int button) {
+    auto shown = alert();
+    ASSERT_TRUE(shown);
+    auto target = app.findByText(shown->buttonTitleAtIndex(button));
+    ASSERT_TRUE(target);
+    app.tap(*target);
+    app.runUntilIdle();
+  }
+
+  std::shared_ptr<kits::LocalCamera> camera;
+  std::shared_ptr<kits::LocalQrCapture> capture;
+  int pictures = 0;
+};
+
+TEST(QrCodeText, OnlyTheWebsitesOwnAddressAtTheStartCounts) {
+  struct Case {
+    std::string text;
+    bool website;
+    const char* event;
+    const char* uuid;
+  };
+  const Case cases[] = {
+      {kPrefix + "login/5f2c", true, "login", "5f2c"},
+      {kPrefix + "login", true, "login", ""},
+      {kPrefix + "login/", true, "login", ""},
+      {kPrefix + "Login/5f2c", true, "Login", "5f2c"},
+      {kPrefix + "bind/77", true, "bind", "77"},
+      {"see " + kPrefix + "login/5f2c", false, "", ""},
+      {"http://evil.example/?next=" + kPrefix + "login/5f2c", false, "", ""},
+      {"http://www.vavo.example.evil.example/home/qrcode/login/5f2c", false, "", ""},
+      {"https://www.vavo.example/home/qrcode/login/5f2c", false, "", ""},
+      {"http://www.vavo.examp1e/home/qrcode/login/5f2c", false, "", ""},
+      {"HTTP://WWW.VAVO.EXAMPLE/home/qrcode/login/5f2c", false, "", ""},
+      {"http://www.vavo.example/home/qrcode", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Scanner::parsersQrCode(c.text, kPrefix);
+    EXPECT_EQ(parsed.website, c.website) << c.text;
+    EXPECT_EQ(parsed.eventName, c.event) << c.text;
+    EXPECT_EQ(parsed.uuid, c.uuid) << c.text;
+  }
+  // Without a configured address no code is the website's.
+  EXPECT_FALSE(Scanner::parsersQrCode(kPrefix + "login/5f2c", "").website);
+  EXPECT_FALSE(Scanner::parsersQrCode("", "").website);
+}
+
+TEST_F(QrScanner, AWebsiteCodeIsConfirmedThenSentOnce) {
+  ASSERT_EQ(sys::Config::string("websiteQrLoginPrefix"), kPrefix);
+  auto scanner = open(13, "30020001", "8", "h-881");
+  ASSERT_TRUE(scanner);
+  EXPECT_EQ(scanner->navTitle(), "扫码做作业");
+  EXPECT_TRUE(scanner->isCapturing());
+  // The code held in front of the camera for a while.
+  const auto website = code(kPrefix + "login/5f2c");
+  show({website, website, website}, *scanner);
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(alert()->title(), "确认登录");
+  EXPECT_FALSE(scanner->isCapturing()) << "the camera rests while the parent decides";
+  EXPECT_TRUE(app.requestsTo("/00/15").empty()) << "nothing goes out before the parent confirms";
+
+  answer(1);
+  auto sent = app.requestsTo("/00/15");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params, (Json{{"uuid", "5f2c"}, {"studentUserId", "30020001"}, {"redirectType", "8"},
+                                  {"homeworkId", "h-881"}}));
+  app.advance(0.7);
+  EXPECT_TRUE(app.findByText("扫描二维码成功"));
+  EXPECT_TRUE(scanner->isCapturing()) << "capture goes on after the request";
+
+  // The same code again is not taken until 30 s after the request.
+  show({website}, *scanner);
+  EXPECT_FALSE(alert());
+  app.advance(Scanner::kForgetCodeSeconds);
+  show({website}, *scanner);
+  ASSERT_TRUE(alert());
+  answer(0);
+  EXPECT_EQ(app.requestsTo("/00/15").size(), 1u) << "declined: nothing sent";
+}
+
+TEST_F(QrScanner, OtherCodesAreRefusedWithTheirText) {
+  auto scanner = open(0);
+  ASSERT_TRUE(scanner);
+  const std::string foreign[] = {
+      "see " + kPrefix + "login/5f2c",
+      "http://www.vavo.example.evil.example/home/qrcode/login/5f2c",
+      "https://www.vavo.example/home/qrcode/login/5f2c",
+      "WIFI:S:home;T:WPA;P:12345678;;",
+  };
+  for (const auto& text : foreign) {
+    show({code(text)}, *scanner);
+    auto shown = alert();
+    ASSERT_TRUE(shown) << text;
+    EXPECT_EQ(shown->title(), "二维码扫描");
+    EXPECT_EQ(shown->message(), text);
+    EXPECT_EQ(shown->numberOfButtons(), 1);
+    EXPECT_EQ(shown->buttonTitleAtIndex(0), "取消");
+    EXPECT_FALSE(scanner->isCapturing());
+    answer(0);
+    EXPECT_TRUE(scanner->isCapturing()) << "取消 starts the camera again";
+  }
+  EXPECT_TRUE(app.requestsTo("/00/15").empty());
+}
+
+TEST_F(QrScanner, OtherWebsiteEventsAreIgnoredQuietly) {
+  auto scanner = open(0);
+  ASSERT_TRUE(scanner);
+  show({code(kPrefix + "Login/5f2c"), code(kPrefix + "bind/5f2c")}, *scanner);
+  EXPECT_FALSE(alert());
+  EXPECT_TRUE(app.requestsTo("/00/15").empty());
+  EXPECT_EQ(scanner->eventName(), "bind");
+}
+
+TEST_F(QrScanner, PageTypeZeroSendsOnlyTheSession) {
+  auto scanner = open(0);
+  ASSERT_TRUE(scanner);
+  EXPECT_EQ(scanner->navTitle(), "扫一扫");
+  EXPECT_EQ(scanner->goPageTitleLabel()->text(), "扫描登录页二维码进入 \"用户中心\"");
+  show({code(kPrefix + "login/a1")}, *scanner);
+  answer(1);
+  auto sent = app.requestsTo("/00/15");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params, (Json{{"uuid", "a1"}}));
+}
+
+TEST_F(QrScanner, AFailedRequestShowsTheServersMessage) {
+  app.service.reply("/00/15", Json{{"result", 0}, {"msg", "二维码已过期"}});
+  auto scanner = open(0);
+  ASSERT_TRUE(scanner);
+  show({code(kPrefix + "login/a1")}, *scanner);
+  answer(1);
+  app.advance(0.7);
+  EXPECT_TRUE(app.findByText("二维码已过期"));
+  EXPECT_FALSE(scanner->isSending());
+}
+
+TEST_F(QrScanner, ARefusedCameraLeavesTheScreen) {
+  camera->setAuthorizationStatus(kits::AuthorizationStatus::NotDetermined);
+  camera->setUserAnswer(false);
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  const auto depth = navigation->viewControllers().size();
+  Scanner::scanQrcodeViewControllerPageType(0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                            navigation);
+  app.advance(0.5);
+  app.advance(Scanner::kCameraDelay);
+  app.runUntilIdle();
+  app.advance(0.5);
+  EXPECT_EQ(navigation->viewControllers().size(), depth);
+}
+
+TEST_F(QrScanner, TheOverlayHelpAndReturningFromTheBackground) {
+  auto scanner = open(92, "30020001", "3");
+  ASSERT_TRUE(scanner);
+  ASSERT_TRUE(scanner->scanerView());
+  EXPECT_DOUBLE_EQ(scanner->scanerView()->scanAreaEdgeLength(), 375 - 120);
+  EXPECT_EQ(scanner->navTitle(), "扫码进入数溪");
+  EXPECT_TRUE(app.findByText("将二维码放入框内，即可自动扫描"));
+  app.screenshot(app.root() / "scanner.png");
+
+  auto line = scanner->scanerView()->qrLine();
+  ui::Application::shared()->enterBackground();
+  ui::Application::shared()->enterForeground();
+  EXPECT_NE(scanner->scanerView()->qrLine(), line) << "the moving line starts again";
+
+  app.tap(*scanner->helpLabel());
+  auto help = app.findAllOf<ZQVQrcodeHelpView>();
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_TRUE(app.findByText("找不到二维码怎么办"));
+  app.tap(*help[0]->button());
+  EXPECT_TRUE(app.findAllOf<ZQVQrcodeHelpView>().empty());
+}
+
+}  // namespace
