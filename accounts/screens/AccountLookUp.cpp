@@ -1,0 +1,19 @@
+#include "accounts/screens/AccountLookUp.h"
+
+#include <memory>
+
+#include "ui/NavigationController.h"
+
+#if __has_include("accounts/screens/ZQVGetAccountWithImageViewController.h")
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
+
+void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp& lookUp) {
+  auto screen = std::make_shared<ZQVGetAccountWithImageViewController>();
+  if (!lookUp.userType.empty()) screen->setUserType(lookUp.userType);
+  if (!lookUp.phoneNumber.empty()) screen->setPhoneNumber(lookUp.phoneNumber);
+  screen->setPageType(lookUp.pageType);
+  navigation.pushViewController(screen, true);
+}
+#else
+void pushAccountLookUp(ui::NavigationController&, const AccountLookUp&) {}
+#endif
