@@ -2,13 +2,16 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVAnalytcs.h"
 #include "app/ZQVAppDelegate.h"
+#include "app/ZQVRootNaviController.h"
 #include "app/ZQVUpdateView.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/ZQVChatManager.h"
 #include "messaging/MessageModelManager.h"
+#include "settings/ZQVSettingViewCtrl.h"
 
 void registerFoundationHooks() {
   FoundationHooks hooks;
@@ -35,4 +38,12 @@ void registerFoundationHooks() {
     return BMLoadPhone::regExpMatch(pattern, text);
   };
   setFoundationHooks(std::move(hooks));
+}
+
+void registerSettingsHooks() {
+  ZQVSettingViewCtrl::setLoginNavigationMaker([]() -> std::shared_ptr<ui::ViewController> {
+    auto navigation = std::make_shared<ZQVRootNaviController>(std::make_shared<ZQVParentLogViewController>());
+    navigation->dressNavigationBar();
+    return navigation;
+  });
 }
