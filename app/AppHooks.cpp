@@ -2,6 +2,9 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/AccountRoadSupport.h"
+#include "accounts/screens/ZQVAccountManageViewController.h"
+#include "accounts/screens/ZQVAuthenticationHintView.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVAnalytcs.h"
 #include "app/ZQVAppDelegate.h"
@@ -46,4 +49,13 @@ void registerSettingsHooks() {
     navigation->dressNavigationBar();
     return navigation;
   });
+}
+
+void registerAccountRoadScreens() {
+  AccountRoadScreens screens = accountRoadScreens();
+  screens.isAccountManage = [](const ui::ViewController& screen) {
+    return dynamic_cast<const ZQVAccountManageViewController*>(&screen) != nullptr;
+  };
+  screens.disabledAccountHint = [] { ZQVAuthenticationHintView::loginStatusEnableDisable([] {}); };
+  setAccountRoadScreens(std::move(screens));
 }

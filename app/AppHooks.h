@@ -6,3 +6,7 @@ void registerFoundationHooks();
 
 // Tells the settings how to make the sign-in screen that the sign-in prompts present.
 void registerSettingsHooks();
+
+// Tells the account roads which screens of the account settings they meet: the account-and-security
+// page a phone change returns to, and the disabled-account card.
+void registerAccountRoadScreens();
