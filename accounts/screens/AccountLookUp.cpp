@@ -2,10 +2,8 @@
 
 #include <memory>
 
-#include "ui/NavigationController.h"
-
-#if __has_include("accounts/screens/ZQVGetAccountWithImageViewController.h")
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
+#include "ui/NavigationController.h"
 
 void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp& lookUp) {
   auto screen = std::make_shared<ZQVGetAccountWithImageViewController>();
@@ -14,6 +12,3 @@ void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp
   screen->setPageType(lookUp.pageType);
   navigation.pushViewController(screen, true);
 }
-#else
-void pushAccountLookUp(ui::NavigationController&, const AccountLookUp&) {}
-#endif

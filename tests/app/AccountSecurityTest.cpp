@@ -1,5 +1,7 @@
 #include "AccountScreensFixture.h"
+#include "accounts/screens/AccountRoadSupport.h"
 #include "accounts/screens/ZQVAccountManageViewController.h"
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVBindingPhonePromptViewController.h"
 #include "settings/ZQVSettingTableViewCell.h"
 #include "ui/Button.h"
@@ -103,6 +105,69 @@ TEST_F(AccountSecurity, OnlyThePhoneAndPasswordRowsLeadOn) {
   auto prompt = std::dynamic_pointer_cast<ZQVBindingPhonePromptViewController>(navigation()->topViewController());
   ASSERT_TRUE(prompt);
   EXPECT_EQ(prompt->phone(), "13800138000");
+
+  navigation()->popViewControllerAnimated(false);
+  app.runUntilIdle();
+  screen->tableview()->tapRowAtIndexPath({2, 0});
+  app.runUntilIdle();
+  auto lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(navigation()->topViewController());
+  ASSERT_TRUE(lookUp) << "the password row leads to the reset";
+  EXPECT_EQ(lookUp->pageType(), 6);
+  EXPECT_EQ(lookUp->phoneNumber(), "");
+  // A phone change finds this page again in the stack when it is done.
+  ASSERT_TRUE(accountRoadScreens().isAccountManage);
+  EXPECT_TRUE(accountRoadScreens().isAccountManage(*screen));
+  EXPECT_FALSE(accountRoadScreens().isAccountManage(*lookUp));
+}
+
+TEST_F(AccountSecurity, BothPhonePagesLeadToThePhoneRoad) {
+  struct Case {
+    std::function<std::shared_ptr<BaseViewController>()> make;
+    std::function<void(BaseViewController&)> tapButton;
+    const char* userType;
+    const char* phone;
+  };
+  auto prompt = [](const char* phone) {
+    return [phone] {
+      auto screen = std::make_shared<ZQVBindingPhonePromptViewController>();
+      screen->setPhone(phone);
+      return std::static_pointer_cast<BaseViewController>(screen);
+    };
+  };
+  auto tapPrompt = [this](BaseViewController& screen) {
+    app.tap(*static_cast<ZQVBindingPhonePromptViewController&>(screen).bindingBut());
+  };
+  const Case cases[] = {
+      {prompt(""), tapPrompt, "G", ""},
+      {prompt("13800138000"), tapPrompt, "G", "13800138000"},
+      {[] { return std::make_shared<ZQVBindingPhoneViewController>(); },
+       [this](BaseViewController& screen) {
+         app.tap(*static_cast<ZQVBindingPhoneViewController&>(screen).modifyButton());
+       },
+       "", ""},
+  };
+  for (const auto& c : cases) {
+    auto screen = push(c.make());
+    c.tapButton(*screen);
+    app.runUntilIdle();
+    auto lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(navigation()->topViewController());
+    ASSERT_TRUE(lookUp) << c.phone;
+    EXPECT_EQ(lookUp->pageType(), 3) << c.phone;
+    EXPECT_EQ(lookUp->userType(), c.userType) << c.phone;
+    EXPECT_EQ(lookUp->phoneNumber(), c.phone);
+    navigation()->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}
+
+TEST_F(AccountSecurity, TheOlderPhonePageShowsTheSignedInNumber) {
+  auto page = push(std::make_shared<ZQVBindingPhoneViewController>());
+  EXPECT_EQ(page->phoneLabel()->text(), "13800138000");
+  ZQVUserInformation::loginUser()->mobile = "13900139000";
+  navigation()->pushViewController(std::make_shared<BaseViewController>(), false);
+  navigation()->popViewControllerAnimated(false);
+  app.runUntilIdle();
+  EXPECT_EQ(page->phoneLabel()->text(), "13900139000") << "set again on each appearance";
 }
 
 TEST_F(AccountSecurity, ThePhonePromptSaysWhetherANumberIsBound) {
