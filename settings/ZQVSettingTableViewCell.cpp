@@ -4,6 +4,7 @@
 #include "sys/Device.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace {
 
@@ -44,6 +45,21 @@ std::shared_ptr<ZQVSettingTableViewCell> ZQVSettingTableViewCell::create(const s
   cell->line_ = std::make_shared<ui::View>(ui::Rect(kSide, kHeight - 0.5, width - kSide, 0.5));
   cell->line_->setBackgroundColor(ui::Color::rgb256(204, 204, 204));
   content->addSubview(cell->line_);
+
+  for (auto* hairline : {&cell->topLine_, &cell->closingLine_}) {
+    const double y = hairline == &cell->topLine_ ? 0 : kHeight - 0.5;
+    *hairline = std::make_shared<ui::View>(ui::Rect(0, y, width, 0.5));
+    (*hairline)->setBackgroundColor(ui::Color::rgb256(204, 204, 204));
+    (*hairline)->setHidden(true);
+    cell->addSubview(*hairline);
+  }
+  return cell;
+}
+
+std::shared_ptr<ZQVSettingTableViewCell> ZQVSettingTableViewCell::dequeue(ui::TableView& tableView) {
+  auto cell = std::dynamic_pointer_cast<ZQVSettingTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
+  if (!cell) cell = create();
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   return cell;
 }
 

@@ -16,21 +16,11 @@
 namespace {
 
 constexpr double kRowHeight = 50;
-constexpr long kTopLineTag = 200201;
-constexpr long kBottomLineTag = 200202;
-const ui::Color kLineGrey = ui::Color::rgb256(204, 204, 204);
 
 // A text of the reply's data, "" when missing or not a text.
 std::string textOf(const sys::Json& data, const char* key) {
   auto found = data.find(key);
   return found != data.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-std::shared_ptr<ui::View> hairline(double y, double width, long tag) {
-  auto line = std::make_shared<ui::View>(ui::Rect(0, y, width, 0.5));
-  line->setBackgroundColor(kLineGrey);
-  line->setTag(tag);
-  return line;
 }
 
 }  // namespace
@@ -133,22 +123,14 @@ ui::ViewPtr ZQVAccountManageViewController::tableViewViewForHeaderInSection(ui::
 
 ui::TableViewCellPtr ZQVAccountManageViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                    const ui::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZQVSettingTableViewCell>(
-      tableView.dequeueReusableCellWithIdentifier(ZQVSettingTableViewCell::kIdentifier));
-  if (!cell) {
-    cell = ZQVSettingTableViewCell::create();
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    const double width = tableView.frame().width();
-    cell->addSubview(hairline(0, width, kTopLineTag));
-    cell->addSubview(hairline(kRowHeight - 0.5, width, kBottomLineTag));
-  }
+  auto cell = ZQVSettingTableViewCell::dequeue(tableView);
   const auto& rows = rowsOf(indexPath.section);
   const auto& row = rows.at(std::size_t(indexPath.row));
   cell->nameLabel()->setText(row.name);
   cell->specifierLabel()->setText(row.specifier);
   cell->setArrowShown(row.cellId == kPhoneRow || row.cellId == kPasswordRow);
-  cell->viewWithTag(kTopLineTag)->setHidden(indexPath.row != 0);
-  cell->viewWithTag(kBottomLineTag)->setHidden(std::size_t(indexPath.row) + 1 != rows.size());
+  cell->topLine()->setHidden(indexPath.row != 0);
+  cell->closingLine()->setHidden(std::size_t(indexPath.row) + 1 != rows.size());
   return cell;
 }
 

@@ -28,7 +28,6 @@ namespace {
 constexpr double kRowHeight = 50;
 constexpr double kHeaderHeight = 130;
 constexpr double kAvatarSize = 70;
-constexpr long kLastLineTag = 102101;
 const ui::Color kLineGrey = ui::Color::rgb256(204, 204, 204);
 
 void event(const char* name) { kits::Analytics::shared()->event(name); }
@@ -152,17 +151,8 @@ std::optional<double> ZQVUserInformationViewController::tableViewHeightForRowAtI
 
 ui::TableViewCellPtr ZQVUserInformationViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                      const ui::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZQVSettingTableViewCell>(
-      tableView.dequeueReusableCellWithIdentifier(ZQVSettingTableViewCell::kIdentifier));
-  if (!cell) {
-    cell = ZQVSettingTableViewCell::create();
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    cell->specifierLabel()->setFont(ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(14, 14, 13, 13)));
-    auto lastLine = std::make_shared<ui::View>(ui::Rect(0, kRowHeight - 0.5, tableView.frame().width(), 0.5));
-    lastLine->setBackgroundColor(kLineGrey);
-    lastLine->setTag(kLastLineTag);
-    cell->addSubview(lastLine);
-  }
+  auto cell = ZQVSettingTableViewCell::dequeue(tableView);
+  cell->specifierLabel()->setFont(ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(14, 14, 13, 13)));
   const auto& row = dataSource_.at(std::size_t(indexPath.row));
   cell->nameLabel()->setText(row.name);
   cell->setArrowShown(row.cellId != kSubjectsRow);
@@ -173,7 +163,7 @@ ui::TableViewCellPtr ZQVUserInformationViewController::tableViewCellForRowAtInde
     cell->specifierLabel()->setText(row.specifier);
     cell->specifierLabel()->setTextColor(ui::Color::black());
   }
-  cell->viewWithTag(kLastLineTag)->setHidden(std::size_t(indexPath.row) + 1 != dataSource_.size());
+  cell->closingLine()->setHidden(std::size_t(indexPath.row) + 1 != dataSource_.size());
   return cell;
 }
 

@@ -91,8 +91,8 @@ TEST_F(Profile, TheNameRowAsksForANameInGreyAndTheSubjectsRowDoesNothing) {
   auto subjects = cell(*screen, 1);
   EXPECT_TRUE(subjects->arrowImageView()->isHidden());
   EXPECT_EQ(subjects->specifierLabel()->textColor(), ui::Color::black());
-  EXPECT_FALSE(cell(*screen, 2)->viewWithTag(102101)->isHidden()) << "the last row carries the closing line";
-  EXPECT_TRUE(cell(*screen, 0)->viewWithTag(102101)->isHidden());
+  EXPECT_FALSE(cell(*screen, 2)->closingLine()->isHidden()) << "the last row carries the closing line";
+  EXPECT_TRUE(cell(*screen, 0)->closingLine()->isHidden());
 
   screen->tableview()->tapRowAtIndexPath({0, 1});
   app.runUntilIdle();
