@@ -2,13 +2,19 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/AccountRoadSupport.h"
+#include "accounts/screens/ZQVAccountManageViewController.h"
+#include "accounts/screens/ZQVAuthenticationHintView.h"
+#include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVAnalytcs.h"
 #include "app/ZQVAppDelegate.h"
+#include "app/ZQVRootNaviController.h"
 #include "app/ZQVUpdateView.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/ZQVChatManager.h"
 #include "messaging/MessageModelManager.h"
+#include "settings/ZQVSettingViewCtrl.h"
 
 void registerFoundationHooks() {
   FoundationHooks hooks;
@@ -35,4 +41,21 @@ void registerFoundationHooks() {
     return BMLoadPhone::regExpMatch(pattern, text);
   };
   setFoundationHooks(std::move(hooks));
+}
+
+void registerSettingsHooks() {
+  ZQVSettingViewCtrl::setLoginNavigationMaker([]() -> std::shared_ptr<ui::ViewController> {
+    auto navigation = std::make_shared<ZQVRootNaviController>(std::make_shared<ZQVParentLogViewController>());
+    navigation->dressNavigationBar();
+    return navigation;
+  });
+}
+
+void registerAccountRoadScreens() {
+  AccountRoadScreens screens = accountRoadScreens();
+  screens.isAccountManage = [](const ui::ViewController& screen) {
+    return dynamic_cast<const ZQVAccountManageViewController*>(&screen) != nullptr;
+  };
+  screens.disabledAccountHint = [] { ZQVAuthenticationHintView::loginStatusEnableDisable([] {}); };
+  setAccountRoadScreens(std::move(screens));
 }

@@ -3,3 +3,10 @@
 // Tells the foundation's screens and widgets where the app shell, the signed-in user and the chat
 // and contacts services are (call once at start-up, after the delegate is installed).
 void registerFoundationHooks();
+
+// Tells the settings how to make the sign-in screen that the sign-in prompts present.
+void registerSettingsHooks();
+
+// Tells the account roads which screens of the account settings they meet: the account-and-security
+// page a phone change returns to, and the disabled-account card.
+void registerAccountRoadScreens();

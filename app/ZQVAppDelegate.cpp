@@ -91,6 +91,8 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   };
   setAccountsHooks(std::move(accounts));
   registerFoundationHooks();
+  registerSettingsHooks();
+  registerAccountRoadScreens();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();

@@ -1,5 +1,6 @@
 #include "english/ZQVAutoLearningViewController.h"
 
+#include "accounts/screens/ZQVPromptLoginView.h"
 #include "sys/NotificationCenter.h"
 
 void ZQVAutoLearningViewController::viewDidLoad() {
@@ -8,6 +9,7 @@ void ZQVAutoLearningViewController::viewDidLoad() {
   sys::NotificationCenter::defaultCenter().addObserver(self<ZQVAutoLearningViewController>(), kLoginComplete, [weak](const sys::Notification&) {
     if (auto screen = weak.lock()) screen->loginComplete();
   });
+  loginView();
 }
 
 void ZQVAutoLearningViewController::viewWillAppear(bool animated) {
@@ -17,6 +19,9 @@ void ZQVAutoLearningViewController::viewWillAppear(bool animated) {
 }
 
 void ZQVAutoLearningViewController::loginComplete() {
+  loginView();
   setNLeftView(nullptr);
   if (view()->window()) setMeBarLeft();
 }
+
+void ZQVAutoLearningViewController::loginView() { ZQVPromptLoginView::loginView(self<ZQVAutoLearningViewController>(), promptLoginView_); }

@@ -1,5 +1,6 @@
 #include "homework/ZQVLearningGardenViewController.h"
 
+#include "accounts/screens/ZQVPromptLoginView.h"
 #include "sys/NotificationCenter.h"
 
 void ZQVLearningGardenViewController::viewDidLoad() {
@@ -8,6 +9,7 @@ void ZQVLearningGardenViewController::viewDidLoad() {
   sys::NotificationCenter::defaultCenter().addObserver(self<ZQVLearningGardenViewController>(), kLoginComplete, [weak](const sys::Notification&) {
     if (auto screen = weak.lock()) screen->loginComplete();
   });
+  loginView();
 }
 
 void ZQVLearningGardenViewController::viewWillAppear(bool animated) {
@@ -17,6 +19,9 @@ void ZQVLearningGardenViewController::viewWillAppear(bool animated) {
 }
 
 void ZQVLearningGardenViewController::loginComplete() {
+  loginView();
   setNLeftView(nullptr);
   if (view()->window()) setMeBarLeft();
 }
+
+void ZQVLearningGardenViewController::loginView() { ZQVPromptLoginView::loginView(self<ZQVLearningGardenViewController>(), promptLoginView_); }

@@ -1,5 +1,6 @@
 #include "notices/ZQVHomeSchoolViewController.h"
 
+#include "accounts/screens/ZQVPromptLoginView.h"
 #include "sys/NotificationCenter.h"
 
 void ZQVHomeSchoolViewController::viewDidLoad() {
@@ -8,6 +9,7 @@ void ZQVHomeSchoolViewController::viewDidLoad() {
   sys::NotificationCenter::defaultCenter().addObserver(self<ZQVHomeSchoolViewController>(), kLoginComplete, [weak](const sys::Notification&) {
     if (auto screen = weak.lock()) screen->loginComplete();
   });
+  loginView();
 }
 
 void ZQVHomeSchoolViewController::viewWillAppear(bool animated) {
@@ -17,6 +19,9 @@ void ZQVHomeSchoolViewController::viewWillAppear(bool animated) {
 }
 
 void ZQVHomeSchoolViewController::loginComplete() {
+  loginView();
   setNLeftView(nullptr);
   if (view()->window()) setMeBarLeft();
 }
+
+void ZQVHomeSchoolViewController::loginView() { ZQVPromptLoginView::loginView(self<ZQVHomeSchoolViewController>(), promptLoginView_); }

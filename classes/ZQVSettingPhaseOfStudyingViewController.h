@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "classes/ZQVPhaseOfStudyingModel.h"
+#include "foundation/BaseTableViewController.h"
+
+class ZQVPhaseOfStudyingListRequest;
+
+// "学段": the school stages the service lists, the chosen one ticked. A tap tells the delegate and
+// closes the list.
+class ZQVSettingPhaseOfStudyingViewController : public BaseTableViewController {
+ public:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override {
+    return 50.0;
+  }
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+  std::shared_ptr<ZQVPhaseOfStudyingDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<ZQVPhaseOfStudyingDelegate>& delegate) { delegate_ = delegate; }
+  const std::optional<ZQVPhaseOfStudyingModel>& selectedModel() const { return selectedModel_; }
+  void setSelectedModel(std::optional<ZQVPhaseOfStudyingModel> model) { selectedModel_ = std::move(model); }
+  const std::vector<ZQVPhaseOfStudyingModel>& dataSource() const { return dataSource_; }
+
+ private:
+  std::weak_ptr<ZQVPhaseOfStudyingDelegate> delegate_;
+  std::optional<ZQVPhaseOfStudyingModel> selectedModel_;
+  std::vector<ZQVPhaseOfStudyingModel> dataSource_;
+  std::shared_ptr<ZQVPhaseOfStudyingListRequest> listQue_;
+};

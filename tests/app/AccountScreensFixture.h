@@ -1,0 +1,70 @@
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "ShellFixture.h"
+#include "kits/Camera.h"
+#include "kits/ImagePicker.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationController.h"
+
+// The main screen of a signed-in user, with the account screens pushed onto its root navigation,
+// the camera and the album of the test, and their pictures kept for a person to look at.
+class AccountScreensFixture : public ShellFixture {
+ protected:
+  AccountScreensFixture() {
+    camera = std::make_shared<kits::LocalCamera>();
+    kits::Camera::setShared(camera);
+    picker = std::make_shared<kits::LocalImagePicker>();
+    kits::ImagePicker::setShared(picker);
+  }
+  ~AccountScreensFixture() override {
+    for (auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    kits::Camera::setShared(nullptr);
+    kits::ImagePicker::setShared(nullptr);
+  }
+
+  // Signs `user` in as a previous run left it and opens the main screen. The user refresh answers
+  // with the same record.
+  void signedIn(const sys::Json& user) {
+    app.service.reply("/04/2", fake::Reply::result(1, "", user));
+    app.storeSignIn(user);
+    ZQVUserDefaults::setIsLogin(true);
+    launchAndWait();
+  }
+  std::shared_ptr<ui::NavigationController> navigation() {
+    return std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  }
+  template <class T>
+  std::shared_ptr<T> push(std::shared_ptr<T> screen) {
+    navigation()->pushViewController(screen, false);
+    app.runUntilIdle();
+    return screen;
+  }
+  // A visible alert's message (or title when it has no message); empty when none is up.
+  static std::string alertText() {
+    auto alerts = ui::AlertView::visibleAlerts();
+    if (alerts.empty()) return "";
+    return alerts.back()->message().empty() ? alerts.back()->title() : alerts.back()->message();
+  }
+  static void dismissAlerts() {
+    for (auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+  }
+  bool shows(const std::string& text) { return app.findByText(text) != nullptr; }
+  // A picture file of `size` pixels in the test's folder.
+  std::filesystem::path pictureFile(const std::string& name, ui::Size size, const ui::Color& color) {
+    auto path = app.root() / name;
+    auto bytes = ui::Image::withColor(color, size)->pngData();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
+  void screenshot(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / "accounts" / (name + ".png");
+    EXPECT_TRUE(app.screenshot(path)) << name;
+  }
+
+  std::shared_ptr<kits::LocalCamera> camera;
+  std::shared_ptr<kits::LocalImagePicker> picker;
+};
