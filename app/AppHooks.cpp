@@ -2,8 +2,10 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVSocialLoginView.h"
 #include "app/ZQVAnalytcs.h"
 #include "app/ZQVAppDelegate.h"
+#include "app/ZQVSocial.h"
 #include "app/ZQVUpdateView.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
@@ -35,4 +37,13 @@ void registerFoundationHooks() {
     return BMLoadPhone::regExpMatch(pattern, text);
   };
   setFoundationHooks(std::move(hooks));
+}
+
+void registerSocialLoginCalls() {
+  SocialLoginCalls calls;
+  calls.SocialKitConfiguration = &ZQVSocial::SocialKitConfiguration;
+  calls.qqLogin = &ZQVSocial::qqLogin;
+  calls.wxLogin = &ZQVSocial::wxLogin;
+  calls.sinaLogin = &ZQVSocial::sinaLogin;
+  setSocialLoginCalls(std::move(calls));
 }

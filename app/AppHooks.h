@@ -3,3 +3,6 @@
 // Tells the foundation's screens and widgets where the app shell, the signed-in user and the chat
 // and contacts services are (call once at start-up, after the delegate is installed).
 void registerFoundationHooks();
+
+// Tells the sign-in screen's social row where the share wrapper's set-up and sign-in calls are.
+void registerSocialLoginCalls();

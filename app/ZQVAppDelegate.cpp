@@ -89,6 +89,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   };
   setAccountsHooks(std::move(accounts));
   registerFoundationHooks();
+  registerSocialLoginCalls();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();
