@@ -20,6 +20,7 @@ class ZQVHomeSchoolViewController;
 class ZQVLearningGardenViewController;
 class ZQVAutoLearningViewController;
 class ZQVZazarirchoolViewCtrl;
+class ZQVAddBotItemViewController;
 
 // The main screen of a signed-in parent: four tabs (home-school, homework, learning, parents'
 // school) shown inside the root navigation. The newest tab bar whose view loaded is the current
@@ -62,6 +63,9 @@ class ZQVTabBarCtrl : public ui::TabBarController, public kits::ChatDelegate {
   const std::shared_ptr<ZQVZazarirchoolViewCtrl>& parentschoolViewCtrl() const { return parentSchool_; }
   // The contacts tab's root; it is never built.
   std::shared_ptr<ui::ViewController> getCommunicationViewController() const { return nullptr; }
+  // The "+" tab's root: its builder is never run, so the tab is never installed.
+  const std::shared_ptr<ZQVAddBotItemViewController>& addViewCtrl() const { return addViewCtrl_; }
+  void creatorAddViewCtrl();
 
   // --- Dots (on the current tab bar; nothing when there is none) ---
   static void communicationRedPointShow(bool show);
@@ -112,6 +116,7 @@ class ZQVTabBarCtrl : public ui::TabBarController, public kits::ChatDelegate {
   std::shared_ptr<ZQVLearningGardenViewController> learningGarden_;
   std::shared_ptr<ZQVAutoLearningViewController> autoLearning_;
   std::shared_ptr<ZQVZazarirchoolViewCtrl> parentSchool_;
+  std::shared_ptr<ZQVAddBotItemViewController> addViewCtrl_;
   std::shared_ptr<ui::View> communicationRedPoint_;
   std::shared_ptr<ui::View> discoveryRedPoint_;
   void registerNotifications();
