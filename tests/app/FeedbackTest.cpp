@@ -112,6 +112,26 @@ TEST_F(Feedback, RepliesBecomeChatRowsWithTimeRowsFiveMinutesApart) {
   EXPECT_EQ(row(rows[4])->content, "at 10:06:00");
 }
 
+TEST_F(Feedback, TimeRowsNameYesterdayAndOlderDays) {
+  const std::int64_t day = 86400 * 1000LL;
+  const std::int64_t midnight = todayAt("00:00:00");
+  struct Case {
+    std::int64_t at;
+    std::string text;
+  };
+  const Case cases[] = {
+      {midnight - 2 * day + 12 * 3600 * 1000LL, sys::formatDate((midnight - 2 * day) / 1000 + 43200, "yyyy-MM-dd")},
+      {midnight - day + (22 * 60 + 10) * 60 * 1000LL, "昨天22:10"},
+      {midnight + (9 * 60 + 5) * 60 * 1000LL, "09:05"},
+  };
+  for (const auto& c : cases) kit->addServiceReply("reply", c.at);
+  ZQVFeedback::getMessage();
+  app.runUntilIdle();
+  auto rows = ZQVFeedback::feedBackMessageList();
+  ASSERT_EQ(rows.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(std::get<std::string>(rows[2 * i]), cases[i].text) << i;
+}
+
 TEST_F(Feedback, EachKindOfReplyMakesItsRow) {
   std::ifstream file(app.sourceDir() / "resources" / "images" / "Bitmap@2x.png", std::ios::binary);
   const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

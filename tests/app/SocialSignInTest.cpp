@@ -249,6 +249,20 @@ TEST_F(SocialSignIn, ATapWhileASignInIsInFlightDoesNothing) {
   EXPECT_TRUE(app.requestsTo("/00/1/0").empty());
 }
 
+TEST_F(SocialSignIn, TwoQuickTapsSendOneSignIn) {
+  openSignIn();
+  share->setLoginResult("qq", 200, socialAccount("QQ-OPEN-5", "qq-usid-5"));
+  Json parent = test::AppEnvironment::parent();
+  parent["accountMobile"] = "13800138000";
+  answerSignIn(parent);
+  // Both taps come before the kit has answered the first.
+  screen->socialLoginViewClick("qq");
+  screen->socialLoginViewClick("qq");
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/00/1/0").size(), 1u);
+  EXPECT_TRUE(ZQVUserDefaults::isLogin());
+}
+
 TEST_F(SocialSignIn, TheScreenStillHandlesAWeiboAuthorisation) {
   openSignIn();
   share->setLoginResult("sina", 200, socialAccount("WB-OPEN-1", "wb-usid-1"));
