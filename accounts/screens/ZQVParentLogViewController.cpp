@@ -8,6 +8,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVLoginRequest.h"
 #include "accounts/requests/ZQVStudentToPatriarchAccountListRequest.h"
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVStringUtil.h"
@@ -470,7 +471,17 @@ void ZQVParentLogViewController::loginSucceedGoPage() {
 }
 
 void ZQVParentLogViewController::openRoad(const AccountRoad& road) {
-  if (roadOpener()) roadOpener()(*this, road);
+  if (roadOpener()) return roadOpener()(*this, road);
+  if (road.kind != AccountRoad::Kind::GetAccountWithImage) return;
+  auto lookUp = std::make_shared<ZQVGetAccountWithImageViewController>();
+  lookUp->setPageType(road.pageType);
+  lookUp->setUserType(road.userType);
+  lookUp->setPhoneNumber(road.phoneNumber);
+  lookUp->setStuaccount(road.stuaccount);
+  lookUp->setStupassword(road.stupassword);
+  if (road.dataOrigin) lookUp->setDataOrigin(*road.dataOrigin);
+  if (road.openid) lookUp->setOpenid(*road.openid);
+  if (auto navigation = navigationController()) navigation->pushViewController(lookUp, true);
 }
 
 // --- Other actions ---

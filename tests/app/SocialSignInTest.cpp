@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVSocialLoginView.h"
 #include "app/ZQVWelComeViewController.h"
@@ -193,6 +194,20 @@ TEST_F(SocialSignIn, ANewSocialAccountIsLedToRegistrationWithItsUserId) {
   ASSERT_EQ(roads.size(), 2u);
   EXPECT_FALSE(roads[1].dataOrigin);
   EXPECT_FALSE(roads[1].openid);
+}
+
+TEST_F(SocialSignIn, RegistrationOpensOnTheAccountLookUpWithTheSocialAccount) {
+  ZQVParentLogViewController::setRoadOpener({});
+  openSignIn();
+  share->setLoginResult("qq", 200, socialAccount("QQ-OPEN-NEW", "qq-usid-new"));
+  app.service.reply("/00/1/0", Json{{"result", "5"}, {"msg", ""}});
+  tapPlatform("qq");
+  auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
+  ASSERT_TRUE(lookUp);
+  EXPECT_EQ(lookUp->pageType(), 1);
+  EXPECT_EQ(lookUp->userType(), "G");
+  EXPECT_EQ(lookUp->dataOrigin(), "10");
+  EXPECT_EQ(lookUp->openid(), "qq-usid-new");
 }
 
 TEST_F(SocialSignIn, FailuresShowAMessageAndStoreNothing) {

@@ -1,0 +1,7 @@
+#include "children/screens/ZQVRegisterKinshipListViewController.h"
+
+void ZQVRegisterKinshipListViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  setNavBarWithTitle("选择关系");
+  setNavBarBackItem();
+}
