@@ -6,9 +6,11 @@
 #include "accounts/screens/ZQVAccountManageViewController.h"
 #include "accounts/screens/ZQVAuthenticationHintView.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "accounts/screens/ZQVSocialLoginView.h"
 #include "app/ZQVAnalytcs.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
+#include "app/ZQVSocial.h"
 #include "app/ZQVUpdateView.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
@@ -58,4 +60,13 @@ void registerAccountRoadScreens() {
   };
   screens.disabledAccountHint = [] { ZQVAuthenticationHintView::loginStatusEnableDisable([] {}); };
   setAccountRoadScreens(std::move(screens));
+}
+
+void registerSocialLoginCalls() {
+  SocialLoginCalls calls;
+  calls.SocialKitConfiguration = &ZQVSocial::SocialKitConfiguration;
+  calls.qqLogin = &ZQVSocial::qqLogin;
+  calls.wxLogin = &ZQVSocial::wxLogin;
+  calls.sinaLogin = &ZQVSocial::sinaLogin;
+  setSocialLoginCalls(std::move(calls));
 }

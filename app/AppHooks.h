@@ -10,3 +10,5 @@ void registerSettingsHooks();
 // Tells the account roads which screens of the account settings they meet: the account-and-security
 // page a phone change returns to, and the disabled-account card.
 void registerAccountRoadScreens();
+// Tells the sign-in screen's social row where the share wrapper's set-up and sign-in calls are.
+void registerSocialLoginCalls();

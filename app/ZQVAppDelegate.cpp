@@ -93,6 +93,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerFoundationHooks();
   registerSettingsHooks();
   registerAccountRoadScreens();
+  registerSocialLoginCalls();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();

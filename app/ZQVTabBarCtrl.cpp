@@ -5,6 +5,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "contacts/ZQVCommunicationViewController.h"
+#include "app/ZQVAddBotItemViewController.h"
 #include "english/ZQVAutoLearningViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "homework/ZQVLearningGardenViewController.h"
@@ -110,6 +111,15 @@ void ZQVTabBarCtrl::initCutomBar() {
   if (model == "iPhone6" || model == "iPhone6 Plus") {
     for (auto& item : bar->items()) item->setTitleTextAttributes(ui::Font::systemFont(12), std::nullopt, 0);
   }
+}
+
+void ZQVTabBarCtrl::creatorAddViewCtrl() {
+  addViewCtrl_ = std::make_shared<ZQVAddBotItemViewController>();
+  auto picture = tabPicture("top_add_page_image_1");
+  if (picture) picture = picture->withRenderingMode(ui::ImageRenderingMode::AlwaysOriginal);
+  auto item = std::make_shared<ui::TabBarItem>(" ", picture, 9);
+  item->setImageInsets(ui::EdgeInsets{6, 0, -6, 0});
+  addViewCtrl_->setTabBarItem(item);
 }
 
 // --- Selecting tabs ---

@@ -22,6 +22,7 @@ class ZQVLearningGardenViewController;
 class ZQVAutoLearningViewController;
 class ZQVZazarirchoolViewCtrl;
 class ZQVCommunicationViewController;
+class ZQVAddBotItemViewController;
 
 // The main screen of a signed-in parent: four tabs (home-school, homework, learning, parents'
 // school) shown inside the root navigation. The newest tab bar whose view loaded is the current
@@ -68,6 +69,9 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   const std::shared_ptr<ZQVCommunicationViewController>& getCommunicationViewController() const {
     return communicationViewCtrl_;
   }
+  // The "+" tab's root: its builder is never run, so the tab is never installed.
+  const std::shared_ptr<ZQVAddBotItemViewController>& addViewCtrl() const { return addViewCtrl_; }
+  void creatorAddViewCtrl();
 
   // --- Dots (on the current tab bar; nothing when there is none) ---
   static void communicationRedPointShow(bool show);
@@ -129,6 +133,7 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   std::shared_ptr<ZQVAutoLearningViewController> autoLearning_;
   std::shared_ptr<ZQVZazarirchoolViewCtrl> parentSchool_;
   std::shared_ptr<ZQVCommunicationViewController> communicationViewCtrl_;
+  std::shared_ptr<ZQVAddBotItemViewController> addViewCtrl_;
   std::shared_ptr<ui::View> communicationRedPoint_;
   std::shared_ptr<ui::View> discoveryRedPoint_;
   void registerNotifications();

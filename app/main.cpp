@@ -21,6 +21,7 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVWelComeViewController.h"
 #include "kits/ChatHub.h"
+#include "kits/ShareKit.h"
 #include "render/DesktopWindow.h"
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
@@ -153,6 +154,18 @@ int main(int argc, char** argv) {
       kits::ChatHub::shared()->registerAccount(account.value("username", ""), account.value("password", ""));
     }
   }
+  // The local share kit stands in for WeChat and QQ: both count as installed, and signing in with
+  // either authorises the demo's social account, which the demo service knows.
+  auto share = std::make_shared<kits::LocalShareKit>();
+  for (const char* app : {"wechat", "qq"}) share->setInstalled(app, true);
+  for (const char* platform : {"qq", "wxsession"}) {
+    kits::SocialAccount account;
+    account.userName = "demo";
+    account.openId = std::string("demo-") + platform + "-openid";
+    account.usid = std::string("demo-") + platform + "-usid";
+    share->setLoginResult(platform, 200, account);
+  }
+  kits::ShareKit::setShared(share);
   if (!signIn.empty()) {
     auto reply = readJson(signIn);
     if (!reply) return usage("cannot read " + signIn.string());

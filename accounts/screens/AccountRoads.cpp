@@ -10,16 +10,20 @@
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "ui/NavigationController.h"
 
-void openAccountLookUp(BaseViewController& from, const AccountLookUp& road) {
-  auto navigation = from.navigationController();
-  if (!navigation) return;
+void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp& road) {
   auto lookUp = std::make_shared<ZQVGetAccountWithImageViewController>();
   lookUp->setPageType(road.pageType);
   lookUp->setUserType(road.userType);
   lookUp->setPhoneNumber(road.phoneNumber);
   lookUp->setStuaccount(road.stuaccount);
   lookUp->setStupassword(road.stupassword);
-  navigation->pushViewController(lookUp, true);
+  lookUp->setDataOrigin(road.dataOrigin);
+  lookUp->setOpenid(road.openid);
+  navigation.pushViewController(lookUp, true);
+}
+
+void openAccountLookUp(BaseViewController& from, const AccountLookUp& road) {
+  if (auto navigation = from.navigationController()) pushAccountLookUp(*navigation, road);
 }
 
 bool signedInChildHasClass() {

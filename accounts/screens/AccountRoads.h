@@ -2,18 +2,28 @@
 #include <string>
 
 class BaseViewController;
+namespace ui {
+class NavigationController;
+}
 
 // Where the parent-account screens lead on to.
 
-// The account look-up that starts phone binding (2) and a new parent account for a student (5).
+// What the account look-up with picture captcha is opened with: its road (1 registration, 2 phone
+// binding after sign-in, 3 bind or change the phone from the account settings, 5 a new parent account
+// for a student, 6 password recovery), the user type, the phone now bound, the student whose parent
+// account is made, and for a new social account where it came from and its open id.
 struct AccountLookUp {
   int pageType = 0;
   std::string userType;
   std::string phoneNumber;
   std::string stuaccount;
   std::string stupassword;
+  std::string dataOrigin;
+  std::string openid;
 };
-// Pushes the look-up onto the screen's navigation controller, animated.
+// Pushes the look-up, set up for the road, animated.
+void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp& road);
+// The same onto the screen's own navigation controller; nothing when it has none.
 void openAccountLookUp(BaseViewController& from, const AccountLookUp& road);
 
 // Whether one of the signed-in user's children is in a class.

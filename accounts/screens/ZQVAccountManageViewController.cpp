@@ -3,7 +3,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVUserInformationRequest.h"
-#include "accounts/screens/AccountLookUp.h"
+#include "accounts/screens/AccountRoads.h"
 #include "accounts/screens/ZQVBindingPhonePromptViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "settings/ZQVSettingTableViewCell.h"

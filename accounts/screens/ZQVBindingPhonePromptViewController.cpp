@@ -2,7 +2,7 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "accounts/screens/AccountLookUp.h"
+#include "accounts/screens/AccountRoads.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "sys/Device.h"

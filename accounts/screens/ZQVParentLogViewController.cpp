@@ -113,6 +113,9 @@ void ZQVParentLogViewController::viewDidLoad() {
                                                        [weak](const sys::Notification&) {
                                                          if (auto screen = weak.lock()) screen->loginLogOut();
                                                        });
+  socialLoginView_ = ZQVSocialLoginView::initWithFrame(ui::Rect(0, 0, sys::Device::screenWidth(), 88));
+  socialLoginView_->setDelegate(std::static_pointer_cast<ZQVSocialLoginViewDelegate>(self<ZQVParentLogViewController>()));
+  socialLoginBgView_->addSubview(socialLoginView_);
   event("Login");
 }
 
@@ -478,17 +481,27 @@ void ZQVParentLogViewController::openRoad(const AccountRoad& road) {
     if (auto navigation = navigationController()) navigation->pushViewController(list, true);
     return;
   }
-  openAccountLookUp(*this, {road.pageType, road.userType, road.phoneNumber, road.stuaccount, road.stupassword});
+  openAccountLookUp(*this, {road.pageType, road.userType, road.phoneNumber, road.stuaccount, road.stupassword,
+                            road.dataOrigin.value_or(""), road.openid.value_or("")});
 }
 
 // --- Other actions ---
 
 void ZQVParentLogViewController::registerBtnClick() {
+  registerGoPage(std::nullopt, std::nullopt);
+  event("Register");
+}
+
+void ZQVParentLogViewController::registerGoPage(const std::optional<std::string>& dataOrigin,
+                                                const std::optional<std::string>& openId) {
   AccountRoad road;
   road.userType = "G";
   road.pageType = 1;
+  if (dataOrigin) {
+    road.dataOrigin = dataOrigin;
+    road.openid = openId;
+  }
   openRoad(road);
-  event("Register");
 }
 
 void ZQVParentLogViewController::forgetPassWord() {

@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "accounts/screens/ZQVSocialLoginView.h"
 #include "foundation/BaseViewController.h"
 #include "sys/JsonFwd.h"
 #include "ui/AlertView.h"
 #include "ui/TextField.h"
 
+namespace kits {
+struct SocialAccount;
+}
 namespace sys {
 struct Error;
 }
@@ -31,6 +35,10 @@ struct AccountRoad {
   std::string stuaccount;   // the fields as typed, for a student's road
   std::string stupassword;
   std::vector<std::shared_ptr<ZQVLoginUserInfoModel>> dataSource;  // a student's parent accounts
+  // Registration after a social sign-in the server did not know: the platform's data origin and
+  // its user id, which the new account gets as its open id. Both nothing otherwise.
+  std::optional<std::string> dataOrigin;
+  std::optional<std::string> openid;
 };
 
 // The screen on which a parent signs in with an account and a password. After a sign-in it leads a
@@ -38,7 +46,8 @@ struct AccountRoad {
 // with a child in a class to the main screen and any other parent to the success page.
 class ZQVParentLogViewController : public BaseViewController,
                                    public ui::TextFieldDelegate,
-                                   public ui::AlertViewDelegate {
+                                   public ui::AlertViewDelegate,
+                                   public ZQVSocialLoginViewDelegate {
  public:
   static constexpr long kLikeAccountAlertTag = 11101;
 
@@ -69,6 +78,15 @@ class ZQVParentLogViewController : public BaseViewController,
   std::optional<bool> textFieldShouldReturn(ui::TextField& textField) override;
   void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
 
+  // --- Social sign-in ---
+  // Starts the platform's authorisation; nothing while a sign-in is in flight.
+  void socialLoginViewClick(const std::string& name) override;
+  // Sends the authorised account's open id; a record arriving while a sign-in is in flight is dropped.
+  void socialLoginQue(const kits::SocialAccount& account, const std::string& dataOrigin);
+  void socialLoginSucceed(const sys::Json& reply);
+  // Registration; a data origin and open id carry a social account there.
+  void registerGoPage(const std::optional<std::string>& dataOrigin, const std::optional<std::string>& openId);
+
   // --- Views ---
   const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
   const std::shared_ptr<ui::ImageView>& icon_image() const { return iconImage_; }
@@ -83,6 +101,7 @@ class ZQVParentLogViewController : public BaseViewController,
   const std::shared_ptr<ui::Button>& registerBtn() const { return registerBtn_; }
   const std::shared_ptr<ui::Button>& forgetPassWordBtn() const { return forgetPassWordBtn_; }
   const std::shared_ptr<ui::View>& socialLoginBgView() const { return socialLoginBgView_; }
+  const std::shared_ptr<ZQVSocialLoginView>& socialLoginView() const { return socialLoginView_; }
   const std::shared_ptr<ui::View>& botView() const { return botView_; }
   const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
 
@@ -109,6 +128,7 @@ class ZQVParentLogViewController : public BaseViewController,
 
   std::shared_ptr<ui::View> bgView_, loginBgView_, accountBgView_, secrectBgView_, registerBgView_;
   std::shared_ptr<ui::View> socialLoginBgView_, botView_;
+  std::shared_ptr<ZQVSocialLoginView> socialLoginView_;
   std::shared_ptr<ui::ImageView> iconImage_, accountImageView_, secrectImageView_;
   std::shared_ptr<ui::TextField> tfAccount_, tfSecrect_;
   std::shared_ptr<ui::Button> logBtn_, registerBtn_, forgetPassWordBtn_, downAppButton_, closeBtn_;
