@@ -60,14 +60,7 @@ class AccountRoads : public ShellFixture {
  protected:
   void SetUp() override {
     resetCountdown();
-    setAccountRoadScreens({[this] {
-                             ++noResultPages;
-                             auto page = std::make_shared<BaseViewController>();
-                             noResultPage = page;
-                             return page;
-                           },
-                           [this](const ui::ViewController& controller) { return &controller == settingsPage.get(); },
-                           [this] { ++disabledHints; }});
+    useStandIns();
     app.service.serveFile("/captcha.png", fileBytes(test::Environment::sourceDir() / "resources" / "images" /
                                                     "chat_head_image@2x.png"));
     app.service.reply("/00/110", Json{{"result", 1}, {"msg", ""}, {"data", {{"image", app.service.url() + "/captcha.png"}}}});
@@ -80,6 +73,17 @@ class AccountRoads : public ShellFixture {
   void TearDown() override {
     setAccountRoadScreens({});
     resetCountdown();
+  }
+  // The app registers the real pages when it launches; the tests put their stand-ins back after that.
+  void useStandIns() {
+    setAccountRoadScreens({[this] {
+                             ++noResultPages;
+                             auto page = std::make_shared<BaseViewController>();
+                             noResultPage = page;
+                             return page;
+                           },
+                           [this](const ui::ViewController& controller) { return &controller == settingsPage.get(); },
+                           [this] { ++disabledHints; }});
   }
   static void resetCountdown() {
     ZQVTimer::sharedZQVTimer()->setDelegate(nullptr);
@@ -114,6 +118,7 @@ class AccountRoads : public ShellFixture {
   std::shared_ptr<ZQVGetAccountWithImageViewController> openLookUp(int pageType) {
     if (pageType == 3) {
       mainScreen();
+      useStandIns();
       auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
       settingsPage = std::make_shared<BaseViewController>();
       navigation->pushViewController(settingsPage, false);
@@ -125,6 +130,7 @@ class AccountRoads : public ShellFixture {
     } else {
       auto screen = signInScreen();
       if (!screen) return nullptr;
+      useStandIns();
       if (pageType == 1) app.tap(*screen->registerBtn());
       if (pageType == 6) app.tap(*screen->forgetPassWordBtn());
       if (pageType == 2) signIn(screen, test::AppEnvironment::parent());  // no "accountMobile": bind one

@@ -215,7 +215,9 @@ TEST_F(Profile, UploadOutcomes) {
     app.advance(0.6);
     EXPECT_EQ(str(ZQVUserInformation::loginUser()->avatar), c.avatar) << c.name;
     EXPECT_EQ(headPortraitNotices(), c.notices) << c.name;
-    if (c.message) EXPECT_TRUE(shows(c.message)) << c.name;
+    if (c.message) {
+      EXPECT_TRUE(shows(c.message)) << c.name;
+    }
     EXPECT_FALSE(screen->isUploading()) << c.name;
     app.advance(3.5);
     app.runUntilIdle();

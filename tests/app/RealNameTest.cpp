@@ -62,7 +62,9 @@ TEST_F(RealName, TheRulesComeInOrderAndStopBeforeTheService) {
   for (const auto& c : cases) {
     if (!c.notice && !c.alert) continue;
     save(*screen, c.name);
-    if (c.notice) EXPECT_TRUE(shows(c.notice)) << c.name;
+    if (c.notice) {
+      EXPECT_TRUE(shows(c.notice)) << c.name;
+    }
     EXPECT_EQ(alertText(), c.alert ? c.alert : "") << c.name;
     EXPECT_EQ(screen->nameField()->text(), c.name) << "the field keeps what was typed";
     dismissAlerts();
