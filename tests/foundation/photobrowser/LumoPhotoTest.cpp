@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhotoBrowserFixture.h"
 #include "foundation/photobrowser/LumoPhoto.h"
 #include "ui/Image.h"
@@ -73,7 +75,9 @@ TEST_F(LumoPhotoTest, WebDownloadReportsProgressUpToOne) {
   photo->loadUnderlyingImageAndNotify();
   env.runUntilIdle();
   ASSERT_FALSE(heard->progress.empty());
-  for (double p : heard->progress) EXPECT_GT(p, 0.0);
+  // Progress may start at 0 (headers in, no body yet), never goes back and ends at 1.
+  EXPECT_GE(heard->progress.front(), 0.0);
+  EXPECT_TRUE(std::is_sorted(heard->progress.begin(), heard->progress.end()));
   EXPECT_FLOAT_EQ(heard->progress.back(), 1.0f);
 }
 
