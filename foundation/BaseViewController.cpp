@@ -615,13 +615,4 @@ void BaseViewController::showNavigationBar(const ui::Color& color) {
   }
 }
 
-void BaseViewController::callLanzoWork() {
-  // One kept web view serves every call, instead of a new one left behind per call.
-  if (!callWebView_) {
-    callWebView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, 0, 0));
-    view()->addSubview(callWebView_);
-  }
-  ui::WebRequest call;
-  call.url = "tel:" + customerServiceNumber();
-  callWebView_->loadRequest(call);
-}
+void BaseViewController::callLanzoWork() { callCustomerService(*view(), callWebView_); }

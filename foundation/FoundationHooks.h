@@ -6,6 +6,7 @@
 
 namespace ui {
 class View;
+class WebView;
 class Window;
 }  // namespace ui
 
@@ -58,3 +59,6 @@ std::shared_ptr<ui::Window> appDelegateWindow();
 std::string signedInAvatar();
 // The service's customer-service telephone number (from the settings file).
 std::string customerServiceNumber();
+// Calls the customer-service number through "tel:" in a zero-size web view, made in `host` on the
+// first call and kept in `webView`, so that one serves every call.
+void callCustomerService(ui::View& host, std::shared_ptr<ui::WebView>& webView);

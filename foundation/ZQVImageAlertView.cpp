@@ -109,13 +109,7 @@ void ZQVImageAlertView::onbuttonClick(ui::Control& sender) {
 }
 
 void ZQVImageAlertView::telClick() {
-  if (!callWebView_) {
-    callWebView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, 0, 0));
-    addSubview(callWebView_);
-  }
-  ui::WebRequest call;
-  call.url = "tel:" + customerServiceNumber();
-  callWebView_->loadRequest(call);
+  callCustomerService(*this, callWebView_);
 }
 
 // --- Picker ---

@@ -14,12 +14,12 @@ class NavigationController;
 // account is made, and for a new social account where it came from and its open id.
 struct AccountLookUp {
   int pageType = 0;
-  std::string userType;
-  std::string phoneNumber;
-  std::string stuaccount;
-  std::string stupassword;
-  std::string dataOrigin;
-  std::string openid;
+  std::string userType = {};
+  std::string phoneNumber = {};
+  std::string stuaccount = {};
+  std::string stupassword = {};
+  std::string dataOrigin = {};
+  std::string openid = {};
 };
 // Pushes the look-up, set up for the road, animated.
 void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp& road);

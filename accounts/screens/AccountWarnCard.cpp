@@ -1,5 +1,6 @@
 #include "accounts/screens/AccountWarnCard.h"
 
+#include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "sys/Device.h"
 #include "ui/Application.h"
@@ -11,6 +12,12 @@
 
 namespace {
 const ui::Color kLinkGreen = ui::Color::rgb256(108, 181, 6);
+const ui::Color kWarnGrey = ui::Color::rgb256(104, 104, 104);
+const ui::Color kAccountOrange = ui::Color::rgb256(249, 178, 72);
+}  // namespace
+
+double AccountWarnCard::bySize(double for736, double for667, double for568, double for480) {
+  return ZQVCustomExtra::layoutiphone6plus(for736, for667, for568, for480);
 }
 
 AccountWarnCard::AccountWarnCard() {
@@ -53,7 +60,16 @@ void AccountWarnCard::placeTextBox(ui::Size size, double dx, double dy) {
   textBox_->setCenter({sys::Device::screenWidth() / 2 + dx, sys::Device::screenHeight() / 2 + dy});
 }
 
-void AccountWarnCard::addButton(const std::string& title, double fontSize, double gap, double height) {
+std::shared_ptr<ui::Label> AccountWarnCard::addTextLine(const std::string& text) {
+  return addLine(text, ui::Font::systemFont(bySize(14, 14, 13, 13)), kWarnGrey);
+}
+
+std::shared_ptr<ui::Label> AccountWarnCard::addAccountLine(const std::string& account) {
+  return addLine(account, ui::Font::systemFont(bySize(20, 20, 18, 18)), kAccountOrange);
+}
+
+void AccountWarnCard::addButton(const std::string& title) {
+  const double fontSize = bySize(21, 21, 20, 20), gap = bySize(100, 80, 70, 70), height = bySize(50, 50, 45, 45);
   button_ = std::make_shared<ui::Button>(
       ui::Rect(20, textBox_->frame().maxY() + gap, sys::Device::screenWidth() - 40, height));
   button_->setBackgroundColor(ui::Color::white());

@@ -35,8 +35,13 @@ class AccountWarnCard : public ui::View {
   std::shared_ptr<ui::Label> addLine(const std::string& text, const ui::Font& font, const ui::Color& color);
   // Sizes the text box to `size`, centres it on the screen and moves it by (dx, dy).
   void placeTextBox(ui::Size size, double dx, double dy);
+  // A grey text line, and the orange line that shows an account, in the cards' sizes.
+  std::shared_ptr<ui::Label> addTextLine(const std::string& text);
+  std::shared_ptr<ui::Label> addAccountLine(const std::string& account);
   // The button below the text box.
-  void addButton(const std::string& title, double fontSize, double gap, double height);
+  void addButton(const std::string& title);
+  // One size for each screen height: 736, 667 (and any other), 568, 480 points.
+  static double bySize(double for736, double for667, double for568, double for480);
   // Adds the notice to the key window.
   void showOnKeyWindow();
 

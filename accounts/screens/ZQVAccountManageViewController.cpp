@@ -148,6 +148,6 @@ void ZQVAccountManageViewController::tableViewDidSelectRowAtIndexPath(ui::TableV
     prompt->setPhone(row.specifier);
     navigation->pushViewController(prompt, true);
   } else if (row.cellId == kPasswordRow) {
-    pushAccountLookUp(*navigation, AccountLookUp{6, "", ""});
+    pushAccountLookUp(*navigation, AccountLookUp{.pageType = 6});
   }
 }

@@ -143,13 +143,7 @@ void ZQVAuthenticationHintView::showView() {
 }
 
 void ZQVAuthenticationHintView::telClick() {
-  if (!callWebView_) {
-    callWebView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, 0, 0));
-    addSubview(callWebView_);
-  }
-  ui::WebRequest call;
-  call.url = "tel:" + customerServiceNumber();
-  callWebView_->loadRequest(call);
+  callCustomerService(*this, callWebView_);
 }
 
 void ZQVAuthenticationHintView::onClickClose() {

@@ -104,7 +104,7 @@ void ZQVBindingPhonePromptViewController::viewWillAppear(bool animated) {
 }
 
 void ZQVBindingPhonePromptViewController::bindingClick() {
-  if (auto navigation = navigationController()) pushAccountLookUp(*navigation, AccountLookUp{3, "G", phone_});
+  if (auto navigation = navigationController()) pushAccountLookUp(*navigation, AccountLookUp{.pageType = 3, .userType = "G", .phoneNumber = phone_});
 }
 
 // --- The older phone page ---
@@ -157,5 +157,5 @@ void ZQVBindingPhoneViewController::viewDidAppear(bool animated) {
 }
 
 void ZQVBindingPhoneViewController::modifyClick() {
-  if (auto navigation = navigationController()) pushAccountLookUp(*navigation, AccountLookUp{3, "", ""});
+  if (auto navigation = navigationController()) pushAccountLookUp(*navigation, AccountLookUp{.pageType = 3});
 }

@@ -8,6 +8,7 @@
 #include "accounts/requests/ZQVCheckCodeRequest.h"
 #include "accounts/requests/ZQVModificationPhoneRequest.h"
 #include "accounts/screens/AccountRoadSupport.h"
+#include "accounts/screens/AccountRoads.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
@@ -34,11 +35,6 @@ namespace {
 
 constexpr const char* kNetworkError = "网络异常稍后重试";
 constexpr const char* kPasswordRule = "密码为6-20位，包含数字或字母";
-
-bool childInClass(const ZQVUserInfoModel* user) {
-  return user && std::any_of(user->genearChilds.begin(), user->genearChilds.end(),
-                             [](const auto& child) { return child && !child->classes.empty(); });
-}
 
 bool passwordFollowsRule(const std::string& password) {
   const auto length = units(password);
@@ -397,19 +393,7 @@ void ZQVGetAccountSecrectViewController::alertViewClickedButtonAtIndex(ui::Alert
 void ZQVGetAccountSecrectViewController::loginSucceedGoPage() {
   ZQVUserInformation::loginSucceed();
   ZQVUserInformation::requestInformation();
-  auto user = ZQVUserInformation::loginUser();
-  if (childInClass(user.get())) {
-    dismissViewController(true);
-    const auto& hooks = accountsHooks();
-    if (hooks.rootNaviController && !hooks.rootNaviController() && hooks.creationRootNaviController) {
-      hooks.creationRootNaviController();
-    }
-    return;
-  }
-  auto finish = std::make_shared<ZQVRegisterFinishViewController>();
-  finish->setType(2);
-  finish->setPageType(1);
-  if (auto navigation = navigationController()) navigation->pushViewController(finish, true);
+  leaveIntoMainOrSuccessPage(*this);
 }
 
 // --- Registration ---

@@ -452,11 +452,7 @@ void ZQVParentLogViewController::goAddPhoneNumber() {
 void ZQVParentLogViewController::loginSucceedGoPage() {
   ZQVUserInformation::loginSucceed();
   ZQVUserInformation::requestClassInit();
-  auto user = ZQVUserInformation::loginUser();
-  const bool childInClass =
-      user && std::any_of(user->genearChilds.begin(), user->genearChilds.end(),
-                          [](const auto& child) { return child && !child->classes.empty(); });
-  if (!childInClass) {
+  if (!signedInChildHasClass()) {
     auto finish = std::make_shared<ZQVRegisterFinishViewController>();
     finish->setPageType(1);
     finish->setType(2);

@@ -6,12 +6,6 @@
 #include "sys/Device.h"
 #include "ui/Label.h"
 
-namespace {
-const ui::Color kWarnGrey = ui::Color::rgb256(104, 104, 104);
-const ui::Color kAccountOrange = ui::Color::rgb256(249, 178, 72);
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
-}  // namespace
-
 std::shared_ptr<ZQVPatriarchAccountListLoginWarnView> ZQVPatriarchAccountListLoginWarnView::showPatriarchAccountWarnView(
     const std::string& account, std::function<void()> block) {
   auto view = std::make_shared<ZQVPatriarchAccountListLoginWarnView>();
@@ -30,15 +24,14 @@ void ZQVPatriarchAccountListLoginWarnView::showView() {
   const bool small = height == 568 || height == 480;
   buildBackdrop("login_patriarch_account6p_2", "login_patriarch_account6_2", "login_patriarch_account5_2",
                 "login_patriarch_account4_2");
-  const ui::Font textFont = ui::Font::systemFont(bySize(14, 14, 13, 13));
-  auto first = addLine(t1, textFont, kWarnGrey);
-  auto second = addLine(account, ui::Font::systemFont(bySize(20, 20, 18, 18)), kAccountOrange);
-  auto third = addLine(t2, textFont, kWarnGrey);
+  auto first = addTextLine(t1);
+  auto second = addAccountLine(account);
+  auto third = addTextLine(t2);
   second->setFrame(second->frame().offsetBy(0, first->frame().maxY() + 8));
   third->setFrame(third->frame().offsetBy(0, second->frame().maxY() + 8));
   const double boxWidth = std::max({first->frame().width(), second->frame().width(), third->frame().width()});
   // The lines share one centre, so a long account does not reach out of the box.
   for (const auto& line : {first, second, third}) line->setCenter({boxWidth / 2, line->center().y});
   placeTextBox({boxWidth, third->frame().maxY()}, small ? -5 : 0, small || height == 736 ? 20 : 0);
-  addButton(buttonStr, bySize(21, 21, 20, 20), bySize(100, 80, 70, 70), bySize(50, 50, 45, 45));
+  addButton(buttonStr);
 }

@@ -6,12 +6,6 @@
 #include "sys/Device.h"
 #include "ui/Label.h"
 
-namespace {
-const ui::Color kWarnGrey = ui::Color::rgb256(104, 104, 104);
-const ui::Color kAccountOrange = ui::Color::rgb256(249, 178, 72);
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
-}  // namespace
-
 std::shared_ptr<ZQVPatriarchAccountLoginWarnView> ZQVPatriarchAccountLoginWarnView::showPatriarchAccountWarnView(
     const std::string& account, std::function<void()> block) {
   auto view = std::make_shared<ZQVPatriarchAccountLoginWarnView>();
@@ -29,11 +23,10 @@ std::shared_ptr<ZQVPatriarchAccountLoginWarnView> ZQVPatriarchAccountLoginWarnVi
 void ZQVPatriarchAccountLoginWarnView::showView() {
   buildBackdrop("login_patriarch_account6p_1", "login_patriarch_account6_1", "login_patriarch_account5_1",
                 "login_patriarch_account4_1");
-  const ui::Font textFont = ui::Font::systemFont(bySize(14, 14, 13, 13));
-  auto first = addLine(t1, textFont, kWarnGrey);
-  auto second = addLine(t2, textFont, kWarnGrey);
-  auto accountLine = addLine(account, ui::Font::systemFont(bySize(20, 20, 18, 18)), kAccountOrange);
-  auto third = addLine(t3, textFont, kWarnGrey);
+  auto first = addTextLine(t1);
+  auto second = addTextLine(t2);
+  auto accountLine = addAccountLine(account);
+  auto third = addTextLine(t3);
   second->setFrame(second->frame().offsetBy(0, first->frame().maxY() + 8));
   // The account sits right of "你的帐号：", centred on that line.
   const ui::Rect accountFrame = accountLine->frame();
@@ -42,5 +35,5 @@ void ZQVPatriarchAccountLoginWarnView::showView() {
   third->setFrame(third->frame().offsetBy(0, second->frame().maxY() + 8));
   const double boxWidth = std::max({first->frame().width(), accountLine->frame().maxX(), third->frame().width()});
   placeTextBox({boxWidth, third->frame().maxY()}, bySize(0, 0, -5, -5), bySize(10, 0, 10, 10));
-  addButton(buttonStr, bySize(21, 21, 20, 20), bySize(100, 80, 70, 70), bySize(50, 50, 45, 45));
+  addButton(buttonStr);
 }

@@ -7,6 +7,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVLoginRequest.h"
 #include "accounts/screens/AccountRoadSupport.h"
+#include "accounts/screens/AccountRoads.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/screens/ZQVBingDingChildListViewController.h"
 #include "children/screens/ZQVRegisterKinshipListViewController.h"
@@ -184,19 +185,5 @@ void ZQVRegisterAccountExistingViewController::goOn() {
     if (navigation) navigation->pushViewController(list, true);
     return;
   }
-  auto user = ZQVUserInformation::loginUser();
-  const bool inClass = user && std::any_of(user->genearChilds.begin(), user->genearChilds.end(),
-                                           [](const auto& child) { return child && !child->classes.empty(); });
-  if (inClass) {
-    dismissViewController(true);
-    const auto& hooks = accountsHooks();
-    if (hooks.rootNaviController && !hooks.rootNaviController() && hooks.creationRootNaviController) {
-      hooks.creationRootNaviController();
-    }
-    return;
-  }
-  auto finish = std::make_shared<ZQVRegisterFinishViewController>();
-  finish->setPageType(1);
-  finish->setType(2);
-  if (navigation) navigation->pushViewController(finish, true);
+  leaveIntoMainOrSuccessPage(*this);
 }

@@ -15,7 +15,7 @@ class Canvas {
   struct Stroke {
     Color color = Color::black();
     double width = 1;
-    std::vector<double> dashes;  // on/off lengths in points; empty: solid
+    std::vector<double> dashes = {};  // on/off lengths in points; empty: solid
   };
   struct FillRect { Rect rect; Color color; double cornerRadius = 0; };
   struct StrokeRect { Rect rect; Stroke stroke; double cornerRadius = 0; };
