@@ -10,12 +10,12 @@
 
 namespace {
 
-std::shared_ptr<ZQVAnalytcs>& instance() {
+std::shared_ptr<ZQVAnalytcs>& analyticsInstance() {
   static std::shared_ptr<ZQVAnalytcs> shared;
   return shared;
 }
 
-std::mutex& instanceMutex() {
+std::mutex& analyticsMutex() {
   static std::mutex mutex;
   return mutex;
 }
@@ -23,15 +23,15 @@ std::mutex& instanceMutex() {
 }  // namespace
 
 void ZQVAnalytcs::resetShared() {
-  std::lock_guard lock(instanceMutex());
-  instance().reset();
+  std::lock_guard lock(analyticsMutex());
+  analyticsInstance().reset();
 }
 
 void ZQVAnalytcs::analytcsSynchronous() {
-  std::lock_guard lock(instanceMutex());
-  if (instance()) return;
-  instance() = std::make_shared<ZQVAnalytcs>();
-  instance()->analyticsTrack();
+  std::lock_guard lock(analyticsMutex());
+  if (analyticsInstance()) return;
+  analyticsInstance() = std::make_shared<ZQVAnalytcs>();
+  analyticsInstance()->analyticsTrack();
 }
 
 void ZQVAnalytcs::analyticsTrack() {

@@ -43,9 +43,9 @@
 
 namespace {
 
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
+const ui::Color kWindowGreen = ui::Color::rgb256(99, 163, 9);
 
-std::shared_ptr<kits::ChatClient> chat() { return kits::ChatClient::sharedInstance(); }
+std::shared_ptr<kits::ChatClient> imClient() { return kits::ChatClient::sharedInstance(); }
 
 bool hasUserId(const std::shared_ptr<ZQVLoginUserInfoModel>& user) { return user && !str(user->userId).empty(); }
 
@@ -107,7 +107,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     window_ = std::make_shared<ui::Window>(ui::Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight()));
   }
   window_->setRootViewController(std::make_shared<ZQVStartPageViewController>());
-  window_->setBackgroundColor(kThemeGreen);
+  window_->setBackgroundColor(kWindowGreen);
   window_->makeKeyAndVisible();
 
   updateVersion();
@@ -184,7 +184,7 @@ void ZQVAppDelegate::notificationToPage(const sys::Json& payload) {
   auto type = payload.find("noticeType");
   if (type == payload.end()) {
     // A push without a notice type belongs to the messaging kit.
-    chat()->didReceiveRemoteNotification(payload);
+    imClient()->didReceiveRemoteNotification(payload);
     goHomeSchoolPage();
     return;
   }
@@ -270,7 +270,7 @@ void ZQVAppDelegate::didReceiveRemoteNotification(ui::Application&, const sys::J
 
 void ZQVAppDelegate::didReceiveLocalNotification(ui::Application& application,
                                                  const ui::LocalNotification& notification) {
-  chat()->didReceiveLocalNotification(notification.userInfo);
+  imClient()->didReceiveLocalNotification(notification.userInfo);
   if (application.applicationState() == ui::ApplicationState::Active) return;
   auto mark = notification.userInfo.find("localNotification_PushType");
   if (mark != notification.userInfo.end() && mark->is_string() && mark->get<std::string>() == "1111") {
@@ -296,7 +296,7 @@ void ZQVAppDelegate::showUnreadCount() {
   ZQVNotificationCountToServerRequest::notificationCountToServer(std::to_string(total));
   int badge = total;
   if (total == 0) {
-    for (const auto& conversation : chat()->conversations()) badge += conversation->unreadMessagesCount();
+    for (const auto& conversation : imClient()->conversations()) badge += conversation->unreadMessagesCount();
   }
   ui::Application::shared()->setApplicationIconBadgeNumber(badge);
 }
@@ -315,32 +315,32 @@ void ZQVAppDelegate::upDatehtmlVersion() {
 
 // --- Life cycle ---
 
-void ZQVAppDelegate::applicationWillResignActive(ui::Application&) { chat()->applicationWillResignActive(); }
+void ZQVAppDelegate::applicationWillResignActive(ui::Application&) { imClient()->applicationWillResignActive(); }
 
 void ZQVAppDelegate::applicationDidEnterBackground(ui::Application&) {
   sys::NotificationCenter::defaultCenter().post("applicationDidEnterBackground");
-  chat()->applicationDidEnterBackground();
+  imClient()->applicationDidEnterBackground();
   sys::UserDefaults::standard().synchronize();
   showUnreadCount();
 }
 
 void ZQVAppDelegate::applicationWillEnterForeground(ui::Application&) {
-  chat()->applicationWillEnterForeground();
+  imClient()->applicationWillEnterForeground();
   std::weak_ptr<ZQVAppDelegate> weak = shared_from_this();
   sys::MainLoop::shared().postDelayed(0.3, [weak] {
     if (auto self = weak.lock()) self->upDatehtmlVersion();
   });
 }
 
-void ZQVAppDelegate::applicationDidBecomeActive(ui::Application&) { chat()->applicationDidBecomeActive(); }
-void ZQVAppDelegate::applicationWillTerminate(ui::Application&) { chat()->applicationWillTerminate(); }
+void ZQVAppDelegate::applicationDidBecomeActive(ui::Application&) { imClient()->applicationDidBecomeActive(); }
+void ZQVAppDelegate::applicationWillTerminate(ui::Application&) { imClient()->applicationWillTerminate(); }
 
 void ZQVAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
                                                                       const std::vector<std::uint8_t>& token) {
   // The token as one run of hexadecimal digits, as the platform's description of it reads
   // without its angle brackets and blanks.
   const std::string text = sys::hexEncode(std::string(token.begin(), token.end()));
-  chat()->didRegisterForRemoteNotificationsWithDeviceToken(text);
+  imClient()->didRegisterForRemoteNotificationsWithDeviceToken(text);
   deviceToken_ = text;
   ZQVUserDefaults::setDevToken(deviceToken_);
   ZQVUserInformation::requestDeviceTokenRequest();
@@ -348,7 +348,7 @@ void ZQVAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Applic
 }
 
 void ZQVAppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Application&, const sys::Error& error) {
-  chat()->didFailToRegisterForRemoteNotificationsWithError(error);
+  imClient()->didFailToRegisterForRemoteNotificationsWithError(error);
   LoginVoradEduzRequest::loginVoradEduz();
 }
 
@@ -363,7 +363,7 @@ std::optional<unsigned> ZQVAppDelegate::supportedInterfaceOrientationsForWindow(
 // --- Messaging ---
 
 void ZQVAppDelegate::registerIMKitWithApplication(ui::Application&, const sys::Json& launchOptions) {
-  auto kit = chat();
+  auto kit = imClient();
   kit->registerSDKWithAppKey(sys::Config::string("imAppKey"),
                             isInHouseBuild() ? "iOSParentProductionApp" : "iOSParentProduction",
                             {{"IMKIT_CONFIG_ENABLECONSOLELOGGER", false}});
@@ -383,7 +383,7 @@ void ZQVAppDelegate::registerIMKitWithApplication(ui::Application&, const sys::J
 }
 
 void ZQVAppDelegate::imKitLogin() {
-  auto kit = chat();
+  auto kit = imClient();
   if (kit->isLoggedIn()) return;
   auto user = ZQVUserInformation::synchronousInfo()->loginUserInfo();
   if (!user) user = ZQVUserInformation::loginUser();
@@ -425,11 +425,11 @@ void ZQVAppDelegate::loginChangeWithStatus(const std::string& status) {
 }
 
 void ZQVAppDelegate::importDataToNewDatabase() {
-  auto kit = chat();
+  auto kit = imClient();
   if (!kit->importDataToNewDatabase()) kit->loadDataFromDatabase();
 }
 
-void ZQVAppDelegate::imKitLogout() { chat()->asyncLogoff(false); }
+void ZQVAppDelegate::imKitLogout() { imClient()->asyncLogoff(false); }
 
 // --- Sign-out ---
 

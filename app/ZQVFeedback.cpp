@@ -19,7 +19,7 @@
 
 namespace {
 
-std::shared_ptr<ZQVFeedback>& instance() {
+std::shared_ptr<ZQVFeedback>& feedbackInstance() {
   static std::shared_ptr<ZQVFeedback> shared;
   return shared;
 }
@@ -29,7 +29,7 @@ std::function<std::shared_ptr<ui::ViewController>()>& conversationMaker() {
   return maker;
 }
 
-std::shared_ptr<kits::FeedbackKit> kit() { return kits::FeedbackKit::shared(); }
+std::shared_ptr<kits::FeedbackKit> feedbackKit() { return kits::FeedbackKit::shared(); }
 
 // The app ships no text for the key "new feedback", so its localised text is the default "".
 const char* const kNewFeedbackTitle = "";
@@ -61,11 +61,11 @@ void pushConversationOnto(const std::shared_ptr<ui::NavigationController>& navig
 }  // namespace
 
 std::shared_ptr<ZQVFeedback> ZQVFeedback::feedbackSynchronous() {
-  if (!instance()) instance() = std::make_shared<ZQVFeedback>();
-  return instance();
+  if (!feedbackInstance()) feedbackInstance() = std::make_shared<ZQVFeedback>();
+  return feedbackInstance();
 }
 
-void ZQVFeedback::resetShared() { instance().reset(); }
+void ZQVFeedback::resetShared() { feedbackInstance().reset(); }
 
 void ZQVFeedback::setConversationScreenMaker(std::function<std::shared_ptr<ui::ViewController>()> maker) {
   conversationMaker() = std::move(maker);
@@ -79,14 +79,14 @@ void ZQVFeedback::setFeedBackMessageOptions(const sys::Json& launchOptions) {
 }
 
 void ZQVFeedback::setFeedBackAppKEY() {
-  kit()->setAudioEnabled(true);
+  feedbackKit()->setAudioEnabled(true);
   // The feedback kit's key is the analytics key of the same build.
-  kit()->setAppkey(ZQVAnalytcs::appKey());
-  kit()->setLogEnabled(false);
+  feedbackKit()->setAppkey(ZQVAnalytcs::appKey());
+  feedbackKit()->setLogEnabled(false);
 }
 
 void ZQVFeedback::setPushMessageOp(const sys::Json& launchOptions) {
-  feedback_ = kit();
+  feedback_ = feedbackKit();
   feedback_->setDelegate(std::static_pointer_cast<kits::FeedbackKitDelegate>(shared_from_this()));
   auto push = kits::PushKit::shared();
   push->startWithAppkey(ZQVAnalytcs::appKey(), launchOptions);
@@ -96,7 +96,7 @@ void ZQVFeedback::setPushMessageOp(const sys::Json& launchOptions) {
 void ZQVFeedback::setFeedBackDeviceToken(const std::string& deviceToken) {
   auto push = kits::PushKit::shared();
   push->registerDeviceToken(deviceToken);
-  push->addAlias(kit()->uuid(), kit()->messageType(), [](const std::optional<sys::Error>&) {});
+  push->addAlias(feedbackKit()->uuid(), feedbackKit()->messageType(), [](const std::optional<sys::Error>&) {});
 }
 
 void ZQVFeedback::FeedbackKitDidReceiveRemoteNotification(const sys::Json& payload) {
@@ -105,7 +105,7 @@ void ZQVFeedback::FeedbackKitDidReceiveRemoteNotification(const sys::Json& paylo
   if (feedbackSynchronous()->isInFeedbaackPage()) {
     getMessage();
   } else {
-    kit()->didReceiveRemoteNotification(payload);
+    feedbackKit()->didReceiveRemoteNotification(payload);
   }
 }
 
@@ -127,40 +127,40 @@ void ZQVFeedback::updateUserInfo(const std::string& phone) { updateUserInfo(phon
 void ZQVFeedback::updateUserInfo(const std::string& phone, const std::string& qq, const std::string& email) {
   auto user = ZQVUserInformation::loginUser();
   const std::string plain = user ? str(user->userId) + "_" + str(user->realName) : "(null)_(null)";
-  kit()->updateUserInfo(sys::Json{{"contact", {{"phone", phone}, {"qq", qq}, {"email", email}, {"plain", plain}}}});
+  feedbackKit()->updateUserInfo(sys::Json{{"contact", {{"phone", phone}, {"qq", qq}, {"email", email}, {"plain", plain}}}});
 }
 
-void ZQVFeedback::getMessage() { kit()->get(); }
+void ZQVFeedback::getMessage() { feedbackKit()->get(); }
 
 void ZQVFeedback::postMessage(const std::string& text) {
-  kit()->post(sys::Json{{"content", text}, {"gender", "1"}, {"age_group", "3"}, {"type", "user_reply"}});
+  feedbackKit()->post(sys::Json{{"content", text}, {"gender", "1"}, {"age_group", "3"}, {"type", "user_reply"}});
 }
 
 void ZQVFeedback::postMessageImage(const std::string& pictureBytes) {
-  kit()->post(sys::Json{{kits::FeedbackKit::kMediaImageKey, pictureBytes}});
+  feedbackKit()->post(sys::Json{{kits::FeedbackKit::kMediaImageKey, pictureBytes}});
 }
 
 // The kit carries an audio reply back as "audio" (where its file is) and "audio_length".
 void ZQVFeedback::postMessageAudio(const std::string& audioPath, long duration) {
-  kit()->post(sys::Json{{"audio", audioPath}, {"audio_length", std::to_string(duration)}, {"type", "user_reply"}});
+  feedbackKit()->post(sys::Json{{"audio", audioPath}, {"audio_length", std::to_string(duration)}, {"type", "user_reply"}});
 }
 
-void ZQVFeedback::startRecording() { kit()->startRecording(); }
-void ZQVFeedback::stopRecording() { kit()->stopRecording(); }
-void ZQVFeedback::cancelRecording() { kit()->cancelRecording(); }
-void ZQVFeedback::saveFile() { kit()->saveFile(); }
-void ZQVFeedback::stopPlayback() { kit()->stopPlayback(); }
-void ZQVFeedback::setCurrentReplyId(const std::string& replyId) { kit()->setCurrentReplyId(replyId); }
+void ZQVFeedback::startRecording() { feedbackKit()->startRecording(); }
+void ZQVFeedback::stopRecording() { feedbackKit()->stopRecording(); }
+void ZQVFeedback::cancelRecording() { feedbackKit()->cancelRecording(); }
+void ZQVFeedback::saveFile() { feedbackKit()->saveFile(); }
+void ZQVFeedback::stopPlayback() { feedbackKit()->stopPlayback(); }
+void ZQVFeedback::setCurrentReplyId(const std::string& replyId) { feedbackKit()->setCurrentReplyId(replyId); }
 
 void ZQVFeedback::startPlaybackWithReplyId(const std::string& replyId) {
-  kit()->setDelegate(std::static_pointer_cast<kits::FeedbackKitDelegate>(feedbackSynchronous()));
-  kit()->startPlaybackWithReplyId(replyId);
+  feedbackKit()->setDelegate(std::static_pointer_cast<kits::FeedbackKitDelegate>(feedbackSynchronous()));
+  feedbackKit()->startPlaybackWithReplyId(replyId);
 }
 
 std::vector<ZQVFeedbackRow> ZQVFeedback::feedBackMessageList() {
   std::vector<ZQVFeedbackRow> rows;
   std::optional<double> lastTimeRow;
-  const sys::Json replies = kit()->topicAndReplies();
+  const sys::Json replies = feedbackKit()->topicAndReplies();
   if (!replies.is_array()) return rows;
   for (const auto& reply : replies) {
     if (!reply.is_object()) continue;
@@ -187,8 +187,8 @@ std::shared_ptr<MessageModel> ZQVFeedback::rowForReply(const sys::Json& reply) {
     row->content = content;
   } else if (!picId.empty()) {
     row->type = 2;
-    row->thumbnailImage = pictureFromBytes(kit()->thumbImageByID(picId));
-    row->image = pictureFromBytes(kit()->imageByID(picId));
+    row->thumbnailImage = pictureFromBytes(feedbackKit()->thumbImageByID(picId));
+    row->image = pictureFromBytes(feedbackKit()->imageByID(picId));
     if (row->thumbnailImage) row->thumbnailSize = row->thumbnailImage->size();
     if (row->image) row->size = row->image->size();
   } else if (!audio.empty()) {

@@ -7,12 +7,12 @@
 
 namespace {
 
-std::mutex& instanceMutex() {
+std::mutex& locationMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-std::shared_ptr<ZQVLocationServices>& instance() {
+std::shared_ptr<ZQVLocationServices>& locationInstance() {
   static std::shared_ptr<ZQVLocationServices> shared;
   return shared;
 }
@@ -27,16 +27,16 @@ std::string ZQVLocationAddressDetail::description() const {
 // --- Shared instance ---
 
 std::shared_ptr<ZQVLocationServices> ZQVLocationServices::sharedZQVLocationServices() {
-  std::lock_guard lock(instanceMutex());
-  if (!instance()) instance() = std::make_shared<ZQVLocationServices>();
-  return instance();
+  std::lock_guard lock(locationMutex());
+  if (!locationInstance()) locationInstance() = std::make_shared<ZQVLocationServices>();
+  return locationInstance();
 }
 
 void ZQVLocationServices::resetShared() {
   std::shared_ptr<ZQVLocationServices> old;
   {
-    std::lock_guard lock(instanceMutex());
-    old.swap(instance());
+    std::lock_guard lock(locationMutex());
+    old.swap(locationInstance());
   }
 }
 

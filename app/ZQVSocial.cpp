@@ -14,7 +14,7 @@ ZQVSocial::FinishReceiver& finishReceiver() {
   return receiver;
 }
 
-std::shared_ptr<kits::ShareKit> kit() { return kits::ShareKit::shared(); }
+std::shared_ptr<kits::ShareKit> shareKit() { return kits::ShareKit::shared(); }
 
 // The fixed picture every share carries.
 std::string shareImagePath() { return (sys::Sandbox::bundle() / "images" / "social_icon@2x.png").string(); }
@@ -25,15 +25,15 @@ std::string shareImagePath() { return (sys::Sandbox::bundle() / "images" / "soci
 
 void ZQVSocial::SocialKitSinaHandler() {
   // The share kit's key is the analytics key of the same build.
-  kit()->setAppKey(ZQVAnalytcs::appKey());
-  kit()->openSSOWithRedirectURL(sys::Config::string("weiboRedirectURL"));
+  shareKit()->setAppKey(ZQVAnalytcs::appKey());
+  shareKit()->openSSOWithRedirectURL(sys::Config::string("weiboRedirectURL"));
 }
 
 void ZQVSocial::SocialKitConfiguration(const std::string& url) {
   SocialKitSinaHandler();
-  kit()->setWXAppId(sys::Config::string("wechatAppId"), sys::Config::string("wechatAppSecret"), url);
-  kit()->setQQWithAppId(sys::Config::string("qqAppId"), sys::Config::string("qqAppKey"), url);
-  kit()->setSupportWebView(true);
+  shareKit()->setWXAppId(sys::Config::string("wechatAppId"), sys::Config::string("wechatAppSecret"), url);
+  shareKit()->setQQWithAppId(sys::Config::string("qqAppId"), sys::Config::string("qqAppKey"), url);
+  shareKit()->setSupportWebView(true);
 }
 
 std::string ZQVSocial::serverLink() { return "http://" + ServerSettings::currentApiHost(); }
@@ -41,10 +41,10 @@ std::string ZQVSocial::serverLink() { return "http://" + ServerSettings::current
 // --- Social sign-in ---
 
 void ZQVSocial::login(const std::string& platformName, LoginBlock block) {
-  kit()->login(platformName, [platformName, block](const kits::ShareResponse& response) {
+  shareKit()->login(platformName, [platformName, block](const kits::ShareResponse& response) {
     // Cancelled or refused: the sign-in just ends.
     if (response.responseCode != 200 || !block) return;
-    auto account = kit()->socialAccount(platformName);
+    auto account = shareKit()->socialAccount(platformName);
     if (account) block(*account);
   });
 }
@@ -92,11 +92,11 @@ void ZQVSocial::socialViewClick(const std::string& name) {
   const kits::ShareContent content{snsText_, snsTitle_, snsurl_, shareImagePath()};
   std::weak_ptr<ZQVSocial> weak = shared_from_this();
   if (name == "qq" || name == "wxsession" || name == "qzone" || name == "wxtimeline") {
-    kit()->postSNS({name}, content, [weak](const kits::ShareResponse& response) {
+    shareKit()->postSNS({name}, content, [weak](const kits::ShareResponse& response) {
       if (auto self = weak.lock()) self->finishShare(response);
     });
   } else if (name == "sina") {
-    kit()->presentShareEditor(name, content, [weak](const kits::ShareResponse& response) {
+    shareKit()->presentShareEditor(name, content, [weak](const kits::ShareResponse& response) {
       if (auto self = weak.lock()) self->didFinishGetSocialDataInViewController(response);
     });
   }

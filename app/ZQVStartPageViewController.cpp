@@ -19,7 +19,7 @@
 
 namespace {
 
-bool hasUserId(const std::shared_ptr<ZQVLoginUserInfoModel>& user) { return user && !str(user->userId).empty(); }
+bool storedUserHasId(const std::shared_ptr<ZQVLoginUserInfoModel>& user) { return user && !str(user->userId).empty(); }
 
 }  // namespace
 
@@ -123,7 +123,7 @@ void ZQVStartPageViewController::startSetting() {
     sys::MainLoop::shared().postDelayed(0.5, [weakDelegate] {
       if (auto d = weakDelegate.lock()) d->queNotification();
     });
-    if (hasUserId(ZQVUserInformation::loginUser())) {
+    if (storedUserHasId(ZQVUserInformation::loginUser())) {
       delegate->imKitLogin();
       ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
       ZQVUserInformation::requestClassInit();
@@ -146,7 +146,7 @@ void ZQVStartPageViewController::startPage() {
   isPage_ = false;
   auto delegate = ZQVAppDelegate::shared();
   if (!delegate) return;
-  if (hasUserId(ZQVUserInformation::loginUser())) {
+  if (storedUserHasId(ZQVUserInformation::loginUser())) {
     delegate->creationRootNaviController();
   } else {
     delegate->creationWelcomeViewController();

@@ -7,6 +7,25 @@ endif()
 if(VAVO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' own advice is -O1; line tables are all a stack trace needs, and full debug
+  # information doubles the objects and the time to write and link them.
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
+endif()
+
+# lld links the large test programs several times faster than ld.bfd.
+find_program(VAVO_LLD ld.lld)
+if(VAVO_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Unity builds compile a folder's sources in batches, so the heavy headers (JSON, the toolkit) are
+# read and their templates instantiated once per batch instead of once per file. File-local names
+# must therefore be unique within a folder.
+if(VAVO_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VAVO_UNITY_BATCH})
 endif()
 
 find_program(VAVO_CCACHE ccache)
@@ -36,7 +55,11 @@ function(vavo_library target)
 endfunction()
 
 # vavo_test(<target> [DEPS <targets...>] [NO_MAIN])
-# One test program made of every .cpp in the current folder; each test case is its own ctest test.
+# One test program made of every .cpp in the current folder. With VAVO_TEST_SHARDS at 0 each test
+# case is its own ctest test; otherwise the program runs as that many ctest tests, each taking
+# its share of the cases through GoogleTest's sharding, so the process start-up (fonts, toolkit,
+# sanitizer run-time) is paid a few times per program instead of once per case. A failing shard's
+# output names each failed case.
 function(vavo_test target)
   cmake_parse_arguments(ARG "NO_MAIN" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -45,8 +68,17 @@ function(vavo_test target)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(VAVO_TEST_SHARDS GREATER 0)
+    math(EXPR last "${VAVO_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${target}/${shard} COMMAND ${target})
+      set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900 ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${VAVO_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # vavo_bench(<target> [DEPS <targets...>])

@@ -20,7 +20,7 @@ ZQVRecordingVoiceModel recordOf(SQLite::Statement& row) {
   return item;
 }
 
-bool run(const std::string& sql, const SqlArgs& args) {
+bool runVoiceSql(const std::string& sql, const SqlArgs& args) {
   ZQVDownLoadVoiceDB::create();
   auto db = ZQVDownLoadVoiceOperation::openDatabase();
   return db && execSql(*db, sql, args);
@@ -44,12 +44,12 @@ bool ZQVDownLoadVoiceDB::create() {
 
 bool ZQVDownLoadVoiceDB::addItem(const std::optional<ZQVRecordingVoiceModel>& item) {
   if (!item) return false;
-  return run("INSERT INTO MARDOWNLOAD_TABLE (VOICEId,VOICEFILENAME,VOICETIME) VALUES (?,?,?)",
+  return runVoiceSql("INSERT INTO MARDOWNLOAD_TABLE (VOICEId,VOICEFILENAME,VOICETIME) VALUES (?,?,?)",
              {sys::md5Hex(item->url), item->voicAmrFileName, timeOf(*item)});
 }
 
 bool ZQVDownLoadVoiceDB::updateItem(const ZQVRecordingVoiceModel& item) {
-  return run("UPDATE MARDOWNLOAD_TABLE SET VOICEFILENAME = ?,VOICETIME = ? WHERE VOICEId = ?",
+  return runVoiceSql("UPDATE MARDOWNLOAD_TABLE SET VOICEFILENAME = ?,VOICETIME = ? WHERE VOICEId = ?",
              {item.voicAmrFileName, timeOf(item), sys::md5Hex(item.url)});
 }
 

@@ -1,4 +1,5 @@
 #include "accounts/screens/AccountWarnCard.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
@@ -10,8 +11,9 @@
 #include "ui/Label.h"
 #include "ui/Window.h"
 
+using namespace accountstyle;
+
 namespace {
-const ui::Color kLinkGreen = ui::Color::rgb256(108, 181, 6);
 const ui::Color kWarnGrey = ui::Color::rgb256(104, 104, 104);
 const ui::Color kAccountOrange = ui::Color::rgb256(249, 178, 72);
 }  // namespace

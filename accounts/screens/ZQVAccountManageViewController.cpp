@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVAccountManageViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -13,12 +14,13 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
-constexpr double kRowHeight = 50;
 
 // A text of the reply's data, "" when missing or not a text.
-std::string textOf(const sys::Json& data, const char* key) {
+std::string stringOf(const sys::Json& data, const char* key) {
   auto found = data.find(key);
   return found != data.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -65,8 +67,8 @@ void ZQVAccountManageViewController::viewWillAppear(bool animated) {
 void ZQVAccountManageViewController::showReply(const sys::Json& reply) {
   const sys::Json data = reply.is_object() && reply.contains("data") && reply["data"].is_object() ? reply["data"]
                                                                                                  : sys::Json::object();
-  dataSource_ = {ZQVSettingCellShowModel::initCellId(kPhoneRow, "手机号/账号", textOf(data, "mobile"))};
-  const std::string email = textOf(data, "email");
+  dataSource_ = {ZQVSettingCellShowModel::initCellId(kPhoneRow, "手机号/账号", stringOf(data, "mobile"))};
+  const std::string email = stringOf(data, "email");
   if (!email.empty()) dataSource_.push_back(ZQVSettingCellShowModel::initCellId(kEmailRow, "邮箱账号", email));
 
   // Only bound services have a row, in the order the reply lists them.

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVAuthenticationHintView.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "foundation/FoundationHooks.h"
 #include "foundation/ZQVCustomExtra.h"
@@ -10,15 +11,12 @@
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
+using namespace accountstyle;
+
 namespace {
 
-const ui::Color kOrange = ui::Color::rgb256(245, 166, 35);
-const ui::Color kGrey = ui::Color::rgb256(120, 120, 120);
-const ui::Color kPaleGreen = ui::Color::rgb256(239, 245, 230);
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
 constexpr double kLineHeight = 21;
 
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 
 // A centred line of the card at `y`, as high as its text needs within the line box (an empty text
 // keeps the whole box).

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVBindingPhonePromptViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -11,14 +12,13 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
 const ui::Color kDarkGrey = ui::Color::rgb256(51, 51, 51);
-const ui::Color kGrey = ui::Color::rgb256(120, 120, 120);
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
 const ui::Color kLightGreen = ui::Color::rgb256(141, 201, 55);
 
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 ui::Font font(double a, double b, double c, double d) { return ui::Font::systemFont(bySize(a, b, c, d)); }
 
 ui::AttributedString titleText(const std::string& phone) {

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVCreatePatriarchAccountSetingViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include <algorithm>
 
@@ -20,12 +21,11 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
-const ui::Color kButtonGreen = ui::Color::rgb256(141, 201, 55);
-const ui::Color kButtonPressed = ui::Color::rgb256(111, 177, 16);
 
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVGetAccountNoResultViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/AccountsHooks.h"
 #include "foundation/ZQVCustomExtra.h"
@@ -11,14 +12,13 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
-const ui::Color kOrange = ui::Color::rgb256(255, 116, 34);
-const ui::Color kGrey = ui::Color::rgb256(120, 120, 120);
+const ui::Color kRedOrange = ui::Color::rgb256(255, 116, 34);
 const ui::Color kLightGrey = ui::Color::rgb256(160, 160, 160);
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
 
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 
 std::shared_ptr<ui::Label> centredLabel(const ui::Rect& frame, const std::string& text, double size,
                                         const ui::Color& color) {
@@ -51,7 +51,7 @@ void ZQVGetAccountNoResultViewController::createSubViews() {
   noResultView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 52));
   noResultView_->setBackgroundColor(ui::Color::clear());
   noResultView_->setCenter({view()->frame().width() / 2, height / 2});
-  noAccountLabel_ = centredLabel(ui::Rect(0, 0, width, 24), "无法验证身份", bySize(24, 24, 23, 23), kOrange);
+  noAccountLabel_ = centredLabel(ui::Rect(0, 0, width, 24), "无法验证身份", bySize(24, 24, 23, 23), kRedOrange);
   noMobileLabel_ = centredLabel(ui::Rect(0, 52 - 15, width, 15), "你没有留下手机号码", bySize(15, 15, 14, 14), kGrey);
   noResultView_->addSubview(noAccountLabel_);
   noResultView_->addSubview(noMobileLabel_);

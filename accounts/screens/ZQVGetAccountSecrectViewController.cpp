@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVGetAccountSecrectViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include <algorithm>
 
@@ -29,12 +30,12 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 using namespace accountroads;
 
 namespace {
 
-constexpr const char* kNetworkError = "网络异常稍后重试";
-constexpr const char* kPasswordRule = "密码为6-20位，包含数字或字母";
 
 bool passwordFollowsRule(const std::string& password) {
   const auto length = units(password);

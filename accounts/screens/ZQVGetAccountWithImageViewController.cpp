@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/requests/ZQVGetCodeRequest.h"
 #include "accounts/requests/ZQVGetImageCodeRequest.h"
@@ -23,11 +24,12 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 using namespace accountroads;
 
 namespace {
 
-constexpr const char* kNetworkError = "网络异常稍后重试";
 constexpr const char* kChecking = "正在验证...";
 
 // Captcha pictures change behind one address, so they are fetched without any cache.

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVInputValidateCodeViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/requests/ZQVModificationPassWordRequest.h"
 #include "accounts/screens/AccountRoadSupport.h"
@@ -17,10 +18,11 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 using namespace accountroads;
 
 namespace {
-constexpr const char* kPasswordRule = "密码为6-20位，包含数字或字母";
 constexpr const char* kPrefix = "验证码已发送至:  ";
 }  // namespace
 

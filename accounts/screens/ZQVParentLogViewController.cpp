@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include <algorithm>
 
@@ -8,6 +9,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVLoginRequest.h"
 #include "accounts/requests/ZQVStudentToPatriarchAccountListRequest.h"
+#include "accounts/screens/AccountRoadSupport.h"
 #include "accounts/screens/AccountRoads.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
@@ -29,14 +31,12 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
 const ui::Color kPageGreen = ui::Color::rgb256(100, 168, 3);
 const ui::Color kBoxGrey = ui::Color::rgb256(214, 214, 214);
-const ui::Color kLinkGreen = ui::Color::rgb256(108, 181, 6);
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
-const ui::Color kButtonGreen = ui::Color::rgb256(141, 201, 55);
-const ui::Color kButtonPressed = ui::Color::rgb256(111, 177, 16);
 const ui::Color kGreyText = ui::Color::rgb256(120, 120, 120);
 constexpr double kEditShift = -80;
 
@@ -47,21 +47,7 @@ ZQVParentLogViewController::RoadOpener& roadOpener() {
 
 void event(const char* name) { kits::Analytics::shared()->event(name); }
 
-std::string withoutBlanks(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
-
 // The text of a reply value: a string as it is, a number in decimal, anything else empty.
-std::string textOf(const sys::Json& reply, const char* key) {
-  if (!reply.is_object()) return "";
-  auto it = reply.find(key);
-  if (it == reply.end()) return "";
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return sys::describe(*it);
-  return "";
-}
-
 // The server's message with its first "%@" replaced by the account; nothing else in it is read as
 // a format.
 std::string withAccount(std::string message, const std::string& account) {
@@ -327,8 +313,8 @@ void ZQVParentLogViewController::log() {
   }
   showWaitWithMessage("正在登录....");
   isloginQue_ = true;
-  const std::string account = withoutBlanks(accountText);
-  const std::string passwordMd5 = sys::md5Hex(withoutBlanks(passwordText));
+  const std::string account = accountroads::withoutBlanks(accountText);
+  const std::string passwordMd5 = sys::md5Hex(accountroads::withoutBlanks(passwordText));
   const sys::Json params = {{"account", account},
                             {"password", passwordMd5},
                             {"appId", ZQVCustomExtra::getAppId()},
@@ -354,8 +340,8 @@ void ZQVParentLogViewController::log() {
 void ZQVParentLogViewController::loginSucceed(const sys::Json& reply, const std::string& account,
                                               const std::string& passwordMd5) {
   closeWaitView();
-  if (!reply.is_object() || reply.empty() || textOf(reply, "result") != "1") {
-    const std::string message = textOf(reply, "msg");
+  if (!reply.is_object() || reply.empty() || accountroads::textOf(reply, "result") != "1") {
+    const std::string message = accountroads::textOf(reply, "msg");
     ZQVStringUtil::showNotice(message.empty() ? "登录失败" : message);
     return;
   }
@@ -367,18 +353,18 @@ void ZQVParentLogViewController::loginSucceed(const sys::Json& reply, const std:
   auto user = ZQVUserInformation::loginUser();
   if (user && str(user->userType) == "S") return quePatriarchAccountList();
   const auto data = reply.find("data");
-  if (data == reply.end() || textOf(*data, "accountMobile").empty()) return goAddPhoneNumber();
+  if (data == reply.end() || accountroads::textOf(*data, "accountMobile").empty()) return goAddPhoneNumber();
   ZQVUserInformation::requestInformation();
   loginSucceedGoPage();
 }
 
 bool ZQVParentLogViewController::proposeLikeAccount(const sys::Json& reply) {
-  if (textOf(reply, "result") != "5") return false;
+  if (accountroads::textOf(reply, "result") != "5") return false;
   const auto data = reply.find("data");
-  likeAccount_ = data != reply.end() ? textOf(*data, "likeAccount") : "";
+  likeAccount_ = data != reply.end() ? accountroads::textOf(*data, "likeAccount") : "";
   if (likeAccount_.empty()) return false;
   closeWaitView();
-  alert_ = std::make_shared<ui::AlertView>("友情提醒", withAccount(textOf(reply, "msg"), tfAccount_->text()),
+  alert_ = std::make_shared<ui::AlertView>("友情提醒", withAccount(accountroads::textOf(reply, "msg"), tfAccount_->text()),
                                            std::static_pointer_cast<ui::AlertViewDelegate>(self<ZQVParentLogViewController>()),
                                            "取消", std::vector<std::string>{"确定"});
   alert_->setTag(kLikeAccountAlertTag);

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include <algorithm>
 
@@ -22,10 +23,10 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
+using namespace accountstyle;
+
 namespace {
 
-const ui::Color kLineGrey = ui::Color::rgb256(204, 204, 204);
-const ui::Color kLinkGreen = ui::Color::rgb256(108, 181, 6);
 
 std::shared_ptr<ui::View> greyLine(double y, double width) {
   auto line = std::make_shared<ui::View>(ui::Rect(0, y, width, 0.5));

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVPatriarchAccountTableViewCell.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "children/ZQVRelationInfoDB.h"
@@ -9,9 +10,10 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
+using namespace accountstyle;
+
 namespace {
 
-const ui::Color kLineGrey = ui::Color::rgb256(204, 204, 204);
 const ui::Color kSmallGrey = ui::Color::rgb256(191, 191, 191);
 constexpr const char* kSample = "计算";
 

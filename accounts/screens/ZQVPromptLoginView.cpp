@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVPromptLoginView.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -10,11 +11,11 @@
 #include "ui/Label.h"
 #include "ui/ViewController.h"
 
+using namespace accountstyle;
+
 namespace {
 
 const ui::Color kPageGrey = ui::Color::rgb256(241, 241, 241);
-const ui::Color kGrey = ui::Color::rgb256(120, 120, 120);
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
 
 }  // namespace
 

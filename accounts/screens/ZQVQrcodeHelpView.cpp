@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVQrcodeHelpView.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "foundation/ZQVCustomExtra.h"
 #include "sys/Device.h"
@@ -9,10 +10,9 @@
 #include "ui/Label.h"
 #include "ui/Window.h"
 
+using namespace accountstyle;
+
 namespace {
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
-const ui::Color kPaleGreen = ui::Color::rgb256(239, 245, 230);
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 double cardWidth() { return bySize(300, 300, 290, 290); }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include <algorithm>
 
@@ -15,18 +16,18 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
-const ui::Color kDarkGreen = ui::Color::rgb256(99, 163, 9);
 const ui::Color kGreen = ui::Color::rgb256(108, 181, 6);
-const ui::Color kGrey = ui::Color::rgb256(166, 166, 166);
+const ui::Color kFaintGrey = ui::Color::rgb256(166, 166, 166);
 
 ZQVRegisterFinishViewController::ChildRoadOpener& childRoadOpener() {
   static ZQVRegisterFinishViewController::ChildRoadOpener opener;
   return opener;
 }
 
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 
 // The page's text: its parts alternate grey and green.
 ui::AttributedString pageText(int type, double size) {
@@ -35,7 +36,7 @@ ui::AttributedString pageText(int type, double size) {
   if (type == 1 || type == 2) parts = {"绑定你的孩子，快快加入班级，可以接受孩子的", "班级通知", "和", "作业信息", "哟！"};
   ui::AttributedString text;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    text.append({parts[i], ui::Font::systemFont(size), i % 2 ? kGreen : kGrey});
+    text.append({parts[i], ui::Font::systemFont(size), i % 2 ? kGreen : kFaintGrey});
   }
   text.alignment = ui::TextAlignment::Center;
   return text;
@@ -108,7 +109,7 @@ void ZQVRegisterFinishViewController::viewDidLoad() {
   const ui::Rect footerFrame(margin, height - 104, width - 2 * margin, 30);
   footerLabel_ = std::make_shared<ui::Label>(footerFrame);
   ui::AttributedString footer;
-  footer.append({"暂时不加入班级，", ui::Font::systemFont(bySize(15, 15, 14, 14)), kGrey});
+  footer.append({"暂时不加入班级，", ui::Font::systemFont(bySize(15, 15, 14, 14)), kFaintGrey});
   footer.append({"先随便看看 >>", ui::Font::systemFont(bySize(15, 15, 14, 14)), kGreen});
   footerLabel_->setAttributedText(footer);
   footerLabel_->setTextAlignment(ui::TextAlignment::Left);

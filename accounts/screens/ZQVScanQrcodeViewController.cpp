@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include <mutex>
 #include <vector>
@@ -21,11 +22,11 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
-const ui::Color kOrange = ui::Color::rgb256(245, 166, 35);
 
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 
 std::shared_ptr<ui::Label> makeLabel(double y, double height, double fontSize) {
   auto label = std::make_shared<ui::Label>(ui::Rect(0, y, sys::Device::screenWidth(), height));

@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVSettingPassWordViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include <algorithm>
 
@@ -22,14 +23,14 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
-const ui::Color kDarkGreen = ui::Color::rgb256(99, 163, 9);
 const ui::Color kLightFill = ui::Color::rgb256(230, 230, 230);
 const ui::Color kDimTitle = ui::Color::rgb256(204, 204, 204);
 const ui::Color kPressed = ui::Color::rgb256(111, 177, 16);
 
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 
 }  // namespace
 

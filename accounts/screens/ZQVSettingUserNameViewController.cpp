@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -13,14 +14,15 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
 constexpr std::size_t kShortest = 2;
 constexpr std::size_t kLongest = 10;
 
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 
-void alert(const std::string& message) {
+void showMessageAlert(const std::string& message) {
   auto view = std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>(), "确定",
                                               std::vector<std::string>{});
   view->show();
@@ -101,10 +103,10 @@ void ZQVSettingUserNameViewController::rightItemAction() {
       ZQVStringUtil::showNotice("请输入真实姓名");
       return;
     case NameCheck::Length:
-      alert("姓名长度请控制在2到10位汉字以内");
+      showMessageAlert("姓名长度请控制在2到10位汉字以内");
       return;
     case NameCheck::Characters:
-      alert("姓名中不能包含字母、数字或特殊字符");
+      showMessageAlert("姓名中不能包含字母、数字或特殊字符");
       return;
     case NameCheck::Accepted:
       break;

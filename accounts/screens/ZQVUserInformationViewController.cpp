@@ -1,4 +1,5 @@
 #include "accounts/screens/ZQVUserInformationViewController.h"
+#include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -23,16 +24,16 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+using namespace accountstyle;
+
 namespace {
 
-constexpr double kRowHeight = 50;
 constexpr double kHeaderHeight = 130;
 constexpr double kAvatarSize = 70;
-const ui::Color kLineGrey = ui::Color::rgb256(204, 204, 204);
 
-void event(const char* name) { kits::Analytics::shared()->event(name); }
+void analyticsEvent(const char* name) { kits::Analytics::shared()->event(name); }
 
-void alert(const std::string& message) {
+void showTitleAlert(const std::string& message) {
   auto view = std::make_shared<ui::AlertView>(message, "", std::weak_ptr<ui::AlertViewDelegate>(), "确定",
                                               std::vector<std::string>{});
   view->show();
@@ -55,7 +56,7 @@ std::string joinedSubjects(const ZQVLoginUserInfoModel& user) {
 
 void ZQVUserInformationViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
-  event("Info");
+  analyticsEvent("Info");
   makeHeader();
   tableviewShow();
   auto table = tableview();
@@ -173,7 +174,7 @@ void ZQVUserInformationViewController::tableViewDidSelectRowAtIndexPath(ui::Tabl
   if (std::size_t(indexPath.row) >= dataSource_.size()) return;
   const std::string id = dataSource_[std::size_t(indexPath.row)].cellId;
   if (id == kNameRow) {
-    event("Name");
+    analyticsEvent("Name");
     auto nameScreen = std::make_shared<ZQVSettingUserNameViewController>();
     nameScreen->setUserModel(ZQVUserInformation::loginUser());
     if (auto navigation = navigationController()) navigation->pushViewController(nameScreen, true);
@@ -221,7 +222,7 @@ void ZQVUserInformationViewController::stageChanged(const std::string& phaseId) 
 // --- Avatar ---
 
 void ZQVUserInformationViewController::avatarModifyavatarClick() {
-  event("PPhoto");
+  analyticsEvent("PPhoto");
   // One picture at a time: a new pick waits until the last one has been uploaded.
   if (uploading_) return;
   auto sheet = std::make_shared<ui::ActionSheet>("", std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt,
@@ -241,7 +242,7 @@ void ZQVUserInformationViewController::actionSheetClickedButtonAtIndex(int butto
 
 void ZQVUserInformationViewController::photoalbumr() {
   if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::PhotoLibrary)) {
-    alert("设备不支持相册");
+    showTitleAlert("设备不支持相册");
     return;
   }
   pick(int(kits::PickerSource::PhotoLibrary));
@@ -257,7 +258,7 @@ void ZQVUserInformationViewController::photocamera() {
   });
   if (!allowed) return;
   if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::Camera)) {
-    alert("设备不支持拍照功能");
+    showTitleAlert("设备不支持拍照功能");
     return;
   }
   pick(int(kits::PickerSource::Camera));

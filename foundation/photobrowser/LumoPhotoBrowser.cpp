@@ -1,4 +1,5 @@
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
+#include "foundation/photobrowser/FloatFloor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,6 @@ constexpr double kControlsAnimation = 0.35;
 constexpr double kGridAnimation = 0.3;
 const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
 
-double floorf32(double value) { return std::floor(static_cast<float>(value)); }
 
 std::string localized(const std::string& text) { return text; }  // no translations ship yet
 
@@ -382,8 +382,8 @@ void LumoPhotoBrowser::tilePages() {
     visiblePages_.clear();
     return;
   }
-  long first = static_cast<long>(floorf32((visible.minX() + 2 * kPadding) / width));
-  long last = static_cast<long>(floorf32((visible.maxX() - 2 * kPadding - 1) / width));
+  long first = static_cast<long>(lumo::floorf32((visible.minX() + 2 * kPadding) / width));
+  long last = static_cast<long>(lumo::floorf32((visible.maxX() - 2 * kPadding - 1) / width));
   long top = static_cast<long>(count) - 1;
   first = std::clamp(first, 0L, top);
   last = std::clamp(last, 0L, top);
@@ -531,7 +531,7 @@ void LumoPhotoBrowser::scrollViewDidScroll(ui::ScrollView& scrollView) {
   tilePages();
   ui::Rect visible = pagingScrollView_->bounds();
   std::size_t count = numberOfPhotos();
-  long index = visible.width() > 0 ? static_cast<long>(floorf32(visible.midX() / visible.width())) : 0;
+  long index = visible.width() > 0 ? static_cast<long>(lumo::floorf32(visible.midX() / visible.width())) : 0;
   long top = count > 0 ? static_cast<long>(count) - 1 : 0;
   index = std::clamp(index, 0L, top);
   std::size_t previous = currentPageIndex_;

@@ -1,4 +1,5 @@
 #include "foundation/photobrowser/LumoZoomingScrollView.h"
+#include "foundation/photobrowser/FloatFloor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,6 @@ const ui::Color kPageGrey = ui::Color::rgb256(72, 72, 72);
 const ui::Color kPictureGrey = ui::Color::rgb256(51, 51, 51);
 constexpr double kMaxZoom = 3;
 
-double floorf32(double value) { return std::floor(static_cast<float>(value)); }
 }  // namespace
 
 std::shared_ptr<LumoZoomingScrollView> LumoZoomingScrollView::create(const std::shared_ptr<LumoPhotoBrowser>& browser) {
@@ -134,8 +134,8 @@ void LumoZoomingScrollView::displayImageFailure() {
     addSubview(failureImageView_);
   }
   ui::Size picture = failureImageView_->frame().size;
-  failureImageView_->setFrame(ui::Rect(floorf32((b.width() - picture.width) / 2) - 13,
-                                       floorf32((b.height() - picture.height) / 2), picture.width, picture.height));
+  failureImageView_->setFrame(ui::Rect(lumo::floorf32((b.width() - picture.width) / 2) - 13,
+                                       lumo::floorf32((b.height() - picture.height) / 2), picture.width, picture.height));
   ui::Rect pictureFrame = failureImageView_->frame();
   if (!failureLabel_) {
     failureLabel_ = std::make_shared<ui::Label>();
@@ -235,19 +235,19 @@ void LumoZoomingScrollView::layoutSubviews() {
   if (!loadingIndicator_->isHidden()) {
     ui::Size s = loadingIndicator_->frame().size;
     loadingIndicator_->setFrame(
-        ui::Rect(floorf32((b.width() - s.width) / 2), floorf32((b.height() - s.height) / 2), s.width, s.height));
+        ui::Rect(lumo::floorf32((b.width() - s.width) / 2), lumo::floorf32((b.height() - s.height) / 2), s.width, s.height));
   }
   if (failureImageView_) {
     ui::Size s = failureImageView_->frame().size;
     failureImageView_->setFrame(
-        ui::Rect(floorf32((b.width() - s.width) / 2), floorf32((b.height() - s.height) / 2), s.width, s.height));
+        ui::Rect(lumo::floorf32((b.width() - s.width) / 2), lumo::floorf32((b.height() - s.height) / 2), s.width, s.height));
   }
   ui::ScrollView::layoutSubviews();
   // Centre the picture while it is smaller than the page. The picture view may be zoomed, so it is
   // moved by its centre, keeping its size.
   ui::Rect frame = photoImageView_->frame();
-  double x = frame.width() < b.width() ? floorf32((b.width() - frame.width()) / 2) : 0;
-  double y = frame.height() < b.height() ? floorf32((b.height() - frame.height()) / 2) : 0;
+  double x = frame.width() < b.width() ? lumo::floorf32((b.width() - frame.width()) / 2) : 0;
+  double y = frame.height() < b.height() ? lumo::floorf32((b.height() - frame.height()) / 2) : 0;
   if (x != frame.minX() || y != frame.minY()) {
     photoImageView_->setCenter({x + frame.width() / 2, y + frame.height() / 2});
   }

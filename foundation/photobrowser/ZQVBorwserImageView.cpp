@@ -13,7 +13,7 @@
 #include "ui/Label.h"
 
 namespace {
-constexpr double kMaxZoom = 3;
+constexpr double kBrowserImageMaxZoom = 3;
 constexpr const char* kFailureImageName = "spokenhomework_prompt_download_image_2";
 constexpr const char* kPlaceholderName = "Bitmap";
 
@@ -112,7 +112,7 @@ void ZQVBorwserImageView::scrollZoomsCale(ui::Size size) {
   double x = (page.width - 10) / size.width;
   double y = (page.height - 10) / size.height;
   zScale_ = (x >= 1 && y >= 1) ? 1 : std::min(x, y);
-  setMaximumZoomScale(kMaxZoom);
+  setMaximumZoomScale(kBrowserImageMaxZoom);
   setMinimumZoomScale(zScale_);
   setZoomScale(zScale_, false);
   setNeedsLayout();

@@ -26,7 +26,7 @@ struct Lame {
   }
 };
 
-struct FileCloser {
+struct Mp3FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
@@ -55,7 +55,7 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
   if (lame_init_params(lame.flags) < 0)
     return makeMediaError(media_error::kCodecFailed, "The MP3 encoder refused its settings.");
 
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(mp3.c_str(), "w+b"));
+  std::unique_ptr<std::FILE, Mp3FileCloser> out(std::fopen(mp3.c_str(), "w+b"));
   if (!out) return makeMediaError(media_error::kCannotCreateOutput, "Cannot create " + mp3.filename().string() + ".");
   auto fail = [&](long code, const std::string& what) -> std::optional<sys::Error> {
     out.reset();

@@ -10,19 +10,19 @@
 namespace media {
 
 namespace {
-struct Registry {
+struct SoundRegistry {
   std::mutex mutex;
   SystemSoundID next = 1000;
   std::map<SystemSoundID, std::filesystem::path> files;
   std::vector<SystemSoundEvent> log;
 };
-Registry& registry() {
-  static Registry r;
+SoundRegistry& soundRegistry() {
+  static SoundRegistry r;
   return r;
 }
 
 void record(SystemSoundEvent::Kind kind, SystemSoundID id) {
-  auto& r = registry();
+  auto& r = soundRegistry();
   std::lock_guard lock(r.mutex);
   SystemSoundEvent event;
   event.kind = id == kSystemSoundVibrate ? SystemSoundEvent::Kind::Vibrate : kind;
@@ -35,7 +35,7 @@ void record(SystemSoundEvent::Kind kind, SystemSoundID id) {
 
 std::optional<SystemSoundID> SystemSound::create(const std::filesystem::path& file, sys::Error* error) {
   if (!AudioDecoder::open(ByteSource::openFile(file), error)) return std::nullopt;
-  auto& r = registry();
+  auto& r = soundRegistry();
   std::lock_guard lock(r.mutex);
   const SystemSoundID id = r.next++;
   r.files[id] = file;
@@ -43,7 +43,7 @@ std::optional<SystemSoundID> SystemSound::create(const std::filesystem::path& fi
 }
 
 void SystemSound::dispose(SystemSoundID soundID) {
-  auto& r = registry();
+  auto& r = soundRegistry();
   std::lock_guard lock(r.mutex);
   r.files.erase(soundID);
 }
@@ -52,13 +52,13 @@ void SystemSound::play(SystemSoundID soundID) { record(SystemSoundEvent::Kind::S
 void SystemSound::playAlert(SystemSoundID soundID) { record(SystemSoundEvent::Kind::Alert, soundID); }
 
 std::vector<SystemSoundEvent> SystemSound::log() {
-  auto& r = registry();
+  auto& r = soundRegistry();
   std::lock_guard lock(r.mutex);
   return r.log;
 }
 
 void SystemSound::clearLog() {
-  auto& r = registry();
+  auto& r = soundRegistry();
   std::lock_guard lock(r.mutex);
   r.log.clear();
 }

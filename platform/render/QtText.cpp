@@ -25,7 +25,6 @@ QStringList familiesFor(const ui::Font& f) {
   return {family, cjk, QStringLiteral("DejaVu Sans")};
 }
 
-QColor qc(const ui::Color& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)); }
 
 QTextOption::WrapMode wrapFor(ui::LineBreakMode mode, int lines) {
   switch (mode) {
@@ -45,6 +44,10 @@ Qt::TextElideMode elideFor(ui::LineBreakMode mode) {
 }
 
 }  // namespace
+
+QColor qtColor(const ui::Color& c) {
+  return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(std::clamp(c.a, 0.0, 1.0)));
+}
 
 QFont qtFont(const ui::Font& f) {
   QFont font;
@@ -81,10 +84,10 @@ TextLayoutResult layoutText(const ui::AttributedString& text, double width, doub
     if (!haveFirst) firstFont = font, haveFirst = true;
     QTextCharFormat fmt;
     fmt.setFont(qtFont(font), QTextCharFormat::FontPropertiesAll);
-    fmt.setForeground(qc(run.color.value_or(ui::Color::black())));
+    fmt.setForeground(qtColor(run.color.value_or(ui::Color::black())));
     if (run.underline) fmt.setFontUnderline(true);
     if (run.strikethrough) fmt.setFontStrikeOut(true);
-    if (!run.background.isClear()) fmt.setBackground(qc(run.background));
+    if (!run.background.isClear()) fmt.setBackground(qtColor(run.background));
     runStarts.push_back({int(all.size()), &run});
     formats.push_back({int(all.size()), int(piece.size()), fmt});
     all += piece;
@@ -178,7 +181,7 @@ void drawText(QPainter& painter, const ui::AttributedString& text, const ui::Rec
     if (text.alignment == ui::TextAlignment::Center) x += (rect.width() - w) / 2;
     else if (text.alignment == ui::TextAlignment::Right) x += rect.width() - w;
     painter.setFont(f);
-    painter.setPen(qc(laid.lastLineColor));
+    painter.setPen(qtColor(laid.lastLineColor));
     painter.drawText(QPointF(x, top + last.y() + last.ascent()), laid.elidedLastLine);
   }
   painter.restore();

@@ -1,5 +1,6 @@
 #pragma once
 // Text layout with Qt, shared by measuring (the backend) and drawing (the renderer) so both agree.
+#include <QColor>
 #include <QFont>
 #include <QTextLayout>
 #include <memory>
@@ -14,6 +15,7 @@ class QPaintDevice;
 namespace render {
 
 // The QFont for a toolkit font: sizes are in points, drawn one point per device unit.
+QColor qtColor(const ui::Color& color);
 QFont qtFont(const ui::Font& font);
 // A paint device at 72 dots per inch, so Qt's point sizes are our points.
 QPaintDevice* metricsDevice();

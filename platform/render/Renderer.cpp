@@ -19,7 +19,6 @@ namespace render {
 
 namespace {
 
-QColor qc(const ui::Color& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(std::clamp(c.a, 0.0, 1.0))); }
 QRectF qr(const ui::Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
 
 QPainterPath roundedPath(const ui::Rect& r, double radius, unsigned corners = ui::RectCorner::All) {
@@ -46,7 +45,7 @@ QPainterPath roundedPath(const ui::Rect& r, double radius, unsigned corners = ui
 }
 
 QPen penFor(const ui::Canvas::Stroke& s) {
-  QPen pen(qc(s.color));
+  QPen pen(qtColor(s.color));
   pen.setWidthF(s.width);
   pen.setCapStyle(Qt::FlatCap);
   if (!s.dashes.empty() && s.width > 0) {
@@ -66,7 +65,7 @@ void drawPicture(QPainter& p, const ui::Image& image, const ui::Rect& rect, cons
     QImage tinted = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter tp(&tinted);
     tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tp.fillRect(tinted.rect(), qc(tint));
+    tp.fillRect(tinted.rect(), qtColor(tint));
     tp.end();
     src = tinted;
   }
@@ -103,8 +102,8 @@ void replay(QPainter& p, const ui::Canvas& canvas) {
         [&](const auto& c) {
           using T = std::decay_t<decltype(c)>;
           if constexpr (std::is_same_v<T, ui::Canvas::FillRect>) {
-            if (c.cornerRadius > 0) p.fillPath(roundedPath(c.rect, c.cornerRadius), qc(c.color));
-            else p.fillRect(qr(c.rect), qc(c.color));
+            if (c.cornerRadius > 0) p.fillPath(roundedPath(c.rect, c.cornerRadius), qtColor(c.color));
+            else p.fillRect(qr(c.rect), qtColor(c.color));
           } else if constexpr (std::is_same_v<T, ui::Canvas::StrokeRect>) {
             p.setPen(penFor(c.stroke));
             p.setBrush(Qt::NoBrush);
@@ -128,19 +127,19 @@ void replay(QPainter& p, const ui::Canvas& canvas) {
             path.arcTo(box, startDeg, sweepDeg);
             if (c.fill) {
               path.closeSubpath();
-              p.fillPath(path, qc(c.fillColor));
+              p.fillPath(path, qtColor(c.fillColor));
             } else {
               p.strokePath(path, penFor(c.stroke));
             }
           } else if constexpr (std::is_same_v<T, ui::Canvas::Ellipse>) {
             p.setPen(c.stroked ? penFor(c.stroke) : QPen(Qt::NoPen));
-            p.setBrush(c.fill.isClear() ? QBrush(Qt::NoBrush) : QBrush(qc(c.fill)));
+            p.setBrush(c.fill.isClear() ? QBrush(Qt::NoBrush) : QBrush(qtColor(c.fill)));
             p.drawEllipse(qr(c.rect));
           } else if constexpr (std::is_same_v<T, ui::Canvas::Polygon>) {
             QPolygonF poly;
             for (auto& pt : c.points) poly << QPointF(pt.x, pt.y);
             p.setPen(c.stroked ? penFor(c.stroke) : QPen(Qt::NoPen));
-            p.setBrush(c.fill.isClear() ? QBrush(Qt::NoBrush) : QBrush(qc(c.fill)));
+            p.setBrush(c.fill.isClear() ? QBrush(Qt::NoBrush) : QBrush(qtColor(c.fill)));
             if (c.closed) p.drawPolygon(poly);
             else p.drawPolyline(poly);
           } else if constexpr (std::is_same_v<T, ui::Canvas::Text>) {
@@ -173,12 +172,12 @@ void paintContent(QPainter& p, ui::View& v) {
       const double grow = spread * i / 3;
       ui::Color c = v.shadowColor();
       c.a *= v.shadowOpacity() / 4;
-      p.fillPath(roundedPath(local.offsetBy(off.width, off.height).insetBy(-grow, -grow), radius + grow), qc(c));
+      p.fillPath(roundedPath(local.offsetBy(off.width, off.height).insetBy(-grow, -grow), radius + grow), qtColor(c));
     }
   }
   if (auto bg = v.backgroundColor(); bg && !bg->isClear()) {
-    if (radius > 0) p.fillPath(roundedPath(local, radius), qc(*bg));
-    else p.fillRect(qr(local), qc(*bg));
+    if (radius > 0) p.fillPath(roundedPath(local, radius), qtColor(*bg));
+    else p.fillRect(qr(local), qtColor(*bg));
   }
   if (auto& g = v.gradient(); g && g->colors.size() >= 1) {
     QLinearGradient lg(QPointF(local.x() + g->startPoint.x * local.width(), local.y() + g->startPoint.y * local.height()),
@@ -187,7 +186,7 @@ void paintContent(QPainter& p, ui::View& v) {
       const double at = i < g->locations.size() ? g->locations[i]
                         : g->colors.size() == 1  ? 0
                                                  : double(i) / (g->colors.size() - 1);
-      lg.setColorAt(std::clamp(at, 0.0, 1.0), qc(g->colors[i]));
+      lg.setColorAt(std::clamp(at, 0.0, 1.0), qtColor(g->colors[i]));
     }
     p.fillPath(roundedPath(local, radius), QBrush(lg));
   }
@@ -216,7 +215,7 @@ void paintSubtree(QPainter& p, ui::View& v) {
   if (v.borderWidth() > 0 && !v.borderColor().isClear()) {
     p.save();
     if (v.maskedCorners()) p.setClipPath(roundedPath(b, v.maskedCornerRadius(), v.maskedCorners()), Qt::IntersectClip);
-    QPen pen(qc(v.borderColor()));
+    QPen pen(qtColor(v.borderColor()));
     pen.setWidthF(v.borderWidth());
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
@@ -287,12 +286,12 @@ void paintStatusBar(QPainter& p, double width) {
   t.alignment = ui::TextAlignment::Center;
   drawText(p, t, ui::Rect(0, 0, width, 20), 1, true);
   // Signal dots on the left, a battery on the right.
-  for (int i = 0; i < 5; ++i) p.fillRect(QRectF(6 + i * 6.5, 8, 5, 5), qc(ink));
-  p.setPen(QPen(qc(ink), 1));
+  for (int i = 0; i < 5; ++i) p.fillRect(QRectF(6 + i * 6.5, 8, 5, 5), qtColor(ink));
+  p.setPen(QPen(qtColor(ink), 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(width - 31, 6, 22, 9));
-  p.fillRect(QRectF(width - 29, 8, 18, 5), qc(ink));
-  p.fillRect(QRectF(width - 8.5, 8.5, 1.5, 4), qc(ink));
+  p.fillRect(QRectF(width - 29, 8, 18, 5), qtColor(ink));
+  p.fillRect(QRectF(width - 8.5, 8.5, 1.5, 4), qtColor(ink));
 }
 
 }  // namespace

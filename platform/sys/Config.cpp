@@ -11,7 +11,7 @@ namespace sys {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gConfigMutex;
 Json& values() {
   static Json v = Json::object();
   return v;
@@ -48,36 +48,36 @@ bool Config::load(const std::filesystem::path& path, Error* error) {
     if (error) *error = configError(3, "settings file " + path.filename().string() + " is not a JSON object");
     return false;
   }
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gConfigMutex);
   values() = std::move(parsed);
   return true;
 }
 
 std::string Config::string(const std::string& key, const std::string& fallback) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gConfigMutex);
   auto it = values().find(key);
   if (it == values().end() || it->is_null()) return fallback;
   return describe(*it);
 }
 
 bool Config::has(const std::string& key) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gConfigMutex);
   auto it = values().find(key);
   return it != values().end() && !it->is_null();
 }
 
 void Config::set(const std::string& key, const std::string& value) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gConfigMutex);
   values()[key] = value;
 }
 
 void Config::remove(const std::string& key) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gConfigMutex);
   values().erase(key);
 }
 
 void Config::clear() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gConfigMutex);
   values() = Json::object();
 }
 

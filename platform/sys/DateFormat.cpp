@@ -1,4 +1,5 @@
 #include "sys/DateFormat.h"
+#include "sys/IcuString.h"
 
 #include <unicode/calendar.h>
 #include <unicode/smpdtfmt.h>
@@ -52,10 +53,6 @@ const icu::TimeZone& localZone() {
     ++tZoneGeneration;
   }
   return *zone;
-}
-
-icu::UnicodeString toUnicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 // One formatter per pattern and thread: making one costs far more than using it.

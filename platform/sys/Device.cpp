@@ -13,7 +13,7 @@
 namespace sys {
 
 namespace {
-std::mutex gMutex;
+std::mutex gDeviceMutex;
 DeviceProfile gProfile = DeviceProfile::iPhone6();
 AppInfo gAppInfo;
 
@@ -81,22 +81,22 @@ const DeviceProfile* DeviceProfile::find(const std::string& key) {
 }
 
 void Device::setProfile(const DeviceProfile& profile) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDeviceMutex);
   gProfile = profile;
 }
 
 const DeviceProfile& Device::profile() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDeviceMutex);
   return gProfile;
 }
 
 void Device::setAppInfo(const AppInfo& info) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDeviceMutex);
   gAppInfo = info;
 }
 
 const AppInfo& Device::appInfo() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDeviceMutex);
   return gAppInfo;
 }
 

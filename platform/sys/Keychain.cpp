@@ -11,7 +11,7 @@ namespace sys {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gKeychainMutex;
 
 bool isItemList(const std::string& content) {
   const Json parsed = Json::parse(content, nullptr, false);
@@ -40,7 +40,7 @@ struct Items {
 }  // namespace
 
 bool Keychain::set(const std::string& service, const std::string& account, const std::string& value) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gKeychainMutex);
   Items store;
   const std::string encoded = base64Encode(value);
   if (auto it = store.find(service, account); it != store.items.end()) {
@@ -52,7 +52,7 @@ bool Keychain::set(const std::string& service, const std::string& account, const
 }
 
 std::optional<std::string> Keychain::get(const std::string& service, const std::string& account) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gKeychainMutex);
   Items store;
   auto it = store.find(service, account);
   if (it == store.items.end() || !it->contains("value") || !(*it)["value"].is_string()) return std::nullopt;
@@ -60,7 +60,7 @@ std::optional<std::string> Keychain::get(const std::string& service, const std::
 }
 
 bool Keychain::remove(const std::string& service, const std::string& account) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gKeychainMutex);
   Items store;
   auto it = store.find(service, account);
   if (it == store.items.end()) return false;

@@ -8,12 +8,12 @@ namespace sys {
 namespace fs = std::filesystem;
 
 namespace {
-std::mutex gMutex;
+std::mutex gSandboxMutex;
 fs::path gRoot;
 fs::path gBundle;
 
 fs::path rootOrThrow() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSandboxMutex);
   if (gRoot.empty()) throw std::logic_error("Sandbox::setUp() was not called");
   return gRoot;
 }
@@ -28,13 +28,13 @@ void layOut(const fs::path& root) {
 
 void Sandbox::setUp(const fs::path& root, const fs::path& bundle) {
   layOut(root);
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSandboxMutex);
   gRoot = fs::absolute(root);
   gBundle = bundle.empty() ? fs::path() : fs::absolute(bundle);
 }
 
 bool Sandbox::isSetUp() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSandboxMutex);
   return !gRoot.empty();
 }
 
@@ -47,7 +47,7 @@ fs::path Sandbox::tmp() { return container() / "tmp"; }
 fs::path Sandbox::system() { return rootOrThrow() / "System"; }
 
 fs::path Sandbox::bundle() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSandboxMutex);
   return gBundle;
 }
 

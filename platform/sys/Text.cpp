@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "sys/Crypto.h"
+#include "sys/IcuString.h"
 #include "sys/Json.h"
 
 namespace sys {
@@ -69,16 +70,6 @@ std::pair<std::size_t, std::size_t> byteRange(std::string_view text, std::size_t
   const std::size_t from = byteOffset(text, location, true);
   const std::size_t to = std::max(from, byteOffset(text, end, false));
   return {from, to};
-}
-
-icu::UnicodeString toUnicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string toUtf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
 }
 
 // --- "%@" ---

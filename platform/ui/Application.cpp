@@ -9,7 +9,7 @@
 namespace ui {
 
 namespace {
-std::shared_ptr<Application>& slot() {
+std::shared_ptr<Application>& applicationSlot() {
   static std::shared_ptr<Application> app;
   return app;
 }
@@ -25,16 +25,16 @@ std::string schemeOf(const std::string& url) {
 Application::Application() = default;
 
 std::shared_ptr<Application> Application::shared() {
-  auto& app = slot();
+  auto& app = applicationSlot();
   if (!app) app.reset(new Application());
   return app;
 }
 
 void Application::resetShared() {
-  if (auto& app = slot()) {
+  if (auto& app = applicationSlot()) {
     for (auto& s : app->scheduled_) sys::MainLoop::shared().cancel(s.task);
   }
-  slot().reset();
+  applicationSlot().reset();
 }
 
 bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const sys::Json& launchOptions) {

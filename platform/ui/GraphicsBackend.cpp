@@ -50,7 +50,7 @@ class FallbackBackend final : public GraphicsBackend {
   }
 };
 
-std::shared_ptr<GraphicsBackend>& slot() {
+std::shared_ptr<GraphicsBackend>& backendSlot() {
   static std::shared_ptr<GraphicsBackend> backend;
   return backend;
 }
@@ -59,11 +59,11 @@ std::shared_ptr<GraphicsBackend>& slot() {
 
 GraphicsBackend& GraphicsBackend::current() {
   static FallbackBackend fallback;
-  auto& b = slot();
+  auto& b = backendSlot();
   return b ? *b : static_cast<GraphicsBackend&>(fallback);
 }
 
-void GraphicsBackend::install(std::shared_ptr<GraphicsBackend> backend) { slot() = std::move(backend); }
-bool GraphicsBackend::isInstalled() { return slot() != nullptr; }
+void GraphicsBackend::install(std::shared_ptr<GraphicsBackend> backend) { backendSlot() = std::move(backend); }
+bool GraphicsBackend::isInstalled() { return backendSlot() != nullptr; }
 
 }  // namespace ui

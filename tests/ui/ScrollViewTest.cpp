@@ -6,7 +6,7 @@
 
 namespace {
 
-class Recorder : public ui::ScrollViewDelegate {
+class ScrollRecorder : public ui::ScrollViewDelegate {
  public:
   std::vector<std::string> calls;
   ui::ViewPtr zoomView;
@@ -37,7 +37,7 @@ class ScrollViewTest : public ToolkitTest {
     scroll->setDelegate(recorder);
     env.window().addSubview(scroll);
   }
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<ScrollRecorder> recorder = std::make_shared<ScrollRecorder>();
   std::shared_ptr<ui::ScrollView> scroll;
 };
 
