@@ -16,6 +16,7 @@
 #include "foundation/FoundationHooks.h"
 #include "groups/ZQVChatManager.h"
 #include "messaging/MessageModelManager.h"
+#include "notices/NoticesHooks.h"
 #include "settings/ZQVSettingViewCtrl.h"
 
 void registerFoundationHooks() {
@@ -69,4 +70,22 @@ void registerSocialLoginCalls() {
   calls.wxLogin = &ZQVSocial::wxLogin;
   calls.sinaLogin = &ZQVSocial::sinaLogin;
   setSocialLoginCalls(std::move(calls));
+}
+
+void registerNoticesHooks() {
+  NoticesHooks hooks;
+  hooks.showShareList = [](const std::string& text, const std::string& title, const std::string& url,
+                           const std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<void> {
+    auto social = std::make_shared<ZQVSocial>();
+    social->showShareList(text, title, url, screen);
+    return social;
+  };
+  setNoticesHooks(std::move(hooks));
+  // The activity page takes a share's result.
+  ZQVSocial::setFinishReceiver([](ui::ViewController& screen, const std::string& code) {
+    auto receiver = dynamic_cast<ZQVShareFinishReceiver*>(&screen);
+    if (!receiver) return false;
+    receiver->socialFinish(code);
+    return true;
+  });
 }

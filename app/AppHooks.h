@@ -12,3 +12,5 @@ void registerSettingsHooks();
 void registerAccountRoadScreens();
 // Tells the sign-in screen's social row where the share wrapper's set-up and sign-in calls are.
 void registerSocialLoginCalls();
+// Tells the notice screens where the conversation list and the share panel are.
+void registerNoticesHooks();

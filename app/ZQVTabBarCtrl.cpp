@@ -13,6 +13,7 @@
 #include "kits/ChatConversation.h"
 #include "notices/ZQVHomeSchoolViewController.h"
 #include "notices/ZQVNoticeRequests.h"
+#include "notices/ZQVOperationNotificatio.h"
 #include "server/ZQVUserDefaults.h"
 #include "studyfeed/ZQVDiscoveryManager.h"
 #include "studyfeed/ZQVZazarirchoolViewCtrl.h"

@@ -1,29 +1,82 @@
 #include "notices/ZQVActivityNotificationDetailViewController.h"
 
-#include "foundation/ZQVBaseModel.h"
-#include "sys/Json.h"
+#include "foundation/FoundationHooks.h"
+#include "server/ServerHooks.h"
+#include "server/ZQVDesUtils.h"
+#include "sys/Device.h"
+#include "ui/Image.h"
 
-namespace {
+namespace activity_page_detail {
 
-// A reply field as the models keep it: its text, empty when missing or not a plain value.
-std::string text(const sys::Json& dictionary, const char* key) {
-  const sys::Json value = ZQVBaseModel::convertToString(dictionary, key);
-  return value.is_string() ? value.get<std::string>() : "";
+bool loadableAddress(const std::string& address) {
+  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
 
-}  // namespace
+void logEvent(const std::string& name) {
+  if (foundationHooks().analyticsEvent) foundationHooks().analyticsEvent(name);
+}
 
-std::shared_ptr<ZQVActivityNotificationModel> ZQVActivityNotificationModel::initDictionary(const sys::Json& data) {
-  auto model = std::make_shared<ZQVActivityNotificationModel>();
-  if (!data.is_object()) return model;
-  model->activityId = text(data, "activityId");
-  model->title = text(data, "title");
-  model->content = text(data, "content");
-  return model;
+}  // namespace activity_page_detail
+
+std::string ZQVActivityNotificationDetailViewController::pageAddress(const std::string& url,
+                                                                     const std::string& userId) {
+  const auto cipher = ZQVDesUtils::encryptUseDES("{\"uid\":\"" + userId + "\"}");
+  if (!cipher) return "";
+  return url + (url.find('?') == std::string::npos ? "?" : "&") + "zorvi=" + *cipher;
+}
+
+void ZQVActivityNotificationDetailViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  if (!activityModel_) return;
+  loadWebPageWithString(pageAddress(activityModel_->url, signedInUserId().value_or("")));
+}
+
+void ZQVActivityNotificationDetailViewController::loadWebPageWithString(const std::string& address) {
+  if (!activity_page_detail::loadableAddress(address)) {
+    showErr(nullptr, kLoadFailed);
+    return;
+  }
+  webView_ = std::make_shared<ui::WebView>(
+      ui::Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64));
+  webView_->setDelegate(self<ZQVActivityNotificationDetailViewController>());
+  ui::WebRequest request;
+  request.url = address;
+  webView_->loadRequest(request);
+  view()->addSubview(webView_);
+  showWaitWithMessage("加载中....");
+}
+
+void ZQVActivityNotificationDetailViewController::webViewDidFinishLoad(ui::WebView&) { closeWaitView(); }
+
+void ZQVActivityNotificationDetailViewController::webViewDidFailLoadWithError(ui::WebView&, const sys::Error&) {
+  closeWaitView();
+  showErr(nullptr, kLoadFailed);
 }
 
 void ZQVActivityNotificationDetailViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  setNavBarWithTitle(activityModel_ && !activityModel_->title.empty() ? activityModel_->title : "活动详情");
+  setNavBarWithTitle(activityModel_ ? activityModel_->name : "");
   setNavBarBackItem();
+  if (activityModel_ && activityModel_->isShare == "1") {
+    setNavBarRightItemWithImg(ui::Image::named("news_detail_share"));
+  }
 }
+
+void ZQVActivityNotificationDetailViewController::viewWillDisappear(bool animated) {
+  BaseViewController::viewWillDisappear(animated);
+  // The page stays on screen; only the delegate link goes.
+  if (webView_) webView_->setDelegate(nullptr);
+  webView_.reset();
+}
+
+void ZQVActivityNotificationDetailViewController::rightItemAction() {
+  if (!activityModel_) return;
+  activity_page_detail::logEvent("Forward");
+  const std::string title = activityModel_->displayTitle();
+  if (noticesHooks().showShareList) {
+    social_ = noticesHooks().showShareList(title + activityModel_->url, title, activityModel_->url,
+                                           self<ZQVActivityNotificationDetailViewController>());
+  }
+}
+
+void ZQVActivityNotificationDetailViewController::socialFinish(const std::string&) { popView("分享成功"); }

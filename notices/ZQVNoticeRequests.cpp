@@ -1,76 +1,273 @@
 #include "notices/ZQVNoticeRequests.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-
-#include "notices/ZQVActivityNotificationDetailViewController.h"
-#include "server/BMNetWorkBase.h"
+#include "notices/ZQVActivityNotificationDB.h"
+#include "notices/ZQVActivityNotificationModel.h"
+#include "notices/ZQVNotificationModel.h"
+#include "notices/ZQVNotificationReceiveDB.h"
+#include "notices/ZQVOperationNotificatio.h"
 #include "server/ServerHooks.h"
+#include "server/ZQVUserDefaults.h"
+#include "studyfeed/ZQVOperationStudyDynamic.h"
+#include "studyfeed/ZQVStudyDynamicDB.h"
+#include "studyfeed/ZQVStudyDynamicModel.h"
+#include "sys/DispatchQueue.h"
 #include "sys/Json.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Text.h"
 
-namespace {
+namespace notice_requests_detail {
 
-// One request whose object lives until its reply is handled.
-void send(const std::string& path, sys::Json params, std::function<void()> done = {}) {
-  auto request = std::make_shared<BMNetWorkBase>();
-  request->operationAction([request, done](const sys::Json&) { if (done) done(); },
-                           [request, done](const sys::Json&, const sys::Error&) { if (done) done(); },
-                           [](const sys::Json&) {}, path, params, false);
+void postNotice(const char* name) { sys::NotificationCenter::defaultCenter().post(name); }
+
+bool nonEmptyArray(const sys::Json& reply, const char* key) {
+  if (!reply.is_object()) return false;
+  auto it = reply.find(key);
+  return it != reply.end() && it->is_array() && !it->empty();
 }
 
-sys::Json withUser(sys::Json params) {
-  if (auto userId = signedInUserId()) params["userId"] = *userId;
+// The kind's conversation row shows again when a notice of it arrives.
+void showRowOf(const std::string& kind) {
+  if (kind == "1") ZQVUserDefaults::setClassNotificationChatListHide(false);
+  if (kind == "2") ZQVUserDefaults::setSysNotificationChatListHide(false);
+  if (kind == "7") ZQVUserDefaults::setAddClassNotificationChatListHide(false);
+  if (kind == "4") ZQVUserDefaults::setHomeWorkChatListHide(false);
+  if (kind == "8") ZQVUserDefaults::setAllSchoolNotificationChatListHide(false);
+}
+
+// Whether a pulled message can be stored: a dictionary with a non-empty id.
+bool usableMessage(const sys::Json& message) {
+  return message.is_object() && !ZQVNotificationBaseModel::textOf(message, "noticeId").empty();
+}
+
+}  // namespace notice_requests_detail
+
+using namespace notice_requests_detail;
+
+// --- ZQVMessagesRequest ---
+
+std::shared_ptr<ZQVMessagesRequest> ZQVMessagesRequest::messagesRequestNetWork() {
+  return std::make_shared<ZQVMessagesRequest>();
+}
+
+void ZQVMessagesRequest::messagesAction(Success success, Failure error, const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), [](const sys::Json&) {}, "/02/5/0", params, false);
+}
+
+std::string ZQVMessagesRequest::lastIdOf(const std::string& receivedId, const std::string& feedId) {
+  return sys::integerValue(receivedId) < sys::integerValue(feedId) ? feedId : receivedId;
+}
+
+sys::Json ZQVMessagesRequest::msgListParams() {
+  const std::string received = ZQVNotificationReceiveDB::getNewItemNotieId().value_or("0");
+  const std::string feed = ZQVStudyDynamicDB::getNewItemNotieId().value_or("0");
+  sys::Json params = sys::Json::object();
+  params["userId"] = signedInUserId().value_or("");
+  params["lastId"] = lastIdOf(received, feed);
+  params["objectType"] = "0";
+  params["classIds"] = sys::Json::array();
+  params["noticeTypes"] = sys::Json::array({"1", "2", "4", "7", "8", "9"});
+  params["startDate"] = ZQVUserDefaults::getUserFirstLoginTime();
+  params["status"] = "";
   return params;
 }
 
-std::mutex gCountsMutex;
-std::map<std::string, std::map<ZQVOperationNotificatio::Kind, int>> gCounts;
-
-int countOf(ZQVOperationNotificatio::Kind kind) {
-  auto userId = signedInUserId();
-  if (!userId || userId->empty()) return 0;
-  std::lock_guard lock(gCountsMutex);
-  auto& counts = gCounts[*userId];
-  auto it = counts.find(kind);
-  return it == counts.end() ? 0 : it->second;
-}
-
-}  // namespace
-
 void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
-  send("/02/5/0", withUser({{"types", "1,2,4,7,8,9"}}), std::move(done));
+  auto finish = [done] {
+    if (done) done();
+  };
+  sys::DispatchQueue::serial("MSG_LIST_QUEUE")->async([finish] {
+    const auto userId = signedInUserId();
+    const sys::Json params = msgListParams();
+    auto request = messagesRequestNetWork();
+    request->messagesAction(
+        [request, finish, userId](const sys::Json& reply) {
+          // A reply for a user who has gone belongs to nobody here now.
+          if (signedInUserId() != userId) return finish();
+          getMsgsListFinishResult(reply);
+          if (nonEmptyArray(reply, "data")) postNotice(kRefreshWithChatListExchanged);
+          finish();
+        },
+        [request, finish](const sys::Json&, const sys::Error&) { finish(); }, params);
+  });
 }
 
-void ZQVActivityNotificationListRequest::activityNotification() { send("/001/07/1", withUser(sys::Json::object())); }
+void ZQVMessagesRequest::getMsgsListFinishResult(const sys::Json& reply) {
+  if (nonEmptyArray(reply, "data")) {
+    for (const auto& message : reply["data"]) {
+      if (!usableMessage(message)) continue;
+      dealPushMessage(message);
+      postNotice(kMsgNotificationListShowView);
+    }
+  }
+  if (!ZQVOperationNotificatio::getSysNewItem()) {
+    ZQVOperationNotificatio::welcomeApp();
+    postNotice(kMsgNotificationListShowView);
+  }
+}
 
-void ZQVActivityNotificationListRequest::activityNotificationId(
-    const std::string& activityId, std::function<void(std::shared_ptr<ZQVActivityNotificationModel>)> done) {
-  auto request = std::make_shared<BMNetWorkBase>();
-  request->operationAction(
-      [request, done](const sys::Json& reply) {
-        auto data = reply.find("data");
-        if (done) done(ZQVActivityNotificationModel::initDictionary(data != reply.end() ? *data : sys::Json()));
-      },
-      [request, done](const sys::Json&, const sys::Error&) {
-        if (done) done(nullptr);
-      },
-      [](const sys::Json&) {}, "/001/07/2", withUser({{"activityId", activityId}}), false);
+void ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
+  if (!usableMessage(message)) return;
+  const std::string kind = ZQVNotificationBaseModel::textOf(message, "noticeType");
+  if (kind == "9") {
+    auto item = ZQVStudyDynamicModel::studyDynamicWithDic(message);
+    item->unreadCount = "1";
+    item->loginUserId = signedInUserId().value_or("");
+    ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item);
+    ZQVOperationStudyDynamic::updateDataServerDomain(item->dataServerDomain);
+    return;
+  }
+  auto notice = ZQVNotificationModel::initDictionary(message);
+  notice->unreadCount = "1";
+  ZQVOperationNotificatio::addReceiveModelToDB(notice);
+  showRowOf(notice->pushType);
+}
+
+// --- Read marks, details, count, delete ---
+
+std::shared_ptr<ZQVNotificationModificationStatusRequest>
+ZQVNotificationModificationStatusRequest::notificationModificationStatusRequestNetWork() {
+  return std::make_shared<ZQVNotificationModificationStatusRequest>();
+}
+
+void ZQVNotificationModificationStatusRequest::notificationModificationStatusAction(Success success, Failure error,
+                                                                                   const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), [](const sys::Json&) {}, "/02/2", params, false);
+}
+
+void ZQVNotificationModificationStatusRequest::notificationModificationAllStatusAction(Success success, Failure error,
+                                                                                      const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), [](const sys::Json&) {}, "/02/10", params, false);
+}
+
+void ZQVNotificationModificationStatusRequest::modificationNotificationReadStatus(const std::string& kind) {
+  auto request = notificationModificationStatusRequestNetWork();
+  const sys::Json params = {
+      {"userId", signedInUserId().value_or("")}, {"status", "4"}, {"noticeTypes", sys::Json::array({kind})}};
+  request->notificationModificationAllStatusAction([request](const sys::Json&) {},
+                                                   [request](const sys::Json&, const sys::Error&) {}, params);
+}
+
+std::shared_ptr<ZQVNotificationDetailRequest> ZQVNotificationDetailRequest::notificationDetailRequestNetWork() {
+  return std::make_shared<ZQVNotificationDetailRequest>();
+}
+
+void ZQVNotificationDetailRequest::notificationDetailAction(Success success, Failure error, const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), [](const sys::Json&) {}, "/02/3", params, false);
+}
+
+std::shared_ptr<ZQVNotificationCountToServerRequest>
+ZQVNotificationCountToServerRequest::notificationCountToServerRequestNetWork() {
+  return std::make_shared<ZQVNotificationCountToServerRequest>();
+}
+
+void ZQVNotificationCountToServerRequest::notificationCountToServerRequestAction(Success success, Failure error,
+                                                                                const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), [](const sys::Json&) {}, "/02/9", params, false);
 }
 
 void ZQVNotificationCountToServerRequest::notificationCountToServer(const std::string& count) {
-  send("/02/9", withUser({{"count", count}}));
-}
-
-int ZQVOperationNotificatio::countReceiveSession() { return countOf(Kind::Class); }
-int ZQVOperationNotificatio::countSysinReceiveSession() { return countOf(Kind::System); }
-int ZQVOperationNotificatio::homeWorkNotificationCount() { return countOf(Kind::Homework); }
-int ZQVOperationNotificatio::countApplyClassReceiveSession() { return countOf(Kind::ApplyClass); }
-int ZQVOperationNotificatio::getAllSchoolNotificationCount() { return countOf(Kind::AllSchool); }
-
-void ZQVOperationNotificatio::setUnreadCount(Kind kind, int count) {
   auto userId = signedInUserId();
   if (!userId || userId->empty()) return;
-  std::lock_guard lock(gCountsMutex);
-  gCounts[*userId][kind] = count;
+  sys::DispatchQueue::serial("ACTIVITY_NOTIFICATION_COUNT_QUEUE")->async([userId = *userId, count] {
+    auto request = notificationCountToServerRequestNetWork();
+    request->notificationCountToServerRequestAction([request](const sys::Json&) {},
+                                                    [request](const sys::Json&, const sys::Error&) {},
+                                                    {{"userId", userId}, {"count", count}});
+  });
+}
+
+std::shared_ptr<ZQVDeleteMessagesRequest> ZQVDeleteMessagesRequest::deleteMessagesRequestNetWork() {
+  return std::make_shared<ZQVDeleteMessagesRequest>();
+}
+
+void ZQVDeleteMessagesRequest::deleteMessagesAction(Success success, Failure error, const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), [](const sys::Json&) {}, "/10006/06/02", params, false);
+}
+
+// --- Activity notices ---
+
+std::shared_ptr<ZQVActivityNotificationListRequest>
+ZQVActivityNotificationListRequest::activityNotificationListRequestNetWork() {
+  return std::make_shared<ZQVActivityNotificationListRequest>();
+}
+
+void ZQVActivityNotificationListRequest::ativityNotificationListAction(Success success, Failure error,
+                                                                      const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), [](const sys::Json&) {}, "/001/07/1", params, false);
+}
+
+void ZQVActivityNotificationListRequest::ativityNotificationAction(Success success, Failure error,
+                                                                  const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), [](const sys::Json&) {}, "/001/07/2", params, false);
+}
+
+ZQVActivityNotificationListRequest::Activities ZQVActivityNotificationListRequest::storeActivityList(
+    const sys::Json& reply) {
+  Activities activities;
+  auto data = reply.is_object() ? reply.find("data") : reply.end();
+  const bool listed = data != reply.end() && data->is_array();
+  // A "data" of another shape is no list at all: keep what is stored.
+  if (data != reply.end() && !data->is_array() && !data->is_null()) return activities;
+  long long count = ZQVUserDefaults::getActivityNotificationCount();
+  const auto old = ZQVActivityNotificationDB::getArray();
+  ZQVActivityNotificationDB::emptyTable();
+  if (!listed || data->empty()) count = 0;
+  if (listed) {
+    for (const auto& element : *data) {
+      if (!element.is_object()) continue;
+      auto activity = ZQVActivityNotificationModel::initDictionary(element);
+      ZQVActivityNotificationDB::addItem(activity);
+      activities.push_back(activity);
+      bool known = false;
+      for (const auto& seen : old) known = known || seen->activityId == activity->activityId;
+      if (!known) ++count;
+    }
+    count = std::min<long long>(count, static_cast<long long>(data->size()));
+  }
+  ZQVUserDefaults::setActivityNotificationCount(count);
+  return activities;
+}
+
+void ZQVActivityNotificationListRequest::activityNotificationList(
+    std::function<void(std::optional<Activities>)> done) {
+  sys::DispatchQueue::serial("ACTIVITY_NOTIFICATION_LIST_QUEUE")->async([done] {
+    auto request = activityNotificationListRequestNetWork();
+    request->ativityNotificationListAction(
+        [request, done](const sys::Json& reply) {
+          auto activities = storeActivityList(reply);
+          if (!activities.empty()) postNotice(kRefreshWithChatListExchanged);
+          if (done) done(activities);
+        },
+        [request, done](const sys::Json&, const sys::Error&) {
+          if (done) done(std::nullopt);
+        },
+        sys::Json());
+  });
+}
+
+void ZQVActivityNotificationListRequest::activityNotification() {
+  activityNotificationList([](const std::optional<Activities>&) { postNotice(kActivityNotificationListShowView); });
+}
+
+void ZQVActivityNotificationListRequest::activityNotificationId(const std::string& activityId,
+                                                                std::function<void(Activity)> done) {
+  sys::DispatchQueue::serial("ACTIVITY_NOTIFICATION_QUEUE")->async([activityId, done] {
+    auto request = activityNotificationListRequestNetWork();
+    request->ativityNotificationAction(
+        [request, done](const sys::Json& reply) {
+          auto data = reply.is_object() ? reply.find("data") : reply.end();
+          Activity activity;
+          if (data != reply.end() && data->is_object()) activity = ZQVActivityNotificationModel::initDictionary(*data);
+          // Without its id or page there is nothing to keep or to open.
+          if (activity && (activity->activityId.empty() || activity->url.empty())) activity.reset();
+          if (activity && !ZQVActivityNotificationDB::getItem(activity->activityId)) {
+            ZQVActivityNotificationDB::addItem(activity);
+          }
+          if (done) done(activity);
+        },
+        [request, done](const sys::Json&, const sys::Error&) {
+          if (done) done(nullptr);
+        },
+        {{"activityId", activityId}});
+  });
 }

@@ -43,3 +43,21 @@ bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args) 
     return false;
   }
 }
+
+std::string sqlLikeEscape(const std::string& key) {
+  std::string out;
+  out.reserve(key.size());
+  for (char c : key) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string sqlLikeContains(const std::string& key) { return "%" + sqlLikeEscape(key) + "%"; }
+
+std::string sqlCommaListElementPattern(const std::string& element) { return "%," + sqlLikeEscape(element) + ",%"; }
+
+bool commaListHasElement(const std::string& list, const std::string& element) {
+  return ("," + list + ",").find("," + element + ",") != std::string::npos;
+}

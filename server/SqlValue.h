@@ -20,3 +20,14 @@ void bindSqlArgs(SQLite::Statement& statement, const SqlArgs& args);
 std::string quoteSqlIdentifier(const std::string& name);
 // Runs one statement with its arguments; false when it fails.
 bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args);
+
+// LIKE patterns whose key matches literally: "%", "_" and the escape character "\" in the key are
+// escaped with "\". Use them as "column LIKE ? ESCAPE '\'".
+std::string sqlLikeEscape(const std::string& key);
+// The pattern of "contains the key" ("%key%").
+std::string sqlLikeContains(const std::string& key);
+// A comma-joined list holding `element` as one whole element: compare
+// "(',' || column || ',') LIKE ? ESCAPE '\'" with this pattern ("%,element,%").
+std::string sqlCommaListElementPattern(const std::string& element);
+// The same test on a comma-joined text in memory.
+bool commaListHasElement(const std::string& list, const std::string& element);

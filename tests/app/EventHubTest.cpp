@@ -10,6 +10,7 @@
 #include "media/SystemSound.h"
 #include "messaging/IMCDDeviceManager.h"
 #include "notices/ZQVOperationGroupNotice.h"
+#include "notices/ZQVOperationNotificatio.h"
 #include "ShellFixture.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
@@ -43,6 +44,7 @@ class EventHub : public ShellFixture {
     app.advance(5.0);  // the messaging login after launch
     app.runUntilIdle();
     ASSERT_TRUE(app.chat->isLoggedIn());
+    ZQVOperationNotificatio::updateSysNotificationCount();  // the start-up welcome notice, read
     ZQVUserDefaults::setNotification_MessageRemind(true);
     ZQVUserDefaults::setNotification_ReceiveMsg_Voice(true);
     ZQVUserDefaults::setNotification_ReceiveMsg_Vibrate(true);

@@ -9,6 +9,7 @@
 #include "kits/LocalChatClient.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "server/ZQVUserDefaults.h"
+#include "StoredNotices.h"
 #include "support/app/AppEnvironment.h"
 #include "ui/Application.h"
 
@@ -26,6 +27,9 @@ class LifeCycle : public ::testing::Test {
     app.advance(3.1);
     app.runUntilIdle();
     ASSERT_TRUE(app.chat->isLoggedIn());
+    // The start-up pull left the welcome notice; the parent has read it.
+    ASSERT_TRUE(ZQVOperationNotificatio::getSysNewItem());
+    ZQVOperationNotificatio::updateSysNotificationCount();
     kits::ChatMessage message("20001", kits::ChatMessageBody::makeText("你好"));
     message.from = "friend";
     message.conversationChatter = "friend";
@@ -55,7 +59,7 @@ TEST_F(LifeCycle, BackgroundBadgeIsTheNoticeSumOrElseTheMessages) {
 
   // One unread class notice: the badge shows the notices only.
   application->enterForeground();
-  ZQVOperationNotificatio::setUnreadCount(ZQVOperationNotificatio::Kind::Class, 1);
+  storeUnreadNotices("1", 1);
   application->enterBackground();
   app.runUntilIdle();
   EXPECT_EQ(application->applicationIconBadgeNumber(), 1);
@@ -64,7 +68,7 @@ TEST_F(LifeCycle, BackgroundBadgeIsTheNoticeSumOrElseTheMessages) {
   // Hidden kinds do not count; the activity notices always do.
   application->enterForeground();
   ZQVUserDefaults::setClassNotificationChatListHide(true);
-  ZQVOperationNotificatio::setUnreadCount(ZQVOperationNotificatio::Kind::Homework, 2);
+  storeUnreadNotices("4", 2);
   ZQVUserDefaults::setActivityNotificationCount(3);
   application->enterBackground();
   app.runUntilIdle();

@@ -90,7 +90,7 @@ TEST_F(Push, RoutingWhenOpenedFromTheNotification) {
   EXPECT_TRUE(app.postedMatching("NOTI_SUBSCRIPTIONVARIATION").empty());
 
   app.service.reply("/001/07/2", Json{{"result", 1}, {"msg", ""},
-                                      {"data", {{"activityId", "a9"}, {"title", "亲子运动会"}}}});
+                                      {"data", {{"activityId", "a9"}, {"name", "亲子运动会"}, {"url", "http://127.0.0.1/a9"}}}});
   route({{"noticeType", 6}, {"contentId", "a9"}});
   app.advance(1.0);
   const auto asked = app.requestsTo("/001/07/2");

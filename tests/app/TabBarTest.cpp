@@ -5,6 +5,7 @@
 #include "studyfeed/ZQVZazarirchoolViewCtrl.h"
 #include "sys/NotificationCenter.h"
 #include "ShellFixture.h"
+#include "StoredNotices.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBar.h"
 
@@ -63,12 +64,12 @@ TEST_F(TabBar, BadgeTextFromTheCount) {
 }
 
 TEST_F(TabBar, RecountAddsTheShownNoticeRowsAndActivities) {
-  using Kind = ZQVOperationNotificatio::Kind;
-  ZQVOperationNotificatio::setUnreadCount(Kind::Class, 3);
-  ZQVOperationNotificatio::setUnreadCount(Kind::System, 4);
-  ZQVOperationNotificatio::setUnreadCount(Kind::Homework, 5);
-  ZQVOperationNotificatio::setUnreadCount(Kind::ApplyClass, 6);
-  ZQVOperationNotificatio::setUnreadCount(Kind::AllSchool, 7);
+  ZQVOperationNotificatio::updateSysNotificationCount();  // the welcome notice, read
+  storeUnreadNotices("1", 3);
+  storeUnreadNotices("2", 4);
+  storeUnreadNotices("4", 5);
+  storeUnreadNotices("7", 6);
+  storeUnreadNotices("8", 7);
   ZQVUserDefaults::setActivityNotificationCount(2);
   sys::NotificationCenter::defaultCenter().post("setupUnreadMessageCount");
   EXPECT_EQ(badge(), "27");

@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+class NavigationController;
+class View;
+class ViewController;
+}  // namespace ui
+
+// The conversation list the home-school tab embeds, as the tab sees it. The messaging screens
+// implement it; notices never include them.
+class ZQVHomeSchoolChatList {
+ public:
+  virtual ~ZQVHomeSchoolChatList() = default;
+  virtual std::shared_ptr<ui::View> listView() = 0;
+  // Registers the list for the messaging kit's events; repeated calls leave one registration.
+  virtual void registerNotifications() = 0;
+  // The navigation controller onto which the list pushes what it opens.
+  virtual void setParentNav(const std::shared_ptr<ui::NavigationController>& navigation) = 0;
+  virtual void listWillAppear(bool animated) = 0;
+};
+
+// What the notice screens need of the layers above them, registered once at start-up by the app.
+// Members left empty answer nothing and do nothing.
+struct NoticesHooks {
+  // Makes the conversation list.
+  std::function<std::shared_ptr<ZQVHomeSchoolChatList>()> makeChatList;
+  // Shows the share panel for `screen` with a text, a title and a link; the result is the share
+  // object the screen keeps while it shares. A successful share calls the screen's socialFinish.
+  std::function<std::shared_ptr<void>(const std::string& text, const std::string& title, const std::string& url,
+                                      const std::shared_ptr<ui::ViewController>& screen)>
+      showShareList;
+  // Makes the list of the user's groups ("群聊天"), and asks a made one to reload.
+  std::function<std::shared_ptr<ui::ViewController>()> makeGroupList;
+  std::function<void(const std::shared_ptr<ui::ViewController>& groupList)> reloadGroupList;
+};
+
+void setNoticesHooks(NoticesHooks hooks);
+const NoticesHooks& noticesHooks();
+
+// A screen that takes a share's result.
+class ZQVShareFinishReceiver {
+ public:
+  virtual ~ZQVShareFinishReceiver() = default;
+  virtual void socialFinish(const std::string& code) = 0;
+};

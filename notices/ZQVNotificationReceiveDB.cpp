@@ -1,0 +1,230 @@
+#include "notices/ZQVNotificationReceiveDB.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <optional>
+
+#include "foundation/ZQVCustomExtra.h"
+#include "notices/ZQVNotificationColumns.h"
+#include "notices/ZQVNotificationDatabaseOperation.h"
+#include "server/ServerHooks.h"
+#include "sys/MainLoop.h"
+
+namespace notification_receive_detail {
+
+using Db = ZQVNotificationDatabaseOperation;
+using Notice = ZQVNotificationReceiveDB::Notice;
+using Notices = ZQVNotificationReceiveDB::Notices;
+
+// Columns an older table gains, in the order they came.
+constexpr const char* kLaterColumns[] = {"contentId",   "applyStatus",     "objectNames", "objectType", "objectIds",
+                                         "objectCodes", "receiveUserName", "teacherIds",  "imageThumb"};
+
+// The signed-in user's table, opened and made ready, with the connection held for the whole
+// operation.
+struct Table {
+  std::optional<SharedDatabase::Lock> lock;  // held for the whole operation
+  std::string name;                          // quoted for SQL text
+  explicit operator bool() const { return lock && *lock; }
+  SQLite::Database& db() const { return **lock; }
+};
+
+Table open() {
+  auto userId = signedInUserId();
+  if (!userId || userId->empty()) return {};
+  Table table{std::optional<SharedDatabase::Lock>(Db::openDatabase()), Db::userTable("NOTIFICATION_RECEIVE_", *userId)};
+  if (!table) return {};
+  ZQVNotificationReceiveDB::create(ZQVNotificationReceiveDB::tableName());
+  return table;
+}
+
+Notice rowToNotice(SQLite::Statement& row) {
+  auto notice = std::make_shared<ZQVNotificationModel>();
+  readNotification(row, receivedNotificationColumns(), *notice);
+  return notice;
+}
+
+Notices select(const std::string& where, const SqlArgs& args, bool oldestFirst) {
+  Notices notices;
+  auto table = open();
+  if (!table) return notices;
+  Db::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
+    if (oldestFirst) {
+      notices.insert(notices.begin(), rowToNotice(row));
+    } else {
+      notices.push_back(rowToNotice(row));
+    }
+  });
+  return notices;
+}
+
+Notice newest(const std::string& kind) {
+  auto notices = select("WHERE pushType = ? ORDER BY sendTime DESC LIMIT ?, ?", {kind, 0LL, 1LL}, false);
+  return notices.empty() ? nullptr : notices.front();
+}
+
+Notices page(const std::string& kind, long start, bool oldestFirst) {
+  return select("WHERE pushType = ? ORDER BY sendTime DESC LIMIT ?, ?",
+                {kind, static_cast<long long>(start), static_cast<long long>(ZQVNotificationReceiveDB::kPageSize)},
+                oldestFirst);
+}
+
+Notices classPage(const std::string& kind, const std::string& classId, long start) {
+  return select(
+      "WHERE pushType = ? AND (',' || objectIds || ',') LIKE ? ESCAPE '\\' ORDER BY sendTime DESC LIMIT ?, ?",
+      {kind, sqlCommaListElementPattern(classId), static_cast<long long>(start),
+       static_cast<long long>(ZQVNotificationReceiveDB::kPageSize)},
+      true);
+}
+
+long long unreadSum(const std::string& where, const SqlArgs& args) {
+  long long sum = 0;
+  auto table = open();
+  if (!table) return 0;
+  // Read rows add nothing, so only the unread ones are visited.
+  Db::query(table.db(),
+            "SELECT TOTAL(CAST(unreadCount AS INTEGER)) FROM " + table.name + " " + where +
+                " AND unreadCount IS NOT NULL AND unreadCount != '0'",
+            args, [&](SQLite::Statement& row) { sum = static_cast<long long>(row.getColumn(0).getDouble()); });
+  return sum;
+}
+
+long long recentSum(const std::string& kind) {
+  return unreadSum("WHERE pushType = ? AND sendTime > ?", {kind, ZQVNotificationReceiveDB::thirtyDayCutOff()});
+}
+
+long long allSum(const std::string& kind) { return unreadSum("WHERE pushType = ?", {kind}); }
+
+bool markRead(const std::string& kind) {
+  auto table = open();
+  if (!table) return false;
+  return execSql(table.db(), "UPDATE " + table.name + " SET unreadCount = ? WHERE pushType = ?", {"0", kind});
+}
+
+}  // namespace notification_receive_detail
+
+using namespace notification_receive_detail;
+
+std::string ZQVNotificationReceiveDB::tableName() {
+  return "NOTIFICATION_RECEIVE_" + signedInUserId().value_or("");
+}
+
+bool ZQVNotificationReceiveDB::create(const std::string& table) {
+  auto db = Db::openDatabase();
+  if (!db) return false;
+  const std::string quoted = quoteSqlIdentifier(table);
+  if (Db::tableExists(*db, table)) {
+    for (const char* column : kLaterColumns) Db::addTextColumnIfMissing(*db, table, column);
+    return false;
+  }
+  const bool made = execSql(*db, notificationCreateSql(quoted, receivedNotificationColumns()), {});
+  // Lists and sums pick rows by kind and order them by time.
+  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_pushType") + " ON " + quoted +
+                   " (pushType, sendTime)", {});
+  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_notieId") + " ON " + quoted + " (notieId)",
+          {});
+  return made;
+}
+
+bool ZQVNotificationReceiveDB::addItem(const Notice& notice) {
+  if (!notice) return false;
+  auto table = open();
+  if (!table) return false;
+  notice->fillUp();
+  return insertNotification(table.db(), table.name, receivedNotificationColumns(), *notice);
+}
+
+bool ZQVNotificationReceiveDB::updateItem(const Notice& notice) {
+  if (!notice) return false;
+  auto table = open();
+  if (!table) return false;
+  notice->fillUp();
+  return updateNotification(table.db(), table.name, receivedNotificationColumns(), *notice);
+}
+
+void ZQVNotificationReceiveDB::deleteItem(const std::string& notieId, const std::string&) {
+  auto table = open();
+  if (table) execSql(table.db(), "DELETE FROM " + table.name + " WHERE notieId = ?", {notieId});
+}
+
+ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getItem(const std::string& notieId, const std::string&) {
+  auto notices = select("WHERE notieId = ?", {notieId}, false);
+  return notices.empty() ? nullptr : notices.back();
+}
+
+ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getNewItem() { return newest("1"); }
+ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getSysNewItem() { return newest("2"); }
+ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getHomeWorkNewItem() { return newest("4"); }
+ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getAddApplyNewItem() { return newest("7"); }
+ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getSchoolNewItem() { return newest("8"); }
+
+ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getNewItemClass(const std::string& classId) {
+  auto notices = select("WHERE classId = ? ORDER BY sendTime DESC LIMIT ?, ?", {classId, 0LL, 1LL}, false);
+  return notices.empty() ? nullptr : notices.front();
+}
+
+std::optional<std::string> ZQVNotificationReceiveDB::getNewItemNotieId() {
+  auto userId = signedInUserId();
+  if (!userId || userId->empty() || !Db::openDatabase()) return std::nullopt;
+  auto notices = select("WHERE sendUserId != ? ORDER BY sendTime DESC LIMIT ?, ?", {*userId, 0LL, 1LL}, false);
+  return notices.empty() ? "0" : notices.front()->notieId;
+}
+
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::getArrayStartItem(long start) { return page("1", start, true); }
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::getArraySysinStartItem(long start) {
+  return page("2", start, true);
+}
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::getArrayHomeWork(long start) { return page("4", start, true); }
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::getArrayAllSchoolStartItem(long start) {
+  return page("8", start, true);
+}
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::getArrayAddClassApplyStartItem(long start) {
+  return page("7", start, false);
+}
+
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::getArray(const std::string& classId, long start) {
+  return classPage("1", classId, start);
+}
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::getArrayHomeWorkClass(const std::string& classId,
+                                                                                long start) {
+  return classPage("4", classId, start);
+}
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::getAllSchoolArray(const std::string& classId, long start) {
+  return classPage("8", classId, start);
+}
+
+ZQVNotificationReceiveDB::Notices ZQVNotificationReceiveDB::searchClass(const std::string& classId,
+                                                                      const std::string& key) {
+  const std::string pattern = sqlLikeContains(key);
+  return select("WHERE classId = ? AND (content LIKE ? ESCAPE '\\' OR title LIKE ? ESCAPE '\\') ORDER BY sendTime DESC",
+                {classId, pattern, pattern}, true);
+}
+
+long long ZQVNotificationReceiveDB::getClassNotificationCount() { return recentSum("1"); }
+long long ZQVNotificationReceiveDB::getSysNotificationCount() { return recentSum("2"); }
+long long ZQVNotificationReceiveDB::getHomeWorkNotificationCount() { return allSum("4"); }
+long long ZQVNotificationReceiveDB::addClassApplyNotificationCount() { return recentSum("7"); }
+long long ZQVNotificationReceiveDB::getAllSchoolNotificationCount() { return allSum("8"); }
+
+bool ZQVNotificationReceiveDB::updateClassNotificationCount() { return markRead("1"); }
+bool ZQVNotificationReceiveDB::updateSysNotificationCount() { return markRead("2"); }
+bool ZQVNotificationReceiveDB::updateHomeWorkNotificationCount() { return markRead("4"); }
+bool ZQVNotificationReceiveDB::updateClassApplyNotificationCount() { return markRead("7"); }
+bool ZQVNotificationReceiveDB::updateAllSchoolNotificationCount() { return markRead("8"); }
+
+std::string ZQVNotificationReceiveDB::getClassUnreadCount(const std::string& classId) {
+  return std::to_string(unreadSum("WHERE classId = ? AND sendTime > ?", {classId, thirtyDayCutOff()}));
+}
+
+int ZQVNotificationReceiveDB::tableCount(const std::string& classId) {
+  auto table = open();
+  if (!table) return 0;
+  long long count = 0;
+  Db::query(table.db(), "SELECT COUNT(*) FROM " + table.name + " WHERE classId = ?", {classId},
+            [&](SQLite::Statement& row) { count = row.getColumn(0).getInt64(); });
+  return count != 0 ? 1 : 0;
+}
+
+std::string ZQVNotificationReceiveDB::thirtyDayCutOff() {
+  return ZQVCustomExtra::getFirstRunTimeDate(sys::now() - 30.0 * 86400.0);
+}

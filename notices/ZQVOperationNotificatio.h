@@ -1,0 +1,73 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZQVNotificationModel;
+class ZQVNotificationSendModel;
+class ZQVClassInfoModel;
+
+// The one entry through which the app stores and reads the signed-in user's notices, and the five
+// unread sums per kind (class "1", system "2", class-join application "7", homework "4",
+// all-school "8"). The sums are kept per user, under a lock: the pull stores from its queue while
+// the screens read on the main loop. Without a signed-in user every operation does nothing and
+// answers nothing, an empty list or 0.
+class ZQVOperationNotificatio {
+ public:
+  using Notice = std::shared_ptr<ZQVNotificationModel>;
+  using Notices = std::vector<Notice>;
+  using SentNotice = std::shared_ptr<ZQVNotificationSendModel>;
+  using SentNotices = std::vector<SentNotice>;
+
+  static constexpr const char* kWelcomeText =
+      "感谢您使用岚舟网。岚舟网团队竭力为基础教育服务，希望我们的产品能为您带来帮助。";
+
+  // Stores a received notice: a notice already stored keeps its stored unread state and takes the
+  // given fields; then the sums are worked out again.
+  static void addReceiveModelToDB(const Notice& notice);
+  static void deleteReceiveItem(const Notice& notice);
+
+  static Notice getNewItem();
+  static Notice getSysNewItem();
+  static Notice getApplyClassNewItem();
+  static Notice getHomeWorkNewItem();
+  static Notice getSchoolNewItem();
+
+  static Notices getReceiveClassNotificatioDB(long start);
+  static Notices getArraySysinStartItem(long start);
+  static Notices getArrayApplyStartItem(long start);
+  static Notices getReceiveClassHomeWorkNotificatioDB(long start);
+  static Notices getArrayAllSchoolStartItem(long start);
+  static Notices getReceiveClassNotificatioDB(const ZQVClassInfoModel& classInfo, long start);
+  static Notices getReceiveClassHomeWorkNotificatioDB(const ZQVClassInfoModel& classInfo, long start);
+  static Notices getAllSchoolArray(const ZQVClassInfoModel& classInfo, long start);
+  static Notices searchReceiveClassModel(const ZQVClassInfoModel& classInfo, const std::string& key);
+  // The newest notice of each class session, with the session's unread count and time.
+  static Notices getSessionArr();
+  static Notices searchSessionKey(const std::string& key);
+
+  static long long countReceiveSession();
+  static long long countSysinReceiveSession();
+  static long long countApplyClassReceiveSession();
+  static long long homeWorkNotificationCount();
+  static long long getAllSchoolNotificationCount();
+  static void updateClassNotificationCount();
+  static void updateSysNotificationCount();
+  static void updateClassApplyNotificationCount();
+  static void updateHomeWorkNotificationCount();
+  static void updateAllSchoolNotificationCount();
+
+  static void addSendModelToDB(const SentNotice& notice);
+  static void deleteSendItem(const SentNotice& notice);
+  static SentNotices getSendArrayStartItem(long start);
+  static SentNotices getArrayStartItem(long start, long count);
+  static SentNotices searchSendKey(const std::string& key);
+
+  // Stores the welcome system notice (id "0").
+  static void welcomeApp();
+  // Stores a sample system notice.
+  static void testDataReceive();
+
+  // Forgets every user's cached sums (tests and sign-out of the process).
+  static void resetCachedCounts();
+};

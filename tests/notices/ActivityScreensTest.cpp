@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "NoticeFixture.h"
+#include "notices/NoticesHooks.h"
+#include "notices/ZQVActivityNotificationDB.h"
+#include "notices/ZQVActivityNotificationDetailViewController.h"
+#include "notices/ZQVActivityNotificationListTableViewCell.h"
+#include "notices/ZQVActivityNotificationListViewController.h"
+#include "notices/ZQVActivityNotificationModel.h"
+#include "server/ZQVUserDefaults.h"
+#include "sys/Json.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/WebView.h"
+
+using sys::Json;
+
+namespace {
+
+std::shared_ptr<ZQVActivityNotificationModel> activity(const std::string& id, const std::string& keyword = "") {
+  auto a = ZQVActivityNotificationModel::initDictionary(
+      Json{{"activityId", id}, {"name", "亲子阅读" + id}, {"keyword", keyword}, {"count", "35"},
+           {"startTime", "2026-03-0" + id + " 09:00:00"}, {"endTime", "2026-03-31 18:00:00"},
+           {"url", "http://act.example/" + id}});
+  return a;
+}
+
+}  // namespace
+
+class ActivityScreens : public NoticeFixture {
+ protected:
+  ActivityScreens() { ui::WebEngine::shared().reset(); }
+  ~ActivityScreens() override {
+    setNoticesHooks({});
+    ui::WebEngine::shared().reset();
+  }
+  std::shared_ptr<ui::NavigationController> showInNavigation(const std::shared_ptr<ui::ViewController>& screen) {
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    env.show(navigation);
+    env.advance(0.5);
+    return navigation;
+  }
+};
+
+TEST_F(ActivityScreens, PageAddressCarriesTheEncipheredUser) {
+  using Page = ZQVActivityNotificationDetailViewController;
+  const std::string a = Page::pageAddress("http://act.example/a", "1024");
+  ASSERT_EQ(a.rfind("http://act.example/a?zorvi=", 0), 0u) << a;
+  EXPECT_EQ(a.size() - std::string("http://act.example/a?zorvi=").size(), 32u) << "14 bytes pad to 16";
+  const std::string b = Page::pageAddress("http://act.example/a", "123456");
+  EXPECT_EQ(b.size() - std::string("http://act.example/a?zorvi=").size(), 48u) << "16 bytes pad to 24";
+  const std::string c = Page::pageAddress("http://act.example/a?from=app", "1024");
+  EXPECT_EQ(c.rfind("http://act.example/a?from=app&zorvi=", 0), 0u) << c;
+  for (char ch : a.substr(a.find('=') + 1)) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(ch)) && !std::isupper(ch));
+}
+
+TEST_F(ActivityScreens, ThePageLoadsAndSharesThePlainAddress) {
+  std::vector<std::vector<std::string>> shared;
+  NoticesHooks hooks;
+  hooks.showShareList = [&shared](const std::string& text, const std::string& title, const std::string& url,
+                                  const std::shared_ptr<ui::ViewController>&) -> std::shared_ptr<void> {
+    shared.push_back({text, title, url});
+    return std::make_shared<int>(1);
+  };
+  setNoticesHooks(hooks);
+  auto page = std::make_shared<ZQVActivityNotificationDetailViewController>();
+  page->setActivityModel(activity("1", "春季"));
+  showInNavigation(page);
+  const auto loads = ui::WebEngine::shared().loads();
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].url, ZQVActivityNotificationDetailViewController::pageAddress("http://act.example/1", "20001"));
+  EXPECT_TRUE(env.findByText("亲子阅读1")) << "the activity's name is the title";
+
+  page->rightItemAction();
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(shared[0], (std::vector<std::string>{"[春季]亲子阅读1http://act.example/1", "[春季]亲子阅读1",
+                                                 "http://act.example/1"}));
+  EXPECT_TRUE(page->social());
+  page->socialFinish("2");
+  env.advance(0.1);
+  EXPECT_TRUE(env.findByText("分享成功"));
+  EXPECT_EQ(page->navigationController()->topViewController(), page) << "the page stays";
+}
+
+TEST_F(ActivityScreens, OnlyWebAddressesLoadAndFailuresAreTold) {
+  struct Case {
+    const char* name;
+    std::string url;
+    bool loads;
+  } const cases[] = {{"a file address", "file:///etc/passwd", false},
+                     {"a script", "javascript:alert(1)", false},
+                     {"a failing page", "https://act.example/down", true}};
+  ui::WebLoadOutcome down;
+  down.succeeds = false;
+  ui::WebEngine::shared().setOutcome("https://act.example/down", down);
+  for (const auto& c : cases) {
+    ui::WebEngine::shared().reset();
+    ui::WebEngine::shared().setOutcome("https://act.example/down", down);
+    auto page = std::make_shared<ZQVActivityNotificationDetailViewController>();
+    auto model = activity("2");
+    model->url = c.url;
+    model->isShare = "0";
+    page->setActivityModel(model);
+    showInNavigation(page);
+    env.advance(1.0);
+    EXPECT_EQ(ui::WebEngine::shared().loads().size(), c.loads ? 1u : 0u) << c.name;
+    EXPECT_TRUE(env.findByText(ZQVActivityNotificationDetailViewController::kLoadFailed)) << c.name;
+    EXPECT_FALSE(env.findByText("加载中....")) << c.name << ": the wait closed";
+  }
+}
+
+TEST_F(ActivityScreens, TheListShowsEveryActivityAndMarksThemSeen) {
+  for (const char* id : {"1", "3", "2"}) ZQVActivityNotificationDB::addItem(activity(id));
+  ZQVUserDefaults::setActivityNotificationCount(3);
+  auto list = std::make_shared<ZQVActivityNotificationListViewController>();
+  auto navigation = showInNavigation(list);
+  ASSERT_EQ(list->dataSource().size(), 3u);
+  EXPECT_EQ(list->dataSource()[0]->activityId, "3") << "latest start first";
+  EXPECT_EQ(ZQVUserDefaults::getActivityNotificationCount(), 0);
+  EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), 1);
+  EXPECT_TRUE(env.findByText("活动通知"));
+  EXPECT_TRUE(env.findByText("亲子阅读3"));
+  EXPECT_TRUE(env.findByText("2026.03.03~2026.03.31"));
+  EXPECT_TRUE(test::near(ui::Color::rgb256(241, 241, 241), test::UiEnvironment::colorAt(env.snapshot(), {5, 70})))
+      << "the grey around the cards";
+  const auto shot = std::filesystem::current_path() / "screenshots" / "notices" / "activities.png";
+  std::filesystem::create_directories(shot.parent_path());
+  EXPECT_TRUE(env.screenshot(shot));
+
+  // The app's own fetch ending refreshes the list from the service.
+  service.reply("/001/07/1", fake::Reply::result(1, "", Json{Json{{"activityId", "9"}, {"name", "新活动"},
+                                                                  {"url", "http://act.example/9"}}}));
+  sys::NotificationCenter::defaultCenter().post("ACTIVITYNOTIFICATIONLISTSHOWVIEW");
+  env.runUntilIdle();
+  ASSERT_EQ(list->dataSource().size(), 1u);
+  EXPECT_EQ(list->dataSource()[0]->name, "新活动");
+
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath{0, 0});
+  env.advance(0.5);
+  auto page = std::dynamic_pointer_cast<ZQVActivityNotificationDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->activityModel()->activityId, "9");
+}
+
+TEST_F(ActivityScreens, RowTexts) {
+  auto a = activity("1");
+  EXPECT_EQ(ZQVActivityNotificationListTableViewCell::periodText(*a), "2026.03.01~2026.03.31");
+  a->startTime = "";
+  EXPECT_EQ(ZQVActivityNotificationListTableViewCell::periodText(*a), "~2026.03.31");
+  ZQVActivityNotificationListTableViewCell cell;
+  cell.showCellContent(*a);
+  EXPECT_EQ(cell.titleLabel()->text(), "亲子阅读1");
+  EXPECT_EQ(cell.otherLabel()->attributedText()->string(), "已有35人参加");
+  EXPECT_DOUBLE_EQ(cell.frame().height(), ZQVActivityNotificationListTableViewCell::activityNoifcationListTableviewH());
+  EXPECT_NEAR(cell.otherLabel()->frame().maxX(), 375 - 25, 0.01) << "ends 25 from the right edge";
+}

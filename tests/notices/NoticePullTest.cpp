@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "NoticeFixture.h"
+#include "notices/ZQVNoticeRequests.h"
+#include "notices/ZQVNotificationReceiveDB.h"
+#include "server/ZQVUserDefaults.h"
+#include "studyfeed/ZQVStudyDynamicDB.h"
+#include "studyfeed/ZQVStudyDynamicModel.h"
+#include "sys/Json.h"
+
+using sys::Json;
+using Op = ZQVOperationNotificatio;
+
+class NoticePull : public NoticeFixture {
+ protected:
+  // Pulls with `reply` as the service's answer; true when the completion ran.
+  bool pull(const fake::Reply& reply) {
+    service.reply("/02/5/0", reply);
+    bool done = false;
+    ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });
+    env.runUntilIdle();
+    return done;
+  }
+  bool pull(const Json& data) { return pull(fake::Reply::result(1, "", data)); }
+  static Json message(const std::string& id, const Json& kind, const std::string& sendTime = "2026-03-01 09:00:00") {
+    return Json{{"noticeId", id}, {"noticeType", kind}, {"sendTime", sendTime}, {"title", "t" + id},
+                {"content", "c" + id}, {"sendUserId", "9"}};
+  }
+};
+
+TEST_F(NoticePull, ParametersOfAFirstPull) {
+  ASSERT_TRUE(pull(Json::array()));
+  const auto asked = service.requestsTo("/02/5/0");
+  ASSERT_EQ(asked.size(), 1u);
+  const Json& p = asked[0].params;
+  EXPECT_EQ(p["userId"], "20001");
+  EXPECT_EQ(p["lastId"], "0");
+  EXPECT_EQ(p["objectType"], "0");
+  EXPECT_EQ(p["classIds"], Json::array());
+  EXPECT_EQ(p["noticeTypes"], (Json{"1", "2", "4", "7", "8", "9"}));
+  EXPECT_EQ(p["startDate"], "2026-03-02");
+  EXPECT_EQ(p["status"], "");
+}
+
+TEST_F(NoticePull, LastIdIsTheGreaterByNumber) {
+  struct Case {
+    std::string received, feed, expected;
+  } const cases[] = {{"120", "118", "120"}, {"115", "118", "118"}, {"10", "9", "10"},
+                     {"9", "10", "10"},     {"7", "7", "7"},       {"x", "3", "3"}};
+  for (const auto& c : cases) EXPECT_EQ(ZQVMessagesRequest::lastIdOf(c.received, c.feed), c.expected) << c.received;
+
+  // Through the tables: feed ids "9" and "10" are numbers, not texts.
+  for (const char* id : {"9", "10"}) {
+    auto item = ZQVStudyDynamicModel::studyDynamicWithDic(Json{{"noticeId", id}});
+    ZQVStudyDynamicDB::addOrUpdateItem(item);
+  }
+  store("8", "1");
+  EXPECT_EQ(ZQVMessagesRequest::msgListParams()["lastId"], "10");
+}
+
+TEST_F(NoticePull, MessagesAreStoredCountedAndAnnounced) {
+  ZQVUserDefaults::setClassNotificationChatListHide(true);
+  ZQVUserDefaults::setHomeWorkChatListHide(true);
+  const Json data = {message("101", 1), message("102", "4"),
+                     Json{{"noticeId", "103"}, {"noticeType", "9"}, {"dataServerDomain", "http://feed"}}};
+  ASSERT_TRUE(pull(data));
+  EXPECT_EQ(postedCount("MSG_NOTIFICATIONLISTSHOWVIEW"), 4) << "three messages and the welcome notice";
+  EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), 1);
+  EXPECT_EQ(Op::getNewItem()->notieId, "101");
+  EXPECT_EQ(Op::getHomeWorkNewItem()->unreadCount, "1");
+  EXPECT_EQ(Op::getSysNewItem()->notieId, "0");
+  EXPECT_EQ(Op::countReceiveSession(), 1);
+  EXPECT_EQ(Op::homeWorkNotificationCount(), 1);
+  EXPECT_FALSE(ZQVUserDefaults::getClassNotificationChatListHide()) << "a hidden row shows again";
+  EXPECT_FALSE(ZQVUserDefaults::getHomeWorkChatListHide());
+  auto feed = ZQVStudyDynamicDB::getItem("103");
+  ASSERT_TRUE(feed) << "kind 9 goes to the study feed";
+  EXPECT_EQ(feed->unreadCount, "1");
+  EXPECT_EQ(feed->dataServerDomain, "http://feed");
+  EXPECT_FALSE(ZQVNotificationReceiveDB::getItem("103", ""));
+
+  // The same messages again: stored once, and a read notice stays read.
+  Op::updateClassNotificationCount();
+  ASSERT_TRUE(pull(data));
+  EXPECT_EQ(Op::getReceiveClassNotificatioDB(0).size(), 1u);
+  EXPECT_EQ(Op::countReceiveSession(), 0);
+  EXPECT_EQ(Op::getArraySysinStartItem(0).size(), 1u) << "one welcome notice";
+}
+
+TEST_F(NoticePull, BadRepliesStoreNothingAndDoNotCrash) {
+  struct Case {
+    const char* name;
+    fake::Reply reply;
+  };
+  const Case cases[] = {
+      {"not JSON", fake::Reply::text("<html>")},
+      {"no data", fake::Reply::result(1, "")},
+      {"null data", fake::Reply::json(Json{{"result", 1}, {"msg", ""}, {"data", nullptr}})},
+      {"data an object", fake::Reply::result(1, "", Json{{"noticeId", "1"}, {"noticeType", "1"}})},
+      {"elements without ids", fake::Reply::result(1, "", Json{"x", 5, Json{{"noticeType", "1"}},
+                                                               Json{{"noticeId", nullptr}, {"noticeType", "1"}}})},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(pull(c.reply)) << c.name;
+    EXPECT_FALSE(Op::getNewItem()) << c.name;
+  }
+  ASSERT_TRUE(pull(Json{"x", message("5", 1)}));
+  EXPECT_EQ(Op::getNewItem()->notieId, "5") << "the good element of a mixed list is stored";
+}
+
+TEST_F(NoticePull, OddFieldsOfAStoredMessage) {
+  Json odd = message("7", 4, "2016-3-1");
+  odd["status"] = nullptr;
+  odd["classes"] = "12";
+  Json timeless = message("8", 4);
+  timeless.erase("sendTime");
+  ASSERT_TRUE(pull(Json{odd, timeless}));
+  auto stored = ZQVNotificationReceiveDB::getItem("7", "");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->pushType, "4");
+  EXPECT_EQ(stored->status, "");
+  EXPECT_EQ(stored->objectIds, "");
+  EXPECT_EQ(ZQVNotificationReceiveDB::getItem("8", "")->sendTime, "");
+  EXPECT_EQ(Op::homeWorkNotificationCount(), 2);
+}
+
+TEST_F(NoticePull, AFailedPullStillCompletes) {
+  EXPECT_TRUE(pull(fake::Reply::result(0, "失败")));
+  EXPECT_FALSE(Op::getSysNewItem()) << "no welcome notice without a reply";
+  EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), 0);
+}
+
+TEST_F(NoticePull, ALateReplyForAnotherUserIsDropped) {
+  // Another parent signs in while the service is still answering.
+  service.handle("/02/5/0", [this](const fake::Request&) {
+    user = "20002";
+    return fake::Reply::result(1, "", Json{Json{{"noticeId", "1"}, {"noticeType", "1"},
+                                                {"sendTime", "2026-03-01 09:00:00"}}});
+  });
+  bool done = false;
+  ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });
+  env.runUntilIdle();
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(Op::getNewItem());
+  EXPECT_FALSE(Op::getSysNewItem());
+  user = "20001";
+  EXPECT_FALSE(Op::getNewItem());
+}
+
+TEST_F(NoticePull, ReadMarksDetailsCountAndDelete) {
+  for (const char* path : {"/02/10", "/02/9", "/10006/06/02"}) service.reply(path, fake::Reply::result(1, ""));
+  ZQVNotificationModificationStatusRequest::modificationNotificationReadStatus("8");
+  ZQVNotificationCountToServerRequest::notificationCountToServer("7");
+  auto remove = ZQVDeleteMessagesRequest::deleteMessagesRequestNetWork();
+  remove->deleteMessagesAction([remove](const Json&) {}, [remove](const Json&, const sys::Error&) {},
+                               Json{{"noticeId", "3"}});
+  env.runUntilIdle();
+  ASSERT_EQ(service.requestsTo("/02/10").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/02/10")[0].params,
+            (Json{{"userId", "20001"}, {"status", "4"}, {"noticeTypes", {"8"}}}));
+  ASSERT_EQ(service.requestsTo("/02/9").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/02/9")[0].params, (Json{{"userId", "20001"}, {"count", "7"}}));
+  EXPECT_EQ(service.requestsTo("/10006/06/02")[0].params["noticeId"], "3");
+
+  user.reset();
+  ZQVNotificationCountToServerRequest::notificationCountToServer("7");
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/02/9").size(), 1u) << "no count while nobody is signed in";
+}

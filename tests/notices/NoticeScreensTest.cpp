@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "NoticeFixture.h"
+#include "foundation/ZQVCustomExtraUI.h"
+#include "notices/ZQVNoificationListTableViewCell.h"
+#include "notices/ZQVNotificationDetailViewController.h"
+#include "notices/ZQVNotificationDetailsView.h"
+#include "notices/ZQVNotificationLowBarView.h"
+#include "notices/ZQVNotificationReceiveDB.h"
+#include "notices/ZQVSysInNotificationViewController.h"
+#include "sys/Json.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/WebView.h"
+
+using sys::Json;
+using Op = ZQVOperationNotificatio;
+
+class NoticeScreens : public NoticeFixture {
+ protected:
+  NoticeScreens() {
+    ui::WebEngine::shared().reset();
+    service.reply("/02/2", fake::Reply::result(1, ""));
+    service.reply("/02/10", fake::Reply::result(1, ""));
+    service.reply("/02/3", fake::Reply::result(1, ""));
+  }
+  ~NoticeScreens() override { ui::WebEngine::shared().reset(); }
+  std::shared_ptr<ui::NavigationController> showInNavigation(const std::shared_ptr<ui::ViewController>& screen) {
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    env.show(navigation);
+    env.advance(0.2);
+    return navigation;
+  }
+  void shot(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / "notices" / (name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(env.screenshot(path));
+  }
+  std::shared_ptr<ZQVNotificationModel> systemNotice(const std::string& id, double daysAgo, bool picture) {
+    auto n = notice(id, "2", daysAgo);
+    n->content = "<p>系统&nbsp;通知" + id + "</p>";
+    if (picture) n->imageUrl = "http://pic.example/" + id + ".png";
+    Op::addReceiveModelToDB(n);
+    return n;
+  }
+};
+
+TEST_F(NoticeScreens, DetailsMarkReadOnceAndTakeTheServiceText) {
+  auto n = systemNotice("7", 1, true);
+  auto list = std::make_shared<ZQVNotificationDetailViewController::Notices>(
+      ZQVNotificationDetailViewController::Notices{n});
+  service.reply("/02/3", fake::Reply::result(1, "", Json{{"noticeId", "7"}, {"noticeType", "2"},
+                                                         {"sendTime", "2026-03-01 12:00:00"},
+                                                         {"content", "<p>完整<script>steal()</script>内容</p>"}}));
+  auto details = std::make_shared<ZQVNotificationDetailViewController>();
+  details->setItem(0);
+  details->setDataSource(list);
+  showInNavigation(details);
+  env.runUntilIdle();
+  EXPECT_EQ(n->status, "4") << "the opener's own notice";
+  EXPECT_EQ(n->unreadCount, "0");
+  auto stored = ZQVNotificationReceiveDB::getItem("7", "");
+  EXPECT_EQ(stored->status, "4");
+  EXPECT_EQ(stored->unreadCount, "1") << "the table keeps its unread state";
+  ASSERT_EQ(service.requestsTo("/02/2").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/02/2")[0].params, (Json{{"noticeId", "7"}, {"status", "4"}}));
+  EXPECT_EQ(service.requestsTo("/02/3")[0].params, (Json{{"noticeId", "7"}}));
+  EXPECT_EQ(details->showModel()->sendTime, "2026-03-01 12:00:00");
+  EXPECT_EQ(details->detailsView()->timeLabel()->text(), "2026-03-01 12:00:00");
+  const auto loads = ui::WebEngine::shared().loads();
+  ASSERT_FALSE(loads.empty());
+  ASSERT_TRUE(loads.back().html);
+  EXPECT_NE(loads.back().html->find("完整内容"), std::string::npos);
+  EXPECT_EQ(loads.back().html->find("script"), std::string::npos) << "the content is cleaned";
+  shot("notice-detail");
+
+  // Opened again: read already, so no second mark.
+  auto again = std::make_shared<ZQVNotificationDetailViewController>();
+  again->setItem(0);
+  again->setDataSource(list);
+  showInNavigation(again);
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/02/2").size(), 1u);
+}
+
+TEST_F(NoticeScreens, DetailsIgnoreAReplyForAnotherNoticeOrAFailure) {
+  struct Case {
+    const char* name;
+    fake::Reply reply;
+  };
+  const Case cases[] = {{"another id", fake::Reply::result(1, "", Json{{"noticeId", "8"}, {"content", "别的"}})},
+                        {"empty data", fake::Reply::result(1, "", Json::object())},
+                        {"a failure", fake::Reply::result(0, "失败")}};
+  auto n = systemNotice("7", 1, false);
+  for (const auto& c : cases) {
+    service.reply("/02/3", c.reply);
+    auto details = std::make_shared<ZQVNotificationDetailViewController>();
+    details->setItem(0);
+    details->setDataSource(std::make_shared<ZQVNotificationDetailViewController::Notices>(
+        ZQVNotificationDetailViewController::Notices{n}));
+    showInNavigation(details);
+    env.runUntilIdle();
+    EXPECT_EQ(details->detailsView()->timeLabel()->text(), n->sendTime) << c.name;
+    EXPECT_FALSE(env.findByText("加载中...")) << c.name << ": the wait closes";
+  }
+  auto outside = std::make_shared<ZQVNotificationDetailViewController>();
+  outside->setItem(3);
+  outside->setDataSource(std::make_shared<ZQVNotificationDetailViewController::Notices>());
+  showInNavigation(outside);
+  EXPECT_FALSE(outside->detailsView()) << "an index outside the list shows nothing";
+}
+
+TEST_F(NoticeScreens, DetailsViewBlocks) {
+  const double w = 375;
+  struct Case {
+    const char* name;
+    std::string kind, title;
+    double block;
+    bool recipients;
+  };
+  const Case cases[] = {
+      {"short class title", "1", "春游", 64, true},
+      {"long class title", "1", "关于本学期期末考试安排以及寒假放假时间和返校注意事项的通知，请各位家长仔细阅读并按时回复", 84, true},
+      {"system notice", "2", "关于本学期期末考试安排以及寒假放假时间和返校注意事项的通知", 64, false},
+  };
+  for (auto c : cases) {
+    // A title grows the block only when it measures over 30 points in its 50-point box (two lines
+    // of the fonts in use may not fit that box at all).
+    const double measured =
+        ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(19), c.title, ui::Size{w - 20, 50}).height;
+    if (c.block == 84 && measured <= 30) c.block = 64;
+    auto n = notice("1", c.kind);
+    n->title = c.title;
+    n->className = "3班";
+    auto view = ZQVNotificationDetailsView::initWithFrame(ui::Rect(0, 0, w, 603), n);
+    EXPECT_DOUBLE_EQ(view->oneView()->frame().height(), c.block) << c.name;
+    EXPECT_EQ(!view->classNames()->isHidden(), c.recipients) << c.name;
+    EXPECT_DOUBLE_EQ(view->twoView()->frame().y(), c.block) << c.name;
+    EXPECT_DOUBLE_EQ(view->webView()->frame().y(), c.block + 64) << c.name;
+    const auto subviews = view->oneView()->subviews().size();
+    view->showNotificationDetailsView(n, true);
+    EXPECT_EQ(view->oneView()->subviews().size(), subviews) << c.name << ": shown again, nothing added";
+  }
+  EXPECT_NE(ZQVNotificationDetailsView::contentPage("<p onclick=\"x()\">a</p>").find("<p>a</p>"), std::string::npos);
+}
+
+TEST_F(NoticeScreens, LowBarButtons) {
+  struct Case {
+    int count;
+    std::vector<std::string> titles;
+  } const cases[] = {{3, {"新建", "转发", "删除"}}, {2, {"新建", "删除"}}, {1, {"删除"}}, {7, {"删除"}}};
+  struct Recorder : ZQVNotificationLowBarViewDelegate {
+    std::vector<std::string> calls;
+    void isClickNotificationLowTransmit() override { calls.push_back("transmit"); }
+    void isClickNotificationLowDelete() override { calls.push_back("delete"); }
+    void isClickNotificationLowNewSend() override { calls.push_back("new"); }
+  };
+  auto recorder = std::make_shared<Recorder>();
+  for (const auto& c : cases) {
+    auto bar = std::make_shared<ZQVNotificationLowBarView>(ui::Rect(0, 0, 300, 49));
+    bar->setButtonCount(c.count);
+    bar->setDelegate(recorder);
+    bar->showNotificationLowBarView();
+    ASSERT_EQ(bar->buttons().size(), c.titles.size()) << c.count;
+    for (std::size_t i = 0; i < c.titles.size(); ++i) {
+      EXPECT_EQ(bar->buttons()[i]->titleLabel()->text(), c.titles[i]) << c.count;
+      EXPECT_DOUBLE_EQ(bar->buttons()[i]->frame().width(), 300.0 / c.titles.size()) << c.count;
+    }
+    for (const auto& b : bar->buttons()) b->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  }
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"new", "transmit", "delete", "new", "delete", "delete", "delete"}));
+}
+
+TEST_F(NoticeScreens, NoticeRowsAndHeights) {
+  auto text = notice("1", "2");
+  text->content = "<p>放假&nbsp;通知</p>";
+  auto picture = notice("2", "2");
+  picture->imageUrl = "http://pic.example/2.png";
+  EXPECT_EQ(ZQVNoificationListTableViewCell::plainText(text->content), "放假通知");
+  ZQVNoificationListTableViewCell textRow;
+  textRow.showCellContent(*text);
+  EXPECT_TRUE(textRow.moreButton()->isHidden());
+  EXPECT_EQ(textRow.notficationLabel()->text(), "放假通知");
+  EXPECT_DOUBLE_EQ(textRow.frame().height(), ZQVNoificationListTableViewCell::noifcationListTableviewH(*text));
+  ZQVNoificationListTableViewCell pictureRow(ZQVNoificationListTableViewCell::kPictureIdentifier);
+  pictureRow.showCellContent(*picture);
+  EXPECT_FALSE(pictureRow.moreButton()->isHidden());
+  EXPECT_NEAR(pictureRow.moreButton()->frame().maxX(), 375 - 30, 0.01);
+  EXPECT_DOUBLE_EQ(pictureRow.notficationImageView()->frame().height(), (375 - 60) * 261.0 / 643);
+  EXPECT_GT(ZQVNoificationListTableViewCell::noifcationListTableviewH(*picture),
+            ZQVNoificationListTableViewCell::noifcationListTableviewH(*text));
+
+  auto longText = notice("3", "2");
+  longText->content = std::string(3000, 'x');
+  const double h = ZQVNoificationListTableViewCell::noifcationListTableviewH(*longText);
+  EXPECT_LE(h, 600 + 21 + 25 + 15 + 15 + 15 + 1 + 15) << "text stops at 600 points";
+}
+
+TEST_F(NoticeScreens, SystemListPagesMarksReadAndOpensPictures) {
+  for (int i = 0; i < 25; ++i) systemNotice(std::to_string(100 + i), 25 - i, i == 24);
+  auto list = std::make_shared<ZQVSysInNotificationViewController>();
+  auto navigation = showInNavigation(list);
+  env.advance(1.0);
+  env.runUntilIdle();
+  EXPECT_EQ(Op::countSysinReceiveSession(), 0);
+  EXPECT_EQ(ZQVNotificationReceiveDB::getItem("100", "")->unreadCount, "0");
+  ASSERT_EQ(service.requestsTo("/02/10").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/02/10")[0].params["noticeTypes"], Json{"2"});
+  EXPECT_EQ(list->dataSource()->size(), 20u) << "the first page, then the next through the bottom rule";
+  EXPECT_EQ(list->dataSource()->front()->notieId, "105");
+  EXPECT_EQ(list->dataSource()->back()->notieId, "124");
+  EXPECT_TRUE(env.findByText(ZQVSysInNotificationViewController::kTitle));
+  shot("system-notices");
+
+  list->refreshLoad();
+  env.advance(1.1);
+  EXPECT_EQ(list->dataSource()->size(), 25u);
+  EXPECT_FALSE(list->loadAll());
+  list->refreshLoad();
+  env.advance(1.1);
+  EXPECT_TRUE(list->loadAll());
+
+  // A pulled notice is appended once.
+  systemNotice("200", 0, false);
+  list->reLoadNotification();
+  list->reLoadNotification();
+  EXPECT_EQ(list->dataSource()->size(), 26u);
+
+  // A row without a picture opens nothing; one with opens the details.
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(25, 0));
+  env.advance(0.5);
+  EXPECT_EQ(navigation->topViewController(), list);
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(24, 0));
+  env.advance(0.5);
+  auto details = std::dynamic_pointer_cast<ZQVNotificationDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(details);
+  EXPECT_EQ(details->dataSource(), list->dataSource()) << "the same list object";
+
+  posted.clear();
+  details->leftBackNavBar();
+  env.advance(0.5);
+  list->leftBackNavBar();
+  EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), 1);
+}
