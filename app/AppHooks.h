@@ -12,3 +12,6 @@ void registerSettingsHooks();
 void registerAccountRoadScreens();
 // Tells the sign-in screen's social row where the share wrapper's set-up and sign-in calls are.
 void registerSocialLoginCalls();
+// Tells the homework screens where the tab bar's homework dot and selection are and how to make the
+// spoken homework details.
+void registerHomeworkHooks();

@@ -94,6 +94,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerSettingsHooks();
   registerAccountRoadScreens();
   registerSocialLoginCalls();
+  registerHomeworkHooks();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();
