@@ -28,11 +28,13 @@ void inQueue(const char* label, std::function<void()> task) { sys::DispatchQueue
 // A page reply: the statistics from "data" itself, the homework from its "datas".
 void readPage(const sys::Json& reply, std::optional<std::vector<HomeWorkPtr>>& list,
               ZQVLearningGardenManager::Statistics& statistics) {
+  // A page without its list is no page: neither its homework nor its counts are taken.
   const sys::Json& data = dataOf(reply);
   if (!data.is_object()) return;
-  statistics = ZQVChildHomeWorkStatisticalModel::initWithDictionary(data);
   auto datas = data.find("datas");
-  if (datas != data.end() && datas->is_array()) list = ZQVLearningGardenManager::homeworksOfList(*datas);
+  if (datas == data.end() || !datas->is_array()) return;
+  statistics = ZQVChildHomeWorkStatisticalModel::initWithDictionary(data);
+  list = ZQVLearningGardenManager::homeworksOfList(*datas);
 }
 
 void pageRequest(bool finished, ZQVLearningGardenManager::PageBlock block, const std::string& lastTime,
@@ -207,9 +209,9 @@ void ZQVLearningGardenManager::spokenHomeworkDetailsAppType(const std::string& a
           onMain([block, homework] { block(homework, std::nullopt); });
         },
         [request, block](const sys::Json& reply, const sys::Error& error) {
-          // A refusal carries the server's own reply ("ZQVResult" set): that is an error. Only the
-          // stored reply handed over after a transport failure stands in for the fresh one.
-          const bool refusal = error.domain == BMNetWorkBase::kErrorDomain && error.userInfo.contains("ZQVResult");
+          // A refusal (the request engine's own error domain) carries the server's reply: that is an
+          // error. Only the stored reply handed over after a transport failure stands in.
+          const bool refusal = error.domain == BMNetWorkBase::kErrorDomain;
           if (!refusal && reply.is_object()) {
             auto homework = ZQVSpokenHomeWorkModel::initWithDictionary(dataOf(reply));
             onMain([block, homework] { block(homework, std::nullopt); });

@@ -159,6 +159,11 @@ void ZQVLearningGardenViewController::reLoadViewCtrl() {
   }
   for (const auto& head : childHeadArr_) head->removeFromSuperview();
   childHeadArr_.clear();
+  // Nothing of an earlier child stays under the prompt.
+  dataSource_.clear();
+  noClassView_.reset();
+  tableview()->setTableFooterView(nullptr);
+  tableview()->reloadData();
 }
 
 void ZQVLearningGardenViewController::loginComplete() {

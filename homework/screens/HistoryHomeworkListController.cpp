@@ -47,8 +47,8 @@ void HistoryHomeworkListController::refreshLoad() {
   std::weak_ptr<HistoryHomeworkListController> weak = self<HistoryHomeworkListController>();
   request(
       [weak](const std::optional<std::vector<HomeWorkPtr>>& list,
-             const std::shared_ptr<ZQVChildHomeWorkStatisticalModel>& statistics, const std::optional<sys::Error>&) {
-        if (auto screen = weak.lock()) screen->pageAnswered(true, list, statistics);
+             const std::shared_ptr<ZQVChildHomeWorkStatisticalModel>& statistics, const std::optional<sys::Error>& error) {
+        if (auto screen = weak.lock()) screen->pageAnswered(true, list, statistics, error);
       },
       "");
 }
@@ -66,16 +66,19 @@ void HistoryHomeworkListController::refreshLoadMoreLoad() {
   std::weak_ptr<HistoryHomeworkListController> weak = self<HistoryHomeworkListController>();
   request(
       [weak](const std::optional<std::vector<HomeWorkPtr>>& list,
-             const std::shared_ptr<ZQVChildHomeWorkStatisticalModel>& statistics, const std::optional<sys::Error>&) {
-        if (auto screen = weak.lock()) screen->pageAnswered(false, list, statistics);
+             const std::shared_ptr<ZQVChildHomeWorkStatisticalModel>& statistics, const std::optional<sys::Error>& error) {
+        if (auto screen = weak.lock()) screen->pageAnswered(false, list, statistics, error);
       },
       lastTime);
 }
 
 void HistoryHomeworkListController::pageAnswered(bool firstPage, const std::optional<std::vector<HomeWorkPtr>>& list,
-                                                 const std::shared_ptr<ZQVChildHomeWorkStatisticalModel>& statistics) {
+                                                 const std::shared_ptr<ZQVChildHomeWorkStatisticalModel>& statistics,
+                                                 const std::optional<sys::Error>& error) {
   using namespace history_list_detail;
   closeWaitView();
+  // A failure must not pass for an empty history: the parent hears of it.
+  if (error) showErr(&*error, "网络异常稍后重试");
   if (list && !list->empty()) {
     dataSource_ = insert(firstPage ? HomeworkRows{} : dataSource_, *list);
     tableview()->reloadData();

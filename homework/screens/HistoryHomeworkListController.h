@@ -48,7 +48,8 @@ class HistoryHomeworkListController : public BaseTableViewController {
  private:
   // An answer to a page; `firstPage` answers also carry the counts for the tab strip.
   void pageAnswered(bool firstPage, const std::optional<std::vector<HomeWorkPtr>>& list,
-                    const std::shared_ptr<ZQVChildHomeWorkStatisticalModel>& statistics);
+                    const std::shared_ptr<ZQVChildHomeWorkStatisticalModel>& statistics,
+                    const std::optional<sys::Error>& error);
   const HomeWorkPtr* homeworkAt(std::size_t row) const;
 
   std::shared_ptr<ZQVUserInfoModel> studentModel_;

@@ -43,7 +43,11 @@ void ZQVHomeworkDetailsViewController::reLoadHomeCompleteInfo() {
         auto screen = weak.lock();
         if (!screen) return;
         screen->closeWaitView();
-        if (!homework) return;
+        if (!homework) {
+          // Without its completion the screen would pass for a homework without a result.
+          if (error) screen->showErr(&*error, "网络异常稍后重试");
+          return;
+        }
         screen->completeModel_ = homework;
         screen->tableview()->reloadData();
         screen->createBottomSubmitView();

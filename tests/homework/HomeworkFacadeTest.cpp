@@ -158,7 +158,7 @@ TEST_F(HomeworkFacade, SpokenDetailsSendOnlyGivenIdsAndStandInOnlyAfterATranspor
   EXPECT_EQ(answers[0].first->homeworkName, "Unit 3");
 
   answers.clear();
-  service.reply("/001/14/1", Reply::withStatus(500));
+  service.reply("/001/14/1", Reply::dropped());
   Manager::spokenHomeworkDetailsHomeworkId("s-1", "30001", block);
   env.runUntilIdle();
   ASSERT_EQ(answers.size(), 1u);
@@ -174,6 +174,13 @@ TEST_F(HomeworkFacade, SpokenDetailsSendOnlyGivenIdsAndStandInOnlyAfterATranspor
   EXPECT_FALSE(answers[0].first) << "a refusal is an error, not a homework";
   ASSERT_TRUE(answers[0].second);
   EXPECT_EQ(answers[0].second->userInfo.at("ZQVMsg"), "作业已删除");
+
+  answers.clear();
+  service.reply("/001/14/1", Reply::json({{"result", 0}, {"data", {{"homeworkId", "gone"}}}}));
+  Manager::spokenHomeworkDetailsHomeworkId("s-1", "30001", block);
+  env.runUntilIdle();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].first) << "a refusal without a message is an error too";
 }
 
 TEST_F(HomeworkFacade, SpokenSubmissionReportsTheResult) {
@@ -306,4 +313,16 @@ TEST_F(HomeworkUpload, AVoiceThatCannotBeReadEndsWithAnError) {
   EXPECT_TRUE(service.requestsTo("/001/13/2").empty());
   voice->url = "http://h/v.amr";
   EXPECT_EQ(upload({}, {voice, second}), "done") << "only the first voice record is looked at";
+}
+
+TEST_F(HomeworkFacade, APageWithoutItsListBringsNeitherRowsNorCounts) {
+  for (const Json& data : {Json("text"), Json{{"finishedCount", "5"}}, Json{{"finishedCount", "5"}, {"datas", "x"}}}) {
+    service.reply("/001/12/3", Reply::result(1, "", data));
+    user = "u-" + data.dump();  // nothing stored for this user
+    auto answers = finishedPage("");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].list) << data.dump();
+    EXPECT_FALSE(answers[0].statistics) << data.dump();
+    EXPECT_FALSE(answers[0].error) << data.dump();
+  }
 }

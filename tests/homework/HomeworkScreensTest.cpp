@@ -200,6 +200,9 @@ TEST_F(HomeworkDetailsScreen, NoWrongAnswersNoButtonAndAFailureShowsOnlyTheHeade
   screen = open(1, {{"homeworkType", "1"}});
   EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->tableview(), 0), 0);
   EXPECT_EQ(button(screen), "");
+  app.advance(0.7);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.findByText("网络异常稍后重试"));
 }
 
 TEST_F(HomeworkDetailsScreen, TheButtonOpensTheScannerForThePage) {
@@ -210,7 +213,9 @@ TEST_F(HomeworkDetailsScreen, TheButtonOpensTheScannerForThePage) {
   EXPECT_TRUE(app.findByText("剩余2小时"));
   EXPECT_TRUE(app.findByText("温馨提示:"));
   auto shot = app.snapshot();
-  const ui::Color atButton = test::UiEnvironment::colorAt(shot, test::UiEnvironment::centerInWindow(*screen->bottomButton()));
+  ui::Point edge = test::UiEnvironment::centerInWindow(*screen->bottomButton());
+  edge.x = 8;  // clear of the title
+  const ui::Color atButton = test::UiEnvironment::colorAt(shot, edge);
   EXPECT_TRUE(test::near(atButton, Head::blue()));
   app.tap(*screen->bottomButton());
   app.runUntilIdle();
@@ -319,9 +324,12 @@ TEST_F(HomeworkHistoryScreen, FinishedListPagesAndTheExpiredListLoadsWhenFirstSh
 }
 
 TEST_F(HomeworkHistoryScreen, FailuresAndUnusableTimesEndQuietly) {
-  service().reply("/001/12/3", fake::Reply::withStatus(500));
+  service().reply("/001/12/3", fake::Reply::result(0, "稍后再试"));
   open();
+  app.advance(0.7);
+  app.runUntilIdle();
   EXPECT_TRUE(app.findByText("没有已完成作业"));
+  EXPECT_TRUE(app.findByText("稍后再试")) << "the failure is told, not passed off as an empty history";
   auto finished = history->finishedCrtl();
   Json odd = pageOf(10, 1, "2026-02-20");
   odd["datas"][9]["completeTime"] = "";

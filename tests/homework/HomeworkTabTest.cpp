@@ -216,8 +216,11 @@ TEST_F(HomeworkTab, AChildWithoutAClassAndAParentWithoutChildren) {
   app.runUntilIdle();
   ASSERT_TRUE(tab->noChildsView());
   EXPECT_TRUE(tab->childHeadArr().empty());
-  auto add = app.findByText("加入班级");
+  std::shared_ptr<ui::View> add;
+  for (const auto& button : app.findAllByText("加入班级"))
+    if (button->isDescendantOf(tab->noChildsView().get())) add = button;
   ASSERT_TRUE(add);
+  EXPECT_FALSE(tab->tableview()->tableFooterView()) << "the no-class view went with the child";
   app.tap(*add);
   app.runUntilIdle();
   EXPECT_EQ(addChild, 1);
