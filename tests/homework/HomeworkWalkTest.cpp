@@ -43,7 +43,7 @@ class HomeworkWalk : public HomeworkAppFixture, public ::testing::WithParamInter
 
 TEST_P(HomeworkWalk, RoadsOneToFive) {
   const Json parent = parentWith(Json::array({child("30001", "李小明"), child("30002", "李小红"), child("30003", "李小刚", false)}));
-  lists["30001"] = Json::array({homework("1", "1", 2 * 3600, "第三单元 同步练习"), homework("2", "99", 2 * 3600 + 600),
+  lists["30001"] = Json::array({homework("1", "1", 2 * 3600 + 300, "第三单元 同步练习"), homework("2", "99", 2 * 3600 + 900),
                                 homework("3", "2", 26 * 3600, "Unit 3 口语跟读"), homework("4", "4", 50 * 3600, "朗读古诗")});
   lists["30002"] = Json::array({homework("21", "3", 5 * 3600, "看图写话")});
   serveLists();
