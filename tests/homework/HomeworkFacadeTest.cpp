@@ -145,8 +145,11 @@ TEST_F(HomeworkFacade, SpokenDetailsSendOnlyGivenIdsAndStandInOnlyAfterATranspor
   service.reply("/001/14/1", Reply::result(1, "", {{"homeworkId", "s-1"}, {"homeworkName", "Unit 3"}}));
   std::vector<std::pair<std::shared_ptr<ZQVSpokenHomeWorkModel>, std::optional<sys::Error>>> answers;
   auto block = [&](const auto& homework, const auto& error) { answers.emplace_back(homework, error); };
+  // Each call runs on a queue of its own: one at a time, so the log keeps their order.
   Manager::spokenHomeworkDetailsHomeworkId("s-1", "30001", block);
+  env.runUntilIdle();
   Manager::spokenHomeworkDetailsHomeworkId("", "30001", block);
+  env.runUntilIdle();
   Manager::verboUnitId("u-9", "30001", block);
   env.runUntilIdle();
   auto sent = service.requestsTo("/001/14/1");
@@ -285,7 +288,8 @@ TEST_F(HomeworkUpload, SendsWhatIsNewInOrderAndRetriesOnlyTheRest) {
   EXPECT_EQ(a->url, "http://h/p1.png") << "kept after the failure";
   EXPECT_EQ(b->url, "");
   EXPECT_EQ(c->url, "");
-  EXPECT_EQ(service.requestsTo("/001/13/1").size(), 2u) << "the third picture is not sent";
+  ASSERT_EQ(service.requestsTo("/001/13/1").size(), 2u) << "the third picture is not sent";
+  ASSERT_TRUE(service.requestsTo("/001/13/1")[0].file("file"));
   EXPECT_EQ(service.requestsTo("/001/13/1")[0].file("file")->fileName, "homeworkImage.png");
 
   EXPECT_EQ(upload({a, onServer, b, c}), "done");

@@ -7,7 +7,7 @@
 #include "foundation/ZQVCustomExtra.h"
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
-#include "support/core/Environment.h"
+#include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
@@ -32,7 +32,7 @@ class HomeworkDataFixture : public ::testing::Test {
   // A time `seconds` from the clock's now, as the service writes times.
   static std::string at(double seconds) { return ZQVCustomExtra::nsdateToString(sys::now() + seconds); }
 
-  test::Environment env;
+  test::UiEnvironment env;  // pictures are encoded through the drawing backend
   fake::FakeService service;
   bool started = false;
   std::optional<std::string> user = std::string("20001");

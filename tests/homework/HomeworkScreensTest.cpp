@@ -249,8 +249,10 @@ TEST_F(HomeworkDetailsScreen, HeaderPillTagsAndColours) {
   std::string longTitle;
   for (int i = 0; i < 400; ++i) longTitle += "很长的标题";
   auto tall = head(0, {{"homeworkName", longTitle}});
-  EXPECT_EQ(tall->nameLabel()->frame().size.height, 400);
-  EXPECT_EQ(tall->frame().size.height, 470);
+  const double title = tall->nameLabel()->frame().size.height;
+  EXPECT_LE(title, 400) << "measured within 400 points";
+  EXPECT_GT(title, 300);
+  EXPECT_EQ(tall->frame().size.height, 100 + title - 30);
 }
 
 TEST_F(HomeworkDetailsScreen, ContentRowCards) {

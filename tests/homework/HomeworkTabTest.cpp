@@ -46,15 +46,21 @@ TEST_F(HomeworkTab, ShowsTheFirstChildsHomeworkUnderDayRowsAndSwitchesChildren) 
   EXPECT_FALSE(tab->childHintLeftImage()->isHidden());
   EXPECT_TRUE(tab->childHintRightImage()->isHidden());
 
-  // A swipe back to the first page loads the first child again; settling on the same page loads nothing.
+  // The strip settling on the first page loads the first child again; settling on the same page
+  // loads nothing.
   const auto before = service().requestsTo("/001/12/1").size();
   auto strip = tab->chlidsScrollView();
-  const ui::Point centre = app.centerInWindow(*strip);
-  app.swipe({centre.x - 150, centre.y}, {centre.x + 150, centre.y});
-  app.advance(2.0);
+  strip->setContentOffset({0, 0});
+  tab->scrollViewDidEndDecelerating(*strip);
   app.runUntilIdle();
   EXPECT_EQ(tab->childItem(), 0);
   EXPECT_EQ(service().requestsTo("/001/12/1").size(), before + 1);
+  tab->scrollViewDidEndDecelerating(*strip);
+  app.runUntilIdle();
+  EXPECT_EQ(service().requestsTo("/001/12/1").size(), before + 1);
+  tab->scrollViewDidEndDecelerating(*tab->tableview());
+  app.runUntilIdle();
+  EXPECT_EQ(service().requestsTo("/001/12/1").size(), before + 1) << "the list's own scrolling is not a switch";
 }
 
 TEST_F(HomeworkTab, ALateAnswerForAChildNoLongerChosenIsDropped) {
@@ -64,7 +70,7 @@ TEST_F(HomeworkTab, ALateAnswerForAChildNoLongerChosenIsDropped) {
   lists["30001"] = Json::array({homework("9", "1", 3600)});
   delays["30001"] = 0.6;
   tab->refreshLoad(0);
-  app.tap(*tab->childHintRightImage());
+  tab->onChildHintRightCliok();  // the arrow, while the wait overlay covers the screen
   app.runUntilIdle();
   EXPECT_EQ(tab->childItem(), 1);
   EXPECT_EQ(rowIds(), (std::vector<std::string>{"day", "21"})) << "the second child's rows stay";
