@@ -21,6 +21,9 @@ ZQVHomeworkDetailsCotentTableViewCell::ZQVHomeworkDetailsCotentTableViewCell(ui:
   setAccessoryType(ui::TableViewCellAccessoryType::None);
   setBackgroundColor(ui::Color::clear());
   setFrame({0, 0, sys::Device::screenWidth(), kCellH});
+  // The card is laid out by what it holds and may reach below the row's 100 points.
+  setClipsToBounds(false);
+  contentView()->setClipsToBounds(false);
 }
 
 void ZQVHomeworkDetailsCotentTableViewCell::showElementWithHomeworkType(int homeworkType,
