@@ -83,7 +83,9 @@ void detailRequest(bool offline, const std::string& homeworkId, const std::strin
 
 HomeworkRows insertByDay(const HomeworkRows& rows, const std::vector<HomeWorkPtr>& addArr,
                          std::string ZQVChildUpHomeWorkModel::*time) {
-  HomeworkRows result = rows;
+  HomeworkRows result;
+  result.reserve(rows.size() + 2 * addArr.size());
+  result.assign(rows.begin(), rows.end());
   std::string current;
   if (!result.empty()) {
     if (auto* day = std::get_if<std::string>(&result.back())) current = *day;
