@@ -2,6 +2,7 @@
 // over 1,000 days against 20 homework (target: within 2x), as the table lays out only visible rows.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,7 @@ void scrollScreen(test::UiEnvironment& env, ZQVLearningGardenViewController& tab
 
 void report() {
   test::UiEnvironment env;
+  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
   fake::FakeService service;
   if (!service.start()) return;
   sys::Config::set("apiHost", service.host());
@@ -61,6 +63,7 @@ void report() {
   ZQVUserInformation::userInforMationDic({{"userId", "20001"}, {"userType", "G"}, {"genearChilds", {child}}});
   auto small = openTab(env, service, 20);
   auto large = openTab(env, service, 10000);
+  std::printf("homework tab: %zu and %zu rows listed\n", small->dataSource().size(), large->dataSource().size());
   bench::ratio("homework tab scrolling per frame, 10,000 vs 20 homework", [&] { scrollScreen(env, *large); },
                [&] { scrollScreen(env, *small); }, 2.0);
 }
