@@ -15,6 +15,9 @@
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/ZQVChatManager.h"
+#include "homework/HomeworkHooks.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "messaging/MessageModelManager.h"
 #include "notices/NoticesHooks.h"
 #include "settings/ZQVSettingViewCtrl.h"
@@ -88,4 +91,29 @@ void registerNoticesHooks() {
     receiver->socialFinish(code);
     return true;
   });
+}
+
+void registerHomeworkHooks() {
+  HomeworkHooks hooks;
+  hooks.redPointShow = [](bool show) { ZQVTabBarCtrl::communicationRedPointShow(show); };
+  hooks.isSelectedTabRoot = [](const std::shared_ptr<ui::ViewController>& screen) {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    return tabBar && tabBar->selectpageIsViewCtrl(screen);
+  };
+  hooks.selectLearningGardenViewCtrl = []() -> std::shared_ptr<ZQVLearningGardenViewController> {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    if (!tabBar) return nullptr;
+    tabBar->selectLearningGardenViewCtrl();
+    return tabBar->getLearningGardenViewController();
+  };
+  hooks.spokenHomeworkDetails = [](int state, const HomeWorkPtr& homework, const std::shared_ptr<ZQVUserInfoModel>& child,
+                                   const std::shared_ptr<ZQVLineDownHomeWorkDetailsViewControllerDelegate>& delegate) {
+    auto screen = std::make_shared<ZQVSpokenHomeworkDetailsViewController>();
+    screen->setHomeworkType(state);
+    screen->setHomeModel(homework);
+    screen->setStudentModel(child);
+    screen->setDelegate(delegate);
+    return std::static_pointer_cast<ui::ViewController>(screen);
+  };
+  setHomeworkHooks(std::move(hooks));
 }

@@ -14,3 +14,6 @@ void registerAccountRoadScreens();
 void registerSocialLoginCalls();
 // Tells the notice screens where the conversation list and the share panel are.
 void registerNoticesHooks();
+// Tells the homework screens where the tab bar's homework dot and selection are and how to make the
+// spoken homework details.
+void registerHomeworkHooks();

@@ -95,6 +95,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerAccountRoadScreens();
   registerSocialLoginCalls();
   registerNoticesHooks();
+  registerHomeworkHooks();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();

@@ -19,6 +19,11 @@
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "homework/ZQVLearningGardenViewController.h"
+#include "homework/screens/ZQVHistoryHomeworkViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "app/ZQVWelComeViewController.h"
 #include "kits/ChatHub.h"
 #include "kits/ShareKit.h"
@@ -114,6 +119,37 @@ bool walk(const fs::path& screenshots, const std::string& account, const std::st
   return shoot(screenshots / "signed-in.png");
 }
 
+
+// A returning parent's homework: the tab, a synchronous homework's details, the history's two lists.
+bool homeworkWalk(const fs::path& screenshots) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  if (!tabBar) return true;
+  tabBar->selectLearningGardenViewCtrl();
+  runFor(2.0);
+  auto tab = tabBar->getLearningGardenViewController();
+  if (!tab || !shoot(screenshots / "homework-tab.png")) return false;
+  const auto& rows = tab->dataSource();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto* homework = std::get_if<HomeWorkPtr>(&rows[i]);
+    if (!homework || (*homework)->homeworkType != "1") continue;
+    tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+    runFor(1.0);
+    if (!shoot(screenshots / "homework-details.png")) return false;
+    tab->navigationController()->popToViewController(tabBar, false);
+    break;
+  }
+  tab->rightItemAction();
+  runFor(2.0);
+  if (!shoot(screenshots / "homework-finished.png")) return false;
+  auto history = std::dynamic_pointer_cast<ZQVHistoryHomeworkViewController>(topScreen());
+  if (!history) return true;
+  history->isClickItem(1, "");
+  runFor(2.0);
+  if (!shoot(screenshots / "homework-expired.png")) return false;
+  history->navigationController()->popToViewController(tabBar, false);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,7 +218,7 @@ int main(int argc, char** argv) {
     if (!shoot(screenshots / "start.png")) return 1;
     runFor(3.5);
     if (!shoot(screenshots / "root.png")) return 1;
-    if (walkAccount.empty()) return 0;
+    if (walkAccount.empty()) return ZQVUserInformation::loginUser() && !homeworkWalk(screenshots) ? 1 : 0;
     const auto colon = walkAccount.find(':');
     if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
     return walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)) ? 0 : 1;

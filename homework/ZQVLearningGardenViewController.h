@@ -1,23 +1,108 @@
 #pragma once
-#include "foundation/BaseViewController.h"
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "foundation/BaseTableViewController.h"
+#include "homework/ZQVLearningGardenManager.h"
+#include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class ScrollView;
+}  // namespace ui
 class ZQVPromptLoginView;
+class ZQVNODataErrView;
+class ZQVLGChildHeadView;
+class ZQVUserInfoModel;
 
-// The homework tab's root screen.
-// Shows its title and the "me" item; after a sign-in the "me" item is rebuilt with the new user's
-// avatar. While nobody is signed in the sign-in prompt covers it.
-class ZQVLearningGardenViewController : public BaseViewController {
+// The homework tab's root screen ("作业"). Signed in with children, a paged child switcher heads the
+// list and the chosen child's unfinished homework follows under day rows; "历史作业" opens that
+// child's history. Not signed in, without children, for a child without a class and without
+// homework it shows the matching prompt. A sign-in or sign-out rebuilds the switcher and empties the
+// rows; an answer is taken only while its child is the chosen one.
+class ZQVLearningGardenViewController : public BaseTableViewController,
+                                        public ZQVLineDownHomeWorkDetailsViewControllerDelegate {
  public:
   static constexpr const char* kTitle = "作业";
   static constexpr const char* kLoginComplete = "LEARNINGGARDEN_LOGINCOMPLETE";
+  static constexpr const char* kTransformHeadPortrait = "LEARNINGGARDEN_TRANSFORMHEADPORTRAIT";
+  static constexpr double kSwitcherHeight = 150;
+  static constexpr const char* kHomeworkCell = "ZQVRemainHomeworkTableViewCell";
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void loginComplete();
-  // Takes the sign-in prompt off, and lays it over the screen again while nobody is signed in.
+  void leftItemAction() override;
+  void rightItemAction() override;
+  void refreshLoad() override;
+  void scrollViewDidEndDeceleratingSubView(ui::ScrollView& scrollView) override;
+  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+  // Shows that child's page and homework once the switcher holds every child.
+  void goChlidPage(const std::string& childUserId);
+  void sumbitLineDownHomeWorkSuccessful() override;
+
+  void setTheNavTabBar();
   void loginView();
+  void reLoadViewCtrl();
+  void loginComplete();
+  void transformHeadPortrait();
+  void refreshLoad(int index);
+  void createChlidsScrollView();
+  void showMoreChildsHint();
+  void createChilds();
+  void goNextChild(int index);
+  void onChildHintLeftCliok();
+  void onChildHintRightCliok();
+  void addChilds();
+  void addClass();
+
+  int childItem() const { return childItem_; }
+  bool isReLogin() const { return isReLogin_; }
+  const std::optional<std::string>& selectChildId() const { return selectChildId_; }
+  const std::optional<std::vector<std::shared_ptr<ZQVUserInfoModel>>>& childs() const { return childs_; }
+  const HomeworkRows& dataSource() const { return dataSource_; }
+  const std::vector<std::shared_ptr<ZQVLGChildHeadView>>& childHeadArr() const { return childHeadArr_; }
+  const std::shared_ptr<ui::View>& chldView() const { return chldView_; }
+  const std::shared_ptr<ui::ScrollView>& chlidsScrollView() const { return chlidsScrollView_; }
+  const std::shared_ptr<ui::Label>& childHintLabel() const { return childHintLabel_; }
+  const std::shared_ptr<ui::Button>& childHintLeftImage() const { return childHintLeftImage_; }
+  const std::shared_ptr<ui::Button>& childHintRightImage() const { return childHintRightImage_; }
   const std::shared_ptr<ZQVPromptLoginView>& promptLoginView() const { return promptLoginView_; }
+  const std::shared_ptr<ZQVNODataErrView>& noChildsView() const { return noChildsView_; }
+  const std::shared_ptr<ZQVNODataErrView>& noClassView() const { return noClassView_; }
+  const std::shared_ptr<ui::View>& noHomeWorkView() const { return noHomeWorkView_; }
 
  private:
+  std::vector<std::shared_ptr<ZQVUserInfoModel>> currentChildren() const;
+  std::shared_ptr<ZQVUserInfoModel> chosenChild() const;
+  void homeworkAnswered(const std::string& childId, const std::optional<std::vector<HomeWorkPtr>>& list,
+                        const std::optional<sys::Error>& error);
+  void showNoHomeWorkView();
+  void scrollToPage(int index, bool animated);
+  // Pops the navigation back to this screen (or the tab bar holding it).
+  void popToSelf();
+
+  bool isReLogin_ = false;
+  int childItem_ = 0;
+  std::optional<std::string> selectChildId_;
+  std::optional<std::vector<std::shared_ptr<ZQVUserInfoModel>>> childs_;
+  HomeworkRows dataSource_;
+  std::vector<std::shared_ptr<ZQVLGChildHeadView>> childHeadArr_;
+  std::shared_ptr<ui::View> chldView_;
+  std::shared_ptr<ui::ImageView> chldBgImageView_;
+  std::shared_ptr<ui::ScrollView> chlidsScrollView_;
+  std::shared_ptr<ui::Label> childHintLabel_;
+  std::shared_ptr<ui::Button> childHintLeftImage_;
+  std::shared_ptr<ui::Button> childHintRightImage_;
   std::shared_ptr<ZQVPromptLoginView> promptLoginView_;
+  std::shared_ptr<ZQVNODataErrView> noChildsView_;
+  std::shared_ptr<ZQVNODataErrView> noClassView_;
+  std::shared_ptr<ui::View> noHomeWorkView_;
 };

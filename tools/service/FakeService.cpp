@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -69,6 +70,64 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
+}
+
+
+// "{{now+26h}}", "{{now-3d}}", "{{now+30m}}": the service's local time moved by that many minutes,
+// hours or days, as "yyyy-MM-dd HH:mm:ss", so demo deadlines lie around the time of the run.
+void replaceTimes(std::string& text) {
+  const std::string open = "{{now";
+  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+    const std::size_t close = text.find("}}", at);
+    if (close == std::string::npos) return;
+    const std::string offset = text.substr(at + open.size(), close - at - open.size());
+    long long seconds = 0;
+    if (!offset.empty()) {
+      if (offset.size() < 3 || (offset[0] != '+' && offset[0] != '-')) continue;
+      const char unit = offset.back();
+      const std::string digits = offset.substr(1, offset.size() - 2);
+      if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      const long long amount = std::stoll(digits);
+      const long long scale = unit == 'm' ? 60 : unit == 'h' ? 3600 : unit == 'd' ? 86400 : 0;
+      if (scale == 0) continue;
+      seconds = (offset[0] == '-' ? -amount : amount) * scale;
+    }
+    const std::time_t when = std::time(nullptr) + static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    text.replace(at, close + 2 - at, stamp);
+  }
+}
+
+// A variant of a demo reply chosen by one parameter: first <path>@<key>=<value>.json, for parameter
+// values made only of letters, digits, "-" and "_".
+std::optional<fs::path> variantFor(const fs::path& file, const sys::Json& params) {
+  if (!params.is_object()) return std::nullopt;
+  for (const auto& [key, value] : params.items()) {
+    if (!value.is_string() && !value.is_number_integer()) continue;
+    const std::string text = value.is_string() ? value.get<std::string>() : std::to_string(value.get<long long>());
+    auto plain = [](const std::string& s) {
+      return !s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") ==
+                               std::string::npos;
+    };
+    if (!plain(key) || !plain(text)) continue;
+    fs::path variant = file;
+    variant.replace_filename(file.stem().string() + "@" + key + "=" + text + file.extension().string());
+    std::error_code ec;
+    if (fs::is_regular_file(variant, ec)) return variant;
+  }
+  // Then <path>@<key>.json: the parameter is present, whatever its value (a later page).
+  for (const auto& [key, value] : params.items()) {
+    if (key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") != std::string::npos)
+      continue;
+    fs::path variant = file;
+    variant.replace_filename(file.stem().string() + "@" + key + file.extension().string());
+    std::error_code ec;
+    if (fs::is_regular_file(variant, ec)) return variant;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -177,12 +236,15 @@ struct FakeService::State {
     const bool api = request.method == "POST";
     auto path = inside(options.demoFolder / (api ? "api" : "files"), request.path, api ? ".json" : "");
     if (!path) return std::nullopt;
+    if (api)
+      if (auto variant = variantFor(*path, request.params)) path = variant;
     std::error_code ec;
     if (!fs::is_regular_file(*path, ec)) return std::nullopt;
     auto text = readText(*path);
     if (!text) return refusal(500, "the demo file for " + request.path + " cannot be read");
     if (!api) return Reply::file(std::move(*text));
     replaceAll(*text, "{{service}}", url());
+    replaceTimes(*text);
     auto json = sys::Json::parse(*text, nullptr, false);
     if (json.is_discarded()) return refusal(500, "the demo file for " + request.path + " is not JSON");
     return Reply::json(json);
