@@ -16,7 +16,14 @@
 #include "foundation/FoundationHooks.h"
 #include "groups/ZQVChatManager.h"
 #include "messaging/MessageModelManager.h"
+#include "app/UpdateVersionEngine.h"
+#include "settings/SettingsHooks.h"
 #include "settings/ZQVSettingViewCtrl.h"
+#include "settings/screens/ZQVClientHelpDetailsViewController.h"
+#include "settings/screens/ZQVClientHelpListViewController.h"
+#include "settings/screens/ZQVSettingPageViewController.h"
+#include "accounts/screens/ZQVUserInformationViewController.h"
+#include "app/ZQVTabBarCtrl.h"
 
 void registerFoundationHooks() {
   FoundationHooks hooks;
@@ -50,6 +57,48 @@ void registerSettingsHooks() {
     auto navigation = std::make_shared<ZQVRootNaviController>(std::make_shared<ZQVParentLogViewController>());
     navigation->dressNavigationBar();
     return navigation;
+  });
+  SettingsHooks hooks;
+  hooks.signOut = [] {
+    if (auto delegate = ZQVAppDelegate::shared()) delegate->logOutMethod();
+  };
+  hooks.isNewVersion = [] { return UpdateVersionEngine::upDateVersionSynchronous()->isNewVersion(); };
+  hooks.shareList = [](const std::string& text, const std::string& title, const std::string& url,
+                       const std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<void> {
+    auto social = std::make_shared<ZQVSocial>();
+    social->showShareList(text, title, url, screen);
+    return social;
+  };
+  hooks.drawerUser = [] {
+    DrawerUser shown;
+    auto user = ZQVUserInformation::loginUser();
+    if (!user) return shown;
+    shown.hasRecord = true;
+    shown.signedIn = !str(user->userId).empty();
+    shown.userType = str(user->userType);
+    shown.realName = str(user->realName);
+    shown.avatar = str(user->avatar);
+    shown.children = user->genearChilds.size();
+    return shown;
+  };
+  hooks.rootNavigation = []() -> std::shared_ptr<ui::NavigationController> {
+    auto delegate = ZQVAppDelegate::shared();
+    return delegate ? delegate->rootNaviController() : nullptr;
+  };
+  hooks.selectedTab = []() -> std::shared_ptr<ui::ViewController> {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    return tabBar ? tabBar->selectedViewController() : nullptr;
+  };
+  hooks.userInformationScreen = [] { return std::make_shared<ZQVUserInformationViewController>(); };
+  hooks.settingPageScreen = [] { return std::make_shared<ZQVSettingPageViewController>(); };
+  hooks.helpListScreen = [] { return std::make_shared<ZQVClientHelpListViewController>(); };
+  setSettingsHooks(std::move(hooks));
+  // The help article takes a finished share's result.
+  ZQVSocial::setFinishReceiver([](ui::ViewController& screen, const std::string& code) {
+    auto* article = dynamic_cast<ZQVClientHelpDetailsViewController*>(&screen);
+    if (!article) return false;
+    article->socialFinish(code);
+    return true;
   });
 }
 
