@@ -33,8 +33,9 @@ void ZQVClientHelpBotVIew::showSubView() {
     button->setTitle(title);
     button->setTitleColor(ui::Color::rgb256(51, 51, 51));
     button->titleLabel()->setFont(ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(16, 16, 15, 15)));
-    button->setImageEdgeInsets({0, 0, 0, 5});
-    button->setTitleEdgeInsets({0, 5, 0, 0});
+    // Five points apart on each side; the opposite negative insets keep the title's room whole.
+    button->setImageEdgeInsets({0, -5, 0, 5});
+    button->setTitleEdgeInsets({0, 5, 0, -5});
     button->addTarget(me, action, ui::ControlEvent::TouchUpInside);
     addSubview(button);
     return button;

@@ -179,7 +179,7 @@ void ZQVSettingTableViewController::loadLayout() {
     button->setTitle(title);
     button->setImage(ui::Image::named(picture));
     button->setTitleColor(entryColor);
-    button->setTitleEdgeInsets({0, 6, 0, 0});
+    button->setTitleEdgeInsets({0, 6, 0, -6});
     button->titleLabel()->setFont(ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(16, 16, 15, 15)));
     button->addTarget(me, action, ui::ControlEvent::TouchUpInside);
     bgView_->addSubview(button);
