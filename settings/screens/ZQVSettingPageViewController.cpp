@@ -180,7 +180,7 @@ void ZQVSettingPageViewController::outLogin() {
 void ZQVSettingPageViewController::clearCaches(std::function<void()> done) {
   // Thousands of files may go: the sweep keeps off the main loop. Each step skips what it cannot
   // open or remove, and the next still runs.
-  static auto queue = sys::DispatchQueue::serial("SETTING_CLEAR_CACHE_QUE");
+  auto queue = sys::DispatchQueue::serial("SETTING_CLEAR_CACHE_QUE");
   queue->async([done = std::move(done)] {
     ZQVDownLoadVoiceDB::emptyTable();
     ZQVDownLoadVoice::deletePathAmrAllFile();
