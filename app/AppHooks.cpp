@@ -20,7 +20,14 @@
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "messaging/MessageModelManager.h"
 #include "notices/NoticesHooks.h"
+#include "app/UpdateVersionEngine.h"
+#include "settings/SettingsHooks.h"
 #include "settings/ZQVSettingViewCtrl.h"
+#include "settings/screens/ZQVClientHelpDetailsViewController.h"
+#include "settings/screens/ZQVClientHelpListViewController.h"
+#include "settings/screens/ZQVSettingPageViewController.h"
+#include "accounts/screens/ZQVUserInformationViewController.h"
+#include "app/ZQVTabBarCtrl.h"
 
 void registerFoundationHooks() {
   FoundationHooks hooks;
@@ -55,6 +62,41 @@ void registerSettingsHooks() {
     navigation->dressNavigationBar();
     return navigation;
   });
+  SettingsHooks hooks;
+  hooks.signOut = [] {
+    if (auto delegate = ZQVAppDelegate::shared()) delegate->logOutMethod();
+  };
+  hooks.isNewVersion = [] { return UpdateVersionEngine::upDateVersionSynchronous()->isNewVersion(); };
+  hooks.shareList = [](const std::string& text, const std::string& title, const std::string& url,
+                       const std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<void> {
+    auto social = std::make_shared<ZQVSocial>();
+    social->showShareList(text, title, url, screen);
+    return social;
+  };
+  hooks.drawerUser = [] {
+    DrawerUser shown;
+    auto user = ZQVUserInformation::loginUser();
+    if (!user) return shown;
+    shown.hasRecord = true;
+    shown.signedIn = !str(user->userId).empty();
+    shown.userType = str(user->userType);
+    shown.realName = str(user->realName);
+    shown.avatar = str(user->avatar);
+    shown.children = user->genearChilds.size();
+    return shown;
+  };
+  hooks.rootNavigation = []() -> std::shared_ptr<ui::NavigationController> {
+    auto delegate = ZQVAppDelegate::shared();
+    return delegate ? delegate->rootNaviController() : nullptr;
+  };
+  hooks.selectedTab = []() -> std::shared_ptr<ui::ViewController> {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    return tabBar ? tabBar->selectedViewController() : nullptr;
+  };
+  hooks.userInformationScreen = [] { return std::make_shared<ZQVUserInformationViewController>(); };
+  hooks.settingPageScreen = [] { return std::make_shared<ZQVSettingPageViewController>(); };
+  hooks.helpListScreen = [] { return std::make_shared<ZQVClientHelpListViewController>(); };
+  setSettingsHooks(std::move(hooks));
 }
 
 void registerAccountRoadScreens() {
@@ -84,12 +126,17 @@ void registerNoticesHooks() {
     return social;
   };
   setNoticesHooks(std::move(hooks));
-  // The activity page takes a share's result.
+  // The activity page and the help article take a share's result.
   ZQVSocial::setFinishReceiver([](ui::ViewController& screen, const std::string& code) {
-    auto receiver = dynamic_cast<ZQVShareFinishReceiver*>(&screen);
-    if (!receiver) return false;
-    receiver->socialFinish(code);
-    return true;
+    if (auto* receiver = dynamic_cast<ZQVShareFinishReceiver*>(&screen)) {
+      receiver->socialFinish(code);
+      return true;
+    }
+    if (auto* article = dynamic_cast<ZQVClientHelpDetailsViewController*>(&screen)) {
+      article->socialFinish(code);
+      return true;
+    }
+    return false;
   });
 }
 
