@@ -6,12 +6,15 @@
 #include "accounts/screens/ZQVAccountManageViewController.h"
 #include "accounts/screens/ZQVAuthenticationHintView.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "accounts/screens/ZQVSocialLoginView.h"
 #include "app/ZQVAnalytcs.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVSocial.h"
 #include "app/ZQVUpdateView.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "classes/screens/ZQVAddClassViewController.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/ZQVChatManager.h"
@@ -106,6 +109,22 @@ void registerAccountRoadScreens() {
   };
   screens.disabledAccountHint = [] { ZQVAuthenticationHintView::loginStatusEnableDisable([] {}); };
   setAccountRoadScreens(std::move(screens));
+
+  // "立即加入班级" on the success page goes on to joining a class or binding a child.
+  ZQVRegisterFinishViewController::setChildRoadOpener([](ZQVRegisterFinishViewController& from, const ChildRoad& road) {
+    auto navigation = from.navigationController();
+    if (!navigation) return;
+    if (road.kind == ChildRoad::Kind::AddClass) {
+      auto screen = std::make_shared<ZQVAddClassViewController>();
+      screen->setPageType(road.pageType);
+      screen->setChildModel(road.childModel);
+      navigation->pushViewController(screen, true);
+    } else {
+      auto screen = std::make_shared<ZQVAddChildViewController>();
+      screen->setPageType(road.pageType);
+      navigation->pushViewController(screen, true);
+    }
+  });
 }
 
 void registerSocialLoginCalls() {

@@ -126,6 +126,9 @@ void ZQVAppDelegate::startup() {
   app->setIdleTimerDisabled(true);
   ZQVAnalytcs::analytcsSynchronous();
   ZQVTESTViewController::setAppDefaultConfigsWithDeveloper();
+  // Every tab bar starts dark with the green selection (the main tab bar paints its own again).
+  ui::TabBar::appearance().barTintColor = ui::Color::rgb255(30, 35, 32);
+  ui::TabBar::appearance().tintColor = ui::Color::rgb255(99, 170, 20);
   // Badge, sound and alert.
   app->registerUserNotificationSettings(7);
   app->registerForRemoteNotifications();
@@ -259,11 +262,14 @@ void ZQVAppDelegate::pushInDetailViewCtrl() {
   }
 }
 
-void ZQVAppDelegate::didBindDeviceWithError(const std::optional<sys::Error>& error) {
-  if (!error) return;
-  auto alert = std::make_shared<ui::AlertView>("", "消息推送与设备绑定失败", std::weak_ptr<ui::AlertViewDelegate>(), "OK",
+void ZQVShowAlertMessage(const std::string& message) {
+  auto alert = std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>(), "OK",
                                                std::vector<std::string>{});
   alert->show();
+}
+
+void ZQVAppDelegate::didBindDeviceWithError(const std::optional<sys::Error>& error) {
+  if (error) ZQVShowAlertMessage("消息推送与设备绑定失败");
 }
 
 void ZQVAppDelegate::didReceiveRemoteNotification(ui::Application&, const sys::Json& userInfo) {
@@ -423,7 +429,9 @@ void ZQVAppDelegate::loginChangeWithStatus(const std::string& status) {
     imKitLogin();
     return;
   }
-  sys::NotificationCenter::defaultCenter().post("loginStateChange", nullptr, sys::Json{{"status", status}});
+  // The status text is the notification's object (a std::string, alive while it is delivered);
+  // the details carry it too for observers that read those.
+  sys::NotificationCenter::defaultCenter().post("loginStateChange", &status, sys::Json{{"status", status}});
 }
 
 void ZQVAppDelegate::importDataToNewDatabase() {

@@ -20,6 +20,9 @@ struct ZQVActivityNotificationModel;
 class ZQVRootNaviController;
 class ZQVWelComeViewController;
 
+// An alert with no title, the message and one "OK" button, answered by nobody.
+void ZQVShowAlertMessage(const std::string& message);
+
 // The application's delegate and the owner of the process-wide state: the window and its root,
 // the launch options, the messaging registration and login, the icon badge, the life-cycle calls
 // passed on to the messaging kit, and the one sign-out the whole app uses. Main loop only.

@@ -54,6 +54,7 @@ void ZQVStartPageViewController::viewDidLoad() {
 
   isPage_ = true;
   setCStatusBarStyle(0);
+  setNeedsStatusBarAppearanceUpdate();
   startImageShow();
   std::weak_ptr<ZQVStartPageViewController> weak = self<ZQVStartPageViewController>();
   sys::MainLoop::shared().postDelayed(0.1, [weak] {

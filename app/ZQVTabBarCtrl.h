@@ -103,6 +103,16 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   void didFinishedReceiveOfflineMessages(const std::vector<kits::ChatMessagePtr>& messages) override;
   void didLoginFromOtherDevice() override;
   void didRemovedFromServer() override;
+  // Reconnecting (and its end) takes any wait overlay off the main screen.
+  void willAutoReconnect() override;
+  void didAutoReconnectFinishedWithError(const std::optional<sys::Error>& error) override;
+  // Nothing to do: the friend tables follow the single friend events.
+  void didUpdateBuddyList(const std::vector<std::string>& buddies, const std::vector<std::string>& changed,
+                          bool isAdd) override;
+  // Not registered for anything: the connection's state follows the reachability monitor
+  // (Connected when the internet can be reached).
+  void reachabilityChanged(const sys::Notification& notification);
+  void hideHud();
 
   // Friend events. The user name is the kit's: a person looked up for it is stored only when the
   // service answers for that same person.
@@ -121,6 +131,9 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   void playSoundAndVibration();
   void showNotificationWithMessage(const kits::ChatMessage& message);
   void didReceiveCustomCmdMessage(const kits::ChatMessage& message);
+  // The connection's state as last heard (the conversation list follows it once it exists).
+  std::optional<kits::ConnectionState> connectionState() const { return connectionState_; }
+  void didConnectionStateChanged(kits::ConnectionState state) override;
   std::optional<double> lastPlaySoundDate() const { return lastPlaySoundDate_; }
 
  private:
@@ -136,6 +149,7 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   std::shared_ptr<ZQVAddBotItemViewController> addViewCtrl_;
   std::shared_ptr<ui::View> communicationRedPoint_;
   std::shared_ptr<ui::View> discoveryRedPoint_;
+  std::optional<kits::ConnectionState> connectionState_;
   void registerNotifications();
   void showForcedSignOutAlert(const std::string& message, long tag);
   // Looks the person up and, when the service answers for that very person, stores them with

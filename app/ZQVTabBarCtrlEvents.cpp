@@ -22,7 +22,9 @@
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "server/BMNetWorkBase.h"
 #include "ui/AlertView.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Application.h"
 
 namespace {
@@ -168,11 +170,16 @@ void ZQVTabBarCtrl::didReceiveCustomCmdMessage(const kits::ChatMessage& message)
         sys::Json{{"noticeid", notice.noticeid}, {"sendid", notice.sendid}, {"groupid", notice.groupid},
                   {"title", notice.title}});
   } else if (action == "group_msg") {
-    // Applications and their answers are sent one to one, and the person the record names must be
-    // the kit's sender: an extension key alone never speaks for someone else.
+    // Applications and their answers are sent one to one. An application must come from the
+    // applicant it names: an extension key alone never speaks for someone else. An answer to the
+    // signed-in parent's own application comes from the group's keeper; all it does is have the
+    // group list fetched again from the service and the answer listed.
     if (message.messageType != kits::ChatType::Chat) return;
     auto record = ZQVChatAddGroupsModel::addGroupsWithMessageExt(message.ext());
-    if (!record || !ZQVObjectUtil::isValidString(record->userID) || record->userID != message.from) return;
+    if (!record || !ZQVObjectUtil::isValidString(record->userID)) return;
+    const int kind = ZQVChatManager::groupApplyType(*record);
+    const bool answerToMe = kind == 5 || kind == 6;
+    if (record->userID != message.from && !answerToMe) return;
     ZQVChatAddGroupDB::insertOrUpdateRecords({record});
     ZQVChatManager::sharedInstance()->didReceiveGroupApply(*record);
     ZQVUserDefaults::setAddGroupChatListHide(false);
@@ -253,6 +260,23 @@ void ZQVTabBarCtrl::didLoginFromOtherDevice() {
   chat()->asyncLogoff(false, [weak](const std::optional<sys::Error>&) {
     if (auto tabBar = weak.lock()) tabBar->showForcedSignOutAlert("你的帐号已在其他地方登录", kOtherDeviceAlertTag);
   });
+}
+
+void ZQVTabBarCtrl::willAutoReconnect() { hideHud(); }
+
+void ZQVTabBarCtrl::didAutoReconnectFinishedWithError(const std::optional<sys::Error>&) { hideHud(); }
+
+void ZQVTabBarCtrl::didUpdateBuddyList(const std::vector<std::string>&, const std::vector<std::string>&, bool) {}
+
+void ZQVTabBarCtrl::hideHud() {
+  if (isViewLoaded()) ui::ProgressHUD::hideHUDForView(view(), true);
+}
+
+void ZQVTabBarCtrl::didConnectionStateChanged(kits::ConnectionState state) { connectionState_ = state; }
+
+void ZQVTabBarCtrl::reachabilityChanged(const sys::Notification&) {
+  didConnectionStateChanged(BMNetWorkBase::reachabilityChanged() != 0 ? kits::ConnectionState::Connected
+                                                                      : kits::ConnectionState::Disconnected);
 }
 
 void ZQVTabBarCtrl::didRemovedFromServer() {

@@ -2,6 +2,7 @@
 
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVAppDelegate.h"
+#include "app/ZQVWorkNetOn_off.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/Device.h"
@@ -80,6 +81,44 @@ void ZQVWelComeViewController::buildViews() {
   loginBgView_->addSubview(pageControl_);
   loginBgView_->addSubview(loginButton_);
   loginBgView_->addSubview(startBtn_);
+  activityButton_ = std::make_shared<ui::Button>();
+  signUpButton_ = std::make_shared<ui::Button>();
+  for (auto* button : {&activityButton_, &signUpButton_}) {
+    (*button)->setHidden(true);
+    view()->addSubview(*button);
+  }
+}
+
+std::string ZQVWelComeViewController::activityPictureName(int n) {
+  const double height = sys::Device::screenHeight();
+  const char* size = height == 736 ? "6plus" : height == 667 ? "6" : height == 568 ? "5" : "4s";
+  return "othen_" + std::string(size) + "_" + std::to_string(n);
+}
+
+void ZQVWelComeViewController::showActivityButtons() {
+  std::weak_ptr<ZQVWelComeViewController> weak = self<ZQVWelComeViewController>();
+  ZQVWorkNetOn_off::sharedWorkNetOn_off()->requestOnOff([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto switches = ZQVWorkNetOn_off::sharedWorkNetOn_off();
+    const double width = sys::Device::screenWidth();
+    const double stripTop = self->loginBgView_->frame().y();
+    const int event = switches->isOn("homeLink_1") ? 1 : switches->isOn("homeLink_2") ? 2 : 0;
+    const auto place = [&](ui::Button& button, int n, double bottom) {
+      auto picture = ui::Image::named(activityPictureName(n));
+      button.setImage(picture);
+      const ui::Size size = picture ? picture->size() : ui::Size(120, 40);
+      button.setFrame(ui::Rect((width - size.width) / 2, bottom - size.height, size.width, size.height));
+      button.setHidden(false);
+    };
+    self->activityButton_->setHidden(true);
+    self->signUpButton_->setHidden(true);
+    if (event) place(*self->activityButton_, event, stripTop - 10);
+    if (switches->isOn("homeLink_baoming")) {
+      const double above = event ? self->activityButton_->frame().y() - 10 : stripTop - 10;
+      place(*self->signUpButton_, 3, above);
+    }
+  });
 }
 
 void ZQVWelComeViewController::showView2() {

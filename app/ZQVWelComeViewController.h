@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "foundation/BaseViewController.h"
 #include "ui/ScrollView.h"
@@ -28,6 +29,14 @@ class ZQVWelComeViewController : public BaseViewController, public ui::ScrollVie
   void jumpToHostView();
   void closeViewDismissAnimated();
 
+  // The event and sign-up picture buttons: made hidden, shown by showActivityButtons() as the
+  // service's switches ("/00/13") say. The welcome flow itself never asks, so they stay hidden.
+  void showActivityButtons();
+  // "othen_<size>_<n>": n 1 and 2 the event pictures, 3 the sign-up picture; size by screen height.
+  static std::string activityPictureName(int n);
+  const std::shared_ptr<ui::Button>& activityButton() const { return activityButton_; }
+  const std::shared_ptr<ui::Button>& signUpButton() const { return signUpButton_; }
+
   const std::shared_ptr<ui::ScrollView>& sv() const { return sv_; }
   const std::shared_ptr<ui::ImageView>& iv_Fir() const { return ivFir_; }
   const std::shared_ptr<ui::ImageView>& iv_Sec() const { return ivSec_; }
@@ -44,5 +53,6 @@ class ZQVWelComeViewController : public BaseViewController, public ui::ScrollVie
   std::shared_ptr<ui::ImageView> ivFir_, ivSec_, ivThird_;
   std::shared_ptr<ui::View> backView_, loginBgView_;
   std::shared_ptr<ui::Button> loginButton_, startBtn_;
+  std::shared_ptr<ui::Button> activityButton_, signUpButton_;
   std::shared_ptr<ui::PageControl> pageControl_;
 };

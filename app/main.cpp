@@ -2,13 +2,20 @@
 //
 //   vavo [--device iphone6] [--config settings.json] [--data FOLDER] [--screenshots FOLDER]
 //        [--chat-accounts FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]
+//        [--first-frame] [--idle-after SECONDS]
+//
+// For measuring: --first-frame draws the first frame of the start page and exits; --idle-after
+// runs the launch for that long, draws one frame and prints the resident memory in KB, then exits.
 //
 // Without a display (or with --screenshots) it runs the launch on the real clock and writes
 // start.png (the start page) and root.png (the screen after the root switch). With --walk and the
 // welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
 // page), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads:
 // the main screen, or the page that asks for a child's class). Then it exits.
+#include <QImage>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +157,16 @@ bool homeworkWalk(const fs::path& screenshots) {
   return true;
 }
 
+// The resident memory of this process now, in KB.
+long residentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,8 +175,14 @@ int main(int argc, char** argv) {
   fs::path data = fs::temp_directory_path() / "vavo-app";
   fs::path screenshots, chatAccounts, signIn;
   std::string walkAccount;
+  bool firstFrame = false;
+  double idleAfter = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--first-frame") {
+      firstFrame = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage("missing value after " + arg);
     const std::string value = argv[++i];
     if (arg == "--device") device = value;
@@ -169,6 +192,7 @@ int main(int argc, char** argv) {
     else if (arg == "--chat-accounts") chatAccounts = value;
     else if (arg == "--sign-in") signIn = value;
     else if (arg == "--walk") walkAccount = value;
+    else if (arg == "--idle-after") idleAfter = std::atof(value.c_str());
     else return usage("unknown option " + arg);
   }
   const sys::DeviceProfile* profile = sys::DeviceProfile::find(device);
@@ -210,6 +234,15 @@ int main(int argc, char** argv) {
 
   auto delegate = std::make_shared<ZQVAppDelegate>();
   ui::Application::shared()->launch(delegate);
+
+  if (firstFrame || idleAfter >= 0) {
+    if (idleAfter > 0) runFor(idleAfter);
+    render::Renderer renderer(render::RenderOptions{1, true});
+    const QImage frame = renderer.render(*delegate->window());
+    if (frame.isNull()) return 1;
+    if (idleAfter >= 0) std::printf("%ld\n", residentKb());
+    return 0;
+  }
 
   if (screenshots.empty() && !render::DesktopWindow::hasDisplay()) screenshots = "build/screenshots";
   if (!screenshots.empty()) {

@@ -9,11 +9,13 @@
 #include "sys/Device.h"
 #include "sys/Error.h"
 #include "sys/MainLoop.h"
+#include "sys/NotificationCenter.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -81,7 +83,35 @@ void BaseViewController::viewDidLoad() {
   auto v = view();
   v->setFrame({0, 0, screenWidth(), v->frame().height()});
   v->setBackgroundColor(backgroundGrey());
+  if (auto app = ui::Application::shared()) appDel_ = app->delegate();
 }
+
+std::shared_ptr<ui::View> BaseViewController::exView() {
+  if (!exView_) exView_ = view();
+  return exView_;
+}
+
+void BaseViewController::setupForDismissKeyboard() {
+  auto me = self<BaseViewController>();
+  std::weak_ptr<BaseViewController> weak = me;
+  auto& center = sys::NotificationCenter::defaultCenter();
+  center.addObserver(me, ui::Keyboard::WillShowNotification, [weak](const sys::Notification&) {
+    auto self = weak.lock();
+    if (!self || self->dismissKeyboardTap_) return;
+    self->dismissKeyboardTap_ = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
+      if (auto screen = weak.lock()) screen->tapAnywhereToDismissKeyboard(tap);
+    });
+    self->view()->addGestureRecognizer(self->dismissKeyboardTap_);
+  });
+  center.addObserver(me, ui::Keyboard::WillHideNotification, [weak](const sys::Notification&) {
+    auto self = weak.lock();
+    if (!self || !self->dismissKeyboardTap_) return;
+    self->view()->removeGestureRecognizer(self->dismissKeyboardTap_);
+    self->dismissKeyboardTap_.reset();
+  });
+}
+
+void BaseViewController::tapAnywhereToDismissKeyboard(ui::GestureRecognizer&) { view()->endEditing(true); }
 
 void BaseViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
@@ -413,6 +443,7 @@ void BaseViewController::leftBackNavBar() {
 }
 
 void BaseViewController::removeViewAddData() {
+  removeData(appDel_);
   removeView(hud_);
   removeView(noDataErrView_);
   removeView(nTitle_);
@@ -421,6 +452,9 @@ void BaseViewController::removeViewAddData() {
   removeView(nLeftButton_);
   removeView(nRightView_);
   removeView(nRightButton_);
+  removeData(backTitle_);
+  removeData(navTitle_);
+  removeData(navSubTitle_);
 }
 
 // --- Waits and notices ---

@@ -11,7 +11,9 @@ namespace sys {
 struct Error;
 }
 namespace ui {
+class ApplicationDelegate;
 class Button;
+class GestureRecognizer;
 class Label;
 class NavigationBar;
 class NavigationController;
@@ -145,8 +147,26 @@ class BaseViewController : public ui::ViewController {
   void bringUpdateViewToFront();
   const std::shared_ptr<UpdateViewSource>& updateView() const { return updateView_; }
   void setUpdateView(std::shared_ptr<UpdateViewSource> view) { updateView_ = std::move(view); }
+  // A spare view slot: holds the screen's own view until something else is set.
+  std::shared_ptr<ui::View> exView();
+  void setExView(std::shared_ptr<ui::View> view) { exView_ = std::move(view); }
+
+  // --- Keyboard ---
+  // While the keyboard shows, a tap anywhere on the screen's view ends editing there.
+  void setupForDismissKeyboard();
+  void tapAnywhereToDismissKeyboard(ui::GestureRecognizer& recognizer);
+
+  // --- Hooks kept for screens written against them: they do nothing ---
+  template <class T>
+  void removeData(const T&) {}
+  template <class T>
+  void setParm(const T&) {}
+  void gestureActionRequest() {}
 
   // --- Properties ---
+  // The application's delegate, noted (weakly: it holds the window that holds this screen) by
+  // viewDidLoad().
+  std::shared_ptr<ui::ApplicationDelegate> appDel() const { return appDel_.lock(); }
   const std::shared_ptr<ui::ProgressHUD>& hud() const { return hud_; }
   void setHud(std::shared_ptr<ui::ProgressHUD> hud) { hud_ = std::move(hud); }
   int cStatusBarStyle() const { return cStatusBarStyle_; }
@@ -198,4 +218,7 @@ class BaseViewController : public ui::ViewController {
   std::shared_ptr<ui::Button> nRightButton_;
   std::shared_ptr<UpdateViewSource> updateView_;
   std::shared_ptr<ui::WebView> callWebView_;
+  std::weak_ptr<ui::ApplicationDelegate> appDel_;
+  std::shared_ptr<ui::View> exView_;
+  std::shared_ptr<ui::GestureRecognizer> dismissKeyboardTap_;
 };

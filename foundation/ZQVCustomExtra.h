@@ -57,4 +57,7 @@ class ZQVCustomExtra {
   static bool stringIsNumberAndLetter(const std::string& text);
   static bool stringIsNumber(const std::string& text);
   static std::string filterHTML(const std::string& text);
+  // Kept for callers written against it: compares nothing and answers nothing.
+  template <class T>
+  static void compareSessionKey(const T&) {}
 };

@@ -99,3 +99,8 @@ std::string ZQVStringUtil::getFinanceLoanDetailStatus(const std::string& code) {
 void showHint(const std::string& text) { hint(text, 2.0, 0); }
 void showHintAfterDelay(const std::string& text, long seconds) { hint(text, double(seconds), 0); }
 void showHintYOffset(const std::string& text, double yOffset) { hint(text, 2.0, yOffset); }
+
+std::shared_ptr<ZQVStringUtil> ZQVStringUtil::getInstance() {
+  static const auto instance = std::make_shared<ZQVStringUtil>();
+  return instance;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 namespace sys {
@@ -25,6 +26,20 @@ class ZQVStringUtil {
 
   static constexpr double kNoticeSeconds = 3.0;
   static constexpr double kNoticeYOffset = 150;
+
+  // One instance for the whole process, made on first use. Its texts are a scratch pad that no
+  // screen fills in today.
+  static std::shared_ptr<ZQVStringUtil> getInstance();
+  std::string naviTitle;
+  std::string sysVersion;
+  std::string mblTag;
+  std::string appVersion;
+  std::string appFirstRunTime;
+  std::string userName;
+  std::string userPwd;
+  std::string deviceToken;
+  std::string userId;
+  bool showNavi = false;
 };
 
 // Screen hints: a text box on the app window that lets touches through, 150 points below the

@@ -1,5 +1,6 @@
 #include "foundation/ZQVUrlWebShowViewController.h"
 
+#include "net/URLCache.h"
 #include "sys/Device.h"
 
 void ZQVUrlWebShowViewController::viewDidLoad() {
@@ -8,6 +9,8 @@ void ZQVUrlWebShowViewController::viewDidLoad() {
 }
 
 void ZQVUrlWebShowViewController::loadWebPageWithString(const std::string& address) {
+  // Pages cached by other screens are fetched afresh.
+  net::URLCache::removeAllCachedResponses();
   webView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64));
   webView_->setScalesPageToFit(true);
   webView_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self<ZQVUrlWebShowViewController>()));

@@ -13,6 +13,7 @@
 #include "server/WQUserDataManager.h"
 #include "server/ZQVCache.h"
 #include "sys/Json.h"
+#include "sys/JsonText.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 #include "sys/Text.h"
@@ -48,7 +49,7 @@ struct ParsedReply {
 // list ends at its first missing value.
 ParsedReply parseReply(const std::string& body, bool withResult) {
   ParsedReply parsed;
-  sys::Json reply = sys::Json::parse(body, nullptr, false);
+  sys::Json reply = sys::parseJsonText(body);
   if (reply.is_discarded() || !reply.is_object()) return parsed;
   parsed.reply = std::move(reply);
   const long long result = resultOf(parsed.reply);
@@ -117,6 +118,20 @@ net::HttpOperation::Fields BMNetWorkBase::mendBody(const sys::Json& params, cons
   if (!params.is_null()) envelope["params"] = params;
   // Compact, raw UTF-8, "/" unescaped; escapes inside values stay, so any text arrives intact.
   return {{"moJson", envelope.dump(-1, ' ', false, sys::Json::error_handler_t::replace)}};
+}
+
+std::string BMNetWorkBase::bodyJsonStr(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c != '\n' && c != '\\') out += c;
+  }
+  return out;
+}
+
+void BMNetWorkBase::operationActionRepairParams(Success success, Failure error, Cache cache, const std::string& path,
+                                                const sys::Json& params, bool useCache) {
+  operationAction(std::move(success), std::move(error), std::move(cache), path, params, useCache);
 }
 
 BMNetWorkBase::Operation BMNetWorkBase::apiPost(const std::string& path, const sys::Json& params) {

@@ -45,6 +45,9 @@ class BMNetWorkBase : public net::HttpEngine, public std::enable_shared_from_thi
   // The core road: a stored reply younger than outOfTime seconds stands without asking the server.
   Operation operationAction(Success success, Failure error, Cache cache, const std::string& path,
                             const sys::Json& params, bool useCache, double outOfTime, bool onlyReadCache);
+  // The same as the plain form, returning nothing (kept for request classes written against it).
+  void operationActionRepairParams(Success success, Failure error, Cache cache, const std::string& path,
+                                   const sys::Json& params, bool useCache);
   // Sends up to three times; the error closure is called once, after the third failure.
   void operationActionCount(Success success, Failure error, Cache cache, const std::string& path,
                             const sys::Json& params, bool useCache);
@@ -64,6 +67,9 @@ class BMNetWorkBase : public net::HttpEngine, public std::enable_shared_from_thi
   static sys::Json getRequestPublicPath(const std::string& path);
   // The form fields of a request: {"moJson": compact JSON of the envelope with its "params"}.
   static net::HttpOperation::Fields mendBody(const sys::Json& params, const std::string& path);
+  // `text` without its line feeds and backslashes. The envelope does not go through it: taking
+  // the backslashes out of a JSON text would change what a value with a quote or a line break says.
+  static std::string bodyJsonStr(const std::string& text);
   // A name that stays inside its folder: not empty, ".", ".." nor holding a path separator.
   static bool isPlainFileName(const std::string& name);
   // The folder downloads go to (made when missing).

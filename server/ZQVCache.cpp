@@ -14,6 +14,24 @@ std::string user() { return userKeySuffix(signedInUserId()); }
 
 }  // namespace
 
+namespace zqv_cache_detail {
+
+// True when a JSON null sits anywhere in `value` (walked without recursion).
+bool holdsNull(const sys::Json& value) {
+  std::vector<const sys::Json*> pending{&value};
+  while (!pending.empty()) {
+    const sys::Json* next = pending.back();
+    pending.pop_back();
+    if (next->is_null()) return true;
+    if (next->is_structured()) {
+      for (const auto& child : *next) pending.push_back(&child);
+    }
+  }
+  return false;
+}
+
+}  // namespace zqv_cache_detail
+
 std::string ZQVCache::requestKey(const std::string& path, const sys::Json* body) {
   // The user is part of the key, so one account never sees another's cached replies.
   const std::string url = ServerSettings::currentApiHost() + path + "#" + user();
@@ -48,7 +66,7 @@ std::optional<sys::Json> ZQVCache::loadCacheWithPath(const std::string& path, co
 
 bool ZQVCache::writeCacheWithPath(const std::string& path, const sys::Json* body, const sys::Json& obj) {
   auto reply = removeSessionKeyWithCache(obj);
-  if (!reply || !shouldSaveCacheWithBody(body)) return false;
+  if (!reply || zqv_cache_detail::holdsNull(*reply) || !shouldSaveCacheWithBody(body)) return false;
   if (!ZQVCacheBase::writeCacheWithFileName(requestKey(path, body), *reply)) return false;
   updateCacheOutOfTimeWithPath(path, body);
   return true;
@@ -67,6 +85,15 @@ void ZQVCache::updateCacheOutOfTimeWithPath(const std::string& path, const sys::
 }
 
 sys::Json ZQVCache::cacheOutOfTime() { return ZQVCacheBase::cacheWithOutOfTime(); }
+
+std::optional<sys::Json> ZQVCache::addSessionKeyWithCache(const sys::Json& dictionary) {
+  if (!dictionary.is_object()) return std::nullopt;
+  return dictionary;
+}
+
+std::vector<std::string> ZQVCache::ignoreList() { return {}; }
+
+bool ZQVCache::urlInIgnore(const std::string&) { return false; }
 
 std::optional<sys::Json> ZQVCache::removeSessionKeyWithCache(const sys::Json& reply) {
   if (!reply.is_object()) return std::nullopt;

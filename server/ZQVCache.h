@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sys/JsonFwd.h"
 
@@ -10,7 +11,8 @@ class ZQVCache {
  public:
   // The stored reply of a request, when its body may be cached and the reply's "result" is 1.
   static std::optional<sys::Json> loadCacheWithPath(const std::string& path, const sys::Json* body);
-  // Stores a reply (without "sessionKey") when the body may be cached, then renews its stamp.
+  // Stores a reply (without "sessionKey") when the body may be cached, then renews its stamp. A
+  // reply holding a JSON null is not stored: the file keeps its earlier reply and stamp.
   static bool writeCacheWithPath(const std::string& path, const sys::Json* body, const sys::Json& obj);
   // True when the stored reply is still fresh: outOfTime > 0 and its stamp is younger than that.
   static bool cacheOutofTimeWithPath(const std::string& path, const sys::Json* body, double outOfTime);
@@ -20,6 +22,11 @@ class ZQVCache {
   static bool shouldSaveCacheWithBody(const sys::Json* body);
   static sys::Json cacheOutOfTime();
   static std::optional<sys::Json> removeSessionKeyWithCache(const sys::Json& reply);
+  // The dictionary as it is (with or without "sessionKey"); nothing when it is no dictionary.
+  static std::optional<sys::Json> addSessionKeyWithCache(const sys::Json& dictionary);
+  // Paths whose replies are never cached: none.
+  static std::vector<std::string> ignoreList();
+  static bool urlInIgnore(const std::string& url);
 
   // The reply file's name and the stamp's key for a request of the signed-in user.
   static std::string requestKey(const std::string& path, const sys::Json* body);

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "server/ZQVCacheTime.h"
+#include "sys/DurableFile.h"
 #include "sys/Json.h"
+#include "sys/JsonText.h"
 #include "sys/Sandbox.h"
 #include "sys/Text.h"
 
@@ -19,29 +21,8 @@ namespace {
 // Stamps are read, changed and written back; one writer at a time keeps every stamp.
 std::mutex gStampMutex;
 
-bool writeAtomically(const fs::path& path, const std::string& content) {
-  static std::atomic<unsigned> counter{0};
-  fs::path temp = path;
-  temp += ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + "-" +
-          std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << content;
-    if (!out.flush()) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
-}
-
 bool writeEntry(const fs::path& path, const sys::Json& entry) {
-  return writeAtomically(path, sys::Json{{ZQVCacheBase::key(), entry}}.dump(-1, ' ', false,
+  return sys::writeFileAtomically(path, sys::Json{{ZQVCacheBase::key(), entry}}.dump(-1, ' ', false,
                                                                           sys::Json::error_handler_t::replace));
 }
 
@@ -110,7 +91,7 @@ sys::Json ZQVCacheBase::cacheWithFileName(const std::string& name) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
-  const sys::Json file = sys::Json::parse(content.str(), nullptr, false);
+  const sys::Json file = sys::parseJsonText(content.str());
   if (file.is_object()) {
     auto it = file.find(key());
     if (it != file.end() && !it->is_null() && !it->empty()) return *it;

@@ -1,5 +1,7 @@
 #include "server/ZQVDesUtils.h"
 
+#include <cctype>
+
 #include "server/ServerSettings.h"
 #include "sys/Crypto.h"
 
@@ -87,4 +89,21 @@ std::string ZQVDesUtils::parseHexToByteArray(const std::string& hex) {
     bytes += static_cast<char>(hexDigit(hex[i]) << 4 | hexDigit(hex[i + 1]));
   }
   return bytes;
+}
+
+std::string ZQVDesUtils::parseByte2HexString(const char* bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char* p = bytes; p && *p; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
+  }
+  return out;
+}
+
+std::string ZQVDesUtils::parseByteArray2HexString(const char* bytes) {
+  std::string out = parseByte2HexString(bytes);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
 }

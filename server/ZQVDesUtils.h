@@ -23,4 +23,8 @@ class ZQVDesUtils {
   static std::string stringWithHexBytes2(const std::string& bytes);
   // Pairs of hex digits (either case) to bytes; a last unpaired digit is ignored.
   static std::string parseHexToByteArray(const std::string& hex);
+  // Two lower-case hex digits per byte up to the first zero byte.
+  static std::string parseByte2HexString(const char* bytes);
+  // The same in upper case.
+  static std::string parseByteArray2HexString(const char* bytes);
 };

@@ -7,6 +7,10 @@
 #include "sys/Error.h"
 
 // What a package check reports; every operation may be left out.
+namespace ui {
+class ViewController;
+}
+
 class ZQVHtmlVersionControlDelegate {
  public:
   virtual ~ZQVHtmlVersionControlDelegate() = default;
@@ -36,6 +40,9 @@ class ZQVHtmlVersionControl : public std::enable_shared_from_this<ZQVHtmlVersion
   std::string module() const;
   std::shared_ptr<ZQVHtmlVersionControlDelegate> delegate() const;
   void setDelegate(std::weak_ptr<ZQVHtmlVersionControlDelegate> delegate);
+  // The screen the checks were started from; held weakly and not used by the checks.
+  std::shared_ptr<ui::ViewController> controllerview() const { return controllerview_.lock(); }
+  void setControllerview(std::weak_ptr<ui::ViewController> screen) { controllerview_ = std::move(screen); }
 
  private:
   void checkPackage(bool base);
@@ -47,4 +54,5 @@ class ZQVHtmlVersionControl : public std::enable_shared_from_this<ZQVHtmlVersion
   mutable std::mutex mutex_;
   std::string module_;
   std::weak_ptr<ZQVHtmlVersionControlDelegate> delegate_;
+  std::weak_ptr<ui::ViewController> controllerview_;
 };

@@ -165,7 +165,8 @@ void ZQVParentLogViewController::buildViews() {
   bgView_->addSubview(botView_);
 
   closeBtn_ = std::make_shared<ui::Button>(ui::Rect(width - 54, 20, 44, 44));
-  closeBtn_->setImage(ui::Image::named("setting_class_f_s_close"));
+  // Grey on the white page (the alerts' white cross would not show here).
+  closeBtn_->setImage(ui::Image::named("login_close_image"));
   closeBtn_->addTarget(weakSelf, &ZQVParentLogViewController::leftItemAction, ui::ControlEvent::TouchUpInside);
   bgView_->addSubview(closeBtn_);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace kits {
 
@@ -144,15 +145,33 @@ std::string phoneLabel(const std::vector<std::string>& types) {
   return "other";
 }
 
-bool hasNonAscii(const std::string& text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+bool isHanCodePoint(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x20000 && c <= 0x3134F) || c == 0x3007;
+}
+
+// True when the UTF-8 text holds a Han character; Latin letters with accents are not Han.
+bool hasHan(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0 || i + extra >= text.size()) {
+      ++i;  // a stray or cut-off byte
+      continue;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (isHanCodePoint(c)) return true;
+    i += extra + 1;
+  }
+  return false;
 }
 
 }  // namespace
 
 std::string Person::compositeName() const {
   if (!firstName.empty() || !middleName.empty() || !lastName.empty()) {
-    if (hasNonAscii(lastName + middleName + firstName)) return lastName + middleName + firstName;
+    if (hasHan(lastName + middleName + firstName)) return lastName + middleName + firstName;
     std::string name;
     for (const auto* part : {&firstName, &middleName, &lastName}) {
       if (part->empty()) continue;
@@ -170,7 +189,10 @@ std::vector<Person> parseVCards(const std::string& text) {
   std::vector<Person> people;
   Person person;
   bool inCard = false;
-  for (const auto& line : unfold(text)) {
+  // A file saved with a UTF-8 byte-order mark would otherwise hide its first "BEGIN:VCARD".
+  const std::string_view bom = "\xEF\xBB\xBF";
+  const bool marked = text.compare(0, bom.size(), bom) == 0;
+  for (const auto& line : unfold(marked ? text.substr(bom.size()) : text)) {
     const Property property = parseProperty(line);
     if (property.name == "BEGIN" && upper(trim(property.value)) == "VCARD") {
       person = Person{};

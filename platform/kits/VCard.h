@@ -20,8 +20,8 @@ struct Person {
   std::string formattedName;  // the card's own display name
   std::vector<PhoneNumber> phones;
 
-  // The name as the address book shows it: family name first and unspaced for Chinese (and other
-  // non-Latin) names, "First Middle Last" otherwise; the card's display name, the nickname or the
+  // The name as the address book shows it: family name first and unspaced for Chinese (Han)
+  // names, "First Middle Last" otherwise (accented Latin names too); the card's display name, the nickname or the
   // organisation when the card has no name parts.
   std::string compositeName() const;
 };

@@ -102,10 +102,15 @@ bool parseHeader(ByteSource& in, WavInfo& info, sys::Error* error) {
   }
 }
 
-inline std::int16_t toInt16(float v) {
-  v = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
-  return static_cast<std::int16_t>(std::lrint(v));
+// One scale both ways: reading divides a sample by 2^(bits-1) and writing multiplies by it (the
+// top value clamped), so a sample read and written back keeps its exact value.
+inline long long toScaledSample(double v, int bits) {
+  const long long full = 1LL << (bits - 1);
+  if (std::isnan(v)) return 0;
+  return std::clamp(std::llrint(std::clamp(v, -1.0, 1.0) * static_cast<double>(full)), -full, full - 1);
 }
+
+inline std::int16_t toInt16(float v) { return static_cast<std::int16_t>(toScaledSample(v, 16)); }
 
 }  // namespace
 
@@ -301,23 +306,23 @@ bool WavWriter::writeFrames(const float* in, std::size_t frames) {
   scratch_.resize(samples * width);
   std::uint8_t* p = scratch_.data();
   for (std::size_t i = 0; i < samples; ++i) {
-    const double v = std::clamp(static_cast<double>(in[i]), -1.0, 1.0);
+    const double v = static_cast<double>(in[i]);
     switch (bits_) {
       case 8:
-        p[i] = static_cast<std::uint8_t>(std::lrint(v * 127.0) + 128);
+        p[i] = static_cast<std::uint8_t>(toScaledSample(v, 8) + 128);
         break;
       case 16:
-        put16(p + 2 * i, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lrint(v * 32767.0))));
+        put16(p + 2 * i, static_cast<std::uint16_t>(static_cast<std::int16_t>(toScaledSample(v, 16))));
         break;
       case 24: {
-        const auto s = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lrint(v * 8388607.0)));
+        const auto s = static_cast<std::uint32_t>(static_cast<std::int32_t>(toScaledSample(v, 24)));
         p[3 * i] = static_cast<std::uint8_t>(s);
         p[3 * i + 1] = static_cast<std::uint8_t>(s >> 8);
         p[3 * i + 2] = static_cast<std::uint8_t>(s >> 16);
         break;
       }
       default:
-        put32(p + 4 * i, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lrint(v * 2147483647.0))));
+        put32(p + 4 * i, static_cast<std::uint32_t>(static_cast<std::int32_t>(toScaledSample(v, 32))));
         break;
     }
   }

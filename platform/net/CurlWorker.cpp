@@ -103,6 +103,7 @@ struct Transfer {
   HttpResponse response;
   FILE* file = nullptr;
   std::int64_t resumeOffset = 0;  // bytes on disk before this transfer
+  bool createdFile = false;       // the download file did not exist before this transfer
   bool bodyStarted = false;       // the first body bytes decided where the body goes
   bool bodyToFile = false;
   bool writeFailed = false;
@@ -317,6 +318,8 @@ struct CurlWorker::State {
     }
 
     if (const auto& path = op.downloadFile()) {
+      std::error_code existing;
+      t.createdFile = !std::filesystem::exists(*path, existing);
       t.file = std::fopen(path->c_str(), "ab");
       if (!t.file) return urlError(net::url_error::kCannotCreateFile, "The download file could not be opened.");
       std::error_code ec;
@@ -345,6 +348,31 @@ struct CurlWorker::State {
     curl_multi_add_handle(multi, easy);
   }
 
+  // A file already whole on disk: asked for the bytes after its end, a server answers 416 with
+  // "Content-Range: bytes */<size>". When that size is the file's, the download is done.
+  static void settleDownload(Transfer& t, const std::filesystem::path&, HttpResponse& response) {
+    if (response.status != 416 || t.resumeOffset <= 0) return;
+    std::string range;
+    for (const auto& [name, value] : response.headers) {
+      if (sameName(name, "Content-Range")) range = value;
+    }
+    const std::string prefix = "bytes */";
+    if (range.rfind(prefix, 0) != 0) return;
+    const std::string total = range.substr(prefix.size());
+    if (total.empty() || total != std::to_string(t.resumeOffset)) return;
+    response.status = 200;
+    response.body.clear();
+    t.report(t.resumeOffset, t.resumeOffset);
+  }
+
+  // A failed download leaves nothing behind that it made itself and never wrote to; a file that
+  // was there before, or holds bytes to resume from, stays.
+  static void dropEmptyDownload(const Transfer& t, const std::filesystem::path& path) {
+    if (!t.createdFile) return;
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) std::filesystem::remove(path, ec);
+  }
+
   // Takes the transfer out of the multi handle and posts its outcome.
   void end(CURL* easy, std::optional<sys::Error> error) {
     auto it = running.find(easy);
@@ -359,6 +387,10 @@ struct CurlWorker::State {
     }
     HttpResponse response = std::move(t->response);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    if (const auto& path = t->op->downloadFile(); path && !error) settleDownload(*t, *path, response);
+    if (const auto& path = t->op->downloadFile(); path && (error || !isSuccess(response.status))) {
+      dropEmptyDownload(*t, *path);
+    }
     if (spare.size() < 16) {
       curl_easy_reset(easy);
       spare.push_back(easy);

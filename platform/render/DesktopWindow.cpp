@@ -7,6 +7,7 @@
 #include <QRasterWindow>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
@@ -33,8 +34,12 @@ class DesktopWindow::Surface : public QRasterWindow {
 
   void pump() {
     const double next = sys::MainLoop::shared().runDue();
-    // Repaint only when the tree changed since the last frame.
-    if (ui::View::displayGeneration() != painted_) requestUpdate();
+    // Repaint only when the tree changed since the last frame. update(), not requestUpdate(): a
+    // raster window paints on an update request only what was marked dirty, so a bare request
+    // paints nothing and the first frame would stay on the display.
+    // The status bar's clock changes with the minute even when nothing else does.
+    const auto minute = static_cast<std::int64_t>(sys::MainLoop::shared().now() / 60);
+    if (ui::View::displayGeneration() != painted_ || minute != paintedMinute_) update();
     // At least 60 times a second while there is work soon; otherwise wait for the next due time.
     const int wait = next < 0 ? 250 : int(std::clamp(next * 1000, 0.0, 250.0));
     timer_.start(std::max(wait, 1));
@@ -43,6 +48,7 @@ class DesktopWindow::Surface : public QRasterWindow {
  protected:
   void paintEvent(QPaintEvent*) override {
     painted_ = ui::View::displayGeneration();
+    paintedMinute_ = static_cast<std::int64_t>(sys::MainLoop::shared().now() / 60);
     const qreal dpr = devicePixelRatio();
     Renderer renderer(RenderOptions{scale_ * dpr, true});
     QImage frame = renderer.render(*window_);
@@ -75,6 +81,7 @@ class DesktopWindow::Surface : public QRasterWindow {
   double scale_;
   QTimer timer_;
   std::uint64_t painted_ = 0;
+  std::int64_t paintedMinute_ = -1;
 };
 
 DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, double scale) {
@@ -85,6 +92,8 @@ DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, double scale) {
 DesktopWindow::~DesktopWindow() = default;
 
 void DesktopWindow::show() { surface_->show(); }
+
+QWindow* DesktopWindow::qtWindow() const { return surface_.get(); }
 
 int DesktopWindow::exec() {
   show();

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+class QWindow;
+
 namespace ui {
 class Window;
 }
@@ -24,6 +26,8 @@ class DesktopWindow {
 
   // Whether a real display is there to show a window on (not the offscreen platform).
   static bool hasDisplay();
+  // The Qt window on the display (for grabbing what it shows).
+  QWindow* qtWindow() const;
 
  private:
   class Surface;

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +68,27 @@ bool replaceAtomically(const fs::path& target, std::string_view content, unsigne
 }
 
 }  // namespace
+
+bool writeFileAtomically(const fs::path& path, std::string_view content) {
+  static std::atomic<unsigned> counter{0};
+  fs::path temp = path;
+  temp += ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + "-" +
+          std::to_string(counter++);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out.flush()) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) fs::remove(temp, ec);
+  return !ec;
+}
 
 DurableFile::DurableFile(fs::path path, unsigned mode) : path_(std::move(path)), mode_(mode) {}
 

@@ -7,6 +7,11 @@
 
 namespace sys {
 
+// Replaces `path` whole through a temporary file beside it and a rename: a reader sees the old
+// content or the new, never a part. Safe from several threads at once (each writes its own
+// temporary file). Not flushed to the disk: a crash may lose the new content, never mix the two.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
 // A small file that is always replaced whole: a save writes a temporary file, flushes it to disk
 // and renames it over the old one, so a crash mid-save leaves either the old or the new content.
 // Before the file is replaced, its last known good content is kept beside it as "<name>.bak",

@@ -31,7 +31,13 @@ std::optional<Color> TabBarItem::titleColor(unsigned state) const {
   return (state & ControlState::Selected) ? selectedColor_ : normalColor_;
 }
 
-TabBar::TabBar(const Rect& frame) : View(frame) {}
+TabBar::TabBar(const Rect& frame)
+    : View(frame), barTint_(appearance().barTintColor), selectedTint_(appearance().tintColor) {}
+
+TabBarAppearance& TabBar::appearance() {
+  static TabBarAppearance shared;
+  return shared;
+}
 
 void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items) {
   items_ = std::move(items);

@@ -59,11 +59,19 @@ class TabBarDelegate {
   virtual void tabBarDidSelectItem(TabBar&, const std::shared_ptr<TabBarItem>&) {}
 };
 
+// Colours every tab bar made afterwards starts with (a bar may set its own later).
+struct TabBarAppearance {
+  std::optional<Color> barTintColor;
+  std::optional<Color> tintColor;  // the selected item's colour
+};
+
 // The bar of tabs at the bottom of a tab bar controller (49 points high): items share the width,
 // the selected one takes the tint colour. The app may add its own subviews (dots) on top.
 class TabBar : public View {
  public:
   explicit TabBar(const Rect& frame = {});
+  // Main loop only.
+  static TabBarAppearance& appearance();
 
   const std::vector<std::shared_ptr<TabBarItem>>& items() const { return items_; }
   void setItems(std::vector<std::shared_ptr<TabBarItem>> items);

@@ -32,7 +32,10 @@ class AccountsFixture : public ::testing::Test {
     setServerHooks({});
     ZQVUserInformation::resetShared();
     ZQVUserInformation::registerServerHooks();
-    setAccountsHooks({[this] { ++imLogins; }, [this] { ++noticeFetches; }});
+    AccountsHooks hooks;
+    hooks.imKitLogin = [this] { ++imLogins; };
+    hooks.queNotification = [this] { ++noticeFetches; };
+    setAccountsHooks(std::move(hooks));
     ZQVUserInfoDB::create();
     hub = kits::ChatHub::create(env.root() / "hub");
     chat = kits::LocalChatClient::create(hub);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,9 +61,27 @@ class AccountScreensFixture : public ShellFixture {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
-  void screenshot(const std::string& name) {
+  // Keeps the screen's picture beside the test binary for a person to look at, checks that no
+  // picture is missing from it, and hands it back for the test's own checks.
+  QImage screenshot(const std::string& name) {
     const auto path = std::filesystem::current_path() / "screenshots" / "accounts" / (name + ".png");
     EXPECT_TRUE(app.screenshot(path)) << name;
+    QImage shot = app.snapshot();
+    EXPECT_FALSE(test::UiEnvironment::showsPlaceholder(shot)) << name << ": a picture is missing";
+    return shot;
+  }
+  // The bar of a pushed screen: its green fills the bar and its title is drawn in white.
+  void expectBarWithTitle(const QImage& shot, const std::string& title) {
+    const ui::Rect bar(0, 20, 375, 44);
+    EXPECT_GT(test::UiEnvironment::pixelsNear(shot, bar, ui::Color::rgb256(99, 163, 9)), int(375 * 44 * 4 * 0.5))
+        << "the green bar";
+    EXPECT_TRUE(drawn(shot, title, ui::Color::white())) << title << " is drawn on the bar";
+  }
+  // Whether `text` is drawn in `ink` where its label lies.
+  bool drawn(const QImage& shot, const std::string& text, const ui::Color& ink) {
+    auto label = app.findByText(text);
+    if (!label) return false;
+    return test::UiEnvironment::pixelsNear(shot, test::UiEnvironment::frameInWindow(*label), ink) > 15;
   }
 
   std::shared_ptr<kits::LocalCamera> camera;

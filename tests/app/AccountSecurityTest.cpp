@@ -204,7 +204,7 @@ TEST_F(AccountSecurity, ThePhonePromptSaysWhetherANumberIsBound) {
 
 TEST_F(AccountSecurity, Screenshot) {
   open({{"mobile", "13800138000"}, {"email", "wf@example.com"}, {"bindings", {"12", "10", "11"}}});
-  screenshot("account-security");
+  expectBarWithTitle(screenshot("account-security"), "账户与安全");
 }
 
 }  // namespace

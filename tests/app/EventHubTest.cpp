@@ -14,7 +14,9 @@
 #include "ShellFixture.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "net/Reachability.h"
 #include "ui/AlertView.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Application.h"
 
 namespace {
@@ -247,18 +249,66 @@ TEST_F(EventHub, GroupApplyKindFollowsTheActionAndWhetherTheApplicantIsMe) {
   }
 }
 
-TEST_F(EventHub, AnAgreedApplicationRefetchesTheGroupsAndShowsTheRow) {
+// The group's keeper answers the parent's own application: the answer arrives through the kit as a
+// command from the keeper, not from the parent the record names.
+TEST_F(EventHub, AnswersToMyApplicationArriveFromTheGroupsKeeper) {
   app.hub->putGroup({"g7", "四班", "20009", {"20009"}, true});
+  for (const char* action : {"11", "12"}) {
+    ZQVUserDefaults::setAddGroupChatListHide(true);
+    kits::ChatMessage answer("20001", kits::ChatMessageBody::makeCommand("group_msg"));
+    answer.from = "20009";
+    answer.to = "20001";
+    answer.setExt({{"fromUserId", "20001"}, {"groupId", "g7"}, {"groupName", "四班"}, {"action", action}});
+    app.hub->injectMessage(answer);
+    app.runUntilIdle();
+    EXPECT_FALSE(ZQVUserDefaults::getAddGroupChatListHide()) << action;
+    const auto records = ZQVChatAddGroupDB::loadRecords();
+    ASSERT_EQ(records.size(), 1u) << action;
+    EXPECT_EQ(records[0]->actionID, action);
+  }
+
+  // An answer about someone else's application, sent by a third person, is not taken.
   ZQVUserDefaults::setAddGroupChatListHide(true);
-  ZQVChatAddGroupsModel record;
-  record.userID = "20001";
-  record.groupId = "g7";
-  record.actionID = "11";
-  ZQVChatManager::sharedInstance()->didReceiveGroupApply(record);
+  kits::ChatMessage forged("20001", kits::ChatMessageBody::makeCommand("group_msg"));
+  forged.from = "20009";
+  forged.to = "20001";
+  forged.setExt({{"fromUserId", "20077"}, {"groupId", "g7"}, {"action", "11"}});
+  app.hub->injectMessage(forged);
   app.runUntilIdle();
-  EXPECT_FALSE(ZQVUserDefaults::getAddGroupChatListHide());
-  ASSERT_EQ(ZQVChatAddGroupDB::loadRecords().size(), 1u);
-  EXPECT_EQ(ZQVChatAddGroupDB::loadRecords()[0]->actionID, "11");
+  EXPECT_TRUE(ZQVUserDefaults::getAddGroupChatListHide());
+  EXPECT_EQ(ZQVChatAddGroupDB::loadRecords()[0]->actionID, "12");
+}
+
+TEST_F(EventHub, ReconnectingTakesTheWaitOverlayOff) {
+  for (const bool finishing : {false, true}) {
+    ui::ProgressHUD::showHUDAddedTo(tabBar->view(), false);
+    ASSERT_TRUE(ui::ProgressHUD::HUDForView(tabBar->view()));
+    app.hub->injectEvent("20001", [finishing](kits::ChatDelegate& d) {
+      if (finishing) d.didAutoReconnectFinishedWithError(std::nullopt);
+      else d.willAutoReconnect();
+    });
+    app.runUntilIdle();
+    app.advance(1.0);
+    EXPECT_FALSE(ui::ProgressHUD::HUDForView(tabBar->view())) << finishing;
+  }
+  // A new friend list changes nothing by itself.
+  app.hub->injectEvent("20001", [](kits::ChatDelegate& d) { d.didUpdateBuddyList({"20009"}, {"20009"}, true); });
+  app.runUntilIdle();
+  EXPECT_EQ(vibrations(), 0);
+  EXPECT_TRUE(ZQVChatAddFriendDB::loadGroupWithPersonID("20009") == nullptr);
+}
+
+TEST_F(EventHub, ReachabilityGivesTheConnectionsState) {
+  const std::pair<net::NetworkStatus, kits::ConnectionState> cases[] = {
+      {net::NetworkStatus::NotReachable, kits::ConnectionState::Disconnected},
+      {net::NetworkStatus::ReachableViaWiFi, kits::ConnectionState::Connected},
+  };
+  for (const auto& [status, state] : cases) {
+    net::Reachability::setOverride(status);
+    tabBar->reachabilityChanged(sys::Notification("kReachabilityChangedNotification", nullptr, nullptr));
+    EXPECT_EQ(tabBar->connectionState(), state);
+  }
+  net::Reachability::setOverride(std::nullopt);
 }
 
 class FriendEvents : public EventHub {

@@ -115,10 +115,14 @@ TEST_F(HintCard, EachKindSaysWhyAndClosesItself) {
               c.texts)
         << c.kind;
     EXPECT_EQ(hint->telButton()->currentTitle(), "4001234567") << c.kind;
-    if (c.texts[2].empty()) EXPECT_EQ(hint->content2Label()->frame().height(), 21.0) << "an empty line keeps its room";
+    if (c.texts[2].empty()) {
+      EXPECT_EQ(hint->content2Label()->frame().height(), 21.0) << "an empty line keeps its room";
+    }
     // The band starts 24 points below the second line on this screen.
     EXPECT_DOUBLE_EQ(hint->band()->frame().y(), hint->content2Label()->frame().maxY() + 24) << c.kind;
-    if (c.texts[0] == "登录失败") screenshot("hint-disabled");
+    if (c.texts[0] == "登录失败") {
+      screenshot("hint-disabled");
+    }
 
     app.tapAt({10, 10});  // the dimmed area
     EXPECT_EQ(hint->superview(), app.windowPtr()) << c.kind;

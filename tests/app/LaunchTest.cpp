@@ -22,6 +22,7 @@
 #include "sys/Config.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
+#include "ui/TabBar.h"
 #include "ui/Window.h"
 
 namespace {
@@ -70,6 +71,12 @@ TEST_F(Launch, WithoutAStoredUserEndsOnTheWelcomeScreen) {
   EXPECT_EQ(app.chat->apnsCertName(), "iOSParentProduction");
   EXPECT_FALSE(app.chat->isLoggedIn());
   EXPECT_TRUE(app.requestsTo("/001/04/10").empty());  // nobody to set classes up for
+  // Tab bars made from now on start dark with the green selection.
+  EXPECT_EQ(ui::TabBar::appearance().barTintColor, ui::Color::rgb255(30, 35, 32));
+  EXPECT_EQ(ui::TabBar::appearance().tintColor, ui::Color::rgb255(99, 170, 20));
+  const ui::TabBar fresh;
+  EXPECT_EQ(fresh.barTintColor(), ui::Color::rgb255(30, 35, 32));
+  EXPECT_EQ(fresh.selectedTintColor(), ui::Color::rgb255(99, 170, 20));
 
   app.advance(0.5);
   app.runUntilIdle();

@@ -22,7 +22,10 @@ class MessagingLogin : public ::testing::Test {
     app.launch();
     token = sys::NotificationCenter::defaultCenter().addObserverForName(
         "loginStateChange", nullptr, [this](const sys::Notification& n) {
-          states.push_back(n.userInfo().value("status", ""));
+          // The status travels as the notification's object.
+          ASSERT_TRUE(n.object());
+          states.push_back(*static_cast<const std::string*>(n.object()));
+          EXPECT_EQ(n.userInfo().value("status", ""), states.back());
         });
   }
   void signIn(const Json& user) { ZQVUserInformation::userInforMationDic(user); }

@@ -258,13 +258,13 @@ TEST_F(Profile, WithoutAnAlbumOrACameraTheUserIsTold) {
 TEST_F(Profile, Screenshots) {
   app.service.reply("/03/13", fake::Reply::result(1, "", {{"2", "初中"}}));
   open(teacher("2"));
-  screenshot("profile-teacher");
+  expectBarWithTitle(screenshot("profile-teacher"), "我的资料");
   navigation()->popViewControllerAnimated(false);
   Json unnamed = test::AppEnvironment::parent();
   unnamed["realName"] = "";
   ZQVUserInformation::userInformationSucceed({{"result", 1}, {"data", unnamed}});
   push(std::make_shared<ZQVUserInformationViewController>());
-  screenshot("profile-parent-unnamed");
+  expectBarWithTitle(screenshot("profile-parent-unnamed"), "我的资料");
 }
 
 }  // namespace

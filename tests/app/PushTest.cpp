@@ -6,6 +6,7 @@
 #include "studyfeed/NewsDetailViewCtrl.h"
 #include "ShellFixture.h"
 #include "sys/Config.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 
 namespace {
@@ -51,6 +52,22 @@ TEST_F(Push, TheTokenIsStoredAndRegisteredOneAtATime) {
   EXPECT_EQ(registrations.back().params["channelId"], sys::Config::string("pushChannelId"));
   EXPECT_EQ(LoginVoradEduzRequest::pendingCount(), 0);
   EXPECT_EQ(ZQVUserDefaults::getVoradEduzDeviceId(), "7788");
+}
+
+TEST_F(Push, AFailedDeviceBindingIsShownInAPlainAlert) {
+  app.delegate->didBindDeviceWithError(std::nullopt);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  app.delegate->didBindDeviceWithError(sys::Error{"push", 3, {}});
+  const auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->title(), "");
+  EXPECT_EQ(alerts[0]->message(), "消息推送与设备绑定失败");
+  EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
+  alerts[0]->dismissWithClickedButtonIndex(0, false);
+
+  ZQVShowAlertMessage("网络异常");
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "网络异常");
 }
 
 TEST_F(Push, RoutingByNoticeTypeWhileActive) {

@@ -153,7 +153,7 @@ TEST_F(RealName, AFormWithoutARecordOnlyHearsTheName) {
 
 TEST_F(RealName, Screenshot) {
   openFor(own());
-  screenshot("real-name");
+  expectBarWithTitle(screenshot("real-name"), "姓名");
 }
 
 }  // namespace

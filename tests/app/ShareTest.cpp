@@ -1,3 +1,4 @@
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "app/ZQVAppDelegate.h"
@@ -166,6 +167,12 @@ TEST_F(Share, Screenshot) {
   install(true, true);
   showPanel();
   EXPECT_TRUE(app.screenshot(std::filesystem::current_path() / "screenshots" / "social" / "share-panel.png"));
+  const QImage shot = app.snapshot();
+  EXPECT_FALSE(test::UiEnvironment::showsPlaceholder(shot)) << "every platform's picture is there";
+  // The cancel button's white title is drawn on the panel.
+  auto cancel = app.findByText("取消");
+  ASSERT_TRUE(cancel);
+  EXPECT_GT(test::UiEnvironment::pixelsNear(shot, test::UiEnvironment::frameInWindow(*cancel), ui::Color::white()), 15);
 }
 
 TEST(ShareSignIn, OnlyAnAuthorisedSignInCallsBackWithTheKitsAccount) {

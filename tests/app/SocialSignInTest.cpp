@@ -1,3 +1,4 @@
+#include <QImage>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,15 @@ TEST_F(SocialSignIn, Screenshot) {
   app.advance(1);
   // Kept beside the test binary for a person to look at.
   EXPECT_TRUE(app.screenshot(std::filesystem::current_path() / "screenshots" / "social" / "sign-in.png"));
+  const QImage shot = app.snapshot();
+  EXPECT_FALSE(test::UiEnvironment::showsPlaceholder(shot)) << "every picture is there";
+  // The close button shows on the white page (its grey ring and cross), so a parent sees the way back.
+  EXPECT_GT(test::UiEnvironment::pixelsNear(shot, test::UiEnvironment::frameInWindow(*screen->closeBtn()),
+                                            ui::Color::rgb255(128, 128, 128), 2, 0.15),
+            40);
+  // The sign-in button in its green.
+  const ui::Point log = test::UiEnvironment::centerInWindow(*screen->logBtn());
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {log.x - 50, log.y}), ui::Color::rgb256(141, 201, 55)));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "classes/screens/ZQVAddClassViewController.h"
 #include "ShellFixture.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -17,12 +19,6 @@ using sys::Json;
 // the main screen.
 class SuccessPage : public ShellFixture {
  protected:
-  void SetUp() override {
-    ZQVRegisterFinishViewController::setChildRoadOpener(
-        [this](ZQVRegisterFinishViewController&, const ChildRoad& road) { roads.push_back(road); });
-  }
-  void TearDown() override { ZQVRegisterFinishViewController::setChildRoadOpener({}); }
-
   // Signs `user` in (in memory and stored) and pushes a page onto the current root navigation.
   std::shared_ptr<ZQVRegisterFinishViewController> open(int type, int pageType, const Json& user) {
     app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", user}});
@@ -40,8 +36,6 @@ class SuccessPage : public ShellFixture {
     if (!inClass) c["classes"] = Json::array();
     return c;
   }
-
-  std::vector<ChildRoad> roads;
 };
 
 TEST_F(SuccessPage, EachTypeShowsItsTitleButtonAndFooter) {
@@ -74,23 +68,29 @@ TEST_F(SuccessPage, EachTypeShowsItsTitleButtonAndFooter) {
   }
 }
 
+// The hand-over goes through what the app registers at launch, as a parent's tap does.
 TEST_F(SuccessPage, JoiningAClassTakesTheLastChildWithoutOne) {
   launchAndWait();
   Json parent = test::AppEnvironment::parent();
   parent["genearChilds"] = Json::array({child("31", false), child("32", false), child("33", true)});
   auto page = open(1, 1, parent);
   app.tap(*page->mainButton());
-  ASSERT_EQ(roads.size(), 1u);
-  EXPECT_EQ(roads[0].kind, ChildRoad::Kind::AddClass);
-  ASSERT_TRUE(roads[0].childModel);
-  EXPECT_EQ(str(roads[0].childModel->userId), "32");
+  app.runUntilIdle();
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join) << "立即加入班级 leads to joining a class";
+  EXPECT_EQ(join->pageType(), 1);
+  ASSERT_TRUE(join->childModel());
+  EXPECT_EQ(str(join->childModel()->userId), "32");
+  EXPECT_TRUE(app.findByText("加入班级")) << "its title is drawn";
 
   parent["genearChilds"] = Json::array();
   page = open(2, 1, parent);
-  page->buttonClick();
-  ASSERT_EQ(roads.size(), 2u);
-  EXPECT_EQ(roads[1].kind, ChildRoad::Kind::AddChild);
-  EXPECT_EQ(roads[1].pageType, 1);
+  app.tap(*page->mainButton());
+  app.runUntilIdle();
+  auto bind = topAs<ZQVAddChildViewController>();
+  ASSERT_TRUE(bind) << "without children the parent binds one first";
+  EXPECT_EQ(bind->pageType(), 1);
+  EXPECT_TRUE(app.findByText("绑定孩子"));
 }
 
 TEST_F(SuccessPage, LeavingIntoTheAppBuildsTheMainScreen) {

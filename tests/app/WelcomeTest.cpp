@@ -1,5 +1,7 @@
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVWelComeViewController.h"
+#include "app/ZQVWorkNetOn_off.h"
+#include "sys/Json.h"
 #include "ShellFixture.h"
 #include "accounts/ZQVUserInformation.h"
 #include "ui/Button.h"
@@ -36,6 +38,34 @@ TEST_F(Welcome, ThreeGuidePicturesAndTheTwoButtons) {
   EXPECT_TRUE(app.findByText("随便看看"));
   EXPECT_EQ(welcome->pageControl()->numberOfPages(), 3);
   EXPECT_EQ(welcome->pageControl()->currentPage(), 0);
+}
+
+// The event and sign-up pictures stay hidden in the welcome flow, which never asks for the
+// switches; asked, they follow them.
+TEST_F(Welcome, EventPicturesFollowTheServicesSwitchesOnlyWhenAsked) {
+  EXPECT_TRUE(app.requestsTo("/00/13").empty());
+  EXPECT_TRUE(welcome->activityButton()->isHidden());
+  EXPECT_TRUE(welcome->signUpButton()->isHidden());
+  EXPECT_EQ(ZQVWelComeViewController::activityPictureName(3), "othen_6_3");
+
+  app.service.reply("/00/13", sys::Json{{"result", 1},
+                                       {"msg", ""},
+                                       {"data", {{"homeLink_1", "0"}, {"homeLink_2", "1"}, {"homeLink_baoming", 1}}}});
+  welcome->showActivityButtons();
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/00/13").size(), 1u);
+  EXPECT_EQ(ZQVWorkNetOn_off::sharedWorkNetOn_off()->onoffDic().value("homeLink_2", ""), "1");
+  EXPECT_FALSE(welcome->activityButton()->isHidden());
+  EXPECT_EQ(welcome->activityButton()->currentImage(), ui::Image::named("othen_6_2"));
+  EXPECT_FALSE(welcome->signUpButton()->isHidden());
+  EXPECT_LT(welcome->signUpButton()->frame().maxY(), welcome->activityButton()->frame().y());
+
+  // Switched off again: both go.
+  app.service.reply("/00/13", sys::Json{{"result", 1}, {"msg", ""}, {"data", sys::Json::object()}});
+  welcome->showActivityButtons();
+  app.runUntilIdle();
+  EXPECT_TRUE(welcome->activityButton()->isHidden());
+  EXPECT_TRUE(welcome->signUpButton()->isHidden());
 }
 
 TEST_F(Welcome, PagingMovesThePageControl) {

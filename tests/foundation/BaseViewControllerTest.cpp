@@ -12,6 +12,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
+#include "ui/TextField.h"
 #include "ui/WebView.h"
 
 namespace test {
@@ -95,6 +96,47 @@ TEST_F(BaseScreenTest, RemoveViewAddDataTakesEveryBarViewOff) {
     EXPECT_TRUE(barViews(tag).empty()) << tag;
   EXPECT_EQ(a->hud()->superview(), nullptr);
   EXPECT_NE(a->nTitle(), nullptr) << "the views stay kept";
+}
+
+// While the keyboard shows, a tap anywhere on a screen set up for it ends the typing.
+TEST_F(BaseScreenTest, ATapAnywhereDismissesTheKeyboardOnceSetUp) {
+  auto screen = std::make_shared<SampleScreen>("资料");
+  showInNavigation(screen);
+  auto field = std::make_shared<ui::TextField>(ui::Rect(20, 100, 200, 40));
+  screen->view()->addSubview(field);
+  screen->setupForDismissKeyboard();
+  const auto recognizersBefore = screen->view()->gestureRecognizers().size();
+
+  env.tap(*field);
+  ASSERT_TRUE(field->isFirstResponder());
+  EXPECT_EQ(screen->view()->gestureRecognizers().size(), recognizersBefore + 1) << "the tap listens while typing";
+  env.tapAt({150, 400});
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(screen->view()->gestureRecognizers().size(), recognizersBefore) << "and goes with the keyboard";
+
+  // Without the set-up, a tap elsewhere leaves the keyboard up.
+  auto other = std::make_shared<SampleScreen>("其他");
+  nav->pushViewController(other, false);
+  env.runUntilIdle();
+  auto second = std::make_shared<ui::TextField>(ui::Rect(20, 100, 200, 40));
+  other->view()->addSubview(second);
+  env.tap(*second);
+  env.tapAt({150, 400});
+  EXPECT_TRUE(second->isFirstResponder());
+}
+
+TEST_F(BaseScreenTest, SpareSlotsAndInertHooks) {
+  auto screen = std::make_shared<SampleScreen>("资料");
+  showInNavigation(screen);
+  EXPECT_EQ(screen->exView(), screen->view()) << "the screen's own view until something else is set";
+  auto spare = std::make_shared<ui::View>();
+  screen->setExView(spare);
+  EXPECT_EQ(screen->exView(), spare);
+  EXPECT_EQ(screen->appDel(), ui::Application::shared()->delegate());
+  screen->setParm(std::string("x"));
+  screen->removeData(screen->appDel());
+  screen->gestureActionRequest();
+  EXPECT_EQ(screen->navTitle(), "资料") << "the inert hooks change nothing";
 }
 
 TEST_F(BaseScreenTest, TheBackItemIsSixtyWideForItsDefaultTextAndGrowsWithALongerOne) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "foundation/BaseTableViewCell.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
 #include "foundation/ZQVUrlWebShowViewController.h"
+#include "sys/Sandbox.h"
 #include "ScreenFixture.h"
 #include "ui/Controls.h"
 #include "ui/ImageView.h"
@@ -51,12 +55,17 @@ TEST_F(CellTest, WebPageScreenLoadsOnceAndItsOverlayLeavesWithIt) {
   ui::WebEngine::shared().setOutcome("https://vavo.example/", slow);
   auto root = std::make_shared<SampleScreen>("首页");
   showInNavigation(root);
+  // A picture another screen stored stays no longer than the next page load.
+  const auto stored = sys::Sandbox::caches() / "ImageCache" / "stored.png";
+  std::filesystem::create_directories(stored.parent_path());
+  std::ofstream(stored) << "png";
   auto page = std::make_shared<ZQVUrlWebShowViewController>();
   page->urlStr = "https://vavo.example/help";
   page->webTitle = "帮助";
   nav->pushViewController(page, false);
   env.runUntilIdle();
   EXPECT_EQ(ui::WebEngine::shared().loads().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(stored)) << "the stored responses were emptied first";
   EXPECT_NE(env.findByText("帮助"), nullptr);
   ASSERT_NE(page->hud(), nullptr);
   EXPECT_EQ(page->hud()->labelText(), "加载中....");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "foundation/ZQVCustomExtra.h"
 #include "support/core/Environment.h"
 #include "sys/Device.h"
@@ -114,6 +116,9 @@ TEST_F(CustomExtra, InputChecks) {
   EXPECT_TRUE(ZQVCustomExtra::stringIsNumber("0123"));
   EXPECT_FALSE(ZQVCustomExtra::stringIsNumber("12a"));
 }
+
+// Kept for callers written against it; it answers nothing.
+static_assert(std::is_void_v<decltype(ZQVCustomExtra::compareSessionKey(std::string("key")))>);
 
 TEST_F(CustomExtra, FilterHtml) {
   EXPECT_EQ(ZQVCustomExtra::filterHTML("<p>hello<br/>world</p>"), "helloworld");

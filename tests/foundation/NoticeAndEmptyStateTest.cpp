@@ -83,6 +83,17 @@ TEST_F(NoticeTest, HintsTimeAndOffset) {
   EXPECT_DOUBLE_EQ(overlays()[0]->yOffset(), 170);
 }
 
+TEST(StringUtil, OneSharedInstanceStartsEmpty) {
+  auto shared = ZQVStringUtil::getInstance();
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(ZQVStringUtil::getInstance(), shared);
+  EXPECT_TRUE(shared->userId.empty());
+  EXPECT_FALSE(shared->showNavi);
+  shared->naviTitle = "作业";
+  EXPECT_EQ(ZQVStringUtil::getInstance()->naviTitle, "作业");
+  shared->naviTitle.clear();
+}
+
 TEST(StringUtil, CharNumberAndStatusTables) {
   EXPECT_EQ(ZQVStringUtil::charNumber("ab"), 2);
   EXPECT_EQ(ZQVStringUtil::charNumber("张三"), 4);  // U+5F20, U+4E09: no zero byte

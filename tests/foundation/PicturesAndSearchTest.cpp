@@ -226,7 +226,10 @@ TEST_F(SearchTest, ConversationsMatchByDisplayNameOrGroupName) {
     return MessageDirection{m.from == "parent01", m.messageType == kits::ChatType::GroupChat};
   };
   setFoundationHooks(hooks);
-  ZQVChatManager::sharedInstance()->setGroupInfo({std::make_shared<ZQVChatGroupModel>(ZQVChatGroupModel{"王家群", "group01"})});
+  auto group = std::make_shared<ZQVChatGroupModel>();
+  group->groupName = "王家群";
+  group->imGroupId = "group01";
+  ZQVChatManager::sharedInstance()->setGroupInfo({group});
   sys::Json names = {{"toConversavtionName", "王老师"}, {"fromConversavtionName", "家长"}};
   std::vector<std::shared_ptr<kits::ChatConversation>> conversations = {
       conversation("teacher01", "parent01", kits::ChatType::Chat, names),        // sent: named by the receiver

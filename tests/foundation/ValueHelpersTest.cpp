@@ -2,6 +2,7 @@
 
 #include "foundation/ValueExtensions.h"
 #include "foundation/ZQVBaseModel.h"
+#include "foundation/ZQVColorUtil.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "sys/Json.h"
 
@@ -86,6 +87,38 @@ TEST(ValueExtensions, ExtraInfoIsAbsentUntilSet) {
   const Json info{{"classInfo", "c1"}};
   holder.setExtraInfo(&info);
   EXPECT_EQ((*holder.extraInfo())["classInfo"], "c1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColorUtil, HexTextsGiveTheirColourAndAnythingElseBlack) {
+  const ui::Color teal = ui::Color::rgb255(0x31, 0xad, 0xda);
+  const ui::Color black = ui::Color::black();
+  const std::pair<const char*, ui::Color> cases[] = {
+      {"31adda", teal},       {"31ADDA", teal},     {"#31adda", teal},      {"0x31adda", teal},
+      {"0X#31adda", teal},    {" \n31adda\t ", teal}, {"31add", black},     {"31adda0", black},
+      {"#31add", black},      {"", black},          {"0x31add", black},     {"31adzz", black},
+      {"#0X31adda", black},   {"31 ada", black},
+  };
+  for (const auto& [text, colour] : cases) EXPECT_EQ(ZQVColorUtil::colorFromHexRGB(text), colour) << '"' << text << '"';
+}
+
+TEST(ColorUtil, ComponentsAndPalette) {
+  EXPECT_EQ(ZQVColorUtil::colorFromR(255, 0, 127.5f), (ui::Color{1, 0, 0.5, 1}));
+  const std::pair<ui::Color, const char*> palette[] = {
+      {ZQVColorUtil::colorWithblue(), "31adda"},  {ZQVColorUtil::colorWithred(), "de3e3e"},
+      {ZQVColorUtil::colorWithgreen(), "9ad000"}, {ZQVColorUtil::colorWithblueH(), "0a8bb5"},
+      {ZQVColorUtil::colorWithredH(), "eb4b4b"},  {ZQVColorUtil::colorWithgreenH(), "8eb816"},
+      {ZQVColorUtil::colorWithEqua(), "a6a5a7"},
+  };
+  for (const auto& [colour, hex] : palette) {
+    const std::string code = hex;
+    const auto part = [&](int i) { return std::stoi(code.substr(2 * i, 2), nullptr, 16); };
+    EXPECT_EQ(colour, ui::Color::rgb255(part(0), part(1), part(2))) << hex;
+  }
+  EXPECT_EQ(ZQVColorUtil::colorWithCellHeight(), (ui::Color{0, 0, 0, 0.6}));
 }
 
 }  // namespace

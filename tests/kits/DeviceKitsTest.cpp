@@ -130,6 +130,31 @@ TEST_F(DeviceKitsTest, VCardsGiveCompositeNamesAndEveryNumber) {
   EXPECT_EQ(loose[0].compositeName(), "李雷");
 }
 
+TEST_F(DeviceKitsTest, VCardFileWithAByteOrderMarkKeepsItsFirstCard) {
+  const auto people = kits::parseVCards("\xEF\xBB\xBF" "BEGIN:VCARD\r\nN:李;雷\r\nEND:VCARD\r\n"
+                                        "BEGIN:VCARD\r\nN:韩;梅梅\r\nEND:VCARD\r\n");
+  ASSERT_EQ(people.size(), 2u);
+  EXPECT_EQ(people[0].compositeName(), "李雷");
+}
+
+// Only Han names go family name first without a space; accented and other Latin names keep the
+// Western order.
+TEST_F(DeviceKitsTest, OnlyHanNamesGoFamilyFirst) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"N:Müller;Jürgen", "Jürgen Müller"},
+      {"N:Ñúñez;José", "José Ñúñez"},
+      {"N:Дмитриев;Иван", "Иван Дмитриев"},
+      {"N:欧阳;娜娜", "欧阳娜娜"},
+      {"N:𠀋;明", "𠀋明"},  // a Han character beyond the basic plane
+      {"N:Smith;李", "Smith李"},
+  };
+  for (const auto& [line, name] : cases) {
+    const auto people = kits::parseVCards(std::string("BEGIN:VCARD\n") + line + "\nEND:VCARD\n");
+    ASSERT_EQ(people.size(), 1u) << line;
+    EXPECT_EQ(people[0].compositeName(), name) << line;
+  }
+}
+
 TEST_F(DeviceKitsTest, AddressBookShowsPeopleOnlyOnceAllowed) {
   kits::LocalAddressBook book;
   book.setVCardFile(test::Environment::dataFile("kits/contacts.vcf"));

@@ -300,6 +300,41 @@ TEST_F(DownloadTest, ErrorPageNeverLandsInTheFile) {
   EXPECT_NE(op->response().body.find("nothing is served"), std::string::npos);
 }
 
+// A file already whole on disk (its download record lost): the server has nothing after its end.
+TEST_F(DownloadTest, AFileAlreadyWholeOnDiskIsAFinishedDownload) {
+  service.serveFile("/files/a.bin", content);
+  writeFile(file, content);
+  auto op = engine.operationWithPath("/files/a.bin");
+  op->setDownloadFile(file);
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.response) << (outcome.error ? outcome.error->localizedDescription() : "");
+  EXPECT_EQ(service.requestsTo("/files/a.bin")[0].header("Range"), "bytes=100000-");
+  EXPECT_TRUE(readFile(file) == content) << "the file stays as it was";
+  ASSERT_FALSE(outcome.progress.empty());
+  EXPECT_EQ(outcome.progress.back(), (std::pair<std::int64_t, std::int64_t>{100'000, 100'000}));
+
+  // A longer file on disk than the server holds is no finished download of this one.
+  writeFile(file, content + "tail");
+  auto longer = engine.operationWithPath("/files/a.bin");
+  longer->setDownloadFile(file);
+  const auto refused = run(longer);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, 416);
+}
+
+TEST_F(DownloadTest, AFailedDownloadLeavesNoEmptyFileBehind) {
+  auto op = engine.operationWithPath("/files/missing.bin");
+  op->setDownloadFile(file);
+
+  const auto outcome = run(op);
+
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, 404);
+  EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(DownloadTest, UnwritableFileIsReported) {
   service.serveFile("/files/a.bin", content);
   auto op = engine.operationWithPath("/files/a.bin");

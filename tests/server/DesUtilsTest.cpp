@@ -46,6 +46,10 @@ TEST_F(DesUtils, HexConversions) {
   EXPECT_EQ(Des::stringWithHexBytes2(std::string("\x00\x0f\xa0\xff", 4)), "000fa0ff");
   EXPECT_EQ(Des::parseHexToByteArray("000FA0ff"), std::string("\x00\x0f\xa0\xff", 4));
   EXPECT_EQ(Des::parseHexToByteArray("abc"), "\xab");  // the unpaired digit is ignored
+  // The zero-terminated forms stop at the first zero byte and pad single digits.
+  EXPECT_EQ(Des::parseByte2HexString("\x01\x0f\xa0\xff\0\x22"), "010fa0ff");
+  EXPECT_EQ(Des::parseByteArray2HexString("\x01\x0f\xa0\xff\0\x22"), "010FA0FF");
+  EXPECT_EQ(Des::parseByte2HexString(""), "");
 }
 
 }  // namespace

@@ -63,6 +63,27 @@ TEST_F(DownLoadVoice, DownloadsOnceThenServesTheRecord) {
   EXPECT_EQ(content, "AMR-DATA");
 }
 
+// A voice file on disk without its record: the server has nothing after its end (416), and the
+// file is a finished download, kept and recorded.
+TEST_F(DownLoadVoice, AWholeFileOnDiskWithoutItsRecordIsKept) {
+  service.serveFile("/v/3.amr", "AMR-WHOLE");
+  const fs::path onDisk = sys::Sandbox::documents() / "downLoad" / Voice::voiceFileName(url("/v/3.amr"));
+  fs::create_directories(onDisk.parent_path());
+  std::ofstream(onDisk, std::ios::binary) << "AMR-WHOLE";
+  std::optional<ZQVRecordingVoiceModel> got;
+  std::optional<sys::Error> error;
+  Voice::downLoadVoiceAction([&](const auto& r) { got = *r; }, [&](const auto& e) { error = e; }, nullptr,
+                             url("/v/3.amr"));
+  env.runUntilIdle();
+  ASSERT_TRUE(got) << (error ? error->localizedDescription() : "no outcome");
+  ASSERT_EQ(service.requestsTo("/v/3.amr").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/v/3.amr")[0].header("Range"), "bytes=9-");
+  std::ifstream in(onDisk);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "AMR-WHOLE");
+  EXPECT_TRUE(ZQVDownLoadVoiceDB::getOneItem1(url("/v/3.amr")));
+}
+
 TEST_F(DownLoadVoice, RecordFormReportsOnTheMainQueue) {
   service.serveFile("/v/2.mp3", "MP3");
   ZQVRecordingVoiceModel model;

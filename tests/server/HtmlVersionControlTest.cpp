@@ -8,6 +8,7 @@
 #include "server/ZQVHtmlVersionControl.h"
 #include "sys/Json.h"
 #include "sys/Sandbox.h"
+#include "ui/ViewController.h"
 
 namespace {
 
@@ -59,6 +60,14 @@ TEST_F(HtmlVersionControl, AsksForBothPackagesFromVersionOne) {
   EXPECT_TRUE(control->getDiscoveryComplete());
   EXPECT_FALSE(control->getIsDiscoveryDetction());
   EXPECT_EQ(delegate->noUpdate, 1);
+}
+
+TEST_F(HtmlVersionControl, HoldsItsScreenWeakly) {
+  auto screen = std::make_shared<ui::ViewController>();
+  control->setControllerview(screen);
+  EXPECT_EQ(control->controllerview(), screen);
+  screen.reset();
+  EXPECT_FALSE(control->controllerview());
 }
 
 TEST_F(HtmlVersionControl, RefusalWithResultZeroCountsAsCurrent) {

@@ -12,6 +12,7 @@
 #include "server/WQUserDataManager.h"
 #include "server/WebServerURLRequest.h"
 #include "server/ZQVCache.h"
+#include "server/ZQVDownLoadEngine.h"
 #include "server/ZQVDownLoadFile.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/Json.h"
@@ -158,6 +159,8 @@ TEST_F(NetWorkBase, ResultCodeRoad) {
       {"refusal without msg", fake::Reply::json({{"result", 0}}), "error", {}, true},
       {"msg without result", fake::Reply::json({{"msg", "m"}}), "error", {{"ZQVMsg", "m"}}, true},
       {"no JSON", fake::Reply::text("<html>busy</html>"), "error", {}, false},
+      {"JSON, a NUL and more", fake::Reply::text(std::string("{\"result\":1}\0tail", 17)), "error", {}, false},
+      {"JSON and a NUL at the end", fake::Reply::text(std::string("{\"result\":1}\0", 13)), "error", {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +199,26 @@ TEST_F(NetWorkBase, TransportFailuresCarryTheEnginesErrorAndTheCachedReply) {
   send("/03/4", nullptr, false);
   ASSERT_EQ(calls.errors.size(), 1u);
   EXPECT_EQ(calls.errors[0].domain, sys::url_error::kDomain);
+}
+
+// A reply nested tens of thousands of levels deep would have its copy and its stored text recurse
+// until the stack ran out: it is refused as no JSON, and nothing is stored.
+TEST_F(NetWorkBase, RepliesNestedTooDeepAreNoJson) {
+  const std::size_t levels = 60'000;
+  const std::string deep = "{\"result\":1,\"data\":" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  service.reply("/05/9", fake::Reply::text(deep));
+  send("/05/9", nullptr, true);
+  ASSERT_FALSE(calls.order.empty());
+  EXPECT_EQ(calls.order.back(), "error");
+  EXPECT_TRUE(calls.replies.empty());
+  EXPECT_FALSE(ZQVCache::loadCacheWithPath("/05/9", nullptr));
+
+  // Nesting of an ordinary depth still passes.
+  const std::string fine = "{\"result\":1,\"data\":" + std::string(100, '[') + std::string(100, ']') + "}";
+  service.reply("/05/9", fake::Reply::text(fine));
+  calls = {};
+  send("/05/9", nullptr, true);
+  EXPECT_EQ(calls.order.back(), "success");
 }
 
 TEST_F(NetWorkBase, CachedReplyComesFirstThenTheFreshOne) {
@@ -352,6 +375,19 @@ TEST_F(Download, FailureRemovesTheFile) {
   EXPECT_FALSE(fs::exists(target));
 }
 
+// Asked for again when the file is already whole, the server has nothing after its end (416 with
+// the file's size): the download is finished and the file kept.
+TEST_F(Download, AWholeFileOnDiskIsAFinishedDownload) {
+  service.serveFile("/files/w.amr", content);
+  const fs::path target = fs::path(BMNetWorkBase::downLoadFolder()) / "w.amr";
+  std::ofstream(target, std::ios::binary) << content;
+  download("w.amr", service.url() + "/files/w.amr");
+  ASSERT_EQ(path, target.string()) << (error ? error->localizedDescription() : "");
+  EXPECT_EQ(file(target), content);
+  ASSERT_FALSE(fractions.empty());
+  EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+}
+
 TEST_F(Download, OnlyPlainFileNames) {
   service.serveFile("/files/p.zip", "zip");
   const fs::path outside = sys::Sandbox::documents() / "escaped.zip";
@@ -364,6 +400,68 @@ TEST_F(Download, OnlyPlainFileNames) {
   }
   EXPECT_FALSE(fs::exists(outside));
   EXPECT_TRUE(service.requestsTo("/files/p.zip").empty());
+}
+
+TEST_F(NetWorkBase, RepairParamsFormSendsAsThePlainForm) {
+  service.reply("/05/4", Json{{"result", 1}, {"data", "v"}});
+  const Json params{{"a", "1"}};
+  request->operationActionRepairParams(onSuccess(), onError(), onCache(), "/05/4", params, true);
+  env.runUntilIdle();
+  EXPECT_EQ(calls.order, (std::vector<std::string>{"success"}));
+  ASSERT_EQ(service.requestsTo("/05/4").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/05/4")[0].params, params);
+  EXPECT_TRUE(ZQVCache::loadCacheWithPath("/05/4", &params)) << "the reply was stored";
+}
+
+TEST_F(NetWorkBase, BodyJsonStrDropsLineFeedsAndBackslashes) {
+  EXPECT_EQ(BMNetWorkBase::bodyJsonStr("{\n  \"u\": \"http:\\/\\/h\\/a\",\n  \"q\": \"\\\"x\"\n}"),
+            "{  \"u\": \"http://h/a\",  \"q\": \"\"x\"}");
+  EXPECT_EQ(BMNetWorkBase::bodyJsonStr(""), "");
+}
+
+// The stand-alone downloader: the whole file in memory, one write into the download folder.
+TEST_F(Download, StandAloneEngineWritesTheFileAndLetsGoOfItsClosures) {
+  service.serveFile("/files/e.bin", content);
+  std::optional<std::string> done;
+  int failures = 0;
+  std::vector<double> seen;
+  auto engine = ZQVDownLoadEngine::downLoadFileAction([&](const std::string& p) { done = p; },
+                                                      [&](const Json&) { ++failures; },
+                                                      [&](double f) { seen.push_back(f); }, "e.bin",
+                                                      service.url() + "/files/e.bin");
+  EXPECT_EQ(engine, ZQVDownLoadEngine::shared());
+  EXPECT_EQ(engine->fileFileName(), "e.bin");
+  EXPECT_EQ(fs::path(engine->fileFilePath()), sys::Sandbox::documents() / "downLoad");
+  env.runUntilIdle();
+  const fs::path target = fs::path(BMNetWorkBase::downLoadFolder()) / "e.bin";
+  ASSERT_EQ(done, target.string());
+  EXPECT_EQ(file(target), content);
+  EXPECT_EQ(failures, 0);
+  ASSERT_FALSE(seen.empty());
+  for (double f : seen) EXPECT_EQ(f, 1.0);
+  EXPECT_FALSE(engine->holdsClosures());
+  EXPECT_TRUE(engine->connectionData().empty());
+
+  // A missing file: the error closure once, nothing written, the closures let go.
+  done.reset();
+  ZQVDownLoadEngine::downLoadFileAction([&](const std::string& p) { done = p; }, [&](const Json& nothing) {
+    EXPECT_TRUE(nothing.is_null());
+    ++failures;
+  }, nullptr, "gone.bin", service.url() + "/files/gone.bin");
+  env.runUntilIdle();
+  EXPECT_EQ(failures, 1);
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(fs::exists(fs::path(BMNetWorkBase::downLoadFolder()) / "gone.bin"));
+  EXPECT_FALSE(engine->holdsClosures());
+  EXPECT_FALSE(engine->isDownloading());
+
+  // Cancelled: nothing is called.
+  ZQVDownLoadEngine::downLoadFileAction([&](const std::string& p) { done = p; }, [&](const Json&) { ++failures; },
+                                        nullptr, "c.bin", service.url() + "/files/e.bin");
+  engine->cancelConnection();
+  env.runUntilIdle();
+  EXPECT_FALSE(done);
+  EXPECT_EQ(failures, 1);
 }
 
 TEST_F(NetWorkBase, HostQueryAlwaysGoesToTheDefaultHost) {

@@ -64,6 +64,29 @@ TEST_F(ReplyCache, StoredReplyLosesItsSessionKey) {
   EXPECT_EQ(ZQVCache::loadCacheWithPath("/05/1", nullptr), ok);
 }
 
+// A reply holding a JSON null anywhere is not stored: the earlier reply and its stamp stay.
+TEST_F(ReplyCache, AReplyWithANullKeepsTheEarlierOne) {
+  ASSERT_TRUE(ZQVCache::writeCacheWithPath("/05/1", nullptr, ok));
+  const Json stamps = ZQVCache::cacheOutOfTime();
+  env.advance(60);
+  for (const Json& withNull : {Json{{"result", 1}, {"data", nullptr}},
+                               Json{{"result", 1}, {"data", {{"list", {1, nullptr}}}}}}) {
+    SCOPED_TRACE(withNull.dump());
+    EXPECT_FALSE(ZQVCache::writeCacheWithPath("/05/1", nullptr, withNull));
+    EXPECT_EQ(ZQVCache::loadCacheWithPath("/05/1", nullptr), ok);
+    EXPECT_EQ(ZQVCache::cacheOutOfTime(), stamps) << "no stamp renewed";
+  }
+}
+
+TEST_F(ReplyCache, SessionKeyAdderAndIgnoreListAreInert) {
+  const Json withKey{{"sessionKey", "k"}, {"a", 1}};
+  EXPECT_EQ(ZQVCache::addSessionKeyWithCache(withKey), withKey);
+  EXPECT_EQ(ZQVCache::addSessionKeyWithCache(ok), ok);
+  EXPECT_FALSE(ZQVCache::addSessionKeyWithCache(Json::array({1})));
+  EXPECT_TRUE(ZQVCache::ignoreList().empty());
+  EXPECT_FALSE(ZQVCache::urlInIgnore("/05/1"));
+}
+
 TEST_F(ReplyCache, LoadingAnUnknownRequestLeavesAnEmptyFile) {
   EXPECT_FALSE(ZQVCache::loadCacheWithPath("/05/9", nullptr));
   const fs::path file = ZQVCacheBase::filePathWithFileName(ZQVCache::requestKey("/05/9", nullptr));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/ui/UiEnvironment.h"
+#include "sys/MainLoop.h"
 #include "ui/Controls.h"
 #include "ui/Window.h"
 
@@ -251,13 +252,19 @@ TEST_F(SmallControls, SpinnerShowsOnlyWhileTurningAndStopsItsTicks) {
   EXPECT_TRUE(UiEnvironment::isShown(*spinner));
 }
 
+// A spinner let go while it turns is freed at once (its tick holds it weakly), and its last tick,
+// finding it gone, schedules nothing more.
 TEST_F(SmallControls, SpinnerGoneWhileTurningLeavesNothingBehind) {
+  std::weak_ptr<ui::ActivityIndicatorView> gone;
   {
     auto spinner = std::make_shared<ui::ActivityIndicatorView>();
     spinner->startAnimating();
+    gone = spinner;
   }
+  EXPECT_TRUE(gone.expired()) << "nothing keeps a turning spinner alive";
   env.advance(1);
   env.runUntilIdle();
+  EXPECT_LT(sys::MainLoop::shared().runDue(), 0) << "no tick is left scheduled";
 }
 
 TEST_F(SmallControls, ProgressBarFillsItsFractionOfTheTrack) {

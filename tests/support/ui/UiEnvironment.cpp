@@ -143,6 +143,34 @@ ui::Color UiEnvironment::colorAt(const QImage& snapshot, ui::Point point, double
   return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
 }
 
+int UiEnvironment::pixelsNear(const QImage& snapshot, const ui::Rect& area, const ui::Color& color, double scale,
+                              double tolerance) {
+  int count = 0;
+  const int x0 = std::max(0, int(area.x() * scale)), y0 = std::max(0, int(area.y() * scale));
+  const int x1 = std::min(snapshot.width(), int(area.maxX() * scale));
+  const int y1 = std::min(snapshot.height(), int(area.maxY() * scale));
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const QColor c = snapshot.pixelColor(x, y);
+      count += near({c.redF(), c.greenF(), c.blueF(), 1}, color.withAlpha(1), tolerance);
+    }
+  }
+  return count;
+}
+
+bool UiEnvironment::showsPlaceholder(const QImage& snapshot) {
+  // The placeholder's cross is (230, 0, 160); the app draws nothing in that colour.
+  const ui::Color magenta = ui::Color::rgb255(230, 0, 160);
+  const ui::Rect all(0, 0, snapshot.width(), snapshot.height());
+  return pixelsNear(snapshot, all, magenta, 1, 0.08) > 20;
+}
+
+ui::Rect UiEnvironment::frameInWindow(const ui::View& view) {
+  const ui::Point origin = centerInWindow(view);
+  const ui::Size size = view.bounds().size;
+  return {origin.x - size.width / 2, origin.y - size.height / 2, size.width, size.height};
+}
+
 bool near(const ui::Color& a, const ui::Color& b, double t) {
   return std::abs(a.r - b.r) <= t && std::abs(a.g - b.g) <= t && std::abs(a.b - b.b) <= t && std::abs(a.a - b.a) <= t;
 }

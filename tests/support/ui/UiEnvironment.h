@@ -68,6 +68,13 @@ class UiEnvironment : public Environment {
   bool screenshot(const std::filesystem::path& path, double scale = 2);
   // The colour of the screen at a window point in a snapshot.
   static ui::Color colorAt(const QImage& snapshot, ui::Point point, double scale = 2);
+  // Pixels within `area` (window points) near `color`: a text's ink, a picture's colour.
+  static int pixelsNear(const QImage& snapshot, const ui::Rect& area, const ui::Color& color, double scale = 2,
+                        double tolerance = 0.12);
+  // Whether a missing picture's placeholder (its magenta cross) shows anywhere.
+  static bool showsPlaceholder(const QImage& snapshot);
+  // Where a view lies in window points.
+  static ui::Rect frameInWindow(const ui::View& view);
 
  private:
   std::shared_ptr<ui::Window> window_;

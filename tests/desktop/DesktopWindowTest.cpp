@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWindow>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "accounts/screens/ZQVParentLogViewController.h"
+#include "app/ZQVAppDelegate.h"
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVWelComeViewController.h"
+#include "render/DesktopWindow.h"
+#include "support/app/AppEnvironment.h"
+#include "sys/MainLoop.h"
+#include "ui/Button.h"
+#include "ui/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private X server for the test: Xvfb on a display it picks itself. Made before anything in the
+// process talks to Qt, so the app's window opens on it through the xcb platform.
+class XvfbDisplay {
+ public:
+  XvfbDisplay() {
+    if (!fs::exists("/usr/bin/Xvfb")) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1000x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  }
+  ~XvfbDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  // Runs Qt's event loop (which drives the app's main loop) until `done` or `seconds` pass.
+  bool runUntil(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  // What the X server shows in the window (not what the app would draw).
+  QImage onScreen() const {
+    return QGuiApplication::primaryScreen()->grabWindow(desktop->qtWindow()->winId()).toImage();
+  }
+  std::shared_ptr<ui::ViewController> top() const {
+    auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app->window().rootViewController());
+    return navigation ? navigation->topViewController() : nullptr;
+  }
+  // The colour the display shows at a window point.
+  ui::Color shownAt(ui::Point point) const { return test::UiEnvironment::colorAt(onScreen(), point, 1); }
+  // Whether the display shows `color` around a window point for a while (frames follow the app).
+  bool displays(ui::Point point, const ui::Color& color, double seconds) {
+    return runUntil([&] { return test::near(shownAt(point), color, 0.1); }, seconds);
+  }
+  void click(ui::Point point) {
+    const std::string command = "xdotool mousemove --window " + std::to_string(desktop->qtWindow()->winId()) + " " +
+                                std::to_string(int(point.x)) + " " + std::to_string(int(point.y)) +
+                                " mousedown 1 sleep 0.05 mouseup 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  XvfbDisplay x;
+  std::unique_ptr<test::AppEnvironment> app;
+  std::unique_ptr<render::DesktopWindow> desktop;
+};
+
+// As a new parent sees it on a real display: the start page, then the welcome screen on its own,
+// then a click on "登录/注册" opens the sign-in screen. Each step is checked in the pixels the X
+// server holds for the window.
+TEST_F(DesktopWindowTest, FramesFollowTheAppFromTheStartPageToSignIn) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  app = std::make_unique<test::AppEnvironment>();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  ASSERT_TRUE(render::DesktopWindow::hasDisplay());
+  // The program's own clock: time passes by itself, as for a person.
+  sys::MainLoop::shared().useRealClock();
+  app->launch();
+  desktop = std::make_unique<render::DesktopWindow>(app->delegate->window(), 1);
+  desktop->show();
+
+  // The start page: the launch picture's theme green fills the window.
+  const ui::Color themeGreen = ui::Color::rgb255(99, 163, 9);
+  ASSERT_TRUE(displays({187, 300}, themeGreen, 3.0)) << "the start page is shown";
+
+  // Three seconds later the welcome screen takes over: its white bottom strip and green button.
+  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<ZQVWelComeViewController>(top()) != nullptr; }, 6.0));
+  auto welcome = std::dynamic_pointer_cast<ZQVWelComeViewController>(top());
+  const ui::Point login = test::UiEnvironment::centerInWindow(*welcome->loginButton());
+  EXPECT_TRUE(displays({login.x, 667 - 5}, ui::Color::white(), 3.0)) << "the welcome strip is shown";
+  EXPECT_TRUE(displays({login.x - 60, login.y}, themeGreen, 3.0)) << "the sign-in button is drawn";
+
+  // A click where "登录/注册" is shown opens the sign-in screen, and the display follows.
+  click(login);
+  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<ZQVParentLogViewController>(top()) != nullptr; }, 3.0))
+      << "the click reached the button";
+  auto signIn = std::dynamic_pointer_cast<ZQVParentLogViewController>(top());
+  const ui::Point logButton = test::UiEnvironment::centerInWindow(*signIn->logBtn());
+  EXPECT_TRUE(displays({logButton.x - 60, logButton.y}, ui::Color::rgb256(141, 201, 55), 3.0))
+      << "the sign-in button of the sign-in screen is drawn";
+  const QImage last = onScreen();
+  last.save(QString::fromStdString((fs::current_path() / "desktop-sign-in.png").string()));
+}
+
+}  // namespace
