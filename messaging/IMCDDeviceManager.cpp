@@ -125,9 +125,11 @@ double IMCDDeviceManager::imPeekRecorderVoiceMeter() {
 }
 
 bool IMCDDeviceManager::imCheckMicrophoneAvailability() {
-  auto granted = std::make_shared<bool>(false);
-  media::AudioSession::sharedInstance().requestRecordPermission([granted](bool answer) { *granted = answer; });
-  return *granted;
+  // The answer arrives later on the main loop; the permission it records is known at once, so the
+  // result is that rather than a flag that is still unset on return.
+  auto& session = media::AudioSession::sharedInstance();
+  session.requestRecordPermission(nullptr);
+  return session.recordPermission() == media::RecordPermission::Granted;
 }
 
 // --- Playing ---

@@ -139,7 +139,9 @@ void IMMessageToolBar::setupSubviews() {
   inputTextView_->setBorderColor(ui::Color::white(0.8));
   inputTextView_->setBorderWidth(0.65);
   inputTextView_->setCornerRadius(6);
-  previousTextViewContentHeight_ = getTextViewContentH(*inputTextView_);
+  // The empty field's height as the row applies it (never below the one-line height).
+  previousTextViewContentHeight_ =
+      std::min(std::max(getTextViewContentH(*inputTextView_), kMinTextHeight), maxTextInputViewHeight_);
 
   recordButton_ = std::make_shared<ui::Button>(inputTextView_->frame());
   recordButton_->titleLabel()->setFont(ui::Font::systemFont(15));

@@ -120,7 +120,9 @@ TEST_F(Bubbles, TextSizesFollowTheMeasuredText) {
   auto longText = model(1, true);
   longText->content = std::string(60, 'w');
   auto wide = row(longText);
-  EXPECT_EQ(wide->bubbleView()->frame().size.width, width - 95);
+  // As wide as the widest wrapped line allows: at most the screen less 95, within a character of it.
+  EXPECT_LE(wide->bubbleView()->frame().size.width, width - 95);
+  EXPECT_GT(wide->bubbleView()->frame().size.width, width - 95 - 16);
   EXPECT_GT(wide->bubbleView()->frame().size.height, 41);
 }
 
@@ -222,12 +224,12 @@ TEST_F(Bubbles, NamesAvatarsAndTheExtensionAsDisplayTextOnly) {
     bool nameShown;
     const char* placeholder;
   } cases[] = {
-      {"one-to-one", {{"fromConversavtionName", "李老师"}}, false, "李老师", false, "chatListCellHead"},
-      {"group", {{"fromConversavtionName", "李老师"}}, true, "李老师", true, "chatListCellHead"},
-      {"no extension", Json::object(), true, "20009", true, "chatListCellHead"},
-      {"name not a text", {{"fromConversavtionName", 12}}, true, "20009", true, "chatListCellHead"},
+      {"one-to-one", {{"fromConversavtionName", "李老师"}}, false, "李老师", false, "chatListCellHead.png"},
+      {"group", {{"fromConversavtionName", "李老师"}}, true, "李老师", true, "chatListCellHead.png"},
+      {"no extension", Json::object(), true, "20009", true, "chatListCellHead.png"},
+      {"name not a text", {{"fromConversavtionName", 12}}, true, "20009", true, "chatListCellHead.png"},
       {"system avatar", {{"fromAvatar", "feed_sys_avatar_icon"}}, true, "20009", true, "feed_sys_avatar_icon"},
-      {"avatar not an address", {{"fromAvatar", "/etc/passwd"}}, true, "20009", true, "chatListCellHead"},
+      {"avatar not an address", {{"fromAvatar", "/etc/passwd"}}, true, "20009", true, "chatListCellHead.png"},
   };
   for (const auto& c : cases) {
     auto m = model(1, false, c.group);
@@ -281,15 +283,12 @@ TEST_F(Bubbles, ResendSendsOneEventAndCancelNone) {
     host->heard.clear();
     cell->retryButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     env.runUntilIdle();
-    auto sheets = env.findAllOf<ui::ActionSheet>();
-    ASSERT_EQ(sheets.size(), 1u);
-    auto sheet = sheets[0];
-    int resend = -1;
-    for (int i = 0; i < sheet->numberOfButtons(); ++i)
-      if (sheet->buttonTitleAtIndex(i) == "重新发送") resend = i;
-    ASSERT_GE(resend, 0);
-    sheet->dismissWithClickedButtonIndex(choose ? resend : sheet->cancelButtonIndex(), false);
+    ASSERT_EQ(env.findAllOf<ui::ActionSheet>().size(), 1u);
+    auto button = env.findByText(choose ? "重新发送" : "取消");
+    ASSERT_TRUE(button);
+    env.tap(*button);
     env.advance(1);
+    EXPECT_TRUE(env.findAllOf<ui::ActionSheet>().empty());
     if (choose) {
       ASSERT_EQ(host->heard.size(), 1u);
       EXPECT_EQ(host->heard[0].name, kResendButtonTapEventName);

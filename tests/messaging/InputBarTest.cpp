@@ -119,7 +119,10 @@ TEST_F(InputBar, AnAtAsksForAMemberOnlyAfterNoLetterOrDigit) {
 }
 
 TEST_F(InputBar, AChosenNameGoesBehindTheAtWithABlank) {
-  type("你好@");
+  type("你好");
+  env.type("@");
+  env.runUntilIdle();
+  ASSERT_FALSE(delegate->events.empty());
   ASSERT_EQ(delegate->events.back(), "at");
   bar->setTextViewTextWithAt("李老师");
   EXPECT_EQ(bar->inputTextView()->text(), "你好@李老师 ");

@@ -4,6 +4,7 @@
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
 #include "support/ui/UiEnvironment.h"
+#include "ui/Button.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 
