@@ -139,6 +139,11 @@ void IMMessageToolBar::setupSubviews() {
   inputTextView_->setBorderColor(ui::Color::white(0.8));
   inputTextView_->setBorderWidth(0.65);
   inputTextView_->setCornerRadius(6);
+  // One line of the field's font fills the 36-point field, whatever the font's line height.
+  const ui::EdgeInsets inset = inputTextView_->textContainerInset();
+  const double oneLine = getTextViewContentH(*inputTextView_) - inset.top - inset.bottom;
+  const double pad = std::max(0.0, std::floor((kMinTextHeight - oneLine) / 2));
+  inputTextView_->setTextContainerInset({pad, inset.left, pad, inset.right});
   // The empty field's height as the row applies it (never below the one-line height).
   previousTextViewContentHeight_ =
       std::min(std::max(getTextViewContentH(*inputTextView_), kMinTextHeight), maxTextInputViewHeight_);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "kits/ChatMessage.h"
@@ -107,15 +109,19 @@ TEST_F(Bubbles, PictureAndVoiceSizesAndRowHeights) {
 
 TEST_F(Bubbles, TextSizesFollowTheMeasuredText) {
   const double width = sys::Device::screenWidth();
-  auto word = model(1, false);
-  word->content = "好";
-  auto cell = row(word);
-  EXPECT_EQ(cell->bubbleView()->frame().size.height, 41);
-  EXPECT_EQ(rowHeight(*word), 82);
-  // Only white space: the bubble of the minimum size.
+  // One line: its measured height plus 20 (never under 41); the row adds 20 and 22.
+  for (const char* text : {"ok", "好"}) {
+    auto word = model(1, false);
+    word->content = text;
+    const double line = IMChatTextBubbleView::measuredText(text).height;
+    EXPECT_EQ(row(word)->bubbleView()->frame().size.height, std::max(line + 20, 41.0)) << text;
+    EXPECT_EQ(rowHeight(*word), std::floor(std::max(line + 20, 40.0) + 20) + 22) << text;
+  }
+  // Only white space: an empty bubble of the minimum size (text rows are never under 82).
   auto blank = model(1, false);
   blank->content = "  \n ";
   EXPECT_EQ(row(blank)->bubbleView()->frame().size, (ui::Size{25, 41}));
+  EXPECT_EQ(rowHeight(*blank), 82);
   // A long text wraps at the screen's width less 120.
   auto longText = model(1, true);
   longText->content = std::string(60, 'w');
