@@ -213,9 +213,8 @@ std::shared_ptr<MessageModel> ZQVFeedback::rowForReply(const sys::Json& reply) {
                                    {"toAvatar", userAvatar},
                                    {"toConversavtionName", userName}});
   }
-  row->status = isTrue(reply, "is_failed") ? 3 : 2;
-  row->messageId = textOf(reply, "reply_id");
-  row->message->messageId = row->messageId;
+  row->message->deliveryState = isTrue(reply, "is_failed") ? kits::DeliveryState::Failed : kits::DeliveryState::Delivered;
+  row->message->messageId = textOf(reply, "reply_id");
   return row;
 }
 

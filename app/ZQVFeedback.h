@@ -10,7 +10,7 @@
 #include "sys/JsonFwd.h"
 #include "ui/AlertView.h"
 
-struct MessageModel;
+class MessageModel;
 namespace sys {
 struct Error;
 }

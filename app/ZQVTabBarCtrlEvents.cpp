@@ -13,6 +13,7 @@
 #include "groups/ZQVChatTables.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatMessage.h"
+#include "messaging/EmoticonTextConverter.h"
 #include "messaging/IMCDDeviceManager.h"
 #include "messaging/MessageModelManager.h"
 #include "notices/ZQVOperationGroupNotice.h"
@@ -44,7 +45,7 @@ std::string extText(const kits::ChatMessage& message, const char* key) {
 // The summary of a message's first body for a notification.
 std::string summary(const kits::ChatMessageBody& body) {
   switch (body.type) {
-    case kits::BodyType::Text: return body.text;
+    case kits::BodyType::Text: return EmoticonTextConverter::convertToSystemEmoticons(body.text);
     case kits::BodyType::Image: return "[图片]";
     case kits::BodyType::Video: return "[视频]";
     case kits::BodyType::Location: return "[位置]";
@@ -120,7 +121,9 @@ void ZQVTabBarCtrl::showNotificationWithMessage(const kits::ChatMessage& message
     const std::string text = message.messageBodies.empty() ? "" : summary(message.messageBodies.front());
     // The kit's sender, shown by the display name the sender's app attached when there is one.
     std::string sender = MessageModelManager::modelWithMessage(message)->username;
-    if (message.ext().contains("fromConversavtionName")) sender = extText(message, "fromConversavtionName");
+    // Any peer writes the extension: only a text names the sender.
+    if (const auto it = message.ext().find("fromConversavtionName"); it != message.ext().end() && it->is_string())
+      sender = it->get<std::string>();
     if (message.messageType == kits::ChatType::GroupChat) {
       auto group = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID(message.conversationChatter);
       if (!group || group->groupName == message.conversationChatter) return;

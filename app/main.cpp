@@ -24,6 +24,7 @@
 
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "app/DemoChatSeed.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
@@ -56,8 +57,9 @@ namespace {
 int usage(const std::string& why) {
   std::fprintf(stderr,
                "%s\nusage: vavo [--device iphone6] [--config SETTINGS.json] [--data FOLDER] [--screenshots FOLDER]\n"
-               "            [--chat-accounts FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]\n"
+               "            [--chat-accounts FILE] [--chat-history FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]\n"
                "  --chat-accounts  JSON list of {\"username\", \"password\"} the local messaging service knows\n"
+               "  --chat-history   JSON of demo groups and messages for the local messaging service\n"
                "  --sign-in        a sign-in reply stored as the signed-in parent before launch\n"
                "  --walk           headless: page the welcome screen and sign in with this account\n",
                why.c_str());
@@ -173,7 +175,7 @@ int main(int argc, char** argv) {
   std::string device = "iphone6";
   fs::path config = fs::path(VAVO_SOURCE_DIR) / "config" / "settings.example.json";
   fs::path data = fs::temp_directory_path() / "vavo-app";
-  fs::path screenshots, chatAccounts, signIn;
+  fs::path screenshots, chatAccounts, chatHistory, signIn;
   std::string walkAccount;
   bool firstFrame = false;
   double idleAfter = -1;
@@ -190,6 +192,7 @@ int main(int argc, char** argv) {
     else if (arg == "--data") data = value;
     else if (arg == "--screenshots") screenshots = value;
     else if (arg == "--chat-accounts") chatAccounts = value;
+    else if (arg == "--chat-history") chatHistory = value;
     else if (arg == "--sign-in") signIn = value;
     else if (arg == "--walk") walkAccount = value;
     else if (arg == "--idle-after") idleAfter = std::atof(value.c_str());
@@ -213,6 +216,9 @@ int main(int argc, char** argv) {
     for (const auto& account : *accounts) {
       kits::ChatHub::shared()->registerAccount(account.value("username", ""), account.value("password", ""));
     }
+  }
+  if (!chatHistory.empty()) {
+    if (auto failed = seedDemoChat(chatHistory)) return usage(*failed);
   }
   // The local share kit stands in for WeChat and QQ: both count as installed, and signing in with
   // either authorises the demo's social account, which the demo service knows.

@@ -9,6 +9,7 @@ struct ZQVChatGroupModel {
   std::string groupName;
   std::string imGroupId;  // the group's id on the messaging service
   std::string groupId;
+  std::string groupNickName = {};  // the signed-in user's nickname in the group; may be empty
 };
 
 struct ZQVChatAddGroupsModel;

@@ -11,7 +11,7 @@ ProximitySensor& ProximitySensor::shared() {
 
 void ProximitySensor::setMonitoringEnabled(bool enabled) {
   const bool before = proximityState();
-  monitoring_ = enabled;
+  monitoring_ = enabled && supported_;
   if (proximityState() != before) sys::NotificationCenter::defaultCenter().post(kProximityStateDidChange, this);
 }
 
@@ -21,7 +21,13 @@ void ProximitySensor::simulateNear(bool near) {
   if (proximityState() != before) sys::NotificationCenter::defaultCenter().post(kProximityStateDidChange, this);
 }
 
+void ProximitySensor::setSupported(bool supported) {
+  supported_ = supported;
+  if (!supported_) setMonitoringEnabled(false);
+}
+
 void ProximitySensor::reset() {
+  supported_ = true;
   monitoring_ = false;
   near_ = false;
 }

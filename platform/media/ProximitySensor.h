@@ -10,6 +10,7 @@ class ProximitySensor {
 
   static ProximitySensor& shared();
 
+  // Monitoring stays off on a device without the sensor.
   void setMonitoringEnabled(bool enabled);
   bool isMonitoringEnabled() const { return monitoring_; }
   // True while something is close to the screen (and monitoring is on).
@@ -17,10 +18,13 @@ class ProximitySensor {
 
   // --- The hardware (the desktop program and tests) ---
   void simulateNear(bool near);
+  // Whether the device has the sensor (it has unless set).
+  void setSupported(bool supported);
   void reset();
 
  private:
   ProximitySensor() = default;
+  bool supported_ = true;
   bool monitoring_ = false;
   bool near_ = false;
 };

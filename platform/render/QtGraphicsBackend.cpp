@@ -43,6 +43,25 @@ ui::Size QtGraphicsBackend::measureText(const ui::AttributedString& text, const 
   return {laid.size.width(), laid.size.height()};
 }
 
+std::optional<std::size_t> QtGraphicsBackend::characterIndexAtPoint(const ui::AttributedString& text,
+                                                                    const ui::TextBox& box, ui::Point point) {
+  if (text.empty()) return std::nullopt;
+  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines);
+  for (int i = 0; i < laid.lineCount; ++i) {
+    const QTextLine line = laid.layout->lineAt(i);
+    const double left = line.x();
+    const double top = line.y();
+    if (point.x < left || point.x > left + line.naturalTextWidth()) continue;
+    if (point.y < top || point.y > top + line.height()) continue;
+    int index = line.xToCursor(point.x, QTextLine::CursorOnCharacter);
+    const int last = line.textStart() + line.textLength() - 1;
+    if (last < line.textStart()) return std::nullopt;
+    index = std::clamp(index, line.textStart(), last);
+    return static_cast<std::size_t>(index);
+  }
+  return std::nullopt;
+}
+
 ui::FontMetrics QtGraphicsBackend::fontMetrics(const ui::Font& font) {
   QFontMetricsF fm(qtFont(font), metricsDevice());
   return {fm.ascent(), fm.descent(), fm.leading(), fm.height(), fm.capHeight(), fm.xHeight()};

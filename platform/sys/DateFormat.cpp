@@ -2,6 +2,8 @@
 #include "sys/IcuString.h"
 
 #include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -135,6 +137,60 @@ std::string timeZoneName() {
   std::string out;
   id.toUTF8String(out);
   return out;
+}
+
+namespace date_format_clock {
+
+std::mutex gClockMutex;
+std::optional<bool> gClockOverride;
+
+// The locale the user's settings name, as the C library reads it ("zh_CN.UTF-8" -> "zh_CN"); empty
+// for the plain C locale.
+std::string userLocaleId() {
+  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string id = value;
+    if (auto dot = id.find_first_of(".@"); dot != std::string::npos) id.erase(dot);
+    if (id == "C" || id == "POSIX") return {};
+    return id;
+  }
+  return {};
+}
+
+bool localeUses12HourClock() {
+  const std::string id = userLocaleId();
+  if (id.empty()) return false;  // the C locale keeps the 24-hour clock
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale(id.c_str());
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(locale, status));
+  if (U_FAILURE(status) || !generator) return false;
+  const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("j"), status);
+  if (U_FAILURE(status)) return false;
+  // Only the pattern's letters count: "a" inside quotes would be literal text.
+  bool quoted = false;
+  for (int32_t i = 0; i < pattern.length(); ++i) {
+    const char16_t c = pattern.charAt(i);
+    if (c == u'\'') quoted = !quoted;
+    else if (!quoted && c == u'a') return true;
+  }
+  return false;
+}
+
+}  // namespace date_format_clock
+
+bool uses12HourClock() {
+  {
+    std::lock_guard lock(date_format_clock::gClockMutex);
+    if (date_format_clock::gClockOverride) return *date_format_clock::gClockOverride;
+  }
+  return date_format_clock::localeUses12HourClock();
+}
+
+void setUses12HourClock(std::optional<bool> twelveHour) {
+  std::lock_guard lock(date_format_clock::gClockMutex);
+  date_format_clock::gClockOverride = twelveHour;
 }
 
 }  // namespace sys

@@ -34,4 +34,11 @@ void setTimeZone(const std::string& zoneId);
 // The local zone's id as used by the calls above.
 std::string timeZoneName();
 
+// The user's clock style: true for a 12-hour clock, as the locale's preferred hour pattern (the
+// template "j") shows by holding "a". Read from the locale of LC_ALL, LC_TIME or LANG; the plain
+// C locale keeps the 24-hour clock.
+bool uses12HourClock();
+// Fixes the clock style for every thread (tests, settings); nothing goes back to the locale's.
+void setUses12HourClock(std::optional<bool> twelveHour);
+
 }  // namespace sys

@@ -35,6 +35,12 @@ class GraphicsBackend {
 
   virtual Size measureText(const AttributedString& text, const TextBox& box) = 0;
   virtual FontMetrics fontMetrics(const Font& font) = 0;
+  // The UTF-16 index of the character under `point` when `text` is laid out from the top left of
+  // `box`; nothing when the point is beside or below every line. The plain fallback finds none.
+  virtual std::optional<std::size_t> characterIndexAtPoint(const AttributedString& text, const TextBox& box,
+                                                           Point point) {
+    return std::nullopt;
+  }
   // Decodes PNG, JPEG, GIF (every frame), turning the picture upright by its orientation tag.
   virtual std::vector<DecodedFrame> decode(const std::vector<std::uint8_t>& bytes) = 0;
   virtual std::vector<std::uint8_t> encodePNG(const PixelBuffer& pixels) = 0;

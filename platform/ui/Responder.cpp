@@ -26,8 +26,9 @@ void Responder::touchesCancelled(const Touches& t, const Event& e) {
   if (auto next = nextResponder()) next->touchesCancelled(t, e);
 }
 
-void Responder::routerEventWithName(const std::string& name, const sys::Json& userInfo) {
-  if (auto next = nextResponder()) next->routerEventWithName(name, userInfo);
+void Responder::routerEventWithName(const std::string& name, const sys::Json& userInfo,
+                                    const RouterObjects& objects) {
+  if (auto next = nextResponder()) next->routerEventWithName(name, userInfo, objects);
 }
 
 bool Responder::becomeFirstResponder() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 
@@ -6,6 +7,10 @@
 #include "ui/Touch.h"
 
 namespace ui {
+
+// Objects a router event carries beside its JSON details, by key (a chat row sends its message
+// model under "message"); the receiver casts them back to the type the event's name promises.
+using RouterObjects = std::map<std::string, std::shared_ptr<void>>;
 
 // Anything that takes part in the responder chain: views, view controllers, the window and the
 // application. Touches that a responder does not handle travel to its next responder.
@@ -22,7 +27,8 @@ class Responder : public std::enable_shared_from_this<Responder> {
   virtual void touchesCancelled(const Touches& touches, const Event& event);
 
   // A named event with details sent up the chain (the app's router events): the default passes it on.
-  virtual void routerEventWithName(const std::string& name, const sys::Json& userInfo);
+  virtual void routerEventWithName(const std::string& name, const sys::Json& userInfo,
+                                   const RouterObjects& objects = {});
 
   // Text input: the window sends typed text to its first responder.
   virtual bool canBecomeFirstResponder() const { return false; }

@@ -48,4 +48,18 @@ Size measureText(const std::string& text, const Font& font, Size box, LineBreakM
 
 FontMetrics fontMetrics(const Font& font) { return GraphicsBackend::current().fontMetrics(font); }
 
+std::optional<std::size_t> characterIndexAtPoint(const AttributedString& text, const TextBox& box, Point point) {
+  AttributedString laid = text;
+  switch (laid.lineBreakMode) {
+    case LineBreakMode::TruncateHead:
+    case LineBreakMode::TruncateTail:
+    case LineBreakMode::TruncateMiddle:
+      laid.lineBreakMode = LineBreakMode::WordWrap;
+      break;
+    default:
+      break;
+  }
+  return GraphicsBackend::current().characterIndexAtPoint(laid, box, point);
+}
+
 }  // namespace ui

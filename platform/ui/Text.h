@@ -55,6 +55,10 @@ Size measureText(const AttributedString& text, const TextBox& box);
 Size measureText(const std::string& text, const Font& font, Size box, LineBreakMode mode = LineBreakMode::WordWrap,
                  double lineSpacing = 0);
 FontMetrics fontMetrics(const Font& font);
+// The UTF-16 index of the character at `point` of `text` laid out in `box` from its top left, as a
+// label draws it (a truncating line-break mode counts as word wrapping); nothing when the point
+// lies beside or below every line.
+std::optional<std::size_t> characterIndexAtPoint(const AttributedString& text, const TextBox& box, Point point);
 
 // A box "as high as it needs to be".
 constexpr double kUnboundedLength = 1e7;

@@ -1,6 +1,7 @@
 #include "ui/TextRange.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace ui {
@@ -109,6 +110,51 @@ void TextBuffer::replace(TextRange range, std::string_view replacement) {
   text_ = replacingUtf16Range(text_, {location, length}, replacement);
   length_ = utf16Length(text_);
   selection_ = {std::min(location + utf16Length(replacement), length_), 0};
+}
+
+}  // namespace ui
+
+namespace ui {
+
+namespace text_range_links {
+
+constexpr const char* kLinkPattern =
+    "(?i)(?:https?://|www\\.)[A-Za-z0-9\\-._~:/?#@!$&'()*+,;=%\\[\\]]+"
+    "|\\b[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*\\.(?:com|cn|net|org|edu|gov|io|info)\\b"
+    "(?:/[A-Za-z0-9\\-._~:/?#@!$&'()*+,;=%]*)?";
+
+bool endsLink(char c) {
+  return c == '.' || c == ',' || c == ')' || c == '!' || c == '?' || c == ';' || c == ':' || c == '\'' || c == ']';
+}
+
+}  // namespace text_range_links
+
+std::vector<LinkMatch> detectLinks(std::string_view utf8) {
+  std::vector<LinkMatch> links;
+  std::size_t byte = 0;
+  std::size_t unit = 0;  // UTF-16 position of `byte`
+  while (byte < utf8.size()) {
+    const std::string_view rest = utf8.substr(byte);
+    auto found = sys::regexSearch(rest, text_range_links::kLinkPattern);
+    if (!found || found->text.empty()) break;
+    std::string text = found->text;
+    // The link's characters are all ASCII, so bytes and UTF-16 units agree within it.
+    while (!text.empty() && text_range_links::endsLink(text.back())) text.pop_back();
+    if (!text.empty()) {
+      std::string url = text;
+      const std::string lower = [&] {
+        std::string l = url;
+        for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return l;
+      }();
+      if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) url = "http://" + url;
+      links.push_back({url, {unit + found->location, text.size()}});
+    }
+    const std::size_t endUnit = found->location + found->text.size();
+    byte += utf8OffsetOfUtf16(rest, endUnit);
+    unit += endUnit;
+  }
+  return links;
 }
 
 }  // namespace ui

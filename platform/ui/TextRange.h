@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sys/Text.h"
 
@@ -52,5 +53,16 @@ class TextBuffer {
   std::size_t length_ = 0;
   TextRange selection_;
 };
+
+// A web link found in a text: its address (with "http://" put in front when the text named none)
+// and where it stands.
+struct LinkMatch {
+  std::string url;
+  TextRange range;
+};
+// The links in `utf8`, in order: "http://", "https://" and "www." addresses and bare host names
+// with a known top-level part ("example.com/path"), ending before white space or a full-width
+// character; a trailing full stop, comma or closing bracket is not part of a link.
+std::vector<LinkMatch> detectLinks(std::string_view utf8);
 
 }  // namespace ui

@@ -81,6 +81,16 @@ TEST_F(EventHub, AMessageInTheBackgroundRaisesTheBadgeAndANotification) {
   EXPECT_EQ(delivered[0].userInfo, Json({{"localNotification_PushType", "1111"}}));
 }
 
+TEST_F(EventHub, NotificationTextsShowFacesAndOnlyATextNamesTheSender) {
+  ui::Application::shared()->enterBackground();
+  deliver(text("20009", "[(k)]明天见[:D]", {{"fromConversavtionName", "李老师"}}));
+  deliver(text("20009", "好", {{"fromConversavtionName", 12}}));
+  const auto& delivered = ui::Application::shared()->deliveredLocalNotifications();
+  ASSERT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(delivered[0].alertBody, "李老师:💋明天见😃");
+  EXPECT_EQ(delivered[1].alertBody, "20009:好");
+}
+
 TEST_F(EventHub, InTheForegroundOnlyTheVibrationHappens) {
   deliver(text("20009", "你好"));
   EXPECT_EQ(sounds(), 0);

@@ -160,12 +160,12 @@ TEST_F(Feedback, EachKindOfReplyMakesItsRow) {
   for (std::size_t i = 0; i < models.size(); ++i) {
     EXPECT_EQ(models[i]->type, cases[i].type) << i;
     EXPECT_EQ(models[i]->isSender, cases[i].isSender) << i;
-    EXPECT_EQ(models[i]->status, cases[i].status) << i;
+    EXPECT_EQ(models[i]->status(), cases[i].status) << i;
     EXPECT_TRUE(models[i]->isRead);
     EXPECT_FALSE(models[i]->isChatGroup);
-    EXPECT_EQ(models[i]->messageId, replies[i]["reply_id"].get<std::string>());
+    EXPECT_EQ(models[i]->messageId(), replies[i]["reply_id"].get<std::string>());
     ASSERT_TRUE(models[i]->message);
-    EXPECT_EQ(models[i]->message->messageId, models[i]->messageId);
+    EXPECT_EQ(models[i]->message->messageId, models[i]->messageId());
   }
   ASSERT_TRUE(models[2]->image);
   EXPECT_EQ(models[2]->size, ui::Size(240, 240));

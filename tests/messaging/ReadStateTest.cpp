@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "foundation/photobrowser/LumoPhoto.h"
+#include "foundation/photobrowser/LumoPhotoBrowser.h"
+#include "kits/ChatConversation.h"
+#include "kits/ChatMessage.h"
+#include "MessagingFixture.h"
+#include "messaging/MessageModelManager.h"
+#include "messaging/MessageReadManager.h"
+#include "ui/Color.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/ViewController.h"
+
+namespace {
+
+using sys::Json;
+
+class ReadState : public MessagingFixture {
+ protected:
+  ~ReadState() override {
+    reader->stopMessageAudioModel();
+  }
+  // A voice from the teacher, as the parent's kit stored it.
+  kits::ChatMessagePtr voice(int seconds, Json ext = nullptr) {
+    kits::ChatMessage message("20001", kits::ChatMessageBody::makeVoice("", seconds));
+    message.from = "20009";
+    message.to = "20001";
+    message.conversationChatter = "20009";
+    if (!ext.is_null()) message.setExt(ext);
+    hub->injectMessage(message);
+    env.runUntilIdle();
+    return me->conversationForChatter("20009", kits::ChatType::Chat)->latestMessage();
+  }
+  std::vector<std::pair<std::shared_ptr<MessageModel>, std::shared_ptr<MessageModel>>> updates;
+  MessageReadManager::UpdateView record() {
+    return [this](const std::shared_ptr<MessageModel>& previous, const std::shared_ptr<MessageModel>& current) {
+      updates.emplace_back(previous, current);
+    };
+  }
+  std::shared_ptr<MessageReadManager> reader = MessageReadManager::defaultManager();
+};
+
+TEST_F(ReadState, TapPlaysASecondTapStops) {
+  auto a = MessageModelManager::modelWithMessage(voice(3));
+  EXPECT_TRUE(reader->prepareMessageAudioModel(a, record()));
+  EXPECT_TRUE(a->isPlaying);
+  EXPECT_EQ(reader->audioMessageModel(), a);
+  EXPECT_FALSE(reader->prepareMessageAudioModel(a, record()));
+  EXPECT_FALSE(a->isPlaying);
+  EXPECT_FALSE(reader->audioMessageModel());
+  ASSERT_EQ(updates.size(), 2u);
+  EXPECT_EQ(updates[1].first, a);
+  EXPECT_EQ(updates[1].second, nullptr);
+}
+
+TEST_F(ReadState, TappingBWhileAPlaysMovesThePlayingMark) {
+  auto a = MessageModelManager::modelWithMessage(voice(3));
+  auto b = MessageModelManager::modelWithMessage(voice(4));
+  reader->prepareMessageAudioModel(a, nullptr);
+  EXPECT_TRUE(reader->prepareMessageAudioModel(b, record()));
+  EXPECT_FALSE(a->isPlaying);
+  EXPECT_TRUE(b->isPlaying);
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].first, a);
+  EXPECT_EQ(updates[0].second, b);
+  EXPECT_EQ(reader->stopMessageAudioModel(), b);
+  EXPECT_FALSE(b->isPlaying);
+  EXPECT_EQ(reader->stopMessageAudioModel(), nullptr);
+  // Other kinds are not voices.
+  auto picture = std::make_shared<MessageModel>();
+  picture->type = 2;
+  EXPECT_FALSE(reader->prepareMessageAudioModel(picture, record()));
+  EXPECT_EQ(updates.size(), 1u);
+}
+
+TEST_F(ReadState, ThePlayedMarkIsWrittenOnceAndOutlivesTheKit) {
+  auto message = voice(5, {{"fromConversavtionName", "李老师"}});
+  auto model = MessageModelManager::modelWithMessage(message);
+  EXPECT_FALSE(model->isPlayed);
+  reader->prepareMessageAudioModel(model, nullptr);
+  reader->stopMessageAudioModel();
+  EXPECT_TRUE(model->isPlayed);
+  EXPECT_EQ(message->ext(), (Json{{"fromConversavtionName", "李老师"}, {"isPlayed", true}}));
+  // A second play writes nothing: a change made since stays as it is.
+  message->ext()["fromConversavtionName"] = "changed here only";
+  reader->prepareMessageAudioModel(MessageModelManager::modelWithMessage(message), nullptr);
+  reader->stopMessageAudioModel();
+  EXPECT_EQ(message->ext()["fromConversavtionName"], "changed here only");
+
+  // After the kit starts again, the stored copy still says played.
+  me->asyncLogoff(false);
+  env.runUntilIdle();
+  kits::ChatClient::setSharedInstance(nullptr);
+  me.reset();
+  auto again = login("20001");
+  kits::ChatClient::setSharedInstance(again);
+  auto stored = again->conversationForChatter("20009", kits::ChatType::Chat)->latestMessage();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->ext()["isPlayed"], true);
+  EXPECT_EQ(stored->ext()["fromConversavtionName"], "李老师");
+  EXPECT_TRUE(MessageModelManager::modelWithMessage(stored)->isPlayed);
+  me = again;
+}
+
+TEST_F(ReadState, AStaleModelIsMarkedWithoutRewritingTheExtension) {
+  auto message = voice(2, {{"isPlayed", true}, {"k", "v"}});
+  auto model = MessageModelManager::modelWithMessage(message);
+  model->isPlayed = false;  // made before another screen played it
+  message->ext()["k"] = "local";
+  reader->prepareMessageAudioModel(model, nullptr);
+  EXPECT_TRUE(model->isPlayed);
+  EXPECT_EQ(message->ext()["k"], "local");
+}
+
+TEST_F(ReadState, PicturesOpenInTheBrowser) {
+  auto root = std::make_shared<ui::ViewController>();
+  env.show(root);
+  const auto file = env.root() / "p.png";
+  {
+    const auto bytes = ui::Image::withColor(ui::Color::rgb255(10, 120, 200), {30, 20})->pngData();
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  reader->showBrowserWithImages({"file://" + file.string()});
+  env.runUntilIdle();
+  ASSERT_EQ(reader->photos().size(), 1u);
+  EXPECT_EQ(reader->numberOfPhotosInPhotoBrowser(*reader->photoBrowser()), 1u);
+  EXPECT_EQ(root->presentedViewController(), reader->photoNavigationController());
+  EXPECT_EQ(*reader->photoBrowserPhotoAtIndex(*reader->photoBrowser(), 1), nullptr);
+  bool went = false;
+  reader->setPhotoBrowserGoButtonBlock([&](bool go) { went = go; });
+  reader->photoBrowserRightBarClick();
+  EXPECT_TRUE(went);
+  reader->setPhotoBrowserGoButtonBlock(nullptr);
+  root->dismissViewController(false);
+  env.runUntilIdle();
+}
+
+}  // namespace
