@@ -59,24 +59,7 @@ ZQVChatAddGroupDB& ZQVChatAddGroupDB::instance() {
   return shared;
 }
 
-void ZQVChatAddGroupDB::addDelegate(const std::weak_ptr<ZQVChatAddGroupDBDelegate>& delegate) {
-  std::lock_guard lock(mutex_);
-  delegate_ = delegate;
-}
-
-void ZQVChatAddGroupDB::removeDelegate() {
-  std::lock_guard lock(mutex_);
-  delegate_.reset();
-}
-
-void ZQVChatAddGroupDB::sendDelegateMsg() {
-  std::shared_ptr<ZQVChatAddGroupDBDelegate> delegate;
-  {
-    std::lock_guard lock(instance().mutex_);
-    delegate = instance().delegate_.lock();
-  }
-  if (delegate) delegate->insertEnd();
-}
+void ZQVChatAddGroupDB::sendDelegateMsg() { instance().notifyInsertEnd(); }
 
 bool ZQVChatAddGroupDB::createTableOrColumnWithAddGroupList() {
   return ZQVChatBaseDB::createTable(

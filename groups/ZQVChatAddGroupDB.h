@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "groups/ChatTableListener.h"
 
 struct ZQVChatAddGroupsModel;
 
@@ -18,11 +19,9 @@ class ZQVChatAddGroupDBDelegate {
 // step replaces the earlier one. Rows are found by their applicant and group columns, not by the
 // joined record id alone (applicant 12 of group 34 and applicant 123 of group 4 share that).
 // "isRead" holds "1" while a row is unread.
-class ZQVChatAddGroupDB {
+class ZQVChatAddGroupDB : public ChatTableListener<ZQVChatAddGroupDBDelegate> {
  public:
   static ZQVChatAddGroupDB& instance();
-  void addDelegate(const std::weak_ptr<ZQVChatAddGroupDBDelegate>& delegate);
-  void removeDelegate();
   static void sendDelegateMsg();
 
   static bool createTableOrColumnWithAddGroupList();
@@ -49,7 +48,4 @@ class ZQVChatAddGroupDB {
   static bool deletePersonWithRecordID(const std::string& recordId);
   static bool deleteAllRecords();
 
- private:
-  std::mutex mutex_;
-  std::weak_ptr<ZQVChatAddGroupDBDelegate> delegate_;
 };

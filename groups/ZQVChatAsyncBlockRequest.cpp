@@ -157,7 +157,8 @@ void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsList(GroupsCompletion completio
     if (!self) return;
     std::lock_guard lock(self->mutex_);
     auto& calls = *self->calls_;
-    calls.op_groupListRequest = requestOf(calls.groupListRequest, &ChatAllGroupListRequest::groupListRequestNetWork).groupListAction(
+    auto& request = requestOf(calls.groupListRequest, &ChatAllGroupListRequest::groupListRequestNetWork);
+    calls.op_groupListRequest = request.groupListAction(
         [weak, owner, completion](const sys::Json& reply) {
           auto self = weak.lock();
           if (!self || !owner.current()) return;
@@ -190,7 +191,8 @@ void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsDetailWithGroupID(const std::st
   }
   const Owner owner;
   std::lock_guard lock(mutex_);
-  calls_->op_groupDetailRequest = requestOf(calls_->groupDetailRequest, &ChatAllGroupDetailRequest::groupDetailRequestNetWork).groupDetailAction(
+  auto& request = requestOf(calls_->groupDetailRequest, &ChatAllGroupDetailRequest::groupDetailRequestNetWork);
+  calls_->op_groupDetailRequest = request.groupDetailAction(
       [owner, completion](const sys::Json& reply) {
         if (!owner.current()) return;
         const sys::Json* record = lastGroupOf(dataOf(reply));
@@ -230,7 +232,8 @@ void ZQVChatAsyncBlockRequest::asyncFetchGroupsListWithGroupID(const std::string
     }
     std::lock_guard lock(self->mutex_);
     auto& calls = *self->calls_;
-    calls.op_groupMembersRequest = requestOf(calls.groupMembersRequest, &ChatGroupMembersRequest::groupMembersRequestNetWork).groupMembersAction(
+    auto& request = requestOf(calls.groupMembersRequest, &ChatGroupMembersRequest::groupMembersRequestNetWork);
+    calls.op_groupMembersRequest = request.groupMembersAction(
         [owner, finish](const sys::Json& reply) {
           if (!owner.current()) return;
           const sys::Json& data = dataOf(reply);
@@ -269,7 +272,9 @@ void ZQVChatAsyncBlockRequest::asyncFetchGroupMemberDetailWithUserID(const std::
   }
   const Owner owner;
   std::lock_guard lock(mutex_);
-    calls_->op_groupMemberDetailRequest = requestOf(calls_->groupMemberDetailRequest, &ChatGroupMemberDetailRequest::groupMemberDetailRequestNetWork).groupMemberDetailAction(
+  auto& request =
+      requestOf(calls_->groupMemberDetailRequest, &ChatGroupMemberDetailRequest::groupMemberDetailRequestNetWork);
+  calls_->op_groupMemberDetailRequest = request.groupMemberDetailAction(
       [owner, groupId, completion](const sys::Json& reply) {
         if (!owner.current()) return;
         const sys::Json& data = dataOf(reply);
@@ -295,8 +300,8 @@ void ZQVChatAsyncBlockRequest::asyncApplyAddGroupWithGroupID(const std::string& 
   const Owner owner;
   std::lock_guard lock(mutex_);
   // All four always go: a missing nickname is sent empty rather than dropping "status".
-  calls_->op_applyAddGroupRequest =
-      requestOf(calls_->applyAddGroupRequest, &ChatApplyAddGroupRequest::applyAddGroupRequestNetWork).applyAddGroupAction(
+  auto& request = requestOf(calls_->applyAddGroupRequest, &ChatApplyAddGroupRequest::applyAddGroupRequestNetWork);
+  calls_->op_applyAddGroupRequest = request.applyAddGroupAction(
       [owner, completion](const sys::Json& reply) {
         if (!owner.current()) return;
         const sys::Json* record = lastGroupOf(dataOf(reply));
@@ -321,7 +326,8 @@ void ZQVChatAsyncBlockRequest::asyncFetchPersonInfoWithUserID(const std::string&
   }
   const Owner owner;
   std::lock_guard lock(mutex_);
-  calls_->op_personInfoRequest = requestOf(calls_->personInfoRequest, &ChatPersonInfoRequest::personInfoRequestNetWork).personInfoAction(
+  auto& request = requestOf(calls_->personInfoRequest, &ChatPersonInfoRequest::personInfoRequestNetWork);
+  calls_->op_personInfoRequest = request.personInfoAction(
       [owner, completion](const sys::Json& reply) {
         if (!owner.current() || !completion) return;
         completion(ZQVChatPersonModel::initDictionary(dataOf(reply)), std::nullopt);
@@ -335,7 +341,8 @@ void ZQVChatAsyncBlockRequest::asyncFetchPersonInfoWithUserID(const std::string&
 void ZQVChatAsyncBlockRequest::asyncFetchFriendList(PersonsCompletion completion) {
   const Owner owner;
   std::lock_guard lock(mutex_);
-  calls_->op_friendListRequest = requestOf(calls_->friendListRequest, &ChatFriendListRequest::friendListRequestRequestNetWork).friendListAction(
+  auto& request = requestOf(calls_->friendListRequest, &ChatFriendListRequest::friendListRequestRequestNetWork);
+  calls_->op_friendListRequest = request.friendListAction(
       [owner, completion](const sys::Json& reply) {
         if (!owner.current()) return;
         std::vector<std::shared_ptr<ZQVChatPersonModel>> persons;
@@ -344,7 +351,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchFriendList(PersonsCompletion completion
           for (const auto& element : data) {
             auto person = ZQVChatPersonModel::initDictionary(element);
             if (!ZQVObjectUtil::isValidString(person->userId)) continue;
-            person->isFromFriendList = "1";
+            person->isFromFriendList.assign(1, '1');  // (GCC 12 misreads the literal form here)
             persons.push_back(std::move(person));
           }
         }

@@ -95,25 +95,6 @@ ZQVChatClassMemberDB& ZQVChatClassMemberDB::instance() {
   return shared;
 }
 
-void ZQVChatClassMemberDB::addDelegate(const std::weak_ptr<ZQVChatClassMemberDBDelegate>& delegate) {
-  std::lock_guard lock(mutex_);
-  delegate_ = delegate;
-}
-
-void ZQVChatClassMemberDB::removeDelegate() {
-  std::lock_guard lock(mutex_);
-  delegate_.reset();
-}
-
-void ZQVChatClassMemberDB::notifyInsertEnd() {
-  std::shared_ptr<ZQVChatClassMemberDBDelegate> delegate;
-  {
-    std::lock_guard lock(mutex_);
-    delegate = delegate_.lock();
-  }
-  if (delegate) delegate->insertEnd();
-}
-
 bool ZQVChatClassMemberDB::createTableOrColumnWithClassMembersWithClassID(const std::string& classId) {
   if (!ZQVObjectUtil::isValidString(classId)) return false;
   const std::string table = ZQVChatBaseDB::tableNameWithClassID(classId);

@@ -1,8 +1,9 @@
 #pragma once
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "groups/ChatTableListener.h"
 
 struct ZQVClassMember;
 
@@ -15,12 +16,9 @@ class ZQVChatClassMemberDBDelegate {
 
 // The members of each class the service last sent, one table per class ("tbl_classMembers" + md5
 // of the class id), one row per user id. Class members are never managers and carry no relation.
-class ZQVChatClassMemberDB {
+class ZQVChatClassMemberDB : public ChatTableListener<ZQVChatClassMemberDBDelegate> {
  public:
   static ZQVChatClassMemberDB& instance();
-  void addDelegate(const std::weak_ptr<ZQVChatClassMemberDBDelegate>& delegate);
-  void removeDelegate();
-  void notifyInsertEnd();
 
   // Makes the table, then adds 'isInvite' to a table made before it existed.
   static bool createTableOrColumnWithClassMembersWithClassID(const std::string& classId);
@@ -37,7 +35,4 @@ class ZQVChatClassMemberDB {
   static bool deleteClassMember(const std::string& userId, const std::string& classId);
   static bool deleteAllClassMembers(const std::string& classId);
 
- private:
-  std::mutex mutex_;
-  std::weak_ptr<ZQVChatClassMemberDBDelegate> delegate_;
 };

@@ -110,6 +110,13 @@ bool isOwnRecord(const ZQVChatGroupMember& member) {
   return me && !me->empty() && member.userId == *me;
 }
 
+// The signed-in user's nickname of a written list, into the group list.
+void mirrorOwnNickName(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members) {
+  for (const auto& member : members) {
+    if (member && isOwnRecord(*member)) ZQVChatGroupMemberDB::updateGroupNickNameWithMember(*member);
+  }
+}
+
 sys::DispatchQueue& memberQueue() {
   static auto queue = sys::DispatchQueue::serial("UpdateGroupMembers");
   return *queue;
@@ -122,25 +129,6 @@ using namespace group_member_db_detail;
 ZQVChatGroupMemberDB& ZQVChatGroupMemberDB::instance() {
   static ZQVChatGroupMemberDB shared;
   return shared;
-}
-
-void ZQVChatGroupMemberDB::addDelegate(const std::weak_ptr<ZQVChatGroupMemberDBDelegate>& delegate) {
-  std::lock_guard lock(mutex_);
-  delegate_ = delegate;
-}
-
-void ZQVChatGroupMemberDB::removeDelegate() {
-  std::lock_guard lock(mutex_);
-  delegate_.reset();
-}
-
-void ZQVChatGroupMemberDB::notifyInsertEnd() {
-  std::shared_ptr<ZQVChatGroupMemberDBDelegate> delegate;
-  {
-    std::lock_guard lock(mutex_);
-    delegate = delegate_.lock();
-  }
-  if (delegate) delegate->insertEnd();
 }
 
 bool ZQVChatGroupMemberDB::createTableOrColumnWithGroupMembersWithGroupID(const std::string& groupId) {
@@ -205,11 +193,7 @@ bool ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(const std::vector<std::sha
     return true;
   });
   instance().notifyInsertEnd();
-  if (ownChanged) {
-    for (const auto& member : members) {
-      if (member && isOwnRecord(*member)) updateGroupNickNameWithMember(*member);
-    }
-  }
+  if (ownChanged) mirrorOwnNickName(members);
   return true;
 }
 
@@ -279,11 +263,7 @@ bool ZQVChatGroupMemberDB::replaceGroupMembers(const std::vector<std::shared_ptr
   });
   if (!ok) return false;
   if (!members.empty()) instance().notifyInsertEnd();
-  if (ownChanged) {
-    for (const auto& member : members) {
-      if (member && isOwnRecord(*member)) updateGroupNickNameWithMember(*member);
-    }
-  }
+  if (ownChanged) mirrorOwnNickName(members);
   return true;
 }
 

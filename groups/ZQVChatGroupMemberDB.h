@@ -1,8 +1,9 @@
 #pragma once
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "groups/ChatTableListener.h"
 
 struct ZQVChatGroupMember;
 
@@ -16,13 +17,10 @@ class ZQVChatGroupMemberDBDelegate {
 // The members of each group the service last sent, one table per group ("tbl_groupMembers" + md5
 // of the group id) in the signed-in user's chat database, one row per user id. Every value is a
 // bound argument and ids stay exact text.
-class ZQVChatGroupMemberDB {
+class ZQVChatGroupMemberDB : public ChatTableListener<ZQVChatGroupMemberDBDelegate> {
  public:
   static ZQVChatGroupMemberDB& instance();
   // One listener, held weakly; removeDelegate clears it whatever is passed.
-  void addDelegate(const std::weak_ptr<ZQVChatGroupMemberDBDelegate>& delegate);
-  void removeDelegate();
-  void notifyInsertEnd();
 
   static bool createTableOrColumnWithGroupMembersWithGroupID(const std::string& groupId);
   static bool checkGroupMembersExistWithMemberUserID(const std::string& userId, const std::string& groupId);
@@ -51,7 +49,4 @@ class ZQVChatGroupMemberDB {
   static bool replaceGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,
                                   const std::string& groupId);
 
- private:
-  std::mutex mutex_;
-  std::weak_ptr<ZQVChatGroupMemberDBDelegate> delegate_;
 };

@@ -6,6 +6,7 @@
 #include "children/ZQVRelationInfoDB.h"
 #include "foundation/ZQVBaseModel.h"
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/GroupsHooks.h"
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatManager.h"
 #include "server/ServerHooks.h"
@@ -269,7 +270,10 @@ std::shared_ptr<ZQVChatGroupMember> ZQVChatGroupMembersModel::memberWithUserID(c
 
 std::string ZQVChatGroupMembersModel::realNameWithuserID(const std::string& userId, const std::string& groupId) {
   if (userId.empty()) return userId;
-  if (groupId.empty()) return userId;
+  if (groupId.empty()) {
+    const std::string mine = groupsHooks().signedInRealName ? groupsHooks().signedInRealName() : "";
+    return mine.empty() ? userId : mine;
+  }
   auto member = memberWithUserID(userId, groupId);
   if (member && !member->realName.empty()) return member->realName;
   return userId;

@@ -1,4 +1,5 @@
 #include "GroupsFixture.h"
+#include "groups/GroupsHooks.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
@@ -142,6 +143,12 @@ TEST_F(GroupModels, AMemberReplyBecomesTeachersThenParentsOrUsers) {
   EXPECT_EQ(ZQVChatGroupMembersModel::realNameWithuserID("20012", "3001"), "李妈妈");
   EXPECT_EQ(ZQVChatGroupMembersModel::realNameWithuserID("20099", "3001"), "20099");
   EXPECT_EQ(ZQVChatGroupMembersModel::memberWithUserID("20012", "3999"), nullptr);
+  EXPECT_EQ(ZQVChatGroupMembersModel::realNameWithuserID("20012", ""), "20012");
+  GroupsHooks hooks;
+  hooks.signedInRealName = [] { return std::string("王芳"); };
+  setGroupsHooks(hooks);
+  EXPECT_EQ(ZQVChatGroupMembersModel::realNameWithuserID("20012", ""), "王芳");  // no group: the signed-in name
+  setGroupsHooks({});
 
   auto normal = ZQVChatGroupMembersModel::initNSDictionary(
       {{"groupId", "3002"}, {"genearchs", Json::array()}, {"users", {{{"userId", "20001"}, {"realName", "王芳"}, {"groupNickName", "王芳"}}}}});
