@@ -60,6 +60,17 @@ bool existsWith(SQLite::Database& db, const std::string& userId, const std::stri
   }
 }
 
+// Updates the member's row or inserts one; answers whether it was the signed-in user's own record.
+bool writeWith(SQLite::Database& db, const ZQVChatGroupMember& member) {
+  if (existsWith(db, member.userId, member.groupId)) {
+    updateWith(db, member);
+  } else {
+    insertWith(db, member);
+  }
+  const auto me = signedInUserId();
+  return me && !me->empty() && member.userId == *me;
+}
+
 // A row as a member, its children and subjects rebuilt from their archives.
 std::shared_ptr<ZQVChatGroupMember> readMember(SQLite::Statement& row) {
   auto m = std::make_shared<ZQVChatGroupMember>();
@@ -181,13 +192,7 @@ bool ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(const std::vector<std::sha
   withConnection([&](SQLite::Database& db) {
     SQLite::Transaction transaction(db);
     for (const auto& member : members) {
-      if (!member) continue;
-      if (existsWith(db, member->userId, member->groupId)) {
-        updateWith(db, *member);
-      } else {
-        insertWith(db, *member);
-      }
-      if (isOwnRecord(*member)) ownChanged = true;
+      if (member && writeWith(db, *member)) ownChanged = true;
     }
     transaction.commit();
     return true;
@@ -247,13 +252,7 @@ bool ZQVChatGroupMemberDB::replaceGroupMembers(const std::vector<std::shared_ptr
       SQLite::Transaction transaction(db);
       db.exec("DELETE FROM " + tableOf(groupId));
       for (const auto& member : members) {
-        if (!member || member->groupId != groupId) continue;
-        if (existsWith(db, member->userId, groupId)) {
-          updateWith(db, *member);
-        } else {
-          insertWith(db, *member);
-        }
-        if (isOwnRecord(*member)) ownChanged = true;
+        if (member && member->groupId == groupId && writeWith(db, *member)) ownChanged = true;
       }
       transaction.commit();
       return true;
