@@ -109,10 +109,13 @@ std::vector<std::shared_ptr<ZQVChatGroupMember>> query(const std::string& sql, c
   return members;
 }
 
+// Member lists are written on the member queue while the main thread reads the same file: a writer
+// waits a moment for a reader to finish instead of giving up at once.
 template <class Work>
 bool withConnection(Work work) {
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
   if (!db) return false;
+  db->setBusyTimeout(2000);
   return work(*db);
 }
 
