@@ -1,5 +1,6 @@
 // The main tab bar's messaging events: new messages, commands, friend and group-application events
 // and forced sign-out.
+#include <algorithm>
 #include <chrono>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
@@ -8,9 +9,13 @@
 #include "app/ZQVTabBarCtrl.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "groups/ZQVGroupRequests.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
-#include "groups/ZQVChatTables.h"
+#include "groups/ZQVChatAddFriendDB.h"
+#include "groups/ZQVChatAddGroupDB.h"
+#include "groups/ZQVChatContactDB.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatMessage.h"
 #include "messaging/EmoticonTextConverter.h"
@@ -18,6 +23,7 @@
 #include "messaging/MessageModelManager.h"
 #include "notices/ZQVOperationGroupNotice.h"
 #include "foundation/ZQVCustomExtra.h"
+#include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/DateFormat.h"
 #include "sys/Json.h"
@@ -57,6 +63,44 @@ std::string summary(const kits::ChatMessageBody& body) {
 
 int currentHour() {
   return std::stoi(sys::formatDate(sys::now(), "H"));
+}
+
+void storeGroupApplyStep(const std::shared_ptr<ZQVChatAddGroupsModel>& record) {
+  ZQVChatAddGroupDB::insertOrUpdateRecords({record});
+  ZQVChatManager::sharedInstance()->didReceiveGroupApply(*record);
+  ZQVUserDefaults::setAddGroupChatListHide(false);
+}
+
+// Applications and their answers travel one to one, and no extension key speaks for someone else:
+// an application ("10") counts only from the applicant it names, and never names me; an answer
+// ("11", "12") must name me as the applicant and come from one of the group's managers as the
+// service lists them ("/05/19"). Anything else is dropped.
+void receiveGroupApplyCommand(const kits::ChatMessage& message) {
+  if (message.messageType != kits::ChatType::Chat) return;
+  auto record = ZQVChatAddGroupsModel::addGroupsWithMessageExt(message.ext());
+  if (!record || !ZQVObjectUtil::isValidString(record->userID) || !ZQVObjectUtil::isValidString(record->groupID)) return;
+  const std::string me = signedInUserId().value_or("");
+  if (record->actionID == "10") {
+    if (record->userID != message.from || record->userID == me) return;
+    storeGroupApplyStep(record);
+    return;
+  }
+  if (record->actionID != "11" && record->actionID != "12") return;
+  if (me.empty() || record->userID != me || message.from.empty() || message.from == me) return;
+  const std::string sender = message.from;
+  const std::string owner = ZQVChatBaseDB::dbName();
+  auto request = ZQVSearchGroupRequest::searchGroupRequestNetWork();
+  request->searchGroupAction(
+      [request, record, sender, owner](const sys::Json& reply) {
+        if (ZQVChatBaseDB::dbName() != owner) return;
+        auto data = reply.find("data");
+        if (data == reply.end() || !data->is_array() || data->empty() || !data->back().is_object()) return;
+        auto group = ZQVChatGroupModel::initNSDictionary(data->back());
+        if (group->groupId != record->groupID) return;
+        if (std::find(group->managers.begin(), group->managers.end(), sender) == group->managers.end()) return;
+        storeGroupApplyStep(record);
+      },
+      [request](const sys::Error&) {}, sys::Json{{"groupId", record->groupID}});
 }
 
 }  // namespace
@@ -173,19 +217,7 @@ void ZQVTabBarCtrl::didReceiveCustomCmdMessage(const kits::ChatMessage& message)
         sys::Json{{"noticeid", notice.noticeid}, {"sendid", notice.sendid}, {"groupid", notice.groupid},
                   {"title", notice.title}});
   } else if (action == "group_msg") {
-    // Applications and their answers are sent one to one. An application must come from the
-    // applicant it names: an extension key alone never speaks for someone else. An answer to the
-    // signed-in parent's own application comes from the group's keeper; all it does is have the
-    // group list fetched again from the service and the answer listed.
-    if (message.messageType != kits::ChatType::Chat) return;
-    auto record = ZQVChatAddGroupsModel::addGroupsWithMessageExt(message.ext());
-    if (!record || !ZQVObjectUtil::isValidString(record->userID)) return;
-    const int kind = ZQVChatManager::groupApplyType(*record);
-    const bool answerToMe = kind == 5 || kind == 6;
-    if (record->userID != message.from && !answerToMe) return;
-    ZQVChatAddGroupDB::insertOrUpdateRecords({record});
-    ZQVChatManager::sharedInstance()->didReceiveGroupApply(*record);
-    ZQVUserDefaults::setAddGroupChatListHide(false);
+    receiveGroupApplyCommand(message);
   }
 }
 

@@ -1,43 +1,384 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 
+#include "foundation/ZQVObjectUtil.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "groups/ZQVChatContactDB.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
-#include "kits/ChatClient.h"
-#include "server/BMNetWorkBase.h"
+#include "groups/ZQVChatRequests.h"
+#include "server/ServerSettings.h"
+#include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
+
+// The request object of each kind, made once, and the operation of its latest call.
+struct ZQVChatAsyncBlockRequest::Calls {
+  std::shared_ptr<ChatAllGroupListRequest> groupListRequest;
+  std::shared_ptr<ChatAllGroupDetailRequest> groupDetailRequest;
+  std::shared_ptr<ChatGroupMembersRequest> groupMembersRequest;
+  std::shared_ptr<ChatGroupMemberDetailRequest> groupMemberDetailRequest;
+  std::shared_ptr<ChatApplyAddGroupRequest> applyAddGroupRequest;
+  std::shared_ptr<ChatPersonInfoRequest> personInfoRequest;
+  std::shared_ptr<ChatFriendListRequest> friendListRequest;
+  BMNetWorkBase::Operation op_groupListRequest;
+  BMNetWorkBase::Operation op_groupDetailRequest;
+  BMNetWorkBase::Operation op_groupMembersRequest;
+  BMNetWorkBase::Operation op_groupMemberDetailRequest;
+  BMNetWorkBase::Operation op_applyAddGroupRequest;
+  BMNetWorkBase::Operation op_personInfoRequest;
+  BMNetWorkBase::Operation op_friendListRequest;
+};
+
+namespace chat_facade_detail {
+
+// The "data" of a reply, or null.
+const sys::Json& dataOf(const sys::Json& reply) {
+  static const sys::Json none;
+  if (!reply.is_object()) return none;
+  auto it = reply.find("data");
+  return it == reply.end() ? none : *it;
+}
+
+bool holdsElements(const sys::Json& value) { return (value.is_array() || value.is_object()) && !value.empty(); }
+
+std::string messageOf(const sys::Json& reply) {
+  if (!reply.is_object()) return "";
+  auto it = reply.find("msg");
+  return it != reply.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::string resultOf(const sys::Json& reply) {
+  if (!reply.is_object()) return "";
+  auto it = reply.find("result");
+  if (it == reply.end()) return "";
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  return "";
+}
+
+// The group record of a reply's "data": the last element of a list, or the object itself.
+const sys::Json* lastGroupOf(const sys::Json& data) {
+  if (data.is_array()) {
+    for (auto it = data.rbegin(); it != data.rend(); ++it) {
+      if (it->is_object()) return &*it;
+    }
+    return nullptr;
+  }
+  return data.is_object() && !data.empty() ? &data : nullptr;
+}
+
+// The kept request object of a kind, made again when the API host changed since it was made (the
+// host can move at sign-in), so every call goes where the settings say.
+template <class Request, class Factory>
+Request& requestOf(std::shared_ptr<Request>& slot, Factory factory) {
+  if (!slot || slot->hostName() != ServerSettings::currentApiHost()) slot = factory();
+  return *slot;
+}
+
+// True while the user whose work this is stays signed in.
+struct Owner {
+  std::string dbName = ZQVChatBaseDB::dbName();
+  bool current() const { return ZQVChatBaseDB::dbName() == dbName; }
+};
+
+}  // namespace chat_facade_detail
+
+using namespace chat_facade_detail;
 
 std::shared_ptr<ZQVChatAsyncBlockRequest> ZQVChatAsyncBlockRequest::sharedInstance() {
   static auto shared = std::make_shared<ZQVChatAsyncBlockRequest>();
   return shared;
 }
 
-void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsList() {
-  kits::ChatClient::sharedInstance()->asyncFetchMyGroupsList(
-      [](const std::vector<kits::ChatGroup>& groups, const std::optional<sys::Error>& error) {
-        if (error) return;
-        std::vector<std::shared_ptr<ZQVChatGroupModel>> models;
-        for (const auto& group : groups) {
-          models.push_back(std::make_shared<ZQVChatGroupModel>(
-              ZQVChatGroupModel{group.groupSubject, group.groupId, group.groupId}));
+ZQVChatAsyncBlockRequest::ZQVChatAsyncBlockRequest()
+    : group_queue_(sys::DispatchQueue::serial("group_scale_queue")), calls_(std::make_shared<Calls>()) {}
+
+void ZQVChatAsyncBlockRequest::addDelegate(const std::weak_ptr<ZQVChatAsyncBlockRequestDelegate>& delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = delegate;
+}
+
+void ZQVChatAsyncBlockRequest::removeDelegate(const std::shared_ptr<ZQVChatAsyncBlockRequestDelegate>& delegate) {
+  std::lock_guard lock(mutex_);
+  if (delegate_.lock() == delegate) delegate_.reset();
+}
+
+std::shared_ptr<ZQVChatAsyncBlockRequestDelegate> ZQVChatAsyncBlockRequest::delegate() const {
+  std::lock_guard lock(mutex_);
+  return delegate_.lock();
+}
+
+sys::Error ZQVChatAsyncBlockRequest::errorWithMsg(const std::string& message) {
+  sys::Error error{kErrorDomain, 0, {}};
+  if (!message.empty()) error.userInfo["ZQVMsg"] = message;
+  return error;
+}
+
+void ZQVChatAsyncBlockRequest::requestWithGroupListFinished(const std::optional<Groups>& groups,
+                                                            const std::optional<sys::Error>& error) {
+  if (auto d = delegate()) d->asyncFetchMyGroupsListFinished(groups, error);
+}
+
+void ZQVChatAsyncBlockRequest::requestWithGroupMembersFinished(const std::shared_ptr<ZQVChatGroupModel>& group,
+                                                               const std::optional<sys::Error>& error) {
+  if (auto d = delegate()) d->asyncFetchGroupMembersFinished(group, error);
+}
+
+std::optional<ZQVChatAsyncBlockRequest::Groups> ZQVChatAsyncBlockRequest::groupListWithObj(const sys::Json& reply) {
+  const sys::Json& data = dataOf(reply);
+  Groups groups;
+  if (data.is_array()) {
+    for (const auto& element : data) {
+      if (!element.is_object() || !element.contains("groupId")) continue;
+      auto group = ZQVChatGroupModel::initNSDictionary(element);
+      if (ZQVObjectUtil::isValidString(group->groupId)) groups.push_back(std::move(group));
+    }
+  }
+  if (groups.empty()) {
+    if (resultOf(reply) == "1") {
+      ZQVChatManager::sharedInstance()->setGroupInfo({});
+      ZQVChatGroupListDB::deleteAllGroups();
+    }
+    return std::nullopt;
+  }
+  ZQVChatGroupListDB::deleteAllGroups();
+  ZQVChatManager::sharedInstance()->setGroupInfo(groups);
+  return groups;
+}
+
+void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsList(GroupsCompletion completion) {
+  std::weak_ptr<ZQVChatAsyncBlockRequest> weak = sharedInstance();
+  const Owner owner;
+  group_queue_->async([weak, owner, completion] {
+    auto self = weak.lock();
+    if (!self) return;
+    std::lock_guard lock(self->mutex_);
+    auto& calls = *self->calls_;
+    auto& request = requestOf(calls.groupListRequest, &ChatAllGroupListRequest::groupListRequestNetWork);
+    calls.op_groupListRequest = request.groupListAction(
+        [weak, owner, completion](const sys::Json& reply) {
+          auto self = weak.lock();
+          if (!self || !owner.current()) return;
+          auto groups = self->groupListWithObj(reply);
+          sys::mainQueue().async([weak, groups, completion] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (completion) completion(groups, std::nullopt);
+            self->requestWithGroupListFinished(groups, std::nullopt);
+          });
+        },
+        [weak, owner, completion](const sys::Error& error) {
+          if (!owner.current()) return;
+          sys::mainQueue().async([weak, error, completion] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (completion) completion(std::nullopt, error);
+            self->requestWithGroupListFinished(std::nullopt, error);
+          });
+        },
+        {}, sys::Json{{"avatarCount", "4"}});
+  });
+}
+
+void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsDetailWithGroupID(const std::string& groupId,
+                                                                   GroupCompletion completion) {
+  if (!ZQVObjectUtil::isValidString(groupId)) {
+    if (completion) completion(nullptr, errorWithMsg("-->[群详细接口] -->groupId为空"));
+    return;
+  }
+  const Owner owner;
+  std::lock_guard lock(mutex_);
+  auto& request = requestOf(calls_->groupDetailRequest, &ChatAllGroupDetailRequest::groupDetailRequestNetWork);
+  calls_->op_groupDetailRequest = request.groupDetailAction(
+      [owner, completion](const sys::Json& reply) {
+        if (!owner.current()) return;
+        const sys::Json* record = lastGroupOf(dataOf(reply));
+        if (!record) {
+          if (completion) completion(nullptr, errorWithMsg(messageOf(reply)));
+          return;
         }
-        ZQVChatManager::sharedInstance()->setGroupInfo(std::move(models));
-      });
+        auto group = ZQVChatGroupModel::initNSDictionary(*record);
+        ZQVChatGroupListDB::insertOrUpdateGroups({group});
+        if (completion) completion(group, std::nullopt);
+      },
+      [owner, completion](const sys::Error& error) {
+        if (owner.current() && completion) completion(nullptr, error);
+      },
+      {}, sys::Json{{"groupIds", sys::Json::array({groupId})}, {"avatarCount", "6"}});
+}
+
+void ZQVChatAsyncBlockRequest::asyncFetchGroupsListWithGroupID(const std::string& groupId, GroupCompletion completion) {
+  std::weak_ptr<ZQVChatAsyncBlockRequest> weak = sharedInstance();
+  const Owner owner;
+  auto finish = [weak, completion](const std::shared_ptr<ZQVChatGroupModel>& group,
+                                   const std::optional<sys::Error>& error, bool tellDelegate) {
+    sys::mainQueue().async([weak, completion, group, error, tellDelegate] {
+      auto self = weak.lock();
+      if (!self) return;
+      if (completion) completion(group, error);
+      if (tellDelegate) self->requestWithGroupMembersFinished(group, error);
+    });
+  };
+  auto queue = sys::DispatchQueue::serial("getGroupMembers");
+  queue->async([weak, owner, groupId, finish] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (!ZQVObjectUtil::isValidString(groupId)) {
+      finish(nullptr, errorWithMsg("-->[群成员接口] -->groupId为空"), true);
+      return;
+    }
+    std::lock_guard lock(self->mutex_);
+    auto& calls = *self->calls_;
+    auto& request = requestOf(calls.groupMembersRequest, &ChatGroupMembersRequest::groupMembersRequestNetWork);
+    calls.op_groupMembersRequest = request.groupMembersAction(
+        [owner, finish](const sys::Json& reply) {
+          if (!owner.current()) return;
+          const sys::Json& data = dataOf(reply);
+          if (!data.is_object() || data.empty()) {
+            finish(nullptr, errorWithMsg(messageOf(reply)), false);
+            return;
+          }
+          auto model = ZQVChatGroupMembersModel::initNSDictionary(data);
+          auto group = ZQVChatGroupListDB::loadGroupWithGroupID(model->groupId);
+          if (!group) {
+            finish(nullptr, errorWithMsg("-->[群成员接口] -->找不到对应的群组"), true);
+            return;
+          }
+          group->members = model->allMembers;
+          group->teachers = model->teachers;
+          group->genearchs = model->genearchs;
+          group->users = model->users;
+          group->allMembersDatasourceWithList = model->allMembersDatasourceWithList;
+          finish(group, std::nullopt, true);
+        },
+        [owner, finish](const sys::Error& error) {
+          if (owner.current()) finish(nullptr, error, true);
+        },
+        {}, sys::Json{{"groupId", groupId}});
+  });
+}
+
+void ZQVChatAsyncBlockRequest::asyncFetchGroupMemberDetailWithUserID(const std::string& userId,
+                                                                     const std::string& groupId,
+                                                                     const std::string& internalUserId,
+                                                                     MemberCompletion completion) {
+  if (!ZQVObjectUtil::isValidString(userId) || !ZQVObjectUtil::isValidString(groupId) ||
+      !ZQVObjectUtil::isValidString(internalUserId)) {
+    if (completion) completion(nullptr, errorWithMsg("-->[群成员接口] -->groupId为空"));
+    return;
+  }
+  const Owner owner;
+  std::lock_guard lock(mutex_);
+  auto& request =
+      requestOf(calls_->groupMemberDetailRequest, &ChatGroupMemberDetailRequest::groupMemberDetailRequestNetWork);
+  calls_->op_groupMemberDetailRequest = request.groupMemberDetailAction(
+      [owner, groupId, completion](const sys::Json& reply) {
+        if (!owner.current()) return;
+        const sys::Json& data = dataOf(reply);
+        if (!data.is_object() || data.empty()) {
+          if (completion) completion(nullptr, errorWithMsg(messageOf(reply)));
+          return;
+        }
+        if (completion) completion(ZQVChatGroupMember::membersWithDic(data, groupId), std::nullopt);
+      },
+      [owner, completion](const sys::Error& error) {
+        if (owner.current() && completion) completion(nullptr, error);
+      },
+      {}, sys::Json{{"userId", userId}, {"groupId", groupId}});
+}
+
+void ZQVChatAsyncBlockRequest::asyncApplyAddGroupWithGroupID(const std::string& groupId, const std::string& userId,
+                                                             const std::string& nickName, bool isManagerApply,
+                                                             GroupCompletion completion) {
+  if (!ZQVObjectUtil::isValidString(groupId) || !ZQVObjectUtil::isValidString(userId)) {
+    if (completion) completion(nullptr, errorWithMsg("-->[加群接口] -->群ID或用户ID为空"));
+    return;
+  }
+  const Owner owner;
+  std::lock_guard lock(mutex_);
+  // All four always go: a missing nickname is sent empty rather than dropping "status".
+  auto& request = requestOf(calls_->applyAddGroupRequest, &ChatApplyAddGroupRequest::applyAddGroupRequestNetWork);
+  calls_->op_applyAddGroupRequest = request.applyAddGroupAction(
+      [owner, completion](const sys::Json& reply) {
+        if (!owner.current()) return;
+        const sys::Json* record = lastGroupOf(dataOf(reply));
+        if (!record) {
+          if (completion) completion(nullptr, errorWithMsg(messageOf(reply)));
+          return;
+        }
+        if (completion) completion(ZQVChatGroupModel::initNSDictionary(*record), std::nullopt);
+      },
+      [owner, completion](const sys::Error& error) {
+        if (owner.current() && completion) completion(nullptr, error);
+      },
+      {},
+      sys::Json{{"userId", userId}, {"groupId", groupId}, {"groupNickName", nickName},
+                {"status", isManagerApply ? "1" : "0"}});
 }
 
 void ZQVChatAsyncBlockRequest::asyncFetchPersonInfoWithUserID(const std::string& userId, PersonCompletion completion) {
-  if (!completion) return;
   if (userId.empty()) {
-    completion(nullptr, sys::Error{"ZQVChatAsyncBlockRequest", -1, {}});
+    if (completion) completion(nullptr, errorWithMsg("-->[个人信息接口] -->userId为空"));
     return;
   }
-  // The request object lives until its reply is handled.
-  auto request = std::make_shared<BMNetWorkBase>();
-  request->operationAction(
-      [request, completion](const sys::Json& reply) {
-        auto it = reply.find("data");
-        completion(ZQVChatPersonModel::initDictionary(it != reply.end() ? *it : sys::Json()), std::nullopt);
+  const Owner owner;
+  std::lock_guard lock(mutex_);
+  auto& request = requestOf(calls_->personInfoRequest, &ChatPersonInfoRequest::personInfoRequestNetWork);
+  calls_->op_personInfoRequest = request.personInfoAction(
+      [owner, completion](const sys::Json& reply) {
+        if (!owner.current() || !completion) return;
+        completion(ZQVChatPersonModel::initDictionary(dataOf(reply)), std::nullopt);
       },
-      [request, completion](const sys::Json&, const sys::Error& error) { completion(nullptr, error); },
-      [](const sys::Json&) {}, "/04/1", sys::Json{{"isCurUser", "0"}, {"userId", userId}}, false);
+      [owner, completion](const sys::Error& error) {
+        if (owner.current() && completion) completion(nullptr, error);
+      },
+      {}, sys::Json{{"userId", userId}, {"isCurUser", "0"}});
 }
+
+void ZQVChatAsyncBlockRequest::asyncFetchFriendList(PersonsCompletion completion) {
+  const Owner owner;
+  std::lock_guard lock(mutex_);
+  auto& request = requestOf(calls_->friendListRequest, &ChatFriendListRequest::friendListRequestRequestNetWork);
+  calls_->op_friendListRequest = request.friendListAction(
+      [owner, completion](const sys::Json& reply) {
+        if (!owner.current()) return;
+        std::vector<std::shared_ptr<ZQVChatPersonModel>> persons;
+        const sys::Json& data = dataOf(reply);
+        if (data.is_array()) {
+          for (const auto& element : data) {
+            auto person = ZQVChatPersonModel::initDictionary(element);
+            if (!ZQVObjectUtil::isValidString(person->userId)) continue;
+            person->isFromFriendList.assign(1, '1');  // (GCC 12 misreads the literal form here)
+            persons.push_back(std::move(person));
+          }
+        }
+        ZQVChatContactDB::insertOrUpdatePersons(persons);
+        if (completion) completion(persons, std::nullopt);
+      },
+      [owner, completion](const sys::Error& error) {
+        if (owner.current() && completion) completion({}, error);
+      },
+      {}, nullptr);
+}
+
+#define VAVO_CHAT_CANCEL(name, op)                                    \
+  void ZQVChatAsyncBlockRequest::name() {                             \
+    BMNetWorkBase::Operation operation;                               \
+    {                                                                 \
+      std::lock_guard lock(mutex_);                                   \
+      operation = calls_->op;                                         \
+    }                                                                 \
+    BMNetWorkBase::cancelWithOperation(operation);                    \
+  }
+
+VAVO_CHAT_CANCEL(cancelAsyncFetchMyGroupsList, op_groupListRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchMyGroupsDetail, op_groupDetailRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchGroupMembers, op_groupMembersRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchGroupMemberDetail, op_groupMemberDetailRequest)
+VAVO_CHAT_CANCEL(cancelAsyncApplyAddGroup, op_applyAddGroupRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchPersonInfo, op_personInfoRequest)
+
+#undef VAVO_CHAT_CANCEL

@@ -1,22 +1,103 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "server/BMNetWorkBase.h"
 #include "sys/Error.h"
 
 struct ZQVChatPersonModel;
+struct ZQVChatGroupModel;
+struct ZQVChatGroupMember;
+class ChatAllGroupListRequest;
+class ChatAllGroupDetailRequest;
+class ChatGroupMembersRequest;
+class ChatGroupMemberDetailRequest;
+class ChatApplyAddGroupRequest;
+class ChatPersonInfoRequest;
+class ChatFriendListRequest;
 
-// The chat request facade.
+namespace sys {
+class DispatchQueue;
+}  // namespace sys
+
+// Told of the results of three fetches, right after their completion closures, on the main queue.
+class ZQVChatAsyncBlockRequestDelegate {
+ public:
+  virtual ~ZQVChatAsyncBlockRequestDelegate() = default;
+  virtual void asyncFetchMyGroupsListFinished(const std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>>&,
+                                              const std::optional<sys::Error>&) {}
+  virtual void asyncFetchGroupMembersFinished(const std::shared_ptr<ZQVChatGroupModel>&,
+                                              const std::optional<sys::Error>&) {}
+};
+
+// The one road to the service's chat data: the user's groups, a group's details, its members, one
+// member, a person, and a manager's acceptance of an applicant. Replies are read and stored on the
+// main thread. Work started for one user ends silently when another user (or nobody) is signed in
+// by the time its reply comes: nothing is stored and nothing is called, as after a cancel.
 class ZQVChatAsyncBlockRequest {
  public:
-  static std::shared_ptr<ZQVChatAsyncBlockRequest> sharedInstance();
-  // Fetches the signed-in user's groups from the messaging service into the groups facade.
-  void asyncFetchMyGroupsList();
-  // Looks a person up ("/04/1"); the completion gets the person or an error (at once for an empty
-  // id). It runs on the main loop.
+  using Groups = std::vector<std::shared_ptr<ZQVChatGroupModel>>;
+  using GroupsCompletion = std::function<void(const std::optional<Groups>& groups, const std::optional<sys::Error>& error)>;
+  using GroupCompletion =
+      std::function<void(const std::shared_ptr<ZQVChatGroupModel>& group, const std::optional<sys::Error>& error)>;
+  using MemberCompletion =
+      std::function<void(const std::shared_ptr<ZQVChatGroupMember>& member, const std::optional<sys::Error>& error)>;
   using PersonCompletion =
       std::function<void(const std::shared_ptr<ZQVChatPersonModel>& person, const std::optional<sys::Error>& error)>;
+
+  static constexpr const char* kErrorDomain = "-----\n出现异常\n-----\n";
+
+  static std::shared_ptr<ZQVChatAsyncBlockRequest> sharedInstance();
+  ZQVChatAsyncBlockRequest();
+
+  // The delegate is held weakly; removeDelegate clears it only when it is the one given.
+  void addDelegate(const std::weak_ptr<ZQVChatAsyncBlockRequestDelegate>& delegate);
+  void removeDelegate(const std::shared_ptr<ZQVChatAsyncBlockRequestDelegate>& delegate);
+  static sys::Error errorWithMsg(const std::string& message);
+
+  // "/05/0" {"avatarCount": "4"}: the user's groups replace the group list table. An empty list
+  // ("result" 1) gives neither groups nor an error.
+  void asyncFetchMyGroupsList(GroupsCompletion completion = {});
+  // "/05/1": one group's details, stored.
+  void asyncFetchMyGroupsDetailWithGroupID(const std::string& groupId, GroupCompletion completion = {});
+  // "/05/13": the group's stored record with its members filled; the member table is replaced.
+  void asyncFetchGroupsListWithGroupID(const std::string& groupId, GroupCompletion completion = {});
+  // "/05/14": one member; `internalUserId` must be present but is not sent.
+  void asyncFetchGroupMemberDetailWithUserID(const std::string& userId, const std::string& groupId,
+                                             const std::string& internalUserId, MemberCompletion completion = {});
+  // "/001/03/11": always all four parameters; "status" "1" when a manager accepts. Nothing stored.
+  void asyncApplyAddGroupWithGroupID(const std::string& groupId, const std::string& userId,
+                                     const std::string& nickName, bool isManagerApply, GroupCompletion completion = {});
+  // "/04/1": a person; the completion runs at once with an error for an empty id.
   void asyncFetchPersonInfoWithUserID(const std::string& userId, PersonCompletion completion);
+
+  // "/06/1": the user's friends, stored in the contact table as friends. (The friends work completes
+  // this call.)
+  using PersonsCompletion = std::function<void(const std::vector<std::shared_ptr<ZQVChatPersonModel>>& persons,
+                                               const std::optional<sys::Error>& error)>;
+  void asyncFetchFriendList(PersonsCompletion completion = {});
+
+  void cancelAsyncFetchMyGroupsList();
+  void cancelAsyncFetchMyGroupsDetail();
+  void cancelAsyncFetchGroupMembers();
+  void cancelAsyncFetchGroupMemberDetail();
+  void cancelAsyncApplyAddGroup();
+  void cancelAsyncFetchPersonInfo();
+
+ private:
+  struct Calls;
+  void requestWithGroupListFinished(const std::optional<Groups>& groups, const std::optional<sys::Error>& error);
+  void requestWithGroupMembersFinished(const std::shared_ptr<ZQVChatGroupModel>& group,
+                                       const std::optional<sys::Error>& error);
+  std::optional<Groups> groupListWithObj(const sys::Json& reply);
+  std::shared_ptr<ZQVChatAsyncBlockRequestDelegate> delegate() const;
+
+  std::shared_ptr<sys::DispatchQueue> group_queue_;
+  mutable std::mutex mutex_;
+  std::weak_ptr<ZQVChatAsyncBlockRequestDelegate> delegate_;
+  std::shared_ptr<Calls> calls_;
 };

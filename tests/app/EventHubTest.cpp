@@ -2,7 +2,9 @@
 #include "app/ZQVAppDelegate.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
-#include "groups/ZQVChatTables.h"
+#include "groups/ZQVChatAddFriendDB.h"
+#include "groups/ZQVChatAddGroupDB.h"
+#include "groups/ZQVChatContactDB.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"
 #include "kits/ChatMessage.h"
@@ -224,23 +226,67 @@ TEST_F(EventHub, AGroupApplicationMustComeFromTheApplicant) {
       {"names no applicant", command("20009", noApplicant)},
       {"arrives through a group", command("20009", applicant, kits::ChatType::GroupChat)},
       {"carries no extension", command("20009", Json::object())},
+      {"names me as the applicant", command("20001", [&] {
+         Json mine = applicant;
+         mine["fromUserId"] = "20001";
+         return mine;
+       }())},
+      {"names no group", command("20009", [&] {
+         Json noGroup = applicant;
+         noGroup.erase("groupId");
+         return noGroup;
+       }())},
   };
   ZQVUserDefaults::setAddGroupChatListHide(true);
   for (const auto& c : dropped) {
     tabBar->didReceiveCustomCmdMessage(c.message);
     EXPECT_TRUE(ZQVUserDefaults::getAddGroupChatListHide()) << c.what;
-    EXPECT_TRUE(ZQVChatAddGroupDB::loadRecords().empty()) << c.what;
+    EXPECT_TRUE(ZQVChatAddGroupDB::loadAllRecord().empty()) << c.what;
   }
 
   tabBar->didReceiveCustomCmdMessage(command("20009", applicant));
   EXPECT_FALSE(ZQVUserDefaults::getAddGroupChatListHide());
-  const auto records = ZQVChatAddGroupDB::loadRecords();
+  const auto records = ZQVChatAddGroupDB::loadAllRecord();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]->userID, "20009");
-  EXPECT_EQ(records[0]->fromUserName, "王妈妈");
+  EXPECT_EQ(records[0]->realName, "王妈妈");
+  EXPECT_EQ(records[0]->allMsg, "王妈妈申请加入3班群");
   EXPECT_EQ(records[0]->reason, "我是王小明的妈妈");
   EXPECT_EQ(records[0]->actionID, "10");
   EXPECT_EQ(vibrations(), 0) << "commands make no sound";
+}
+
+// An answer to my application counts only from one of the group's managers as "/05/19" lists them.
+TEST_F(EventHub, AnAnswerMustComeFromAManagerOfTheGroup) {
+  app.service.reply("/05/19", {{"result", "1"}, {"msg", ""},
+                               {"data", {{{"groupId", "3003"}, {"imGroupId", "90003"}, {"managers", {20009}}}}}});
+  auto answer = [](const std::string& from, const std::string& applicant, Json action) {
+    kits::ChatMessage message("20001", kits::ChatMessageBody::makeCommand("group_msg"));
+    message.from = from;
+    message.setExt({{"fromUserId", applicant}, {"fromUserName", "王芳"}, {"groupId", "3003"},
+                    {"groupName", "四班"}, {"reason", ""}, {"action", action}});
+    return message;
+  };
+  struct Case {
+    const char* what;
+    kits::ChatMessage message;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"from someone who is no manager", answer("20077", "20001", "11"), false},
+      {"naming someone else as the applicant", answer("20009", "20012", "11"), false},
+      {"from myself", answer("20001", "20001", "12"), false},
+      {"a refusal from the manager", answer("20009", "20001", "12"), true},
+      {"an acceptance from the manager, action as a number", answer("20009", "20001", 11), true},
+  };
+  for (const auto& c : cases) {
+    ZQVChatAddGroupDB::deleteAllRecords();
+    tabBar->didReceiveCustomCmdMessage(c.message);
+    app.runUntilIdle();
+    EXPECT_EQ(ZQVChatAddGroupDB::loadAllRecord().size(), c.stored ? 1u : 0u) << c.what;
+  }
+  EXPECT_EQ(app.requestsTo("/05/19").back().params["groupId"], "3003");
+  EXPECT_EQ(ZQVChatAddGroupDB::loadAllRecord()[0]->allMsg, "管理员同意你加入四班群");
 }
 
 TEST_F(EventHub, GroupApplyKindFollowsTheActionAndWhetherTheApplicantIsMe) {
@@ -259,11 +305,28 @@ TEST_F(EventHub, GroupApplyKindFollowsTheActionAndWhetherTheApplicantIsMe) {
   }
 }
 
-// The group's keeper answers the parent's own application: the answer arrives through the kit as a
-// command from the keeper, not from the parent the record names.
+TEST_F(EventHub, AnAgreedApplicationRefetchesTheGroupsAndShowsTheRow) {
+  app.hub->putGroup({"g7", "四班", "20009", {"20009"}, true});
+  ZQVUserDefaults::setAddGroupChatListHide(true);
+  ZQVChatAddGroupsModel record;
+  record.userID = "20001";
+  record.groupID = "g7";
+  record.actionID = "11";
+  ZQVChatManager::sharedInstance()->didReceiveGroupApply(record);
+  app.runUntilIdle();
+  EXPECT_FALSE(ZQVUserDefaults::getAddGroupChatListHide());
+  ASSERT_EQ(ZQVChatAddGroupDB::loadAllRecord().size(), 1u);
+  EXPECT_EQ(ZQVChatAddGroupDB::loadAllRecord()[0]->actionID, "11");
+}
+
+// The group's keeper answers the parent's own application through the kit: the answer comes as a
+// command from the keeper, whom the service lists among the group's managers.
 TEST_F(EventHub, AnswersToMyApplicationArriveFromTheGroupsKeeper) {
   app.hub->putGroup({"g7", "四班", "20009", {"20009"}, true});
+  app.service.reply("/05/19", {{"result", "1"}, {"msg", ""},
+                               {"data", {{{"groupId", "g7"}, {"imGroupId", "90007"}, {"managers", {20009}}}}}});
   for (const char* action : {"11", "12"}) {
+    ZQVChatAddGroupDB::deleteAllRecords();
     ZQVUserDefaults::setAddGroupChatListHide(true);
     kits::ChatMessage answer("20001", kits::ChatMessageBody::makeCommand("group_msg"));
     answer.from = "20009";
@@ -272,7 +335,7 @@ TEST_F(EventHub, AnswersToMyApplicationArriveFromTheGroupsKeeper) {
     app.hub->injectMessage(answer);
     app.runUntilIdle();
     EXPECT_FALSE(ZQVUserDefaults::getAddGroupChatListHide()) << action;
-    const auto records = ZQVChatAddGroupDB::loadRecords();
+    const auto records = ZQVChatAddGroupDB::loadAllRecord();
     ASSERT_EQ(records.size(), 1u) << action;
     EXPECT_EQ(records[0]->actionID, action);
   }
@@ -286,7 +349,7 @@ TEST_F(EventHub, AnswersToMyApplicationArriveFromTheGroupsKeeper) {
   app.hub->injectMessage(forged);
   app.runUntilIdle();
   EXPECT_TRUE(ZQVUserDefaults::getAddGroupChatListHide());
-  EXPECT_EQ(ZQVChatAddGroupDB::loadRecords()[0]->actionID, "12");
+  EXPECT_EQ(ZQVChatAddGroupDB::loadAllRecord()[0]->actionID, "12");
 }
 
 TEST_F(EventHub, ReconnectingTakesTheWaitOverlayOff) {

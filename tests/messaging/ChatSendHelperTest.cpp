@@ -6,7 +6,7 @@
 #include "foundation/ZQVCustomExtra.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
-#include "groups/ZQVChatTables.h"
+#include "groups/ZQVChatContactDB.h"
 #include "kits/ChatMessage.h"
 #include "kits/MessageComposer.h"
 #include "MessagingFixture.h"

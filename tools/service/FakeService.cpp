@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <strings.h>
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <condition_variable>
@@ -230,15 +231,48 @@ struct FakeService::State {
     return it->second;
   }
 
+  // A demo reply chosen by one parameter: api/<path>@<name>=<value>.json, for plain values only
+  // (letters, digits, "_" and "-", or a list of one such value), tried in the order the parameters
+  // came.
+  std::optional<fs::path> chosenByParameter(const Request& request) {
+    if (!request.params.is_object()) return std::nullopt;
+    auto plain = [](const std::string& text) {
+      if (text.empty() || text.size() > 64) return false;
+      for (char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+      }
+      return true;
+    };
+    for (const auto& [name, value] : request.params.items()) {
+      // A list of one value stands for that value ("groupIds": ["3001"]).
+      const sys::Json& one = value.is_array() && value.size() == 1 ? value[0] : value;
+      std::string text;
+      if (one.is_string()) {
+        text = one.get<std::string>();
+      } else if (one.is_number_integer()) {
+        text = std::to_string(one.get<long long>());
+      }
+      if (!plain(name) || !plain(text)) continue;
+      auto path = inside(options.demoFolder / "api", request.path + "@" + name + "=" + text, ".json");
+      std::error_code ec;
+      if (path && fs::is_regular_file(*path, ec)) return path;
+    }
+    return std::nullopt;
+  }
+
   // A reply from the demo folder, or nothing when it has none for this request.
   std::optional<Reply> demoReply(const Request& request) {
     if (options.demoFolder.empty()) return std::nullopt;
     const bool api = request.method == "POST";
-    auto path = inside(options.demoFolder / (api ? "api" : "files"), request.path, api ? ".json" : "");
-    if (!path) return std::nullopt;
-    if (api)
-      if (auto variant = variantFor(*path, request.params)) path = variant;
+    std::optional<fs::path> path;
     std::error_code ec;
+    if (api) path = chosenByParameter(request);
+    if (!path) {
+      path = inside(options.demoFolder / (api ? "api" : "files"), request.path, api ? ".json" : "");
+      if (path && api)
+        if (auto variant = variantFor(*path, request.params)) path = variant;
+    }
+    if (!path) return std::nullopt;
     if (!fs::is_regular_file(*path, ec)) return std::nullopt;
     auto text = readText(*path);
     if (!text) return refusal(500, "the demo file for " + request.path + " cannot be read");

@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sys/Error.h"
+#include "sys/JsonFwd.h"
+
+namespace ui {
+class ViewController;
+}  // namespace ui
+
+// A "group_msg" command between an applicant and a group's manager.
+struct GroupApplyCommand {
+  std::string chatter;  // the receiver's messaging id
+  bool requireEncryption = false;
+  std::string groupId;
+  std::string groupName;
+  std::string reason;
+  std::string fromUserID;  // always the applicant
+  std::string fromUserName;
+  std::string fromAvatar;
+  int action = 10;  // 10 apply, 11 agree, 12 refuse
+};
+
+// What groups/ needs of the layers above it (the signed-in user's record, the messaging screens),
+// registered once at start-up by the app. Members left empty fall back as their comments say.
+struct GroupsHooks {
+  // The signed-in user's name and avatar; empty: "".
+  std::function<std::string()> signedInRealName;
+  std::function<std::string()> signedInAvatar;
+  // Sends the command one to one and waits for the outcome; called on a worker queue, never the
+  // main thread. Empty: the command goes straight through the messaging kit.
+  std::function<std::optional<sys::Error>(const GroupApplyCommand& command)> sendCmdGroupApplyMessage;
+  // A chat screen for a conversation (a group when `isGroup`), with the class extension of a class
+  // group when `classId` is not empty. Empty: group screens open no chat.
+  std::function<std::shared_ptr<ui::ViewController>(const std::string& chatter, bool isGroup, const std::string& title,
+                                                    const std::string& classId)>
+      chatViewController;
+  // The signed-in user's own profile screen. Empty: none opens.
+  std::function<std::shared_ptr<ui::ViewController>()> profileViewController;
+  // Records a named analytics event.
+  std::function<void(const std::string& event)> analyticsEvent;
+};
+
+void setGroupsHooks(GroupsHooks hooks);
+const GroupsHooks& groupsHooks();
+
+// Sends through the hook, or through the messaging kit when none is set.
+std::optional<sys::Error> sendGroupApplyCommand(const GroupApplyCommand& command);

@@ -1,0 +1,181 @@
+#include "groups/ZQVChatClassMemberDB.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "foundation/ZQVObjectUtil.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVClassMemberModel.h"
+#include "server/ZQVCacheDB.h"
+#include "server/ZQVCacheTime.h"
+#include "sys/Text.h"
+
+namespace class_member_db_detail {
+
+std::string classTableOf(const std::string& classId) {
+  return quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithClassID(classId));
+}
+
+SqlArgs insertArgs(const ZQVClassMember& m) {
+  const std::string realName = m.realName.empty() ? m.userID : m.realName;
+  const std::string now = ZQVCacheTime::currentTime();
+  return {m.classID, m.userID, realName, m.avatar, m.mobile, m.userType, m.sex,
+          (long long)(sys::boolValue(m.isImUser) ? 1 : 0), 0LL, (long long)(m.isMaster ? 1 : 0), std::string(),
+          ZQVChatBaseDB::archive(sys::Json::array()), ZQVChatBaseDB::archive(m.subjects_DB), m.realName, now, now,
+          m.isInvite};
+}
+
+bool insertClassWith(SQLite::Database& db, const ZQVClassMember& m) {
+  return execSql(db,
+                 "INSERT INTO " + classTableOf(m.classID) +
+                     " ('classID','userId','realName','avatar','mobile','userType','sex','isImUser','isManager',"
+                     "'isMaster','relation','genearChilds','subjects','groupNickName','insertTime','modifTime',"
+                     "'isInvite') VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                 insertArgs(m));
+}
+
+bool updateClassWith(SQLite::Database& db, const ZQVClassMember& m) {
+  return execSql(db,
+                 "UPDATE " + classTableOf(m.classID) +
+                     " SET 'realName' = ?,'avatar' = ?,'mobile' = ?,'userType' = ?,'sex' = ?,'isImUser' = ?,"
+                     "'isManager' = ?,'isMaster' = ?,'relation' = ?,'genearChilds' = ?,'subjects' = ?,"
+                     "'groupNickName' = ?,'modifTime' = ?,'isInvite' = ? WHERE userId = ?",
+                 {m.realName, m.avatar, m.mobile, m.userType, m.sex, (long long)(sys::boolValue(m.isImUser) ? 1 : 0), 0LL,
+                  (long long)(m.isMaster ? 1 : 0), std::string(), ZQVChatBaseDB::archive(sys::Json::array()),
+                  ZQVChatBaseDB::archive(m.subjects_DB), m.realName, ZQVCacheTime::currentTime(), m.isInvite,
+                  m.userID});
+}
+
+bool classMemberExists(SQLite::Database& db, const std::string& userId, const std::string& classId) {
+  try {
+    SQLite::Statement count(db, "SELECT COUNT(*) FROM " + classTableOf(classId) + " WHERE userId = ?");
+    bindSqlArgs(count, {userId});
+    return count.executeStep() && count.getColumn(0).getInt64() > 0;
+  } catch (const SQLite::Exception&) {
+    return false;
+  }
+}
+
+std::shared_ptr<ZQVClassMember> readClassMember(SQLite::Statement& row) {
+  auto m = std::make_shared<ZQVClassMember>();
+  m->classID = ZQVChatBaseDB::columnText(row, "classID");
+  m->userID = ZQVChatBaseDB::columnText(row, "userId");
+  m->realName = ZQVChatBaseDB::columnText(row, "realName");
+  m->avatar = ZQVChatBaseDB::columnText(row, "avatar");
+  m->mobile = ZQVChatBaseDB::columnText(row, "mobile");
+  m->userType = ZQVChatBaseDB::columnText(row, "userType");
+  m->sex = ZQVChatBaseDB::columnText(row, "sex");
+  m->sexID = ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(m->sex);
+  m->isImUser = ZQVChatBaseDB::columnText(row, "isImUser");
+  m->isMaster = ZQVChatBaseDB::columnText(row, "isMaster") == "1";
+  m->isInvite = ZQVChatBaseDB::columnText(row, "isInvite");
+  sys::Json subjects = ZQVChatBaseDB::columnObject(row, "subjects");
+  if (!subjects.is_null()) {
+    m->subjects = ZQVChatGroupMembersModel::subjectsWithObj(subjects);
+    m->subjects_DB = std::move(subjects);
+  }
+  return m;
+}
+
+std::vector<std::shared_ptr<ZQVClassMember>> queryClass(const std::string& sql, const SqlArgs& args) {
+  std::vector<std::shared_ptr<ZQVClassMember>> members;
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
+  while (rows && rows->executeStep()) members.push_back(readClassMember(*rows));
+  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  return members;
+}
+
+}  // namespace class_member_db_detail
+
+using namespace class_member_db_detail;
+
+ZQVChatClassMemberDB& ZQVChatClassMemberDB::instance() {
+  static ZQVChatClassMemberDB shared;
+  return shared;
+}
+
+bool ZQVChatClassMemberDB::createTableOrColumnWithClassMembersWithClassID(const std::string& classId) {
+  if (!ZQVObjectUtil::isValidString(classId)) return false;
+  const std::string table = ZQVChatBaseDB::tableNameWithClassID(classId);
+  const std::string sql =
+      "CREATE TABLE IF NOT EXISTS '" + table +
+      "' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'classID' TEXT, 'userId' TEXT, "
+      "'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, 'sex' TEXT, 'isImUser' INTEGER, "
+      "'isManager' INTEGER, 'isMaster' INTEGER, 'relation' TEXT, 'genearChilds' BLOB, 'subjects' BLOB, "
+      "'groupNickName' TEXT, 'insertTime' TEXT, 'modifTime' TEXT, 'isInvite' TEXT)";
+  if (!ZQVChatBaseDB::createTable(table, sql)) return false;
+  if (!ZQVChatBaseDB::addTextColumn(table, "isInvite")) return false;
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(),
+                                         "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_userId") +
+                                             " ON " + quoteSqlIdentifier(table) + " (userId)");
+}
+
+bool ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(const std::string& userId, const std::string& classId) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  return db && classMemberExists(*db, userId, classId);
+}
+
+std::vector<std::shared_ptr<ZQVClassMember>> ZQVChatClassMemberDB::loadAllClassMembersWithClassID(
+    const std::string& classId) {
+  if (!createTableOrColumnWithClassMembersWithClassID(classId)) return {};
+  return queryClass("SELECT * FROM " + classTableOf(classId) + " ORDER BY id", {});
+}
+
+std::shared_ptr<ZQVClassMember> ZQVChatClassMemberDB::loadClassMemberWithMemberUserID(const std::string& userId,
+                                                                                      const std::string& classId) {
+  if (!createTableOrColumnWithClassMembersWithClassID(classId)) return nullptr;
+  auto members = queryClass("SELECT * FROM " + classTableOf(classId) + " WHERE userId = ? ORDER BY id LIMIT 1", {userId});
+  return members.empty() ? nullptr : members.front();
+}
+
+std::vector<std::shared_ptr<ZQVClassMember>> ZQVChatClassMemberDB::loadClassMemberWithClassID(
+    const std::string& classId, const std::string& userType) {
+  if (!createTableOrColumnWithClassMembersWithClassID(classId)) return {};
+  return queryClass("SELECT * FROM " + classTableOf(classId) + " WHERE userType = ? ORDER BY id", {userType});
+}
+
+bool ZQVChatClassMemberDB::insertOrUpdateClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
+                                                      const std::string& classId) {
+  if (members.empty() || !createTableOrColumnWithClassMembersWithClassID(classId)) return false;
+  for (const auto& member : members) {
+    if (member && member->classID != classId) createTableOrColumnWithClassMembersWithClassID(member->classID);
+  }
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  if (!db) return false;
+  {
+    SQLite::Transaction transaction(*db);
+    for (const auto& member : members) {
+      if (!member) continue;
+      if (classMemberExists(*db, member->userID, member->classID)) {
+        updateClassWith(*db, *member);
+      } else {
+        insertClassWith(*db, *member);
+      }
+    }
+    transaction.commit();
+  }
+  instance().notifyInsertEnd();
+  return true;
+}
+
+bool ZQVChatClassMemberDB::insertClassMember(const ZQVClassMember& member) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  return db && insertClassWith(*db, member);
+}
+
+bool ZQVChatClassMemberDB::updateClassMember(const ZQVClassMember& member) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  return db && updateClassWith(*db, member);
+}
+
+bool ZQVChatClassMemberDB::deleteClassMember(const std::string& userId, const std::string& classId) {
+  if (!ZQVObjectUtil::isValidString(userId) || !createTableOrColumnWithClassMembersWithClassID(classId)) return false;
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + classTableOf(classId) + " WHERE userId = ?",
+                                         {userId});
+}
+
+bool ZQVChatClassMemberDB::deleteAllClassMembers(const std::string& classId) {
+  if (!createTableOrColumnWithClassMembersWithClassID(classId)) return false;
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + classTableOf(classId), {});
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "groups/ChatTableListener.h"
+
+struct ZQVClassMember;
+
+// Told after class members were written; called on the writing thread.
+class ZQVChatClassMemberDBDelegate {
+ public:
+  virtual ~ZQVChatClassMemberDBDelegate() = default;
+  virtual void insertEnd() {}
+};
+
+// The members of each class the service last sent, one table per class ("tbl_classMembers" + md5
+// of the class id), one row per user id. Class members are never managers and carry no relation.
+class ZQVChatClassMemberDB : public ChatTableListener<ZQVChatClassMemberDBDelegate> {
+ public:
+  static ZQVChatClassMemberDB& instance();
+
+  // Makes the table, then adds 'isInvite' to a table made before it existed.
+  static bool createTableOrColumnWithClassMembersWithClassID(const std::string& classId);
+  static bool checkClassMembersExistWithMemberUserID(const std::string& userId, const std::string& classId);
+  static std::vector<std::shared_ptr<ZQVClassMember>> loadAllClassMembersWithClassID(const std::string& classId);
+  static std::shared_ptr<ZQVClassMember> loadClassMemberWithMemberUserID(const std::string& userId,
+                                                                         const std::string& classId);
+  static std::vector<std::shared_ptr<ZQVClassMember>> loadClassMemberWithClassID(const std::string& classId,
+                                                                                 const std::string& userType);
+  static bool insertOrUpdateClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
+                                         const std::string& classId);
+  static bool insertClassMember(const ZQVClassMember& member);
+  static bool updateClassMember(const ZQVClassMember& member);
+  static bool deleteClassMember(const std::string& userId, const std::string& classId);
+  static bool deleteAllClassMembers(const std::string& classId);
+
+};

@@ -1,0 +1,164 @@
+#include "groups/ZQVChatGroupListDB.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "foundation/ZQVObjectUtil.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "server/ZQVCacheDB.h"
+#include "server/ZQVCacheTime.h"
+#include "sys/Json.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Text.h"
+
+namespace group_list_db_detail {
+
+std::string table() { return ZQVChatBaseDB::tableNameWithGroupList(); }
+
+sys::Json textArray(const std::vector<std::string>& texts) {
+  sys::Json array = sys::Json::array();
+  for (const auto& text : texts) array.push_back(text);
+  return array;
+}
+
+std::vector<std::string> textsFrom(const sys::Json& value) {
+  std::vector<std::string> texts;
+  if (!value.is_array()) return texts;
+  for (const auto& element : value) {
+    if (element.is_string()) texts.push_back(element.get<std::string>());
+  }
+  return texts;
+}
+
+std::shared_ptr<ZQVChatGroupModel> readGroup(SQLite::Statement& row) {
+  auto group = std::make_shared<ZQVChatGroupModel>();
+  group->groupId = ZQVChatBaseDB::columnText(row, "groupID");
+  group->imGroupId = ZQVChatBaseDB::columnText(row, "imGroupID");
+  group->groupType = ZQVChatBaseDB::columnText(row, "groupType");
+  group->userCount = ZQVChatBaseDB::columnText(row, "userCount");
+  group->groupName = ZQVChatBaseDB::columnText(row, "groupName");
+  group->groupNickName = ZQVChatBaseDB::columnText(row, "groupNickName");
+  group->classId = ZQVChatBaseDB::columnText(row, "classId");
+  group->isMaster = ZQVChatBaseDB::columnText(row, "isMaster") == "1";
+  group->isManager = ZQVChatBaseDB::columnText(row, "isManager") == "1";
+  group->avatars = textsFrom(ZQVChatBaseDB::columnObject(row, "avatars"));
+  group->managers = textsFrom(ZQVChatBaseDB::columnObject(row, "managers"));
+  return group;
+}
+
+std::vector<std::shared_ptr<ZQVChatGroupModel>> query(const std::string& sql, const SqlArgs& args) {
+  std::vector<std::shared_ptr<ZQVChatGroupModel>> groups;
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
+  while (rows && rows->executeStep()) groups.push_back(readGroup(*rows));
+  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  return groups;
+}
+
+bool run(const std::string& sql, const SqlArgs& args) {
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), sql, args);
+}
+
+}  // namespace group_list_db_detail
+
+using namespace group_list_db_detail;
+
+long long ZQVChatGroupListDB::countValue(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i + digits < text.size() && text[i + digits] >= '0' && text[i + digits] <= '9') ++digits;
+  if (digits > 18) return 0;
+  return sys::integerValue(text);
+}
+
+bool ZQVChatGroupListDB::createTableOrColumnWithGroupList() {
+  const std::string sql = "CREATE TABLE IF NOT EXISTS '" + table() +
+                          "' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'groupID' TEXT, "
+                          "'imGroupID' TEXT, 'maxUsers' TEXT, 'groupType' INTEGER, 'userCount' INTEGER, "
+                          "'isMaster' INTEGER, 'isManager' INTEGER, 'groupName' TEXT, 'groupNickName' TEXT, "
+                          "'avatars' BLOB, 'managers' BLOB, 'receiveMsgInfo' BLOB, 'insertTime' TEXT, "
+                          "'modifTime' TEXT, 'classId' TEXT)";
+  if (!ZQVChatBaseDB::createTable(table(), sql)) return false;
+  return ZQVChatBaseDB::addTextColumn(table(), "classId");
+}
+
+bool ZQVChatGroupListDB::checkGroupExistWithGroup(const ZQVChatGroupModel& group) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(table()) + " WHERE groupID = ?",
+                                         {group.groupId});
+  const bool found = rows && rows->executeStep() && rows->getColumn(0).getInt64() > 0;
+  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  return found;
+}
+
+std::vector<std::shared_ptr<ZQVChatGroupModel>> ZQVChatGroupListDB::loadAllGroups() {
+  if (!createTableOrColumnWithGroupList()) return {};
+  return query("SELECT * FROM " + quoteSqlIdentifier(table()) + " ORDER BY id", {});
+}
+
+std::shared_ptr<ZQVChatGroupModel> ZQVChatGroupListDB::loadGroupWithGroupID(const std::string& groupId) {
+  if (!ZQVObjectUtil::isValidString(groupId) || !createTableOrColumnWithGroupList()) return nullptr;
+  auto groups = query("SELECT * FROM " + quoteSqlIdentifier(table()) + " WHERE groupID = ? ORDER BY id LIMIT 1", {groupId});
+  return groups.empty() ? nullptr : groups.front();
+}
+
+std::shared_ptr<ZQVChatGroupModel> ZQVChatGroupListDB::loadGroupWithIMGroupID(const std::string& imGroupId) {
+  if (!ZQVObjectUtil::isValidString(imGroupId) || !createTableOrColumnWithGroupList()) return nullptr;
+  auto groups =
+      query("SELECT * FROM " + quoteSqlIdentifier(table()) + " WHERE imGroupID = ? ORDER BY id LIMIT 1", {imGroupId});
+  return groups.empty() ? nullptr : groups.front();
+}
+
+bool ZQVChatGroupListDB::insertOrUpdateGroups(const std::vector<std::shared_ptr<ZQVChatGroupModel>>& groups) {
+  if (groups.empty() || !createTableOrColumnWithGroupList()) return false;
+  for (const auto& group : groups) {
+    if (!group) continue;
+    if (checkGroupExistWithGroup(*group)) {
+      updateGroup(*group);
+    } else {
+      insertGroup(*group);
+    }
+  }
+  postNotificationWithGroupChanged();
+  return true;
+}
+
+bool ZQVChatGroupListDB::insertGroup(const ZQVChatGroupModel& group) {
+  const std::string now = ZQVCacheTime::currentTime();
+  return run("INSERT INTO " + quoteSqlIdentifier(table()) +
+                 " ('groupID','imGroupID','maxUsers','groupType','userCount','isMaster','isManager','groupName',"
+                 "'groupNickName','avatars','managers','receiveMsgInfo','insertTime','modifTime','classId') "
+                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+             {group.groupId, group.imGroupId, group.groupId, countValue(group.groupType), countValue(group.userCount),
+              (long long)(group.isMaster ? 1 : 0), (long long)(group.isManager ? 1 : 0), group.groupName,
+              group.groupNickName, ZQVChatBaseDB::archive(textArray(group.avatars)),
+              ZQVChatBaseDB::archive(textArray(group.managers)), ZQVChatBaseDB::archive(sys::Json::object()), now, now,
+              group.classId});
+}
+
+bool ZQVChatGroupListDB::updateGroup(const ZQVChatGroupModel& group) {
+  return run("UPDATE " + quoteSqlIdentifier(table()) +
+                 " SET 'maxUsers' = ?,'groupType' = ?,'userCount' = ?,'isMaster' = ?,'isManager' = ?,'groupName' = ?,"
+                 "'groupNickName' = ?,'avatars' = ?,'managers' = ?,'receiveMsgInfo' = ?,'modifTime' = ?,'classId' = ? "
+                 "WHERE groupID = ?",
+             {group.groupId, countValue(group.groupType), countValue(group.userCount),
+              (long long)(group.isMaster ? 1 : 0), (long long)(group.isManager ? 1 : 0), group.groupName,
+              group.groupNickName, ZQVChatBaseDB::archive(textArray(group.avatars)),
+              ZQVChatBaseDB::archive(textArray(group.managers)), ZQVChatBaseDB::archive(sys::Json::object()),
+              ZQVCacheTime::currentTime(), group.classId, group.groupId});
+}
+
+bool ZQVChatGroupListDB::deleteGroup(const std::string& groupId) {
+  if (!ZQVObjectUtil::isValidString(groupId) || !createTableOrColumnWithGroupList()) return false;
+  return run("DELETE FROM " + quoteSqlIdentifier(table()) + " WHERE groupID = ?", {groupId});
+}
+
+bool ZQVChatGroupListDB::deleteAllGroups() {
+  if (!createTableOrColumnWithGroupList()) return false;
+  return run("DELETE FROM " + quoteSqlIdentifier(table()), {});
+}
+
+void ZQVChatGroupListDB::postNotificationWithGroupChanged() {
+  sys::NotificationCenter::defaultCenter().post(kChangedNotification);
+}

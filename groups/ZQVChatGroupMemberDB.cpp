@@ -1,0 +1,279 @@
+#include "groups/ZQVChatGroupMemberDB.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "foundation/ZQVObjectUtil.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "server/ServerHooks.h"
+#include "server/ZQVCacheDB.h"
+#include "server/ZQVCacheTime.h"
+#include "sys/DispatchQueue.h"
+
+namespace group_member_db_detail {
+
+std::string tableOf(const std::string& groupId) { return quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithGroupID(groupId)); }
+
+long long flag(bool value) { return value ? 1 : 0; }
+
+SqlValue archiveOrNull(const std::optional<sys::Json>& value) {
+  if (!value) return ZQVChatBaseDB::archive(sys::Json::array());
+  return ZQVChatBaseDB::archive(*value);
+}
+
+bool insertWith(SQLite::Database& db, const ZQVChatGroupMember& m) {
+  std::string realName = m.realName;
+  if (realName.empty()) realName = m.groupNickName;
+  if (realName.empty()) realName = m.userId;
+  const std::string nickName = m.groupNickName.empty() ? m.userId : m.groupNickName;
+  const std::string now = ZQVCacheTime::currentTime();
+  return execSql(db,
+                 "INSERT INTO " + tableOf(m.groupId) +
+                     " ('groupID','userId','realName','avatar','mobile','userType','sex','isImUser','isManager',"
+                     "'isMaster','relation','genearChilds','subjects','groupNickName','insertTime','modifTime') "
+                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                 {m.groupId, m.userId, realName, m.avatar, m.mobile, m.userType, m.sex, flag(m.isImUser),
+                  flag(m.isManager), flag(m.isMaster), m.relation, archiveOrNull(m.genearChilds_DB),
+                  archiveOrNull(m.subjects_DB), nickName, now, now});
+}
+
+bool updateWith(SQLite::Database& db, const ZQVChatGroupMember& m) {
+  return execSql(db,
+                 "UPDATE " + tableOf(m.groupId) +
+                     " SET 'realName' = ?,'avatar' = ?,'mobile' = ?,'userType' = ?,'sex' = ?,'isImUser' = ?,"
+                     "'isManager' = ?,'isMaster' = ?,'relation' = ?,'genearChilds' = ?,'subjects' = ?,"
+                     "'groupNickName' = ?,'modifTime' = ? WHERE userId = ?",
+                 {m.realName, m.avatar, m.mobile, m.userType, m.sex, flag(m.isImUser), flag(m.isManager),
+                  flag(m.isMaster), m.relation, archiveOrNull(m.genearChilds_DB), archiveOrNull(m.subjects_DB),
+                  m.groupNickName, ZQVCacheTime::currentTime(), m.userId});
+}
+
+bool existsWith(SQLite::Database& db, const std::string& userId, const std::string& groupId) {
+  try {
+    SQLite::Statement count(db, "SELECT COUNT(*) FROM " + tableOf(groupId) + " WHERE userId = ?");
+    bindSqlArgs(count, {userId});
+    return count.executeStep() && count.getColumn(0).getInt64() > 0;
+  } catch (const SQLite::Exception&) {
+    return false;
+  }
+}
+
+// Updates the member's row or inserts one; answers whether it was the signed-in user's own record.
+bool writeWith(SQLite::Database& db, const ZQVChatGroupMember& member) {
+  if (existsWith(db, member.userId, member.groupId)) {
+    updateWith(db, member);
+  } else {
+    insertWith(db, member);
+  }
+  const auto me = signedInUserId();
+  return me && !me->empty() && member.userId == *me;
+}
+
+// A row as a member, its children and subjects rebuilt from their archives.
+std::shared_ptr<ZQVChatGroupMember> readMember(SQLite::Statement& row) {
+  auto m = std::make_shared<ZQVChatGroupMember>();
+  m->groupId = ZQVChatBaseDB::columnText(row, "groupID");
+  m->userId = ZQVChatBaseDB::columnText(row, "userId");
+  m->realName = ZQVChatBaseDB::columnText(row, "realName");
+  m->avatar = ZQVChatBaseDB::columnText(row, "avatar");
+  m->mobile = ZQVChatBaseDB::columnText(row, "mobile");
+  m->userType = ZQVChatBaseDB::columnText(row, "userType");
+  m->sex = ZQVChatBaseDB::columnText(row, "sex");
+  m->sexID = ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(m->sex);
+  m->isImUser = ZQVChatBaseDB::columnText(row, "isImUser") == "1";
+  m->isManager = ZQVChatBaseDB::columnText(row, "isManager") == "1";
+  m->isMaster = ZQVChatBaseDB::columnText(row, "isMaster") == "1";
+  m->relation = ZQVChatBaseDB::columnText(row, "relation");
+  m->groupNickName = ZQVChatBaseDB::columnText(row, "groupNickName");
+  sys::Json children = ZQVChatBaseDB::columnObject(row, "genearChilds");
+  if (!children.is_null()) {
+    m->genearChilds = ZQVChatGroupMembersModel::genearChildsWithObj(children);
+    m->genearChilds_DB = std::move(children);
+  }
+  sys::Json subjects = ZQVChatBaseDB::columnObject(row, "subjects");
+  if (!subjects.is_null()) {
+    m->subjects = ZQVChatGroupMembersModel::subjectsWithObj(subjects);
+    m->subjects_DB = std::move(subjects);
+  }
+  return m;
+}
+
+std::vector<std::shared_ptr<ZQVChatGroupMember>> query(const std::string& sql, const SqlArgs& args) {
+  std::vector<std::shared_ptr<ZQVChatGroupMember>> members;
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
+  while (rows && rows->executeStep()) members.push_back(readMember(*rows));
+  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  return members;
+}
+
+// Member lists are written on the member queue while the main thread reads the same file: a writer
+// waits a moment for a reader to finish instead of giving up at once.
+template <class Work>
+bool withConnection(Work work) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  if (!db) return false;
+  db->setBusyTimeout(2000);
+  return work(*db);
+}
+
+bool isOwnRecord(const ZQVChatGroupMember& member) {
+  const auto me = signedInUserId();
+  return me && !me->empty() && member.userId == *me;
+}
+
+// The signed-in user's nickname of a written list, into the group list.
+void mirrorOwnNickName(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members) {
+  for (const auto& member : members) {
+    if (member && isOwnRecord(*member)) ZQVChatGroupMemberDB::updateGroupNickNameWithMember(*member);
+  }
+}
+
+sys::DispatchQueue& memberQueue() {
+  static auto queue = sys::DispatchQueue::serial("UpdateGroupMembers");
+  return *queue;
+}
+
+}  // namespace group_member_db_detail
+
+using namespace group_member_db_detail;
+
+ZQVChatGroupMemberDB& ZQVChatGroupMemberDB::instance() {
+  static ZQVChatGroupMemberDB shared;
+  return shared;
+}
+
+bool ZQVChatGroupMemberDB::createTableOrColumnWithGroupMembersWithGroupID(const std::string& groupId) {
+  if (!ZQVObjectUtil::isValidString(groupId)) return false;
+  const std::string table = ZQVChatBaseDB::tableNameWithGroupID(groupId);
+  const std::string sql =
+      "CREATE TABLE IF NOT EXISTS '" + table +
+      "' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'groupID' TEXT, 'userId' TEXT, "
+      "'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, 'sex' TEXT, 'isImUser' INTEGER, "
+      "'isManager' INTEGER, 'isMaster' INTEGER, 'relation' TEXT, 'genearChilds' BLOB, 'subjects' BLOB, "
+      "'groupNickName' TEXT, 'insertTime' TEXT, 'modifTime' TEXT)";
+  if (!ZQVChatBaseDB::createTable(table, sql)) return false;
+  // Look-ups by user id stay quick in groups of thousands.
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(),
+                                         "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_userId") +
+                                             " ON " + quoteSqlIdentifier(table) + " (userId)");
+}
+
+bool ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(const std::string& userId,
+                                                                  const std::string& groupId) {
+  return withConnection([&](SQLite::Database& db) { return existsWith(db, userId, groupId); });
+}
+
+std::vector<std::shared_ptr<ZQVChatGroupMember>> ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID(
+    const std::string& groupId) {
+  if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return {};
+  return query("SELECT * FROM " + tableOf(groupId) + " ORDER BY id", {});
+}
+
+std::shared_ptr<ZQVChatGroupMember> ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(const std::string& userId,
+                                                                                          const std::string& groupId) {
+  if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return nullptr;
+  auto members = query("SELECT * FROM " + tableOf(groupId) + " WHERE userId = ? ORDER BY id LIMIT 1", {userId});
+  return members.empty() ? nullptr : members.front();
+}
+
+std::vector<std::shared_ptr<ZQVChatGroupMember>> ZQVChatGroupMemberDB::loadGroupMemberWithGroupID(
+    const std::string& groupId, const std::string& userType) {
+  if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return {};
+  return query("SELECT * FROM " + tableOf(groupId) + " WHERE userType = ? ORDER BY id", {userType});
+}
+
+bool ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,
+                                                      const std::string& groupId) {
+  if (members.empty() || !createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
+  for (const auto& member : members) {
+    if (member && member->groupId != groupId) createTableOrColumnWithGroupMembersWithGroupID(member->groupId);
+  }
+  bool ownChanged = false;
+  withConnection([&](SQLite::Database& db) {
+    SQLite::Transaction transaction(db);
+    for (const auto& member : members) {
+      if (member && writeWith(db, *member)) ownChanged = true;
+    }
+    transaction.commit();
+    return true;
+  });
+  instance().notifyInsertEnd();
+  if (ownChanged) mirrorOwnNickName(members);
+  return true;
+}
+
+bool ZQVChatGroupMemberDB::insertGroupMember(const ZQVChatGroupMember& member) {
+  const bool ok = withConnection([&](SQLite::Database& db) { return insertWith(db, member); });
+  updateGroupNickNameWithMember(member);
+  return ok;
+}
+
+bool ZQVChatGroupMemberDB::updateGroupMember(const ZQVChatGroupMember& member) {
+  const bool ok = withConnection([&](SQLite::Database& db) { return updateWith(db, member); });
+  updateGroupNickNameWithMember(member);
+  return ok;
+}
+
+bool ZQVChatGroupMemberDB::updateMemberNickNameWithMember(const ZQVChatGroupMember& member) {
+  if (!isOwnRecord(member) || !createTableOrColumnWithGroupMembersWithGroupID(member.groupId)) return false;
+  const bool ok = ZQVCacheDB::executeUpdateDBName(
+      ZQVChatBaseDB::dbName(),
+      "UPDATE " + tableOf(member.groupId) + " SET 'groupNickName' = ?,'modifTime' = ? WHERE userId = ?",
+      {member.groupNickName, ZQVCacheTime::currentTime(), member.userId});
+  if (ok) updateGroupNickNameWithMember(member);
+  return ok;
+}
+
+bool ZQVChatGroupMemberDB::updateGroupNickNameWithMember(const ZQVChatGroupMember& member) {
+  if (!isOwnRecord(member)) return false;
+  auto group = ZQVChatGroupListDB::loadGroupWithGroupID(member.groupId);
+  if (!group) return false;
+  group->groupNickName = member.groupNickName;
+  return ZQVChatGroupListDB::insertOrUpdateGroups({group});
+}
+
+bool ZQVChatGroupMemberDB::deleteGroupMember(const std::string& userId, const std::string& groupId) {
+  if (!ZQVObjectUtil::isValidString(userId) || !createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + tableOf(groupId) + " WHERE userId = ?",
+                                         {userId});
+}
+
+bool ZQVChatGroupMemberDB::deleteAllGroupMembers(const std::string& groupId) {
+  if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + tableOf(groupId), {});
+}
+
+bool ZQVChatGroupMemberDB::replaceGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,
+                                               const std::string& groupId) {
+  if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
+  bool ownChanged = false;
+  const bool ok = withConnection([&](SQLite::Database& db) {
+    try {
+      SQLite::Transaction transaction(db);
+      db.exec("DELETE FROM " + tableOf(groupId));
+      for (const auto& member : members) {
+        if (member && member->groupId == groupId && writeWith(db, *member)) ownChanged = true;
+      }
+      transaction.commit();
+      return true;
+    } catch (const SQLite::Exception&) {
+      return false;
+    }
+  });
+  if (!ok) return false;
+  if (!members.empty()) instance().notifyInsertEnd();
+  if (ownChanged) mirrorOwnNickName(members);
+  return true;
+}
+
+void ZQVChatGroupMemberDB::replaceGroupMembersLater(std::vector<std::shared_ptr<ZQVChatGroupMember>> members,
+                                                    std::string groupId) {
+  const std::string owner = ZQVChatBaseDB::dbName();
+  memberQueue().async([members = std::move(members), groupId = std::move(groupId), owner] {
+    if (ZQVChatBaseDB::dbName() != owner) return;  // the user changed: this list is not theirs
+    replaceGroupMembers(members, groupId);
+  });
+}

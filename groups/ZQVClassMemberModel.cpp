@@ -1,0 +1,112 @@
+#include "groups/ZQVClassMemberModel.h"
+
+#include "foundation/ZQVBaseModel.h"
+#include "foundation/ZQVObjectUtil.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "groups/ZQVChatClassMemberDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Text.h"
+
+namespace class_member_model_detail {
+
+std::string textOf(const sys::Json& dictionary, const char* key) {
+  const sys::Json value = ZQVBaseModel::convertToString(dictionary, key);
+  return value.is_string() ? value.get<std::string>() : "";
+}
+
+sys::Json rowOf(const ZQVClassMember& m) {
+  sys::Json subjects = sys::Json::array();
+  for (const auto& s : m.subjects) subjects.push_back({{"subjectId", s.subjectId}, {"subjectName", s.subjectName}});
+  return sys::Json{{"headPic", m.avatar},       {"userId", m.userID},      {"name", m.realName},
+                   {"sexID", m.sexID},          {"subjects", subjects},    {"mobile", m.mobile},
+                   {"userType", m.userType},    {"isChargeUser", m.isMaster ? "1" : "0"},
+                   {"isImUser", m.isImUser},    {"isInvite", m.isInvite}};
+}
+
+}  // namespace class_member_model_detail
+
+using namespace class_member_model_detail;
+
+std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::classMemberInDictionary(const sys::Json& dictionary) {
+  if (!dictionary.is_object() || dictionary.empty()) return nullptr;
+  return initWithDictionary(dictionary);
+}
+
+std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::initWithDictionary(const sys::Json& dictionary) {
+  auto model = std::make_shared<ZQVClassMemberModel>();
+  model->classId = textOf(dictionary, "classId");
+  ZQVChatClassMemberDB::deleteAllClassMembers(model->classId);
+  if (dictionary.is_object() && dictionary.contains("teachers")) model->teachers = model->membersWithArray(dictionary["teachers"]);
+  if (dictionary.is_object() && dictionary.contains("students")) model->students = model->membersWithArray(dictionary["students"]);
+  model->allMembersDataSource = model->membersDatasourceWithMembers();
+  ZQVClassMembers all = model->teachers;
+  all.insert(all.end(), model->students.begin(), model->students.end());
+  const std::string classId = model->classId;
+  const std::string owner = ZQVChatBaseDB::dbName();
+  sys::mainQueue().async([all = std::move(all), classId, owner] {
+    if (ZQVChatBaseDB::dbName() != owner) return;  // the user changed: these members are not theirs
+    ZQVChatClassMemberDB::insertOrUpdateClassMembers(all, classId);
+  });
+  return model;
+}
+
+std::shared_ptr<ZQVClassMember> ZQVClassMemberModel::memberWithClassMembers(const sys::Json& d, const std::string& classId) {
+  auto m = std::make_shared<ZQVClassMember>();
+  m->classID = classId;
+  m->userID = textOf(d, "userId");
+  m->userType = textOf(d, "userType");
+  m->sex = textOf(d, "sex");
+  m->sexID = ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(m->sex);
+  m->realName = textOf(d, "realName");
+  m->mobile = textOf(d, "mobile");
+  m->avatar = textOf(d, "avatar");
+  m->isImUser = textOf(d, "isImUser");
+  m->isInvite = textOf(d, "isInvite");
+  m->isMaster = sys::boolValue(textOf(d, "isChargeUser"));
+  if (!ZQVObjectUtil::isValidString(m->realName)) m->realName = m->userID;
+  if (d.is_object() && d.contains("subjects")) {
+    m->subjects = ZQVChatGroupMembersModel::subjectsWithObj(d["subjects"]);
+    m->subjects_DB = d["subjects"];
+  }
+  m->relation = d.is_object() && d.contains("relation") ? textOf(d, "relation") : "";
+  return m;
+}
+
+ZQVClassMembers ZQVClassMemberModel::membersWithArray(const sys::Json& array) const {
+  ZQVClassMembers members;
+  if (!array.is_array()) return members;
+  for (const auto& element : array) {
+    if (element.is_object()) members.push_back(memberWithClassMembers(element, classId));
+  }
+  return members;
+}
+
+sys::Json ZQVClassMemberModel::memberListWithMembers(const ZQVClassMembers& members, bool) {
+  sys::Json rows = sys::Json::array();
+  for (const auto& m : members) {
+    if (m) rows.push_back(rowOf(*m));
+  }
+  if (rows.empty()) return sys::Json::array();
+  return ZQVChatGroupMembersModel::nameSortWithMembers(rows);
+}
+
+sys::Json ZQVClassMemberModel::getAllTeacherWithArray(const sys::Json& sections) {
+  return ZQVChatGroupMembersModel::getAllTeacherWithArray(sections);
+}
+
+sys::Json ZQVClassMemberModel::membersDatasourceWithMembers() const {
+  sys::Json sections = getAllTeacherWithArray(memberListWithMembers(teachers, true));
+  for (const auto& s : memberListWithMembers(students, false)) sections.push_back(s);
+  return sections;
+}
+
+sys::Json ZQVClassMemberModel::membersDatasourceFromDBWithClassID(const std::string& classId) {
+  sys::Json sections =
+      getAllTeacherWithArray(memberListWithMembers(ZQVChatClassMemberDB::loadClassMemberWithClassID(classId, "T"), true));
+  ZQVClassMembers others = ZQVChatClassMemberDB::loadClassMemberWithClassID(classId, "G");
+  const ZQVClassMembers pupils = ZQVChatClassMemberDB::loadClassMemberWithClassID(classId, "S");
+  others.insert(others.end(), pupils.begin(), pupils.end());
+  for (const auto& s : memberListWithMembers(others, false)) sections.push_back(s);
+  return sections;
+}

@@ -1,0 +1,292 @@
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "GroupsFixture.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "groups/ZQVChatClassMemberDB.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMemberDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVClassMemberModel.h"
+#include "server/ZQVCacheDB.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Text.h"
+
+namespace {
+
+std::shared_ptr<ZQVChatGroupModel> group(const std::string& groupId, const std::string& imGroupId,
+                                         const std::string& name = "群") {
+  auto g = std::make_shared<ZQVChatGroupModel>();
+  g->groupId = groupId;
+  g->imGroupId = imGroupId;
+  g->groupName = name;
+  return g;
+}
+
+// Reads one text column of the first row matching groupID.
+std::string storedColumn(const std::string& column, const std::string& groupId) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  SQLite::Statement row(*db, "SELECT " + column + " FROM tbl_groupList WHERE groupID = ?");
+  row.bind(1, groupId);
+  return row.executeStep() ? row.getColumn(0).getString() : "<none>";
+}
+
+std::shared_ptr<ZQVChatGroupMember> member(const std::string& groupId, const std::string& userId,
+                                           const std::string& realName, const std::string& nickName = "") {
+  auto m = std::make_shared<ZQVChatGroupMember>();
+  m->groupId = groupId;
+  m->userId = userId;
+  m->realName = realName;
+  m->groupNickName = nickName;
+  m->userType = "G";
+  return m;
+}
+
+struct CountingListener : ZQVChatGroupMemberDBDelegate {
+  int calls = 0;
+  void insertEnd() override { ++calls; }
+};
+
+}  // namespace
+
+using GroupTables = GroupsFixture;
+
+TEST_F(GroupTables, EachUserHasAFileOfTheirOwnAndAnyIdNamesATable) {
+  EXPECT_EQ(ZQVChatBaseDB::dbName(), sys::md5Hex("20001") + ".db");
+  user = std::nullopt;
+  EXPECT_EQ(ZQVChatBaseDB::dbName(), sys::md5Hex("0000000000") + ".db");
+  user = "";
+  EXPECT_EQ(ZQVChatBaseDB::dbName(), sys::md5Hex("0000000000") + ".db");
+  for (const std::string id : {"", "abc", "3001", "a'b"}) {
+    EXPECT_EQ(ZQVChatBaseDB::tableNameWithGroupID(id), "tbl_groupMembers" + sys::md5Hex(id));
+    EXPECT_EQ(ZQVChatBaseDB::tableNameWithClassID(id).size(), std::string("tbl_classMembers").size() + 32);
+  }
+
+  user = "20001";
+  ZQVChatGroupListDB::insertOrUpdateGroups({group("3001", "90001")});
+  user = "20002";
+  EXPECT_TRUE(ZQVChatGroupListDB::loadAllGroups().empty());
+  ZQVChatGroupListDB::insertOrUpdateGroups({group("3002", "90002")});
+  user = "20001";
+  ASSERT_EQ(ZQVChatGroupListDB::loadAllGroups().size(), 1u);
+  EXPECT_EQ(ZQVChatGroupListDB::loadAllGroups()[0]->groupId, "3001");
+}
+
+TEST_F(GroupTables, ABatchInsertsOrUpdatesOneRowPerGroupAndPostsOnce) {
+  int posts = 0;
+  auto token = sys::NotificationCenter::defaultCenter().addObserverForName(
+      ZQVChatGroupListDB::kChangedNotification, nullptr, [&](const sys::Notification&) { ++posts; });
+  EXPECT_TRUE(ZQVChatGroupListDB::loadAllGroups().empty());
+  EXPECT_FALSE(ZQVChatGroupListDB::insertOrUpdateGroups({}));
+  EXPECT_EQ(posts, 0);
+
+  auto first = group("3001", "90001", "一班");
+  auto again = group("3001", "99999", "一班家长群");
+  again->groupType = "1";
+  again->managers = {"20001", "20009"};
+  again->avatars = {"http://a/1.png"};
+  again->isMaster = true;
+  EXPECT_TRUE(ZQVChatGroupListDB::insertOrUpdateGroups({first, again}));
+  EXPECT_EQ(posts, 1);
+  auto stored = ZQVChatGroupListDB::loadAllGroups();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->imGroupId, "90001");  // written on insert only
+  EXPECT_EQ(stored[0]->groupName, "一班家长群");
+  EXPECT_EQ(stored[0]->groupType, "1");
+  EXPECT_EQ(stored[0]->managers, (std::vector<std::string>{"20001", "20009"}));
+  EXPECT_EQ(stored[0]->avatars, (std::vector<std::string>{"http://a/1.png"}));
+  EXPECT_TRUE(stored[0]->isMaster);
+  EXPECT_EQ(stored[0]->classId, "");
+  EXPECT_EQ(storedColumn("insertTime", "3001"), storedColumn("modifTime", "3001"));
+
+  EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("3002"), nullptr);
+  ZQVChatGroupListDB::insertOrUpdateGroups({group("3002", "90002")});
+  EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("3002")->groupType, "0");  // empty type reads back as 0
+  EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithIMGroupID("90002")->groupId, "3002");
+
+  posts = 0;
+  EXPECT_TRUE(ZQVChatGroupListDB::deleteGroup("3002"));
+  EXPECT_FALSE(ZQVChatGroupListDB::deleteGroup("(null)"));
+  EXPECT_TRUE(ZQVChatGroupListDB::deleteAllGroups());
+  EXPECT_EQ(posts, 0);
+  EXPECT_TRUE(ZQVChatGroupListDB::loadAllGroups().empty());
+}
+
+// Ids are kept as their exact text: a messaging id that is not a number, one with leading zeros
+// and one that looks like SQL each find only their own group.
+TEST_F(GroupTables, IdsAreExactTextAndNeverPartOfTheStatement) {
+  ZQVChatGroupListDB::insertOrUpdateGroups({group("1", "im-a"), group("01", "im-b"), group("a'b", "1 OR 1=1"),
+                                           group("1 OR 1=1", "x")});
+  struct Case {
+    std::string imGroupId;
+    std::string groupId;  // empty: none found
+  };
+  const Case cases[] = {{"im-a", "1"}, {"im-b", "01"}, {"1 OR 1=1", "a'b"}, {"0", ""}, {"a'b", ""}};
+  for (const auto& c : cases) {
+    auto found = ZQVChatGroupListDB::loadGroupWithIMGroupID(c.imGroupId);
+    EXPECT_EQ(found ? found->groupId : "", c.groupId) << c.imGroupId;
+  }
+  EXPECT_EQ(ZQVChatGroupListDB::loadAllGroups().size(), 4u);
+  EXPECT_FALSE(ZQVChatGroupListDB::checkGroupExistWithGroup(*group("", "")));
+  EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("1 OR 1=1")->imGroupId, "x");
+}
+
+TEST_F(GroupTables, AnOlderGroupTableGainsTheClassColumn) {
+  ASSERT_TRUE(ZQVCacheDB::executeUpdateDBName(
+      ZQVChatBaseDB::dbName(),
+      "CREATE TABLE 'tbl_groupList' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'groupID' TEXT, "
+      "'imGroupID' TEXT, 'maxUsers' TEXT, 'groupType' INTEGER, 'userCount' INTEGER, 'isMaster' INTEGER, "
+      "'isManager' INTEGER, 'groupName' TEXT, 'groupNickName' TEXT, 'avatars' BLOB, 'managers' BLOB, "
+      "'receiveMsgInfo' BLOB, 'insertTime' TEXT, 'modifTime' TEXT)"));
+  ASSERT_TRUE(ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(),
+                                              "INSERT INTO tbl_groupList (groupID, imGroupID) VALUES ('7', '70')"));
+  auto groups = ZQVChatGroupListDB::loadAllGroups();
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0]->classId, "(null)");
+  EXPECT_EQ(groups[0]->groupName, "(null)");
+  auto classGroup = group("8", "80");
+  classGroup->classId = "7001";
+  ZQVChatGroupListDB::insertOrUpdateGroups({classGroup});
+  EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("8")->classId, "7001");
+}
+
+TEST_F(GroupTables, CountsReadTheirLeadingNumberAndNeverOverflow) {
+  struct Case {
+    std::string text;
+    long long value;
+  };
+  const Case cases[] = {{"12", 12}, {"abc", 0}, {"", 0}, {"  7人", 7}, {"12345678901234567890", 0}, {"-3", -3}};
+  for (const auto& c : cases) EXPECT_EQ(ZQVChatGroupListDB::countValue(c.text), c.value) << c.text;
+  auto big = group("5", "50");
+  big->userCount = "12345678901234567890";
+  ZQVChatGroupListDB::insertOrUpdateGroups({big});
+  EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("5")->userCount, "0");
+}
+
+TEST_F(GroupTables, MemberWritesKeepOneRowPerUserAndTellTheListener) {
+  auto listener = std::make_shared<CountingListener>();
+  ZQVChatGroupMemberDB::instance().addDelegate(listener);
+  EXPECT_FALSE(ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({}, "3001"));
+  EXPECT_FALSE(ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({member("", "1", "a")}, ""));
+  EXPECT_EQ(listener->calls, 0);
+
+  EXPECT_TRUE(ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(
+      {member("3001", "20009", "王老师"), member("3001", "20009", "王芳"), member("3001", "20012", "", "")}, "3001"));
+  EXPECT_EQ(listener->calls, 1);
+  auto rows = ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->realName, "王芳");  // the second record of one user wins
+  EXPECT_EQ(rows[1]->realName, "20012");
+  EXPECT_EQ(rows[1]->groupNickName, "20012");
+  // A later update writes an empty name as it is.
+  ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({member("3001", "20012", "", "阿强")}, "3001");
+  EXPECT_EQ(ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20012", "3001")->realName, "");
+
+  for (const std::string hostile : {"1 OR 1=1", "20009' --", "a'b"}) {
+    EXPECT_FALSE(ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(hostile, "3001")) << hostile;
+    EXPECT_EQ(ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(hostile, "3001"), nullptr) << hostile;
+  }
+  EXPECT_TRUE(ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID("20009", "3001"));
+  EXPECT_TRUE(ZQVChatGroupMemberDB::deleteGroupMember("20009", "3001"));
+  EXPECT_FALSE(ZQVChatGroupMemberDB::deleteGroupMember("", "3001"));
+  EXPECT_EQ(ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").size(), 1u);
+
+  ZQVChatGroupMemberDB::instance().removeDelegate();
+  ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({member("3001", "20013", "李")}, "3001");
+  EXPECT_EQ(listener->calls, 2);
+}
+
+TEST_F(GroupTables, ChildrenAndSubjectsComeBackFromTheirArchives) {
+  auto teacher = member("3001", "20009", "王老师");
+  teacher->userType = "T";
+  teacher->isManager = true;
+  teacher->subjects_DB = sys::Json{{"1", "语文"}, {"2", "数学"}};
+  auto parent = member("3001", "20012", "李妈妈");
+  parent->genearChilds_DB = sys::Json::array({{{"realName", "李雷"}, {"userId", "30001"},
+                                               {"classes", {{{"classId", "7001"}, {"className", "一班"}}}}}});
+  ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({teacher, parent}, "3001");
+  auto t = ZQVChatGroupMemberDB::loadGroupMemberWithGroupID("3001", "T");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_TRUE(t[0]->isManager);
+  ASSERT_EQ(t[0]->subjects.size(), 2u);
+  EXPECT_EQ(t[0]->subjects[1].subjectName, "数学");
+  auto p = ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20012", "3001");
+  ASSERT_EQ(p->genearChilds.size(), 1u);
+  EXPECT_EQ(p->genearChilds[0].realName, "李雷");
+  ASSERT_EQ(p->genearChilds[0].classes.size(), 1u);
+  EXPECT_EQ(p->genearChilds[0].classes[0].className, "一班");
+  EXPECT_TRUE(p->subjects.empty());
+}
+
+TEST_F(GroupTables, TheOwnNicknameIsMirroredIntoTheGroupList) {
+  ZQVChatGroupListDB::insertOrUpdateGroups({group("3002", "90002")});
+  auto mine = member("3002", "20001", "王芳", "芳芳");
+  ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({mine, member("3002", "20012", "李", "小李")}, "3002");
+  EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("3002")->groupNickName, "芳芳");
+
+  mine->groupNickName = "王家长";
+  EXPECT_TRUE(ZQVChatGroupMemberDB::updateMemberNickNameWithMember(*mine));
+  EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("3002")->groupNickName, "王家长");
+  EXPECT_EQ(ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20001", "3002")->groupNickName, "王家长");
+
+  auto other = member("3002", "20012", "李", "改名");
+  EXPECT_FALSE(ZQVChatGroupMemberDB::updateMemberNickNameWithMember(*other));
+  EXPECT_EQ(ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20012", "3002")->groupNickName, "小李");
+}
+
+// A member list queued for one user is not written once another user is signed in.
+TEST_F(GroupTables, QueuedMemberWritesBelongToTheUserWhoStartedThem) {
+  ZQVChatGroupMemberDB::replaceGroupMembersLater({member("3001", "20009", "王老师")}, "3001");
+  user = "20002";
+  env.runUntilIdle();
+  EXPECT_TRUE(ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").empty());
+  user = "20001";
+  EXPECT_TRUE(ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").empty());
+
+  ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({member("3001", "20077", "走了的人")}, "3001");
+  ZQVChatGroupMemberDB::replaceGroupMembersLater({member("3001", "20009", "王老师")}, "3001");
+  env.runUntilIdle();
+  auto rows = ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->userId, "20009");
+}
+
+TEST_F(GroupTables, ClassMembersAreNeverManagersAndCarryNoRelation) {
+  auto m = std::make_shared<ZQVClassMember>();
+  m->classID = "7001";
+  m->userID = "20012";
+  m->userType = "G";
+  m->isImUser = "1";
+  m->isInvite = "1";
+  m->relation = "2";
+  EXPECT_TRUE(ZQVChatClassMemberDB::insertOrUpdateClassMembers({m}, "7001"));
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  SQLite::Statement row(*db, "SELECT isManager, relation, realName, isImUser, isInvite FROM " +
+                                 quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithClassID("7001")));
+  ASSERT_TRUE(row.executeStep());
+  EXPECT_EQ(row.getColumn(0).getInt(), 0);
+  EXPECT_EQ(row.getColumn(1).getString(), "");
+  EXPECT_EQ(row.getColumn(2).getString(), "20012");  // no name: the user id
+  EXPECT_EQ(row.getColumn(3).getInt(), 1);
+  EXPECT_EQ(row.getColumn(4).getString(), "1");
+  for (const std::string hostile : {"1 OR 1=1", "a'b"}) {
+    EXPECT_FALSE(ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(hostile, "7001")) << hostile;
+  }
+  EXPECT_TRUE(ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID("20012", "7001"));
+}
+
+TEST_F(GroupTables, AnOlderClassTableGainsTheInvitationColumn) {
+  const std::string table = ZQVChatBaseDB::tableNameWithClassID("7002");
+  ASSERT_TRUE(ZQVCacheDB::executeUpdateDBName(
+      ZQVChatBaseDB::dbName(), "CREATE TABLE " + quoteSqlIdentifier(table) +
+                                   " ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'classID' TEXT, "
+                                   "'userId' TEXT, 'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, "
+                                   "'sex' TEXT, 'isImUser' INTEGER, 'isManager' INTEGER, 'isMaster' INTEGER, "
+                                   "'relation' TEXT, 'genearChilds' BLOB, 'subjects' BLOB, 'groupNickName' TEXT, "
+                                   "'insertTime' TEXT, 'modifTime' TEXT)"));
+  ASSERT_TRUE(ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "INSERT INTO " + quoteSqlIdentifier(table) +
+                                                                           " (classID, userId, userType) VALUES ('7002', '1', 'S')"));
+  auto old = ZQVChatClassMemberDB::loadClassMemberWithMemberUserID("1", "7002");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->isInvite, "(null)");
+}
