@@ -13,9 +13,9 @@
 
 namespace add_group_db_detail {
 
-std::string table() { return quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithAddGroups()); }
+std::string addGroupTable() { return quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithAddGroups()); }
 
-bool run(const std::string& sql, const SqlArgs& args) {
+bool addGroupRun(const std::string& sql, const SqlArgs& args) {
   return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), sql, args);
 }
 
@@ -36,7 +36,7 @@ std::shared_ptr<ZQVChatAddGroupsModel> readRecord(SQLite::Statement& row) {
   return r;
 }
 
-std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> query(const std::string& sql, const SqlArgs& args) {
+std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> addGroupQuery(const std::string& sql, const SqlArgs& args) {
   std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> records;
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
   auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
@@ -64,7 +64,7 @@ void ZQVChatAddGroupDB::sendDelegateMsg() { instance().notifyInsertEnd(); }
 bool ZQVChatAddGroupDB::createTableOrColumnWithAddGroupList() {
   return ZQVChatBaseDB::createTable(
       ZQVChatBaseDB::tableNameWithAddGroups(),
-      "CREATE TABLE IF NOT EXISTS " + table() +
+      "CREATE TABLE IF NOT EXISTS " + addGroupTable() +
           " ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'recordID' TEXT, 'actionID' TEXT, "
           "'userId' TEXT, 'realName' TEXT, 'avatar' TEXT, 'groupId' TEXT, 'groupName' TEXT, 'status' TEXT, "
           "'reason' TEXT, 'allMsg' TEXT, 'sendItsMe' TEXT, 'isRead' TEXT, 'insertTime' TEXT, 'modifTime' TEXT)");
@@ -72,7 +72,7 @@ bool ZQVChatAddGroupDB::createTableOrColumnWithAddGroupList() {
 
 bool ZQVChatAddGroupDB::checkRecordExistWithApply(const ZQVChatAddGroupsModel& record) {
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + table() + " WHERE userID = ? AND groupID = ?",
+  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + addGroupTable() + " WHERE userID = ? AND groupID = ?",
                                          {record.userID, record.groupID});
   const bool found = rows && rows->executeStep() && rows->getColumn(0).getInt64() > 0;
   ZQVCacheDB::closeDatabaseWithDB(db, rows);
@@ -81,12 +81,12 @@ bool ZQVChatAddGroupDB::checkRecordExistWithApply(const ZQVChatAddGroupsModel& r
 
 std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> ZQVChatAddGroupDB::loadAllRecord() {
   if (!createTableOrColumnWithAddGroupList()) return {};
-  return query("SELECT * FROM " + table() + " ORDER BY modifTime DESC, id DESC", {});
+  return addGroupQuery("SELECT * FROM " + addGroupTable() + " ORDER BY modifTime DESC, id DESC", {});
 }
 
 std::shared_ptr<ZQVChatAddGroupsModel> ZQVChatAddGroupDB::loadRecordWithRecordID(const std::string& recordId) {
   if (!ZQVObjectUtil::isValidString(recordId) || !createTableOrColumnWithAddGroupList()) return nullptr;
-  auto records = query("SELECT * FROM " + table() + " WHERE recordID = ? ORDER BY id LIMIT 1", {recordId});
+  auto records = addGroupQuery("SELECT * FROM " + addGroupTable() + " WHERE recordID = ? ORDER BY id LIMIT 1", {recordId});
   return records.empty() ? nullptr : records.front();
 }
 
@@ -94,7 +94,7 @@ std::shared_ptr<ZQVChatAddGroupsModel> ZQVChatAddGroupDB::loadRecordWithUserID(c
                                                                                const std::string& groupId) {
   if (!createTableOrColumnWithAddGroupList()) return nullptr;
   auto records =
-      query("SELECT * FROM " + table() + " WHERE userID = ? AND groupID = ? ORDER BY id LIMIT 1", {userId, groupId});
+      addGroupQuery("SELECT * FROM " + addGroupTable() + " WHERE userID = ? AND groupID = ? ORDER BY id LIMIT 1", {userId, groupId});
   return records.empty() ? nullptr : records.front();
 }
 
@@ -114,7 +114,7 @@ bool ZQVChatAddGroupDB::insertOrUpdateRecords(const std::vector<std::shared_ptr<
 
 bool ZQVChatAddGroupDB::insertRecord(const ZQVChatAddGroupsModel& r) {
   const std::string now = ZQVCacheTime::currentTime();
-  return run("INSERT INTO " + table() +
+  return addGroupRun("INSERT INTO " + addGroupTable() +
                  " ('recordID','actionID','userID','realName','avatar','groupID','groupName','status','reason',"
                  "'allMsg','sendItsMe','isRead','insertTime','modifTime') VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
              {r.recordID, r.actionID, r.userID, r.realName, r.avatar, r.groupID, r.groupName, r.addStatus, r.reason,
@@ -122,7 +122,7 @@ bool ZQVChatAddGroupDB::insertRecord(const ZQVChatAddGroupsModel& r) {
 }
 
 bool ZQVChatAddGroupDB::updateRecord(const ZQVChatAddGroupsModel& r) {
-  return run("UPDATE " + table() +
+  return addGroupRun("UPDATE " + addGroupTable() +
                  " SET 'recordID' = ?,'actionID' = ?,'realName' = ?,'avatar' = ?,'groupName' = ?,'status' = ?,"
                  "'reason' = ?,'allMsg' = ?,'sendItsMe' = ?, 'isRead' = ?,'modifTime' = ? "
                  "WHERE userID = ? AND groupID = ?",
@@ -137,14 +137,14 @@ std::string ZQVChatAddGroupDB::msgIsReadInRecord(const ZQVChatAddGroupsModel& re
 
 bool ZQVChatAddGroupDB::maskAsRead(bool read) {
   if (!createTableOrColumnWithAddGroupList()) return false;
-  const bool ok = run("UPDATE " + table() + " SET 'isRead' = ? WHERE recordID <> ''", {std::string(read ? "0" : "1")});
+  const bool ok = addGroupRun("UPDATE " + addGroupTable() + " SET 'isRead' = ? WHERE recordID <> ''", {std::string(read ? "0" : "1")});
   sendDelegateMsg();
   return ok;
 }
 
 bool ZQVChatAddGroupDB::maskAsRead(bool read, const ZQVChatAddGroupsModel& record) {
   if (!createTableOrColumnWithAddGroupList()) return false;
-  const bool ok = run("UPDATE " + table() + " SET 'isRead' = ? WHERE userID = ? AND groupID = ?",
+  const bool ok = addGroupRun("UPDATE " + addGroupTable() + " SET 'isRead' = ? WHERE userID = ? AND groupID = ?",
                       {std::string(read ? "0" : "1"), record.userID, record.groupID});
   sendDelegateMsg();
   return ok;
@@ -154,7 +154,7 @@ long ZQVChatAddGroupDB::unreadMessagesCount() {
   if (!createTableOrColumnWithAddGroupList()) return 0;
   const std::string since = sys::formatDate(sys::now() - 30 * 86400.0, "yyyy-MM-dd HH:mm:ss");
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + table() + " WHERE isRead = '1' AND insertTime > ?",
+  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + addGroupTable() + " WHERE isRead = '1' AND insertTime > ?",
                                          {since});
   const long count = rows && rows->executeStep() ? static_cast<long>(rows->getColumn(0).getInt64()) : 0;
   ZQVCacheDB::closeDatabaseWithDB(db, rows);
@@ -171,20 +171,20 @@ std::int64_t ZQVChatAddGroupDB::latestMessageTime() {
 std::shared_ptr<ZQVChatAddGroupsModel> ZQVChatAddGroupDB::latestMessage() {
   std::lock_guard lock(latestLock());
   if (!createTableOrColumnWithAddGroupList()) return nullptr;
-  auto records = query("SELECT * FROM " + table() + " ORDER BY modifTime DESC, id DESC LIMIT 1", {});
+  auto records = addGroupQuery("SELECT * FROM " + addGroupTable() + " ORDER BY modifTime DESC, id DESC LIMIT 1", {});
   return records.empty() ? nullptr : records.front();
 }
 
 bool ZQVChatAddGroupDB::deletePersonWithRecordID(const std::string& recordId) {
   if (!ZQVObjectUtil::isValidString(recordId) || !createTableOrColumnWithAddGroupList()) return false;
-  const bool ok = run("DELETE FROM " + table() + " WHERE recordID = ?", {recordId});
+  const bool ok = addGroupRun("DELETE FROM " + addGroupTable() + " WHERE recordID = ?", {recordId});
   sendDelegateMsg();
   return ok;
 }
 
 bool ZQVChatAddGroupDB::deleteAllRecords() {
   if (!createTableOrColumnWithAddGroupList()) return false;
-  const bool ok = run("DELETE FROM " + table(), {});
+  const bool ok = addGroupRun("DELETE FROM " + addGroupTable(), {});
   sendDelegateMsg();
   return ok;
 }

@@ -13,7 +13,7 @@
 
 namespace group_list_db_detail {
 
-std::string table() { return ZQVChatBaseDB::tableNameWithGroupList(); }
+std::string groupListTable() { return ZQVChatBaseDB::tableNameWithGroupList(); }
 
 sys::Json textArray(const std::vector<std::string>& texts) {
   sys::Json array = sys::Json::array();
@@ -46,7 +46,7 @@ std::shared_ptr<ZQVChatGroupModel> readGroup(SQLite::Statement& row) {
   return group;
 }
 
-std::vector<std::shared_ptr<ZQVChatGroupModel>> query(const std::string& sql, const SqlArgs& args) {
+std::vector<std::shared_ptr<ZQVChatGroupModel>> groupListQuery(const std::string& sql, const SqlArgs& args) {
   std::vector<std::shared_ptr<ZQVChatGroupModel>> groups;
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
   auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
@@ -55,7 +55,7 @@ std::vector<std::shared_ptr<ZQVChatGroupModel>> query(const std::string& sql, co
   return groups;
 }
 
-bool run(const std::string& sql, const SqlArgs& args) {
+bool groupListRun(const std::string& sql, const SqlArgs& args) {
   return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), sql, args);
 }
 
@@ -73,19 +73,19 @@ long long ZQVChatGroupListDB::countValue(const std::string& text) {
 }
 
 bool ZQVChatGroupListDB::createTableOrColumnWithGroupList() {
-  const std::string sql = "CREATE TABLE IF NOT EXISTS '" + table() +
+  const std::string sql = "CREATE TABLE IF NOT EXISTS '" + groupListTable() +
                           "' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'groupID' TEXT, "
                           "'imGroupID' TEXT, 'maxUsers' TEXT, 'groupType' INTEGER, 'userCount' INTEGER, "
                           "'isMaster' INTEGER, 'isManager' INTEGER, 'groupName' TEXT, 'groupNickName' TEXT, "
                           "'avatars' BLOB, 'managers' BLOB, 'receiveMsgInfo' BLOB, 'insertTime' TEXT, "
                           "'modifTime' TEXT, 'classId' TEXT)";
-  if (!ZQVChatBaseDB::createTable(table(), sql)) return false;
-  return ZQVChatBaseDB::addTextColumn(table(), "classId");
+  if (!ZQVChatBaseDB::createTable(groupListTable(), sql)) return false;
+  return ZQVChatBaseDB::addTextColumn(groupListTable(), "classId");
 }
 
 bool ZQVChatGroupListDB::checkGroupExistWithGroup(const ZQVChatGroupModel& group) {
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(table()) + " WHERE groupID = ?",
+  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ?",
                                          {group.groupId});
   const bool found = rows && rows->executeStep() && rows->getColumn(0).getInt64() > 0;
   ZQVCacheDB::closeDatabaseWithDB(db, rows);
@@ -94,19 +94,19 @@ bool ZQVChatGroupListDB::checkGroupExistWithGroup(const ZQVChatGroupModel& group
 
 std::vector<std::shared_ptr<ZQVChatGroupModel>> ZQVChatGroupListDB::loadAllGroups() {
   if (!createTableOrColumnWithGroupList()) return {};
-  return query("SELECT * FROM " + quoteSqlIdentifier(table()) + " ORDER BY id", {});
+  return groupListQuery("SELECT * FROM " + quoteSqlIdentifier(groupListTable()) + " ORDER BY id", {});
 }
 
 std::shared_ptr<ZQVChatGroupModel> ZQVChatGroupListDB::loadGroupWithGroupID(const std::string& groupId) {
   if (!ZQVObjectUtil::isValidString(groupId) || !createTableOrColumnWithGroupList()) return nullptr;
-  auto groups = query("SELECT * FROM " + quoteSqlIdentifier(table()) + " WHERE groupID = ? ORDER BY id LIMIT 1", {groupId});
+  auto groups = groupListQuery("SELECT * FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ? ORDER BY id LIMIT 1", {groupId});
   return groups.empty() ? nullptr : groups.front();
 }
 
 std::shared_ptr<ZQVChatGroupModel> ZQVChatGroupListDB::loadGroupWithIMGroupID(const std::string& imGroupId) {
   if (!ZQVObjectUtil::isValidString(imGroupId) || !createTableOrColumnWithGroupList()) return nullptr;
   auto groups =
-      query("SELECT * FROM " + quoteSqlIdentifier(table()) + " WHERE imGroupID = ? ORDER BY id LIMIT 1", {imGroupId});
+      groupListQuery("SELECT * FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE imGroupID = ? ORDER BY id LIMIT 1", {imGroupId});
   return groups.empty() ? nullptr : groups.front();
 }
 
@@ -126,7 +126,7 @@ bool ZQVChatGroupListDB::insertOrUpdateGroups(const std::vector<std::shared_ptr<
 
 bool ZQVChatGroupListDB::insertGroup(const ZQVChatGroupModel& group) {
   const std::string now = ZQVCacheTime::currentTime();
-  return run("INSERT INTO " + quoteSqlIdentifier(table()) +
+  return groupListRun("INSERT INTO " + quoteSqlIdentifier(groupListTable()) +
                  " ('groupID','imGroupID','maxUsers','groupType','userCount','isMaster','isManager','groupName',"
                  "'groupNickName','avatars','managers','receiveMsgInfo','insertTime','modifTime','classId') "
                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
@@ -138,7 +138,7 @@ bool ZQVChatGroupListDB::insertGroup(const ZQVChatGroupModel& group) {
 }
 
 bool ZQVChatGroupListDB::updateGroup(const ZQVChatGroupModel& group) {
-  return run("UPDATE " + quoteSqlIdentifier(table()) +
+  return groupListRun("UPDATE " + quoteSqlIdentifier(groupListTable()) +
                  " SET 'maxUsers' = ?,'groupType' = ?,'userCount' = ?,'isMaster' = ?,'isManager' = ?,'groupName' = ?,"
                  "'groupNickName' = ?,'avatars' = ?,'managers' = ?,'receiveMsgInfo' = ?,'modifTime' = ?,'classId' = ? "
                  "WHERE groupID = ?",
@@ -151,12 +151,12 @@ bool ZQVChatGroupListDB::updateGroup(const ZQVChatGroupModel& group) {
 
 bool ZQVChatGroupListDB::deleteGroup(const std::string& groupId) {
   if (!ZQVObjectUtil::isValidString(groupId) || !createTableOrColumnWithGroupList()) return false;
-  return run("DELETE FROM " + quoteSqlIdentifier(table()) + " WHERE groupID = ?", {groupId});
+  return groupListRun("DELETE FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ?", {groupId});
 }
 
 bool ZQVChatGroupListDB::deleteAllGroups() {
   if (!createTableOrColumnWithGroupList()) return false;
-  return run("DELETE FROM " + quoteSqlIdentifier(table()), {});
+  return groupListRun("DELETE FROM " + quoteSqlIdentifier(groupListTable()), {});
 }
 
 void ZQVChatGroupListDB::postNotificationWithGroupChanged() {

@@ -100,7 +100,7 @@ std::shared_ptr<ZQVChatGroupMember> readMember(SQLite::Statement& row) {
   return m;
 }
 
-std::vector<std::shared_ptr<ZQVChatGroupMember>> query(const std::string& sql, const SqlArgs& args) {
+std::vector<std::shared_ptr<ZQVChatGroupMember>> memberQuery(const std::string& sql, const SqlArgs& args) {
   std::vector<std::shared_ptr<ZQVChatGroupMember>> members;
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
   auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
@@ -109,13 +109,10 @@ std::vector<std::shared_ptr<ZQVChatGroupMember>> query(const std::string& sql, c
   return members;
 }
 
-// Member lists are written on the member queue while the main thread reads the same file: a writer
-// waits a moment for a reader to finish instead of giving up at once.
 template <class Work>
 bool withConnection(Work work) {
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
   if (!db) return false;
-  db->setBusyTimeout(2000);
   return work(*db);
 }
 
@@ -169,20 +166,20 @@ bool ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(const std::str
 std::vector<std::shared_ptr<ZQVChatGroupMember>> ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID(
     const std::string& groupId) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return {};
-  return query("SELECT * FROM " + tableOf(groupId) + " ORDER BY id", {});
+  return memberQuery("SELECT * FROM " + tableOf(groupId) + " ORDER BY id", {});
 }
 
 std::shared_ptr<ZQVChatGroupMember> ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(const std::string& userId,
                                                                                           const std::string& groupId) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return nullptr;
-  auto members = query("SELECT * FROM " + tableOf(groupId) + " WHERE userId = ? ORDER BY id LIMIT 1", {userId});
+  auto members = memberQuery("SELECT * FROM " + tableOf(groupId) + " WHERE userId = ? ORDER BY id LIMIT 1", {userId});
   return members.empty() ? nullptr : members.front();
 }
 
 std::vector<std::shared_ptr<ZQVChatGroupMember>> ZQVChatGroupMemberDB::loadGroupMemberWithGroupID(
     const std::string& groupId, const std::string& userType) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return {};
-  return query("SELECT * FROM " + tableOf(groupId) + " WHERE userType = ? ORDER BY id", {userType});
+  return memberQuery("SELECT * FROM " + tableOf(groupId) + " WHERE userType = ? ORDER BY id", {userType});
 }
 
 bool ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,

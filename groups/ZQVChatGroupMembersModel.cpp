@@ -1,4 +1,5 @@
 #include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ChatRecordText.h"
 
 #include <algorithm>
 #include <map>
@@ -14,10 +15,6 @@
 
 namespace group_members_model_detail {
 
-std::string textOf(const sys::Json& dictionary, const char* key) {
-  const sys::Json value = ZQVBaseModel::convertToString(dictionary, key);
-  return value.is_string() ? value.get<std::string>() : "";
-}
 
 bool has(const sys::Json& dictionary, const char* key) {
   return dictionary.is_object() && dictionary.contains(key);
@@ -40,17 +37,17 @@ std::shared_ptr<ZQVChatGroupMember> makeMember(const sys::Json& dictionary, cons
                                                const std::optional<std::vector<std::string>>& managers) {
   auto member = std::make_shared<ZQVChatGroupMember>();
   member->groupId = groupId;
-  member->avatar = textOf(dictionary, "avatar");
-  member->mobile = textOf(dictionary, "mobile");
-  member->realName = textOf(dictionary, "realName");
-  member->userId = textOf(dictionary, "userId");
-  member->userType = textOf(dictionary, "userType");
-  member->sex = textOf(dictionary, "sex");
+  member->avatar = chatRecordText(dictionary, "avatar");
+  member->mobile = chatRecordText(dictionary, "mobile");
+  member->realName = chatRecordText(dictionary, "realName");
+  member->userId = chatRecordText(dictionary, "userId");
+  member->userType = chatRecordText(dictionary, "userType");
+  member->sex = chatRecordText(dictionary, "sex");
   member->sexID = ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(member->sex);
-  member->groupNickName = textOf(dictionary, "groupNickName");
-  member->isImUser = sys::intValue(textOf(dictionary, "isImUser")) != 0;
+  member->groupNickName = chatRecordText(dictionary, "groupNickName");
+  member->isImUser = sys::intValue(chatRecordText(dictionary, "isImUser")) != 0;
   member->isManager = listed(managers, member->userId);
-  member->relation = has(dictionary, "relation") ? textOf(dictionary, "relation") : "";
+  member->relation = has(dictionary, "relation") ? chatRecordText(dictionary, "relation") : "";
   if (has(dictionary, "genearChilds")) {
     member->genearChilds = ZQVChatGroupMembersModel::genearChildsWithObj(dictionary["genearChilds"]);
     member->genearChilds_DB = ZQVBaseModel::convertToArray(dictionary, "genearChilds");
@@ -113,7 +110,7 @@ std::shared_ptr<ZQVChatGroupMember> ZQVChatGroupMember::membersWithDic(const sys
 
 std::shared_ptr<ZQVChatGroupMembersModel> ZQVChatGroupMembersModel::initNSDictionary(const sys::Json& dictionary) {
   auto model = std::make_shared<ZQVChatGroupMembersModel>();
-  if (has(dictionary, "groupId")) model->groupId = textOf(dictionary, "groupId");
+  if (has(dictionary, "groupId")) model->groupId = chatRecordText(dictionary, "groupId");
   if (has(dictionary, "genearchs")) model->genearchs = model->membersWithArray(dictionary["genearchs"]);
   if (has(dictionary, "teachers")) model->teachers = model->membersWithArray(dictionary["teachers"]);
   if (has(dictionary, "users")) {
@@ -164,8 +161,8 @@ std::vector<ZQVChatGroupMembersWithGenearChilds> ZQVChatGroupMembersModel::genea
   for (const auto& element : obj) {
     if (!element.is_object()) continue;
     ZQVChatGroupMembersWithGenearChilds child;
-    child.realName = textOf(element, "realName");
-    child.userId = textOf(element, "userId");
+    child.realName = chatRecordText(element, "realName");
+    child.userId = chatRecordText(element, "userId");
     if (element.contains("classes")) child.classes = classesWithObj(element["classes"]);
     children.push_back(std::move(child));
   }
@@ -177,8 +174,8 @@ std::vector<ZQVChatGroupMembersWithGenearChildClasses> ZQVChatGroupMembersModel:
   if (!obj.is_array()) return classes;
   for (const auto& element : obj) {
     if (!element.is_object()) continue;
-    classes.push_back({textOf(element, "classId"), textOf(element, "className"), textOf(element, "schoolId"),
-                       textOf(element, "schoolName")});
+    classes.push_back({chatRecordText(element, "classId"), chatRecordText(element, "className"), chatRecordText(element, "schoolId"),
+                       chatRecordText(element, "schoolName")});
   }
   return classes;
 }

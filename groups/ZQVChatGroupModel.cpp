@@ -1,4 +1,5 @@
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/ChatRecordText.h"
 
 #include "foundation/ZQVBaseModel.h"
 #include "groups/ZQVChatGroupMembersModel.h"
@@ -9,10 +10,6 @@
 
 namespace chat_group_model_detail {
 
-std::string textOf(const sys::Json& dictionary, const char* key) {
-  const sys::Json value = ZQVBaseModel::convertToString(dictionary, key);
-  return value.is_string() ? value.get<std::string>() : "";
-}
 
 // An array of texts: numbers become decimal text, anything that is not a plain value is skipped.
 std::vector<std::string> textsOf(const sys::Json& dictionary, const char* key) {
@@ -32,16 +29,16 @@ std::shared_ptr<ZQVChatGroupModel> ZQVChatGroupModel::initNSDictionary(const sys
   using namespace chat_group_model_detail;
   auto group = std::make_shared<ZQVChatGroupModel>();
   if (!dictionary.is_object()) return group;
-  group->classId = textOf(dictionary, "classId");
+  group->classId = chatRecordText(dictionary, "classId");
   group->avatars = textsOf(dictionary, "avatars");
-  group->groupId = textOf(dictionary, "groupId");
-  group->groupName = textOf(dictionary, "groupName");
-  group->groupType = textOf(dictionary, "groupType");
-  group->groupNickName = defaultGroupNickNameWithNikeName(textOf(dictionary, "groupNickName"));
-  group->imGroupId = textOf(dictionary, "imGroupId");
+  group->groupId = chatRecordText(dictionary, "groupId");
+  group->groupName = chatRecordText(dictionary, "groupName");
+  group->groupType = chatRecordText(dictionary, "groupType");
+  group->groupNickName = defaultGroupNickNameWithNikeName(chatRecordText(dictionary, "groupNickName"));
+  group->imGroupId = chatRecordText(dictionary, "imGroupId");
   group->managers = textsOf(dictionary, "managers");
-  group->userCount = textOf(dictionary, "userCount");
-  group->isMaster = sys::boolValue(textOf(dictionary, "isMaster"));
+  group->userCount = chatRecordText(dictionary, "userCount");
+  group->isMaster = sys::boolValue(chatRecordText(dictionary, "isMaster"));
   group->isManager = group->isManagerInThisGroup();
   group->imGroup = ZQVChatManager::sharedInstance()->getIMGroupWithIMGroupID(group->imGroupId);
   return group;

@@ -1,4 +1,5 @@
 #include "groups/ZQVClassMemberModel.h"
+#include "groups/ChatRecordText.h"
 
 #include "foundation/ZQVBaseModel.h"
 #include "foundation/ZQVObjectUtil.h"
@@ -10,10 +11,6 @@
 
 namespace class_member_model_detail {
 
-std::string textOf(const sys::Json& dictionary, const char* key) {
-  const sys::Json value = ZQVBaseModel::convertToString(dictionary, key);
-  return value.is_string() ? value.get<std::string>() : "";
-}
 
 sys::Json rowOf(const ZQVClassMember& m) {
   sys::Json subjects = sys::Json::array();
@@ -35,7 +32,7 @@ std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::classMemberInDictionar
 
 std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::initWithDictionary(const sys::Json& dictionary) {
   auto model = std::make_shared<ZQVClassMemberModel>();
-  model->classId = textOf(dictionary, "classId");
+  model->classId = chatRecordText(dictionary, "classId");
   ZQVChatClassMemberDB::deleteAllClassMembers(model->classId);
   if (dictionary.is_object() && dictionary.contains("teachers")) model->teachers = model->membersWithArray(dictionary["teachers"]);
   if (dictionary.is_object() && dictionary.contains("students")) model->students = model->membersWithArray(dictionary["students"]);
@@ -54,22 +51,22 @@ std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::initWithDictionary(con
 std::shared_ptr<ZQVClassMember> ZQVClassMemberModel::memberWithClassMembers(const sys::Json& d, const std::string& classId) {
   auto m = std::make_shared<ZQVClassMember>();
   m->classID = classId;
-  m->userID = textOf(d, "userId");
-  m->userType = textOf(d, "userType");
-  m->sex = textOf(d, "sex");
+  m->userID = chatRecordText(d, "userId");
+  m->userType = chatRecordText(d, "userType");
+  m->sex = chatRecordText(d, "sex");
   m->sexID = ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(m->sex);
-  m->realName = textOf(d, "realName");
-  m->mobile = textOf(d, "mobile");
-  m->avatar = textOf(d, "avatar");
-  m->isImUser = textOf(d, "isImUser");
-  m->isInvite = textOf(d, "isInvite");
-  m->isMaster = sys::boolValue(textOf(d, "isChargeUser"));
+  m->realName = chatRecordText(d, "realName");
+  m->mobile = chatRecordText(d, "mobile");
+  m->avatar = chatRecordText(d, "avatar");
+  m->isImUser = chatRecordText(d, "isImUser");
+  m->isInvite = chatRecordText(d, "isInvite");
+  m->isMaster = sys::boolValue(chatRecordText(d, "isChargeUser"));
   if (!ZQVObjectUtil::isValidString(m->realName)) m->realName = m->userID;
   if (d.is_object() && d.contains("subjects")) {
     m->subjects = ZQVChatGroupMembersModel::subjectsWithObj(d["subjects"]);
     m->subjects_DB = d["subjects"];
   }
-  m->relation = d.is_object() && d.contains("relation") ? textOf(d, "relation") : "";
+  m->relation = d.is_object() && d.contains("relation") ? chatRecordText(d, "relation") : "";
   return m;
 }
 

@@ -9,7 +9,7 @@
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatManager.h"
-#include "groups/ZQVChatTables.h"
+#include "groups/ZQVChatContactDB.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatMessage.h"
 #include "kits/MessageComposer.h"

@@ -18,7 +18,7 @@ const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
 constexpr double kMaxLineHeight = 21;
 
 double width() { return sys::Device::screenWidth(); }
-ui::Font titleFont() { return ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(17, 17, 16, 16)); }
+ui::Font activityTitleFont() { return ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(17, 17, 16, 16)); }
 ui::Font smallFont() { return ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(14, 13, 12, 12)); }
 double bannerHeight() { return (width() - 30) / (345.0 / 140.0); }
 ui::Size measure(const ui::Font& font, const std::string& text, double boxWidth) {
@@ -44,7 +44,7 @@ void ZQVActivityNotificationListTableViewCell::createElement() {
   bgView_->setBackgroundColor(ui::Color::white());
   adImageView_ = std::make_shared<ui::ImageView>();
   titleLabel_ = std::make_shared<ui::Label>();
-  titleLabel_->setFont(titleFont());
+  titleLabel_->setFont(activityTitleFont());
   titleLabel_->setTextColor(ui::Color::black());
   timeLiabel_ = std::make_shared<ui::Label>();
   timeLiabel_->setFont(smallFont());
@@ -72,7 +72,7 @@ void ZQVActivityNotificationListTableViewCell::showCellContent(const ZQVActivity
 
   const std::string title = model.displayTitle();
   titleLabel_->setText(title);
-  const double titleHeight = measure(titleFont(), title, w - 50).height;
+  const double titleHeight = measure(activityTitleFont(), title, w - 50).height;
   titleLabel_->setFrame(ui::Rect(25, adImageView_->frame().maxY() + 10, w - 50, titleHeight));
 
   const std::string period = periodText(model);
@@ -92,6 +92,6 @@ void ZQVActivityNotificationListTableViewCell::showCellContent(const ZQVActivity
 
 double ZQVActivityNotificationListTableViewCell::activityNoifcationListTableviewH() {
   const double w = width();
-  return 15 + bannerHeight() + 10 + measure(titleFont(), "标题", w).height + 10 +
+  return 15 + bannerHeight() + 10 + measure(activityTitleFont(), "标题", w).height + 10 +
          measure(smallFont(), "时间", w).height + 30;
 }

@@ -14,9 +14,9 @@ namespace notice_row_detail {
 
 using L = ZQVCustomExtra;
 double screenW() { return sys::Device::screenWidth(); }
-ui::Font timeFont() { return ui::Font::systemFont(L::layoutiphone6plus(11, 11, 10, 10)); }
+ui::Font listTimeFont() { return ui::Font::systemFont(L::layoutiphone6plus(11, 11, 10, 10)); }
 ui::Font textFont() { return ui::Font::systemFont(L::layoutiphone6plus(15, 15, 14, 14)); }
-ui::Font titleFont() { return ui::Font::systemFont(L::layoutiphone6plus(19, 18, 17, 17)); }
+ui::Font listTitleFont() { return ui::Font::systemFont(L::layoutiphone6plus(19, 18, 17, 17)); }
 ui::Font summaryFont() { return ui::Font::systemFont(L::layoutiphone6plus(14, 13, 12, 12)); }
 ui::Font moreFont() { return ui::Font::systemFont(L::layoutiphone6plus(14, 13, 12, 12)); }
 double pictureHeight() { return (screenW() - 60) * 261 / 643; }
@@ -47,7 +47,7 @@ void ZQVNoificationListTableViewCell::createElement() {
   timeLiabel_ = std::make_shared<ui::Label>(ui::Rect(15, 25, w - 30, 21));
   timeLiabel_->setTextAlignment(ui::TextAlignment::Center);
   timeLiabel_->setBackgroundColor(ui::Color::clear());
-  timeLiabel_->setFont(timeFont());
+  timeLiabel_->setFont(listTimeFont());
   timeLiabel_->setTextColor(ui::Color::rgb256(85, 85, 85));
   bgImageView_ = std::make_shared<ui::View>(ui::Rect(15, 61, w - 30, 45));
   bgImageView_->setBackgroundColor(ui::Color::white());
@@ -60,7 +60,7 @@ void ZQVNoificationListTableViewCell::createElement() {
   notficationLabel_->setFont(textFont());
   notficationLabel_->setTextColor(ui::Color::black());
   titleLabel_ = std::make_shared<ui::Label>();
-  titleLabel_->setFont(titleFont());
+  titleLabel_->setFont(listTitleFont());
   titleLabel_->setBackgroundColor(ui::Color::clear());
   notficationImageView_ = std::make_shared<ui::ImageView>();
   moreButton_ = std::make_shared<ui::Button>();
@@ -88,13 +88,13 @@ void ZQVNoificationListTableViewCell::ISImageShow(const ZQVNotificationModel& n)
   const double w = screenW();
   const std::string shown = ZQVCustomExtra::timeShowStr(n.sendTime);
   timeLiabel_->setText(shown);
-  const double ht = measure(timeFont(), shown, w - 30, 21).height;
+  const double ht = measure(listTimeFont(), shown, w - 30, 21).height;
   timeLiabel_->setFrame(ui::Rect(15, 25, w - 30, ht));
   const double yc = 25 + ht + 15;
   bgImageView_->setFrame(ui::Rect(15, yc, w - 30, 60));
 
   titleLabel_->setText(n.title);
-  const double h1 = measure(titleFont(), n.title, w - 60, 21).height;
+  const double h1 = measure(listTitleFont(), n.title, w - 60, 21).height;
   titleLabel_->setFrame(ui::Rect(30, yc + 15, w - 60, h1));
   notficationImageView_->setFrame(ui::Rect(30, titleLabel_->frame().maxY() + 10, w - 60, pictureHeight()));
   setImageWithURL(notficationImageView_, n.imageUrl, ui::Image::named("activity_notification_list_zy_mr"));
@@ -122,7 +122,7 @@ void ZQVNoificationListTableViewCell::noImageShow(const ZQVNotificationModel& n)
   const double w = screenW();
   const std::string shown = ZQVCustomExtra::timeShowStr(n.sendTime);
   timeLiabel_->setText(shown);
-  const double ht = measure(timeFont(), shown, w - 30, 21).height;
+  const double ht = measure(listTimeFont(), shown, w - 30, 21).height;
   timeLiabel_->setFrame(ui::Rect(15, 25, w - 30, ht));
   const double yc = 25 + ht + 15;
   notficationLabel_->setFont(textFont());
@@ -141,9 +141,9 @@ void ZQVNoificationListTableViewCell::noImageShow(const ZQVNotificationModel& n)
 
 double ZQVNoificationListTableViewCell::noifcationListTableviewH(const ZQVNotificationModel& n) {
   const double w = screenW();
-  const double base = measure(timeFont(), n.sendTime, w - 30, 21).height + 25 + 15 + 15;
+  const double base = measure(listTimeFont(), n.sendTime, w - 30, 21).height + 25 + 15 + 15;
   if (hasPicture(n)) {
-    const double h1 = measure(titleFont(), n.title, w - 30, 21).height;
+    const double h1 = measure(listTitleFont(), n.title, w - 30, 21).height;
     const double h2 = measure(summaryFont(), plainText(n.content), w - 60, 40).height;
     const double h3 = measure(moreFont(), "查看详情", w - 60, 20).height;
     return base + h1 + 10 + pictureHeight() + 10 + h2 + 10 + h3 + 15 + 1 + 15;

@@ -20,7 +20,7 @@ namespace receive_cell_detail {
 
 using X = ZQVCustomExtra;
 double cellW() { return sys::Device::screenWidth(); }
-ui::Font timeFont() { return ui::Font::systemFont(X::layoutiphone6plus(11, 11, 10, 10)); }
+ui::Font receiveTimeFont() { return ui::Font::systemFont(X::layoutiphone6plus(11, 11, 10, 10)); }
 ui::Font nameFont() { return ui::Font::systemFont(X::layoutiphone6plus(14, 13, 12, 12)); }
 ui::Font bodyFont() { return ui::Font::systemFont(X::layoutiphone6plus(15, 15, 14, 14)); }
 double fitted(const ui::Font& font, const std::string& text, double width, double maxHeight) {
@@ -77,7 +77,7 @@ std::string ZQVNoificationReceiveTableViewCell::picturePath(const std::string& a
 void ZQVNoificationReceiveTableViewCell::createElement() {
   if (timeLabel_) return;
   timeLabel_ = std::make_shared<ui::Label>();
-  timeLabel_->setFont(timeFont());
+  timeLabel_->setFont(receiveTimeFont());
   timeLabel_->setTextColor(ui::Color::rgb256(73, 90, 91));
   timeLabel_->setTextAlignment(ui::TextAlignment::Center);
   avatarImage_ = std::make_shared<ui::ImageView>();
@@ -107,7 +107,7 @@ void ZQVNoificationReceiveTableViewCell::cellShow(const ZQVNotificationModel& n)
   const double w = cellW();
   const std::string time = ZQVCustomExtra::timeShowStr(n.sendTime);
   timeLabel_->setText(time);
-  timeLabel_->setFrame(ui::Rect(0, 15, w, fitted(timeFont(), time, w, 21)));
+  timeLabel_->setFrame(ui::Rect(0, 15, w, fitted(receiveTimeFont(), time, w, 21)));
   const ui::Rect avatar(10, timeLabel_->frame().maxY() + 15, 35, 35);
   avatarImage_->setFrame(avatar);
   avatarButton_->setFrame(avatar);
@@ -163,7 +163,7 @@ void ZQVNoificationReceiveTableViewCell::cellShow(const ZQVNotificationModel& n)
 
 double ZQVNoificationReceiveTableViewCell::noificationReceiceTabelCellH(const ZQVNotificationModel& n) {
   const double w = cellW(), textW = w - 129;
-  double t = fitted(timeFont(), "2015.12.12", w, 21) + 15 + 15 + fitted(nameFont(), n.sendRealName + "老师", w - 55, 60) +
+  double t = fitted(receiveTimeFont(), "2015.12.12", w, 21) + 15 + 15 + fitted(nameFont(), n.sendRealName + "老师", w - 55, 60) +
              10 + 15;
   const std::string greeting = salutation(n);
   if (!greeting.empty()) t += fitted(bodyFont(), greeting, textW, 60) + 10;

@@ -58,9 +58,17 @@ ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBName(const std::string& nam
   return path ? openDatabaseWithDBPath(*path) : nullptr;
 }
 
+namespace {
+constexpr int kBusyTimeoutMs = 2000;
+}  // namespace
+
 ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBPath(const fs::path& path) {
   try {
-    return std::make_shared<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // The per-user files are opened per operation on whichever thread does it, so a reader on the
+    // main loop and a writer on a queue meet: one waits a moment for the other instead of failing.
+    auto db = std::make_shared<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db->setBusyTimeout(kBusyTimeoutMs);
+    return db;
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -1,4 +1,5 @@
 #include "homework/screens/ZQVHistoryHomeworkListTableViewCell.h"
+#include "homework/screens/HomeworkCellStyle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +15,8 @@
 #include "ui/Label.h"
 
 namespace history_homework_cell_detail {
+using namespace homeworkstyle;
 
-ui::Color grey(double level) { return ui::Color::rgb256(level, level, level); }
-ui::Font titleFont() { return ui::Font::systemFont(layoutL(17, 17, 16, 16)); }
-ui::Font detailsFont() { return ui::Font::systemFont(layoutL(14, 13, 12, 12)); }
 ui::Font plainTitleFont() { return ui::Font::systemFont(layoutL(16, 16, 15, 15)); }
 
 double lineHeight(const ui::Font& font, double width) {
@@ -47,6 +46,7 @@ std::shared_ptr<ui::View> bottomLine(double cellHeight) {
 }  // namespace history_homework_cell_detail
 
 using namespace history_homework_cell_detail;
+using namespace homeworkstyle;
 
 // --- ZQVHistoryHomeworkListTableViewCell ---
 

@@ -1,4 +1,5 @@
 #include "homework/screens/ZQVHomeworkDetailsCotentTableViewCell.h"
+#include "homework/screens/HomeworkCellStyle.h"
 
 #include "foundation/SmallViews.h"
 #include "foundation/ZQVCustomExtraUI.h"
@@ -8,11 +9,10 @@
 
 namespace homework_details_content_detail {
 
-ui::Color grey(double level) { return ui::Color::rgb256(level, level, level); }
 
 }  // namespace homework_details_content_detail
 
-using homework_details_content_detail::grey;
+using namespace homeworkstyle;
 
 ZQVHomeworkDetailsCotentTableViewCell::ZQVHomeworkDetailsCotentTableViewCell(ui::TableViewCellStyle style,
                                                                              const std::string& reuseIdentifier)

@@ -1,4 +1,5 @@
 #include "homework/screens/ZQVRemainHomeworkTableViewCell.h"
+#include "homework/screens/HomeworkCellStyle.h"
 
 #include <algorithm>
 
@@ -12,14 +13,13 @@
 
 namespace remain_homework_cell_detail {
 
-ui::Color grey(double level) { return ui::Color::rgb256(level, level, level); }
-ui::Font titleFont() { return ui::Font::systemFont(layoutL(17, 17, 16, 16)); }
 ui::Font typeFont() { return ui::Font::systemFont(layoutL(14, 13, 12, 12)); }
 ui::Color paleGreen() { return ui::Color::rgb256(239, 245, 230); }
 
 }  // namespace remain_homework_cell_detail
 
 using namespace remain_homework_cell_detail;
+using namespace homeworkstyle;
 
 ZQVRemainHomeworkTableViewCell::ZQVRemainHomeworkTableViewCell(ui::TableViewCellStyle style,
                                                                const std::string& reuseIdentifier)

@@ -105,6 +105,10 @@ TEST_F(SignedInUser, SignInFollowUpsRunOnTheirClock) {
   ZQVUserInformation::userInformationSucceed(reply(kParent));
   hub->registerAccount("20001", "im-secret-20001");
   hub->putGroup({"g1", "三班家长群", "t1", {"20001"}});
+  // The group list comes from the service once the messaging login is through.
+  service.reply("/05/0", Json{{"result", 1}, {"msg", ""},
+                              {"data", {{{"groupId", "3001"}, {"imGroupId", "g1"}, {"groupName", "三班家长群"},
+                                         {"groupType", "1"}, {"managers", {"t1"}}}}}});
   chat->registerSDKWithAppKey("org#app", "cert", Json::object());
   chat->asyncLogin("20001", "im-secret-20001", {});
   env.runUntilIdle();

@@ -18,7 +18,7 @@ Json step(const std::string& applicant, const std::string& groupId, Json action)
           {"action", action}};
 }
 
-std::string msgOf(const std::optional<sys::Error>& error) {
+std::string applicationMsgOf(const std::optional<sys::Error>& error) {
   if (!error) return "<none>";
   auto it = error->userInfo.find("ZQVMsg");
   return it != error->userInfo.end() ? it->second : "";
@@ -177,7 +177,7 @@ TEST_F(GroupApplications, AcceptingIsConfirmedByTheServiceFirst) {
     manager->recordWithGroupRecord(std::make_shared<ZQVChatAddGroupsModel>(*record), 11, [&](const auto&) { ++settled; });
     env.runUntilIdle();
     EXPECT_EQ(settled, 1) << c.what;
-    EXPECT_EQ(msgOf(result), c.error) << c.what;
+    EXPECT_EQ(applicationMsgOf(result), c.error) << c.what;
     if (result) {
       EXPECT_EQ(result->code, ZQVChatManager::kApplyErrorCode) << c.what;
     }
@@ -206,11 +206,11 @@ TEST_F(GroupApplications, RefusingSendsAtOnceAndBadActionsAreRefused) {
   for (const auto& [action, text] : std::vector<std::pair<int, std::string>>{{13, "错误的参数"}, {10, "错误的参数"}}) {
     manager->recordWithGroupRecord(record, action, [&](const auto& error) { result = error; });
     env.runUntilIdle();
-    EXPECT_EQ(msgOf(result), text);
+    EXPECT_EQ(applicationMsgOf(result), text);
   }
   manager->recordWithGroupRecord(nullptr, 11, [&](const auto& error) { result = error; });
   env.runUntilIdle();
-  EXPECT_EQ(msgOf(result), "群记录为空");
+  EXPECT_EQ(applicationMsgOf(result), "群记录为空");
 
   // An answer that cannot be sent leaves the record as it was.
   failSends = true;
@@ -237,6 +237,6 @@ TEST_F(GroupApplications, TheWaitEndsWhenTheUserSignsOut) {
   user = std::nullopt;
   env.advance(1.0);
   EXPECT_EQ(settled, 1);
-  EXPECT_EQ(msgOf(result), "网络异常稍后重试");
+  EXPECT_EQ(applicationMsgOf(result), "网络异常稍后重试");
   EXPECT_TRUE(sent.empty());
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::shared_ptr<ZQVChatGroupModel> group(const std::string& groupId, const std::string& imGroupId,
+std::shared_ptr<ZQVChatGroupModel> storedGroup(const std::string& groupId, const std::string& imGroupId,
                                          const std::string& name = "群") {
   auto g = std::make_shared<ZQVChatGroupModel>();
   g->groupId = groupId;
@@ -63,10 +63,10 @@ TEST_F(GroupTables, EachUserHasAFileOfTheirOwnAndAnyIdNamesATable) {
   }
 
   user = "20001";
-  ZQVChatGroupListDB::insertOrUpdateGroups({group("3001", "90001")});
+  ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("3001", "90001")});
   user = "20002";
   EXPECT_TRUE(ZQVChatGroupListDB::loadAllGroups().empty());
-  ZQVChatGroupListDB::insertOrUpdateGroups({group("3002", "90002")});
+  ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("3002", "90002")});
   user = "20001";
   ASSERT_EQ(ZQVChatGroupListDB::loadAllGroups().size(), 1u);
   EXPECT_EQ(ZQVChatGroupListDB::loadAllGroups()[0]->groupId, "3001");
@@ -80,8 +80,8 @@ TEST_F(GroupTables, ABatchInsertsOrUpdatesOneRowPerGroupAndPostsOnce) {
   EXPECT_FALSE(ZQVChatGroupListDB::insertOrUpdateGroups({}));
   EXPECT_EQ(posts, 0);
 
-  auto first = group("3001", "90001", "一班");
-  auto again = group("3001", "99999", "一班家长群");
+  auto first = storedGroup("3001", "90001", "一班");
+  auto again = storedGroup("3001", "99999", "一班家长群");
   again->groupType = "1";
   again->managers = {"20001", "20009"};
   again->avatars = {"http://a/1.png"};
@@ -100,7 +100,7 @@ TEST_F(GroupTables, ABatchInsertsOrUpdatesOneRowPerGroupAndPostsOnce) {
   EXPECT_EQ(storedColumn("insertTime", "3001"), storedColumn("modifTime", "3001"));
 
   EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("3002"), nullptr);
-  ZQVChatGroupListDB::insertOrUpdateGroups({group("3002", "90002")});
+  ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("3002", "90002")});
   EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("3002")->groupType, "0");  // empty type reads back as 0
   EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithIMGroupID("90002")->groupId, "3002");
 
@@ -115,8 +115,8 @@ TEST_F(GroupTables, ABatchInsertsOrUpdatesOneRowPerGroupAndPostsOnce) {
 // Ids are kept as their exact text: a messaging id that is not a number, one with leading zeros
 // and one that looks like SQL each find only their own group.
 TEST_F(GroupTables, IdsAreExactTextAndNeverPartOfTheStatement) {
-  ZQVChatGroupListDB::insertOrUpdateGroups({group("1", "im-a"), group("01", "im-b"), group("a'b", "1 OR 1=1"),
-                                           group("1 OR 1=1", "x")});
+  ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("1", "im-a"), storedGroup("01", "im-b"), storedGroup("a'b", "1 OR 1=1"),
+                                           storedGroup("1 OR 1=1", "x")});
   struct Case {
     std::string imGroupId;
     std::string groupId;  // empty: none found
@@ -127,7 +127,7 @@ TEST_F(GroupTables, IdsAreExactTextAndNeverPartOfTheStatement) {
     EXPECT_EQ(found ? found->groupId : "", c.groupId) << c.imGroupId;
   }
   EXPECT_EQ(ZQVChatGroupListDB::loadAllGroups().size(), 4u);
-  EXPECT_FALSE(ZQVChatGroupListDB::checkGroupExistWithGroup(*group("", "")));
+  EXPECT_FALSE(ZQVChatGroupListDB::checkGroupExistWithGroup(*storedGroup("", "")));
   EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("1 OR 1=1")->imGroupId, "x");
 }
 
@@ -144,7 +144,7 @@ TEST_F(GroupTables, AnOlderGroupTableGainsTheClassColumn) {
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0]->classId, "(null)");
   EXPECT_EQ(groups[0]->groupName, "(null)");
-  auto classGroup = group("8", "80");
+  auto classGroup = storedGroup("8", "80");
   classGroup->classId = "7001";
   ZQVChatGroupListDB::insertOrUpdateGroups({classGroup});
   EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("8")->classId, "7001");
@@ -157,7 +157,7 @@ TEST_F(GroupTables, CountsReadTheirLeadingNumberAndNeverOverflow) {
   };
   const Case cases[] = {{"12", 12}, {"abc", 0}, {"", 0}, {"  7人", 7}, {"12345678901234567890", 0}, {"-3", -3}};
   for (const auto& c : cases) EXPECT_EQ(ZQVChatGroupListDB::countValue(c.text), c.value) << c.text;
-  auto big = group("5", "50");
+  auto big = storedGroup("5", "50");
   big->userCount = "12345678901234567890";
   ZQVChatGroupListDB::insertOrUpdateGroups({big});
   EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("5")->userCount, "0");
@@ -219,7 +219,7 @@ TEST_F(GroupTables, ChildrenAndSubjectsComeBackFromTheirArchives) {
 }
 
 TEST_F(GroupTables, TheOwnNicknameIsMirroredIntoTheGroupList) {
-  ZQVChatGroupListDB::insertOrUpdateGroups({group("3002", "90002")});
+  ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("3002", "90002")});
   auto mine = member("3002", "20001", "王芳", "芳芳");
   ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({mine, member("3002", "20012", "李", "小李")}, "3002");
   EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("3002")->groupNickName, "芳芳");

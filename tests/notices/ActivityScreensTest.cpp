@@ -20,7 +20,7 @@ using sys::Json;
 
 namespace {
 
-std::shared_ptr<ZQVActivityNotificationModel> activity(const std::string& id, const std::string& keyword = "") {
+std::shared_ptr<ZQVActivityNotificationModel> activityModel(const std::string& id, const std::string& keyword = "") {
   auto a = ZQVActivityNotificationModel::initDictionary(
       Json{{"activityId", id}, {"name", "亲子阅读" + id}, {"keyword", keyword}, {"count", "35"},
            {"startTime", "2026-03-0" + id + " 09:00:00"}, {"endTime", "2026-03-31 18:00:00"},
@@ -67,7 +67,7 @@ TEST_F(ActivityScreens, ThePageLoadsAndSharesThePlainAddress) {
   };
   setNoticesHooks(hooks);
   auto page = std::make_shared<ZQVActivityNotificationDetailViewController>();
-  page->setActivityModel(activity("1", "春季"));
+  page->setActivityModel(activityModel("1", "春季"));
   showInNavigation(page);
   const auto loads = ui::WebEngine::shared().loads();
   ASSERT_EQ(loads.size(), 1u);
@@ -100,7 +100,7 @@ TEST_F(ActivityScreens, OnlyWebAddressesLoadAndFailuresAreTold) {
     ui::WebEngine::shared().reset();
     ui::WebEngine::shared().setOutcome("https://act.example/down", down);
     auto page = std::make_shared<ZQVActivityNotificationDetailViewController>();
-    auto model = activity("2");
+    auto model = activityModel("2");
     model->url = c.url;
     model->isShare = "0";
     page->setActivityModel(model);
@@ -113,7 +113,7 @@ TEST_F(ActivityScreens, OnlyWebAddressesLoadAndFailuresAreTold) {
 }
 
 TEST_F(ActivityScreens, TheListShowsEveryActivityAndMarksThemSeen) {
-  for (const char* id : {"1", "3", "2"}) ZQVActivityNotificationDB::addItem(activity(id));
+  for (const char* id : {"1", "3", "2"}) ZQVActivityNotificationDB::addItem(activityModel(id));
   ZQVUserDefaults::setActivityNotificationCount(3);
   auto list = std::make_shared<ZQVActivityNotificationListViewController>();
   auto navigation = showInNavigation(list);
@@ -146,7 +146,7 @@ TEST_F(ActivityScreens, TheListShowsEveryActivityAndMarksThemSeen) {
 }
 
 TEST_F(ActivityScreens, RowTexts) {
-  auto a = activity("1");
+  auto a = activityModel("1");
   EXPECT_EQ(ZQVActivityNotificationListTableViewCell::periodText(*a), "2026.03.01~2026.03.31");
   a->startTime = "";
   EXPECT_EQ(ZQVActivityNotificationListTableViewCell::periodText(*a), "~2026.03.31");
