@@ -17,7 +17,9 @@
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
+#include "groups/GroupsHooks.h"
 #include "groups/ZQVChatManager.h"
+#include "messaging/ChatSendHelper.h"
 #include "homework/HomeworkHooks.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
@@ -182,4 +184,23 @@ void registerHomeworkHooks() {
     return std::static_pointer_cast<ui::ViewController>(screen);
   };
   setHomeworkHooks(std::move(hooks));
+}
+
+void registerGroupsHooks() {
+  GroupsHooks hooks;
+  hooks.signedInRealName = [] {
+    auto user = ZQVUserInformation::loginUser();
+    return user ? str(user->realName) : std::string();
+  };
+  hooks.signedInAvatar = [] {
+    auto user = ZQVUserInformation::loginUser();
+    return user ? str(user->avatar) : std::string();
+  };
+  hooks.sendCmdGroupApplyMessage = [](const GroupApplyCommand& c) {
+    return ChatSendHelper::sendCmdGroupApplyMessageWithChatter(c.chatter, c.requireEncryption, c.groupId, c.groupName,
+                                                               c.reason, c.fromUserID, c.fromUserName, c.fromAvatar,
+                                                               c.action);
+  };
+  hooks.analyticsEvent = [](const std::string& event) { ZQVAnalytcs::event(event); };
+  setGroupsHooks(std::move(hooks));
 }

@@ -17,3 +17,5 @@ void registerNoticesHooks();
 // Tells the homework screens where the tab bar's homework dot and selection are and how to make the
 // spoken homework details.
 void registerHomeworkHooks();
+// Tells groups/ the signed-in user's name and avatar and how group applications are sent.
+void registerGroupsHooks();

@@ -96,6 +96,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerSocialLoginCalls();
   registerNoticesHooks();
   registerHomeworkHooks();
+  registerGroupsHooks();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();
