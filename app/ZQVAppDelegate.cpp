@@ -17,6 +17,7 @@
 #include "app/ZQVTabBarCtrl.h"
 #include "app/ZQVWelComeViewController.h"
 #include "children/ZQVRelationInfoDB.h"
+#include "classes/ClassesHooks.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "groups/ZQVChatManager.h"
 #include "kits/ChatClient.h"
@@ -90,6 +91,15 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     if (auto tabBar = ZQVTabBarCtrl::synchronizationTabBar()) tabBar->selectHomeSchoolViewCtrl();
   };
   setAccountsHooks(std::move(accounts));
+  // The class member rows mark the signed-in user and the user's children.
+  setClassesHooks({[] {
+                     auto user = ZQVUserInformation::loginUser();
+                     return user ? str(user->userId) : std::string();
+                   },
+                   [] {
+                     auto user = ZQVUserInformation::loginUser();
+                     return user ? user->genearChildUserIDs() : std::vector<std::string>();
+                   }});
   registerFoundationHooks();
   registerSettingsHooks();
   registerAccountRoadScreens();
