@@ -18,6 +18,7 @@ void ZQVChoiceSubjectViewController::viewDidLoad() {
   tableviewShow();
   tableview()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   showWaitWithMessage("加载中...");
+  closeWaitViewOnSignOut(self<BaseViewController>());
   if (!subjectListQue_) subjectListQue_ = ZQVSubjectListRequest::subjectListRequestNetWork();
   std::weak_ptr<ZQVChoiceSubjectViewController> weak = self<ZQVChoiceSubjectViewController>();
   auto succeeded = [weak](const sys::Json& reply) {

@@ -19,6 +19,7 @@ void ZQVSettingPhaseOfStudyingViewController::viewDidLoad() {
   tableviewShow();
   tableview()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   showWaitWithMessage("加载中...");
+  closeWaitViewOnSignOut(self<BaseViewController>());
   phaseStudyingQue_ = ZQVPhaseStudyingListRequest::phaseStudyingListRequestNetWork();
   std::weak_ptr<ZQVSettingPhaseOfStudyingViewController> weak = self<ZQVSettingPhaseOfStudyingViewController>();
   phaseStudyingQue_->phaseStudyingListAction(

@@ -8,6 +8,7 @@
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "tools/service/FakeService.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
 
@@ -22,6 +23,9 @@ class ClassScreensFixture : public ::testing::Test {
     setServerHooks({});
     host = std::make_shared<ui::ViewController>();
     navigation = std::make_shared<ui::NavigationController>(host);
+    // The app's bar: opaque theme green, the screens laid out below it.
+    navigation->navigationBar()->setTranslucent(false);
+    navigation->navigationBar()->setBarTintColor(ui::Color::rgb256(99, 163, 9));
     app.show(navigation);
     app.runUntilIdle();
   }

@@ -3,6 +3,7 @@
 #include "classes/ZQVClassInfoDB.h"
 #include "classes/ZQVSettingPhaseOfStudyingViewController.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
+#include "sys/NotificationCenter.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -93,6 +94,15 @@ TEST_F(PhaseAndSubjectChoice, SubjectsToggleAndDoneHandsOverTheChosenOnesInOrder
   EXPECT_EQ(row(*chooser->tableview(), 1)->chooseImageView()->image(), tick) << "a preset subject of the same id";
   EXPECT_NE(row(*chooser->tableview(), 0)->chooseImageView()->image(), tick);
 
+  // On screen the chosen subject carries the green mark, the others an empty ring.
+  app.screenshot("subject_choice.png");
+  const auto shot = app.snapshot();
+  const auto chosenMark = test::UiEnvironment::centerInWindow(*row(*chooser->tableview(), 1)->chooseImageView());
+  const auto emptyMark = test::UiEnvironment::centerInWindow(*row(*chooser->tableview(), 0)->chooseImageView());
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {chosenMark.x, chosenMark.y - 9}),
+                         ui::Color::rgb256(99, 163, 9), 0.1));
+  EXPECT_FALSE(test::near(test::UiEnvironment::colorAt(shot, emptyMark), ui::Color::rgb256(99, 163, 9), 0.1));
+
   app.tap(*app.findByText("英语"));
   app.tap(*app.findByText("数学"));
   app.tap(*app.findByText("数学"));
@@ -117,6 +127,22 @@ TEST_F(PhaseAndSubjectChoice, DoneWithNothingChosenHandsOverAnEmptyList) {
   app.advance(1);
   ASSERT_EQ(chosen->subjects.size(), 1u);
   EXPECT_TRUE(chosen->subjects[0].empty());
+}
+
+TEST_F(PhaseAndSubjectChoice, ASignOutClosesTheWaitThatNoClosureWillClose) {
+  // "result" 2 signs the user out and answers no closure of the request.
+  service.reply("/03/13", fake::Reply::result(2, "在别处登录"));
+  service.reply("/05/5", fake::Reply::result(2, "在别处登录"));
+  auto phases = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
+  auto subjects = std::make_shared<ZQVChoiceSubjectViewController>();
+  navigation->pushViewController(phases, false);
+  navigation->pushViewController(subjects, false);
+  app.runUntilIdle();
+  EXPECT_TRUE(phases->hud());
+  EXPECT_TRUE(subjects->hud());
+  sys::NotificationCenter::defaultCenter().post("HOMESCHOOL_LOGINLOGOUT");
+  EXPECT_FALSE(phases->hud());
+  EXPECT_FALSE(subjects->hud());
 }
 
 }  // namespace
