@@ -12,6 +12,7 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVSocial.h"
 #include "app/ZQVUpdateView.h"
+#include "classes/ClassesHooks.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/ZQVChatManager.h"
@@ -69,4 +70,42 @@ void registerSocialLoginCalls() {
   calls.wxLogin = &ZQVSocial::wxLogin;
   calls.sinaLogin = &ZQVSocial::sinaLogin;
   setSocialLoginCalls(std::move(calls));
+}
+
+namespace app_hooks_detail {
+// The class screens' view of the share wrapper.
+class ClassesSocialAdapter : public ClassesSocial {
+ public:
+  void shareList(const std::string& text, const std::string& title, const std::string& url,
+                 const std::shared_ptr<ui::ViewController>& screen) override {
+    social_->shareList(text, title, url, screen);
+  }
+  void socialViewClick(const std::string& name) override { social_->socialViewClick(name); }
+
+ private:
+  std::shared_ptr<ZQVSocial> social_ = std::make_shared<ZQVSocial>();
+};
+}  // namespace app_hooks_detail
+
+void registerClassesHooks() {
+  ClassesHooks hooks;
+  hooks.loginUserId = [] {
+    auto user = ZQVUserInformation::loginUser();
+    return user ? str(user->userId) : std::string();
+  };
+  hooks.childUserIds = [] {
+    auto user = ZQVUserInformation::loginUser();
+    return user ? user->genearChildUserIDs() : std::vector<std::string>();
+  };
+  hooks.loginRealName = [] {
+    auto user = ZQVUserInformation::loginUser();
+    return user ? str(user->realName) : std::string();
+  };
+  hooks.webLink = [] { return ZQVSocial::serverLink(); };
+  hooks.socialConfiguration = [](const std::string& url) { ZQVSocial::SocialKitConfiguration(url); };
+  hooks.makeSocial = []() -> std::shared_ptr<ClassesSocial> {
+    return std::make_shared<app_hooks_detail::ClassesSocialAdapter>();
+  };
+  // The class address book is not in the app yet: its row leads nowhere until it is.
+  setClassesHooks(std::move(hooks));
 }

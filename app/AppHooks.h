@@ -12,3 +12,6 @@ void registerSettingsHooks();
 void registerAccountRoadScreens();
 // Tells the sign-in screen's social row where the share wrapper's set-up and sign-in calls are.
 void registerSocialLoginCalls();
+// Tells the class screens who is signed in, where the share wrapper is and how to open a class's
+// address book.
+void registerClassesHooks();

@@ -91,15 +91,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     if (auto tabBar = ZQVTabBarCtrl::synchronizationTabBar()) tabBar->selectHomeSchoolViewCtrl();
   };
   setAccountsHooks(std::move(accounts));
-  // The class member rows mark the signed-in user and the user's children.
-  setClassesHooks({[] {
-                     auto user = ZQVUserInformation::loginUser();
-                     return user ? str(user->userId) : std::string();
-                   },
-                   [] {
-                     auto user = ZQVUserInformation::loginUser();
-                     return user ? user->genearChildUserIDs() : std::vector<std::string>();
-                   }});
+  registerClassesHooks();
   registerFoundationHooks();
   registerSettingsHooks();
   registerAccountRoadScreens();

@@ -20,3 +20,8 @@ std::vector<std::string> classesChildUserIds() {
   const auto& hooks = classesHooks();
   return hooks.childUserIds ? hooks.childUserIds() : std::vector<std::string>();
 }
+
+std::string classesLoginRealName() {
+  const auto& hooks = classesHooks();
+  return hooks.loginRealName ? hooks.loginRealName() : std::string();
+}

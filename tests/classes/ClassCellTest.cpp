@@ -11,7 +11,10 @@ using sys::Json;
 class ClassCell : public ClassScreensFixture {
  protected:
   ClassCell() {
-    setClassesHooks({[] { return std::string("20001"); }, [] { return std::vector<std::string>{"30001"}; }});
+    ClassesHooks hooks;
+    hooks.loginUserId = [] { return std::string("20001"); };
+    hooks.childUserIds = [] { return std::vector<std::string>{"30001"}; };
+    setClassesHooks(hooks);
   }
   ~ClassCell() override { setClassesHooks({}); }
   std::shared_ptr<ZQVClassCell> cell = ZQVClassCell::initWithStyle(ui::TableViewCellStyle::Default, "ZQVClassCell");
