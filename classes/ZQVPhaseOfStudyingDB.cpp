@@ -69,7 +69,9 @@ std::optional<ZQVPhaseOfStudyingModel> ZQVPhaseOfStudyingDB::getOneItem(const st
 std::optional<ZQVPhaseOfStudyingModel> ZQVPhaseOfStudyingDB::getItem(const std::string& phaseId,
                                                                     std::function<void()> loadBlock) {
   auto found = getItem1(phaseId);
-  if (!found && !phaseId.empty()) loadPhaseStudying(std::move(loadBlock));
+  // A caller that passes no closure has said it will not read again (the profile rebuilds its rows
+  // without one), so nothing is asked of the service for it.
+  if (!found && !phaseId.empty() && loadBlock) loadPhaseStudying(std::move(loadBlock));
   return found;
 }
 
