@@ -15,6 +15,7 @@
 #include "app/ZQVUpdateView.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
+#include "classes/ClassesHooks.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/GroupsHooks.h"
@@ -203,4 +204,42 @@ void registerGroupsHooks() {
   };
   hooks.analyticsEvent = [](const std::string& event) { ZQVAnalytcs::event(event); };
   setGroupsHooks(std::move(hooks));
+}
+
+namespace app_hooks_detail {
+// The class screens' view of the share wrapper.
+class ClassesSocialAdapter : public ClassesSocial {
+ public:
+  void shareList(const std::string& text, const std::string& title, const std::string& url,
+                 const std::shared_ptr<ui::ViewController>& screen) override {
+    social_->shareList(text, title, url, screen);
+  }
+  void socialViewClick(const std::string& name) override { social_->socialViewClick(name); }
+
+ private:
+  std::shared_ptr<ZQVSocial> social_ = std::make_shared<ZQVSocial>();
+};
+}  // namespace app_hooks_detail
+
+void registerClassesHooks() {
+  ClassesHooks hooks;
+  hooks.loginUserId = [] {
+    auto user = ZQVUserInformation::loginUser();
+    return user ? str(user->userId) : std::string();
+  };
+  hooks.childUserIds = [] {
+    auto user = ZQVUserInformation::loginUser();
+    return user ? user->genearChildUserIDs() : std::vector<std::string>();
+  };
+  hooks.loginRealName = [] {
+    auto user = ZQVUserInformation::loginUser();
+    return user ? str(user->realName) : std::string();
+  };
+  hooks.webLink = [] { return ZQVSocial::serverLink(); };
+  hooks.socialConfiguration = [](const std::string& url) { ZQVSocial::SocialKitConfiguration(url); };
+  hooks.makeSocial = []() -> std::shared_ptr<ClassesSocial> {
+    return std::make_shared<app_hooks_detail::ClassesSocialAdapter>();
+  };
+  // The class address book is not in the app yet: its row leads nowhere until it is.
+  setClassesHooks(std::move(hooks));
 }

@@ -19,3 +19,6 @@ void registerNoticesHooks();
 void registerHomeworkHooks();
 // Tells groups/ the signed-in user's name and avatar and how group applications are sent.
 void registerGroupsHooks();
+// Tells the class screens who is signed in, where the share wrapper is and how to open a class's
+// address book.
+void registerClassesHooks();

@@ -17,6 +17,7 @@
 #include "app/ZQVTabBarCtrl.h"
 #include "app/ZQVWelComeViewController.h"
 #include "children/ZQVRelationInfoDB.h"
+#include "classes/ClassesHooks.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "groups/ZQVChatManager.h"
 #include "kits/ChatClient.h"
@@ -90,6 +91,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     if (auto tabBar = ZQVTabBarCtrl::synchronizationTabBar()) tabBar->selectHomeSchoolViewCtrl();
   };
   setAccountsHooks(std::move(accounts));
+  registerClassesHooks();
   registerFoundationHooks();
   registerSettingsHooks();
   registerAccountRoadScreens();

@@ -11,10 +11,11 @@ void ZQVModifyPhaseStudyingRequest::modifyPhaseStudyingAction(Success success, E
   postWithoutCache(std::move(success), std::move(error), "/03/12", params);
 }
 
-std::shared_ptr<ZQVPhaseOfStudyingListRequest> ZQVPhaseOfStudyingListRequest::phaseOfStudyingListRequestNetWork() {
-  return std::make_shared<ZQVPhaseOfStudyingListRequest>();
+std::shared_ptr<ZQVPhaseStudyingListRequest> ZQVPhaseStudyingListRequest::phaseStudyingListRequestNetWork() {
+  return std::make_shared<ZQVPhaseStudyingListRequest>();
 }
 
-void ZQVPhaseOfStudyingListRequest::phaseOfStudyingListAction(Success success, ErrorOnly error) {
-  postWithoutCache(std::move(success), std::move(error), "/03/13", nullptr);
+void ZQVPhaseStudyingListRequest::phaseStudyingListAction(Success success, ErrorOnly error, Cache cache,
+                                                          const sys::Json& params) {
+  operationAction(std::move(success), errorOnly(std::move(error)), std::move(cache), "/03/13", params, true);
 }

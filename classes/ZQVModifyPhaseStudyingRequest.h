@@ -1,19 +1,18 @@
 #pragma once
-#include <functional>
 #include <memory>
 
 #include "server/BMNetWorkBase.h"
 
-// Sets the signed-in teacher's school stage ("/03/12").
+// Sets the signed-in teacher's phase of studying ("/03/12", {"userId", "schoolStage"}).
 class ZQVModifyPhaseStudyingRequest : public BMNetWorkBase {
  public:
   static std::shared_ptr<ZQVModifyPhaseStudyingRequest> modifyPhaseStudyingRequestNetWork();
   void modifyPhaseStudyingAction(Success success, ErrorOnly error, const sys::Json& params);
 };
 
-// The school stages the service knows, id to name ("/03/13").
-class ZQVPhaseOfStudyingListRequest : public BMNetWorkBase {
+// Phase id -> name ("/03/13"), reply cache on.
+class ZQVPhaseStudyingListRequest : public BMNetWorkBase {
  public:
-  static std::shared_ptr<ZQVPhaseOfStudyingListRequest> phaseOfStudyingListRequestNetWork();
-  void phaseOfStudyingListAction(Success success, ErrorOnly error);
+  static std::shared_ptr<ZQVPhaseStudyingListRequest> phaseStudyingListRequestNetWork();
+  void phaseStudyingListAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params);
 };

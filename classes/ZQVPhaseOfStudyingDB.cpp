@@ -1,89 +1,104 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
+#include "classes/ReferenceTable.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "classes/ZQVModifyPhaseStudyingRequest.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 
-namespace {
+namespace phase_of_studying_db_detail {
 
-using ListRequest = std::shared_ptr<ZQVPhaseOfStudyingListRequest>;
-
-// Stage-list requests kept until they have answered.
-std::vector<ListRequest>& inFlight() {
-  static std::vector<ListRequest> requests;
-  return requests;
-}
-
-void forget(const ListRequest& request) {
-  // Later on the main loop: the request is still delivering its reply when this is decided.
-  sys::mainQueue().async([request] {
-    auto& requests = inFlight();
-    requests.erase(std::remove(requests.begin(), requests.end(), request), requests.end());
-  });
-}
-
-std::shared_ptr<sys::DispatchQueue> refreshQueue() {
+std::shared_ptr<sys::DispatchQueue> phaseQueue() {
   static auto queue = sys::DispatchQueue::serial("MSG_LIST_QUEUE2");
   return queue;
 }
 
-void storeStages(const sys::Json& data) {
-  ZQVPhaseOfStudyingDB::create();
+ZQVPhaseOfStudyingModel phaseFromRow(const TextRow& row) {
+  return {columnText(row, "phaseId"), columnText(row, "phaseName")};
+}
+
+std::optional<ZQVPhaseOfStudyingModel> lastPhase(const char* sql, const std::string& value) {
+  auto row = lastUserInfoRow(sql, value);
+  if (!row) return std::nullopt;
+  return phaseFromRow(*row);
+}
+
+}  // namespace phase_of_studying_db_detail
+
+bool ZQVPhaseOfStudyingDB::create() {
+  return createReferenceTable("PHASEOFSTUDYING_TABLE",
+                              "CREATE TABLE PHASEOFSTUDYING_TABLE (phaseId text,phaseName text)");
+}
+
+bool ZQVPhaseOfStudyingDB::deleteItem(const std::string& phaseId) {
   auto db = ZQVUserInfoOperation::openDatabase();
-  if (!db || !data.is_object()) return;
-  try {
-    SQLite::Transaction transaction(*db);
-    for (const auto& [id, name] : data.items()) {
-      SQLite::Statement remove(*db, "DELETE FROM PHASEOFSTUDYING_TABLE WHERE phaseId = ?");
-      remove.bind(1, id);
-      remove.exec();
-      SQLite::Statement insert(*db, "INSERT INTO PHASEOFSTUDYING_TABLE (phaseId, phaseName) VALUES (?, ?)");
-      insert.bind(1, id);
-      insert.bind(2, name.is_string() ? name.get<std::string>() : std::string());
-      insert.exec();
-    }
-    transaction.commit();
-  } catch (const std::exception&) {
-  }
+  return db && execSql(*db, "DELETE FROM PHASEOFSTUDYING_TABLE WHERE phaseId = ?", {phaseId});
 }
 
-void refresh(std::function<void()> loadBlock) {
-  auto request = ZQVPhaseOfStudyingListRequest::phaseOfStudyingListRequestNetWork();
-  inFlight().push_back(request);
-  std::weak_ptr<ZQVPhaseOfStudyingListRequest> weak = request;
-  request->phaseOfStudyingListAction(
-      [weak, loadBlock](const sys::Json& reply) {
-        const sys::Json data = reply.contains("data") ? reply["data"] : sys::Json();
-        refreshQueue()->async([data, loadBlock] {
-          storeStages(data);
-          sys::mainQueue().async(loadBlock);
-        });
-        if (auto request = weak.lock()) forget(request);
-      },
-      [weak](const sys::Error&) {
-        if (auto request = weak.lock()) forget(request);
-      });
+bool ZQVPhaseOfStudyingDB::addItem(const ZQVPhaseOfStudyingModel& model) {
+  auto db = ZQVUserInfoOperation::openDatabase();
+  return db && execSql(*db, "INSERT INTO PHASEOFSTUDYING_TABLE (phaseId,phaseName) VALUES (?,?)",
+                       {model.phaseId, model.phaseName});
 }
 
-}  // namespace
+bool ZQVPhaseOfStudyingDB::updateItem(const ZQVPhaseOfStudyingModel& model) {
+  auto db = ZQVUserInfoOperation::openDatabase();
+  return db && execSql(*db, "UPDATE PHASEOFSTUDYING_TABLE SET phaseName = ? WHERE phaseId = ?",
+                       {model.phaseName, model.phaseId});
+}
+
+bool ZQVPhaseOfStudyingDB::addItemPhase(const ZQVPhaseOfStudyingModel& model) {
+  auto stored = getItem1(model.phaseId);
+  if (stored && stored->phaseId == model.phaseId) return updateItem(model);
+  return addItem(model);
+}
+
+std::optional<ZQVPhaseOfStudyingModel> ZQVPhaseOfStudyingDB::getItem1(const std::string& phaseId) {
+  return phase_of_studying_db_detail::lastPhase("SELECT * FROM PHASEOFSTUDYING_TABLE WHERE phaseId = ?", phaseId);
+}
+
+std::optional<ZQVPhaseOfStudyingModel> ZQVPhaseOfStudyingDB::getOneItem(const std::string& phaseName,
+                                                                       std::function<void()> loadBlock) {
+  auto found =
+      phase_of_studying_db_detail::lastPhase("SELECT * FROM PHASEOFSTUDYING_TABLE WHERE phaseName = ?", phaseName);
+  if (!found && !phaseName.empty()) loadPhaseStudying(std::move(loadBlock));
+  return found;
+}
 
 std::optional<ZQVPhaseOfStudyingModel> ZQVPhaseOfStudyingDB::getItem(const std::string& phaseId,
                                                                     std::function<void()> loadBlock) {
-  create();
-  if (auto db = ZQVUserInfoOperation::openDatabase()) {
-    try {
-      SQLite::Statement query(*db, "SELECT phaseName FROM PHASEOFSTUDYING_TABLE WHERE phaseId = ?");
-      query.bind(1, phaseId);
-      if (query.executeStep()) return ZQVPhaseOfStudyingModel{phaseId, query.getColumn(0).getString()};
-    } catch (const std::exception&) {
-    }
-  }
-  if (!phaseId.empty() && loadBlock) refresh(std::move(loadBlock));
-  return std::nullopt;
+  auto found = getItem1(phaseId);
+  // A caller that passes no closure has said it will not read again (the profile rebuilds its rows
+  // without one), so nothing is asked of the service for it.
+  if (!found && !phaseId.empty() && loadBlock) loadPhaseStudying(std::move(loadBlock));
+  return found;
+}
+
+std::vector<ZQVPhaseOfStudyingModel> ZQVPhaseOfStudyingDB::getArray() {
+  std::vector<ZQVPhaseOfStudyingModel> phases;
+  auto db = ZQVUserInfoOperation::openDatabase();
+  if (!db) return phases;
+  for (const auto& row : queryTextRows(*db, "SELECT * FROM PHASEOFSTUDYING_TABLE"))
+    phases.push_back(phase_of_studying_db_detail::phaseFromRow(row));
+  return phases;
+}
+
+void ZQVPhaseOfStudyingDB::loadPhaseStudying(std::function<void()> loadBlock) {
+  phase_of_studying_db_detail::phaseQueue()->async([loadBlock = std::move(loadBlock)] {
+    auto request = ZQVPhaseStudyingListRequest::phaseStudyingListRequestNetWork();
+    request->phaseStudyingListAction(
+        [request, loadBlock](const sys::Json& reply) {
+          const sys::Json data = reply.value("data", sys::Json());
+          if (data.is_object()) {
+            if (auto db = ZQVUserInfoOperation::openDatabase()) {
+              inTransaction(*db, [&] {
+                for (const auto& [id, name] : data.items()) addItemPhase({id, jsonText(name)});
+              });
+            }
+          }
+          runOnMainLater(loadBlock);
+        },
+        [request](const sys::Error&) {}, [](const sys::Json&) {}, nullptr);
+  });
 }

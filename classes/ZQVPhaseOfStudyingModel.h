@@ -1,13 +1,13 @@
 #pragma once
 #include <string>
 
-// One school stage.
+// One phase of studying (school stage).
 struct ZQVPhaseOfStudyingModel {
-  std::string phaseId;
-  std::string phaseName;
+  std::string phaseId{};
+  std::string phaseName{};
 };
 
-// Told the school stage chosen in the stage chooser.
+// Told the phase chosen in the phase chooser.
 class ZQVPhaseOfStudyingDelegate {
  public:
   virtual ~ZQVPhaseOfStudyingDelegate() = default;

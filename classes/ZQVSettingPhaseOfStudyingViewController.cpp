@@ -1,9 +1,15 @@
 #include "classes/ZQVSettingPhaseOfStudyingViewController.h"
 
+#include <algorithm>
+
+#include "classes/ChoiceRows.h"
+#include "classes/ReferenceTable.h"
+#include "classes/ZQVClassInfoDB.h"
 #include "classes/ZQVModifyPhaseStudyingRequest.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
 #include "sys/Error.h"
 #include "sys/Json.h"
+#include "sys/Text.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -12,27 +18,41 @@ void ZQVSettingPhaseOfStudyingViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   tableviewShow();
   tableview()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  showWaitWithMessage("加载中....");
-  listQue_ = ZQVPhaseOfStudyingListRequest::phaseOfStudyingListRequestNetWork();
+  showWaitWithMessage("加载中...");
+  closeWaitViewOnSignOut(self<BaseViewController>());
+  phaseStudyingQue_ = ZQVPhaseStudyingListRequest::phaseStudyingListRequestNetWork();
   std::weak_ptr<ZQVSettingPhaseOfStudyingViewController> weak = self<ZQVSettingPhaseOfStudyingViewController>();
-  listQue_->phaseOfStudyingListAction(
+  phaseStudyingQue_->phaseStudyingListAction(
       [weak](const sys::Json& reply) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        screen->closeWaitView();
-        screen->dataSource_.clear();
-        if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
-          for (const auto& [id, name] : data->items())
-            screen->dataSource_.push_back({id, name.is_string() ? name.get<std::string>() : std::string()});
-        }
-        screen->tableview()->reloadData();
+        if (auto screen = weak.lock()) screen->phasesArrived(reply);
       },
       [weak](const sys::Error& error) {
         if (auto screen = weak.lock()) {
           screen->closeWaitView();
           screen->showErr(&error, "网络异常稍后重试");
         }
-      });
+      },
+      [weak](const sys::Json&) {
+        if (auto screen = weak.lock()) screen->closeWaitView();
+      },
+      nullptr);
+}
+
+void ZQVSettingPhaseOfStudyingViewController::phasesArrived(const sys::Json& reply) {
+  closeWaitView();
+  std::vector<ZQVPhaseOfStudyingModel> phases;
+  const sys::Json data = reply.value("data", sys::Json());
+  if (data.is_object()) {
+    for (const auto& [id, name] : data.items()) {
+      phases.push_back({id, jsonText(name)});
+      ZQVPhaseOfStudyingDB::addItemPhase(phases.back());
+    }
+  }
+  std::stable_sort(phases.begin(), phases.end(), [](const auto& a, const auto& b) {
+    return sys::intValue(a.phaseId) < sys::intValue(b.phaseId);
+  });
+  contentArray_ = std::move(phases);
+  tableview()->reloadData();
 }
 
 void ZQVSettingPhaseOfStudyingViewController::viewWillAppear(bool animated) {
@@ -42,26 +62,29 @@ void ZQVSettingPhaseOfStudyingViewController::viewWillAppear(bool animated) {
 }
 
 int ZQVSettingPhaseOfStudyingViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
-  return int(dataSource_.size());
+  return int(contentArray_.size());
+}
+
+std::optional<double> ZQVSettingPhaseOfStudyingViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                                              const ui::IndexPath&) {
+  return kChoiceRowHeight;
 }
 
 ui::TableViewCellPtr ZQVSettingPhaseOfStudyingViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZQVChooseTableViewCell>(
-      tableView.dequeueReusableCellWithIdentifier("ZQVChooseTableViewCell"));
-  if (!cell) cell = ZQVChooseTableViewCell::create();
-  cell->setBackgroundColor(ui::Color::white());
-  const auto& stage = dataSource_.at(std::size_t(indexPath.row));
-  cell->nameLabel()->setText(stage.phaseName);
-  cell->chooseImageView()->setHidden(!selectedModel_ || selectedModel_->phaseId != stage.phaseId);
+  auto cell = ZQVChooseTableViewCell::create();
+  const auto& phase = contentArray_.at(std::size_t(indexPath.row));
+  cell->nameLabel()->setText(phase.phaseName);
+  cell->chooseImageView()->setHidden(!selectedModel_ || selectedModel_->phaseId != phase.phaseId);
+  if (indexPath.row + 1 == int(contentArray_.size())) addLastChoiceRowLine(*cell, tableView.bounds().width());
   return cell;
 }
 
 void ZQVSettingPhaseOfStudyingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                                               const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
-  if (std::size_t(indexPath.row) >= dataSource_.size()) return;
-  selectedModel_ = dataSource_[std::size_t(indexPath.row)];
+  if (std::size_t(indexPath.row) >= contentArray_.size()) return;
+  selectedModel_ = contentArray_[std::size_t(indexPath.row)];
   tableView.reloadData();
   if (auto d = delegate()) d->selectPhaseOfStudyingModel(*selectedModel_);
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);

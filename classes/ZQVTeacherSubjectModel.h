@@ -1,8 +1,17 @@
 #pragma once
+#include <optional>
 #include <string>
 
-// One subject a teacher teaches.
+#include "sys/JsonFwd.h"
+
+// One subject a teacher teaches, or one subject of a class.
 struct ZQVTeacherSubjectModel {
-  std::string subjectId;
-  std::string subjectName;
+  std::string subjectId{};
+  std::string subjectName{};
+  std::optional<std::string> status{};  // kept as the server sends it; nothing reads it
+
+  // The dictionary is not read: the result is always an empty subject filled up.
+  static ZQVTeacherSubjectModel initDictionary(const sys::Json& dictionary);
+  // An empty id stays empty; an empty name becomes "0".
+  void fillUp();
 };

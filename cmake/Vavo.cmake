@@ -7,10 +7,12 @@ endif()
 if(VAVO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  # The sanitizers' own advice is -O1; line tables are all a stack trace needs, and full debug
-  # information doubles the objects and the time to write and link them.
+  # The sanitized build exists to run the tests once: -O0 compiles in about half the time of -O1
+  # (measured on a unity batch of the account screens: 24 s against 43 s), and the tests spend their
+  # time in start-up and waits, not in our code. Line tables are all a stack trace needs; full
+  # debug information doubles the objects and the time to write and link them.
   foreach(lang C CXX)
-    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O0 -g1 -DNDEBUG")
   endforeach()
 endif()
 

@@ -56,6 +56,12 @@ bool boolValue(std::string_view text);
 // that rounds to zero keeps its sign ("-0").
 std::string formatF(double value, int decimals = 6);
 
+// --- URLs ---
+
+// A query value with every byte but the unreserved ones (letters, digits, "-", ".", "_", "~")
+// written as "%XX" (upper-case hex of the UTF-8 bytes), so "&", "=", "#" and spaces stay inside it.
+std::string percentEncodeQueryValue(std::string_view text);
+
 // --- MD5 ---
 
 // 32 lower-case hex digits of the MD5 digest of the UTF-8 bytes.

@@ -1,0 +1,146 @@
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "ClassesFixture.h"
+#include "classes/ZQVCityDbOperation.h"
+
+namespace {
+
+using sys::Json;
+
+class CityDatabase : public ClassesFixture {
+ protected:
+  // Loads the area tree and returns what the closure got (nothing when it did not run).
+  std::optional<std::optional<ZQVProvinceList>> loadTree() {
+    std::optional<std::optional<ZQVProvinceList>> heard;
+    ZQVProvinceTableDB::loadPhasegrade([&](std::optional<ZQVProvinceList> tree) { heard = std::move(tree); });
+    env.runUntilIdle();
+    return heard;
+  }
+};
+
+const Json kTree = {
+    {"浙江", Json::array({Json{{"杭州", Json::array({Json{{"330106", "西湖区"}}, Json{{"330102", "上城区"}}})}},
+                          Json{{"温州", Json::array()}}})},
+    {"空省", Json::array({Json{{"无区市", "不是数组"}}})},
+};
+
+TEST_F(CityDatabase, TheAreaTreeKeepsOnlyCitiesWithAreasAndProvincesWithCities) {
+  auto tree = ZQVProvinceTableDB::provincesFromData(kTree);
+  ASSERT_EQ(tree.size(), 1u);
+  EXPECT_EQ(tree[0]->provinceName, "浙江");
+  ASSERT_EQ(tree[0]->citys.size(), 1u);
+  const auto& city = tree[0]->citys[0];
+  EXPECT_EQ(city->cityName, "杭州");
+  EXPECT_EQ(city->provinceName, "浙江");
+  EXPECT_EQ(city->cityId, "");
+  ASSERT_EQ(city->areas.size(), 2u);
+  EXPECT_EQ(city->areas[0]->areaId, "330106");
+  EXPECT_EQ(city->areas[0]->areaName, "西湖区");
+  EXPECT_EQ(city->areas[1]->provinceName, "浙江");
+  EXPECT_EQ(city->areas[1]->cityName, "杭州");
+}
+
+TEST_F(CityDatabase, EntriesOfAnotherShapeAreSkipped) {
+  const struct {
+    const char* name;
+    Json data;
+  } shapes[] = {
+      {"null", nullptr},
+      {"an array", Json::array({1, 2})},
+      {"a text", "浙江"},
+      {"cities not an array", Json{{"浙江", "杭州"}}},
+      {"city entries not objects", Json{{"浙江", Json::array({"杭州", 3})}}},
+      {"area entries not objects or empty", Json{{"浙江", Json::array({Json{{"杭州", Json::array({"西湖区", Json::object()})}}})}}},
+  };
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(s.name);
+    EXPECT_TRUE(ZQVProvinceTableDB::provincesFromData(s.data).empty());
+  }
+}
+
+TEST_F(CityDatabase, TheTreeIsFetchedOnceThenReadFromTheStoredReply) {
+  service.reply("/00/8/0", ok(kTree));
+  auto first = loadTree();
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ((*first)->size(), 1u);
+  std::optional<ZQVProvinceList> within;
+  ZQVProvinceTableDB::loadPhasegrade([&](std::optional<ZQVProvinceList> tree) { within = std::move(tree); });
+  ASSERT_TRUE(within) << "answered before the load returns";
+  EXPECT_EQ(within->size(), 1u);
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/00/8/0").size(), 1u);
+}
+
+TEST_F(CityDatabase, AStoredTreeWithoutProvincesIsAskedForAgain) {
+  service.reply("/00/8/0", ok(Json::object()));
+  auto first = loadTree();
+  ASSERT_TRUE(first && *first);
+  EXPECT_TRUE((*first)->empty());
+  service.reply("/00/8/0", ok(kTree));
+  auto second = loadTree();
+  ASSERT_TRUE(second && *second);
+  EXPECT_EQ((*second)->size(), 1u);
+  EXPECT_EQ(service.requestsTo("/00/8/0").size(), 2u);
+  loadTree();
+  EXPECT_EQ(service.requestsTo("/00/8/0").size(), 2u) << "a good tree is final";
+}
+
+TEST_F(CityDatabase, AFailedTreeLoadAnswersNothing) {
+  service.reply("/00/8/0", fake::Reply::withStatus(500));
+  auto heard = loadTree();
+  ASSERT_TRUE(heard);
+  EXPECT_FALSE(*heard);
+}
+
+TEST_F(CityDatabase, SchoolsOfAnAreaAreFetchedOnceAndAnotherAreaNeverStoresThemAgain) {
+  service.reply("/001/03/7", ok({{"s1", "第一小学"}, {"s2", "第二小学"}}));
+  bool loaded = false;
+  EXPECT_TRUE(ZQVSchoolTableDB::getArray("330106", [&] { loaded = true; }).empty());
+  env.runUntilIdle();
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(paramsTo("/001/03/7"), (Json{{"areaCode", "330106"}}));
+  auto schools = ZQVSchoolTableDB::getArray("330106", [] { ADD_FAILURE() << "stored"; });
+  ASSERT_EQ(schools.size(), 2u);
+  EXPECT_EQ(schools[0].cityId, "330106");
+
+  // The other area's reply lists s2 again: it stays with the first area.
+  service.reply("/001/03/7", ok({{"s2", "第二小学"}, {"s3", "第三小学"}}));
+  ZQVSchoolTableDB::getArray("330102", [] {});
+  env.runUntilIdle();
+  auto other = ZQVSchoolTableDB::getArray("330102", [] {});
+  ASSERT_EQ(other.size(), 1u);
+  EXPECT_EQ(other[0].schoolId, "s3");
+  EXPECT_EQ(ZQVSchoolTableDB::getOneItem1("s2")->cityId, "330106");
+}
+
+TEST_F(CityDatabase, AFailedSchoolRefreshRunsTheClosureOnceAndStoresNothing) {
+  service.reply("/001/03/7", fake::Reply::withStatus(500));
+  int calls = 0;
+  ZQVSchoolTableDB::getArray("1", [&] { ++calls; });
+  env.runUntilIdle();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(ZQVSchoolTableDB::getArray("1", [&] { ++calls; }).empty());
+  env.runUntilIdle();
+}
+
+TEST_F(CityDatabase, ProvinceAndCityTablesKeepOneRowPerName) {
+  ZQVProvinceModel province;
+  province.provinceName = "浙江";
+  EXPECT_TRUE(ZQVProvinceTableDB::addItemPhase(province));
+  EXPECT_FALSE(ZQVProvinceTableDB::addItemPhase(province));
+  EXPECT_EQ(ZQVProvinceTableDB::getArrayLoadBlock(nullptr).size(), 1u);
+  ZQVCityModel city;
+  city.cityId = "3301";
+  city.cityName = "杭州";
+  city.provinceName = "浙江";
+  EXPECT_TRUE(ZQVCityTableDB::addItemPhase(city));
+  EXPECT_FALSE(ZQVCityTableDB::addItemPhase(city));
+  city.cityName = "杭州市";
+  EXPECT_TRUE(ZQVCityTableDB::updateItem(city));
+  auto cities = ZQVCityTableDB::getArray("浙江");
+  ASSERT_EQ(cities.size(), 1u);
+  EXPECT_EQ(cities[0]->cityName, "杭州市");
+  EXPECT_TRUE(ZQVCityDbOperation::dbExists());
+}
+
+}  // namespace

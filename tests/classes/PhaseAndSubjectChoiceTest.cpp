@@ -1,0 +1,148 @@
+#include "ClassScreensFixture.h"
+#include "classes/ZQVChoiceSubjectViewController.h"
+#include "classes/ZQVClassInfoDB.h"
+#include "classes/ZQVSettingPhaseOfStudyingViewController.h"
+#include "foundation/ZQVImageTitleTableViewCell.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace {
+
+using sys::Json;
+
+class PhaseAndSubjectChoice : public ClassScreensFixture {
+ protected:
+  std::vector<std::string> rowTexts(ui::TableView& table) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
+      auto cell = std::dynamic_pointer_cast<ZQVChooseTableViewCell>(table.cellForRowAtIndexPath({0, row}));
+      texts.push_back(cell ? cell->nameLabel()->text() : "?");
+    }
+    return texts;
+  }
+  std::shared_ptr<ZQVChooseTableViewCell> row(ui::TableView& table, int index) {
+    return std::dynamic_pointer_cast<ZQVChooseTableViewCell>(table.cellForRowAtIndexPath({0, index}));
+  }
+};
+
+class Chosen : public ZQVPhaseOfStudyingDelegate, public ZQVChoiceSubjectDelegate {
+ public:
+  void selectPhaseOfStudyingModel(const ZQVPhaseOfStudyingModel& model) override { phases.push_back(model.phaseId); }
+  void chooseSubject(const std::vector<ZQVTeacherSubjectModel>& chosen) override {
+    std::vector<std::string> ids;
+    for (const auto& subject : chosen) ids.push_back(subject.subjectId);
+    subjects.push_back(ids);
+  }
+  std::vector<std::string> phases;
+  std::vector<std::vector<std::string>> subjects;
+};
+
+TEST_F(PhaseAndSubjectChoice, PhasesAreShownInTheOrderOfTheirIdsStoredAndChosenWithOneTap) {
+  ZQVPhaseOfStudyingDB::create();
+  service.reply("/03/13", ok({{"3", "高中"}, {"1", "小学"}, {"2", "初中"}}));
+  auto chooser = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
+  auto chosen = std::make_shared<Chosen>();
+  chooser->setDelegate(chosen);
+  chooser->setSelectedModel(ZQVPhaseOfStudyingModel{"2", "初中"});
+  navigation->pushViewController(chooser, false);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.findByText("学段"));
+  EXPECT_EQ(rowTexts(*chooser->tableview()), (std::vector<std::string>{"小学", "初中", "高中"}));
+  EXPECT_EQ(chooser->tableview()->rectForRowAtIndexPath({0, 0}).height(), 44);
+  EXPECT_TRUE(row(*chooser->tableview(), 0)->chooseImageView()->isHidden());
+  EXPECT_FALSE(row(*chooser->tableview(), 1)->chooseImageView()->isHidden());
+  ASSERT_TRUE(ZQVPhaseOfStudyingDB::getItem1("3"));
+  EXPECT_EQ(ZQVPhaseOfStudyingDB::getItem1("3")->phaseName, "高中");
+
+  app.tap(*app.findByText("高中"));
+  app.advance(1);
+  EXPECT_EQ(chosen->phases, std::vector<std::string>{"3"});
+  EXPECT_EQ(navigation->topViewController(), host);
+}
+
+TEST_F(PhaseAndSubjectChoice, WithoutACurrentPhaseNoRowIsMarkedAndAFailureLeavesTheListEmpty) {
+  service.reply("/03/13", fake::Reply::withStatus(500));
+  auto chooser = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
+  navigation->pushViewController(chooser, false);
+  app.runUntilIdle();
+  app.advance(1);
+  EXPECT_EQ(chooser->tableview()->numberOfRowsInSection(0), 0);
+  EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+
+  service.reply("/03/13", ok({{"1", "小学"}}));
+  auto second = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
+  navigation->pushViewController(second, false);
+  app.runUntilIdle();
+  ASSERT_EQ(second->tableview()->numberOfRowsInSection(0), 1);
+  EXPECT_TRUE(row(*second->tableview(), 0)->chooseImageView()->isHidden());
+}
+
+TEST_F(PhaseAndSubjectChoice, SubjectsToggleAndDoneHandsOverTheChosenOnesInOrder) {
+  service.reply("/05/5", ok({{"2", "数学"}, {"1", "语文"}, {"3", "英语"}}));
+  auto chooser = std::make_shared<ZQVChoiceSubjectViewController>();
+  auto chosen = std::make_shared<Chosen>();
+  chooser->setChooseClassDelegate(chosen);
+  chooser->setSelectedArray({ZQVTeacherSubjectModel{"1", "语文"}});
+  navigation->pushViewController(chooser, false);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.findByText("任课"));
+  EXPECT_EQ(rowTexts(*chooser->tableview()), (std::vector<std::string>{"数学", "语文", "英语"})) << "the reply's order";
+  const auto tick = ui::Image::named("nike_choose_image");
+  EXPECT_EQ(row(*chooser->tableview(), 1)->chooseImageView()->image(), tick) << "a preset subject of the same id";
+  EXPECT_NE(row(*chooser->tableview(), 0)->chooseImageView()->image(), tick);
+
+  // On screen the chosen subject carries the green mark, the others an empty ring.
+  app.screenshot("subject_choice.png");
+  const auto shot = app.snapshot();
+  const auto chosenMark = test::UiEnvironment::centerInWindow(*row(*chooser->tableview(), 1)->chooseImageView());
+  const auto emptyMark = test::UiEnvironment::centerInWindow(*row(*chooser->tableview(), 0)->chooseImageView());
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {chosenMark.x, chosenMark.y - 9}),
+                         ui::Color::rgb256(99, 163, 9), 0.1));
+  EXPECT_FALSE(test::near(test::UiEnvironment::colorAt(shot, emptyMark), ui::Color::rgb256(99, 163, 9), 0.1));
+
+  app.tap(*app.findByText("英语"));
+  app.tap(*app.findByText("数学"));
+  app.tap(*app.findByText("数学"));
+  app.runUntilIdle();
+  EXPECT_EQ(navigation->topViewController(), chooser) << "taps keep the screen";
+  app.tap(*app.findByText("完成"));
+  app.advance(1);
+  ASSERT_EQ(chosen->subjects.size(), 1u);
+  EXPECT_EQ(chosen->subjects[0], (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(navigation->topViewController(), host);
+}
+
+TEST_F(PhaseAndSubjectChoice, DoneWithNothingChosenHandsOverAnEmptyList) {
+  service.reply("/05/5", fake::Reply::withStatus(500));
+  auto chooser = std::make_shared<ZQVChoiceSubjectViewController>();
+  auto chosen = std::make_shared<Chosen>();
+  chooser->setChooseClassDelegate(chosen);
+  navigation->pushViewController(chooser, false);
+  app.runUntilIdle();
+  EXPECT_EQ(chooser->tableview()->numberOfRowsInSection(0), 0);
+  chooser->rightItemAction();
+  app.advance(1);
+  ASSERT_EQ(chosen->subjects.size(), 1u);
+  EXPECT_TRUE(chosen->subjects[0].empty());
+}
+
+TEST_F(PhaseAndSubjectChoice, ASignOutClosesTheWaitThatNoClosureWillClose) {
+  // "result" 2 signs the user out and answers no closure of the request.
+  service.reply("/03/13", fake::Reply::result(2, "在别处登录"));
+  service.reply("/05/5", fake::Reply::result(2, "在别处登录"));
+  auto phases = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
+  auto subjects = std::make_shared<ZQVChoiceSubjectViewController>();
+  navigation->pushViewController(phases, false);
+  navigation->pushViewController(subjects, false);
+  app.runUntilIdle();
+  EXPECT_TRUE(phases->hud());
+  EXPECT_TRUE(subjects->hud());
+  sys::NotificationCenter::defaultCenter().post("HOMESCHOOL_LOGINLOGOUT");
+  EXPECT_FALSE(phases->hud());
+  EXPECT_FALSE(subjects->hud());
+}
+
+}  // namespace
