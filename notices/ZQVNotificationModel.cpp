@@ -54,10 +54,10 @@ void ZQVNotificationModel::readDictionary(const sys::Json& dictionary) {
   if (classes.is_array()) {
     for (const auto& element : classes) {
       if (!element.is_object()) continue;
-      ZQVClassInfoModel info(element);
-      ids.push_back(info.classId);
-      codes.push_back(info.classCode);
-      names.push_back(info.className);
+      auto info = ZQVClassInfoModel::initDictionary(element);
+      ids.push_back(info->classId);
+      codes.push_back(info->classCode);
+      names.push_back(info->className);
     }
   }
   objectIds = notification_model_detail::joined(ids);

@@ -8,7 +8,7 @@ namespace {
 class PickerSheets : public ClassScreensFixture {};
 
 // Hears every notice of the family.
-class Heard : public ZQVProvincePickerViewDelegate,
+class SheetListener : public ZQVProvincePickerViewDelegate,
               public ZQVCityPickerViewDelegate,
               public ZQVSchoolPickerViewViewDelegate,
               public ZQVGradePickerViewDelegate,
@@ -39,7 +39,7 @@ std::shared_ptr<ZQVCityModel> city(const std::string& name, const std::vector<st
 }
 
 TEST_F(PickerSheets, EachSheetReportsItsFirstRecordWhenConfirmedUntouched) {
-  auto heard = std::make_shared<Heard>();
+  auto heard = std::make_shared<SheetListener>();
   auto province = std::make_shared<ZQVProvinceModel>();
   province->provinceName = "浙江";
   auto classInfo = std::make_shared<ZQVClassInfoModel>();
@@ -62,7 +62,7 @@ TEST_F(PickerSheets, EachSheetReportsItsFirstRecordWhenConfirmedUntouched) {
 }
 
 TEST_F(PickerSheets, TheCitySheetRefillsTheAreasAndNeverReportsACity) {
-  auto heard = std::make_shared<Heard>();
+  auto heard = std::make_shared<SheetListener>();
   auto sheet = ZQVCityPickerView::initWithDelegate(
       heard, {city("杭州", {"西湖区", "上城区", "拱墅区"}), city("温州", {"鹿城区"}), city("无区", {})});
   sheet->showInView(host->view());
@@ -86,7 +86,7 @@ TEST_F(PickerSheets, TheCitySheetRefillsTheAreasAndNeverReportsACity) {
 }
 
 TEST_F(PickerSheets, CancelKeepsTheEarlierChoiceAndTheSheetIsGoneAfterTheSlide) {
-  auto heard = std::make_shared<Heard>();
+  auto heard = std::make_shared<SheetListener>();
   auto sheet = ZQVGradePickerView::initWithDelegate(heard, {ZQVGradeModel{"一年级", "1"}});
   sheet->showInView(host->view());
   app.advance(0.3);
