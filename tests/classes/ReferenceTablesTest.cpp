@@ -67,7 +67,8 @@ TEST_F(ReferenceTables, BackToBackClassRefreshesStoreEachClassOnce) {
 }
 
 TEST_F(ReferenceTables, BadReferenceRepliesStoreNothingButTheClassAndGradeCallersHearBack) {
-  // Grades keep their replies: once a reply is stored its completion runs for it as well.
+  // Grades keep their replies: once a reply is stored its completion runs for it as well. A reply
+  // holding a JSON null is never stored, so the first stored one is the array's.
   const struct {
     const char* name;
     fake::Reply reply;
@@ -76,7 +77,7 @@ TEST_F(ReferenceTables, BadReferenceRepliesStoreNothingButTheClassAndGradeCaller
       {"refused", fake::Reply::result(3, ""), 1},
       {"HTTP 500", fake::Reply::withStatus(500), 1},
       {"data null", fake::Reply::json(ok(nullptr)), 1},
-      {"data an array", fake::Reply::json(ok(Json::array({"一班"}))), 2},
+      {"data an array", fake::Reply::json(ok(Json::array({"一班"}))), 1},
       {"data a text", fake::Reply::json(ok("一班")), 2},
   };
   for (const auto& r : replies) {
