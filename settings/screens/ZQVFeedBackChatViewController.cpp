@@ -220,7 +220,7 @@ void ZQVFeedBackChatViewController::didSendText(const std::string& text) {
   callIfSet(calls().postMessage, trimmed);
 }
 
-void ZQVFeedBackChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
+void ZQVFeedBackChatViewController::didStartRecordingVoiceAction(ui::View&) {
   auto overlay = chatToolBar()->recordView();
   if (overlay) {
     auto frame = overlay->frame();
@@ -229,7 +229,6 @@ void ZQVFeedBackChatViewController::didStartRecordingVoiceAction(ui::View& recor
     view()->addSubview(overlay);
     view()->bringSubviewToFront(overlay);
   }
-  (void)recordView;
   callIfSet(calls().startRecording);
 }
 
