@@ -10,6 +10,7 @@
 #include "accounts/screens/ZQVSocialLoginView.h"
 #include "app/ZQVAnalytcs.h"
 #include "app/ZQVAppDelegate.h"
+#include "app/ZQVFeedback.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVSocial.h"
 #include "app/ZQVUpdateView.h"
@@ -28,9 +29,11 @@
 #include "notices/NoticesHooks.h"
 #include "app/UpdateVersionEngine.h"
 #include "settings/SettingsHooks.h"
+#include "settings/ZQVSettingTableViewController.h"
 #include "settings/ZQVSettingViewCtrl.h"
 #include "settings/screens/ZQVClientHelpDetailsViewController.h"
 #include "settings/screens/ZQVClientHelpListViewController.h"
+#include "settings/screens/ZQVFeedBackChatViewController.h"
 #include "settings/screens/ZQVSettingPageViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
 #include "app/ZQVTabBarCtrl.h"
@@ -102,7 +105,27 @@ void registerSettingsHooks() {
   hooks.userInformationScreen = [] { return std::make_shared<ZQVUserInformationViewController>(); };
   hooks.settingPageScreen = [] { return std::make_shared<ZQVSettingPageViewController>(); };
   hooks.helpListScreen = [] { return std::make_shared<ZQVClientHelpListViewController>(); };
+  hooks.feedback.setDelegate = [](std::weak_ptr<ZQVFeedbackDataDelegate> delegate) {
+    ZQVFeedback::feedbackSynchronous()->setDelegate(std::move(delegate));
+  };
+  hooks.feedback.setIsInFeedbaackPage = [](bool on) { ZQVFeedback::feedbackSynchronous()->setIsInFeedbaackPage(on); };
+  hooks.feedback.updateUserInfo = [](const std::string& phone) { ZQVFeedback::updateUserInfo(phone); };
+  hooks.feedback.getMessage = &ZQVFeedback::getMessage;
+  hooks.feedback.postMessage = &ZQVFeedback::postMessage;
+  hooks.feedback.postMessageImage = &ZQVFeedback::postMessageImage;
+  hooks.feedback.postMessageAudio = &ZQVFeedback::postMessageAudio;
+  hooks.feedback.startRecording = &ZQVFeedback::startRecording;
+  hooks.feedback.stopRecording = &ZQVFeedback::stopRecording;
+  hooks.feedback.cancelRecording = &ZQVFeedback::cancelRecording;
+  hooks.feedback.saveFile = &ZQVFeedback::saveFile;
+  hooks.feedback.startPlaybackWithReplyId = &ZQVFeedback::startPlaybackWithReplyId;
+  hooks.feedback.stopPlayback = &ZQVFeedback::stopPlayback;
+  hooks.feedback.feedBackMessageList = &ZQVFeedback::feedBackMessageList;
+  hooks.messagingLogin = [] {
+    if (auto delegate = ZQVAppDelegate::shared()) delegate->imKitLogin();
+  };
   setSettingsHooks(std::move(hooks));
+  ZQVFeedback::setConversationScreenMaker([] { return std::make_shared<ZQVFeedBackChatViewController>(); });
 }
 
 void registerAccountRoadScreens() {
@@ -165,6 +188,8 @@ void registerNoticesHooks() {
 void registerHomeworkHooks() {
   HomeworkHooks hooks;
   hooks.redPointShow = [](bool show) { ZQVTabBarCtrl::communicationRedPointShow(show); };
+  hooks.addSettingTableVIewController = &ZQVSettingTableViewController::addSettingTableVIewController;
+  hooks.showSettingTableViewController = &ZQVSettingTableViewController::showSettingTableViewController;
   hooks.isSelectedTabRoot = [](const std::shared_ptr<ui::ViewController>& screen) {
     auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
     return tabBar && tabBar->selectpageIsViewCtrl(screen);

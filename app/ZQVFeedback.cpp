@@ -164,13 +164,16 @@ std::vector<ZQVFeedbackRow> ZQVFeedback::feedBackMessageList() {
   if (!replies.is_array()) return rows;
   for (const auto& reply : replies) {
     if (!reply.is_object()) continue;
+    // A reply with nothing to show (no text, picture or audio) makes no row.
+    auto row = rowForReply(reply);
+    if (!row) continue;
     // "created_at" is in milliseconds.
     const double seconds = dateWithTimeIntervalInMilliSecondSince1970(std::atof(textOf(reply, "created_at").c_str()));
     if (!lastTimeRow || std::abs(seconds - *lastTimeRow) > kTimeRowInterval) {
       rows.emplace_back(formattedTime(seconds));
       lastTimeRow = seconds;
     }
-    rows.emplace_back(rowForReply(reply));
+    rows.emplace_back(std::move(row));
   }
   return rows;
 }
@@ -195,6 +198,8 @@ std::shared_ptr<MessageModel> ZQVFeedback::rowForReply(const sys::Json& reply) {
     row->type = 5;
     row->remotePath = audio;
     row->time = sys::intValue(textOf(reply, "audio_length"));
+  } else {
+    return nullptr;
   }
 
   row->isSender = textOf(reply, "type") == "user_reply";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kits/FeedbackKit.h"
+#include "settings/ZQVFeedbackDataDelegate.h"
 #include "sys/JsonFwd.h"
 #include "ui/AlertView.h"
 
@@ -17,17 +18,6 @@ struct Error;
 namespace ui {
 class ViewController;
 }
-
-// Hears how the feedback conversation's fetches and posts ended and when an audio reply finished.
-class ZQVFeedbackDataDelegate {
- public:
-  virtual ~ZQVFeedbackDataDelegate() = default;
-  virtual void getFinishedWithError(const std::optional<sys::Error>&) {}
-  virtual void audioPlayerDidFinishPlaying() {}
-};
-
-// One row of the feedback conversation: a time text or a chat row.
-using ZQVFeedbackRow = std::variant<std::string, std::shared_ptr<MessageModel>>;
 
 // The feedback kit (and the push kit of the same vendor) as the app uses them: set-up, the user's
 // replies fetched and posted, the kit's recorder and player, and the reply thread as chat rows for
@@ -75,7 +65,7 @@ class ZQVFeedback : public kits::FeedbackKitDelegate,
   static void setCurrentReplyId(const std::string& replyId);
   static void startPlaybackWithReplyId(const std::string& replyId);
   // The kit's reply thread as rows: a time row before a reply more than five minutes from the
-  // last time row, then the reply's chat row.
+  // last time row, then the reply's chat row. A reply without text, picture or audio is left out.
   static std::vector<ZQVFeedbackRow> feedBackMessageList();
 
   // --- Kit callbacks ---

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -26,24 +27,31 @@
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/DemoChatSeed.h"
 #include "app/ZQVAppDelegate.h"
+#include "app/ZQVFeedback.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
+#include "foundation/BaseViewController.h"
 #include "homework/ZQVLearningGardenViewController.h"
 #include "homework/screens/ZQVHistoryHomeworkViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "app/ZQVWelComeViewController.h"
 #include "kits/ChatHub.h"
+#include "kits/FeedbackKit.h"
 #include "kits/ShareKit.h"
 #include "render/DesktopWindow.h"
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
 #include "server/ZQVUserDefaults.h"
+#include "settings/ZQVSettingTableViewController.h"
+#include "settings/ZQVClientHelpBotVIew.h"
+#include "settings/screens/ZQVClientHelpListViewController.h"
 #include "sys/Config.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
@@ -159,6 +167,83 @@ bool homeworkWalk(const fs::path& screenshots) {
   return true;
 }
 
+// The feedback kit's demo thread: the service's replies and the parent's text, picture and voice
+// replies from a JSON list (paths relative to the file's folder; "minutesAgo" dates a service reply).
+void seedDemoFeedback(const fs::path& file) {
+  auto kit = std::dynamic_pointer_cast<kits::LocalFeedbackKit>(kits::FeedbackKit::shared());
+  std::ifstream in(file);
+  const sys::Json replies = sys::Json::parse(in, nullptr, false);
+  if (!kit || !replies.is_array()) return;
+  auto bytesOf = [&](const std::string& name) {
+    std::ifstream picture(file.parent_path() / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(picture)), std::istreambuf_iterator<char>());
+  };
+  ZQVFeedback::updateUserInfo("");
+  for (const auto& reply : replies) {
+    if (!reply.is_object()) continue;
+    if (reply.value("from", "") == "service") {
+      const double at = sys::now() - 60.0 * reply.value("minutesAgo", 0);
+      kit->addServiceReply(reply.value("content", ""), static_cast<std::int64_t>(at * 1000));
+      kit->get();
+    } else if (reply.contains("picture")) {
+      ZQVFeedback::postMessageImage(bytesOf(reply.value("picture", "")));
+    } else if (reply.contains("audio")) {
+      ZQVFeedback::postMessageAudio((file.parent_path() / reply.value("audio", "")).string(), reply.value("length", 1));
+    } else {
+      ZQVFeedback::postMessage(reply.value("content", ""));
+    }
+  }
+}
+
+// A returning parent's drawer and settings: the drawer opened from "me", the settings page, the
+// help list and an answer, the feedback form, and the feedback conversation as its alert opens it.
+bool settingsWalk(const fs::path& screenshots) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  if (!tabBar) return true;
+  tabBar->setSelectedIndex(0);
+  runFor(0.5);
+  auto root = std::dynamic_pointer_cast<BaseViewController>(tabBar->selectedViewController());
+  if (!root) return true;
+  root->leftItemAction();
+  runFor(1.0);
+  auto drawer = ZQVSettingTableViewController::instance();
+  if (!drawer || !shoot(screenshots / "settings-drawer.png")) return false;
+  auto back = [&] {
+    if (auto navigation = tabBar->navigationController()) navigation->popToViewController(tabBar, false);
+    runFor(0.5);
+  };
+  drawer->settingButClick();
+  runFor(1.0);
+  if (!shoot(screenshots / "settings-page.png")) return false;
+  back();
+  drawer->goHelpPage();
+  runFor(2.0);
+  if (!shoot(screenshots / "settings-help.png")) return false;
+  if (auto help = std::dynamic_pointer_cast<ZQVClientHelpListViewController>(topScreen())) {
+    if (!help->dataSource().empty()) {
+      help->tableViewDidSelectRowAtIndexPath(*help->tableview(), ui::IndexPath::forRow(0, 0));
+      runFor(2.0);
+      if (!shoot(screenshots / "settings-help-answer.png")) return false;
+      topScreen()->navigationController()->popViewControllerAnimated(false);
+      runFor(0.5);
+    }
+    help->clientHelpBotView()->button2Click();
+    runFor(1.0);
+    if (!shoot(screenshots / "settings-feedback.png")) return false;
+  }
+  back();
+  ZQVSettingTableViewController::popSettingTableVIewController();
+  runFor(0.5);
+  ZQVFeedback::setFeedBackMessageOptions(sys::Json::object());
+  seedDemoFeedback(fs::path(VAVO_SOURCE_DIR) / "tools" / "demo" / "feedback" / "replies.json");
+  runFor(0.5);
+  auto alert = std::make_shared<ui::AlertView>("", "", std::weak_ptr<ui::AlertViewDelegate>(), "取消",
+                                               std::vector<std::string>{"查看"});
+  ZQVFeedback::feedbackSynchronous()->alertViewDidDismissWithButtonIndex(*alert, 1);
+  runFor(1.5);
+  return shoot(screenshots / "settings-conversation.png");
+}
+
 // The resident memory of this process now, in KB.
 long residentKb() {
   std::ifstream status("/proc/self/status");
@@ -257,7 +342,8 @@ int main(int argc, char** argv) {
     if (!shoot(screenshots / "start.png")) return 1;
     runFor(3.5);
     if (!shoot(screenshots / "root.png")) return 1;
-    if (walkAccount.empty()) return ZQVUserInformation::loginUser() && !homeworkWalk(screenshots) ? 1 : 0;
+    if (walkAccount.empty())
+      return ZQVUserInformation::loginUser() && (!homeworkWalk(screenshots) || !settingsWalk(screenshots)) ? 1 : 0;
     const auto colon = walkAccount.find(':');
     if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
     return walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)) ? 0 : 1;

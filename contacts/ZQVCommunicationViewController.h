@@ -8,4 +8,6 @@ class ZQVCommunicationViewController : public BaseViewController {
   static constexpr const char* kTitle = "班通讯录";
 
   void viewWillAppear(bool animated) override;
+  // "me" opens the personal drawer.
+  void leftItemAction() override;
 };

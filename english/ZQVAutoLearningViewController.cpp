@@ -1,6 +1,7 @@
 #include "english/ZQVAutoLearningViewController.h"
 
 #include "accounts/screens/ZQVPromptLoginView.h"
+#include "settings/ZQVSettingTableViewController.h"
 #include "sys/NotificationCenter.h"
 
 void ZQVAutoLearningViewController::viewDidLoad() {
@@ -16,7 +17,10 @@ void ZQVAutoLearningViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   setNavBarWithTitle(kTitle);
   setMeBarLeft();
+  ZQVSettingTableViewController::showSettingTableViewController();
 }
+
+void ZQVAutoLearningViewController::leftItemAction() { ZQVSettingTableViewController::addSettingTableVIewController(); }
 
 void ZQVAutoLearningViewController::loginComplete() {
   loginView();

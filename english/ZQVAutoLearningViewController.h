@@ -13,6 +13,8 @@ class ZQVAutoLearningViewController : public BaseViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // "me" opens the personal drawer.
+  void leftItemAction() override;
   void loginComplete();
   // Takes the sign-in prompt off, and lays it over the screen again while nobody is signed in.
   void loginView();

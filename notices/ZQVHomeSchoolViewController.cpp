@@ -1,6 +1,7 @@
 #include "notices/ZQVHomeSchoolViewController.h"
 
 #include "accounts/screens/ZQVPromptLoginView.h"
+#include "settings/ZQVSettingTableViewController.h"
 #include "sys/NotificationCenter.h"
 
 void ZQVHomeSchoolViewController::viewDidLoad() {
@@ -16,7 +17,10 @@ void ZQVHomeSchoolViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   setNavBarWithTitle(kTitle);
   setMeBarLeft();
+  ZQVSettingTableViewController::showSettingTableViewController();
 }
+
+void ZQVHomeSchoolViewController::leftItemAction() { ZQVSettingTableViewController::addSettingTableVIewController(); }
 
 void ZQVHomeSchoolViewController::loginComplete() {
   loginView();

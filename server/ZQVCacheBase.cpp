@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "server/ZQVCacheTime.h"
+#include "server/ZQVHeldFiles.h"
 #include "sys/DurableFile.h"
 #include "sys/Json.h"
 #include "sys/JsonText.h"
@@ -26,10 +27,21 @@ bool writeEntry(const fs::path& path, const sys::Json& entry) {
                                                                           sys::Json::error_handler_t::replace));
 }
 
+bool cacheNameEndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A database and the files SQLite keeps beside it while writing ("x.db-journal", "x.db-wal",
+// "x.db-shm"): removing those under a running write corrupts the database.
 bool isDatabase(const fs::path& path) {
   const std::string name = path.filename().string();
-  return name.size() >= 3 && name.compare(name.size() - 3, 3, ".db") == 0;
+  for (const char* end : {".db", ".db-journal", ".db-wal", ".db-shm"}) {
+    if (cacheNameEndsWith(name, end)) return true;
+  }
+  return false;
 }
+
+bool isKeptBySweep(const fs::path& path) { return isDatabase(path) || ZQVHeldFiles::isHeld(path.string()); }
 
 }  // namespace
 
@@ -129,7 +141,7 @@ sys::Json ZQVCacheBase::clearAllCache() {
   }
   // Deepest first, so a folder goes after what it held.
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->filename().empty() || isDatabase(*it)) continue;
+    if (it->filename().empty() || isKeptBySweep(*it)) continue;
     if (fs::is_directory(*it, ec) && !fs::is_empty(*it, ec)) continue;
     bytes += std::stod(getFileSizeFromPath(*it));
     fs::remove(*it, ec);

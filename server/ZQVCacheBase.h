@@ -34,7 +34,8 @@ class ZQVCacheBase {
   // Stamps the freshness key with now.
   static bool writeCacheWithOutOfTimeKey(const std::string& key);
 
-  // Deletes everything in the folder but the cache databases: {"fileSize": KB "%f", "fileCount": "%d"}.
+  // Deletes everything in the folder but the cache databases (with their journals) and held files:
+  // {"fileSize": KB "%f", "fileCount": "%d"}.
   static sys::Json clearAllCache();
   static double getCacheFileSize();
   static std::string getFileSizeFromPath(const std::filesystem::path& path);

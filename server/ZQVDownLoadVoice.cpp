@@ -7,6 +7,7 @@
 
 #include "server/ZQVDownLoadFile.h"
 #include "server/ZQVDownLoadVoiceDB.h"
+#include "server/ZQVHeldFiles.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Sandbox.h"
 #include "sys/Text.h"
@@ -162,7 +163,7 @@ void ZQVDownLoadVoice::deletePathVAile(const std::string& folderPath) {
     std::vector<fs::path> doomed;
     std::error_code ec;
     for (auto it = fs::directory_iterator(folderPath, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      if (it->path().extension() == extension) doomed.push_back(it->path());
+      if (it->path().extension() == extension && !ZQVHeldFiles::isHeld(it->path().string())) doomed.push_back(it->path());
     }
     for (const auto& path : doomed) deleteFile(path.string());
   }

@@ -37,7 +37,8 @@ class ZQVDownLoadVoice {
   static std::string imageFileName(const std::string& url);
 
   static void deleteFile(const std::string& path);
-  // Removes the folder's "png", "amr", "wav" and "mp3" files (extensions as written, case-sensitive).
+  // Removes the folder's "png", "amr", "wav" and "mp3" files (extensions as written, case-sensitive)
+  // but held ones.
   static void deletePathVAile(const std::string& folder);
   static void deletePathAmrAllFile();
   static void deletePathWavAllFile();

@@ -1,5 +1,7 @@
 #include "server/ZQVDownLoadVoiceDB.h"
 
+#include <filesystem>
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -68,6 +70,10 @@ std::optional<ZQVRecordingVoiceModel> ZQVDownLoadVoiceDB::getOneItem1(const std:
   } catch (const std::exception&) {
     return std::nullopt;
   }
+  // A download that ended while the cache was being cleared leaves a record of a gone file: it
+  // counts as none, so the file is fetched again.
+  std::error_code ec;
+  if (found && !std::filesystem::is_regular_file(found->voicAmrPath, ec)) return std::nullopt;
   return found;
 }
 

@@ -13,7 +13,8 @@ class ZQVDownLoadVoiceDB {
   static bool create();
   static bool addItem(const std::optional<ZQVRecordingVoiceModel>& item);
   static bool updateItem(const ZQVRecordingVoiceModel& item);
-  // The record of the URL's last row, with its path in the download folder; nothing without one.
+  // The record of the URL's last row, with its path in the download folder; nothing without one or
+  // when its file is gone.
   static std::optional<ZQVRecordingVoiceModel> getOneItem1(const std::string& url);
   static std::vector<ZQVRecordingVoiceModel> getArray();
   static void emptyTable();

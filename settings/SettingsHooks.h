@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "settings/ZQVFeedbackDataDelegate.h"
+
 namespace ui {
 class NavigationController;
 class ViewController;
@@ -44,6 +46,11 @@ struct SettingsHooks {
   ScreenMaker myChildrenScreen;
   ScreenMaker settingPageScreen;
   ScreenMaker helpListScreen;
+
+  // --- The feedback conversation ---
+  ZQVFeedbackCalls feedback;
+  // The application delegate's messaging sign-in.
+  std::function<void()> messagingLogin;
 };
 
 void setSettingsHooks(SettingsHooks hooks);

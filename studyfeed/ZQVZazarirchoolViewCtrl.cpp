@@ -1,5 +1,6 @@
 #include "studyfeed/ZQVZazarirchoolViewCtrl.h"
 
+#include "settings/ZQVSettingTableViewController.h"
 #include "sys/NotificationCenter.h"
 
 void ZQVZazarirchoolViewCtrl::viewDidLoad() {
@@ -14,7 +15,10 @@ void ZQVZazarirchoolViewCtrl::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   setNavBarWithTitle(kTitle);
   setMeBarLeft();
+  ZQVSettingTableViewController::showSettingTableViewController();
 }
+
+void ZQVZazarirchoolViewCtrl::leftItemAction() { ZQVSettingTableViewController::addSettingTableVIewController(); }
 
 void ZQVZazarirchoolViewCtrl::loginComplete() {
   setNLeftView(nullptr);

@@ -11,5 +11,7 @@ class ZQVZazarirchoolViewCtrl : public BaseViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // "me" opens the personal drawer.
+  void leftItemAction() override;
   void loginComplete();
 };

@@ -1,11 +1,17 @@
 #include "kits/FeedbackKit.h"
 
+#include <cmath>
+#include <filesystem>
 #include <vector>
+
+#include "media/AudioRecorder.h"
+#include "media/AudioSession.h"
 
 #include "kits/KitIds.h"
 #include "kits/SharedKit.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
+#include "sys/Sandbox.h"
 
 namespace kits {
 
@@ -14,16 +20,46 @@ void FeedbackKit::setShared(std::shared_ptr<FeedbackKit> kit) {
   SharedKit<FeedbackKit, LocalFeedbackKit>::set(std::move(kit));
 }
 
+namespace feedback_kit_detail {
+
+// One user's conversation with the service.
+struct Thread {
+  sys::Json replies = sys::Json::array();
+  std::vector<sys::Json> waiting;  // service replies the next fetch brings
+};
+
+// The user a contact record names: the id before the first "_" of its "plain" text.
+std::string userKeyOf(const sys::Json& info) {
+  if (!info.is_object()) return "";
+  auto contact = info.find("contact");
+  if (contact == info.end() || !contact->is_object()) return "";
+  auto plain = contact->find("plain");
+  if (plain == contact->end() || !plain->is_string()) return "";
+  const std::string text = plain->get<std::string>();
+  return text.substr(0, text.find('_'));
+}
+
+}  // namespace feedback_kit_detail
+
 struct LocalFeedbackKit::State {
   std::string uuid = randomId();
   std::weak_ptr<FeedbackKitDelegate> delegate;
   sys::Json userInfo = sys::Json::object();
-  sys::Json replies = sys::Json::array();
-  std::vector<sys::Json> waiting;  // service replies the next fetch brings
+  // A thread per user, so no one sees another's conversation; the current one is the last user
+  // the app named.
+  std::map<std::string, feedback_kit_detail::Thread> threads;
+  std::string user;
   std::map<std::string, std::string> pictures;
   std::optional<sys::Error> nextError;
   std::string currentReplyId;
   sys::TaskId playback = 0;
+  // The recorder: what it is recording now, and the recording saved for the next audio post.
+  std::shared_ptr<media::AudioRecorder> recorder;
+  double recordedSeconds = 0;
+  std::optional<std::pair<std::string, double>> saved;
+  int recordings = 0;
+
+  feedback_kit_detail::Thread& thread() { return threads[user]; }
 };
 
 LocalFeedbackKit::LocalFeedbackKit() : d_(std::make_unique<State>()) {}
@@ -34,7 +70,7 @@ LocalFeedbackKit::~LocalFeedbackKit() {
 
 void LocalFeedbackKit::addServiceReply(const std::string& content, std::int64_t createdAtMilliseconds) {
   std::lock_guard lock(mutex_);
-  d_->waiting.push_back(sys::Json{{"created_at", std::to_string(createdAtMilliseconds)},
+  d_->thread().waiting.push_back(sys::Json{{"created_at", std::to_string(createdAtMilliseconds)},
                                   {"content", content},
                                   {"type", "dev_reply"},
                                   {"is_failed", false},
@@ -71,6 +107,7 @@ void LocalFeedbackKit::updateUserInfo(const sys::Json& info) {
   log_.record("updateUserInfo", {info.dump()});
   std::lock_guard lock(mutex_);
   d_->userInfo = info;
+  d_->user = feedback_kit_detail::userKeyOf(info);
 }
 
 void LocalFeedbackKit::didReceiveRemoteNotification(const sys::Json& payload) {
@@ -101,8 +138,9 @@ void LocalFeedbackKit::get() {
     std::lock_guard lock(mutex_);
     error = std::exchange(d_->nextError, std::nullopt);
     if (!error) {
-      for (auto& reply : d_->waiting) d_->replies.push_back(std::move(reply));
-      d_->waiting.clear();
+      auto& thread = d_->thread();
+      for (auto& reply : thread.waiting) thread.replies.push_back(std::move(reply));
+      thread.waiting.clear();
     }
   }
   finish(false, error);
@@ -116,7 +154,7 @@ void LocalFeedbackKit::post(const sys::Json& reply) {
                   {"reply_id", randomId()}};
   std::optional<sys::Error> error;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     error = std::exchange(d_->nextError, std::nullopt);
     if (reply.is_object()) {
       if (reply.contains("content") && reply["content"].is_string()) entry["content"] = reply["content"];
@@ -128,9 +166,23 @@ void LocalFeedbackKit::post(const sys::Json& reply) {
       if (reply.contains("audio")) entry["audio"] = reply["audio"];
       if (reply.contains("audio_length")) entry["audio_length"] = reply["audio_length"];
     }
+    // An audio reply without a file is the recording saved last, with its own length; with none
+    // saved there is nothing to send.
+    const bool recordingAsked = entry.contains("audio") && entry["audio"].is_string() && entry["audio"].get<std::string>().empty();
+    if (recordingAsked && !d_->saved) {
+      lock.unlock();
+      log_.record("post", {reply.dump()});
+      finish(true, sys::Error{"FeedbackErrorDomain", 2, {}});
+      return;
+    }
+    if (recordingAsked) {
+      entry["audio"] = d_->saved->first;
+      entry["audio_length"] = std::to_string(std::lround(d_->saved->second));
+      d_->saved.reset();
+    }
     // A failed post stays in the thread, marked, as the service's kit shows it.
     entry["is_failed"] = error.has_value();
-    d_->replies.push_back(entry);
+    d_->thread().replies.push_back(entry);
   }
   log_.record("post", {reply.is_object() && reply.contains(kMediaImageKey) ? "<picture>" : reply.dump()});
   finish(true, error);
@@ -138,7 +190,7 @@ void LocalFeedbackKit::post(const sys::Json& reply) {
 
 sys::Json LocalFeedbackKit::topicAndReplies() {
   std::lock_guard lock(mutex_);
-  return d_->replies;
+  return d_->thread().replies;
 }
 
 std::string LocalFeedbackKit::thumbImageByID(const std::string& picId) { return imageByID(picId); }
@@ -149,10 +201,53 @@ std::string LocalFeedbackKit::imageByID(const std::string& picId) {
   return it == d_->pictures.end() ? "" : it->second;
 }
 
-void LocalFeedbackKit::startRecording() { log_.record("startRecording"); }
-void LocalFeedbackKit::stopRecording() { log_.record("stopRecording"); }
-void LocalFeedbackKit::cancelRecording() { log_.record("cancelRecording"); }
-void LocalFeedbackKit::saveFile() { log_.record("saveFile"); }
+std::optional<std::pair<std::string, double>> LocalFeedbackKit::savedRecording() const {
+  std::lock_guard lock(mutex_);
+  return d_->saved;
+}
+
+// The recorder takes the microphone (the input device) into a WAV file of the kit's folder.
+void LocalFeedbackKit::startRecording() {
+  log_.record("startRecording");
+  std::lock_guard lock(mutex_);
+  if (d_->recorder && d_->recorder->isRecording()) return;
+  const auto folder = sys::Sandbox::caches() / "FeedbackKit";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  media::AudioSession::sharedInstance().setCategory(media::AudioCategory::PlayAndRecord);
+  const auto path = folder / ("recording-" + std::to_string(++d_->recordings) + ".wav");
+  d_->recorder = media::AudioRecorder::create(path, media::RecorderSettings{8000, 1, 16});
+  d_->recordedSeconds = 0;
+  if (d_->recorder && !d_->recorder->record()) d_->recorder.reset();
+}
+
+void LocalFeedbackKit::stopRecording() {
+  log_.record("stopRecording");
+  std::lock_guard lock(mutex_);
+  if (!d_->recorder || !d_->recorder->isRecording()) return;
+  d_->recordedSeconds = d_->recorder->currentTime();
+  d_->recorder->stop();
+}
+
+void LocalFeedbackKit::cancelRecording() {
+  log_.record("cancelRecording");
+  std::lock_guard lock(mutex_);
+  if (!d_->recorder) return;
+  if (d_->recorder->isRecording()) d_->recorder->stop();
+  d_->recorder->deleteRecording();
+  d_->recorder.reset();
+}
+
+// Keeps the stopped recording, with its length, for the next audio post.
+void LocalFeedbackKit::saveFile() {
+  log_.record("saveFile");
+  std::lock_guard lock(mutex_);
+  if (!d_->recorder || d_->recorder->isRecording()) return;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(d_->recorder->url(), ec))
+    d_->saved = std::make_pair(d_->recorder->url().string(), d_->recordedSeconds);
+  d_->recorder.reset();
+}
 
 void LocalFeedbackKit::setCurrentReplyId(const std::string& replyId) {
   log_.record("setCurrentReplyId", {replyId});
@@ -167,7 +262,7 @@ void LocalFeedbackKit::startPlaybackWithReplyId(const std::string& replyId) {
   std::weak_ptr<FeedbackKitDelegate> delegate;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& reply : d_->replies) {
+    for (const auto& reply : d_->thread().replies) {
       if (reply.value("reply_id", std::string()) != replyId || !reply.contains("audio")) continue;
       const auto& length = reply["audio_length"];
       seconds = length.is_number() ? length.get<double>() : length.is_string() ? std::atof(length.get<std::string>().c_str()) : 0.0;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kits/KitCallLog.h"
 #include "sys/Error.h"
@@ -62,7 +63,9 @@ class FeedbackKit {
   virtual void stopPlayback() = 0;
 };
 
-// Keeps the reply thread in memory, records every call and answers with configured results.
+// Keeps a reply thread per user in memory (the user the last updateUserInfo named), records every
+// call and answers with configured results. Its recorder records the input device; an audio post
+// with an empty path sends the recording saveFile() kept, and fails when there is none.
 class LocalFeedbackKit final : public FeedbackKit, public std::enable_shared_from_this<LocalFeedbackKit> {
  public:
   LocalFeedbackKit();
@@ -74,6 +77,8 @@ class LocalFeedbackKit final : public FeedbackKit, public std::enable_shared_fro
   // The error the next fetch or post ends with (nothing: success).
   void setNextError(const std::optional<sys::Error>& error);
   sys::Json userInfo() const;
+  // The recording saveFile() kept for the next audio post: its file and length in seconds.
+  std::optional<std::pair<std::string, double>> savedRecording() const;
 
   void setAppkey(const std::string& appKey) override;
   void setLogEnabled(bool enabled) override;

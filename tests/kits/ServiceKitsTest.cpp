@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "kits/Analytics.h"
 #include "kits/FeedbackKit.h"
 #include "kits/LocationService.h"
@@ -147,6 +149,57 @@ TEST_F(ServiceKitsTest, FeedbackThreadKeepsRepliesAndPlaysAudioForItsLength) {
   kit->startPlaybackWithReplyId("no-such-reply");
   env.advance(5);
   EXPECT_EQ(delegate->events.size(), 1u);
+}
+
+Json contactOf(const std::string& plain) { return Json{{"contact", {{"phone", ""}, {"plain", plain}}}}; }
+
+TEST_F(ServiceKitsTest, FeedbackThreadsBelongToTheUserNamedLast) {
+  auto kit = std::make_shared<kits::LocalFeedbackKit>();
+  kit->updateUserInfo(contactOf("20001_王芳"));
+  kit->post(Json{{"content", "王芳的问题"}});
+  kit->addServiceReply("给王芳的回复", 1772409700000);
+  kit->updateUserInfo(contactOf("20002_李雷"));
+  kit->get();
+  EXPECT_EQ(kit->topicAndReplies(), Json::array()) << "another parent sees nothing of it";
+  kit->post(Json{{"content", "李雷的问题"}});
+  kit->updateUserInfo(contactOf("20001_王芳改名"));
+  kit->get();
+  const Json replies = kit->topicAndReplies();
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0]["content"], "王芳的问题");
+  EXPECT_EQ(replies[1]["content"], "给王芳的回复");
+}
+
+TEST_F(ServiceKitsTest, AVoicePostWithoutAFileSendsTheRecordingSavedLast) {
+  auto kit = std::make_shared<kits::LocalFeedbackKit>();
+  auto delegate = std::make_shared<RecordingFeedbackDelegate>();
+  kit->setDelegate(delegate);
+  const Json voicePost{{"audio", ""}, {"audio_length", "2"}};
+
+  kit->post(voicePost);  // nothing recorded yet
+  env.runUntilIdle();
+  EXPECT_EQ(delegate->events, std::vector<std::string>{"post failed"});
+  EXPECT_EQ(kit->topicAndReplies(), Json::array());
+
+  kit->startRecording();
+  env.advance(4.0);
+  kit->stopRecording();
+  kit->saveFile();
+  ASSERT_TRUE(kit->savedRecording());
+  kit->post(voicePost);
+  env.runUntilIdle();
+  const Json replies = kit->topicAndReplies();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0]["audio_length"], "4");
+  EXPECT_TRUE(std::filesystem::exists(replies[0]["audio"].get<std::string>()));
+  EXPECT_FALSE(kit->savedRecording()) << "sent once";
+
+  // A cancelled recording is never saved.
+  kit->startRecording();
+  env.advance(1.0);
+  kit->cancelRecording();
+  kit->saveFile();
+  EXPECT_FALSE(kit->savedRecording());
 }
 
 TEST_F(ServiceKitsTest, PushKitKeepsTokenAndAliases) {

@@ -5,6 +5,8 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
+#include "contacts/ZQVCommunicationViewController.h"
+#include "foundation/BaseViewController.h"
 #include "kits/Analytics.h"
 #include "settings/ZQVSettingTableViewCell.h"
 #include "settings/ZQVSettingTableViewController.h"
@@ -224,3 +226,88 @@ TEST_F(DrawerFixture, ASignInClosesTheDrawerAndTellsTheCameraScreensOnce) {
 }
 
 }  // namespace
+
+// The "me" item of every tab root opens the drawer; a root appearing again brings back a drawer
+// that stepped aside for a screen it opened.
+class DrawerFromTabRoots : public DrawerFixture {
+ protected:
+  static std::shared_ptr<ui::Button> meButton(BaseViewController& root) {
+    if (!root.nLeftView()) return nullptr;
+    for (const auto& view : root.nLeftView()->subviews()) {
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) return button;
+    }
+    return nullptr;
+  }
+  // A screen pushed over the root and popped again: the root sees itself appear.
+  void coverAndUncover() {
+    navigation()->pushViewController(std::make_shared<ui::ViewController>(), false);
+    app.runUntilIdle();
+    navigation()->popViewControllerAnimated(false);
+    app.runUntilIdle();
+    app.advance(0.15);
+  }
+};
+
+TEST_F(DrawerFromTabRoots, MeOpensItAndAppearingShowsItAgain) {
+  // The homework tab's wait covers the window until its list comes.
+  app.service.reply("/001/12/1", fake::Reply::result(1, "", Json::array()));
+  auto tabBar = signedIn();
+  ASSERT_TRUE(tabBar);
+  // The drawer is one for the process: an earlier test may have left it open.
+  Drawer::popSettingTableVIewController();
+  app.advance(0.35);
+  struct Case {
+    const char* root;
+    std::function<std::shared_ptr<BaseViewController>()> show;
+  };
+  auto tab = [&](std::size_t index) {
+    return [&, index] {
+      tabBar->setSelectedIndex(index);
+      app.runUntilIdle();
+      return std::dynamic_pointer_cast<BaseViewController>(tabBar->viewControllers().at(index));
+    };
+  };
+  const Case cases[] = {
+      {"home-school", tab(0)},
+      {"homework", tab(1)},
+      {"learning", tab(2)},
+      {"parents' school", tab(3)},
+      {"class address book",
+       [&]() -> std::shared_ptr<BaseViewController> {
+         tabBar->setSelectedIndex(0);
+         auto book = std::make_shared<ZQVCommunicationViewController>();
+         navigation()->pushViewController(book, false);
+         app.runUntilIdle();
+         return book;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    auto root = c.show();
+    ASSERT_TRUE(root);
+    auto me = meButton(*root);
+    ASSERT_TRUE(me);
+    EXPECT_FALSE(Drawer::isShown());
+    app.tap(*me);
+    app.advance(0.35);
+    app.runUntilIdle();
+    EXPECT_TRUE(Drawer::isShown());
+    EXPECT_TRUE(onWindow());
+
+    // It steps aside for a screen it opens; the root appears again when that screen goes.
+    Drawer::hiedSettingTableViewController();
+    app.advance(0.2);
+    ASSERT_FALSE(onWindow());
+    coverAndUncover();
+    EXPECT_TRUE(onWindow()) << "shown again as the root appears";
+    EXPECT_EQ(Drawer::instance()->bgView()->frame().x(), 0);
+
+    Drawer::popSettingTableVIewController();
+    app.advance(0.35);
+    app.runUntilIdle();
+    coverAndUncover();
+    EXPECT_FALSE(onWindow()) << "a closed drawer stays closed";
+    navigation()->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}

@@ -9,6 +9,8 @@
 #include "server/ZQVCacheBase.h"
 #include "server/ZQVDownLoadVoice.h"
 #include "server/ZQVDownLoadVoiceDB.h"
+#include "server/ZQVHeldFiles.h"
+#include "server/WQKeyChain.h"
 #include "settings/ZQVSettingTableViewCell.h"
 #include "settings/screens/ZQVAboutLanzoTableViewController.h"
 #include "settings/screens/ZQVSettingMessageRemindViewController.h"
@@ -187,6 +189,40 @@ TEST_F(CacheClearing, ContinuingEmptiesDownloadsAndRepliesButKeepsDatabasesAndSe
   EXPECT_TRUE(fs::exists(cache / "20001_cache.db"));
   EXPECT_FALSE(ZQVDownLoadVoiceDB::getOneItem1("http://media.example/a1.amr"));
   EXPECT_EQ(sys::UserDefaults::standard().stringForKey("settings_probe"), "kept");
+  EXPECT_TRUE(signedInNow());
+}
+
+// What a user still needs survives the sweep: a recording waiting to be sent, a database in the
+// middle of a write, another user's database, the keychain.
+TEST_F(CacheClearing, ContinuingSparesHeldRecordingsJournalsAndOtherUsersData) {
+  ASSERT_TRUE(signedIn());
+  const fs::path recordings = ZQVDownLoadVoice::voiceWavPath();
+  const fs::path cache = ZQVCacheBase::cachePath();
+  write(recordings / "answer.wav");
+  write(recordings / "old.wav");
+  const std::vector<fs::path> kept = {cache / "20001_cache.db",     cache / "20001_cache.db-journal",
+                                      cache / "20001_cache.db-wal", cache / "20001_cache.db-shm",
+                                      cache / "20002_cache.db",     recordings / "answer.wav"};
+  for (const auto& path : kept) write(path);
+  write(cache / "reply2");
+  ASSERT_TRUE(WQKeyChain::save("settings_probe", Json{{"kept", true}}));
+  auto held = ZQVHeldFiles::hold((recordings / "answer.wav").string());
+
+  auto page = open();
+  select(*page, 1, 1);
+  app.tap(*app.findByText("继续"));
+  app.runUntilIdle();
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_FALSE(fs::exists(recordings / "old.wav"));
+  EXPECT_FALSE(fs::exists(cache / "reply2"));
+  EXPECT_EQ(WQKeyChain::load("settings_probe"), (Json{{"kept", true}}));
+
+  // Sent: the next clearing takes it.
+  held.reset();
+  select(*page, 1, 1);
+  app.tap(*app.findByText("继续"));
+  app.runUntilIdle();
+  EXPECT_FALSE(fs::exists(recordings / "answer.wav"));
   EXPECT_TRUE(signedInNow());
 }
 
