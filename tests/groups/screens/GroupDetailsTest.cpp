@@ -1,5 +1,8 @@
 #include "GroupScreensFixture.h"
 #include "groups/ZQVChatGroupListDB.h"
+#include "kits/ChatClient.h"
+#include "kits/ChatHub.h"
+#include "kits/LocalChatClient.h"
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
@@ -174,4 +177,28 @@ TEST_F(GroupDetails, ClearingHistoryAsksTheChatToEmptyItsConversation) {
   env.tap(*env.findByText("确定"));
   env.runUntilIdle();
   EXPECT_EQ(cleared, "90002");
+}
+
+TEST_F(GroupDetails, DoNotDisturbSetsTheGroupsPushOptionOnTheKit) {
+  auto hub = kits::ChatHub::create();
+  hub->registerAccount("20001", "pw");
+  auto chat = kits::LocalChatClient::create(hub);
+  chat->registerSDKWithAppKey("vavo#parents", "", Json::object());
+  kits::ChatClient::setSharedInstance(chat);
+  auto details = open(false, false);
+  // Not signed in to the messaging service: the kit refuses.
+  details->pushSwitchChanged(true);
+  env.runUntilIdle();
+  EXPECT_TRUE(shows("设置失败"));
+  env.advance(4);
+  env.runUntilIdle();
+  chat->asyncLogin("20001", "pw", {});
+  env.runUntilIdle();
+  details->pushSwitchChanged(true);
+  env.runUntilIdle();
+  EXPECT_TRUE(shows("设置成功"));
+  EXPECT_EQ(chat->ignoredGroupIds(), (std::vector<std::string>{"90002"}));
+  details->pushSwitchChanged(false);
+  EXPECT_TRUE(chat->ignoredGroupIds().empty());
+  kits::ChatClient::setSharedInstance(nullptr);
 }
