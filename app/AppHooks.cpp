@@ -21,6 +21,8 @@
 #include "foundation/FoundationHooks.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatManager.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "messaging/MessageTimes.h"
 #include "messaging/ChatSendHelper.h"
 #include "homework/HomeworkHooks.h"
 #include "app/ZQVTabBarCtrl.h"
@@ -170,6 +172,12 @@ void registerNoticesHooks() {
     social->showShareList(text, title, url, screen);
     return social;
   };
+  hooks.makeGroupList = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVGroupListViewController>();
+  };
+  hooks.reloadGroupList = [](const std::shared_ptr<ui::ViewController>& screen) {
+    if (auto list = std::dynamic_pointer_cast<ZQVGroupListViewController>(screen)) list->reloadDataSource();
+  };
   setNoticesHooks(std::move(hooks));
   // The activity page and the help article take a share's result.
   ZQVSocial::setFinishReceiver([](ui::ViewController& screen, const std::string& code) {
@@ -228,6 +236,7 @@ void registerGroupsHooks() {
                                                                c.action);
   };
   hooks.analyticsEvent = [](const std::string& event) { ZQVAnalytcs::event(event); };
+  hooks.listTimeText = [](std::int64_t milliseconds) { return formattedListTimeFromTimeInterval(milliseconds); };
   setGroupsHooks(std::move(hooks));
 }
 

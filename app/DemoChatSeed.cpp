@@ -25,6 +25,7 @@ kits::ChatMessageBody bodyOf(const sys::Json& item, const std::filesystem::path&
     body.remotePath = path;
     return body;
   }
+  if (type == "command") return kits::ChatMessageBody::makeCommand(item.value("action", ""));
   if (type == "location") {
     return kits::ChatMessageBody::makeLocation(item.value("latitude", 0.0), item.value("longitude", 0.0),
                                                item.value("address", ""));

@@ -31,7 +31,12 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "foundation/BaseViewController.h"
+#include "groups/screens/ZQVApplyGroupViewController.h"
+#include "groups/screens/ZQVChatGroupDetailViewController.h"
+#include "groups/screens/ZQVCreationGroupViewController.h"
+#include "groups/screens/ZQVGroupMembersListVIewController.h"
 #include "homework/ZQVLearningGardenViewController.h"
+#include "notices/NoticesHooks.h"
 #include "homework/screens/ZQVHistoryHomeworkViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -244,6 +249,38 @@ bool settingsWalk(const fs::path& screenshots) {
   return shoot(screenshots / "settings-conversation.png");
 }
 
+// The demo parent's groups: the list "群聊天" opens, a group's details and members, the waiting
+// applications, and the creation and joining forms.
+bool groupsWalk(const fs::path& screenshots) {
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(topScreen() ? topScreen()->navigationController()
+                                                                                    : nullptr);
+  if (!navigation || !noticesHooks().makeGroupList) return true;
+  auto root = navigation->viewControllers().front();
+  auto list = noticesHooks().makeGroupList();
+  navigation->pushViewController(list, false);
+  runFor(2.0);
+  if (!shoot(screenshots / "groups-list.png")) return false;
+  auto details = ZQVChatGroupDetailViewController::initWithGroupID("3002");
+  navigation->pushViewController(details, false);
+  runFor(2.0);
+  if (!shoot(screenshots / "groups-details.png")) return false;
+  if (auto group = details->zqvGroup()) {
+    navigation->pushViewController(ZQVGroupMembersListVIewController::initWithGroup(group), false);
+    runFor(2.0);
+    if (!shoot(screenshots / "groups-members.png")) return false;
+  }
+  navigation->popToViewController(list, false);
+  navigation->pushViewController(std::make_shared<ZQVApplyGroupViewController>(), false);
+  runFor(2.0);
+  if (!shoot(screenshots / "groups-applications.png")) return false;
+  navigation->popToViewController(list, false);
+  navigation->pushViewController(std::make_shared<ZQVCreationGroupViewController>(), false);
+  runFor(2.0);
+  if (!shoot(screenshots / "groups-create.png")) return false;
+  navigation->popToViewController(root, false);
+  return true;
+}
+
 // The resident memory of this process now, in KB.
 long residentKb() {
   std::ifstream status("/proc/self/status");
@@ -343,7 +380,8 @@ int main(int argc, char** argv) {
     runFor(3.5);
     if (!shoot(screenshots / "root.png")) return 1;
     if (walkAccount.empty())
-      return ZQVUserInformation::loginUser() && (!homeworkWalk(screenshots) || !settingsWalk(screenshots)) ? 1 : 0;
+      return ZQVUserInformation::loginUser() && (!homeworkWalk(screenshots) || !settingsWalk(screenshots) ||
+                                                 !groupsWalk(screenshots)) ? 1 : 0;
     const auto colon = walkAccount.find(':');
     if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
     return walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)) ? 0 : 1;

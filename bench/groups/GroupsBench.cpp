@@ -1,6 +1,7 @@
 // Per-row costs of the member lists: the letter sort of 10,000 rows against 100 rows sorted 100
-// times, writing 2,000 members against 20 members written 100 times, and looking users up in a
-// group of 5,000 against the same number of look-ups in a group of 50.
+// times, writing 2,000 members against 20 members written 100 times, looking users up in a group
+// of 5,000 against the same number of look-ups in a group of 50, and scrolling the member list of
+// a group of 5,000 one screen against a group of 20 (the table lays out only visible rows).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,13 @@
 
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/screens/ZQVGroupMembersListVIewController.h"
+#include "support/ui/UiEnvironment.h"
+#include "sys/Config.h"
+#include "tools/service/FakeService.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "server/ServerHooks.h"
 #include "support/Ratio.h"
 #include "sys/Json.h"
@@ -40,6 +48,48 @@ ZQVChatGroupMembers members(const std::string& groupId, int count) {
     list.push_back(std::move(m));
   }
   return list;
+}
+
+// The member list of a group of `count` members, shown in a navigation of its own.
+std::shared_ptr<ZQVGroupMembersListVIewController> openMemberList(test::UiEnvironment& env, const std::string& groupId,
+                                                                  int count) {
+  auto list = members(groupId, count);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->groupNickName = std::string(kNames[i % 12]) + std::to_string(i);
+  ZQVChatGroupMemberDB::replaceGroupMembers(list, groupId);
+  auto group = ZQVChatGroupModel::initNSDictionary({{"groupId", groupId}, {"groupName", "群"}, {"userCount", std::to_string(count)}});
+  auto screen = ZQVGroupMembersListVIewController::initWithGroup(group);
+  env.show(std::make_shared<ui::NavigationController>(screen));
+  env.advance(1);
+  env.runUntilIdle();
+  return screen;
+}
+
+// Scrolls one screen down in 20 frames and back.
+void scrollMembers(ZQVGroupMembersListVIewController& screen) {
+  auto& table = *screen.tableview();
+  for (int frame = 1; frame <= 20; ++frame) {
+    table.setContentOffset({0, 30.0 * frame});
+    table.layoutIfNeeded();
+  }
+  table.setContentOffset({0, 0});
+  table.layoutIfNeeded();
+}
+
+void memberListScrolling() {
+  test::UiEnvironment env;
+  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+  fake::FakeService service;
+  if (!service.start()) return;
+  sys::Config::set("apiHost", service.host());
+  service.reply("/05/13", {{"result", "1"}, {"msg", ""}, {"data", nullptr}});
+  setServerHooks({[] { return std::optional<std::string>("20001"); }, [] { return std::optional<std::string>("20001"); },
+                  [] {}});
+  auto large = openMemberList(env, "g-5000", 5000);
+  auto small = openMemberList(env, "g-20", 20);
+  std::printf("member list: %zu and %zu sections\n", large->dataSource().size(), small->dataSource().size());
+  bench::ratio("member list scrolling per frame, 5,000 vs 20 members", [&] { scrollMembers(*large); },
+               [&] { scrollMembers(*small); }, 1.5);
+  setServerHooks({});
 }
 
 }  // namespace
@@ -91,5 +141,6 @@ int main() {
   setServerHooks({});
   std::error_code ec;
   fs::remove_all(root, ec);
+  memberListScrolling();
   return 0;
 }

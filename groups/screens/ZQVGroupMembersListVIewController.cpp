@@ -1,0 +1,361 @@
+#include "groups/screens/ZQVGroupMembersListVIewController.h"
+
+#include "accounts/screens/ZQVUserInformationViewController.h"
+#include "foundation/IMSearchBar.h"
+#include "foundation/IMSearchDisplayController.h"
+#include "foundation/ZQVObjectUtil.h"
+#include "foundation/ZQVSearchUtil.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/screens/GroupRights.h"
+#include "groups/screens/ZQVChatGroupCardViewController.h"
+#include "groups/screens/ZQVGroupMembersListCell.h"
+#include "sys/Device.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Text.h"
+#include "ui/NavigationController.h"
+
+namespace member_list_screen_detail {
+
+std::string entryUserId(const sys::Json& entry) {
+  if (!entry.is_object() || !entry.contains("userId")) return "";
+  const auto& id = entry["userId"];
+  return id.is_string() ? id.get<std::string>() : (id.is_number() ? id.dump() : "");
+}
+
+const sys::Json& rowsOf(const sys::Json& section) {
+  static const sys::Json none = sys::Json::array();
+  if (!section.is_object() || section.empty() || !section.begin().value().is_array()) return none;
+  return section.begin().value();
+}
+
+}  // namespace member_list_screen_detail
+
+using member_list_screen_detail::entryUserId;
+using member_list_screen_detail::rowsOf;
+
+std::shared_ptr<ZQVGroupMembersListVIewController> ZQVGroupMembersListVIewController::initWithGroup(
+    std::shared_ptr<ZQVChatGroupModel> group) {
+  return initWithGroupAs<ZQVGroupMembersListVIewController>(std::move(group));
+}
+
+void ZQVGroupMembersListVIewController::takeGroup(std::shared_ptr<ZQVChatGroupModel> group) {
+  zqvGroup_ = group ? std::move(group) : std::make_shared<ZQVChatGroupModel>();
+  ZQVChatGroupMemberDB::instance().addDelegate(
+      std::static_pointer_cast<ZQVChatGroupMemberDBDelegate>(self<ZQVGroupMembersListVIewController>()));
+}
+
+std::vector<std::string> ZQVGroupMembersListVIewController::indexTitles() {
+  std::vector<std::string> titles{kSearchSymbol, "★"};
+  for (char c = 'A'; c <= 'Z'; ++c) titles.emplace_back(1, c);
+  titles.emplace_back("#");
+  return titles;
+}
+
+std::shared_ptr<IMSearchBar> ZQVGroupMembersListVIewController::searchBar() {
+  if (!searchBar_) {
+    searchBar_ = std::make_shared<IMSearchBar>(ui::Rect(0, 0, sys::Device::screenWidth(), 44));
+    searchBar_->setPlaceholder("搜索");
+    searchBar_->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVGroupMembersListVIewController>()));
+  }
+  return searchBar_;
+}
+
+std::shared_ptr<IMSearchDisplayController> ZQVGroupMembersListVIewController::searchController() {
+  if (searchController_) return searchController_;
+  searchController_ = IMSearchDisplayController::initWithSearchBar(searchBar(), self<ui::ViewController>());
+  searchController_->setDelegate(std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVGroupMembersListVIewController>()));
+  std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+  std::weak_ptr<IMSearchDisplayController> weakSearch = searchController_;
+  showResultRows(*searchController_);
+  searchController_->setDidSelectRowAtIndexPathCompletion([weak, weakSearch](ui::TableView& table,
+                                                                             const ui::IndexPath& indexPath) {
+    auto me = weak.lock();
+    auto search = weakSearch.lock();
+    if (!me || !search) return;
+    me->searchBar()->resignFirstResponder();
+    const auto& results = search->resultsSource();
+    if (indexPath.row < 0 || indexPath.row >= int(results.size())) return;
+    me->openMember(me->memberOfEntry(results[indexPath.row]));
+    table.deselectRowAtIndexPath(indexPath, true);
+    me->searchBar()->endEditing(true);
+    if (auto navigation = me->navigationController()) navigation->setNavigationBarHidden(false, false);
+  });
+  return searchController_;
+}
+
+void ZQVGroupMembersListVIewController::showResultRows(IMSearchDisplayController& search) {
+  std::weak_ptr<IMSearchDisplayController> weakSearch =
+      std::static_pointer_cast<IMSearchDisplayController>(search.shared_from_this());
+  search.setCellForRowAtIndexPathCompletion(
+      [weakSearch](ui::TableView& table, const ui::IndexPath& indexPath) -> ui::TableViewCellPtr {
+        auto cell = std::dynamic_pointer_cast<ZQVGroupMembersListCell>(
+            table.dequeueReusableCellWithIdentifier(ZQVGroupMembersListCell::kSearchIdentifier));
+        if (!cell) cell = std::make_shared<ZQVGroupMembersListCell>(ZQVGroupMembersListCell::kSearchIdentifier);
+        if (auto results = weakSearch.lock()) cell->showCellWithSearchDataSource(results->resultsSource(), indexPath);
+        return cell;
+      });
+  search.setHeightForRowAtIndexPathCompletion(
+      [](ui::TableView&, const ui::IndexPath&) { return ZQVGroupMembersListCell::heightForRowAtIndexPath(); });
+}
+
+void ZQVGroupMembersListVIewController::viewDidLoad() {
+  BaseTableViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  isSearch_ = false;
+  searchController();
+  view()->addSubview(searchBar());
+  tableviewShow();
+  auto table = tableview();
+  const double barHeight = searchBar()->frame().height();
+  table->setFrame({0, barHeight, sys::Device::screenWidth(), sys::Device::screenHeight() - barHeight - 64});
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  table->setTableFooterView(std::make_shared<ui::View>());
+  table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+  allKeysArray_.clear();
+  std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+  sys::mainQueue().after(0.25, [weak] {
+    if (auto me = weak.lock()) me->fetchGroupInfo();
+  });
+}
+
+void ZQVGroupMembersListVIewController::viewWillAppear(bool animated) {
+  BaseTableViewController::viewWillAppear(animated);
+  setNavBarBackItem();
+  setNavBarWithTitle(zqvGroup_->groupName);
+  auto navigation = navigationController();
+  if (searchBar_ && !searchBar_->text().empty()) {
+    if (navigation) navigation->setNavigationBarHidden(true, true);
+    std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+    sys::mainQueue().after(0.6, [weak] {
+      if (auto me = weak.lock()) me->setStatusWithUIStatusBarStyleDefault();
+    });
+  } else {
+    if (navigation) navigation->setNavigationBarHidden(false, true);
+    setStatusWithUIStatusBarStyleLightContent();
+  }
+  reloadDataSource();
+}
+
+void ZQVGroupMembersListVIewController::viewWillDisappear(bool animated) {
+  BaseTableViewController::viewWillDisappear(animated);
+  ZQVChatGroupMemberDB::instance().removeDelegate();
+  ZQVChatAsyncBlockRequest::sharedInstance()->cancelAsyncFetchGroupMembers();
+}
+
+void ZQVGroupMembersListVIewController::fetchGroupInfo() {
+  if (dataSource_.empty()) showWaitWithMessage("加载数据...");
+  std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchGroupsListWithGroupID(
+      zqvGroup_->groupId, [weak](const std::shared_ptr<ZQVChatGroupModel>& group, const std::optional<sys::Error>& error) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->closeWaitView();
+        if (error || !group) {
+          me->showHint("获取群成员信息失败，请稍后重试");
+          return;
+        }
+        me->zqvGroup_ = group;
+      });
+}
+
+void ZQVGroupMembersListVIewController::reloadDataSource() {
+  allKeysArray_.clear();
+  auto table = tableview();
+  if (!table) return;
+  if (sys::intValue(zqvGroup_->userCount) == 0) {
+    table->setHidden(true);
+    return;
+  }
+  table->setHidden(false);
+  std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+  sys::mainQueue().async([weak] {
+    auto me = weak.lock();
+    if (!me) return;
+    me->dataSource_ = ZQVChatGroupMembersModel::membersDatasourceFromDBWithGroupID(me->zqvGroup_->groupId);
+    me->allKeysArray_.clear();
+    for (const auto& section : me->dataSource_)
+      if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
+    if (me->tableview()) me->tableview()->reloadData();
+  });
+}
+
+void ZQVGroupMembersListVIewController::insertEnd() {
+  // The member table is written on a worker queue; the list is rebuilt on the main queue.
+  std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+  sys::mainQueue().async([weak] {
+    if (auto me = weak.lock()) me->reloadDataSource();
+  });
+}
+
+void ZQVGroupMembersListVIewController::asyncFetchMyGroupsListFinished(
+    const std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>>&, const std::optional<sys::Error>&) {
+  reloadDataSource();
+}
+
+std::shared_ptr<ZQVChatGroupMember> ZQVGroupMembersListVIewController::memberOfEntry(const sys::Json& entry) const {
+  const std::string userId = entryUserId(entry);
+  if (userId.empty()) return nullptr;
+  auto member = ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(userId, zqvGroup_->groupId);
+  return member && ZQVObjectUtil::isValidString(member->userId) ? member : nullptr;
+}
+
+void ZQVGroupMembersListVIewController::openMember(const std::shared_ptr<ZQVChatGroupMember>& member) {
+  if (!member) return;
+  auto navigation = navigationController();
+  if (!navigation) return;
+  if (member->userId == GroupRights::signedInUserId()) {
+    auto profile = std::make_shared<ZQVUserInformationViewController>();
+    profile->setBackTitle(zqvGroup_->groupName);
+    setStatusWithUIStatusBarStyleLightContent();
+    navigation->pushViewController(profile, true);
+    return;
+  }
+  goChatGroupCardView(member);
+}
+
+void ZQVGroupMembersListVIewController::goChatGroupCardView(const std::shared_ptr<ZQVChatGroupMember>& member) {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  navigation->pushViewController(ZQVChatGroupCardViewController::initWithZQVGroupMember(member), true);
+  setStatusWithUIStatusBarStyleLightContent();
+}
+
+int ZQVGroupMembersListVIewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_.size()); }
+
+int ZQVGroupMembersListVIewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
+  if (section < 0 || section >= int(dataSource_.size())) return 0;
+  return int(rowsOf(dataSource_[section]).size());
+}
+
+ui::TableViewCellPtr ZQVGroupMembersListVIewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                       const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<ZQVGroupMembersListCell>(
+      tableView.dequeueReusableCellWithIdentifier(ZQVGroupMembersListCell::kIdentifier));
+  if (!cell) cell = std::make_shared<ZQVGroupMembersListCell>();
+  if (indexPath.section >= 0 && indexPath.section < int(dataSource_.size()))
+    cell->showCellWithDataSource(dataSource_[indexPath.section], indexPath);
+  return cell;
+}
+
+std::optional<double> ZQVGroupMembersListVIewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                                        const ui::IndexPath&) {
+  return ZQVGroupMembersListCell::heightForRowAtIndexPath();
+}
+
+std::optional<double> ZQVGroupMembersListVIewController::tableViewHeightForHeaderInSection(ui::TableView&, int) {
+  return ZQVGroupMembersListCell::heightForHeaderInSection();
+}
+
+ui::ViewPtr ZQVGroupMembersListVIewController::tableViewViewForHeaderInSection(ui::TableView&, int section) {
+  return ZQVGroupMembersListCell::viewForHeaderInSection(section, dataSource_);
+}
+
+std::vector<std::string> ZQVGroupMembersListVIewController::sectionIndexTitlesForTableView(ui::TableView&) {
+  return indexTitles();
+}
+
+std::optional<int> ZQVGroupMembersListVIewController::tableViewSectionForSectionIndexTitle(ui::TableView& tableView,
+                                                                                          const std::string& title,
+                                                                                          int) {
+  if (title == kSearchSymbol) {
+    tableView.setContentOffset({0, 0});
+    return -1;
+  }
+  if (title == "★") {
+    if (dataSource_.empty()) return -1;
+    tableView.scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, false);
+    return -1;
+  }
+  for (std::size_t i = 0; i < allKeysArray_.size(); ++i) {
+    if (allKeysArray_[i] == title) {
+      tableView.scrollToRowAtIndexPath({int(i), 0}, ui::TableViewScrollPosition::Top, false);
+      return -1;
+    }
+  }
+  return -1;
+}
+
+void ZQVGroupMembersListVIewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                         const ui::IndexPath& indexPath) {
+  tableView.deselectRowAtIndexPath(indexPath, true);
+  if (indexPath.section < 0 || indexPath.section >= int(dataSource_.size())) return;
+  const auto& rows = rowsOf(dataSource_[indexPath.section]);
+  if (indexPath.row < 0 || indexPath.row >= int(rows.size())) return;
+  openMember(memberOfEntry(rows[indexPath.row]));
+}
+
+void ZQVGroupMembersListVIewController::enterSearchLayout() {
+  isSearch_ = true;
+  const double width = sys::Device::screenWidth();
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
+  if (!searchStatusView_) {
+    searchStatusView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 25));
+    searchStatusView_->setBackgroundColor(ui::Color::rgb256(239, 239, 239));
+    view()->addSubview(searchStatusView_);
+  }
+  searchStatusView_->setHidden(false);
+  auto bar = searchBar();
+  bar->setFrame({0, 20, width, bar->frame().height()});
+  view()->bringSubviewToFront(bar);
+  if (auto table = tableview()) {
+    const double top = bar->frame().maxY();
+    table->setFrame({0, top, width, sys::Device::screenHeight() - top});
+  }
+}
+
+void ZQVGroupMembersListVIewController::leaveSearchLayout() {
+  isSearch_ = false;
+  const double width = sys::Device::screenWidth();
+  auto bar = searchBar();
+  bar->setFrame({0, 0, width, bar->frame().height()});
+  if (searchStatusView_) searchStatusView_->setHidden(true);
+  if (auto table = tableview())
+    table->setFrame({0, bar->frame().height(), width, sys::Device::screenHeight() - bar->frame().height() - 64});
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+}
+
+void ZQVGroupMembersListVIewController::searchBarTextDidBeginEditing(ui::SearchBar& bar) {
+  bar.setShowsCancelButton(true, true);
+  setStatusWithUIStatusBarStyleDefault();
+  enterSearchLayout();
+}
+
+void ZQVGroupMembersListVIewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
+  const int generation = ++searchGeneration_;
+  const sys::Json members = dataSource_;
+  std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+  sys::DispatchQueue::serial("searchChatGroupMember")->async([weak, generation, searchText, members] {
+    sys::Json found = ZQVSearchUtil::sharedInstance()->searchChatGroupMemberWithString(searchText, members);
+    sys::mainQueue().async([weak, generation, found = std::move(found)] {
+      auto me = weak.lock();
+      // Only the latest text's results are shown; an older filter finishing late is dropped.
+      if (!me || generation != me->searchGeneration_) return;
+      auto search = me->searchController();
+      search->resultsSource().assign(found.begin(), found.end());
+      if (auto results = search->searchResultsTableView()) results->reloadData();
+    });
+  });
+}
+
+void ZQVGroupMembersListVIewController::searchBarTextDidEndEditing(ui::SearchBar& bar) {
+  if (bar.text().empty()) {
+    leaveSearchLayout();
+    setStatusWithUIStatusBarStyleLightContent();
+  } else {
+    setStatusWithUIStatusBarStyleDefault();
+  }
+}
+
+void ZQVGroupMembersListVIewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  bar.resignFirstResponder();
+  setStatusWithUIStatusBarStyleLightContent();
+}
+
+void ZQVGroupMembersListVIewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
+  leaveSearchLayout();
+  bar.setText("");
+  bar.resignFirstResponder();
+  bar.setShowsCancelButton(false, true);
+  setStatusWithUIStatusBarStyleLightContent();
+}

@@ -1,0 +1,155 @@
+#include <algorithm>
+
+#include "GroupScreensFixture.h"
+#include "foundation/BaseViewController.h"
+#include "groups/GroupsHooks.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/screens/ZQVAddGroupViewController.h"
+#include "groups/screens/ZQVChatGroupListCell.h"
+#include "groups/screens/ZQVCreationGroupViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+using sys::Json;
+
+namespace {
+
+const Json kGroups = Json::array({{{"groupId", "3001"}, {"imGroupId", "90001"}, {"classId", "7001"},
+                                   {"groupName", "一年级一班"}, {"groupType", "1"}, {"userCount", "3"},
+                                   {"managers", {"20009"}}},
+                                  {{"groupId", "3002"}, {"imGroupId", "90002"}, {"groupName", "王家群"},
+                                   {"groupType", "9"}, {"isMaster", "1"}, {"userCount", "2"}, {"managers", {"20001"}}}});
+
+void storeGroups(const Json& groups) {
+  std::vector<std::shared_ptr<ZQVChatGroupModel>> made;
+  for (const auto& g : groups) made.push_back(ZQVChatGroupModel::initNSDictionary(g));
+  ZQVChatGroupListDB::insertOrUpdateGroups(made);
+}
+
+struct OpenedChat {
+  std::string chatter, title, classId;
+  bool isGroup = false;
+};
+
+}  // namespace
+
+class GroupList : public GroupScreensFixture {
+ protected:
+  GroupList() {
+    GroupsHooks hooks;
+    hooks.chatViewController = [this](const std::string& chatter, bool isGroup, const std::string& title,
+                                      const std::string& classId) {
+      opened.push_back({chatter, title, classId, isGroup});
+      return std::make_shared<BaseViewController>();
+    };
+    setGroupsHooks(hooks);
+  }
+  ~GroupList() override { setGroupsHooks({}); }
+
+  std::shared_ptr<ZQVGroupListViewController> open() {
+    showNavigation();
+    list = std::make_shared<ZQVGroupListViewController>();
+    push(list);
+    env.advance(0.5);
+    env.runUntilIdle();
+    return list;
+  }
+  std::shared_ptr<ZQVChatGroupListCell> row(int index) {
+    return std::dynamic_pointer_cast<ZQVChatGroupListCell>(list->tableview()->cellForRowAtIndexPath({0, index}));
+  }
+
+  std::shared_ptr<ZQVGroupListViewController> list;
+  std::vector<OpenedChat> opened;
+};
+
+TEST_F(GroupList, StoredGroupsShowWithoutAsking) {
+  storeGroups(kGroups);
+  open();
+  EXPECT_TRUE(service.requestsTo("/05/0").empty());
+  ASSERT_EQ(list->dataSource().size(), 2u);
+  EXPECT_TRUE(shows("我的群组"));
+  auto first = row(0);
+  auto last = row(1);
+  ASSERT_TRUE(first && last);
+  EXPECT_EQ(first->nameLabel()->text(), "一年级一班");
+  EXPECT_EQ(first->userCountLabel()->text(), "(3人)");
+  EXPECT_EQ(first->lineView()->frame().x(), 72);
+  EXPECT_EQ(last->lineView()->frame().x(), 0) << "the last row's line spans the width";
+  EXPECT_FALSE(list->noContentTitleImageView());
+  auto image = screenshot("group-list");
+  EXPECT_GT(test::UiEnvironment::pixelsNear(image, test::UiEnvironment::frameInWindow(*first->nameLabel()),
+                                            ui::Color::black(), 2, 0.3),
+            20)
+      << "the group's name is drawn";
+}
+
+TEST_F(GroupList, AnEmptyListAsksOncePerAppearanceAndFillsFromTheReply) {
+  service.reply("/05/0", {{"result", "1"}, {"msg", ""}, {"data", Json::array()}});
+  open();
+  env.advance(1);
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/05/0").size(), 1u) << "an empty reply starts no fetch loop";
+  EXPECT_TRUE(list->noContentTitleImageView()) << "the empty view";
+  screenshot("group-list-empty");
+
+  service.reply("/05/0", {{"result", "1"}, {"msg", ""}, {"data", kGroups}});
+  list->viewWillAppear(false);
+  env.advance(1);
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/05/0").size(), 2u);
+  ASSERT_EQ(list->dataSource().size(), 2u);
+  EXPECT_EQ(list->dataSource()[0]->groupId, "3001") << "in the reply's order";
+  EXPECT_FALSE(list->noContentTitleImageView());
+}
+
+TEST_F(GroupList, ARowOpensItsChatAClassGroupWithItsClass) {
+  storeGroups(kGroups);
+  open();
+  struct Case {
+    int row;
+    std::string chatter, classId;
+  } cases[] = {{0, "90001", "7001"}, {1, "90002", ""}};
+  for (const auto& c : cases) {
+    opened.clear();
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), {0, c.row});
+    ASSERT_EQ(opened.size(), 1u) << c.row;
+    EXPECT_EQ(opened[0].chatter, c.chatter);
+    EXPECT_TRUE(opened[0].isGroup);
+    EXPECT_EQ(opened[0].classId, c.classId);
+    navigation->popToViewController(list, false);
+    env.runUntilIdle();
+  }
+  opened.clear();
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), {0, 5});
+  EXPECT_TRUE(opened.empty()) << "a row gone after a reload opens nothing";
+}
+
+TEST_F(GroupList, TheMenuOpensJoiningAndCreationAndBackGoesToTheRoot) {
+  storeGroups(kGroups);
+  open();
+  for (bool join : {true, false}) {
+    struct {
+      bool join;
+    } c{join};
+    list->rightItemAction();
+    ASSERT_TRUE(list->groupMenu());
+    EXPECT_EQ(list->groupMenu()->buttonTitleAtIndex(0), "加入群组");
+    EXPECT_EQ(list->groupMenu()->buttonTitleAtIndex(1), "创建群组");
+    auto item = env.findByText(c.join ? "加入群组" : "创建群组");
+    ASSERT_TRUE(item);
+    env.tap(*item);
+    env.advance(0.3);
+    env.runUntilIdle();
+    if (c.join) EXPECT_TRUE(std::dynamic_pointer_cast<ZQVAddGroupViewController>(top()));
+    else EXPECT_TRUE(std::dynamic_pointer_cast<ZQVCreationGroupViewController>(top()));
+    navigation->popToViewController(list, false);
+    env.runUntilIdle();
+  }
+  push(std::make_shared<BaseViewController>());
+  navigation->popToViewController(list, false);
+  list->leftBackNavBar();
+  env.runUntilIdle();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back pops to the root";
+}

@@ -1,0 +1,242 @@
+#include "GroupScreensFixture.h"
+#include "accounts/screens/ZQVUserInformationViewController.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMemberDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/screens/GroupRights.h"
+#include "groups/screens/ZQVChatGroupCardViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "groups/screens/ZQVGroupMembersListVIewController.h"
+#include "groups/screens/ZQVGroupMembersListVIewControllerWithChoose.h"
+#include "groups/screens/ZQVModifyGroupNickNameViewController.h"
+#include "foundation/IMSearchBar.h"
+#include "foundation/IMSearchDisplayController.h"
+#include "kits/Telephony.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+using sys::Json;
+
+namespace {
+
+std::shared_ptr<ZQVChatGroupMember> member(const std::string& id, const std::string& nick, const std::string& type,
+                                           bool manager = false, bool master = false) {
+  auto m = std::make_shared<ZQVChatGroupMember>();
+  m->userId = id;
+  m->groupId = "3002";
+  m->realName = nick;
+  m->groupNickName = nick;
+  m->userType = type;
+  m->isManager = manager;
+  m->isMaster = master;
+  m->isImUser = true;
+  m->mobile = "139-0000 0009";
+  return m;
+}
+
+struct ChosenNames : ZQVGroupMembersListVIewControllerWithChooseDelegate {
+  std::vector<std::string> names;
+  void selectNameWithAt(const std::string& name) override { names.push_back(name); }
+};
+
+}  // namespace
+
+class MemberScreens : public GroupScreensFixture {
+ protected:
+  MemberScreens() {
+    group = ZQVChatGroupModel::initNSDictionary({{"groupId", "3002"}, {"imGroupId", "90002"}, {"groupName", "王家群"},
+                                                 {"groupType", "9"}, {"userCount", "4"}, {"isMaster", "1"},
+                                                 {"managers", {"20001", "20010"}}});
+    ZQVChatGroupListDB::insertOrUpdateGroups({group});
+    ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(
+        {member("20009", "李老师", "T"), member("20001", "王芳", "G", true, true), member("20010", "Zhang", "G", true),
+         member("20011", "陈红", "G")},
+        "3002");
+  }
+  // The member list of the group, after its member fetch (answered without members).
+  std::shared_ptr<ZQVGroupMembersListVIewController> openList() {
+    service.reply("/05/13", {{"result", "1"}, {"msg", ""}, {"data", nullptr}});
+    showNavigation();
+    auto list = ZQVGroupMembersListVIewController::initWithGroup(group);
+    push(list);
+    env.advance(1);
+    env.runUntilIdle();
+    return list;
+  }
+  std::shared_ptr<ZQVChatGroupModel> group;
+};
+
+TEST_F(MemberScreens, TheListShowsTeachersFirstThenLettersAndOpensCards) {
+  auto list = openList();
+  EXPECT_EQ(list->allKeysArray(), (std::vector<std::string>{"老师", "C", "W", "Z"}));
+  EXPECT_EQ(service.requestsTo("/05/13").size(), 1u);
+  screenshot("group-members");
+
+  // The own row opens the profile, another member's the card.
+  struct Case {
+    ui::IndexPath path;
+    bool profile;
+  } cases[] = {{{2, 0}, true}, {{3, 0}, false}};
+  for (const auto& c : cases) {
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), c.path);
+    env.runUntilIdle();
+    if (c.profile) EXPECT_TRUE(std::dynamic_pointer_cast<ZQVUserInformationViewController>(top()));
+    else EXPECT_TRUE(std::dynamic_pointer_cast<ZQVChatGroupCardViewController>(top()));
+    navigation->popToViewController(list, false);
+    env.runUntilIdle();
+  }
+}
+
+TEST_F(MemberScreens, SearchShowsOnlyTheLatestTextsMatches) {
+  auto list = openList();
+  list->searchBarTextDidChange(*list->searchBar(), "王");
+  list->searchBarTextDidChange(*list->searchBar(), "zh");
+  env.runUntilIdle();
+  const auto& results = list->searchController()->resultsSource();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]["userId"], "20010");
+}
+
+TEST_F(MemberScreens, RemovalRights) {
+  // The signed-in user 20001 owns the group and manages it.
+  ZQVChatGroupModel owned = *group;
+  ZQVChatGroupModel managed = *group;
+  managed.isMaster = false;
+  ZQVChatGroupModel plain = *group;
+  plain.isMaster = false;
+  plain.managers = {"20010"};
+  plain.isManager = false;
+  auto own = member("20001", "王芳", "G", true);
+  auto ownPlain = member("20001", "王芳", "G", false);
+  struct Case {
+    const char* name;
+    const ZQVChatGroupModel* group;
+    std::shared_ptr<ZQVChatGroupMember> mine;
+    std::shared_ptr<ZQVChatGroupMember> target;
+    bool allowed;
+  } cases[] = {
+      {"owner removes a member", &owned, own, member("20011", "陈红", "G"), true},
+      {"owner removes a manager", &owned, own, member("20010", "Zhang", "G", true), true},
+      {"manager removes a member", &managed, own, member("20011", "陈红", "G"), true},
+      {"manager removes a manager", &managed, own, member("20010", "Zhang", "G", true), false},
+      {"nobody removes the owner", &managed, own, member("20012", "主人", "G", true, true), false},
+      {"nobody removes himself", &owned, own, member("20001", "王芳", "G"), false},
+      {"a member removes nobody", &plain, ownPlain, member("20011", "陈红", "G"), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GroupRights::mayRemove(*c.group, c.mine.get(), *c.target), c.allowed) << c.name;
+  }
+}
+
+TEST_F(MemberScreens, TheCardOffersRemovalOnlyWhereAllowedAndRemoves) {
+  service.reply("/05/18", {{"result", "1"}, {"msg", ""}});
+  service.reply("/05/1", {{"result", "1"}, {"msg", ""}, {"data", Json::array({{{"groupId", "3002"}, {"imGroupId", "90002"}, {"groupName", "王家群"}}})}});
+  showNavigation();
+  auto groupList = std::make_shared<ZQVGroupListViewController>();
+  service.reply("/05/0", {{"result", "1"}, {"msg", ""}, {"data", Json::array()}});
+  push(groupList);
+  struct Case {
+    std::string userId;
+    bool kill;
+    bool menu;
+  } cases[] = {{"20011", true, true}, {"20011", false, false}, {"20001", true, false}};
+  for (const auto& c : cases) {
+    auto card = ZQVChatGroupCardViewController::initWithZQVGroupMember(
+        ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(c.userId, "3002"));
+    card->setHaveKillMemberAction(c.kill);
+    push(card);
+    EXPECT_EQ(card->moreButton() != nullptr, c.menu) << c.userId << " " << c.kill;
+    EXPECT_EQ(card->contactBar() != nullptr, c.userId != "20001") << "no bar on the own card";
+    navigation->popToViewController(groupList, false);
+    env.runUntilIdle();
+  }
+  auto card = ZQVChatGroupCardViewController::initWithZQVGroupMember(
+      ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20011", "3002"));
+  push(card);
+  screenshot("group-member-card");
+  card->rightItemAction();
+  ASSERT_TRUE(card->memberMenu());
+  EXPECT_EQ(card->memberMenu()->buttonTitleAtIndex(0), "移出群组");
+  env.tap(*env.findByText("移出群组"));
+  env.runUntilIdle();
+  ASSERT_TRUE(shows("移出成员"));
+  env.tap(*env.findByText("确定"));
+  env.advance(1);
+  env.runUntilIdle();
+  ASSERT_EQ(service.requestsTo("/05/18").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/05/18")[0].params, (Json{{"userId", "20001"}, {"groupId", "3002"}, {"delUserId", "20011"}}));
+  EXPECT_FALSE(ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20011", "3002"));
+  EXPECT_EQ(top(), groupList) << "back to the group list";
+}
+
+TEST_F(MemberScreens, CallsDialOnlyDialableCharacters) {
+  auto telephone = std::make_shared<kits::LocalTelephony>();
+  kits::Telephony::setShared(telephone);
+  showNavigation();
+  struct Case {
+    std::string mobile, dialed;
+  } cases[] = {{"139-0000 0009", "tel:13900000009"}, {"+86 139;rm -rf", "tel:+86139"}, {"", ""}, {"无", ""}};
+  for (const auto& c : cases) {
+    auto m = member("20099", "不在表中", "G");  // not in the member table: the card keeps this record
+    m->mobile = c.mobile;
+    auto card = ZQVChatGroupCardViewController::initWithZQVGroupMember(m);
+    push(card);
+    const auto before = telephone->openedURLs().size();
+    card->call();
+    env.runUntilIdle();
+    const auto opened = telephone->openedURLs();
+    if (c.dialed.empty()) {
+      EXPECT_EQ(opened.size(), before) << c.mobile;
+      EXPECT_TRUE(shows("该成员电话号码无效")) << c.mobile;
+    } else {
+      ASSERT_EQ(opened.size(), before + 1) << c.mobile;
+      EXPECT_EQ(opened.back(), c.dialed);
+    }
+    env.advance(4);
+    env.runUntilIdle();
+  }
+  kits::Telephony::setShared(nullptr);
+}
+
+TEST_F(MemberScreens, TheOwnCardOpensTheNicknameEditor) {
+  showNavigation();
+  auto card = ZQVChatGroupCardViewController::initWithZQVGroupMember(
+      ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20001", "3002"));
+  push(card);
+  card->headButtonClick();
+  env.runUntilIdle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQVModifyGroupNickNameViewController>(top()));
+}
+
+TEST_F(MemberScreens, TheChoiceHandsBackAValidName) {
+  service.reply("/05/13", {{"result", "1"}, {"msg", ""}, {"data", nullptr}});
+  showNavigation();
+  auto chosen = std::make_shared<ChosenNames>();
+  struct Case {
+    ui::IndexPath path;
+    std::vector<std::string> names;
+  } cases[] = {{{0, 0}, {"李老师"}}, {{3, 0}, {"Zhang"}}};
+  for (const auto& c : cases) {
+    chosen->names.clear();
+    auto choose = ZQVGroupMembersListVIewControllerWithChoose::initWithGroup(group);
+    choose->setDelegate(chosen);
+    auto presented = std::make_shared<ui::NavigationController>(choose);
+    navigation->presentViewController(presented, false);
+    env.advance(1);
+    env.runUntilIdle();
+    EXPECT_TRUE(shows("选择群成员"));
+    choose->tableViewDidSelectRowAtIndexPath(*choose->tableview(), c.path);
+    env.advance(1);
+    env.runUntilIdle();
+    EXPECT_EQ(chosen->names, c.names);
+    EXPECT_FALSE(navigation->presentedViewController()) << "closed";
+  }
+  auto choose = ZQVGroupMembersListVIewControllerWithChoose::initWithGroup(group);
+  chosen->names.clear();
+  choose->setDelegate(chosen);
+  choose->delegateActionWithUserName("(null)");
+  choose->delegateActionWithUserName("");
+  EXPECT_TRUE(chosen->names.empty());
+}
