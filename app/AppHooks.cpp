@@ -28,6 +28,7 @@
 #include "app/ZQVTabBarCtrl.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "messaging/MessageModelManager.h"
+#include "messaging/MessageTimes.h"
 #include "notices/NoticesHooks.h"
 #include "app/UpdateVersionEngine.h"
 #include "settings/SettingsHooks.h"
@@ -274,6 +275,7 @@ void registerClassesHooks() {
   hooks.makeSocial = []() -> std::shared_ptr<ClassesSocial> {
     return std::make_shared<app_hooks_detail::ClassesSocialAdapter>();
   };
+  hooks.listTimeText = [](std::int64_t milliseconds) { return formattedListTimeFromTimeInterval(milliseconds); };
   // The class address book is not in the app yet: its row leads nowhere until it is.
   setClassesHooks(std::move(hooks));
 }

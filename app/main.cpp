@@ -25,6 +25,7 @@
 
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "app/ClassRoadsWalk.h"
 #include "app/DemoChatSeed.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVFeedback.h"
@@ -379,9 +380,13 @@ int main(int argc, char** argv) {
     if (!shoot(screenshots / "start.png")) return 1;
     runFor(3.5);
     if (!shoot(screenshots / "root.png")) return 1;
-    if (walkAccount.empty())
-      return ZQVUserInformation::loginUser() && (!homeworkWalk(screenshots) || !settingsWalk(screenshots) ||
-                                                 !groupsWalk(screenshots)) ? 1 : 0;
+    if (walkAccount.empty()) {
+      if (!ZQVUserInformation::loginUser()) return 0;
+      const bool walked = homeworkWalk(screenshots) &&
+                          classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
+                          settingsWalk(screenshots) && groupsWalk(screenshots);
+      return walked ? 0 : 1;
+    }
     const auto colon = walkAccount.find(':');
     if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
     return walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)) ? 0 : 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ struct ClassesHooks {
   std::function<std::shared_ptr<ClassesSocial>()> makeSocial;
   // The class address book of one class, ready to push.
   std::function<std::shared_ptr<ui::ViewController>(const ZQVClassInfoModel& classInfo)> makeClassMembersScreen;
+  // The conversation list's short time text of a moment (milliseconds since 1970).
+  std::function<std::string(std::int64_t milliseconds)> listTimeText;
 };
 
 void setClassesHooks(ClassesHooks hooks);

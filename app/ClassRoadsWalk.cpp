@@ -1,0 +1,77 @@
+#include "app/ClassRoadsWalk.h"
+
+#include <cstdio>
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "app/ZQVAppDelegate.h"
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "classes/ZQVClassDetailsViewController.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "classes/apply/ZQVApplyClassInfoViewController.h"
+#include "classes/apply/ZQVApplyClassListViewController.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatManager.h"
+#include "ui/TableView.h"
+
+namespace class_roads_walk_detail {
+
+bool walkFailed(const char* what) {
+  std::fprintf(stderr, "vavo: %s\n", what);
+  return false;
+}
+
+}  // namespace class_roads_walk_detail
+
+bool classRoadsWalk(const std::function<void(double)>& runFor, const std::function<bool(const std::string&)>& shoot) {
+  using class_roads_walk_detail::walkFailed;
+  auto delegate = ZQVAppDelegate::shared();
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  auto user = ZQVUserInformation::loginUser();
+  if (!delegate || !tabBar || !user) return true;
+  auto navigation = delegate->rootNaviController();
+  if (!navigation) return walkFailed("the root navigation is not there");
+
+  tabBar->selectHomeSchoolViewCtrl();
+  runFor(1.0);
+  if (!shoot("home-school.png")) return false;
+
+  // The class-application row of the conversation list.
+  auto list = std::make_shared<ZQVApplyClassListViewController>();
+  list->setBackTitle("vavo");
+  navigation->pushViewController(list, false);
+  runFor(1.0);
+  if (!shoot("class-applications.png")) return false;
+  if (!list->dataSource().empty()) {
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
+    runFor(1.0);
+    if (!std::dynamic_pointer_cast<ZQVApplyClassInfoViewController>(navigation->topViewController())) {
+      return walkFailed("the class application did not open");
+    }
+    if (!shoot("class-application.png")) return false;
+    navigation->popViewControllerAnimated(false);
+  }
+  list->leftBackNavBar();
+  runFor(1.0);
+
+  // A class group's item in its chat.
+  for (const auto& group : ZQVChatManager::sharedInstance()->groupInfo()) {
+    if (!group || group->groupType != "1" || group->classId.empty()) continue;
+    auto classInfo = user->genearClassOfClassID(group->classId);
+    if (!classInfo) continue;
+    auto details = std::make_shared<ZQVClassDetailsViewController>();
+    details->setBackTitle(group->groupName);
+    details->setClassInfoModel(*classInfo);
+    navigation->pushViewController(details, false);
+    runFor(1.0);
+    if (!shoot("class-details.png")) return false;
+    details->showPartScialView();
+    runFor(1.0);
+    if (!shoot("class-share.png")) return false;
+    navigation->popToViewController(tabBar, false);
+    runFor(0.5);
+    break;
+  }
+  return true;
+}
