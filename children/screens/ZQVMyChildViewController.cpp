@@ -15,6 +15,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
 namespace my_child_detail {
@@ -123,6 +124,9 @@ void ZQVMyChildViewController::viewWillAppear(bool animated) {
   auto user = ZQVUserInformation::loginUser();
   dataSource_.clear();
   if (user) dataSource_.assign(user->genearChilds.begin(), user->genearChilds.end());
+  // The bar keeps its title label; a changed title needs a new one.
+  const std::string title = dataSource_.empty() ? "没有绑定孩子" : "我的孩子";
+  if (nTitle() && nTitle()->text() != title) setNTitle(nullptr);
   if (!dataSource_.empty()) {
     setNavBarWithTitle("我的孩子");
     setNavBarBackItem();
