@@ -24,6 +24,7 @@
 
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "app/ChildrenWalk.h"
 #include "app/DemoChatSeed.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
@@ -257,7 +258,10 @@ int main(int argc, char** argv) {
     if (!shoot(screenshots / "start.png")) return 1;
     runFor(3.5);
     if (!shoot(screenshots / "root.png")) return 1;
-    if (walkAccount.empty()) return ZQVUserInformation::loginUser() && !homeworkWalk(screenshots) ? 1 : 0;
+    if (walkAccount.empty()) {
+      if (!ZQVUserInformation::loginUser()) return 0;
+      return homeworkWalk(screenshots) && childrenWalk(screenshots, shoot, runFor) ? 0 : 1;
+    }
     const auto colon = walkAccount.find(':');
     if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
     return walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)) ? 0 : 1;

@@ -80,7 +80,8 @@ TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
   EXPECT_TRUE(app.findByText("加入班级成功"));
   shot("success");
   const auto picture = app.snapshot();
-  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(picture, test::UiEnvironment::centerInWindow(*pages[0]->goClassButton())),
+  const ui::Point centre = test::UiEnvironment::centerInWindow(*pages[0]->goClassButton());
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(picture, {centre.x - 110, centre.y}),
                          ui::Color::rgb256(99, 163, 9), 0.05))
       << "the green group button is drawn";
   EXPECT_FALSE(pages[0]->accountLabel()) << "a joined child shows no account";
