@@ -1,10 +1,13 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 class ViewController;
 }
+class ZQVUserInfoModel;
 
 // What the accounts code needs of the app shell, registered once at start-up by the application
 // delegate (accounts never includes the app shell's headers). Members left empty do nothing.
@@ -18,6 +21,16 @@ struct AccountsHooks {
   std::function<void()> noAction;
   // Asks the current main tab bar, when there is one, to select its home-school tab.
   std::function<void()> selectHomeSchoolViewCtrl;
+  // The children screens that end a registration, made by the screens library above accounts: the
+  // children found for a phone ("孩子信息") and the relation list that binds a child's account
+  // ("选择关系"). An unset maker opens nothing.
+  std::function<std::shared_ptr<ui::ViewController>(std::vector<std::shared_ptr<ZQVUserInfoModel>> children,
+                                                    int pageType, const std::string& phone)>
+      bindChildListScreen;
+  std::function<std::shared_ptr<ui::ViewController>(const std::string& account, const std::string& password)>
+      registerKinshipScreen;
+  // Whether a screen is the children list ("我的孩子"), where a finished class join returns.
+  std::function<bool(const ui::ViewController&)> isChildrenList;
 };
 
 void setAccountsHooks(AccountsHooks hooks);

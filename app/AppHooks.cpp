@@ -1,5 +1,7 @@
 #include "app/AppHooks.h"
 
+#include "accounts/AccountsHooks.h"
+
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/AccountRoadSupport.h"
@@ -14,7 +16,11 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVSocial.h"
 #include "app/ZQVUpdateView.h"
+#include "children/screens/ChildrenHooks.h"
 #include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVBingDingChildListViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
+#include "children/screens/ZQVRegisterKinshipListViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/ClassesHooks.h"
 #include "contacts/BMLoadPhone.h"
@@ -278,4 +284,42 @@ void registerClassesHooks() {
   hooks.listTimeText = [](std::int64_t milliseconds) { return formattedListTimeFromTimeInterval(milliseconds); };
   // The class address book is not in the app yet: its row leads nowhere until it is.
   setClassesHooks(std::move(hooks));
+}
+
+void registerChildrenHooks() {
+  ChildrenHooks children;
+  children.addClassScreen = [](int pageType, std::shared_ptr<ZQVUserInfoModel> child) -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVAddClassViewController>();
+    screen->setPageType(pageType);
+    screen->setChildModel(std::move(child));
+    return screen;
+  };
+  children.makeSocial = []() -> std::shared_ptr<void> { return std::make_shared<ZQVSocial>(); };
+  // The group list is not in the app yet: "进入班级群" only closes the page until it is.
+  setChildrenHooks(std::move(children));
+
+  AccountsHooks accounts = accountsHooks();
+  accounts.bindChildListScreen = [](std::vector<std::shared_ptr<ZQVUserInfoModel>> found, int pageType,
+                                    const std::string& phone) -> std::shared_ptr<ui::ViewController> {
+    auto list = std::make_shared<ZQVBingDingChildListViewController>();
+    list->setDataSource(std::move(found));
+    list->setPageType(pageType);
+    list->setPhone(phone);
+    return list;
+  };
+  accounts.registerKinshipScreen = [](const std::string& account,
+                                      const std::string& password) -> std::shared_ptr<ui::ViewController> {
+    auto kinship = std::make_shared<ZQVRegisterKinshipListViewController>();
+    kinship->setStuaccount(account);
+    kinship->setStupassword(password);
+    return kinship;
+  };
+  accounts.isChildrenList = [](const ui::ViewController& screen) {
+    return dynamic_cast<const ZQVMyChildViewController*>(&screen) != nullptr;
+  };
+  setAccountsHooks(std::move(accounts));
+
+  SettingsHooks settings = settingsHooks();
+  settings.myChildrenScreen = []() -> std::shared_ptr<ui::ViewController> { return std::make_shared<ZQVMyChildViewController>(); };
+  setSettingsHooks(std::move(settings));
 }

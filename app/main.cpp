@@ -26,6 +26,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ClassRoadsWalk.h"
+#include "app/ChildrenWalk.h"
 #include "app/DemoChatSeed.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVFeedback.h"
@@ -384,7 +385,8 @@ int main(int argc, char** argv) {
       if (!ZQVUserInformation::loginUser()) return 0;
       const bool walked = homeworkWalk(screenshots) &&
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
-                          settingsWalk(screenshots) && groupsWalk(screenshots);
+                          childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
+                          groupsWalk(screenshots);
       return walked ? 0 : 1;
     }
     const auto colon = walkAccount.find(':');

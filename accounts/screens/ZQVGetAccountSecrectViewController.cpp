@@ -13,8 +13,6 @@
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
-#include "children/screens/ZQVBingDingChildListViewController.h"
-#include "children/screens/ZQVRegisterKinshipListViewController.h"
 #include "foundation/FoundationHooks.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
@@ -450,16 +448,11 @@ void ZQVGetAccountSecrectViewController::checkCodeSucceed(const sys::Json& reply
     ZQVUserDefaults::setPassWord(sys::md5Hex(withoutBlanks(passwordView_->passwordTF()->text())));
     if (!navigation) return;
     if (pageType_ == 5) {
-      auto kinship = std::make_shared<ZQVRegisterKinshipListViewController>();
-      kinship->setStuaccount(stuaccount_);
-      kinship->setStupassword(stupassword_);
-      navigation->pushViewController(kinship, true);
+      const auto& make = accountsHooks().registerKinshipScreen;
+      if (auto kinship = make ? make(stuaccount_, stupassword_) : nullptr) navigation->pushViewController(kinship, true);
     } else if (!children.empty()) {
-      auto list = std::make_shared<ZQVBingDingChildListViewController>();
-      list->setDataSource(children);
-      list->setPageType(1);
-      list->setPhone(phoneNumber_);
-      navigation->pushViewController(list, true);
+      const auto& make = accountsHooks().bindChildListScreen;
+      if (auto list = make ? make(children, 1, phoneNumber_) : nullptr) navigation->pushViewController(list, true);
     } else {
       auto finish = std::make_shared<ZQVRegisterFinishViewController>();
       finish->setType(1);

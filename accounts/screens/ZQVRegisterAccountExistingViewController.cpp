@@ -9,8 +9,6 @@
 #include "accounts/screens/AccountRoadSupport.h"
 #include "accounts/screens/AccountRoads.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
-#include "children/screens/ZQVBingDingChildListViewController.h"
-#include "children/screens/ZQVRegisterKinshipListViewController.h"
 #include "foundation/WebImage.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
@@ -171,18 +169,15 @@ void ZQVRegisterAccountExistingViewController::loginSucceed(const sys::Json& rep
 void ZQVRegisterAccountExistingViewController::goOn() {
   auto navigation = navigationController();
   if (pageType_ == 5) {
-    auto kinship = std::make_shared<ZQVRegisterKinshipListViewController>();
-    kinship->setStuaccount(stuaccount_);
-    kinship->setStupassword(stupassword_);
-    if (navigation) navigation->pushViewController(kinship, true);
+    const auto& make = accountsHooks().registerKinshipScreen;
+    auto kinship = make ? make(stuaccount_, stupassword_) : nullptr;
+    if (navigation && kinship) navigation->pushViewController(kinship, true);
     return;
   }
   if (!childs_.empty()) {
-    auto list = std::make_shared<ZQVBingDingChildListViewController>();
-    list->setDataSource(childs_);
-    list->setPageType(1);
-    list->setPhone(str(userInfoModel_->account));
-    if (navigation) navigation->pushViewController(list, true);
+    const auto& make = accountsHooks().bindChildListScreen;
+    auto list = make ? make(childs_, 1, str(userInfoModel_->account)) : nullptr;
+    if (navigation && list) navigation->pushViewController(list, true);
     return;
   }
   leaveIntoMainOrSuccessPage(*this);

@@ -154,7 +154,19 @@ void ZQVRegisterFinishViewController::buttonClick() {
 void ZQVRegisterFinishViewController::popPage() {
   if (pageType_ != 1) {
     ZQVUserInformation::requestInformation();
-    if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
+    auto navigation = navigationController();
+    if (!navigation) return;
+    // A child joined from the children list goes back there; any other road back to its root.
+    const auto& isChildrenList = accountsHooks().isChildrenList;
+    if (type_ == 3 && isChildrenList) {
+      for (const auto& screen : navigation->viewControllers()) {
+        if (screen && isChildrenList(*screen)) {
+          navigation->popToViewController(screen, true);
+          return;
+        }
+      }
+    }
+    navigation->popToRootViewControllerAnimated(true);
     return;
   }
   ZQVUserInformation::loginSucceed();

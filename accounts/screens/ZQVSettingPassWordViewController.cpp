@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "accounts/AccountsHooks.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVRegisterRequest.h"
 #include "accounts/screens/AccountRoadSupport.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
-#include "children/screens/ZQVBingDingChildListViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "kits/Analytics.h"
@@ -213,11 +213,8 @@ void ZQVSettingPassWordViewController::registerSucceed(const sys::Json& reply, c
   auto navigation = navigationController();
   if (!navigation) return;
   if (!likeChilds.empty()) {
-    auto bind = std::make_shared<ZQVBingDingChildListViewController>();
-    bind->setDataSource(std::move(likeChilds));
-    bind->setPageType(1);
-    bind->setPhone(account_);
-    navigation->pushViewController(bind, true);
+    const auto& make = accountsHooks().bindChildListScreen;
+    if (auto bind = make ? make(std::move(likeChilds), 1, account_) : nullptr) navigation->pushViewController(bind, true);
     return;
   }
   auto finish = std::make_shared<ZQVRegisterFinishViewController>();

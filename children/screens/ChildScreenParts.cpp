@@ -1,0 +1,114 @@
+#include "children/screens/ChildScreenParts.h"
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "children/ZQVRelationPickerView.h"
+#include "foundation/BaseViewController.h"
+#include "foundation/ZQVCustomExtra.h"
+#include "foundation/ZQVCustomExtraUI.h"
+#include "sys/Device.h"
+#include "sys/Json.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Text.h"
+#include "ui/NavigationController.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace childparts {
+
+double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
+double margin() { return bySize(15, 15, 10, 10); }
+
+void showAlert(const std::string& message) {
+  auto alert = std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>(), "确定",
+                                               std::vector<std::string>{});
+  alert->show();
+}
+
+std::shared_ptr<ui::Label> addFittedLabel(ui::View& parent, const std::string& text, double fontSize,
+                                          const ui::Color& color, double x, double y, ui::Size box) {
+  auto label = std::make_shared<ui::Label>();
+  label->setNumberOfLines(0);
+  label->setFont(ui::Font::systemFont(fontSize));
+  label->setTextColor(color);
+  label->setText(text);
+  const ui::Size size = ZQVCustomExtraUI::adjustWithFont(label->font(), text, box);
+  label->setFrame({x, y, size.width, size.height});
+  parent.addSubview(label);
+  return label;
+}
+
+std::shared_ptr<ui::ImageView> addDashedRule(ui::View& parent, double y) {
+  auto rule = std::make_shared<ui::ImageView>(ui::Rect(margin(), y, sys::Device::screenWidth() - 2 * margin(), 2));
+  rule->setImage(ui::Image::named("imaginary_line_1"));
+  parent.addSubview(rule);
+  return rule;
+}
+
+std::shared_ptr<ui::Button> makeFormButton(const std::string& title, double y, const ui::Color& background) {
+  const ui::Rect frame(margin(), y, sys::Device::screenWidth() - 2 * margin(), 50);
+  auto button = std::make_shared<ui::Button>(frame);
+  button->setTitle(title);
+  button->setTitleColor(ui::Color::white());
+  button->titleLabel()->setFont(ui::Font::systemFont(bySize(20, 20, 19, 19)));
+  button->setBackgroundColor(background);
+  button->setBackgroundImage(ZQVCustomExtraUI::imageWithColor(kPressedGreen, frame.size), ui::ControlState::Highlighted);
+  button->setCornerRadius(3);
+  button->setClipsToBounds(true);
+  return button;
+}
+
+void leaveOnSignOut(const std::shared_ptr<BaseViewController>& screen, std::function<void()> reset) {
+  std::weak_ptr<BaseViewController> weak = screen;
+  sys::NotificationCenter::defaultCenter().addObserver(
+      screen, ZQVUserInformation::kLoginLogout, [weak, reset = std::move(reset)](const sys::Notification&) {
+        auto alive = weak.lock();
+        if (!alive) return;
+        alive->closeWaitView();
+        if (reset) reset();
+        if (auto navigation = alive->navigationController()) navigation->popToRootViewControllerAnimated(false);
+      });
+}
+
+void showRelationSheet(const std::shared_ptr<ui::View>& view, std::shared_ptr<ZQVRelationPickerView>& kept,
+                       const std::shared_ptr<ZQVRelationPickerViewDelegate>& delegate) {
+  removeRelationSheet(*view);
+  auto relations = ZQVRelationInfoDB::getArrayLoad();
+  if (relations.empty()) return;
+  if (!kept) kept = ZQVRelationPickerView::initWithDelegate(delegate, std::move(relations));
+  kept->setPickdelegate(delegate);
+  kept->showInView(view);
+}
+
+void removeRelationSheet(ui::View& view) {
+  if (auto sheet = ZQVPickerSheet::shownIn<ZQVRelationPickerView>(view)) sheet->removeFromSuperview();
+}
+
+std::string replyText(const sys::Json& object, const char* key) {
+  if (!object.is_object()) return {};
+  const auto value = object.find(key);
+  if (value == object.end() || value->is_null()) return {};
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_number()) return sys::describe(*value);
+  return {};
+}
+
+std::string loginUserId() {
+  auto user = ZQVUserInformation::loginUser();
+  return user ? str(user->userId) : std::string();
+}
+
+void appendChildToLoginUser(const ZQVUserInfoModel& child) {
+  auto user = ZQVUserInformation::loginUser();
+  if (!user) return;
+  auto added = std::make_shared<ZQVLoginUserInfoModel>();
+  static_cast<ZQVUserInfoModel&>(*added) = child;
+  auto children = user->genearChilds;
+  children.push_back(std::move(added));
+  user->genearChilds = std::move(children);
+}
+
+}  // namespace childparts

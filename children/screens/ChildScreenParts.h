@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/Color.h"
+#include "sys/JsonFwd.h"
+#include "ui/Geometry.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class View;
+}  // namespace ui
+class BaseViewController;
+class ZQVLoginUserInfoModel;
+class ZQVRelationPickerView;
+class ZQVRelationPickerViewDelegate;
+class ZQVUserInfoModel;
+
+// What the children and class screens draw alike.
+namespace childparts {
+
+inline const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
+inline const ui::Color kButtonGreen = ui::Color::rgb256(141, 201, 55);
+inline const ui::Color kPressedGreen = ui::Color::rgb256(111, 177, 16);
+inline const ui::Color kCaptionGrey = ui::Color::rgb256(120, 120, 120);
+
+// The size for a screen 736, any other, 568 and 480 points high; and the side margin.
+double bySize(double a, double b, double c, double d);
+double margin();
+
+// An alert with an empty title, the message and "确定".
+void showAlert(const std::string& message);
+
+// A label at (x, y), as large as its text needs within `box`, added to `parent`.
+std::shared_ptr<ui::Label> addFittedLabel(ui::View& parent, const std::string& text, double fontSize,
+                                          const ui::Color& color, double x, double y, ui::Size box);
+// The dashed rule "imaginary_line_1" across the screen's width less the margins at y.
+std::shared_ptr<ui::ImageView> addDashedRule(ui::View& parent, double y);
+// A full-width green button of the forms: title in white, pressed background darker.
+std::shared_ptr<ui::Button> makeFormButton(const std::string& title, double y, const ui::Color& background);
+
+// A sign-out answers no closure of a request: on "HOMESCHOOL_LOGINLOGOUT" the screen closes its
+// wait overlay, runs `reset` (it forgets the request in flight) and pops its navigation to the root.
+void leaveOnSignOut(const std::shared_ptr<BaseViewController>& screen, std::function<void()> reset);
+
+// The relation sheet over `view`: one already up is taken off first; the sheet is made once (kept
+// in `kept`) from the built-in relations and shown again from the start. An empty list opens nothing.
+void showRelationSheet(const std::shared_ptr<ui::View>& view, std::shared_ptr<ZQVRelationPickerView>& kept,
+                       const std::shared_ptr<ZQVRelationPickerViewDelegate>& delegate);
+// Takes the relation sheet off `view` when it is up.
+void removeRelationSheet(ui::View& view);
+// Whether a number-or-text reply value reads as a non-empty text; its text.
+std::string replyText(const sys::Json& object, const char* key);
+
+// The signed-in user's id, or empty.
+std::string loginUserId();
+// Adds `child` to the signed-in user's children as a new list (old children first).
+void appendChildToLoginUser(const ZQVUserInfoModel& child);
+
+}  // namespace childparts

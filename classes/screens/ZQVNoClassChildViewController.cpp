@@ -1,0 +1,141 @@
+#include "classes/screens/ZQVNoClassChildViewController.h"
+
+#include "accounts/ZQVUserInfoModel.h"
+#include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "children/screens/ChildScreenParts.h"
+#include "classes/ChoiceRows.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "classes/ZQVClassInitRequest.h"
+#include "foundation/ZQVImageTitleTableViewCell.h"
+#include "sys/Device.h"
+#include "sys/Error.h"
+#include "sys/Json.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+using namespace childparts;
+
+void ZQVNoClassChildViewController::viewDidLoad() {
+  BaseTableViewController::viewDidLoad();
+  tableviewShow();
+  tableview()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableview()->setFrame({0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64});
+  tableview()->setShowsVerticalScrollIndicator(false);
+  selectedArray_.clear();
+  tableviewHeaderView();
+  lowButtonView();
+  tableview()->reloadData();
+  std::weak_ptr<ZQVNoClassChildViewController> weak = self<ZQVNoClassChildViewController>();
+  leaveOnSignOut(self<ZQVNoClassChildViewController>(), [weak] {
+    if (auto alive = weak.lock()) alive->inFlight_.reset();
+  });
+}
+
+void ZQVNoClassChildViewController::viewWillAppear(bool animated) {
+  BaseTableViewController::viewWillAppear(animated);
+  setNavBarWithTitle("请选择孩子");
+  setNavBarBackItem();
+}
+
+void ZQVNoClassChildViewController::tableviewHeaderView() {
+  const double width = sys::Device::screenWidth();
+  const double m = margin();
+  auto header = std::make_shared<ui::View>(ui::Rect(0, 0, width, 0));
+  header->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  auto caption = addFittedLabel(*header, "班级信息:", bySize(15, 15, 14, 14), kCaptionGrey, m, 30, {width - 2 * m, 25});
+  caption->setFrame({m, 30, width - 2 * m, caption->frame().height()});
+  const std::string name = classModel_ ? classModel_->schoolName + " " + classModel_->className : std::string(" ");
+  auto className = addFittedLabel(*header, name, bySize(19, 18, 17, 17), kThemeGreen, m, caption->frame().maxY() + 6,
+                                  {width - 2 * m, 1000});
+  className->setFrame({m, className->frame().y(), width - 2 * m, className->frame().height()});
+  header->setFrame({0, 0, width, className->frame().maxY() + 15});
+  tableview()->setTableHeaderView(header);
+}
+
+void ZQVNoClassChildViewController::lowButtonView() {
+  const double width = sys::Device::screenWidth();
+  const double height = sys::Device::screenHeight();
+  auto panel = std::make_shared<ui::View>(ui::Rect(0, height - 105 - 64, width, 105));
+  panel->setBackgroundColor(ui::Color::clear());
+  addClassButton_ = std::make_shared<ui::Button>(ui::Rect(15, 0, width - 30, 50));
+  addClassButton_->setBackgroundColor(kThemeGreen);
+  addClassButton_->setTitle("绑定");
+  addClassButton_->setTitleColor(ui::Color::white());
+  addClassButton_->titleLabel()->setFont(ui::Font::systemFont(bySize(20, 20, 19, 19)));
+  addClassButton_->setCornerRadius(3);
+  addClassButton_->setClipsToBounds(true);
+  addClassButton_->addTarget(self<ZQVNoClassChildViewController>(), &ZQVNoClassChildViewController::addClassCilck,
+                             ui::ControlEvent::TouchUpInside);
+  panel->addSubview(addClassButton_);
+  view()->addSubview(panel);
+  tableview()->setFrame({0, 0, width, height - 64 - 105});
+}
+
+void ZQVNoClassChildViewController::addClassCilck() {
+  if (selectedArray_.empty()) {
+    showAlert("请选择孩子");
+    return;
+  }
+  addChildToClass(selectedArray_.front());
+}
+
+void ZQVNoClassChildViewController::addChildToClass(const std::shared_ptr<ZQVUserInfoModel>& child) {
+  if (inFlight_ || !child) return;
+  showWaitWithMessage("加载中...");
+  auto request = ZQVAddChildToClassRequest::addChildToClassRequestNetWork();
+  inFlight_ = request;
+  std::weak_ptr<ZQVNoClassChildViewController> weak = self<ZQVNoClassChildViewController>();
+  request->addChildToClassAction(
+      [weak](const sys::Json&) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->inFlight_.reset();
+        screen->closeWaitView();
+        auto finish = std::make_shared<ZQVRegisterFinishViewController>();
+        finish->setType(3);
+        finish->setPageType(screen->pageType_);
+        if (auto navigation = screen->navigationController()) navigation->pushViewController(finish, true);
+      },
+      [weak](const sys::Error& error) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->inFlight_.reset();
+        screen->closeWaitView();
+        screen->showErr(&error, "网络异常稍后重试");
+      },
+      sys::Json{{"userId", loginUserId()},
+                {"classCode", classModel_ ? classModel_->classCode : std::string()},
+                {"studentIds", sys::Json::array({str(child->userId)})}});
+}
+
+int ZQVNoClassChildViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) { return int(dataSource_.size()); }
+
+std::optional<double> ZQVNoClassChildViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                                    const ui::IndexPath&) {
+  return kChoiceRowHeight;
+}
+
+ui::TableViewCellPtr ZQVNoClassChildViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                  const ui::IndexPath& indexPath) {
+  auto cell = ZQVChooseTableViewCell::create();
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  const auto& child = dataSource_.at(std::size_t(indexPath.row));
+  cell->nameLabel()->setText(child ? str(child->realName) : std::string());
+  bool chosen = false;
+  for (const auto& picked : selectedArray_) chosen = chosen || (picked && child && str(picked->userId) == str(child->userId));
+  cell->chooseImageView()->setImage(ui::Image::named(chosen ? "nike_choose_image" : "nike_unchoose_image"));
+  cell->chooseImageView()->setHidden(false);
+  if (indexPath.row + 1 == int(dataSource_.size())) addLastChoiceRowLine(*cell, tableView.bounds().width());
+  return cell;
+}
+
+void ZQVNoClassChildViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                    const ui::IndexPath& indexPath) {
+  if (std::size_t(indexPath.row) >= dataSource_.size()) return;
+  selectedArray_.clear();
+  selectedArray_.push_back(dataSource_[std::size_t(indexPath.row)]);
+  tableView.reloadData();
+}

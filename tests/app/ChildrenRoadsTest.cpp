@@ -1,0 +1,122 @@
+#include <filesystem>
+
+#include "ShellFixture.h"
+#include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "children/screens/ZQVAddChildSucessPageVIew.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
+#include "classes/screens/ZQVAddClassViewController.h"
+#include "foundation/ZQVTitleAndContentView.h"
+#include "settings/ZQVSettingTableViewController.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+namespace {
+
+using sys::Json;
+
+// The children roads as the launched app wires them: the drawer's "我的孩子", the bind screen's
+// hand-over to joining a class, and the success page and finish page going back to the list.
+class ChildrenRoads : public ShellFixture {
+ protected:
+  void settle() {
+    app.runUntilIdle();
+    app.advance(1.0);
+    app.runUntilIdle();
+  }
+  std::shared_ptr<ZQVMyChildViewController> openChildrenFromDrawer() {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    if (!drawer || !app.findByText("我的孩子")) return nullptr;
+    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+    settle();
+    return topAs<ZQVMyChildViewController>();
+  }
+  void shot(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / "children-roads" / (name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(app.screenshot(path));
+  }
+};
+
+TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
+  Json parent = test::AppEnvironment::parent();
+  app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", parent}});
+  ASSERT_TRUE(mainScreen());
+  auto list = openChildrenFromDrawer();
+  ASSERT_TRUE(list) << "the drawer's row pushes the children list";
+  EXPECT_EQ(list->dataSource().size(), 1u);
+  shot("children");
+
+  list->rightItemAction();
+  settle();
+  auto bind = topAs<ZQVAddChildViewController>();
+  ASSERT_TRUE(bind);
+  EXPECT_EQ(bind->pageType(), 0);
+  bind->accountView()->contentField()->setText("s2001");
+  bind->passwordView()->contentField()->setText("pw");
+  bind->kinshipView()->tap();
+  settle();
+  app.tap(*app.findByText("确定"));
+  settle();
+  app.service.reply("/03/6", Json{{"result", 1}, {"msg", ""},
+                                  {"data", {{"userId", "777"}, {"realName", "小新"}, {"classes", Json::array()}}}});
+  app.tap(*bind->submitButton());
+  settle();
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join) << "a child in no class goes on to joining one, through the app's opener";
+  EXPECT_EQ(str(join->childModel()->userId), "777");
+
+  app.service.reply("/001/04/3", Json{{"result", 1}, {"msg", ""},
+                                      {"data", {{"classCode", "100200"}, {"className", "一年级1班"}, {"schoolName", "实验小学"}}}});
+  app.service.reply("/001/04/4/0", Json{{"result", 1}, {"msg", ""}});
+  join->classIdView()->contentField()->setText("100200");
+  app.tap(*join->classIdView()->button());
+  settle();
+  auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(app.findByText("加入班级成功"));
+  shot("success");
+  const auto picture = app.snapshot();
+  const ui::Point centre = test::UiEnvironment::centerInWindow(*pages[0]->goClassButton());
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(picture, {centre.x - 110, centre.y}),
+                         ui::Color::rgb256(99, 163, 9), 0.05))
+      << "the green group button is drawn";
+  EXPECT_FALSE(pages[0]->accountLabel()) << "a joined child shows no account";
+  app.tap(*pages[0]->closeButton());
+  settle();
+  EXPECT_TRUE(app.findAllOf<ZQVAddChildSucessPageVIew>().empty());
+  EXPECT_EQ(topAs<ZQVMyChildViewController>(), list) << "closing returns to the children list";
+}
+
+TEST_F(ChildrenRoads, AClassJoinedFromTheChildrenListEndsBackThere) {
+  ASSERT_TRUE(mainScreen());
+  auto list = openChildrenFromDrawer();
+  ASSERT_TRUE(list);
+  auto navigation = list->navigationController();
+  navigation->pushViewController(std::make_shared<ZQVAddClassViewController>(), false);
+  auto finish = std::make_shared<ZQVRegisterFinishViewController>();
+  finish->setType(3);
+  finish->setPageType(0);
+  navigation->pushViewController(finish, false);
+  settle();
+  app.tap(*finish->mainButton());
+  settle();
+  EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
+}
+
+TEST_F(ChildrenRoads, SignedOutTheDrawerAsksForASignIn) {
+  launchAndWait();
+  ZQVSettingTableViewController::addSettingTableVIewController();
+  settle();
+  auto drawer = ZQVSettingTableViewController::instance();
+  ASSERT_TRUE(drawer);
+  app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+  app.advance(0.7);
+  EXPECT_TRUE(app.findByText("请先登录"));
+  EXPECT_FALSE(topAs<ZQVMyChildViewController>());
+}
+
+}  // namespace

@@ -1,0 +1,712 @@
+#include <filesystem>
+
+#include "ChildrenFixture.h"
+#include "accounts/AccountsHooks.h"
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "children/ZQVRelationInfoDB.h"
+#include "children/ZQVRelationPickerView.h"
+#include "children/screens/ChildrenHooks.h"
+#include "children/screens/ZQVAddChildSucessPageVIew.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVBingDingChildListViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
+#include "children/screens/ZQVRegisterKinshipListViewController.h"
+#include "children/screens/ZQVVerificationPhoneViewController.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "classes/screens/ZQVAddClassViewController.h"
+#include "classes/screens/ZQVClassCreationChildViewController.h"
+#include "classes/screens/ZQVNoClassChildViewController.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Text.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace {
+
+using sys::Json;
+
+Json child(const std::string& id, const std::string& name, bool inClass, const std::string& relation = "") {
+  Json c = {{"userId", id}, {"realName", name}, {"userType", "S"}};
+  c["classes"] = inClass ? Json::array({{{"classId", "c" + id}, {"className", "三年级2班"}, {"schoolName", "实验小学"},
+                                          {"classCode", "8" + id}}})
+                         : Json::array();
+  if (!relation.empty()) c["relation"] = relation;
+  return c;
+}
+
+Json classReply() {
+  return {{"result", 1}, {"msg", ""},
+          {"data", {{"classId", "501"}, {"classCode", "100200"}, {"className", "一年级1班"}, {"schoolName", "实验小学"}}}};
+}
+
+// The children screens on a navigation inside the window, a parent signed in, and the join screen
+// opened the way the app opens it.
+class ChildScreens : public ChildrenFixture {
+ protected:
+  ChildScreens() {
+    ZQVRelationInfoDB::create();
+    ZQVUserInformation::resetShared();
+    ChildrenHooks hooks;
+    hooks.addClassScreen = [](int pageType, std::shared_ptr<ZQVUserInfoModel> c) -> std::shared_ptr<ui::ViewController> {
+      auto screen = std::make_shared<ZQVAddClassViewController>();
+      screen->setPageType(pageType);
+      screen->setChildModel(std::move(c));
+      return screen;
+    };
+    setChildrenHooks(std::move(hooks));
+    setAccountsHooks({});
+    service.reply("/05/0", ok(Json::array()));
+  }
+  ~ChildScreens() override {
+    dismissAlerts();
+    for (auto& page : app.findAllOf<ZQVAddChildSucessPageVIew>()) page->removeFromSuperview();
+    setChildrenHooks({});
+    ZQVUserInformation::resetShared();
+  }
+
+  void signIn(const Json& children) {
+    Json parent = {{"userId", "20001"}, {"userType", "G"}, {"realName", "王芳"}, {"genearChilds", children}};
+    service.reply("/04/2", ok(parent));
+    ZQVUserInformation::userInformationSucceed(ok(parent));
+  }
+  template <class T>
+  std::shared_ptr<T> push(std::shared_ptr<T> screen) {
+    if (!navigation) showHost();
+    navigation->pushViewController(screen, false);
+    app.runUntilIdle();
+    return screen;
+  }
+  template <class T>
+  std::shared_ptr<T> topAs() {
+    return std::dynamic_pointer_cast<T>(navigation->topViewController());
+  }
+  void typeInto(ui::TextField& field, const std::string& text) {
+    app.tap(field);
+    app.type(text);
+    app.runUntilIdle();
+  }
+  void settle() {
+    app.runUntilIdle();
+    app.advance(1.0);
+    app.runUntilIdle();
+  }
+  static std::string alertText() {
+    auto alerts = ui::AlertView::visibleAlerts();
+    return alerts.empty() ? "" : alerts.back()->message();
+  }
+  static void dismissAlerts() {
+    for (auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+  }
+  std::shared_ptr<ZQVAddChildSucessPageVIew> successPage() {
+    auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
+    return pages.empty() ? nullptr : pages.back();
+  }
+  std::vector<std::string> childIds() {
+    std::vector<std::string> ids;
+    if (auto user = ZQVUserInformation::loginUser()) {
+      for (const auto& c : user->genearChilds) ids.push_back(str(c->userId));
+    }
+    return ids;
+  }
+  void saveShot(const std::string& name) {
+    const auto shot = std::filesystem::current_path() / "screenshots" / "children" / (name + ".png");
+    std::filesystem::create_directories(shot.parent_path());
+    EXPECT_TRUE(app.screenshot(shot));
+  }
+};
+
+// --- Joining a class ---
+
+std::shared_ptr<ZQVUserInfoModel> model(const Json& json) { return ZQVUserInfoModel::initDictionary(json); }
+ui::IndexPath row(int r) { return ui::IndexPath::forRow(r, 0); }
+
+TEST_F(ChildScreens, JoiningAfterTheLookUpChoosesTheChildByTheRules) {
+  enum class Then { AddsChild, Creates, Lists };
+  const struct {
+    const char* name;
+    bool givenChild;
+    int pageType;
+    Json children;
+    Then then;
+    const char* addedId;
+  } cases[] = {
+      {"given child, even in a class", true, 1, Json::array({child("31", "小明", false)}), Then::AddsChild, "77"},
+      {"no children", false, 1, Json::array(), Then::Creates, ""},
+      {"page type 0 with a classless child", false, 0, Json::array({child("31", "小明", false)}), Then::Creates, ""},
+      {"one without a class among several", false, 1,
+       Json::array({child("31", "小明", true), child("32", "小红", false)}), Then::AddsChild, "32"},
+      {"every child in a class", false, 1, Json::array({child("31", "小明", true)}), Then::Creates, ""},
+      {"two without a class", false, 1, Json::array({child("31", "小明", false), child("32", "小红", false)}),
+       Then::Lists, ""},
+  };
+  service.reply("/001/04/3", classReply());
+  service.reply("/001/04/4/0", ok(nullptr));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    signIn(c.children);
+    auto join = std::make_shared<ZQVAddClassViewController>();
+    join->setPageType(c.pageType);
+    if (c.givenChild) join->setChildModel(model(child("77", "小刚", true)));
+    push(join);
+    const auto sentBefore = service.requestsTo("/001/04/4/0").size();
+    typeInto(*join->classIdView()->contentField(), "100200");
+    app.tap(*join->classIdView()->button());
+    settle();
+    const auto adds = service.requestsTo("/001/04/4/0");
+    EXPECT_EQ(adds.size() - sentBefore, c.then == Then::AddsChild ? 1u : 0u);
+    if (c.then == Then::AddsChild && adds.size() > sentBefore) {
+      EXPECT_EQ(adds.back().params["studentIds"], Json::array({c.addedId}));
+      EXPECT_EQ(adds.back().params["classCode"], "100200");
+      EXPECT_EQ(adds.back().params["userId"], "20001");
+      auto page = successPage();
+      ASSERT_TRUE(page);
+      EXPECT_FALSE(page->accountLabel()) << "a joined child shows no account";
+      page->onClickClose();
+      app.runUntilIdle();
+    }
+    EXPECT_EQ(bool(topAs<ZQVClassCreationChildViewController>()), c.then == Then::Creates);
+    if (auto list = topAs<ZQVNoClassChildViewController>(); c.then == Then::Lists) {
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->dataSource().size(), 2u);
+      EXPECT_EQ(list->classModel()->classCode, "100200");
+    }
+    navigation->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}
+
+TEST_F(ChildScreens, ALookUpThatNamesNoClassStopsThere) {
+  const struct {
+    const char* name;
+    fake::Reply reply;
+    const char* notice;
+  } cases[] = {
+      {"no data", fake::Reply::json({{"result", 1}, {"msg", "班级不存在"}}), "班级不存在"},
+      {"data without a code", fake::Reply::json({{"result", 1}, {"msg", ""}, {"data", {{"className", "x"}}}}),
+       "网络异常稍后重试"},
+      {"data a text", fake::Reply::json({{"result", 1}, {"msg", ""}, {"data", "x"}}), "网络异常稍后重试"},
+      {"server says no", fake::Reply::result(0, "编号错误"), "编号错误"},
+      {"not JSON", fake::Reply::text("<html>"), "网络异常稍后重试"},
+      {"HTTP 500", fake::Reply::withStatus(500), "网络异常稍后重试"},
+  };
+  signIn(Json::array({child("31", "小明", false)}));
+  auto join = std::make_shared<ZQVAddClassViewController>();
+  join->setChildModel(model(child("31", "小明", false)));
+  push(join);
+  typeInto(*join->classIdView()->contentField(), "100200");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.reply("/001/04/3", c.reply);
+    app.tap(*join->classIdView()->button());
+    settle();
+    EXPECT_TRUE(app.findByText(c.notice));
+    EXPECT_TRUE(service.requestsTo("/001/04/4/0").empty()) << "nothing more is sent";
+    EXPECT_EQ(navigation->topViewController(), join);
+    EXPECT_EQ(join->classIdView()->contentField()->text(), "100200") << "the code stays";
+    app.advance(3.0);
+  }
+}
+
+TEST_F(ChildScreens, TheCodeButtonFollowsTheFieldAndAnEmptyCodeAsksForOne) {
+  auto join = push(std::make_shared<ZQVAddClassViewController>());
+  auto button = join->classIdView()->button();
+  app.tap(*button);
+  app.runUntilIdle();
+  EXPECT_EQ(alertText(), "请输入班级编号") << "before any editing the button still answers";
+  dismissAlerts();
+  EXPECT_TRUE(service.requestsTo("/001/04/3").empty());
+
+  app.tap(*join->classIdView()->contentField());
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(button->backgroundColor(), ui::Color::rgb256(230, 230, 230));
+  app.type("1");
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(button->backgroundColor(), ui::Color::rgb256(99, 163, 9));
+  app.backspace();
+  EXPECT_FALSE(button->isEnabled());
+  app.type("12");
+  saveShot("join");
+  const auto shot = app.snapshot();
+  const ui::Point centre = test::UiEnvironment::centerInWindow(*button);
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {centre.x - 40, centre.y}),
+                         ui::Color::rgb256(99, 163, 9), 0.03));
+  EXPECT_TRUE(app.findByText("加入班级"));
+  EXPECT_TRUE(app.findByText("向孩子所在班级的班主任老师咨询。"));
+}
+
+TEST_F(ChildScreens, ASecondTapWhileTheLookUpRunsSendsNothing) {
+  signIn(Json::array());
+  service.reply("/001/04/3", fake::Reply::json(classReply()).delayed(0.3));
+  auto join = push(std::make_shared<ZQVAddClassViewController>());
+  typeInto(*join->classIdView()->contentField(), "100200");
+  join->queClassInfo();
+  join->queClassInfo();
+  settle();
+  EXPECT_EQ(service.requestsTo("/001/04/3").size(), 1u);
+}
+
+// --- Choosing the child ---
+
+TEST_F(ChildScreens, TheChildListTicksOneAndBindsIt) {
+  service.reply("/001/04/4/0", ok(nullptr));
+  auto list = std::make_shared<ZQVNoClassChildViewController>();
+  list->setPageType(1);
+  list->setDataSource({model(child("31", "小明", false)), model(child("32", "小红", false))});
+  list->setClassModel(ZQVClassInfoModel::initDictionary(classReply()["data"]));
+  push(list);
+  EXPECT_TRUE(app.findByText("实验小学 一年级1班"));
+  app.tap(*list->addClassButton());
+  EXPECT_EQ(alertText(), "请选择孩子");
+  dismissAlerts();
+  EXPECT_TRUE(service.requestsTo("/001/04/4/0").empty());
+
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(0));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(1));
+  ASSERT_EQ(list->selectedArray().size(), 1u);
+  EXPECT_EQ(str(list->selectedArray()[0]->userId), "32") << "a second choice replaces the first";
+  app.tap(*list->addClassButton());
+  settle();
+  ASSERT_EQ(service.requestsTo("/001/04/4/0").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/001/04/4/0")[0].params["studentIds"], Json::array({"32"}));
+  auto finish = topAs<ZQVRegisterFinishViewController>();
+  ASSERT_TRUE(finish);
+  EXPECT_EQ(finish->type(), 3);
+  EXPECT_EQ(finish->pageType(), 1);
+}
+
+// --- Creating a child in the class ---
+
+class Creation : public ChildScreens {
+ protected:
+  std::shared_ptr<ZQVClassCreationChildViewController> open() {
+    signIn(Json::array());
+    auto screen = std::make_shared<ZQVClassCreationChildViewController>();
+    screen->setPageType(0);
+    screen->setClassModel(ZQVClassInfoModel::initDictionary(classReply()["data"]));
+    return push(screen);
+  }
+};
+
+TEST_F(Creation, NamesAreCheckedBeforeAnythingIsSent) {
+  const struct {
+    const char* name;
+    const char* alert;  // empty: accepted
+  } cases[] = {
+      {"", "请输入真实姓名"},
+      {"王", "姓名长度请控制在2到10位汉字以内"},
+      {"王小", ""},
+      {"王小明王小明王小明王", ""},
+      {"王小明王小明王小明王小", "姓名长度请控制在2到10位汉字以内"},
+      {"王a", "姓名中不能包含字母、数字或特殊字符"},
+      {"王1", "姓名中不能包含字母、数字或特殊字符"},
+      {"王 小", "姓名中不能包含字母、数字或特殊字符"},
+      {"王，小", "姓名中不能包含字母、数字或特殊字符"},
+  };
+  service.reply("/001/04/4", fake::Reply::result(0, "已存在"));
+  auto screen = open();
+  EXPECT_EQ(screen->kinshipView()->contentField()->text(), "爸爸");
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->nameView()->contentField()->setText(c.name);
+    app.tap(*screen->submitButton());
+    settle();
+    EXPECT_EQ(alertText(), c.alert);
+    dismissAlerts();
+    if (std::string(c.alert).empty()) ++sent;
+    EXPECT_EQ(service.requestsTo("/001/04/4").size(), sent);
+    app.advance(3.0);
+  }
+  const auto request = service.requestsTo("/001/04/4").at(0);
+  EXPECT_EQ(request.params["relation"], "1") << "爸爸 without touching the relation row";
+  EXPECT_EQ(request.params["classCode"], "100200");
+  EXPECT_EQ(request.params["studentName"], "王小");
+  EXPECT_EQ(request.params["userId"], "20001");
+}
+
+TEST_F(Creation, TheReplyLeadsToTheSuccessPageOrThePhoneCheck) {
+  enum class Then { Page, PageWithoutAccount, Check, Error };
+  const struct {
+    const char* name;
+    Json data;
+    Then then;
+  } cases[] = {
+      {"no mobiles", {{"studentAccount", "s1001"}, {"studentPassword", "123456"}}, Then::Page},
+      {"empty mobiles", {{"mobiles", Json::object()}, {"studentAccount", "s1001"}, {"studentPassword", "123456"}},
+       Then::Page},
+      {"mobiles an array", {{"mobiles", Json::array({"13800000000"})}, {"studentAccount", "s1001"}, {"studentPassword", "1"}},
+       Then::Page},
+      {"mobiles a text", {{"mobiles", "13800000000"}, {"studentAccount", "s1001"}, {"studentPassword", "1"}}, Then::Page},
+      {"mobiles null", {{"mobiles", nullptr}, {"studentAccount", "s1001"}, {"studentPassword", "1"}}, Then::Page},
+      {"no password", {{"studentAccount", "s1001"}}, Then::PageWithoutAccount},
+      {"no account", {{"studentPassword", "1"}}, Then::PageWithoutAccount},
+      {"known phones", {{"mobiles", {{"13800000001", "2"}}}, {"studentUserId", 9001}, {"studentAccount", "s1001"}},
+       Then::Check},
+      {"known phones, no child id", {{"mobiles", {{"13800000001", "2"}}}, {"studentAccount", "s1001"}}, Then::Error},
+  };
+  auto screen = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.reply("/001/04/4", ok(c.data));
+    screen->nameView()->contentField()->setText("王小明");
+    app.tap(*screen->submitButton());
+    settle();
+    auto page = successPage();
+    EXPECT_EQ(bool(page), c.then == Then::Page || c.then == Then::PageWithoutAccount);
+    if (page) {
+      EXPECT_EQ(page->childName(), "王小明") << "the typed name, not one from the reply";
+      EXPECT_EQ(bool(page->accountLabel()), c.then == Then::Page);
+      if (c.then == Then::Page) {
+        EXPECT_EQ(page->accountLabel()->attributedText()->string(),
+                  "账号：s1001    密码：" + c.data["studentPassword"].get<std::string>());
+      }
+      page->onClickClose();
+      settle();
+      push(screen);
+    }
+    auto check = topAs<ZQVVerificationPhoneViewController>();
+    EXPECT_EQ(bool(check), c.then == Then::Check);
+    if (check) {
+      EXPECT_EQ(check->studentUserId(), "9001");
+      EXPECT_EQ(check->relationId(), "1");
+      navigation->popViewControllerAnimated(false);
+    }
+    if (c.then == Then::Error) {
+      EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+    }
+    app.advance(3.0);
+  }
+}
+
+// --- The phone check ---
+
+class PhoneCheck : public ChildScreens {
+ protected:
+  std::shared_ptr<ZQVVerificationPhoneViewController> open(ZQVVerificationPhoneViewController::Mobiles mobiles) {
+    signIn(Json::array());
+    auto screen = std::make_shared<ZQVVerificationPhoneViewController>();
+    screen->setMobiles(std::move(mobiles));
+    screen->setStudentUserId("9001");
+    screen->setRelationId("4");
+    screen->setUserName("王小明");
+    screen->setUserid("s1001");
+    screen->setPassword("654321");
+    return push(screen);
+  }
+};
+
+TEST_F(PhoneCheck, AFatherOrMotherIsPreferredElseTheLast) {
+  const struct {
+    const char* name;
+    ZQVVerificationPhoneViewController::Mobiles mobiles;
+    const char* prompt;
+    const char* number;
+  } cases[] = {
+      {"grandparent then mother", {{"13900000003", "3"}, {"13900000002", "2"}}, "孩子妈妈的手机号码", "13900000002"},
+      {"father first", {{"13900000001", "1"}, {"13900000002", "2"}}, "孩子爸爸的手机号码", "13900000001"},
+      {"grandfather only", {{"13900000003", "3"}}, "孩子爷爷的手机号码", "13900000003"},
+      {"neither: the last", {{"13900000003", "3"}, {"13900000004", "4"}}, "孩子奶奶的手机号码", "13900000004"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = open(c.mobiles);
+    EXPECT_EQ(screen->promptLabel()->text(), c.prompt);
+    EXPECT_FALSE(app.findByText(c.number)) << "another parent's number is never shown";
+    navigation->popToRootViewControllerAnimated(false);
+  }
+}
+
+TEST_F(PhoneCheck, OnlyTheKnownNumberBindsWithTheRelationChosenBefore) {
+  service.reply("/03/6/0", ok(nullptr));
+  auto screen = open({{"13900000003", "3"}, {"13900000002", "2"}});
+  auto field = screen->phoneView()->contentField();
+  const struct {
+    const char* typed;
+    const char* alert;
+  } cases[] = {
+      {"1390000000", "请输入手机号码"},
+      {"13900000003", "请输入正确的手机号码"},
+      {"139000000021", "请输入正确的手机号码"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    field->setText(c.typed);
+    app.tap(*screen->submitButton());
+    EXPECT_EQ(alertText(), c.alert);
+    dismissAlerts();
+  }
+  EXPECT_TRUE(service.requestsTo("/03/6/0").empty());
+  saveShot("phone-check");
+  field->setText("13900000002");
+  app.tap(*screen->submitButton());
+  app.tap(*screen->submitButton());
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/6/0").size(), 1u) << "one binding at a time";
+  EXPECT_EQ(service.requestsTo("/03/6/0")[0].params,
+            Json({{"userId", "20001"}, {"students", {{"9001", "4"}}}}));
+  auto page = successPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->childName(), "王小明");
+  EXPECT_EQ(page->accountLabel()->attributedText()->string(), "账号：s1001    密码：654321");
+}
+
+// --- Binding by account ---
+
+class Bind : public ChildScreens {
+ protected:
+  std::shared_ptr<ZQVAddChildViewController> open() {
+    signIn(Json::array({child("31", "小明", true)}));
+    return push(std::make_shared<ZQVAddChildViewController>());
+  }
+  void chooseRelation(ZQVAddChildViewController& screen, const std::string& id) {
+    screen.kinshipModel(ZQVRelationInfoDB::getItem(id));
+  }
+};
+
+TEST_F(Bind, TheButtonWaitsForBothFieldsAndARelation) {
+  auto screen = open();
+  auto button = screen->submitButton();
+  EXPECT_FALSE(button->isEnabled());
+  typeInto(*screen->accountView()->contentField(), "s1001");
+  typeInto(*screen->passwordView()->contentField(), "pw");
+  EXPECT_FALSE(button->isEnabled()) << "no relation yet";
+  EXPECT_EQ(button->backgroundColor(), ui::Color::rgb256(230, 230, 230));
+  screen->kinshipView()->tap();
+  settle();
+  auto sheet = ZQVPickerSheet::shownIn<ZQVRelationPickerView>(*screen->view());
+  ASSERT_TRUE(sheet) << "the relation row opens the sheet";
+  app.tap(*sheet->confirmButton());
+  settle();
+  EXPECT_EQ(screen->kinshipView()->contentField()->text(), "爸爸");
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(button->backgroundColor(), ui::Color::rgb256(99, 163, 9));
+  saveShot("bind");
+}
+
+TEST_F(Bind, InvalidTextsStopWithANotice) {
+  const struct {
+    const char* account;
+    const char* password;
+    const char* notice;
+  } cases[] = {
+      {"null", "pw", "请输入孩子帐号"},
+      {"(null)", "pw", "请输入孩子帐号"},
+      {"s1001", "null", "请输入孩子密码"},
+  };
+  auto screen = open();
+  chooseRelation(*screen, "2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    screen->accountView()->contentField()->setText(c.account);
+    screen->passwordView()->contentField()->setText(c.password);
+    screen->submitClick();
+    app.runUntilIdle();
+    EXPECT_TRUE(app.findByText(c.notice));
+    app.advance(3.0);
+  }
+  EXPECT_TRUE(service.requestsTo("/03/6").empty());
+}
+
+TEST_F(Bind, AChildInAClassEndsOnTheSuccessPageElseTheJoinScreen) {
+  auto screen = open();
+  // The record's refresh fails here, so what the screen wrote into it stays to be seen.
+  service.reply("/04/2", fake::Reply::withStatus(500));
+  chooseRelation(*screen, "2");
+  screen->accountView()->contentField()->setText("s1001");
+  screen->passwordView()->contentField()->setText("secret");
+
+  service.reply("/03/6", ok(child("40", "小华", true)));
+  screen->submitClick();
+  screen->submitClick();
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/6").size(), 1u) << "one binding at a time";
+  const auto params = service.requestsTo("/03/6")[0].params;
+  EXPECT_EQ(params["password"], sys::md5Hex("secret"));
+  EXPECT_EQ(params["relation"], "2");
+  EXPECT_EQ(childIds(), (std::vector<std::string>{"31", "40"})) << "appended after the old children";
+  auto page = successPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->accountLabel()->attributedText()->string(), "账号：s1001    密码：secret");
+  EXPECT_TRUE(screen->passwordView()->contentField()->text().empty()) << "the typed password is dropped";
+  page->onClickClose();
+  settle();
+
+  push(screen);
+  screen->passwordView()->contentField()->setText("secret");
+  Json noClasses = child("41", "小丽", false);
+  noClasses["classes"] = "none";
+  service.reply("/03/6", ok(noClasses));
+  screen->submitClick();
+  settle();
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join) << "classes that are not a list read as none";
+  EXPECT_EQ(str(join->childModel()->userId), "41");
+  EXPECT_EQ(childIds(), (std::vector<std::string>{"31", "40"})) << "not added before joining";
+}
+
+TEST_F(Bind, FailuresKeepTheForm) {
+  const struct {
+    const char* name;
+    fake::Reply reply;
+    const char* notice;
+  } cases[] = {
+      {"server message", fake::Reply::result(0, "密码错误"), "密码错误"},
+      {"success without data", fake::Reply::json({{"result", 1}, {"msg", ""}}), "网络异常稍后重试"},
+      {"HTTP 500", fake::Reply::withStatus(500), "网络异常稍后重试"},
+      {"not JSON", fake::Reply::text("oops"), "网络异常稍后重试"},
+  };
+  auto screen = open();
+  chooseRelation(*screen, "1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.reply("/03/6", c.reply);
+    screen->accountView()->contentField()->setText("s1001");
+    screen->passwordView()->contentField()->setText("secret");
+    screen->submitClick();
+    settle();
+    EXPECT_TRUE(app.findByText(c.notice));
+    EXPECT_EQ(screen->accountView()->contentField()->text(), "s1001");
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(childIds(), (std::vector<std::string>{"31"}));
+    app.advance(3.0);
+  }
+}
+
+TEST_F(Bind, ASignOutClosesTheWaitAndReturnsToTheRoot) {
+  auto screen = open();
+  chooseRelation(*screen, "1");
+  screen->accountView()->contentField()->setText("s1001");
+  screen->passwordView()->contentField()->setText("secret");
+  service.reply("/03/6", fake::Reply::json({{"result", 2}, {"msg", "signed out"}}));
+  screen->submitClick();
+  EXPECT_TRUE(screen->HUD() || app.findByText("正在绑定...."));
+  sys::NotificationCenter::defaultCenter().post(ZQVUserInformation::kLoginLogout);
+  settle();
+  EXPECT_FALSE(app.findByText("正在绑定...."));
+  EXPECT_EQ(navigation->topViewController(), host);
+}
+
+// --- The registration's relation list ---
+
+TEST_F(ChildScreens, TheRegistrationRelationListBindsOnARow) {
+  signIn(Json::array());
+  auto list = std::make_shared<ZQVRegisterKinshipListViewController>();
+  list->setStuaccount("s1001");
+  list->setStupassword("pw1");
+  push(list);
+  EXPECT_TRUE(app.findByText("选择关系"));
+  service.reply("/03/6", fake::Reply::json(ok(child("42", "小新", false))).delayed(0.2));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(1));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(2));
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/6").size(), 1u) << "a second row waits for the first binding";
+  EXPECT_EQ(service.requestsTo("/03/6")[0].params["relation"], "2");
+  EXPECT_EQ(service.requestsTo("/03/6")[0].params["password"], sys::md5Hex("pw1"));
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join);
+  EXPECT_EQ(join->pageType(), 1);
+  EXPECT_EQ(str(join->childModel()->userId), "42");
+  EXPECT_TRUE(childIds().empty());
+}
+
+// --- The children found for a phone ---
+
+TEST_F(ChildScreens, PhonesAreMaskedFromTheirFourthCharacter) {
+  const struct {
+    const char* phone;
+    const char* shown;
+  } cases[] = {{"13800138000", "138*****000"}, {"1380013", "138****"}, {"138", "138"}, {"", ""}, {"abcd", "abc*"}};
+  for (const auto& c : cases) EXPECT_EQ(ZQVBingDingChildListViewController::maskedPhone(c.phone), c.shown) << c.phone;
+}
+
+TEST_F(ChildScreens, FoundChildrenAreTickedWithARelationAndBoundTogether) {
+  signIn(Json::array({child("31", "小明", true)}));
+  auto list = std::make_shared<ZQVBingDingChildListViewController>();
+  list->setPageType(1);
+  list->setPhone("13800138000");
+  list->setDataSource({model(child("50", "小东", false, "2")), model(child("51", "小西", false)),
+                       model(Json{{"userId", "31"}})});
+  push(list);
+  EXPECT_TRUE(app.findByText("你的手机号：138*****000"));
+  auto table = list->tableview();
+  EXPECT_EQ(*list->tableViewHeightForRowAtIndexPath(*table, row(0)) + 50,
+            *list->tableViewHeightForRowAtIndexPath(*table, row(1)))
+      << "a child with a relation has no relation area";
+  EXPECT_FALSE(list->bindingButton()->isEnabled());
+  list->bingingCilck();
+  EXPECT_EQ(alertText(), "请选择要绑定的孩子");
+  dismissAlerts();
+
+  list->tableViewDidSelectRowAtIndexPath(*table, row(0));
+  EXPECT_EQ(list->selectedArray().size(), 1u) << "a child with a relation ticks at once";
+  list->tableViewDidSelectRowAtIndexPath(*table, row(0));
+  EXPECT_TRUE(list->selectedArray().empty()) << "and unticks";
+  list->tableViewDidSelectRowAtIndexPath(*table, row(0));
+
+  list->tableViewDidSelectRowAtIndexPath(*table, row(1));
+  settle();
+  auto sheet = ZQVPickerSheet::shownIn<ZQVRelationPickerView>(*list->view());
+  ASSERT_TRUE(sheet) << "a child without a relation asks for one";
+  EXPECT_EQ(list->selectedArray().size(), 1u);
+  sheet->pickerView()->selectRow(2, 0, false);
+  app.tap(*sheet->confirmButton());
+  settle();
+  EXPECT_EQ(list->selectedArray().size(), 2u);
+  EXPECT_TRUE(app.findByText("我是孩子的 爷爷"));
+  list->tableViewDidSelectRowAtIndexPath(*table, row(2));
+  settle();
+  ASSERT_EQ(ZQVPickerSheet::shownIn<ZQVRelationPickerView>(*list->view()), sheet) << "the sheet is made once";
+  sheet->pickerView()->selectRow(0, 0, false);
+  app.tap(*sheet->confirmButton());
+  settle();
+  EXPECT_TRUE(list->bindingButton()->isEnabled());
+  saveShot("found-children");
+
+  service.reply("/03/6/0", ok(nullptr));
+  service.reply("/04/2", fake::Reply::withStatus(500));  // keeps what the screen wrote in the record
+  app.tap(*list->bindingButton());
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/6/0").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/03/6/0")[0].params["students"], Json({{"50", "2"}, {"51", "3"}, {"31", "1"}}));
+  EXPECT_EQ(childIds(), (std::vector<std::string>{"50", "51", "31"})) << "a child already listed is not added twice";
+  auto finish = topAs<ZQVRegisterFinishViewController>();
+  ASSERT_TRUE(finish);
+  EXPECT_EQ(finish->type(), 0) << "one of the parent's children has a class";
+}
+
+// --- The children list ---
+
+TEST_F(ChildScreens, TheChildrenListShowsTheSignedInParentsChildren) {
+  signIn(Json::array());
+  auto list = push(std::make_shared<ZQVMyChildViewController>());
+  app.advance(0.2);
+  EXPECT_TRUE(app.findByText("没有绑定孩子"));
+  EXPECT_TRUE(test::UiEnvironment::isShown(*list->nochildView()));
+  EXPECT_TRUE(list->tableview()->isHidden());
+  EXPECT_EQ(list->nochildLable()->attributedText()->string(), "你当前没有绑定任何孩子，快快绑定孩子哟！");
+  saveShot("no-children");
+
+  ZQVUserInformation::loginUser()->genearChilds.push_back(ZQVLoginUserInfoModel::initDictionary(child("31", "小明", true)));
+  ZQVUserInformation::loginUser()->genearChilds.push_back(ZQVLoginUserInfoModel::initDictionary(child("32", "小红", false)));
+  const auto requests = service.requests().size();
+  list->viewWillAppear(false);
+  app.advance(0.2);
+  EXPECT_EQ(service.requests().size(), requests) << "shown again without a request";
+  EXPECT_TRUE(app.findByText("我的孩子"));
+  EXPECT_FALSE(test::UiEnvironment::isShown(*list->nochildView()));
+  EXPECT_TRUE(app.findByText("实验小学 三年级2班"));
+  auto second = std::dynamic_pointer_cast<ZQVUserInfoTableViewCell>(list->tableview()->cellForRowAtIndexPath(row(1)));
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->othenLabel()->text().empty()) << "a child without classes shows only its name";
+  saveShot("children");
+  list->rightItemAction();
+  app.runUntilIdle();
+  EXPECT_TRUE(topAs<ZQVAddChildViewController>());
+}
+
+}  // namespace
