@@ -56,11 +56,16 @@ bool ZQVCache::shouldSaveCacheWithBody(const sys::Json* body) {
 }
 
 std::optional<sys::Json> ZQVCache::loadCacheWithPath(const std::string& path, const sys::Json* body) {
-  if (!shouldSaveCacheWithBody(body)) return std::nullopt;
-  sys::Json stored = ZQVCacheBase::cacheWithFileName(requestKey(path, body));
-  if (!stored.is_object() || stored.empty()) return std::nullopt;
-  auto result = stored.find("result");
-  if (result == stored.end() || integerValueOf(*result) != 1) return std::nullopt;
+  if (auto stored = sharedCacheWithPath(path, body)) return *stored;
+  return std::nullopt;
+}
+
+std::shared_ptr<const sys::Json> ZQVCache::sharedCacheWithPath(const std::string& path, const sys::Json* body) {
+  if (!shouldSaveCacheWithBody(body)) return nullptr;
+  auto stored = ZQVCacheBase::sharedCacheWithFileName(requestKey(path, body));
+  if (!stored->is_object() || stored->empty()) return nullptr;
+  auto result = stored->find("result");
+  if (result == stored->end() || integerValueOf(*result) != 1) return nullptr;
   return stored;
 }
 
@@ -74,9 +79,9 @@ bool ZQVCache::writeCacheWithPath(const std::string& path, const sys::Json* body
 
 bool ZQVCache::cacheOutofTimeWithPath(const std::string& path, const sys::Json* body, double outOfTime) {
   if (outOfTime <= 0) return false;
-  const sys::Json stamps = cacheOutOfTime();
-  auto stamp = stamps.find(freshnessKey(path, body));
-  if (stamp == stamps.end() || !stamp->is_string()) return false;
+  const auto stamps = ZQVCacheBase::sharedCacheWithFileName(ZQVCacheBase::fileNameWithCacheOutOfTime());
+  auto stamp = stamps->find(freshnessKey(path, body));
+  if (stamp == stamps->end() || !stamp->is_string()) return false;
   return ZQVCacheTime::isValidDataWithOutOfTime(outOfTime, stamp->get<std::string>());
 }
 

@@ -1,12 +1,14 @@
 #include "server/ZQVCacheBase.h"
 
-#include <fstream>
-#include <atomic>
-#include <mutex>
-#include <thread>
-#include <random>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <mutex>
+#include <algorithm>
+
+#include "server/ParsedJsonMemo.h"
 #include "server/ZQVCacheTime.h"
 #include "sys/DurableFile.h"
 #include "sys/Json.h"
@@ -21,9 +23,43 @@ namespace {
 // Stamps are read, changed and written back; one writer at a time keeps every stamp.
 std::mutex gStampMutex;
 
+// The values last parsed from each cache file: a file read again with the same bytes is not parsed
+// again. The files are still read every time, so a change by anyone is seen at once.
+ParsedJsonMemo& parsedFiles() {
+  static ParsedJsonMemo memo(64, 4 << 20);
+  return memo;
+}
+
 bool writeEntry(const fs::path& path, const sys::Json& entry) {
   return sys::writeFileAtomically(path, sys::Json{{ZQVCacheBase::key(), entry}}.dump(-1, ' ', false,
                                                                           sys::Json::error_handler_t::replace));
+}
+
+// The whole content of a regular file; nothing when it cannot be read.
+std::optional<std::string> readCacheFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::string text;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+const sys::Json& emptyObject() {
+  static const sys::Json empty = sys::Json::object();
+  return empty;
 }
 
 bool isDatabase(const fs::path& path) {
@@ -55,19 +91,19 @@ sys::Json ZQVCacheBase::dicFromString(const sys::Json& value) {
 }
 
 std::string ZQVCacheBase::getArgsWithPostData(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::stringstream in(text);
-  for (std::string piece; std::getline(in, piece, '&');) pieces.push_back(piece);
-  if (!text.empty() && text.back() == '&') pieces.emplace_back();
-  for (auto it = pieces.begin(); it != pieces.end(); ++it) {
-    if (it->rfind("sessionKey", 0) == 0) {
-      pieces.erase(it);
-      break;
+  // The pieces between "&"s, as many as there are "&"s plus one (none for an empty text); the
+  // first that begins with "sessionKey" goes, with the "&" that joined it to its neighbour.
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('&', start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    if (text.compare(start, std::min<std::size_t>(10, stop - start), "sessionKey") == 0 && stop - start >= 10) {
+      if (start == 0) return end == std::string::npos ? std::string() : text.substr(end + 1);
+      return text.substr(0, start - 1) + text.substr(stop);
     }
+    if (end == std::string::npos) return text;
+    start = end + 1;
   }
-  std::string out;
-  for (std::size_t i = 0; i < pieces.size(); ++i) out += (i ? "&" : "") + pieces[i];
-  return out;
 }
 
 std::string ZQVCacheBase::fileNameWithURL(const std::string& url, const std::optional<std::string>& args) {
@@ -80,24 +116,23 @@ sys::Json ZQVCacheBase::cacheWithURL(const std::string& url, const std::optional
 
 sys::Json ZQVCacheBase::cacheWithOutOfTime() { return cacheWithFileName(fileNameWithCacheOutOfTime()); }
 
-sys::Json ZQVCacheBase::cacheWithFileName(const std::string& name) {
-  if (!cacheDirectoryExist()) return sys::Json::object();
+sys::Json ZQVCacheBase::cacheWithFileName(const std::string& name) { return *sharedCacheWithFileName(name); }
+
+std::shared_ptr<const sys::Json> ZQVCacheBase::sharedCacheWithFileName(const std::string& name) {
+  const std::shared_ptr<const sys::Json> empty(std::shared_ptr<const sys::Json>(), &emptyObject());
+  if (!cacheDirectoryExist()) return empty;
   const fs::path path = filePathWithFileName(name);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    writeEntry(path, sys::Json::object());
-    return sys::Json::object();
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  const sys::Json file = sys::parseJsonText(content.str());
-  if (file.is_object()) {
-    auto it = file.find(key());
-    if (it != file.end() && !it->is_null() && !it->empty()) return *it;
+  // A file that is missing, unreadable or damaged is reset to an empty entry.
+  if (auto text = readCacheFile(path)) {
+    std::shared_ptr<const sys::Json> file = parsedFiles().parse(path.string(), std::move(*text));
+    if (file->is_object()) {
+      auto it = file->find(key());
+      // The entry lives as long as the file's value it belongs to.
+      if (it != file->end() && !it->is_null() && !it->empty()) return {file, &*it};
+    }
   }
   writeEntry(path, sys::Json::object());
-  return sys::Json::object();
+  return empty;
 }
 
 bool ZQVCacheBase::writeCacheWithURL(const std::string& url, const std::optional<std::string>& args,
@@ -112,9 +147,15 @@ bool ZQVCacheBase::writeCacheWithFileName(const std::string& name, const sys::Js
 
 bool ZQVCacheBase::writeCacheWithOutOfTimeKey(const std::string& freshnessKey) {
   std::lock_guard lock(gStampMutex);
-  sys::Json stamps = cacheWithOutOfTime();
-  if (!stamps.is_object()) stamps = sys::Json::object();
-  stamps[freshnessKey] = ZQVCacheTime::currentTime();
+  const std::shared_ptr<const sys::Json> stored = sharedCacheWithFileName(fileNameWithCacheOutOfTime());
+  const std::string now = ZQVCacheTime::currentTime();
+  if (stored->is_object()) {
+    // The file already says exactly this: writing it again would change nothing.
+    auto it = stored->find(freshnessKey);
+    if (it != stored->end() && it->is_string() && it->get_ref<const std::string&>() == now) return true;
+  }
+  sys::Json stamps = stored->is_object() ? *stored : sys::Json::object();
+  stamps[freshnessKey] = now;
   return writeCacheWithFileName(fileNameWithCacheOutOfTime(), stamps);
 }
 
@@ -135,6 +176,7 @@ sys::Json ZQVCacheBase::clearAllCache() {
     fs::remove(*it, ec);
     ++count;
   }
+  parsedFiles().clear();
   return {{"fileSize", sys::formatF(bytes / 1024.0)}, {"fileCount", std::to_string(count)}};
 }
 
