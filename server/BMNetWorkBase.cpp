@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <unordered_map>
+#include <utility>
 
 #include "foundation/ValueText.h"
 #include "foundation/ZQVCustomExtra.h"
@@ -15,6 +18,7 @@
 #include "server/ServerSettings.h"
 #include "server/WQUserDataManager.h"
 #include "server/ZQVCache.h"
+#include "server/ZQVCacheBase.h"
 #include "sys/Json.h"
 #include "sys/JsonText.h"
 #include "sys/MainLoop.h"
@@ -98,13 +102,40 @@ bool sameWithoutSessionKey(const sys::Json& reply, const sys::Json& cached) {
   return next == stored.end();
 }
 
+// Per request key, the last reply found equal to the stored one. The memos hand out one shared
+// value per text, so the same two values again (the same bytes on both sides) are equal again
+// without walking them.
+class KnownEqualReplies {
+ public:
+  bool same(const std::string& key, const std::shared_ptr<const sys::Json>& reply,
+            const std::shared_ptr<const sys::Json>& cached) {
+    std::lock_guard lock(mutex_);
+    auto it = pairs_.find(key);
+    if (it != pairs_.end() && it->second.first.lock() == reply && it->second.second.lock() == cached) return true;
+    if (!sameWithoutSessionKey(*reply, *cached)) return false;
+    if (pairs_.size() >= 64) pairs_.clear();
+    pairs_[key] = {reply, cached};
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::pair<std::weak_ptr<const sys::Json>, std::weak_ptr<const sys::Json>>> pairs_;
+};
+
+KnownEqualReplies& knownEqualReplies() {
+  static KnownEqualReplies known;
+  return known;
+}
+
 // Stores a fresh reply of a cached request; an unchanged one only has its stamp renewed.
-void storeReply(const std::string& path, const sys::Json& params, const sys::Json& reply, const sys::Json* cached) {
+void storeReply(const std::string& path, const sys::Json& params, const ZQVCache::Keys& keys,
+                const std::shared_ptr<const sys::Json>& reply, const std::shared_ptr<const sys::Json>& cached) {
   const sys::Json* body = params.is_null() ? nullptr : &params;
-  if (cached && sameWithoutSessionKey(reply, *cached)) {
-    ZQVCache::updateCacheOutOfTimeWithPath(path, body);
+  if (cached && knownEqualReplies().same(keys.request, reply, cached)) {
+    ZQVCacheBase::writeCacheWithOutOfTimeKey(keys.freshness);
   } else {
-    ZQVCache::writeCacheWithPath(path, body, reply);
+    ZQVCache::writeCacheWithPath(path, body, *reply);
   }
 }
 
@@ -211,14 +242,15 @@ BMNetWorkBase::Operation BMNetWorkBase::operationAction(Success success, Failure
   }
 
   auto op = apiPost(path, params);
-  std::optional<std::string> memoKey;
-  if (useCache) memoKey = ZQVCache::requestKey(path, body);
-  op->onCompletion = [success, error, path, params, cached, memoKey](const net::HttpResponse& response) {
-    const ParsedReply parsed = parseReply(response.body, true, memoKey ? &*memoKey : nullptr);
+  op->onCompletion = [success, error, path, params, cached, useCache](const net::HttpResponse& response) {
+    // The keys of whoever is signed in when the reply comes, as the reply is stored under them.
+    std::optional<ZQVCache::Keys> keys;
+    if (useCache) keys = ZQVCache::keysFor(path, params.is_null() ? nullptr : &params);
+    const ParsedReply parsed = parseReply(response.body, true, keys ? &keys->request : nullptr);
     const bool succeeded = deliver(parsed, success, [&] {
       if (error) error(*parsed.reply, parsed.error);
     });
-    if (succeeded && memoKey) storeReply(path, params, *parsed.reply, cached.get());
+    if (succeeded && keys) storeReply(path, params, *keys, parsed.reply, cached);
   };
   op->onError = [error, cached](const sys::Error& failure) {
     if (error) error(cached ? *cached : nullJson(), failure);

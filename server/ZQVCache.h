@@ -34,4 +34,10 @@ class ZQVCache {
   // The reply file's name and the stamp's key for a request of the signed-in user.
   static std::string requestKey(const std::string& path, const sys::Json* body);
   static std::string freshnessKey(const std::string& path, const sys::Json* body);
+  // Both at once: they share the body's text, the host and the user.
+  struct Keys {
+    std::string request;
+    std::string freshness;
+  };
+  static Keys keysFor(const std::string& path, const sys::Json* body);
 };

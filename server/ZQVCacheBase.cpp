@@ -35,31 +35,49 @@ bool writeEntry(const fs::path& path, const sys::Json& entry) {
                                                                           sys::Json::error_handler_t::replace));
 }
 
-// The whole content of a regular file; nothing when it cannot be read.
-std::optional<std::string> readCacheFile(const fs::path& path) {
+// The whole content of a file; nothing when it cannot be opened or read. It is read up to the
+// size it had when opened: cache files are replaced whole, never written in place.
+std::optional<std::string> readCacheFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
-  std::string text;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
       return std::nullopt;
     }
     if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  text.resize(got);
   return text;
 }
 
 const sys::Json& emptyObject() {
   static const sys::Json empty = sys::Json::object();
   return empty;
+}
+
+bool folderReady(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  fs::create_directories(folder, ec);
+  return fs::is_directory(folder, ec);
+}
+
+// `folder` / `name` as text, without taking the folder's path apart again.
+std::string fileIn(const fs::path& folder, const std::string& name) {
+  if (name.empty() || name.front() == '/') return (folder / name).string();
+  return folder.native() + "/" + name;
 }
 
 bool isDatabase(const fs::path& path) {
@@ -72,12 +90,7 @@ bool isDatabase(const fs::path& path) {
 fs::path ZQVCacheBase::cachePath() { return sys::Sandbox::caches() / "dataCache"; }
 fs::path ZQVCacheBase::filePathWithFileName(const std::string& name) { return cachePath() / name; }
 
-bool ZQVCacheBase::cacheDirectoryExist() {
-  std::error_code ec;
-  if (fs::is_directory(cachePath(), ec)) return true;
-  fs::create_directories(cachePath(), ec);
-  return fs::is_directory(cachePath(), ec);
-}
+bool ZQVCacheBase::cacheDirectoryExist() { return folderReady(cachePath()); }
 
 std::string ZQVCacheBase::md5FromString(const std::string& text) { return sys::md5Hex(text); }
 
@@ -120,11 +133,14 @@ sys::Json ZQVCacheBase::cacheWithFileName(const std::string& name) { return *sha
 
 std::shared_ptr<const sys::Json> ZQVCacheBase::sharedCacheWithFileName(const std::string& name) {
   const std::shared_ptr<const sys::Json> empty(std::shared_ptr<const sys::Json>(), &emptyObject());
-  if (!cacheDirectoryExist()) return empty;
-  const fs::path path = filePathWithFileName(name);
-  // A file that is missing, unreadable or damaged is reset to an empty entry.
-  if (auto text = readCacheFile(path)) {
-    std::shared_ptr<const sys::Json> file = parsedFiles().parse(path.string(), std::move(*text));
+  const fs::path folder = cachePath();
+  const std::string path = fileIn(folder, name);
+  // A file that is missing, unreadable or damaged is reset to an empty entry (in a folder made
+  // when missing; without one, nothing is written).
+  auto text = readCacheFile(path);
+  if (!text && !folderReady(folder)) return empty;
+  if (text) {
+    std::shared_ptr<const sys::Json> file = parsedFiles().parse(path, std::move(*text));
     if (file->is_object()) {
       auto it = file->find(key());
       // The entry lives as long as the file's value it belongs to.
@@ -141,8 +157,9 @@ bool ZQVCacheBase::writeCacheWithURL(const std::string& url, const std::optional
 }
 
 bool ZQVCacheBase::writeCacheWithFileName(const std::string& name, const sys::Json& obj) {
-  if (!cacheDirectoryExist()) return false;
-  return writeEntry(filePathWithFileName(name), obj);
+  const fs::path folder = cachePath();
+  if (!folderReady(folder)) return false;
+  return writeEntry(fileIn(folder, name), obj);
 }
 
 bool ZQVCacheBase::writeCacheWithOutOfTimeKey(const std::string& freshnessKey) {
