@@ -99,7 +99,13 @@ std::string ZQVCacheBase::stringFromDic(const sys::Json& dictionary) {
 }
 
 sys::Json ZQVCacheBase::dicFromString(const sys::Json& value) {
-  sys::Json parsed = sys::Json::parse(sys::describe(value), nullptr, false);
+  const std::string text = sys::describe(value);
+  // Only a text that opens with "{" (after a byte-order mark and blanks, which the parser skips)
+  // can hold an object: the rest need no parser.
+  const std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  const auto first = text.find_first_not_of(" \t\r\n", start);
+  if (first == std::string::npos || text[first] != '{') return sys::Json::object();
+  sys::Json parsed = sys::Json::parse(text, nullptr, false);
   return parsed.is_object() ? parsed : sys::Json::object();
 }
 
