@@ -12,6 +12,7 @@
 // welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
 // page), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads:
 // the main screen, or the page that asks for a child's class). Then it exits.
+#include <QFontDatabase>
 #include <QImage>
 
 #include <chrono>
@@ -59,6 +60,7 @@
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 #include "ui/AlertView.h"
+#include "sys/Text.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
@@ -362,8 +364,16 @@ int main(int argc, char** argv) {
     ZQVUserInformation::userInformationSucceed(*reply);
   }
 
+  // The font catalogue (the font configuration and every installed face) and the digest library
+  // take a good share of start-up and need nothing of the app: they load beside the launch, which
+  // meanwhile decodes the start page's picture. Both are guarded for use from any thread.
+  std::thread warmUp([] {
+    QFontDatabase::families();
+    sys::md5Hex("");
+  });
   auto delegate = std::make_shared<ZQVAppDelegate>();
   ui::Application::shared()->launch(delegate);
+  warmUp.join();
 
   if (firstFrame || idleAfter >= 0) {
     if (idleAfter > 0) runFor(idleAfter);

@@ -1,17 +1,24 @@
 #include "server/BMNetWorkBase.h"
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <unordered_map>
+#include <utility>
 
 #include "foundation/ValueText.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "net/HttpErrors.h"
 #include "net/HttpOperation.h"
 #include "net/Reachability.h"
+#include "server/ParsedJsonMemo.h"
 #include "server/ServerHooks.h"
 #include "server/ServerSettings.h"
 #include "server/WQUserDataManager.h"
 #include "server/ZQVCache.h"
+#include "server/ZQVCacheBase.h"
 #include "sys/Json.h"
 #include "sys/JsonText.h"
 #include "sys/MainLoop.h"
@@ -39,38 +46,96 @@ bool present(const sys::Json& reply, const char* key) {
 
 enum class Verdict { Success, LogOut, Refused };
 
+const sys::Json& nullJson() {
+  static const sys::Json null;
+  return null;
+}
+
 struct ParsedReply {
-  sys::Json reply;  // null when the body was no JSON object
+  std::shared_ptr<const sys::Json> reply;  // never null; a JSON null when the body was no JSON object
   Verdict verdict = Verdict::Refused;
   sys::Error error{BMNetWorkBase::kErrorDomain, 0, {}};
 };
 
-// Reads a reply body. A refusal's error holds "ZQVMsg" and, when `withResult`, "ZQVResult"; the
-// list ends at its first missing value.
-ParsedReply parseReply(const std::string& body, bool withResult) {
+// The replies last parsed per cached request: an unchanged reply, byte for byte, is not parsed again.
+ParsedJsonMemo& parsedReplies() {
+  static ParsedJsonMemo memo(64, 4 << 20);
+  return memo;
+}
+
+// Reads a reply body, through the memo under `memoKey` when one is given. A refusal's error holds
+// "ZQVMsg" and, when `withResult`, "ZQVResult"; the list ends at its first missing value.
+ParsedReply parseReply(const std::string& body, bool withResult, const std::string* memoKey = nullptr) {
   ParsedReply parsed;
-  sys::Json reply = sys::parseJsonText(body);
-  if (reply.is_discarded() || !reply.is_object()) return parsed;
+  std::shared_ptr<const sys::Json> reply = memoKey ? parsedReplies().parse(*memoKey, body)
+                                                   : std::make_shared<const sys::Json>(sys::parseJsonText(body));
+  if (reply->is_discarded() || !reply->is_object()) {
+    parsed.reply = {std::shared_ptr<const sys::Json>(), &nullJson()};
+    return parsed;
+  }
   parsed.reply = std::move(reply);
-  const long long result = resultOf(parsed.reply);
+  const sys::Json& value = *parsed.reply;
+  const long long result = resultOf(value);
   if (result == 2) {
     parsed.verdict = Verdict::LogOut;
   } else if (result == 1) {
     parsed.verdict = Verdict::Success;
-  } else if (present(parsed.reply, "msg")) {
-    parsed.error.userInfo["ZQVMsg"] = sys::describe(parsed.reply["msg"]);
-    if (withResult && present(parsed.reply, "result")) parsed.error.userInfo["ZQVResult"] = sys::describe(parsed.reply["result"]);
+  } else if (present(value, "msg")) {
+    parsed.error.userInfo["ZQVMsg"] = sys::describe(value["msg"]);
+    if (withResult && present(value, "result")) parsed.error.userInfo["ZQVResult"] = sys::describe(value["result"]);
   }
   return parsed;
 }
 
+// True when `reply` without its "sessionKey" equals `cached` (what storing it would write), found
+// without copying the reply.
+bool sameWithoutSessionKey(const sys::Json& reply, const sys::Json& cached) {
+  if (!reply.is_object() || !cached.is_object()) return false;
+  const auto& fresh = reply.get_ref<const sys::Json::object_t&>();
+  const auto& stored = cached.get_ref<const sys::Json::object_t&>();
+  auto next = stored.begin();
+  for (const auto& [name, value] : fresh) {
+    if (name == "sessionKey") continue;
+    if (next == stored.end() || next->first != name || next->second != value) return false;
+    ++next;
+  }
+  return next == stored.end();
+}
+
+// Per request key, the last reply found equal to the stored one. The memos hand out one shared
+// value per text, so the same two values again (the same bytes on both sides) are equal again
+// without walking them.
+class KnownEqualReplies {
+ public:
+  bool same(const std::string& key, const std::shared_ptr<const sys::Json>& reply,
+            const std::shared_ptr<const sys::Json>& cached) {
+    std::lock_guard lock(mutex_);
+    auto it = pairs_.find(key);
+    if (it != pairs_.end() && it->second.first.lock() == reply && it->second.second.lock() == cached) return true;
+    if (!sameWithoutSessionKey(*reply, *cached)) return false;
+    if (pairs_.size() >= 64) pairs_.clear();
+    pairs_[key] = {reply, cached};
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::pair<std::weak_ptr<const sys::Json>, std::weak_ptr<const sys::Json>>> pairs_;
+};
+
+KnownEqualReplies& knownEqualReplies() {
+  static KnownEqualReplies known;
+  return known;
+}
+
 // Stores a fresh reply of a cached request; an unchanged one only has its stamp renewed.
-void storeReply(const std::string& path, const sys::Json& params, const sys::Json& reply, const sys::Json& cached) {
+void storeReply(const std::string& path, const sys::Json& params, const ZQVCache::Keys& keys,
+                const std::shared_ptr<const sys::Json>& reply, const std::shared_ptr<const sys::Json>& cached) {
   const sys::Json* body = params.is_null() ? nullptr : &params;
-  if (!cached.is_null() && ZQVCache::removeSessionKeyWithCache(reply) == cached) {
-    ZQVCache::updateCacheOutOfTimeWithPath(path, body);
+  if (cached && knownEqualReplies().same(keys.request, reply, cached)) {
+    ZQVCacheBase::writeCacheWithOutOfTimeKey(keys.freshness);
   } else {
-    ZQVCache::writeCacheWithPath(path, body, reply);
+    ZQVCache::writeCacheWithPath(path, body, *reply);
   }
 }
 
@@ -85,7 +150,7 @@ bool deliver(const ParsedReply& parsed, const BMNetWorkBase::Success& success, c
       logOut();
       return false;
     case Verdict::Success:
-      if (success) success(parsed.reply);
+      if (success) success(*parsed.reply);
       return true;
     case Verdict::Refused:
       refused();
@@ -168,25 +233,27 @@ BMNetWorkBase::Operation BMNetWorkBase::operationAction(Success success, Failure
                                                         const std::string& path, const sys::Json& params,
                                                         bool useCache, double outOfTime, bool onlyReadCache) {
   const sys::Json* body = params.is_null() ? nullptr : &params;
-  sys::Json cached;
+  std::shared_ptr<const sys::Json> cached;  // shared by the closures below, never copied
   if (useCache) {
-    if (auto stored = ZQVCache::loadCacheWithPath(path, body)) {
-      cached = std::move(*stored);
-      if (cache) cache(cached);
+    if ((cached = ZQVCache::sharedCacheWithPath(path, body))) {
+      if (cache) cache(*cached);
       if (onlyReadCache || ZQVCache::cacheOutofTimeWithPath(path, body, outOfTime)) return nullptr;
     }
   }
 
   auto op = apiPost(path, params);
-  op->onCompletion = [success, error, path, params, useCache, cached](const net::HttpResponse& response) {
-    const ParsedReply parsed = parseReply(response.body, true);
+  op->onCompletion = [success, error, path, params, cached, useCache](const net::HttpResponse& response) {
+    // The keys of whoever is signed in when the reply comes, as the reply is stored under them.
+    std::optional<ZQVCache::Keys> keys;
+    if (useCache) keys = ZQVCache::keysFor(path, params.is_null() ? nullptr : &params);
+    const ParsedReply parsed = parseReply(response.body, true, keys ? &keys->request : nullptr);
     const bool succeeded = deliver(parsed, success, [&] {
-      if (error) error(parsed.reply, parsed.error);
+      if (error) error(*parsed.reply, parsed.error);
     });
-    if (succeeded && useCache) storeReply(path, params, parsed.reply, cached);
+    if (succeeded && keys) storeReply(path, params, *keys, parsed.reply, cached);
   };
   op->onError = [error, cached](const sys::Error& failure) {
-    if (error) error(cached, failure);
+    if (error) error(cached ? *cached : nullJson(), failure);
   };
   enqueue(op);
   return op;

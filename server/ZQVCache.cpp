@@ -32,15 +32,41 @@ bool holdsNull(const sys::Json& value) {
 
 }  // namespace zqv_cache_detail
 
+namespace zqv_cache_detail {
+
+// The user is part of both keys, so one account never sees another's cached replies or stamps.
+std::string requestKeyOf(const std::string& host, const std::string& path, const std::string& who,
+                         const std::optional<std::string>& bodyText) {
+  return ZQVCacheBase::fileNameWithURL(host + path + "#" + who, bodyText);
+}
+
+std::string freshnessKeyOf(const std::string& host, const std::string& path, const std::string& who,
+                           const std::optional<std::string>& bodyText) {
+  return ZQVCacheBase::md5FromString(host + path + who + bodyText.value_or(""));
+}
+
+std::optional<std::string> bodyTextOf(const sys::Json* body) {
+  return body ? std::optional(ZQVCacheBase::stringFromDic(*body)) : std::nullopt;
+}
+
+}  // namespace zqv_cache_detail
+
 std::string ZQVCache::requestKey(const std::string& path, const sys::Json* body) {
-  // The user is part of the key, so one account never sees another's cached replies.
-  const std::string url = ServerSettings::currentApiHost() + path + "#" + user();
-  return ZQVCacheBase::fileNameWithURL(url, body ? std::optional(ZQVCacheBase::stringFromDic(*body)) : std::nullopt);
+  using namespace zqv_cache_detail;
+  return requestKeyOf(ServerSettings::currentApiHost(), path, user(), bodyTextOf(body));
 }
 
 std::string ZQVCache::freshnessKey(const std::string& path, const sys::Json* body) {
-  return ZQVCacheBase::md5FromString(ServerSettings::currentApiHost() + path + user() +
-                                     (body ? ZQVCacheBase::stringFromDic(*body) : ""));
+  using namespace zqv_cache_detail;
+  return freshnessKeyOf(ServerSettings::currentApiHost(), path, user(), bodyTextOf(body));
+}
+
+ZQVCache::Keys ZQVCache::keysFor(const std::string& path, const sys::Json* body) {
+  using namespace zqv_cache_detail;
+  const std::string host = ServerSettings::currentApiHost();
+  const std::string who = user();
+  const auto text = bodyTextOf(body);
+  return {requestKeyOf(host, path, who, text), freshnessKeyOf(host, path, who, text)};
 }
 
 bool ZQVCache::shouldSaveCacheWithBody(const sys::Json* body) {
@@ -56,11 +82,16 @@ bool ZQVCache::shouldSaveCacheWithBody(const sys::Json* body) {
 }
 
 std::optional<sys::Json> ZQVCache::loadCacheWithPath(const std::string& path, const sys::Json* body) {
-  if (!shouldSaveCacheWithBody(body)) return std::nullopt;
-  sys::Json stored = ZQVCacheBase::cacheWithFileName(requestKey(path, body));
-  if (!stored.is_object() || stored.empty()) return std::nullopt;
-  auto result = stored.find("result");
-  if (result == stored.end() || integerValueOf(*result) != 1) return std::nullopt;
+  if (auto stored = sharedCacheWithPath(path, body)) return *stored;
+  return std::nullopt;
+}
+
+std::shared_ptr<const sys::Json> ZQVCache::sharedCacheWithPath(const std::string& path, const sys::Json* body) {
+  if (!shouldSaveCacheWithBody(body)) return nullptr;
+  auto stored = ZQVCacheBase::sharedCacheWithFileName(requestKey(path, body));
+  if (!stored->is_object() || stored->empty()) return nullptr;
+  auto result = stored->find("result");
+  if (result == stored->end() || integerValueOf(*result) != 1) return nullptr;
   return stored;
 }
 
@@ -74,9 +105,9 @@ bool ZQVCache::writeCacheWithPath(const std::string& path, const sys::Json* body
 
 bool ZQVCache::cacheOutofTimeWithPath(const std::string& path, const sys::Json* body, double outOfTime) {
   if (outOfTime <= 0) return false;
-  const sys::Json stamps = cacheOutOfTime();
-  auto stamp = stamps.find(freshnessKey(path, body));
-  if (stamp == stamps.end() || !stamp->is_string()) return false;
+  const auto stamps = ZQVCacheBase::sharedCacheWithFileName(ZQVCacheBase::fileNameWithCacheOutOfTime());
+  auto stamp = stamps->find(freshnessKey(path, body));
+  if (stamp == stamps->end() || !stamp->is_string()) return false;
   return ZQVCacheTime::isValidDataWithOutOfTime(outOfTime, stamp->get<std::string>());
 }
 

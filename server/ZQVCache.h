@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ class ZQVCache {
  public:
   // The stored reply of a request, when its body may be cached and the reply's "result" is 1.
   static std::optional<sys::Json> loadCacheWithPath(const std::string& path, const sys::Json* body);
+  // The same, shared rather than copied (null when nothing is served).
+  static std::shared_ptr<const sys::Json> sharedCacheWithPath(const std::string& path, const sys::Json* body);
   // Stores a reply (without "sessionKey") when the body may be cached, then renews its stamp. A
   // reply holding a JSON null is not stored: the file keeps its earlier reply and stamp.
   static bool writeCacheWithPath(const std::string& path, const sys::Json* body, const sys::Json& obj);
@@ -31,4 +34,10 @@ class ZQVCache {
   // The reply file's name and the stamp's key for a request of the signed-in user.
   static std::string requestKey(const std::string& path, const sys::Json* body);
   static std::string freshnessKey(const std::string& path, const sys::Json* body);
+  // Both at once: they share the body's text, the host and the user.
+  struct Keys {
+    std::string request;
+    std::string freshness;
+  };
+  static Keys keysFor(const std::string& path, const sys::Json* body);
 };

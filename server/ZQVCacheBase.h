@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ class ZQVCacheBase {
   static sys::Json cacheWithOutOfTime();
   // The "cache" entry of the file; an empty object (and the file reset to it) when missing or damaged.
   static sys::Json cacheWithFileName(const std::string& name);
+  // The same, shared rather than copied: a file read again with the bytes it had before is not
+  // parsed again. Never null.
+  static std::shared_ptr<const sys::Json> sharedCacheWithFileName(const std::string& name);
   static bool writeCacheWithURL(const std::string& url, const std::optional<std::string>& args, const sys::Json& obj);
   static bool writeCacheWithFileName(const std::string& name, const sys::Json& obj);
   // Stamps the freshness key with now.

@@ -57,8 +57,10 @@ std::string gAddressCopy;
 std::filesystem::path gAddressStore;
 
 void forgetCopyOfAnotherStore() {
-  if (gAddressStore != store().filePath()) {
-    gAddressStore = store().filePath();
+  // Compared as text: comparing paths takes both apart, on every request.
+  std::filesystem::path current = store().filePath();
+  if (gAddressStore.native() != current.native()) {
+    gAddressStore = std::move(current);
     gAddressCopy.clear();
   }
 }

@@ -88,6 +88,20 @@ int main(int argc, char** argv) {
   bench::ratio("cached request vs bare engine post (10 requests, 10 KB reply, 20 ms service)", cached("/05/2", 10),
                plainPost("/05/2", 10), 1.5);
 
+  // Not a target: the worst case for the cached road, a reply that differs every time, so each one
+  // is parsed and written to its file (the bare post receives the same replies).
+  int served = 0;
+  service.handle("/05/3", [&](const fake::Request&) {
+    sys::Json changed = reply;
+    changed["data"]["serial"] = ++served;
+    return fake::Reply::json(changed);
+  });
+  const double changing = bench::medianSeconds(cached("/05/3", kRequests), 5);
+  const double changingBare = bench::medianSeconds(plainPost("/05/3", kRequests), 5);
+  std::printf("cached request, a new reply every time (40 requests, 10 KB reply, loopback; no target): %.2fx "
+              "(candidate %.3f ms, baseline %.3f ms)\n",
+              changing / changingBare, changing * 1e3, changingBare * 1e3);
+
   const std::string key = ZQVCache::requestKey("/05/1", &params);
   const fs::path file = ZQVCacheBase::filePathWithFileName(key);
   std::printf("cached reply file: %ju bytes\n", static_cast<std::uintmax_t>(fs::file_size(file)));

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -38,25 +40,39 @@ bool sameName(const std::string& a, const std::string& b) {
          });
 }
 
-std::string trim(std::string s) {
+std::string trim(std::string_view s) {
   const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-  return s;
+  const auto first = std::find_if(s.begin(), s.end(), notSpace);
+  const auto last = std::find_if(s.rbegin(), std::make_reverse_iterator(first), notSpace).base();
+  return std::string(first, last);
 }
 
-std::string escape(CURL* easy, const std::string& text) {
-  char* out = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
-  std::string result = out ? out : "";
-  curl_free(out);
-  return result;
+// Appends `text` form-encoded as libcurl's escaping does it: every byte but the letters, the digits
+// and "-._~" becomes "%XX" (upper-case hex). Done here in one pass: a form body is encoded for every
+// request, and libcurl's own routine grows its result a byte at a time.
+void appendEscaped(std::string& out, const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out.reserve(out.size() + text.size() * 3);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '-' ||
+        byte == '.' || byte == '_' || byte == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
 }
 
-std::string encodeFields(CURL* easy, const HttpOperation::Fields& fields) {
+std::string encodeFields(const HttpOperation::Fields& fields) {
   std::string body;
   for (const auto& [name, value] : fields) {
     if (!body.empty()) body += '&';
-    body += escape(easy, name) + '=' + escape(easy, value);
+    appendEscaped(body, name);
+    body += '=';
+    appendEscaped(body, value);
   }
   return body;
 }
@@ -173,8 +189,8 @@ struct Transfer {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     t->touch();
-    const std::string line(data, n);
-    if (line.rfind("HTTP/", 0) == 0) {
+    const std::string_view line(data, n);
+    if (line.substr(0, 5) == "HTTP/") {
       t->response.headers.clear();  // a new answer (after a redirect or an interim one)
       return n;
     }
@@ -271,7 +287,7 @@ struct CurlWorker::State {
 
     std::string url = op.url();
     const bool isGet = op.method() == "GET" || op.method() == "HEAD";
-    if (isGet && !op.fields().empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + encodeFields(e, op.fields());
+    if (isGet && !op.fields().empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + encodeFields(op.fields());
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
 
     bool hasContentType = false, hasRange = false;
@@ -308,7 +324,7 @@ struct CurlWorker::State {
       curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
       if (op.method() != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
     } else if (!isGet) {
-      t.postBody = encodeFields(e, op.fields());
+      t.postBody = encodeFields(op.fields());
       if (!hasContentType) {
         t.headers = curl_slist_append(t.headers, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
       }

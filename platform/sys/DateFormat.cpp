@@ -86,10 +86,23 @@ icu::SimpleDateFormat* formatter(std::string_view pattern) {
 std::string formatDate(double secondsSince1970, std::string_view pattern) {
   icu::SimpleDateFormat* format = formatter(pattern);
   if (!format) return {};
+  const double milliseconds = std::floor(secondsSince1970 * 1000.0);
+  // The same instant, pattern and zone as the last call on this thread give the same text.
+  struct Last {
+    double milliseconds = std::nan("");
+    std::string pattern;
+    unsigned long zoneGeneration = 0;
+    std::string text;
+  };
+  thread_local Last last;
+  if (last.milliseconds == milliseconds && last.zoneGeneration == tZoneGeneration && last.pattern == pattern) {
+    return last.text;
+  }
   icu::UnicodeString out;
-  format->format(std::floor(secondsSince1970 * 1000.0), out);
+  format->format(milliseconds, out);
   std::string text;
   out.toUTF8String(text);
+  last = Last{milliseconds, std::string(pattern), tZoneGeneration, text};
   return text;
 }
 

@@ -12,10 +12,22 @@ std::mutex gSandboxMutex;
 fs::path gRoot;
 fs::path gBundle;
 
+// The folders under the root, made once at set-up: they are asked for on every file access.
+struct SandboxFolders {
+  fs::path container, documents, library, caches, tmp, system;
+};
+SandboxFolders gFolders;
+
 fs::path rootOrThrow() {
   std::lock_guard lock(gSandboxMutex);
   if (gRoot.empty()) throw std::logic_error("Sandbox::setUp() was not called");
   return gRoot;
+}
+
+fs::path folderOrThrow(fs::path SandboxFolders::*folder) {
+  std::lock_guard lock(gSandboxMutex);
+  if (gRoot.empty()) throw std::logic_error("Sandbox::setUp() was not called");
+  return gFolders.*folder;
 }
 
 void layOut(const fs::path& root) {
@@ -31,6 +43,12 @@ void Sandbox::setUp(const fs::path& root, const fs::path& bundle) {
   std::lock_guard lock(gSandboxMutex);
   gRoot = fs::absolute(root);
   gBundle = bundle.empty() ? fs::path() : fs::absolute(bundle);
+  gFolders.container = gRoot / "Container";
+  gFolders.documents = gFolders.container / "Documents";
+  gFolders.library = gFolders.container / "Library";
+  gFolders.caches = gFolders.library / "Caches";
+  gFolders.tmp = gFolders.container / "tmp";
+  gFolders.system = gRoot / "System";
 }
 
 bool Sandbox::isSetUp() {
@@ -39,12 +57,12 @@ bool Sandbox::isSetUp() {
 }
 
 fs::path Sandbox::root() { return rootOrThrow(); }
-fs::path Sandbox::container() { return rootOrThrow() / "Container"; }
-fs::path Sandbox::documents() { return container() / "Documents"; }
-fs::path Sandbox::library() { return container() / "Library"; }
-fs::path Sandbox::caches() { return library() / "Caches"; }
-fs::path Sandbox::tmp() { return container() / "tmp"; }
-fs::path Sandbox::system() { return rootOrThrow() / "System"; }
+fs::path Sandbox::container() { return folderOrThrow(&SandboxFolders::container); }
+fs::path Sandbox::documents() { return folderOrThrow(&SandboxFolders::documents); }
+fs::path Sandbox::library() { return folderOrThrow(&SandboxFolders::library); }
+fs::path Sandbox::caches() { return folderOrThrow(&SandboxFolders::caches); }
+fs::path Sandbox::tmp() { return folderOrThrow(&SandboxFolders::tmp); }
+fs::path Sandbox::system() { return folderOrThrow(&SandboxFolders::system); }
 
 fs::path Sandbox::bundle() {
   std::lock_guard lock(gSandboxMutex);

@@ -50,8 +50,9 @@ std::string encode(const Json& values) {
   return file.dump(1, '\t', false, Json::error_handler_t::replace);
 }
 
-fs::path standardPath() {
-  return Sandbox::library() / "Preferences" / (Device::appInfo().bundleIdentifier + ".json");
+// As text: it is asked for on every use of the standard store, and paths are costly to join.
+std::string standardPath() {
+  return Sandbox::library().native() + "/Preferences/" + Device::appInfo().bundleIdentifier + ".json";
 }
 
 }  // namespace
@@ -120,13 +121,13 @@ UserDefaults::~UserDefaults() { d_->save(); }
 
 UserDefaults& UserDefaults::standard() {
   static std::mutex mutex;
-  static fs::path openPath;
+  static std::string openPath;
   static UserDefaults* store = new UserDefaults();  // never destroyed: queues may still save
-  const fs::path path = standardPath();
+  std::string path = standardPath();
   std::lock_guard lock(mutex);
   if (path != openPath) {
-    store->d_->open(path);
-    openPath = path;
+    store->d_->open(fs::path(path));
+    openPath = std::move(path);
   }
   return *store;
 }

@@ -51,6 +51,7 @@ TEST_F(HttpEngineTest, FormFieldsArriveExactlyAsSent) {
   for (const auto& [name, value] : values) params[name] = value;
   auto op = apiPost("/forms/1", params);
   for (const auto& [name, value] : values) op->addField(name, value);
+  op->addField("every byte", sampleBytes(256));  // every byte value is escaped or kept as it must be
   service.reply("/forms/1", {{"result", 1}, {"msg", ""}});
 
   const auto outcome = run(op);
@@ -60,6 +61,7 @@ TEST_F(HttpEngineTest, FormFieldsArriveExactlyAsSent) {
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
   for (const auto& [name, value] : values) EXPECT_EQ(logged[0].field(name), value) << name;
+  EXPECT_EQ(logged[0].field("every byte"), sampleBytes(256));
   // The envelope was sent without backslashes, as the app sends it; the service still reads it.
   EXPECT_EQ(logged[0].params["quotes"], "say \"hi\" and 'bye'");
   EXPECT_EQ(logged[0].params["cjk"], "你好，世界：家长");

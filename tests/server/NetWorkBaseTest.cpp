@@ -12,6 +12,7 @@
 #include "server/WQUserDataManager.h"
 #include "server/WebServerURLRequest.h"
 #include "server/ZQVCache.h"
+#include "server/ZQVCacheBase.h"
 #include "server/ZQVDownLoadEngine.h"
 #include "server/ZQVDownLoadFile.h"
 #include "server/ZQVUserDefaults.h"
@@ -231,6 +232,43 @@ TEST_F(NetWorkBase, CachedReplyComesFirstThenTheFreshOne) {
   EXPECT_EQ(calls.cached[0]["data"], "v1");
   EXPECT_EQ(calls.replies[0]["data"], "v2");
   EXPECT_EQ(ZQVCache::loadCacheWithPath("/05/1", nullptr)->at("data"), "v2");
+}
+
+// Replies read again with the same bytes are not parsed again; that must never hide a change,
+// whichever side changes: the service's reply, the stored file, or only the session key.
+TEST_F(NetWorkBase, RepeatedRepliesStillFollowEveryChange) {
+  const Json v1{{"result", 1}, {"data", {{"list", {1, 2}}}}};
+  const Json v2{{"result", 1}, {"data", {{"list", {1, 3}}}}};
+  const auto stored = [] { return ZQVCache::loadCacheWithPath("/05/1", nullptr); };
+  const fs::path replyFile = ZQVCacheBase::filePathWithFileName(ZQVCache::requestKey("/05/1", nullptr));
+
+  service.reply("/05/1", v1);
+  send("/05/1", nullptr, true);
+  send("/05/1", nullptr, true);  // the same bytes again
+  EXPECT_EQ(stored(), v1);
+  EXPECT_EQ(calls.replies.back(), v1);
+
+  service.reply("/05/1", v2);  // the service changes its mind
+  send("/05/1", nullptr, true);
+  EXPECT_EQ(calls.cached.back(), v1);
+  EXPECT_EQ(calls.replies.back(), v2);
+  EXPECT_EQ(stored(), v2);
+
+  // The file changes behind the road, to another reply of the very same length.
+  Json handMade = v2;
+  handMade["data"]["list"][1] = 4;
+  std::ofstream(replyFile, std::ios::binary | std::ios::trunc) << Json{{"cache", handMade}}.dump();
+  send("/05/1", nullptr, true);
+  EXPECT_EQ(calls.cached.back(), handMade);
+  EXPECT_EQ(stored(), v2) << "the service's reply differs from the file's, so it is stored";
+
+  Json withKey = v2;  // only the session key differs: the stored reply stays, its stamp is renewed
+  withKey["sessionKey"] = "k";
+  service.reply("/05/1", withKey);
+  env.advance(30);
+  send("/05/1", nullptr, true);
+  EXPECT_EQ(stored(), v2);
+  EXPECT_EQ(ZQVCache::cacheOutOfTime().at(ZQVCache::freshnessKey("/05/1", nullptr)), "2026-03-02 08:00:30");
 }
 
 TEST_F(NetWorkBase, OnlyReadCache) {

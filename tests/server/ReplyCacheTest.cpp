@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "ServerFixture.h"
 #include "server/ZQVCache.h"
 #include "server/ZQVCacheBase.h"
@@ -140,10 +142,50 @@ TEST_F(ReplyCache, StampsAndTheirReading) {
 }
 
 TEST_F(ReplyCache, ArgumentTextLosesItsSessionKeyPiece) {
-  EXPECT_EQ(ZQVCacheBase::getArgsWithPostData("a=1&sessionKey=x&b=2&sessionKey=y"), "a=1&b=2&sessionKey=y");
-  EXPECT_EQ(ZQVCacheBase::getArgsWithPostData("a=1"), "a=1");
-  EXPECT_EQ(ZQVCacheBase::dicFromString(Json(R"({"a":1})")), (Json{{"a", 1}}));
-  EXPECT_EQ(ZQVCacheBase::dicFromString(Json("[1]")), Json::object());
+  const std::pair<const char*, const char*> cases[] = {
+      {"a=1&sessionKey=x&b=2&sessionKey=y", "a=1&b=2&sessionKey=y"},
+      {"a=1", "a=1"},
+      {"", ""},
+      {"sessionKey", ""},
+      {"sessionKey=1&", ""},
+      {"sessionKey=1&b=2", "b=2"},
+      {"a&sessionKey", "a"},
+      {"a&", "a&"},
+      {"&&", "&&"},
+      {"a&&sessionKeyX=1&b", "a&&b"},
+      {"sessionKe=1&b", "sessionKe=1&b"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ZQVCacheBase::getArgsWithPostData(text), expected) << text;
+
+  const std::pair<Json, Json> dictionaries[] = {
+      {Json(R"({"a":1})"), Json{{"a", 1}}},
+      {Json(" \n\t{\"a\":1}"), Json{{"a", 1}}},
+      {Json("\xEF\xBB\xBF{\"a\":1}"), Json{{"a", 1}}},
+      {Json("[1]"), Json::object()},
+      {Json("c1"), Json::object()},
+      {Json(""), Json::object()},
+      {Json("{broken"), Json::object()},
+  };
+  for (const auto& [value, expected] : dictionaries) EXPECT_EQ(ZQVCacheBase::dicFromString(value), expected) << value;
+}
+
+// Renewing a stamp the file already holds leaves the file alone; a later one is written.
+TEST_F(ReplyCache, StampRenewalWritesOnlyWhatChanges) {
+  const fs::path stamps = ZQVCacheBase::filePathWithFileName(ZQVCacheBase::fileNameWithCacheOutOfTime());
+  ZQVCache::updateCacheOutOfTimeWithPath("/05/1", nullptr);
+  const auto inode = [&] {
+    struct stat info {};
+    return ::stat(stamps.c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  const auto first = inode();
+  ZQVCache::updateCacheOutOfTimeWithPath("/05/1", nullptr);
+  EXPECT_EQ(inode(), first) << "the same stamp again: not rewritten";
+  env.advance(5);
+  ZQVCache::updateCacheOutOfTimeWithPath("/05/1", nullptr);
+  EXPECT_EQ(ZQVCache::cacheOutOfTime().at(ZQVCache::freshnessKey("/05/1", nullptr)), "2026-03-02 08:00:05");
+  std::ofstream(stamps, std::ios::trunc) << "{\"cache\": {tru";  // damaged: the stamp is written anew
+  ZQVCache::updateCacheOutOfTimeWithPath("/05/1", nullptr);
+  EXPECT_EQ(ZQVCache::cacheOutOfTime().at(ZQVCache::freshnessKey("/05/1", nullptr)), "2026-03-02 08:00:05");
 }
 
 TEST_F(ReplyCache, ClearingKeepsTheDatabases) {
