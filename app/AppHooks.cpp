@@ -17,6 +17,7 @@
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/ClassesHooks.h"
 #include "contacts/BMLoadPhone.h"
+#include "contacts/ZQVCommunicationViewController.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatManager.h"
@@ -146,6 +147,9 @@ void registerNoticesHooks() {
     auto social = std::make_shared<ZQVSocial>();
     social->showShareList(text, title, url, screen);
     return social;
+  };
+  hooks.makeAddressBook = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVCommunicationViewController>();
   };
   setNoticesHooks(std::move(hooks));
   // The activity page and the help article take a share's result.

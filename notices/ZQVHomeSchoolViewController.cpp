@@ -89,7 +89,9 @@ void ZQVHomeSchoolViewController::viewWillAppear(bool animated) {
     messageViewCtrl_->listWillAppear(animated);
     messageViewCtrl_->setParentNav(navigationController());
   }
-  ZQVSettingTableViewController::showSettingTableViewController();
+  // The pop of a sign-in change shows this screen again without the tab having been left; a drawer
+  // that the sign-out is closing must not come back then.
+  if (!poppingForSignIn_) ZQVSettingTableViewController::showSettingTableViewController();
   reLoadMessageViewCtrl();
 }
 
@@ -228,7 +230,11 @@ void ZQVHomeSchoolViewController::reLoadMessageViewCtrl() {
   loginView();
   if (!isReLogin_) return;
   isReLogin_ = false;
-  if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(false);
+  if (auto navigation = navigationController()) {
+    poppingForSignIn_ = true;
+    navigation->popToRootViewControllerAnimated(false);
+    poppingForSignIn_ = false;
+  }
   auto list = messageViewCtrl_ ? messageViewCtrl_->listView() : nullptr;
   if (list) list->setHidden(true);
   if (signedIn()) {

@@ -54,6 +54,7 @@ class ZQVHomeSchoolViewController : public BaseViewController, public ZQVHomeSch
   bool tabSelected();
   void dropMenu();
   bool isReLogin_ = false;
+  bool poppingForSignIn_ = false;
   std::shared_ptr<ZQVPromptLoginView> promptLoginView_;
   std::shared_ptr<ZQVHomeSchoolUpDownView> upDownView_;
   std::shared_ptr<ZQVHomeSchoolChatList> messageViewCtrl_;

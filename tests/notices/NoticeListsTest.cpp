@@ -104,6 +104,16 @@ TEST_F(NoticeLists, TabsFollowTheChildrensClasses) {
     EXPECT_DOUBLE_EQ(pager->contentSize().width, 375 * c.pages) << c.name;
     EXPECT_DOUBLE_EQ(pager->frame().y(), c.tabs.empty() ? 0 : 44) << c.name;
     EXPECT_DOUBLE_EQ(list->tableview()->frame().height(), c.tabs.empty() ? 667 - 64 : 667 - 108) << c.name;
+    // A swipe to the last page narrows the list to the last class.
+    pager->setContentOffset({375 * (c.pages - 1), 0}, false);
+    list->scrollViewDidEndDecelerating(*pager);
+    if (c.pages > 1) {
+      ASSERT_TRUE(list->classModel()) << c.name;
+      EXPECT_EQ(list->classModel(), list->classArr().back()) << c.name;
+      EXPECT_DOUBLE_EQ(list->tableview()->frame().x(), 375 * (c.pages - 1)) << c.name;
+    } else {
+      EXPECT_FALSE(list->classModel()) << c.name;
+    }
   }
 }
 
