@@ -4,9 +4,13 @@
 #include <set>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVNODataErrView.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/screens/ZQVContactCardViewController.h"
 #include "notices/ZQVNoificationReceiveTableViewCell.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/ZQVNotificationModel.h"
@@ -273,4 +277,27 @@ ui::TableViewCellPtr ZQVNotificationListViewController::tableViewCellForRowAtInd
   return cell;
 }
 
-void ZQVNotificationListViewController::openSenderCard(const std::string&) {}
+void ZQVNotificationListViewController::openSenderCard(const std::string& userId) {
+  std::weak_ptr<ZQVNotificationListViewController> weak = self<ZQVNotificationListViewController>();
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchSimpleInfoWithUserID(
+      userId, [weak](const std::shared_ptr<ZQVUserInfoModel>& user, const std::optional<sys::Error>& error) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        if (error || !user) {
+          screen->showErr(error ? &*error : nullptr, kNetworkError);
+          return;
+        }
+        auto person = std::make_shared<ZQVChatPersonModel>();
+        person->userId = user->userId.value_or("");
+        person->avatar = user->avatar.value_or("");
+        person->userType = user->userType.value_or("");
+        person->isImUser = user->isImUser.value_or("");
+        person->sex = user->sex.value_or("");
+        person->mobile = user->mobile.value_or("");
+        person->status = user->status;
+        person->realName = user->realName.value_or("");
+        if (auto navigation = screen->navigationController()) {
+          navigation->pushViewController(ZQVContactCardViewController::initWithZQVChatPersonModel(person), true);
+        }
+      });
+}

@@ -26,6 +26,7 @@ class ZQVNotificationListViewController : public BaseTableViewController, public
   using Notices = std::vector<std::shared_ptr<ZQVNotificationModel>>;
   using Classes = std::vector<std::shared_ptr<ZQVClassInfoModel>>;
   static constexpr const char* kEmptyTitle = "这里什么都没有...";
+  static constexpr const char* kNetworkError = "网络异常稍后重试";
 
   // What sets the two lists apart.
   struct Kind {

@@ -7,6 +7,8 @@
 #include "accounts/ZQVUserInformation.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVNODataErrView.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/screens/ZQVContactCardViewController.h"
 #include "notices/ZQVNoificationReceiveTableViewCell.h"
 #include "notices/ZQVNotificationListViewController.h"
 #include "notices/ZQVNotificationReceiveDB.h"
@@ -240,4 +242,45 @@ TEST_F(NoticeLists, TappingOnesOwnAvatarOpensNothing) {
   env.advance(1.0);
   EXPECT_EQ(navigation->topViewController(), list);
   EXPECT_TRUE(service.requestsTo("/04/1").empty());
+}
+
+TEST_F(NoticeLists, ASendersAvatarOpensTheirCardOrSaysWhyNot) {
+  struct Case {
+    const char* name;
+    fake::Reply reply;
+    std::string shown;  // empty: the card opens
+  } const cases[] = {
+      {"the sender's record", fake::Reply::result(1, "", Json{{"userId", "10001"}, {"realName", "张明"},
+                                                               {"userType", "T"}, {"isImUser", "1"}, {"mobile", "13900000000"}}),
+       ""},
+      {"the service refuses", fake::Reply::result(0, "查无此人"), "查无此人"},
+      {"no answer", fake::Reply::withStatus(500), List::kNetworkError},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    // A sender of their own each round: a fetched record is kept and not asked for again.
+    const std::string sender = std::to_string(10001 + round++);
+    service.reply("/04/1", c.reply);
+    classNotice(std::to_string(round), "1", 0, "12", sender);
+    auto list = std::make_shared<List>();
+    auto navigation = open(list);
+    auto cell = std::dynamic_pointer_cast<ZQVNoificationReceiveTableViewCell>(
+        list->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(static_cast<int>(list->dataSource().size()) - 1, 0)));
+    ASSERT_TRUE(cell) << c.name;
+    const auto asked = service.requestsTo("/04/1").size();
+    cell->avatarClick();
+    env.runUntilIdle();
+    env.advance(1.0);
+    EXPECT_EQ(service.requestsTo("/04/1").size(), asked + 1) << c.name;
+    auto card = std::dynamic_pointer_cast<ZQVContactCardViewController>(navigation->topViewController());
+    if (c.shown.empty()) {
+      ASSERT_TRUE(card) << c.name;
+      EXPECT_EQ(card->person()->realName, "张明") << c.name;
+      EXPECT_EQ(card->person()->isImUser, "1") << c.name;
+      EXPECT_TRUE(env.findByText("张明")) << c.name;
+    } else {
+      EXPECT_FALSE(card) << c.name;
+      EXPECT_TRUE(env.findByText(c.shown)) << c.name;
+    }
+  }
 }
