@@ -24,6 +24,7 @@
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/ClassesHooks.h"
 #include "contacts/BMLoadPhone.h"
+#include "contacts/ZQVCommunicationViewController.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatManager.h"
@@ -184,6 +185,9 @@ void registerNoticesHooks() {
   };
   hooks.reloadGroupList = [](const std::shared_ptr<ui::ViewController>& screen) {
     if (auto list = std::dynamic_pointer_cast<ZQVGroupListViewController>(screen)) list->reloadDataSource();
+  };
+  hooks.makeAddressBook = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVCommunicationViewController>();
   };
   setNoticesHooks(std::move(hooks));
   // The activity page and the help article take a share's result.

@@ -11,7 +11,9 @@
 // start.png (the start page) and root.png (the screen after the root switch). With --walk and the
 // welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
 // page), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads:
-// the main screen, or the page that asks for a child's class). Then it exits.
+// the main screen, or the page that asks for a child's class). Then it exits. Signed in (--sign-in)
+// it goes on through the homework tab and the notices: home-school.png, class-notices.png,
+// system-notices.png, notice-detail.png, activities.png and activity-page.png.
 #include <QFontDatabase>
 #include <QImage>
 
@@ -38,6 +40,10 @@
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
+#include "notices/ZQVActivityNotificationListViewController.h"
+#include "notices/ZQVNotificationListViewController.h"
+#include "notices/ZQVNotificationModel.h"
+#include "notices/ZQVSysInNotificationViewController.h"
 #include "homework/ZQVLearningGardenViewController.h"
 #include "notices/NoticesHooks.h"
 #include "homework/screens/ZQVHistoryHomeworkViewController.h"
@@ -285,6 +291,49 @@ bool groupsWalk(const fs::path& screenshots) {
   return true;
 }
 
+// A returning parent's notices: the home-school tab, the class and system lists, a system notice's
+// details, the activities and an activity's page. The lists are opened directly from the tab.
+bool noticesWalk(const fs::path& screenshots) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  if (!tabBar) return true;
+  tabBar->selectHomeSchoolViewCtrl();
+  runFor(1.0);
+  if (!shoot(screenshots / "home-school.png")) return false;
+  auto navigation = tabBar->navigationController();
+  if (!navigation) return true;
+  auto open = [&](const std::shared_ptr<ui::ViewController>& screen, const char* picture) {
+    navigation->pushViewController(screen, false);
+    runFor(1.5);
+    return shoot(screenshots / picture);
+  };
+  auto classes = std::make_shared<ZQVNotificationListViewController>();
+  classes->setBackTitle("vavo");
+  if (!open(classes, "class-notices.png")) return false;
+  navigation->popToViewController(tabBar, false);
+  auto system = std::make_shared<ZQVSysInNotificationViewController>();
+  system->setBackTitle("vavo");
+  if (!open(system, "system-notices.png")) return false;
+  const auto& notices = *system->dataSource();
+  for (std::size_t i = notices.size(); i-- > 0;) {
+    if (notices[i]->imageUrl.empty()) continue;
+    system->tableViewDidSelectRowAtIndexPath(*system->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+    runFor(1.5);
+    if (!shoot(screenshots / "notice-detail.png")) return false;
+    break;
+  }
+  navigation->popToViewController(tabBar, false);
+  auto activities = std::make_shared<ZQVActivityNotificationListViewController>();
+  activities->setBackTitle("vavo");
+  if (!open(activities, "activities.png")) return false;
+  if (activities->tableview() && !activities->dataSource().empty()) {
+    activities->tableViewDidSelectRowAtIndexPath(*activities->tableview(), ui::IndexPath::forRow(0, 0));
+    runFor(2.0);
+    if (!shoot(screenshots / "activity-page.png")) return false;
+  }
+  navigation->popToViewController(tabBar, false);
+  return true;
+}
+
 // The resident memory of this process now, in KB.
 long residentKb() {
   std::ifstream status("/proc/self/status");
@@ -393,7 +442,7 @@ int main(int argc, char** argv) {
     if (!shoot(screenshots / "root.png")) return 1;
     if (walkAccount.empty()) {
       if (!ZQVUserInformation::loginUser()) return 0;
-      const bool walked = homeworkWalk(screenshots) &&
+      const bool walked = homeworkWalk(screenshots) && noticesWalk(screenshots) &&
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
                           groupsWalk(screenshots);

@@ -35,6 +35,8 @@ struct NoticesHooks {
   // Makes the list of the user's groups ("群聊天"), and asks a made one to reload.
   std::function<std::shared_ptr<ui::ViewController>()> makeGroupList;
   std::function<void(const std::shared_ptr<ui::ViewController>& groupList)> reloadGroupList;
+  // Makes the root screen of the class address book ("班通讯录").
+  std::function<std::shared_ptr<ui::ViewController>()> makeAddressBook;
 };
 
 void setNoticesHooks(NoticesHooks hooks);

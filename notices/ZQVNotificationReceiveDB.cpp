@@ -113,16 +113,20 @@ bool ZQVNotificationReceiveDB::create(const std::string& table) {
   auto db = Db::openDatabase();
   if (!db) return false;
   const std::string quoted = quoteSqlIdentifier(table);
+  bool made = false;
   if (Db::tableExists(*db, table)) {
     for (const char* column : kLaterColumns) Db::addTextColumnIfMissing(*db, table, column);
-    return false;
+  } else {
+    made = execSql(*db, notificationCreateSql(quoted, receivedNotificationColumns()), {});
   }
-  const bool made = execSql(*db, notificationCreateSql(quoted, receivedNotificationColumns()), {});
-  // Lists and sums pick rows by kind and order them by time.
+  // Lists pick rows by kind and order them by time; the unread sums visit only unread rows. A table
+  // made by an older version gains the indexes too.
   execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_pushType") + " ON " + quoted +
                    " (pushType, sendTime)", {});
   execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_notieId") + " ON " + quoted + " (notieId)",
           {});
+  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_unread") + " ON " + quoted +
+                   " (pushType, sendTime) WHERE unreadCount != '0'", {});
   return made;
 }
 

@@ -66,3 +66,17 @@ std::vector<ZQVGroupNoticeModel> ZQVOperationGroupNotice::receivedNotices(const 
   }
   return notices;
 }
+
+long long ZQVOperationGroupNotice::countReceiveSession() {
+  auto userId = currentUser();
+  if (!userId) return 0;
+  auto db = openDatabase();
+  if (!ready(db)) return 0;
+  try {
+    SQLite::Statement sum(*db, "SELECT SUM(CAST(unreadCount AS INTEGER)) FROM GROUP_NOTICE_RECEIVE WHERE userId = ?");
+    bindSqlArgs(sum, {*userId});
+    if (sum.executeStep() && !sum.getColumn(0).isNull()) return sum.getColumn(0).getInt64();
+  } catch (const std::exception&) {
+  }
+  return 0;
+}

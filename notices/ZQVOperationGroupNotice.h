@@ -24,4 +24,6 @@ class ZQVOperationGroupNotice {
   static bool addReceiveModelToDB(const ZQVGroupNoticeModel& notice);
   // The signed-in user's bulletins of one group, oldest first.
   static std::vector<ZQVGroupNoticeModel> receivedNotices(const std::string& groupid);
+  // The signed-in user's unread bulletins (the sum of their unread counts); 0 without a user.
+  static long long countReceiveSession();
 };

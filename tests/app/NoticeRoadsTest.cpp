@@ -1,4 +1,7 @@
 #include "app/ZQVSocialView.h"
+#include "contacts/ZQVCommunicationViewController.h"
+#include "notices/ZQVHomeSchoolViewController.h"
+#include "ui/TableView.h"
 #include "kits/ShareKit.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationDetailViewController.h"
@@ -66,6 +69,21 @@ TEST_F(NoticeRoads, AnActivityPushOpensThePageWhichSharesThroughTheApp) {
   app.advance(0.1);
   EXPECT_TRUE(app.findByText("分享成功"));
   kits::ShareKit::setShared(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NoticeRoads, TheHomeSchoolMenuOpensTheClassAddressBook) {
+  auto home = tabBar->homeSchoolViewCtrl();
+  ASSERT_EQ(tabBar->selectedViewController(), home);
+  home->rightItemAction();
+  app.advance(0.4);
+  ASSERT_TRUE(home->upDownView());
+  home->upDownView()->tableViewDidSelectRowAtIndexPath(*home->upDownView()->tableview(), ui::IndexPath::forRow(0, 0));
+  app.advance(0.6);
+  EXPECT_TRUE(topAs<ZQVCommunicationViewController>());
 }
 
 }  // namespace

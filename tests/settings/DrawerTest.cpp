@@ -24,6 +24,9 @@ using Drawer = ZQVSettingTableViewController;
 
 class DrawerFixture : public SettingsFixture {
  protected:
+  // The drawer lives for the process: a test leaves it closed, or the next app's tab roots bring it
+  // back when they appear.
+  ~DrawerFixture() override { Drawer::popSettingTableVIewController(); }
   std::shared_ptr<Drawer> open() {
     Drawer::addSettingTableVIewController();
     app.advance(0.35);

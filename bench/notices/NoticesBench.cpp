@@ -1,0 +1,115 @@
+// The received-notice table with 100,000 stored notices (all read but 10) against the same table
+// with 100: the newest notice of a kind, a page, a class page and each unread sum.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/ZQVCustomExtra.h"
+#include "notices/ZQVNotificationDatabaseOperation.h"
+#include "notices/ZQVNotificationModel.h"
+#include "notices/ZQVNotificationReceiveDB.h"
+#include "notices/ZQVOperationNotificatio.h"
+#include "server/ServerHooks.h"
+#include "server/SqlValue.h"
+#include "support/Ratio.h"
+#include "sys/MainLoop.h"
+#include "sys/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Db = ZQVNotificationReceiveDB;
+
+const char* const kKinds[] = {"1", "2", "4", "7", "8"};
+const char* const kClasses[] = {"12", "112", "12,112", "13"};
+
+// Fills user `userId`'s table with `count` notices spread over the kinds, classes and the last
+// 60 days, all read but the newest `unread`, in one transaction.
+void fill(const std::string& userId, int count, int unread) {
+  auto stored = std::make_shared<ZQVNotificationModel>();
+  stored->notieId = "seed";
+  stored->pushType = "1";
+  ZQVOperationNotificatio::addReceiveModelToDB(stored);  // makes the table and its indexes
+  ZQVOperationNotificatio::deleteReceiveItem(stored);
+  SQLite::Database db(ZQVNotificationDatabaseOperation::dbPath().string(), SQLite::OPEN_READWRITE);
+  SQLite::Transaction transaction(db);
+  SQLite::Statement insert(db, "INSERT INTO " + quoteSqlIdentifier("NOTIFICATION_RECEIVE_" + userId) +
+                                   " (loginUserId, notieId, pushType, title, content, sendTime, unreadCount, objectIds,"
+                                   " sendUserId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  const double now = sys::now();
+  for (int i = 0; i < count; ++i) {
+    insert.bind(1, userId);
+    insert.bind(2, std::to_string(i + 1));
+    insert.bind(3, kKinds[i % 5]);
+    insert.bind(4, "标题" + std::to_string(i));
+    insert.bind(5, "内容内容内容内容内容" + std::to_string(i));
+    insert.bind(6, ZQVCustomExtra::getFirstRunTimeDate(now - 60.0 * 86400.0 * (count - i) / count));
+    insert.bind(7, i >= count - unread ? "1" : "0");
+    insert.bind(8, kClasses[i % 4]);
+    insert.bind(9, "9");
+    insert.exec();
+    insert.reset();
+  }
+  transaction.commit();
+}
+
+std::string currentUser = "big";
+
+void asUser(const std::string& userId) { currentUser = userId; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path root = fs::temp_directory_path() / ("vavo-bench-notices-" + std::to_string(::getpid()));
+  sys::Sandbox::setUp(root / "sandbox", {});
+  sys::MainLoop::shared().bindToCurrentThread();
+  setServerHooks({[] { return std::optional<std::string>(currentUser); },
+                  [] { return std::optional<std::string>(currentUser); }, [] {}});
+  asUser("big");
+  fill("big", 100000, 10);
+  asUser("small");
+  fill("small", 100, 10);
+  std::printf("stored: 100,000 and 100 notices, 10 of each unread\n");
+
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  } const steps[] = {
+      {"newest class notice", [] { benchmark::DoNotOptimize(Db::getNewItem()); }},
+      {"first page of class notices", [] { benchmark::DoNotOptimize(Db::getArrayStartItem(0)); }},
+      {"class page of class 12", [] { benchmark::DoNotOptimize(Db::getArray("12", 0)); }},
+      {"unread sum, class notices (30 days)", [] { benchmark::DoNotOptimize(Db::getClassNotificationCount()); }},
+      {"unread sum, system notices", [] { benchmark::DoNotOptimize(Db::getSysNotificationCount()); }},
+      {"unread sum, homework notices", [] { benchmark::DoNotOptimize(Db::getHomeWorkNotificationCount()); }},
+      {"unread sum, class applications", [] { benchmark::DoNotOptimize(Db::addClassApplyNotificationCount()); }},
+      {"unread sum, all-school notices", [] { benchmark::DoNotOptimize(Db::getAllSchoolNotificationCount()); }},
+  };
+  const int repeat = 50;
+  for (const auto& step : steps) {
+    bench::ratio(
+        std::string(step.name) + ": 100,000 vs 100 stored",
+        [&] {
+          asUser("big");
+          for (int r = 0; r < repeat; ++r) step.run();
+        },
+        [&] {
+          asUser("small");
+          for (int r = 0; r < repeat; ++r) step.run();
+        },
+        2.0, 7);
+  }
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  setServerHooks({});
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return 0;
+}

@@ -1,0 +1,7 @@
+#include "studyfeed/ZQVNumbrookViewController.h"
+
+void ZQVNumbrookViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  setNavBarWithTitle(kTitle);
+  setNavBarBackItem();
+}
