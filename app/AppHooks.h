@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 
 // Tells the foundation's screens and widgets where the app shell, the signed-in user and the chat
 // and contacts services are (call once at start-up, after the delegate is installed).
@@ -22,3 +23,10 @@ void registerGroupsHooks();
 // Tells the class screens who is signed in, where the share wrapper is and how to open a class's
 // address book.
 void registerClassesHooks();
+
+class ChatListViewController;
+// Tells the notice screens how to make the conversation list and the chat screens where the class,
+// group, person and notice screens are; keeps the list made last for the event hub.
+void registerMessagingHooks();
+// The home-school tab's conversation list, while one lives.
+std::shared_ptr<ChatListViewController> homeSchoolChatList();

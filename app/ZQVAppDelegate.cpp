@@ -99,6 +99,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerNoticesHooks();
   registerHomeworkHooks();
   registerGroupsHooks();
+  registerMessagingHooks();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();
