@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ struct GroupsHooks {
   std::function<std::shared_ptr<ui::ViewController>()> profileViewController;
   // Records a named analytics event.
   std::function<void(const std::string& event)> analyticsEvent;
+  // The lists' short time text of a time in milliseconds since 1970. Empty: "yyyy-MM-dd".
+  std::function<std::string(std::int64_t milliseconds)> listTimeText;
 };
 
 void setGroupsHooks(GroupsHooks hooks);

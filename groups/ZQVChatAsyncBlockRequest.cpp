@@ -84,6 +84,31 @@ struct Owner {
   bool current() const { return ZQVChatBaseDB::dbName() == dbName; }
 };
 
+// A reply naming one group (its last record): the group, stored when `store`, or the reply's
+// message as the error.
+std::function<void(const sys::Json&)> groupReplyOf(const Owner& owner,
+                                                   const ZQVChatAsyncBlockRequest::GroupCompletion& completion,
+                                                   bool store) {
+  return [owner, completion, store](const sys::Json& reply) {
+    if (!owner.current()) return;
+    const sys::Json* record = lastGroupOf(dataOf(reply));
+    if (!record) {
+      if (completion) completion(nullptr, ZQVChatAsyncBlockRequest::errorWithMsg(messageOf(reply)));
+      return;
+    }
+    auto group = ZQVChatGroupModel::initNSDictionary(*record);
+    if (store) ZQVChatGroupListDB::insertOrUpdateGroups({group});
+    if (completion) completion(group, std::nullopt);
+  };
+}
+
+std::function<void(const sys::Error&)> groupFailureOf(const Owner& owner,
+                                                      const ZQVChatAsyncBlockRequest::GroupCompletion& completion) {
+  return [owner, completion](const sys::Error& error) {
+    if (owner.current() && completion) completion(nullptr, error);
+  };
+}
+
 }  // namespace chat_facade_detail
 
 using namespace chat_facade_detail;
@@ -193,20 +218,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsDetailWithGroupID(const std::st
   std::lock_guard lock(mutex_);
   auto& request = requestOf(calls_->groupDetailRequest, &ChatAllGroupDetailRequest::groupDetailRequestNetWork);
   calls_->op_groupDetailRequest = request.groupDetailAction(
-      [owner, completion](const sys::Json& reply) {
-        if (!owner.current()) return;
-        const sys::Json* record = lastGroupOf(dataOf(reply));
-        if (!record) {
-          if (completion) completion(nullptr, errorWithMsg(messageOf(reply)));
-          return;
-        }
-        auto group = ZQVChatGroupModel::initNSDictionary(*record);
-        ZQVChatGroupListDB::insertOrUpdateGroups({group});
-        if (completion) completion(group, std::nullopt);
-      },
-      [owner, completion](const sys::Error& error) {
-        if (owner.current() && completion) completion(nullptr, error);
-      },
+      groupReplyOf(owner, completion, true), groupFailureOf(owner, completion),
       {}, sys::Json{{"groupIds", sys::Json::array({groupId})}, {"avatarCount", "6"}});
 }
 
@@ -302,21 +314,26 @@ void ZQVChatAsyncBlockRequest::asyncApplyAddGroupWithGroupID(const std::string& 
   // All four always go: a missing nickname is sent empty rather than dropping "status".
   auto& request = requestOf(calls_->applyAddGroupRequest, &ChatApplyAddGroupRequest::applyAddGroupRequestNetWork);
   calls_->op_applyAddGroupRequest = request.applyAddGroupAction(
-      [owner, completion](const sys::Json& reply) {
-        if (!owner.current()) return;
-        const sys::Json* record = lastGroupOf(dataOf(reply));
-        if (!record) {
-          if (completion) completion(nullptr, errorWithMsg(messageOf(reply)));
-          return;
-        }
-        if (completion) completion(ZQVChatGroupModel::initNSDictionary(*record), std::nullopt);
-      },
-      [owner, completion](const sys::Error& error) {
-        if (owner.current() && completion) completion(nullptr, error);
-      },
+      groupReplyOf(owner, completion, false), groupFailureOf(owner, completion),
       {},
       sys::Json{{"userId", userId}, {"groupId", groupId}, {"groupNickName", nickName},
                 {"status", isManagerApply ? "1" : "0"}});
+}
+
+void ZQVChatAsyncBlockRequest::fetchPersonDataWithUserID(
+    const std::string& userId, std::function<void(const sys::Json& data, const sys::Json& reply)> onData,
+    std::function<void(const sys::Error& error)> onError) {
+  const Owner owner;
+  std::lock_guard lock(mutex_);
+  auto& request = requestOf(calls_->personInfoRequest, &ChatPersonInfoRequest::personInfoRequestNetWork);
+  calls_->op_personInfoRequest = request.personInfoAction(
+      [owner, onData](const sys::Json& reply) {
+        if (owner.current()) onData(dataOf(reply), reply);
+      },
+      [owner, onError](const sys::Error& error) {
+        if (owner.current()) onError(error);
+      },
+      {}, sys::Json{{"userId", userId}, {"isCurUser", "0"}});
 }
 
 void ZQVChatAsyncBlockRequest::asyncFetchPersonInfoWithUserID(const std::string& userId, PersonCompletion completion) {
@@ -324,18 +341,13 @@ void ZQVChatAsyncBlockRequest::asyncFetchPersonInfoWithUserID(const std::string&
     if (completion) completion(nullptr, errorWithMsg("-->[个人信息接口] -->userId为空"));
     return;
   }
-  const Owner owner;
-  std::lock_guard lock(mutex_);
-  auto& request = requestOf(calls_->personInfoRequest, &ChatPersonInfoRequest::personInfoRequestNetWork);
-  calls_->op_personInfoRequest = request.personInfoAction(
-      [owner, completion](const sys::Json& reply) {
-        if (!owner.current() || !completion) return;
-        completion(ZQVChatPersonModel::initDictionary(dataOf(reply)), std::nullopt);
+  if (!completion) completion = [](const std::shared_ptr<ZQVChatPersonModel>&, const std::optional<sys::Error>&) {};
+  fetchPersonDataWithUserID(
+      userId,
+      [completion](const sys::Json& data, const sys::Json&) {
+        completion(ZQVChatPersonModel::initDictionary(data), std::nullopt);
       },
-      [owner, completion](const sys::Error& error) {
-        if (owner.current() && completion) completion(nullptr, error);
-      },
-      {}, sys::Json{{"userId", userId}, {"isCurUser", "0"}});
+      [completion](const sys::Error& error) { completion(nullptr, error); });
 }
 
 void ZQVChatAsyncBlockRequest::asyncFetchFriendList(PersonsCompletion completion) {

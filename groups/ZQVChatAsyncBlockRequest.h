@@ -12,6 +12,7 @@
 struct ZQVChatPersonModel;
 struct ZQVChatGroupModel;
 struct ZQVChatGroupMember;
+class ZQVUserInfoModel;
 class ChatAllGroupListRequest;
 class ChatAllGroupDetailRequest;
 class ChatGroupMembersRequest;
@@ -48,6 +49,8 @@ class ZQVChatAsyncBlockRequest {
       std::function<void(const std::shared_ptr<ZQVChatGroupMember>& member, const std::optional<sys::Error>& error)>;
   using PersonCompletion =
       std::function<void(const std::shared_ptr<ZQVChatPersonModel>& person, const std::optional<sys::Error>& error)>;
+  using UserInfoCompletion =
+      std::function<void(const std::shared_ptr<ZQVUserInfoModel>& user, const std::optional<sys::Error>& error)>;
 
   static constexpr const char* kErrorDomain = "-----\n出现异常\n-----\n";
 
@@ -74,6 +77,10 @@ class ZQVChatAsyncBlockRequest {
                                      const std::string& nickName, bool isManagerApply, GroupCompletion completion = {});
   // "/04/1": a person; the completion runs at once with an error for an empty id.
   void asyncFetchPersonInfoWithUserID(const std::string& userId, PersonCompletion completion);
+  // A user's short record: a stored one still fresh answers at once, else "/04/1", whose record is
+  // stored before it is handed back. It builds account records, so it lives with the group screens
+  // (groups/screens, which stand above accounts): callers link vavo_groups_screens.
+  void asyncFetchSimpleInfoWithUserID(const std::string& userId, UserInfoCompletion completion);
 
   // "/06/1": the user's friends, stored in the contact table as friends. (The friends work completes
   // this call.)
@@ -95,6 +102,10 @@ class ZQVChatAsyncBlockRequest {
                                        const std::optional<sys::Error>& error);
   std::optional<Groups> groupListWithObj(const sys::Json& reply);
   std::shared_ptr<ZQVChatAsyncBlockRequestDelegate> delegate() const;
+  // "/04/1" for a user id; `onData` gets the reply's "data" (null when it has none), `onError` a
+  // transport or service error. Neither runs once another user is signed in.
+  void fetchPersonDataWithUserID(const std::string& userId, std::function<void(const sys::Json& data, const sys::Json& reply)> onData,
+                                 std::function<void(const sys::Error& error)> onError);
 
   std::shared_ptr<sys::DispatchQueue> group_queue_;
   mutable std::mutex mutex_;

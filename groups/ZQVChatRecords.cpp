@@ -36,7 +36,13 @@ std::shared_ptr<ZQVChatPersonModel> ZQVChatPersonModel::initDictionary(const sys
   auto person = std::make_shared<ZQVChatPersonModel>();
   if (!data.is_object()) return person;
   person->userId = text(data, "userId");
+  person->userType = text(data, "userType");
+  person->sex = text(data, "sex");
   person->realName = text(data, "realName");
+  person->mobile = text(data, "mobile");
+  person->avatar = text(data, "avatar");
+  person->isImUser = text(data, "isImUser");
+  person->status = !data.contains("status") || text(data, "status") == "1" ? 1 : 0;
   person->headPortrait = text(data, "headPortrait");
   return person;
 }

@@ -35,12 +35,6 @@ const Json kTwoGroups = Json::array({{{"groupId", "3001"}, {"imGroupId", "90001"
                                      {{"groupId", "3002"}, {"imGroupId", "90002"}, {"groupName", "王家群"},
                                       {"groupType", "9"}, {"isMaster", "1"}, {"managers", {"20001"}}}});
 
-std::string msgOf(const std::optional<sys::Error>& error) {
-  if (!error) return "<none>";
-  auto it = error->userInfo.find("ZQVMsg");
-  return it != error->userInfo.end() ? it->second : "";
-}
-
 }  // namespace
 
 class ChatFacade : public GroupsFixture {
@@ -103,7 +97,7 @@ TEST_F(ChatFacade, AnEmptyOrMalformedGroupListEmptiesTheTableOnce) {
     auto outcome = fetchGroups();
     EXPECT_EQ(outcome.calls, 1) << data;
     EXPECT_FALSE(outcome.groups) << data;
-    EXPECT_FALSE(outcome.error) << data << " " << msgOf(outcome.error);
+    EXPECT_FALSE(outcome.error) << data << " " << zqvMessageOf(outcome.error);
     EXPECT_EQ(delegate->groupLists, 1) << data;
     EXPECT_TRUE(ZQVChatManager::sharedInstance()->groupInfo().empty()) << data;
     EXPECT_EQ(service.requestsTo("/05/0").size(), 1u) << data;  // no second fetch
@@ -127,7 +121,7 @@ TEST_F(ChatFacade, FailuresReachTheCallerAndLeaveTheTable) {
     EXPECT_EQ(ZQVChatManager::sharedInstance()->groupInfo().size(), 1u) << c.what;
   }
   service.reply("/05/0", fake::Reply::result(0, "没有权限"));
-  EXPECT_EQ(msgOf(fetchGroups().error), "没有权限");
+  EXPECT_EQ(zqvMessageOf(fetchGroups().error), "没有权限");
 }
 
 // A reply for one user that arrives after another user signed in writes nothing and calls nothing.
@@ -149,7 +143,7 @@ TEST_F(ChatFacade, GroupDetailStoresTheLastGroupOfTheReply) {
   facade->asyncFetchMyGroupsDetailWithGroupID("", [&](const auto& group, const auto& error) {
     ++calls;
     EXPECT_FALSE(group);
-    EXPECT_EQ(msgOf(error), "-->[群详细接口] -->groupId为空");
+    EXPECT_EQ(zqvMessageOf(error), "-->[群详细接口] -->groupId为空");
   });
   EXPECT_EQ(calls, 1);  // at once
   service.reply("/05/1", {{"result", "1"}, {"msg", ""}, {"data", kTwoGroups}});
@@ -167,7 +161,7 @@ TEST_F(ChatFacade, GroupDetailStoresTheLastGroupOfTheReply) {
   std::optional<sys::Error> error;
   facade->asyncFetchMyGroupsDetailWithGroupID("3009", [&](const auto&, const auto& e) { error = e; });
   env.runUntilIdle();
-  EXPECT_EQ(msgOf(error), "群不存在");
+  EXPECT_EQ(zqvMessageOf(error), "群不存在");
   EXPECT_EQ(error->domain, ZQVChatAsyncBlockRequest::kErrorDomain);
 }
 
@@ -203,7 +197,7 @@ TEST_F(ChatFacade, GroupMembersFillTheStoredGroup) {
     std::optional<sys::Error> error;
     facade->asyncFetchGroupsListWithGroupID(c.groupId, [&](const auto&, const auto& e) { error = e; });
     env.runUntilIdle();
-    EXPECT_EQ(msgOf(error), c.message) << c.data;
+    EXPECT_EQ(zqvMessageOf(error), c.message) << c.data;
     EXPECT_EQ(delegate->memberFetches, c.delegateCalls) << c.data;
   }
   // A transport failure without a completion still tells the delegate.
@@ -220,7 +214,7 @@ TEST_F(ChatFacade, MemberDetailNeedsAllThreeIdsButSendsTwo) {
   for (const auto& ids : std::vector<std::array<std::string, 3>>{{"", "3001", "1"}, {"1", "", "1"}, {"1", "3001", ""}}) {
     facade->asyncFetchGroupMemberDetailWithUserID(ids[0], ids[1], ids[2], [&](const auto& m, const auto& e) {
       EXPECT_FALSE(m);
-      EXPECT_EQ(msgOf(e), "-->[群成员接口] -->groupId为空");
+      EXPECT_EQ(zqvMessageOf(e), "-->[群成员接口] -->groupId为空");
       ++refusals;
     });
   }
@@ -247,7 +241,7 @@ TEST_F(ChatFacade, ACancelledCallReportsNothing) {
 TEST_F(ChatFacade, AcceptingSendsAllFourParametersAndStoresNothing) {
   int refusals = 0;
   facade->asyncApplyAddGroupWithGroupID("", "20012", "", true, [&](const auto&, const auto& e) {
-    EXPECT_EQ(msgOf(e), "-->[加群接口] -->群ID或用户ID为空");
+    EXPECT_EQ(zqvMessageOf(e), "-->[加群接口] -->群ID或用户ID为空");
     ++refusals;
   });
   EXPECT_EQ(refusals, 1);

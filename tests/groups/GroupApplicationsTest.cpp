@@ -18,12 +18,6 @@ Json step(const std::string& applicant, const std::string& groupId, Json action)
           {"action", action}};
 }
 
-std::string applicationMsgOf(const std::optional<sys::Error>& error) {
-  if (!error) return "<none>";
-  auto it = error->userInfo.find("ZQVMsg");
-  return it != error->userInfo.end() ? it->second : "";
-}
-
 }  // namespace
 
 class GroupApplications : public GroupsFixture {
@@ -177,7 +171,7 @@ TEST_F(GroupApplications, AcceptingIsConfirmedByTheServiceFirst) {
     manager->recordWithGroupRecord(std::make_shared<ZQVChatAddGroupsModel>(*record), 11, [&](const auto&) { ++settled; });
     env.runUntilIdle();
     EXPECT_EQ(settled, 1) << c.what;
-    EXPECT_EQ(applicationMsgOf(result), c.error) << c.what;
+    EXPECT_EQ(zqvMessageOf(result), c.error) << c.what;
     if (result) {
       EXPECT_EQ(result->code, ZQVChatManager::kApplyErrorCode) << c.what;
     }
@@ -206,11 +200,11 @@ TEST_F(GroupApplications, RefusingSendsAtOnceAndBadActionsAreRefused) {
   for (const auto& [action, text] : std::vector<std::pair<int, std::string>>{{13, "错误的参数"}, {10, "错误的参数"}}) {
     manager->recordWithGroupRecord(record, action, [&](const auto& error) { result = error; });
     env.runUntilIdle();
-    EXPECT_EQ(applicationMsgOf(result), text);
+    EXPECT_EQ(zqvMessageOf(result), text);
   }
   manager->recordWithGroupRecord(nullptr, 11, [&](const auto& error) { result = error; });
   env.runUntilIdle();
-  EXPECT_EQ(applicationMsgOf(result), "群记录为空");
+  EXPECT_EQ(zqvMessageOf(result), "群记录为空");
 
   // An answer that cannot be sent leaves the record as it was.
   failSends = true;
@@ -237,6 +231,6 @@ TEST_F(GroupApplications, TheWaitEndsWhenTheUserSignsOut) {
   user = std::nullopt;
   env.advance(1.0);
   EXPECT_EQ(settled, 1);
-  EXPECT_EQ(applicationMsgOf(result), "网络异常稍后重试");
+  EXPECT_EQ(zqvMessageOf(result), "网络异常稍后重试");
   EXPECT_TRUE(sent.empty());
 }

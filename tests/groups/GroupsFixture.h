@@ -8,7 +8,15 @@
 #include "server/ServerHooks.h"
 #include "support/core/Environment.h"
 #include "sys/Config.h"
+#include "sys/Error.h"
 #include "tools/service/FakeService.h"
+
+// The service's or the facade's message of an error ("ZQVMsg"); "<none>" without an error.
+inline std::string zqvMessageOf(const std::optional<sys::Error>& error) {
+  if (!error) return "<none>";
+  auto it = error->userInfo.find("ZQVMsg");
+  return it != error->userInfo.end() ? it->second : "";
+}
 
 // A fresh sandbox and clock, the fake service as the API host, and a signed-in user the test sets.
 class GroupsFixture : public ::testing::Test {

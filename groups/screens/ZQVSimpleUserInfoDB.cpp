@@ -1,0 +1,93 @@
+#include "groups/screens/ZQVSimpleUserInfoDB.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "accounts/ZQVUserInfoModel.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "server/ZQVCacheDB.h"
+#include "server/ZQVCacheTime.h"
+
+namespace simple_user_db_detail {
+
+std::string simpleUserTable() { return quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithSimpleUsers()); }
+
+std::string textOf(const ZQVUserInfoModel::Text& value) { return value.value_or(""); }
+
+bool runSimpleUserSql(const std::string& sql, const SqlArgs& args) {
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), sql, args);
+}
+
+}  // namespace simple_user_db_detail
+
+using simple_user_db_detail::runSimpleUserSql;
+using simple_user_db_detail::simpleUserTable;
+using simple_user_db_detail::textOf;
+
+bool ZQVSimpleUserInfoDB::createTableOrColumnWithSimpleUsers() {
+  return ZQVChatBaseDB::createTable(
+      ZQVChatBaseDB::tableNameWithSimpleUsers(),
+      "CREATE TABLE IF NOT EXISTS " + simpleUserTable() +
+          " ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'userId' TEXT, 'realName' TEXT, "
+          "'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, 'sex' TEXT, 'isImUser' TEXT, 'status' TEXT, "
+          "'insertTime' TEXT, 'modifTime' TEXT)");
+}
+
+bool ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID(const std::string& userId) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + simpleUserTable() + " WHERE userId = ?", {userId});
+  const bool found = rows && rows->executeStep() && rows->getColumn(0).getInt64() != 0;
+  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  return found;
+}
+
+std::shared_ptr<ZQVUserInfoModel> ZQVSimpleUserInfoDB::loadUserInfoWithUserID(const std::string& userId) {
+  if (!createTableOrColumnWithSimpleUsers()) return nullptr;
+  std::shared_ptr<ZQVUserInfoModel> user;
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  auto row = ZQVCacheDB::executeQueryDB(db, "SELECT * FROM " + simpleUserTable() + " WHERE userId = ?", {userId});
+  if (row && row->executeStep() &&
+      ZQVCacheTime::isValidDataWithOutOfTime(kFreshSeconds, ZQVChatBaseDB::columnText(*row, "modifTime"))) {
+    user = std::make_shared<ZQVUserInfoModel>();
+    user->fillUp();
+    user->userId = ZQVChatBaseDB::columnText(*row, "userId");
+    user->realName = ZQVChatBaseDB::columnText(*row, "realName");
+    user->avatar = ZQVChatBaseDB::columnText(*row, "avatar");
+    user->mobile = ZQVChatBaseDB::columnText(*row, "mobile");
+    user->userType = ZQVChatBaseDB::columnText(*row, "userType");
+    user->sex = ZQVChatBaseDB::columnText(*row, "sex");
+    user->isImUser = ZQVChatBaseDB::columnText(*row, "isImUser");
+    user->status = ZQVChatBaseDB::columnText(*row, "status") == "1" ? 1 : 0;
+  }
+  ZQVCacheDB::closeDatabaseWithDB(db, row);
+  return user;
+}
+
+bool ZQVSimpleUserInfoDB::insertOrUpdateUserInfo(const std::shared_ptr<ZQVUserInfoModel>& user) {
+  if (!user || !createTableOrColumnWithSimpleUsers()) return false;
+  return checkSimpleUsersExistWithSimpleUserID(textOf(user->userId)) ? updateSimpleUser(*user) : insertSimpleUser(*user);
+}
+
+bool ZQVSimpleUserInfoDB::insertSimpleUser(const ZQVUserInfoModel& user) {
+  const std::string now = ZQVCacheTime::currentTime();
+  return runSimpleUserSql("INSERT INTO " + simpleUserTable() +
+                              " ('userId','realName','avatar','mobile','userType','sex','isImUser','status',"
+                              "'insertTime','modifTime') VALUES (?,?,?,?,?,?,?,?,?,?)",
+                          {textOf(user.userId), textOf(user.realName), textOf(user.avatar), textOf(user.mobile),
+                           textOf(user.userType), textOf(user.sex), textOf(user.isImUser), std::to_string(user.status),
+                           now, now});
+}
+
+bool ZQVSimpleUserInfoDB::updateSimpleUser(const ZQVUserInfoModel& user) {
+  return runSimpleUserSql("UPDATE " + simpleUserTable() +
+                              " SET realName = ?, avatar = ?, mobile = ?, userType = ?, sex = ?, isImUser = ?, "
+                              "status = ?, modifTime = ? WHERE userId = ?",
+                          {textOf(user.realName), textOf(user.avatar), textOf(user.mobile), textOf(user.userType),
+                           textOf(user.sex), textOf(user.isImUser), std::to_string(user.status),
+                           ZQVCacheTime::currentTime(), textOf(user.userId)});
+}
+
+bool ZQVSimpleUserInfoDB::removeUserInfoWithUserID(const std::string& userId) {
+  if (userId.empty() || userId == "null" || userId == "(null)") return false;
+  if (!createTableOrColumnWithSimpleUsers()) return false;
+  return runSimpleUserSql("DELETE FROM " + simpleUserTable() + " WHERE userId = ?", {userId});
+}

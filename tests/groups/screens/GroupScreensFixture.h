@@ -1,0 +1,80 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QImage>
+
+#include "accounts/ZQVUserInformation.h"
+#include "net/HttpEngine.h"
+#include "server/ServerHooks.h"
+#include "support/ui/UiEnvironment.h"
+#include "sys/Config.h"
+#include "sys/Json.h"
+#include "tools/service/FakeService.h"
+#include "ui/AlertView.h"
+#include "ui/Image.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+// A screen of the phone's size with a navigation controller at its root, the fake service as the
+// API host and a parent signed in (in memory). Screenshots go under screenshots/groups.
+class GroupScreensFixture : public ::testing::Test {
+ protected:
+  GroupScreensFixture() {
+    sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+    started = service.start();
+    sys::Config::set("apiHost", service.host());
+    signIn(parent());
+  }
+  ~GroupScreensFixture() override {
+    for (auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    env.window().setRootViewController(nullptr);
+    env.runUntilIdle();
+    ZQVUserInformation::resetShared();
+    net::HttpEngine::closeIdleConnections();
+    setServerHooks({});
+  }
+  void SetUp() override { ASSERT_TRUE(started) << service.startError(); }
+
+  static sys::Json parent(const std::string& userId = "20001") {
+    return {{"userId", userId}, {"realName", "王芳"},  {"userType", "G"}, {"isImUser", "1"},
+            {"avatar", ""},    {"mobile", "13800000001"}, {"genearChilds", sys::Json::array({{{"userId", "30001"}, {"realName", "王小明"}}})}};
+  }
+  void signIn(const sys::Json& user) {
+    ZQVUserInformation::userInforMationDic(user);
+    ZQVUserInformation::registerServerHooks();
+  }
+
+  // A navigation controller at the window's root holding `root` (a blank screen when null).
+  std::shared_ptr<ui::NavigationController> showNavigation(std::shared_ptr<ui::ViewController> root = nullptr) {
+    if (!root) root = std::make_shared<ui::ViewController>();
+    navigation = std::make_shared<ui::NavigationController>(root);
+    // Dressed as the app's root navigation: an opaque green bar, content below it.
+    navigation->navigationBar()->setBackgroundImage(ui::Image::withColor(ui::Color::rgb256(99, 163, 9), {1, 1}));
+    env.show(navigation);
+    env.runUntilIdle();
+    return navigation;
+  }
+  void push(const std::shared_ptr<ui::ViewController>& screen) {
+    if (!navigation) showNavigation();
+    navigation->pushViewController(screen, false);
+    env.runUntilIdle();
+  }
+  std::shared_ptr<ui::ViewController> top() const { return navigation ? navigation->topViewController() : nullptr; }
+  bool shows(const std::string& text) const { return env.findByText(text) != nullptr; }
+  QImage screenshot(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / "groups" / (name + ".png");
+    EXPECT_TRUE(env.screenshot(path)) << name;
+    return env.snapshot();
+  }
+
+  test::UiEnvironment env;
+  fake::FakeService service;
+  bool started = false;
+  std::shared_ptr<ui::NavigationController> navigation;
+};
