@@ -17,6 +17,8 @@
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/screens/ZQVContactCardViewController.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatConversation.h"
 #include "kits/ChatMessage.h"
@@ -1024,7 +1026,35 @@ void ChatViewController::clickChatHeadImage(const std::shared_ptr<kits::ChatMess
     openOwnProfile();
     return;
   }
-  if (const auto& open = messagingHooks().openSenderCard) open(self<ChatViewController>(), *message);
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchSimpleInfoWithUserID(
+      message->from,
+      [weak, message](const std::shared_ptr<ZQVUserInfoModel>& record, const std::optional<sys::Error>& error) {
+        auto me = weak.lock();
+        if (!me) return;
+        if (error || !record) {
+          me->showErr(error ? &*error : nullptr, "网络异常稍后重试");
+          return;
+        }
+        if (str(record->userId) == signedInUserId()) {
+          me->openOwnProfile();
+          return;
+        }
+        // The card shows the name and picture the sender gave; the stored record keeps the
+        // service's values, which a peer's message must not overwrite.
+        auto person = std::make_shared<ZQVChatPersonModel>();
+        person->userId = str(record->userId);
+        person->userType = str(record->userType);
+        person->isImUser = "1";
+        person->sex = str(record->sex);
+        person->mobile = str(record->mobile);
+        person->status = record->status;
+        const std::string name = chatExtText(message->ext(), "fromConversavtionName");
+        const std::string avatar = chatExtText(message->ext(), "fromAvatar");
+        person->realName = name.empty() ? str(record->realName) : name;
+        person->avatar = avatar.empty() ? str(record->avatar) : avatar;
+        me->pushScreen(ZQVContactCardViewController::initWithZQVChatPersonModel(person));
+      });
 }
 
 void ChatViewController::resendMessageOfModel(const std::shared_ptr<MessageModel>& model) {

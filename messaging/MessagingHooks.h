@@ -8,9 +8,6 @@
 namespace ui {
 class ViewController;
 }
-namespace kits {
-class ChatMessage;
-}
 struct ZQVChatGroupModel;
 struct ZQVChatGroupMember;
 
@@ -36,9 +33,6 @@ struct MessagingHooks {
   // The card of a group member.
   std::function<std::shared_ptr<ui::ViewController>(const std::shared_ptr<ZQVChatGroupMember>& member)>
       groupMemberCard;
-  // The card of the sender of a one-to-one message (opened after the sender's record is fetched).
-  std::function<void(const std::shared_ptr<ui::ViewController>& chat, const kits::ChatMessage& message)>
-      openSenderCard;
   // The list screen the conversation list opens for a row kind (2, 5 to 11); null: nothing opens.
   std::function<std::shared_ptr<ui::ViewController>(int kind)> listScreen;
   // Records a named analytics event.

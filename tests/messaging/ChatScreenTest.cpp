@@ -5,7 +5,14 @@
 #include <fstream>
 
 #include "MessagingFixture.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/screens/ZQVContactCardViewController.h"
+#include "groups/screens/ZQVSimpleUserInfoDB.h"
 #include "kits/ChatConversation.h"
+#include "net/HttpEngine.h"
+#include "server/ServerHooks.h"
+#include "sys/Config.h"
+#include "tools/service/FakeService.h"
 #include "kits/ImagePicker.h"
 #include "media/AudioDevice.h"
 #include "media/AudioSession.h"
@@ -354,7 +361,9 @@ TEST_F(ChatScreen, AtSignOpensTheMemberChooserOnlyInACachedGroup) {
     env.advance(0.2);
     env.runUntilIdle();
     EXPECT_EQ(chooserMade, c.made);
-    if (c.made) EXPECT_NE(c.screen->chatToolBar()->inputTextView()->text().find("张三"), std::string::npos);
+    if (c.made) {
+      EXPECT_NE(c.screen->chatToolBar()->inputTextView()->text().find("张三"), std::string::npos);
+    }
   }
 }
 
@@ -665,6 +674,65 @@ TEST_F(ChatScreen, VideoPlaysInTheMoviePlayerAndFailuresGiveTheirHints) {
   EXPECT_EQ(player->contentURL(), "file:///tmp/clip.mp4");
   EXPECT_EQ(player->movieSourceType(), ui::MovieSourceType::File);
   EXPECT_EQ(ui::MoviePlayerViewController::playedURLs(), std::vector<std::string>{"file:///tmp/clip.mp4"});
+}
+
+TEST_F(ChatScreen, TheSendersHeadOpensTheirCardWithTheNameTheyGave) {
+  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+  fake::FakeService service;
+  ASSERT_TRUE(service.start()) << service.startError();
+  sys::Config::set("apiHost", service.host());
+  setServerHooks({[] { return std::optional<std::string>("20001"); },
+                  [] { return std::optional<std::string>("20001"); }, [] {}});
+  const sys::Json teacher = {{"userId", "20009"}, {"realName", "李建国"}, {"avatar", "http://pic/li.png"},
+                             {"userType", "T"},   {"mobile", "13900000009"}, {"isImUser", "0"}, {"status", "0"}};
+  auto message = received("请看作业", 1);
+  message.setExt({{"fromConversavtionName", "李老师"}, {"fromAvatar", "http://pic/class-li.png"}});
+  hub->injectMessage(message);
+  settle();
+  auto screen = openTeacher();
+  auto model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+
+  struct Case {
+    const char* name;
+    fake::Reply reply;
+    const char* notice;  // null: the card opens
+  };
+  const Case cases[] = {
+      {"service's message", fake::Reply::json({{"result", "0"}, {"msg", "用户不存在"}, {"data", nullptr}}), "用户不存在"},
+      {"transport failure", fake::Reply::withStatus(500), "网络异常稍后重试"},
+      {"found", fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", teacher}}), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.reply("/04/1", c.reply);
+    screen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(), {{"message", model}});
+    for (int i = 0; i < 50 && nav->topViewController() == screen && !(c.notice && env.findByText(c.notice)); ++i) {
+      env.advance(0.1);
+      env.runUntilIdle();
+    }
+    if (c.notice) {
+      EXPECT_TRUE(env.findByText(c.notice));
+      EXPECT_EQ(nav->topViewController(), screen);
+      env.advance(3);
+      env.runUntilIdle();
+      continue;
+    }
+    auto card = std::dynamic_pointer_cast<ZQVContactCardViewController>(nav->topViewController());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->person()->realName, "李老师");
+    EXPECT_EQ(card->person()->avatar, "http://pic/class-li.png");
+    EXPECT_EQ(card->person()->isImUser, "1");
+    EXPECT_EQ(card->person()->mobile, "13900000009");
+    // The stored record keeps what the service said.
+    auto stored = ZQVSimpleUserInfoDB::loadUserInfoWithUserID("20009");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(str(stored->realName), "李建国");
+    EXPECT_EQ(str(stored->avatar), "http://pic/li.png");
+  }
+  nav->popToViewController(screen, false);
+  env.runUntilIdle();
+  net::HttpEngine::closeIdleConnections();
+  setServerHooks({});
 }
 
 // --- Location view ---
