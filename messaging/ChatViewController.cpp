@@ -231,8 +231,10 @@ void ChatViewController::viewDidLoad() {
 void ChatViewController::createTableView() {
   tableviewShow();
   auto table = tableview();
-  const double height = view()->bounds().height() - IMMessageToolBar::defaultHeight() - 64;
-  table->setFrame(ui::Rect(0, 0, view()->bounds().width(), height));
+  // The list fills the view above the input bar and follows the view's height.
+  const auto bounds = view()->bounds();
+  table->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height() - IMMessageToolBar::defaultHeight()));
+  table->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   table->setBackgroundColor(ui::Color::clear());
   auto press = std::make_shared<ui::LongPressGestureRecognizer>();
@@ -245,8 +247,8 @@ void ChatViewController::createTableView() {
 void ChatViewController::setupToolBar() {
   const double barHeight = IMMessageToolBar::defaultHeight();
   const auto bounds = view()->bounds();
-  chatToolBar_ = IMMessageToolBar::create(ui::Rect(0, bounds.height() - barHeight - 64, bounds.width(), barHeight));
-  chatToolBar_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleRightMargin);
+  chatToolBar_ = IMMessageToolBar::create(ui::Rect(0, bounds.height() - barHeight, bounds.width(), barHeight));
+  chatToolBar_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleWidth);
   chatToolBar_->setDelegate(self<ChatViewController>());
   moreView_ = IMChatBarMoreView::create(ui::Rect(0, 46, chatToolBar_->frame().width(), 80), isChatGroup_ ? 1 : 0);
   moreView_->setBackgroundColor(ui::Color::rgb255(245, 245, 245));
@@ -394,6 +396,9 @@ void ChatViewController::loadMoreMessages() {
       table->reloadData();
       if (keep >= 0 && keep < static_cast<int>(me->dataSource_.size()))
         table->scrollToRowAtIndexPath(ui::IndexPath(0, keep), ui::TableViewScrollPosition::Top, false);
+      // Never past the end: a short chat rests at its top.
+      const double most = std::max(0.0, table->contentSize().height - table->frame().height());
+      if (table->contentOffset().y > most) table->setContentOffset(ui::Point(0, most), false);
     });
   });
 }

@@ -2,6 +2,7 @@
 // order and filter, the unread total, swipes, taps and rebuild requests.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <fstream>
 #include <thread>
 
@@ -30,6 +31,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -73,13 +75,21 @@ class ChatList : public MessagingFixture {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
+  // The list embedded as the home-school screen embeds it: its view in the screen's view.
   std::shared_ptr<ChatListViewController> showList() {
     auto list = ChatListViewController::create();
-    nav = std::make_shared<ui::NavigationController>(list);
-    list->setParentNav(nav);
+    host = std::make_shared<ui::ViewController>();
+    nav = std::make_shared<ui::NavigationController>(host);
+    nav->navigationBar()->setTranslucent(false);  // as the app's navigation
     env.show(nav);
+    env.runUntilIdle();
+    host->view()->addSubview(list->listView());
+    list->registerNotifications();
+    list->setParentNav(nav);
+    list->listWillAppear(false);
     env.advance(0.2);
     env.runUntilIdle();
+    env.window().layoutIfNeeded();
     return list;
   }
   static std::vector<int> kinds(const ChatListViewController& list) {
@@ -94,6 +104,7 @@ class ChatList : public MessagingFixture {
   std::shared_ptr<int> observer = std::make_shared<int>(0);
   std::vector<std::string> counts;
   std::shared_ptr<ui::NavigationController> nav;
+  std::shared_ptr<ui::ViewController> host;
   int made = 0;
 };
 
@@ -247,6 +258,26 @@ TEST_F(ChatList, ActivityThenStudyFeedThenNewestFirst) {
   EXPECT_TRUE(env.findByText("老师的话"));
 }
 
+TEST_F(ChatList, ScreenshotShowsTitlesTextsAndBadges) {
+  const double now = env.now();
+  storeNotice("1", "明天春游", timeText(600, now));
+  inject("20009", "老师的话", 300);
+  auto list = showList();
+  const auto path = std::filesystem::current_path() / "screenshots" / "messaging" / "home-school-list.png";
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_TRUE(env.screenshot(path));
+  const QImage shot = env.snapshot();
+  EXPECT_FALSE(test::UiEnvironment::showsPlaceholder(shot));
+  for (const char* text : {"学习动态", "班级通知", "明天春游", "老师的话"}) EXPECT_TRUE(env.findByText(text)) << text;
+  // The class-notice row's badge is red at its centre.
+  auto cell = std::dynamic_pointer_cast<ChatListBaseCell>(list->tableview()->cellForRowAtIndexPath({0, 2}));
+  ASSERT_TRUE(cell);
+  ASSERT_FALSE(cell->unreadLabel()->isHidden());
+  const auto badge = test::UiEnvironment::frameInWindow(*cell->unreadLabel());
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {badge.x() + 3, badge.y() + badge.height() / 2}),
+                         ui::Color::rgb255(255, 68, 57)));
+}
+
 TEST_F(ChatList, ConversationsThatAreNotShown) {
   // Oneself, and a group not stored (its messages are kept).
   inject("20009", "留下", 10);
@@ -332,7 +363,7 @@ TEST_F(ChatList, TapOpensTheChatOnThePartnerUnlessAButtonIsOpen) {
   cell->openButtons(false);
   list->tableViewDidSelectRowAtIndexPath(*list->tableview(), {0, 1});
   env.runUntilIdle();
-  EXPECT_EQ(nav->topViewController(), list);
+  EXPECT_EQ(nav->topViewController(), host);
   EXPECT_FALSE(cell->isOpen());
 
   list->tableViewDidSelectRowAtIndexPath(*list->tableview(), {0, 1});

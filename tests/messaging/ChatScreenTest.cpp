@@ -2,6 +2,7 @@
 // cover, subtitles, sending, message actions and the location view.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <fstream>
 
 #include "MessagingFixture.h"
@@ -76,6 +77,7 @@ class ChatScreen : public MessagingFixture {
 
   std::shared_ptr<ChatViewController> open(std::shared_ptr<ChatViewController> screen) {
     nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    nav->navigationBar()->setTranslucent(false);  // as the app's navigation
     env.show(nav);
     nav->pushViewController(screen, false);
     env.runUntilIdle();
@@ -733,6 +735,38 @@ TEST_F(ChatScreen, TheSendersHeadOpensTheirCardWithTheNameTheyGave) {
   env.runUntilIdle();
   net::HttpEngine::closeIdleConnections();
   setServerHooks({});
+}
+
+TEST_F(ChatScreen, ScreenshotShowsTheTeachersTextTheOwnReplyAndTheInputBar) {
+  inject("明天带彩笔", 1);
+  auto screen = openTeacher();
+  screen->didSendText("好的，谢谢老师");
+  settle();
+  env.advance(1);
+  settle();
+  const auto path = std::filesystem::current_path() / "screenshots" / "messaging" / "chat-teacher.png";
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_TRUE(env.screenshot(path));
+  const QImage shot = env.snapshot();
+  EXPECT_FALSE(test::UiEnvironment::showsPlaceholder(shot));
+  EXPECT_TRUE(env.findByText("李老师"));
+  // The own reply's bubble is green, the teacher's white, and the input bar lies below the list.
+  auto ownCell = std::dynamic_pointer_cast<IMChatViewCell>(
+      screen->tableview()->cellForRowAtIndexPath({0, static_cast<int>(screen->dataSource().size()) - 1}));
+  ASSERT_TRUE(ownCell);
+  const auto own = ownCell->bubbleView();
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, own->convertPoint({6, own->frame().size.height / 2}, nullptr)),
+                         ui::Color::fromHex("#A6E15F").value()));
+  auto theirCell = std::dynamic_pointer_cast<IMChatViewCell>(screen->tableview()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(theirCell);
+  const auto theirs = theirCell->bubbleView();
+  EXPECT_TRUE(test::near(
+      test::UiEnvironment::colorAt(shot, theirs->convertPoint({theirs->frame().size.width - 6, 6}, nullptr)),
+      ui::Color::white()));
+  const auto bar = test::UiEnvironment::frameInWindow(*screen->chatToolBar());
+  const auto table = test::UiEnvironment::frameInWindow(*screen->tableview());
+  EXPECT_NEAR(bar.y(), table.y() + table.height(), 1);
+  EXPECT_NEAR(bar.y() + bar.height(), env.window().bounds().height(), 1);
 }
 
 // --- Location view ---
