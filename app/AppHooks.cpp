@@ -34,8 +34,15 @@
 #include "homework/HomeworkHooks.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
+#include "messaging/ChatListViewController.h"
+#include "messaging/ChatViewController.h"
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessageTimes.h"
+#include "messaging/MessagingHooks.h"
+#include "classes/ZQVClassDetailsViewController.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "notices/ZQVActivityNotificationListViewController.h"
+#include "notices/ZQVSysInNotificationViewController.h"
 #include "notices/NoticesHooks.h"
 #include "app/UpdateVersionEngine.h"
 #include "settings/SettingsHooks.h"
@@ -172,8 +179,22 @@ void registerSocialLoginCalls() {
   setSocialLoginCalls(std::move(calls));
 }
 
+namespace app_hooks_detail {
+std::weak_ptr<ChatListViewController>& madeChatList() {
+  static std::weak_ptr<ChatListViewController> list;
+  return list;
+}
+}  // namespace app_hooks_detail
+
+std::shared_ptr<ChatListViewController> homeSchoolChatList() { return app_hooks_detail::madeChatList().lock(); }
+
 void registerNoticesHooks() {
   NoticesHooks hooks;
+  hooks.makeChatList = []() -> std::shared_ptr<ZQVHomeSchoolChatList> {
+    auto list = ChatListViewController::create();
+    app_hooks_detail::madeChatList() = list;
+    return list;
+  };
   hooks.showShareList = [](const std::string& text, const std::string& title, const std::string& url,
                            const std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<void> {
     auto social = std::make_shared<ZQVSocial>();
@@ -248,7 +269,44 @@ void registerGroupsHooks() {
   };
   hooks.analyticsEvent = [](const std::string& event) { ZQVAnalytcs::event(event); };
   hooks.listTimeText = [](std::int64_t milliseconds) { return formattedListTimeFromTimeInterval(milliseconds); };
+  hooks.chatViewController = [](const std::string& chatter, bool isGroup, const std::string& title,
+                                const std::string& classId) -> std::shared_ptr<ui::ViewController> {
+    if (isGroup && !classId.empty()) {
+      auto user = ZQVUserInformation::loginUser();
+      return ChatViewController::initWithChatter(
+          chatter, title, ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, classId),
+          ChatViewController::groupChatExtWithClassID(classId));
+    }
+    return ChatViewController::initWithChatter(chatter, isGroup, title);
+  };
+  hooks.profileViewController = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVUserInformationViewController>();
+  };
   setGroupsHooks(std::move(hooks));
+}
+
+void registerMessagingHooks() {
+  MessagingHooks hooks;
+  hooks.classDetails = [](const std::string& classId) -> std::shared_ptr<ui::ViewController> {
+    auto info = ZQVUserInfoModel::classInfoWithClassID(classId);
+    if (!info) return nullptr;
+    auto screen = std::make_shared<ZQVClassDetailsViewController>();
+    screen->setClassInfoModel(*info);
+    return screen;
+  };
+  hooks.ownProfile = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVUserInformationViewController>();
+  };
+  // The list screens of the home-school rows that the app has.
+  hooks.listScreen = [](int kind) -> std::shared_ptr<ui::ViewController> {
+    switch (kind) {
+      case ZQVChatListModel::kActivity: return std::make_shared<ZQVActivityNotificationListViewController>();
+      case ZQVChatListModel::kSystemNotice: return std::make_shared<ZQVSysInNotificationViewController>();
+      default: return nullptr;
+    }
+  };
+  hooks.analyticsEvent = [](const std::string& event) { ZQVAnalytcs::event(event); };
+  setMessagingHooks(std::move(hooks));
 }
 
 namespace app_hooks_detail {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 
 // Tells the foundation's screens and widgets where the app shell, the signed-in user and the chat
 // and contacts services are (call once at start-up, after the delegate is installed).
@@ -25,3 +26,10 @@ void registerClassesHooks();
 // Tells the children screens how to open the class screens and the group list, the account roads
 // and the success page where the children screens are, and the drawer how to open "我的孩子".
 void registerChildrenHooks();
+
+class ChatListViewController;
+// Tells the notice screens how to make the conversation list and the chat screens where the class,
+// group, person and notice screens are; keeps the list made last for the event hub.
+void registerMessagingHooks();
+// The home-school tab's conversation list, while one lives.
+std::shared_ptr<ChatListViewController> homeSchoolChatList();

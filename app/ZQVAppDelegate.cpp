@@ -100,6 +100,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerHomeworkHooks();
   registerGroupsHooks();
   registerChildrenHooks();
+  registerMessagingHooks();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();

@@ -134,6 +134,8 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   // The connection's state as last heard (the conversation list follows it once it exists).
   std::optional<kits::ConnectionState> connectionState() const { return connectionState_; }
   void didConnectionStateChanged(kits::ConnectionState state) override;
+  void didUpdateConversationList(const std::vector<std::shared_ptr<kits::ChatConversation>>& conversations) override;
+  void didLoginWithInfo(const std::optional<kits::ChatLoginInfo>& info, const std::optional<sys::Error>& error) override;
   std::optional<double> lastPlaySoundDate() const { return lastPlaySoundDate_; }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "app/AppHooks.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "foundation/ZQVObjectUtil.h"
@@ -18,6 +19,7 @@
 #include "groups/ZQVChatContactDB.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatMessage.h"
+#include "messaging/ChatListViewController.h"
 #include "messaging/EmoticonTextConverter.h"
 #include "messaging/IMCDDeviceManager.h"
 #include "messaging/MessageModelManager.h"
@@ -116,6 +118,7 @@ void ZQVTabBarCtrl::registerNotifications() {
 
 void ZQVTabBarCtrl::didReceiveMessage(const kits::ChatMessagePtr& message) {
   if (!message) return;
+  if (auto list = homeSchoolChatList()) list->refreshDataSource();
   if (!message->messageBodies.empty() && isCommand(message->messageBodies.front())) return;
   if (message->messageType == kits::ChatType::GroupChat && !needShowNotification(message->conversationChatter)) return;
   playSoundAndVibration();
@@ -257,6 +260,7 @@ void ZQVTabBarCtrl::didReceiveBuddyRequest(const std::string& username, const st
 void ZQVTabBarCtrl::didRemovedByBuddy(const std::string& username) {
   chat()->removeConversationByChatter(username, true, true);
   ZQVChatContactDB::deletePerson(username);
+  if (auto list = homeSchoolChatList()) list->refreshDataSource();
 }
 
 void ZQVTabBarCtrl::didAcceptedByBuddy(const std::string& username) { storeFriendEvent(username, "5", "", true); }
@@ -307,7 +311,19 @@ void ZQVTabBarCtrl::hideHud() {
   if (isViewLoaded()) ui::ProgressHUD::hideHUDForView(view(), true);
 }
 
-void ZQVTabBarCtrl::didConnectionStateChanged(kits::ConnectionState state) { connectionState_ = state; }
+void ZQVTabBarCtrl::didConnectionStateChanged(kits::ConnectionState state) {
+  connectionState_ = state;
+  if (auto list = homeSchoolChatList()) list->networkChanged(static_cast<int>(state));
+}
+
+void ZQVTabBarCtrl::didUpdateConversationList(const std::vector<std::shared_ptr<kits::ChatConversation>>&) {
+  if (auto list = homeSchoolChatList()) list->refreshDataSource();
+}
+
+void ZQVTabBarCtrl::didLoginWithInfo(const std::optional<kits::ChatLoginInfo>&, const std::optional<sys::Error>& error) {
+  if (!error) return;
+  if (auto list = homeSchoolChatList()) list->isConnect(false);
+}
 
 void ZQVTabBarCtrl::reachabilityChanged(const sys::Notification&) {
   didConnectionStateChanged(BMNetWorkBase::reachabilityChanged() != 0 ? kits::ConnectionState::Connected

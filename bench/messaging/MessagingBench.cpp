@@ -96,7 +96,11 @@ BENCHMARK(BM_CodecRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// The chat screens' entries (ChatScreensBench.cpp).
+void chatScreensReport();
+
 int main(int argc, char** argv) {
+  chatScreensReport();
   Recording made;
   recording = &made;
   bench::ratio("60 s recording WAV to AMR and back: voice converter vs media's AMR codec", converterRoundTrip,

@@ -63,7 +63,22 @@ void ChatStore::createTables() {
         "receiver TEXT, group_sender TEXT, chat_type INTEGER, timestamp INTEGER, delivery INTEGER, "
         "is_read INTEGER, is_read_acked INTEGER, is_encrypted INTEGER, is_outgoing INTEGER, bodies TEXT, ext TEXT)");
     db.exec("CREATE INDEX IF NOT EXISTS messages_by_chatter ON messages (chatter, timestamp)");
+    // Unread counts read only the unread received rows of a conversation.
+    db.exec(
+        "CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter) WHERE is_read = 0 AND is_outgoing = 0");
     db.exec("CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, type INTEGER)");
+    // Each conversation keeps the time of its latest message, so listing them reads no messages.
+    bool hasLatest = false;
+    {
+      SQLite::Statement columns(db, "PRAGMA table_info(conversations)");
+      while (columns.executeStep()) hasLatest = hasLatest || columns.getColumn(1).getString() == "latest";
+    }
+    if (!hasLatest) {
+      db.exec("ALTER TABLE conversations ADD COLUMN latest INTEGER NOT NULL DEFAULT 0");
+      db.exec(
+          "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
+          "WHERE messages.chatter = conversations.chatter), 0)");
+    }
     db.exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT)");
     return 0;
   });
@@ -73,9 +88,7 @@ std::vector<std::pair<std::string, ChatType>> ChatStore::conversations() {
   return guarded([](SQLite::Database& db) {
     std::vector<std::pair<std::string, ChatType>> list;
     SQLite::Statement q(db,
-                        "SELECT c.chatter, c.type FROM conversations c LEFT JOIN "
-                        "(SELECT chatter, MAX(timestamp) AS latest FROM messages GROUP BY chatter) m "
-                        "ON m.chatter = c.chatter ORDER BY IFNULL(m.latest, 0) DESC, c.chatter");
+                        "SELECT chatter, type FROM conversations ORDER BY latest DESC, chatter");
     while (q.executeStep()) {
       list.emplace_back(q.getColumn(0).getString(), static_cast<ChatType>(q.getColumn(1).getInt()));
     }
@@ -118,6 +131,10 @@ bool ChatStore::insertMessage(ChatMessage& message, bool replaceExisting) {
     c.bind(1, message.conversationChatter);
     c.bind(2, static_cast<int>(message.messageType));
     c.exec();
+    SQLite::Statement t(db, "UPDATE conversations SET latest = MAX(latest, ?) WHERE chatter = ?");
+    t.bind(1, static_cast<std::int64_t>(message.timestamp));
+    t.bind(2, message.conversationChatter);
+    t.exec();
     SQLite::Statement q(db, std::string(replaceExisting ? "INSERT OR REPLACE" : "INSERT OR IGNORE") +
                                 " INTO messages (" + kMessageColumns +
                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -233,12 +250,26 @@ bool ChatStore::markRead(const std::string& messageId, bool read) {
   });
 }
 
+namespace {
+// The conversation's kept time after messages went: that of the latest one left (indexed).
+void refreshLatestTime(SQLite::Database& db, const std::string& chatter) {
+  SQLite::Statement q(db,
+                      "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
+                      "WHERE chatter = ?), 0) WHERE chatter = ?");
+  q.bind(1, chatter);
+  q.bind(2, chatter);
+  q.exec();
+}
+}  // namespace
+
 bool ChatStore::removeMessage(const std::string& chatter, const std::string& messageId) {
   return guarded([&](SQLite::Database& db) {
     SQLite::Statement q(db, "DELETE FROM messages WHERE chatter = ? AND msg_id = ?");
     q.bind(1, chatter);
     q.bind(2, messageId);
-    return q.exec() > 0;
+    const bool removed = q.exec() > 0;
+    if (removed) refreshLatestTime(db, chatter);
+    return removed;
   });
 }
 
@@ -246,7 +277,9 @@ void ChatStore::removeAllMessages(const std::string& chatter) {
   guarded([&](SQLite::Database& db) {
     SQLite::Statement q(db, "DELETE FROM messages WHERE chatter = ?");
     q.bind(1, chatter);
-    return q.exec();
+    const int removed = q.exec();
+    refreshLatestTime(db, chatter);
+    return removed;
   });
 }
 

@@ -1,0 +1,1211 @@
+#include "messaging/ChatViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "accounts/AccountsHooks.h"
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "foundation/ZQVCameraUtil.h"
+#include "foundation/ZQVObjectUtil.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMemberDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatManager.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/screens/ZQVContactCardViewController.h"
+#include "kits/ChatClient.h"
+#include "kits/ChatConversation.h"
+#include "kits/ChatMessage.h"
+#include "kits/ImagePicker.h"
+#include "media/AudioSession.h"
+#include "messaging/ChatExtText.h"
+#include "messaging/ChatSendHelper.h"
+#include "messaging/IMChatBaseBubbleView.h"
+#include "messaging/IMChatViewCell.h"
+#include "messaging/IMMessageTextView.h"
+#include "messaging/LocationViewController.h"
+#include "messaging/MessageModelManager.h"
+#include "messaging/MessageReadManager.h"
+#include "messaging/MessageTimes.h"
+#include "messaging/MessagingHooks.h"
+#include "sys/Device.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Json.h"
+#include "sys/MainLoop.h"
+#include "sys/NotificationCenter.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/MoviePlayerViewController.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Pasteboard.h"
+#include "ui/ProgressHUD.h"
+#include "ui/TableViewCell.h"
+
+namespace chat_view_controller_detail {
+
+constexpr const char* kCopyAction = "copyMenuAction:";
+constexpr const char* kDeleteAction = "deleteMenuAction:";
+
+std::string validOrEmpty(const std::string& text) { return ZQVObjectUtil::isValidString(text) ? text : std::string(); }
+
+std::string signedInUserId() {
+  auto user = ZQVUserInformation::loginUser();
+  return user ? str(user->userId) : std::string();
+}
+
+std::string signedInMessagingName() {
+  auto kit = kits::ChatClient::sharedInstance();
+  if (!kit) return {};
+  auto info = kit->loginInfo();
+  return info ? info->username : std::string();
+}
+
+bool sentByMe(const kits::ChatMessage& message) {
+  const std::string me = signedInMessagingName();
+  return message.isOutgoing || (!me.empty() && message.from == me);
+}
+
+const sys::Json* classInfoOf(const kits::ChatMessage& message) {
+  const auto& ext = message.ext();
+  if (!ext.is_object()) return nullptr;
+  auto it = ext.find("classInfo");
+  if (it == ext.end() || !it->is_object()) return nullptr;
+  return &*it;
+}
+
+}  // namespace chat_view_controller_detail
+
+using namespace chat_view_controller_detail;
+
+// --- Making the screen ---
+
+ChatViewController::ChatViewController() = default;
+
+ChatViewController::~ChatViewController() {
+  if (auto table = tableview()) {
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
+  }
+  if (chatToolBar_) chatToolBar_->setDelegate(nullptr);
+  auto device = IMCDDeviceManager::sharedInstance();
+  device->stopPlaying();
+  device->setDelegate(nullptr);
+  sys::NotificationCenter::defaultCenter().removeObserver(this);
+  sys::MainLoop::shared().cancelTarget(this);
+  if (auto kit = kits::ChatClient::sharedInstance()) kit->removeDelegate(this);
+}
+
+std::shared_ptr<ChatViewController> ChatViewController::initWithChatter(const std::string& chatter, bool isGroup,
+                                                                         const std::string& chatTitle) {
+  auto screen = std::make_shared<ChatViewController>();
+  screen->setSelfPropertyInfoWithChatter(chatter, isGroup, chatTitle);
+  return screen;
+}
+
+std::shared_ptr<ChatViewController> ChatViewController::initWithChatter(const std::string& chatter, bool isGroup,
+                                                                         const std::string& chatTitle,
+                                                                         const std::string& otherPersonName,
+                                                                         const std::string& otherAvatar) {
+  auto screen = initWithChatter(chatter, isGroup, chatTitle);
+  screen->otherPersonName_ = otherPersonName;
+  screen->otherAvatar_ = otherAvatar;
+  return screen;
+}
+
+std::shared_ptr<ChatViewController> ChatViewController::initWithChatter(const std::string& chatter,
+                                                                         const std::string& chatTitle,
+                                                                         const std::string& otherPersonName,
+                                                                         const std::string& otherAvatar,
+                                                                         const std::string& fromName,
+                                                                         const sys::Json& classChatExtdic) {
+  auto screen = initWithChatter(chatter, false, chatTitle, otherPersonName, otherAvatar);
+  screen->fromName_ = fromName;
+  if (classChatExtdic.is_object() && !classChatExtdic.empty())
+    screen->classChatExtdic_ = std::make_shared<sys::Json>(classChatExtdic);
+  return screen;
+}
+
+std::shared_ptr<ChatViewController> ChatViewController::initWithChatter(const std::string& chatter,
+                                                                         const std::string& chatTitle,
+                                                                         const std::string& fromName,
+                                                                         const sys::Json& classChatExtdic) {
+  auto screen = initWithChatter(chatter, true, chatTitle);
+  screen->fromName_ = fromName;
+  if (classChatExtdic.is_object() && !classChatExtdic.empty())
+    screen->classChatExtdic_ = std::make_shared<sys::Json>(classChatExtdic);
+  return screen;
+}
+
+void ChatViewController::setSelfPropertyInfoWithChatter(const std::string& chatter, bool isGroup,
+                                                        const std::string& chatTitle) {
+  isPlayingAudio_ = false;
+  chatter_ = chatter;
+  isChatGroup_ = isGroup;
+  chatTitle_ = chatTitle;
+  if (isGroup) zqvGroup_ = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID(chatter);
+  if (auto kit = kits::ChatClient::sharedInstance())
+    conversation_ = kit->conversationForChatter(chatter, isGroup ? kits::ChatType::GroupChat : kits::ChatType::Chat);
+  auto& center = sys::NotificationCenter::defaultCenter();
+  center.removeObserver(this, "loginStateChange");
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  center.addObserver(self<ChatViewController>(), "loginStateChange", [weak](const sys::Notification& note) {
+    if (auto me = weak.lock()) me->retryNotification(note);
+  });
+}
+
+sys::Json ChatViewController::classChatExtWithClassID(const std::string& classId, const std::string& className,
+                                                      const std::string& fromSubTitle, const std::string& toSubTitle) {
+  return sys::Json{{"classId", validOrEmpty(classId)},
+                   {"className", validOrEmpty(className)},
+                   {"fromSubTitle", validOrEmpty(fromSubTitle)},
+                   {"toSubTitle", validOrEmpty(toSubTitle)}};
+}
+
+sys::Json ChatViewController::groupChatExtWithClassID(const std::string& classId, const std::string& toSubTitle) {
+  auto info = ZQVUserInfoModel::classInfoWithClassID(classId);
+  if (!info) return classChatExtWithClassID("", "", "", toSubTitle);
+  return classChatExtWithClassID(info->classId, info->className,
+                                 ZQVUserInfoModel::getFromSubTitleWithCurrentClassInfoModel(*info), toSubTitle);
+}
+
+sys::Json ChatViewController::groupChatExtWithClassID(const std::string& classId) {
+  return groupChatExtWithClassID(classId, "");
+}
+
+// --- Screen ---
+
+void ChatViewController::viewDidLoad() {
+  BaseTableViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  auto me = self<ChatViewController>();
+  std::weak_ptr<ChatViewController> weak = me;
+
+  IMCDDeviceManager::sharedInstance()->setDelegate(me);
+  if (auto kit = kits::ChatClient::sharedInstance()) {
+    kit->removeDelegate(this);
+    kit->addDelegate(me);
+  }
+
+  auto& center = sys::NotificationCenter::defaultCenter();
+  center.addObserver(me, "RemoveAllMessages", [weak](const sys::Notification& note) {
+    auto self = weak.lock();
+    if (!self) return;
+    // The group and class screens pass the group's messaging id as {"groupId"}.
+    self->removeAllMessages(chatExtText(note.userInfo(), "groupId"));
+  });
+  center.addObserver(me, "ExitGroup", [weak](const sys::Notification&) {
+    if (auto self = weak.lock()) self->exitGroup();
+  });
+  center.addObserver(me, "applicationDidEnterBackground", [weak](const sys::Notification&) {
+    if (auto self = weak.lock()) self->applicationDidEnterBackground();
+  });
+  observesBackground_ = true;
+
+  messageQueue_ = sys::DispatchQueue::serial("chat.messageQueue");
+  setNavBarWithTitle(chatTitle_);
+  createTableView();
+  setupToolBar();
+
+  tapToHide_ = std::make_shared<ui::TapGestureRecognizer>();
+  tapToHide_->addTarget(me, &ChatViewController::keyBoardHidden);
+  tapToHide_->setCancelsTouchesInView(false);
+  view()->addGestureRecognizer(tapToHide_);
+
+  loadMoreMessages();
+
+  auto kit = kits::ChatClient::sharedInstance();
+  if (!kit || !kit->isLoggedIn() || !kit->loginInfo()) addRetryView();
+}
+
+void ChatViewController::createTableView() {
+  tableviewShow();
+  auto table = tableview();
+  // The list fills the view above the input bar and follows the view's height.
+  const auto bounds = view()->bounds();
+  table->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height() - IMMessageToolBar::defaultHeight()));
+  table->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  table->setBackgroundColor(ui::Color::clear());
+  auto press = std::make_shared<ui::LongPressGestureRecognizer>();
+  press->setMinimumPressDuration(0.5);
+  press->addTarget(self<ChatViewController>(), &ChatViewController::handleLongPress);
+  longPress_ = press;
+  table->addGestureRecognizer(press);
+}
+
+void ChatViewController::setupToolBar() {
+  const double barHeight = IMMessageToolBar::defaultHeight();
+  const auto bounds = view()->bounds();
+  chatToolBar_ = IMMessageToolBar::create(ui::Rect(0, bounds.height() - barHeight, bounds.width(), barHeight));
+  chatToolBar_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleWidth);
+  chatToolBar_->setDelegate(self<ChatViewController>());
+  moreView_ = IMChatBarMoreView::create(ui::Rect(0, 46, chatToolBar_->frame().width(), 80), isChatGroup_ ? 1 : 0);
+  moreView_->setBackgroundColor(ui::Color::rgb255(245, 245, 245));
+  moreView_->setDelegate(self<ChatViewController>());
+  chatToolBar_->setMoreView(moreView_);
+  view()->addSubview(chatToolBar_);
+}
+
+void ChatViewController::viewWillAppear(bool animated) {
+  BaseTableViewController::viewWillAppear(animated);
+  if (classChatExtdic_) chatSubTitle_ = chatExtText(*classChatExtdic_, "toSubTitle");
+  if (conversation_) {
+    if (auto latest = conversation_->latestMessage(); latest && latest->messageType == kits::ChatType::Chat) {
+      if (const sys::Json* info = classInfoOf(*latest)) {
+        chatSubTitle_ = sentByMe(*latest) ? chatExtText(*info, "toSubTitle") : chatExtText(*info, "fromSubTitle");
+      }
+    }
+  }
+  if (const auto& login = accountsHooks().imKitLogin) login();
+  setStatusWithUIStatusBarStyleLightContent();
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  isThisPage_ = true;
+  setNavBarBackItem();
+
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  if (isChatGroup_) {
+    zqvGroup_ = ZQVChatGroupListDB::loadGroupWithIMGroupID(chatter_);
+    // A group no longer stored keeps the title the screen was opened with.
+    if (zqvGroup_) chatTitle_ = zqvGroup_->groupName;
+    setNavBarRightItemWithImg(ui::Image::named("chatView_group.png"), [weak] {
+      if (auto me = weak.lock()) me->showRoomContactWithGroup();
+    });
+  } else {
+    setNavBarRightItemWithImg(ui::Image::named("chatView_person.png"), [weak] {
+      if (auto me = weak.lock()) me->showRoomContactWithPerson();
+    });
+  }
+  setNavBarWithTitle(chatTitle_, chatSubTitle_);
+  keyBoardHidden();
+  if (chatToolBar_ && chatToolBar_->inputTextView()) chatToolBar_->inputTextView()->resignFirstResponder();
+  if (auto table = tableview()) table->reloadData();
+  markAllMessagesAsRead();
+}
+
+void ChatViewController::viewWillDisappear(bool animated) {
+  BaseTableViewController::viewWillDisappear(animated);
+  isThisPage_ = false;
+  markAllMessagesAsRead();
+  stopAudioPlaying();
+  IMCDDeviceManager::sharedInstance()->disableProximitySensor();
+  if (observesBackground_) {
+    sys::NotificationCenter::defaultCenter().removeObserver(this, "applicationDidEnterBackground");
+    observesBackground_ = false;
+  }
+}
+
+void ChatViewController::leftBackNavBar() {
+  if (conversation_ && !conversation_->latestMessage()) {
+    if (auto kit = kits::ChatClient::sharedInstance()) kit->removeConversationByChatter(chatter_, true, true);
+  }
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+// --- Table ---
+
+int ChatViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
+  return static_cast<int>(dataSource_.size());
+}
+
+ui::TableViewCellPtr ChatViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                        const ui::IndexPath& indexPath) {
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(dataSource_.size())) return nullptr;
+  const Row& row = dataSource_[static_cast<std::size_t>(indexPath.row)];
+  if (const auto* time = std::get_if<std::string>(&row)) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kTimeCellIdentifier);
+    if (!cell) cell = std::make_shared<IMChatTimeCell>(ui::TableViewCellStyle::Default, kTimeCellIdentifier);
+    cell->textLabel()->setText(*time);
+    return cell;
+  }
+  const auto& model = std::get<std::shared_ptr<MessageModel>>(row);
+  const std::string identifier = IMChatViewBaseCell::cellIdentifierForMessageModel(*model);
+  auto cell = std::dynamic_pointer_cast<IMChatViewCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+  if (!cell) cell = IMChatViewCell::create(model, identifier);
+  cell->setMessageModel(model);
+  sendHasReadResponseWithMessage(*model);
+  return cell;
+}
+
+std::optional<double> ChatViewController::tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                                                          const ui::IndexPath& indexPath) {
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(dataSource_.size())) return 0.0;
+  const Row& row = dataSource_[static_cast<std::size_t>(indexPath.row)];
+  if (std::holds_alternative<std::string>(row)) return kTimeRowHeight;
+  return IMChatViewCell::tableViewHeightForRowAtIndexPath(tableView, indexPath,
+                                                          *std::get<std::shared_ptr<MessageModel>>(row));
+}
+
+void ChatViewController::scrollViewDidScrollSubView(ui::ScrollView& scrollView) {
+  const auto offset = scrollView.contentOffset();
+  if (offset.x == 0 && offset.y == 0 && !dataSource_.empty()) refreshLoad();
+}
+
+void ChatViewController::refreshLoad() {
+  loadMoreMessages();
+  setAllLoad(true);
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  sys::MainLoop::shared().postDelayed(
+      0.2,
+      [weak] {
+        if (auto me = weak.lock()) me->testFinishedLoadData();
+      },
+      this);
+}
+
+// --- Loading and rows ---
+
+void ChatViewController::loadMoreMessages() {
+  if (!conversation_ || !messageQueue_) return;
+  // Pages are counted in messages: counting the time rows too would stop paging early when most
+  // messages have a time row of their own, leaving the oldest out of reach.
+  const std::size_t shownRows = dataSource_.size();
+  const auto shownMessages = static_cast<std::size_t>(std::count_if(dataSource_.begin(), dataSource_.end(), [](const Row& row) {
+    return std::holds_alternative<std::shared_ptr<MessageModel>>(row);
+  }));
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  auto conversation = conversation_;
+  messageQueue_->async([weak, conversation, shownRows, shownMessages] {
+    auto me = weak.lock();
+    if (!me) return;
+    auto latest = conversation->latestMessage();
+    const std::int64_t before =
+        latest ? latest->timestamp + 1
+               : static_cast<std::int64_t>(timeIntervalSince1970InMilliSecond(sys::MainLoop::shared().now())) + 1;
+    auto messages = conversation->loadNumbersOfMessages(static_cast<int>(shownMessages) + kPageSize, before);
+    if (messages.size() <= shownMessages) return;
+    auto rows = me->sortChatSource(messages);
+    sys::MainLoop::shared().post([weak, rows = std::move(rows), shownRows]() mutable {
+      auto me = weak.lock();
+      if (!me) return;
+      // The row that was at the top stays there.
+      const int keep = static_cast<int>(rows.size()) - static_cast<int>(shownRows) - 1;
+      me->dataSource_ = std::move(rows);
+      auto table = me->tableview();
+      if (!table) return;
+      table->reloadData();
+      if (keep >= 0 && keep < static_cast<int>(me->dataSource_.size()))
+        table->scrollToRowAtIndexPath(ui::IndexPath(0, keep), ui::TableViewScrollPosition::Top, false);
+      // Never past the end: a short chat rests at its top.
+      const double most = std::max(0.0, table->contentSize().height - table->frame().height());
+      if (table->contentOffset().y > most) table->setContentOffset(ui::Point(0, most), false);
+    });
+  });
+}
+
+std::vector<ChatViewController::Row> ChatViewController::sortChatSource(
+    const std::vector<std::shared_ptr<kits::ChatMessage>>& messages) {
+  std::vector<Row> rows;
+  rows.reserve(messages.size() + messages.size() / 4 + 1);
+  for (const auto& message : messages) {
+    auto more = addChatToMessage(message);
+    std::move(more.begin(), more.end(), std::back_inserter(rows));
+  }
+  return rows;
+}
+
+std::vector<ChatViewController::Row> ChatViewController::addChatToMessage(
+    const std::shared_ptr<kits::ChatMessage>& message) {
+  std::vector<Row> rows;
+  if (!message) return rows;
+  const double date = dateWithTimeIntervalInMilliSecondSince1970(static_cast<double>(message->timestamp));
+  if (std::fabs(date - chatTagDate_) > kTimeRowInterval) {
+    rows.emplace_back(formattedTime(date));
+    chatTagDate_ = date;
+  }
+  if (auto model = MessageModelManager::modelWithMessage(message)) rows.emplace_back(std::move(model));
+  return rows;
+}
+
+void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMessage>& message) {
+  if (!message || !messageQueue_) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  messageQueue_->async([weak, message] {
+    auto me = weak.lock();
+    if (!me) return;
+    auto rows = me->addChatToMessage(message);
+    sys::MainLoop::shared().post([weak, message, rows = std::move(rows)]() mutable {
+      auto me = weak.lock();
+      if (!me || rows.empty()) return;
+      auto table = me->tableview();
+      const int first = static_cast<int>(me->dataSource_.size());
+      std::vector<ui::IndexPath> paths;
+      for (std::size_t i = 0; i < rows.size(); ++i) paths.emplace_back(0, first + static_cast<int>(i));
+      std::move(rows.begin(), rows.end(), std::back_inserter(me->dataSource_));
+      if (!table) return;
+      // How far the reader was from the end before the new rows: our text rows are taller than
+      // the 80 points, so measuring after the insertion would never follow a received message.
+      const double below = table->contentSize().height - (table->contentOffset().y + table->frame().height());
+      table->beginUpdates();
+      table->insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::None);
+      table->endUpdates();
+      if (below < kFollowBottomDistance || sentByMe(*message)) {
+        const int last = paths.back().row;
+        sys::MainLoop::shared().postDelayed(
+            0.1,
+            [weak, last] {
+              if (auto me = weak.lock()) me->refreshTableViewWithIndexPath(last);
+            },
+            me.get());
+      }
+    });
+  });
+}
+
+void ChatViewController::refreshTableViewWithIndexPath(int row) {
+  auto table = tableview();
+  if (!table || row < 0 || row >= static_cast<int>(dataSource_.size())) return;
+  table->scrollToRowAtIndexPath(ui::IndexPath(0, row), ui::TableViewScrollPosition::Bottom, true);
+}
+
+void ChatViewController::reloadTableViewDataWithMessage(const std::shared_ptr<kits::ChatMessage>& message) {
+  if (!message || !conversation_ || !messageQueue_) return;
+  if (message->conversationChatter != conversation_->chatter()) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  messageQueue_->async([weak, message] {
+    auto model = MessageModelManager::modelWithMessage(message);
+    if (!model) return;
+    sys::MainLoop::shared().post([weak, message, model] {
+      auto me = weak.lock();
+      if (!me) return;
+      // The row is sought on the main loop, where the rows change.
+      auto row = me->rowOfMessageId(message->messageId);
+      if (!row) return;
+      me->dataSource_[static_cast<std::size_t>(*row)] = model;
+      if (auto table = me->tableview()) {
+        table->beginUpdates();
+        table->reloadRowsAtIndexPaths({ui::IndexPath(0, *row)}, ui::TableViewRowAnimation::None);
+        table->endUpdates();
+      }
+    });
+  });
+}
+
+std::optional<int> ChatViewController::rowOfMessageId(const std::string& messageId) const {
+  for (std::size_t i = 0; i < dataSource_.size(); ++i) {
+    const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&dataSource_[i]);
+    if (model && *model && (*model)->messageId() == messageId) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+// --- Read state ---
+
+void ChatViewController::markAllMessagesAsRead() {
+  if (conversation_) conversation_->markAllMessagesAsRead(true);
+}
+
+void ChatViewController::sendHasReadResponseWithMessage(const MessageModel& model) {
+  if (model.type != 1 || !model.message || !isThisPage_) return;
+  if (sentByMe(*model.message) || model.message->isReadAcked) return;
+  if (auto kit = kits::ChatClient::sharedInstance()) kit->sendReadAckForMessage(model.message);
+}
+
+void ChatViewController::sendHasReadResponseWithOtherMessage(const MessageModel& model) {
+  if ((model.type != 2 && model.type != 5) || !model.message) return;
+  if (sentByMe(*model.message) || model.message->isReadAcked) return;
+  if (auto kit = kits::ChatClient::sharedInstance()) kit->sendReadAckForMessage(model.message);
+}
+
+// --- Navigation bar ---
+
+void ChatViewController::pushScreen(const std::shared_ptr<ui::ViewController>& screen) {
+  if (!screen) return;
+  if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void ChatViewController::showRoomContactWithGroup() {
+  keyBoardHidden();
+  const auto& hooks = messagingHooks();
+  std::shared_ptr<ui::ViewController> screen;
+  if (zqvGroup_ && zqvGroup_->groupType == "1") {
+    if (hooks.classDetails) screen = hooks.classDetails(zqvGroup_->classId);
+  } else {
+    if (hooks.analyticsEvent) hooks.analyticsEvent("GroupInformation");
+    if (hooks.groupDetails) screen = hooks.groupDetails(chatter_);
+  }
+  if (auto base = std::dynamic_pointer_cast<BaseViewController>(screen)) base->setBackTitle(navTitle());
+  pushScreen(screen);
+}
+
+void ChatViewController::showRoomContactWithPerson() {
+  keyBoardHidden();
+  const auto& hooks = messagingHooks();
+  if (!hooks.personCard) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  pushScreen(hooks.personCard(chatter_, chatTitle_, chatSubTitle_, otherAvatar_, [weak] {
+    if (auto me = weak.lock()) me->clearMsgAction();
+  }));
+}
+
+// --- Connection cover ---
+
+void ChatViewController::addRetryView() {
+  removeRetryView();
+  if (!chatToolBar_) return;
+  retryView_ = std::make_shared<ui::View>(chatToolBar_->bounds());
+  retryView_->setBackgroundColor(ui::Color::white(1, 0.7));
+  retryView_->setUserInteractionEnabled(true);
+  chatToolBar_->addSubview(retryView_);
+}
+
+void ChatViewController::removeRetryView() {
+  if (retryView_) retryView_->removeFromSuperview();
+  retryView_.reset();
+}
+
+void ChatViewController::retryNotification(const sys::Notification& notification) {
+  const auto& info = notification.userInfo();
+  if (!info.is_object()) return;
+  auto it = info.find("status");
+  if (it == info.end() || !it->is_string()) return;
+  const std::string status = it->get<std::string>();
+  if (status == "2" || status == "3" || status == "4" || status == "5") {
+    addRetryView();
+  } else if (status == "1") {
+    removeRetryView();
+  }
+}
+
+// --- Kit events ---
+
+void ChatViewController::didReceiveMessage(const kits::ChatMessagePtr& message) {
+  if (!message || !conversation_) return;
+  const std::string& chatter = conversation_->chatter();
+  if (!chatter.empty() && chatter == message->from) addChatDataToMessage(message);
+}
+
+void ChatViewController::didSendMessage(const kits::ChatMessagePtr& message, const std::optional<sys::Error>&) {
+  reloadTableViewDataWithMessage(message);
+}
+
+void ChatViewController::didMessageAttachmentsStatusChanged(const kits::ChatMessagePtr& message,
+                                                            const std::optional<sys::Error>& error) {
+  if (error || !message || message->messageBodies.empty()) return;
+  const auto& body = message->messageBodies.front();
+  const bool thumbnailReady = (body.type == kits::BodyType::Image || body.type == kits::BodyType::Video) &&
+                              body.thumbnailDownloadStatus == kits::DownloadStatus::Succeeded;
+  const bool voiceReady =
+      body.type == kits::BodyType::Voice && body.attachmentDownloadStatus == kits::DownloadStatus::Succeeded;
+  if (thumbnailReady || voiceReady) reloadTableViewDataWithMessage(message);
+}
+
+void ChatViewController::didReceiveHasReadResponse(const kits::ChatReadReceipt&) {
+  if (auto table = tableview()) table->reloadData();
+}
+
+void ChatViewController::groupDidLeave(const kits::ChatGroup& group, const std::string&,
+                                       const std::optional<sys::Error>&) {
+  if (!isChatGroup_ || group.groupId != chatter_) return;
+  auto nav = navigationController();
+  if (!nav) return;
+  nav->popToViewController(self<ChatViewController>(), false);
+  nav->popViewControllerAnimated(false);
+}
+
+void ChatViewController::exitGroup() {
+  auto nav = navigationController();
+  if (!nav) return;
+  nav->popToViewController(self<ChatViewController>(), false);
+  nav->popViewControllerAnimated(true);
+}
+
+void ChatViewController::applicationDidEnterBackground() {
+  if (chatToolBar_) chatToolBar_->cancelTouchRecord();
+  markAllMessagesAsRead();
+}
+
+// --- Sending ---
+
+namespace chat_view_controller_detail {
+ChatSendTarget targetOf(const ChatViewController& screen) {
+  ChatSendTarget target;
+  target.toUsername = screen.conversation() ? screen.conversation()->chatter() : screen.chatter();
+  target.isChatGroup = screen.isChatGroup();
+  target.requireEncryption = false;
+  target.zqvGroup = screen.zqvGroup();
+  target.chatter = screen.chatter();
+  target.otherPersonName = screen.otherPersonName();
+  target.otherAvatar = screen.otherAvatar();
+  target.fromName = screen.fromName();
+  target.classChatExtDic = screen.classChatExtdic();
+  return target;
+}
+}  // namespace chat_view_controller_detail
+
+void ChatViewController::sendTextMessage(const std::string& text) {
+  addChatDataToMessage(ChatSendHelper::sendTextMessageWithString(text, targetOf(*this)));
+}
+
+void ChatViewController::sendImageMessage(const ui::Image& image) {
+  addChatDataToMessage(ChatSendHelper::sendImageMessageWithImage(image, targetOf(*this)));
+}
+
+void ChatViewController::sendAudioMessage(const std::string& amrPath, int duration) {
+  auto voice = kits::ChatMessageBody::makeVoice(amrPath, duration);
+  voice.displayName = "audio";
+  addChatDataToMessage(ChatSendHelper::sendVoice(voice, targetOf(*this)));
+}
+
+void ChatViewController::didSendText(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return;
+  const auto last = text.find_last_not_of(" \t");
+  sendTextMessage(text.substr(first, last - first + 1));
+}
+
+void ChatViewController::inputTextIsAt(IMMessageTextView&) {
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  sys::MainLoop::shared().postDelayed(
+      0.1,
+      [weak] {
+        if (auto me = weak.lock()) me->presentGroupMemberListViewController();
+      },
+      this);
+}
+
+void ChatViewController::presentGroupMemberListViewController() {
+  if (!isChatGroup_) return;
+  auto group = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID(chatter_);
+  const auto& hooks = messagingHooks();
+  if (!group || !hooks.memberChooser) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  auto chooser = hooks.memberChooser(*group, [weak](const std::string& name) {
+    if (auto me = weak.lock()) me->selectNameWithAt(name);
+  });
+  if (!chooser) return;
+  if (auto base = std::dynamic_pointer_cast<BaseViewController>(chooser)) base->setBackTitle(group->groupName);
+  auto nav = std::make_shared<ui::NavigationController>(chooser);
+  nav->navigationBar()->setBackgroundImage(ui::Image::withColor(ui::Color::rgb256(99, 163, 9)));
+  presentViewController(nav, true);
+}
+
+void ChatViewController::selectNameWithAt(const std::string& name) {
+  if (chatToolBar_) chatToolBar_->setTextViewTextWithAt(name);
+}
+
+void ChatViewController::moreViewPhotoAction(IMChatBarMoreView&) {
+  keyBoardHidden();
+  auto picker = kits::ImagePicker::shared();
+  if (!picker) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  picker->pick(kits::PickerSource::PhotoLibrary, false, [weak](const std::optional<kits::PickedImage>& picked) {
+    auto me = weak.lock();
+    if (!me || !picked) return;
+    auto image = ui::Image::withData(std::vector<std::uint8_t>(picked->bytes.begin(), picked->bytes.end()));
+    if (image) me->sendImageMessage(*image);
+  });
+}
+
+void ChatViewController::moreViewTakePicAction(IMChatBarMoreView&) {
+  keyBoardHidden();
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  auto openCamera = [weak] {
+    auto picker = kits::ImagePicker::shared();
+    if (!picker || !weak.lock()) return;
+    picker->pick(kits::PickerSource::Camera, false, [weak](const std::optional<kits::PickedImage>& picked) {
+      auto me = weak.lock();
+      if (!me || !picked) return;
+      auto image = ui::Image::withData(std::vector<std::uint8_t>(picked->bytes.begin(), picked->bytes.end()));
+      if (image) me->sendImageMessage(*image);
+    });
+  };
+  if (ZQVCameraUtil::isCanOpenCamera([openCamera](bool granted) {
+        if (granted) openCamera();
+      })) {
+    openCamera();
+  }
+}
+
+std::string ChatViewController::voiceFileName(std::int64_t seconds, int random) {
+  return std::to_string(seconds) + std::to_string(random);
+}
+
+void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
+  auto& session = media::AudioSession::sharedInstance();
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  auto start = [weak, overlay = recordView.self<ui::View>()] {
+    auto me = weak.lock();
+    if (!me) return;
+    me->recordOverlay_ = overlay;
+    const auto bounds = me->view()->bounds();
+    overlay->setCenter(ui::Point(bounds.width() / 2, bounds.height() / 2));
+    me->view()->addSubview(overlay);
+    me->view()->bringSubviewToFront(overlay);
+    static std::mt19937 random{std::random_device{}()};
+    const auto seconds = static_cast<std::int64_t>(sys::MainLoop::shared().now());
+    const int part = static_cast<int>(random() % 100000);
+    IMCDDeviceManager::sharedInstance()->asyncStartRecordingWithFileName(voiceFileName(seconds, part), nullptr);
+  };
+  auto refuse = [weak] {
+    auto me = weak.lock();
+    if (!me) return;
+    auto alert = std::make_shared<ui::AlertView>(
+        "无法录音", "请在iPhone的“设置-隐私-麦克风”选项中，允许岚舟网家长版访问你的手机麦克风。",
+        std::weak_ptr<ui::AlertViewDelegate>(), "确定", std::vector<std::string>{});
+    alert->show();
+  };
+  switch (session.recordPermission()) {
+    case media::RecordPermission::Granted:
+      canRecord_ = true;
+      start();
+      return;
+    case media::RecordPermission::Denied:
+      canRecord_ = false;
+      refuse();
+      return;
+    case media::RecordPermission::Undetermined:
+      // The first press waits for the user's answer: nothing is recorded before it.
+      canRecord_.reset();
+      session.requestRecordPermission([weak, refuse](bool granted) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->canRecord_ = granted;
+        if (!granted) refuse();
+      });
+      return;
+  }
+}
+
+void ChatViewController::didCancelRecordingVoiceAction(ui::View&) {
+  IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+  if (recordOverlay_) recordOverlay_->removeFromSuperview();
+}
+
+void ChatViewController::didFinishRecoingVoiceAction(ui::View&) {
+  if (recordOverlay_) recordOverlay_->removeFromSuperview();
+  if (!canRecord_.value_or(false)) return;
+  auto device = IMCDDeviceManager::sharedInstance();
+  if (!device->isRecording()) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  device->asyncStopRecordingWithCompletion(
+      [weak](const std::optional<std::string>& path, int duration, const std::optional<sys::Error>& error) {
+        sys::MainLoop::shared().post([weak, path, duration, error] {
+          auto me = weak.lock();
+          if (!me) return;
+          if (error || !path) {
+            me->showHudInView(me->view(), "录音时间过短");
+            auto button = me->chatToolBar_ ? me->chatToolBar_->recordButton() : nullptr;
+            if (button) button->setEnabled(false);
+            sys::MainLoop::shared().postDelayed(
+                1.0,
+                [weak] {
+                  auto me = weak.lock();
+                  if (!me) return;
+                  me->hideHud();
+                  if (me->chatToolBar_ && me->chatToolBar_->recordButton())
+                    me->chatToolBar_->recordButton()->setEnabled(true);
+                },
+                me.get());
+            return;
+          }
+          me->sendAudioMessage(*path, duration);
+        });
+      });
+}
+
+// --- Message actions ---
+
+std::shared_ptr<MessageReadManager> ChatViewController::messageReadManager() {
+  if (!messageReadManager_) messageReadManager_ = MessageReadManager::defaultManager();
+  messageReadManager_->setPhotoBrowserGoButtonBlock(nullptr);
+  return messageReadManager_;
+}
+
+void ChatViewController::routerEventWithName(const std::string& name, const sys::Json& userInfo,
+                                             const ui::RouterObjects& objects) {
+  std::shared_ptr<MessageModel> model;
+  if (auto it = objects.find("message"); it != objects.end()) model = std::static_pointer_cast<MessageModel>(it->second);
+  if (name == kRouterEventTextURLTapEventName) {
+    chatTextCellUrlPressed(chatExtText(userInfo, "url"));
+  } else if (name == kRouterEventAudioBubbleTapEventName) {
+    if (model) chatAudioCellBubblePressed(model);
+  } else if (name == kRouterEventImageBubbleTapEventName) {
+    if (model) chatImageCellBubblePressed(model);
+  } else if (name == kRouterEventLocationBubbleTapEventName) {
+    if (model) chatLocationCellBubblePressed(model);
+  } else if (name == kResendButtonTapEventName) {
+    if (auto it = objects.find(kShouldResendCell); it != objects.end()) {
+      auto cell = std::static_pointer_cast<IMChatViewCell>(it->second);
+      if (cell && cell->messageModel()) resendMessageOfModel(cell->messageModel());
+    }
+  } else if (name == kRouterEventChatCellVideoTapEventName) {
+    if (model) chatVideoCellPressed(model);
+  } else if (name == kRouterEventChatHeadImageTapEventName) {
+    if (model && model->message) clickChatHeadImage(model->message);
+  }
+}
+
+void ChatViewController::chatTextCellUrlPressed(const std::string& url) {
+  // Only web links open; a peer's text could carry any other scheme.
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return;
+  if (auto app = ui::Application::shared()) app->openURL(url);
+}
+
+void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
+  if (!model->message || model->message->messageBodies.empty()) return;
+  const auto status = model->message->messageBodies.front().attachmentDownloadStatus;
+  auto kit = kits::ChatClient::sharedInstance();
+  if (status == kits::DownloadStatus::Failed) {
+    showHint("正在下载语音，稍后点击");
+    if (kit) kit->asyncFetchMessage(model->message);
+    return;
+  }
+  if (status == kits::DownloadStatus::Downloading) {
+    showHint("正在下载语音，稍后点击");
+    return;
+  }
+  if (model->type != 5) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  const bool play = messageReadManager()->prepareMessageAudioModel(
+      model, [weak](const std::shared_ptr<MessageModel>& previous, const std::shared_ptr<MessageModel>& current) {
+        auto me = weak.lock();
+        if (me && (previous || current) && me->tableview()) me->tableview()->reloadData();
+      });
+  if (!play) {
+    isPlayingAudio_ = false;
+    return;
+  }
+  isPlayingAudio_ = true;
+  sendHasReadResponseWithOtherMessage(*model);
+  auto device = IMCDDeviceManager::sharedInstance();
+  device->enableProximitySensor();
+  device->asyncPlayingWithPath(model->chatVoice.localPath, [weak](const std::optional<sys::Error>&) {
+    auto me = weak.lock();
+    if (!me) return;
+    me->messageReadManager()->stopMessageAudioModel();
+    sys::MainLoop::shared().post([weak] {
+      auto me = weak.lock();
+      if (!me) return;
+      if (me->tableview()) me->tableview()->reloadData();
+      me->isPlayingAudio_ = false;
+      IMCDDeviceManager::sharedInstance()->disableProximitySensor();
+    });
+  });
+}
+
+void ChatViewController::showHintInView(const std::string& text) { showHint(text); }
+
+void ChatViewController::chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
+  if (!model->message || model->message->messageBodies.empty()) return;
+  const auto& body = model->message->messageBodies.front();
+  auto kit = kits::ChatClient::sharedInstance();
+  if (!kit) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  auto fetchThumbnail = [&] {
+    kit->asyncFetchMessageThumbnail(model->message,
+                                    [weak](const kits::ChatMessagePtr& message, const std::optional<sys::Error>& error) {
+                                      auto me = weak.lock();
+                                      if (!me) return;
+                                      if (error) {
+                                        me->showHintInView("缩略图获取失败!");
+                                        return;
+                                      }
+                                      me->reloadTableViewDataWithMessage(message);
+                                    });
+  };
+  if (body.type == kits::BodyType::Image) {
+    if (body.thumbnailDownloadStatus != kits::DownloadStatus::Succeeded) {
+      fetchThumbnail();
+      return;
+    }
+    showHudInView(view(), "正在获取大图...");
+    kit->asyncFetchMessage(model->message, [weak, model](const kits::ChatMessagePtr& message,
+                                                         const std::optional<sys::Error>& error) {
+      auto me = weak.lock();
+      if (!me) return;
+      me->hideHud();
+      std::string path;
+      if (!error) {
+        path = message && !message->messageBodies.empty() ? message->messageBodies.front().localPath : model->localPath;
+        if (path.empty()) path = model->localPath;
+      }
+      if (path.empty()) {
+        me->showHintInView("大图获取失败!");
+        return;
+      }
+      me->messageReadManager()->showBrowserWithImages({MessageReadManager::BrowserImage(path)});
+      me->sendHasReadResponseWithOtherMessage(*model);
+    });
+  } else if (body.type == kits::BodyType::Video && body.thumbnailDownloadStatus != kits::DownloadStatus::Succeeded) {
+    fetchThumbnail();
+  }
+}
+
+void ChatViewController::chatVideoCellPressed(const std::shared_ptr<MessageModel>& model) {
+  auto kit = kits::ChatClient::sharedInstance();
+  if (!kit || !model->message) return;
+  showHudInView(view(), "正在获取视频...");
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  kit->asyncFetchMessage(model->message, [weak, model](const kits::ChatMessagePtr& message,
+                                                       const std::optional<sys::Error>& error) {
+    auto me = weak.lock();
+    if (!me) return;
+    me->hideHud();
+    if (error) {
+      me->showHintInView("视频获取失败!");
+      return;
+    }
+    std::string path =
+        message && !message->messageBodies.empty() ? message->messageBodies.front().localPath : model->localPath;
+    if (path.empty()) path = model->localPath;
+    if (!path.empty()) me->playVideoWithVideoPath(path);
+  });
+}
+
+void ChatViewController::playVideoWithVideoPath(const std::string& path) {
+  auto player = ui::MoviePlayerViewController::initWithContentURL("file://" + path);
+  player->prepareToPlay();
+  presentViewController(player, true);
+}
+
+void ChatViewController::chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
+  pushScreen(LocationViewController::initWithLocation(ui::Coordinate{model->latitude, model->longitude}));
+}
+
+void ChatViewController::openOwnProfile() {
+  if (const auto& make = messagingHooks().ownProfile) pushScreen(make());
+}
+
+void ChatViewController::openGroupMemberCard(const std::shared_ptr<kits::ChatMessage>& message, bool fetched) {
+  const std::string groupId = zqvGroup_ ? zqvGroup_->groupId : std::string();
+  auto member = ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(message->groupSenderName, groupId);
+  const auto& hooks = messagingHooks();
+  if (!member) {
+    if (fetched) {
+      if (sentByMe(*message)) {
+        openOwnProfile();
+      } else if (hooks.groupMemberCard) {
+        pushScreen(hooks.groupMemberCard(nullptr));
+      }
+      return;
+    }
+    std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchGroupsListWithGroupID(
+        groupId, [weak, message](const std::shared_ptr<ZQVChatGroupModel>&, const std::optional<sys::Error>& error) {
+          auto me = weak.lock();
+          if (!me || error) return;
+          me->openGroupMemberCard(message, true);
+        });
+    return;
+  }
+  if (member->userId == signedInUserId()) {
+    openOwnProfile();
+    return;
+  }
+  if (const sys::Json* info = classInfoOf(*message)) {
+    const std::string classId = chatExtText(*info, "classId");
+    if (ZQVObjectUtil::isValidString(classId)) {
+      std::string fromSubTitle;
+      if (auto classInfo = ZQVUserInfoModel::classInfoWithClassID(classId))
+        fromSubTitle = ZQVUserInfoModel::getFromSubTitleWithCurrentClassInfoModel(*classInfo);
+      if (fromSubTitle.empty()) fromSubTitle = chatExtText(*info, "toSubTitle");
+      member->otherInfo = classChatExtWithClassID(classId, chatExtText(*info, "className"), fromSubTitle,
+                                                  chatExtText(*info, "fromSubTitle"));
+    } else {
+      member->otherInfo = sys::Json::object();
+    }
+    // A peer's name travels with the message; it is shown as text only.
+    const std::string name = chatExtText(message->ext(), "fromConversavtionName");
+    if (!name.empty()) member->realName = name;
+  }
+  if (hooks.groupMemberCard) pushScreen(hooks.groupMemberCard(member));
+}
+
+void ChatViewController::clickChatHeadImage(const std::shared_ptr<kits::ChatMessage>& message) {
+  if (isChatGroup_) {
+    openGroupMemberCard(message, false);
+    return;
+  }
+  if (sentByMe(*message)) {
+    openOwnProfile();
+    return;
+  }
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchSimpleInfoWithUserID(
+      message->from,
+      [weak, message](const std::shared_ptr<ZQVUserInfoModel>& record, const std::optional<sys::Error>& error) {
+        auto me = weak.lock();
+        if (!me) return;
+        if (error || !record) {
+          me->showErr(error ? &*error : nullptr, "网络异常稍后重试");
+          return;
+        }
+        if (str(record->userId) == signedInUserId()) {
+          me->openOwnProfile();
+          return;
+        }
+        // The card shows the name and picture the sender gave; the stored record keeps the
+        // service's values, which a peer's message must not overwrite.
+        auto person = std::make_shared<ZQVChatPersonModel>();
+        person->userId = str(record->userId);
+        person->userType = str(record->userType);
+        person->isImUser = "1";
+        person->sex = str(record->sex);
+        person->mobile = str(record->mobile);
+        person->status = record->status;
+        const std::string name = chatExtText(message->ext(), "fromConversavtionName");
+        const std::string avatar = chatExtText(message->ext(), "fromAvatar");
+        person->realName = name.empty() ? str(record->realName) : name;
+        person->avatar = avatar.empty() ? str(record->avatar) : avatar;
+        me->pushScreen(ZQVContactCardViewController::initWithZQVChatPersonModel(person));
+      });
+}
+
+void ChatViewController::resendMessageOfModel(const std::shared_ptr<MessageModel>& model) {
+  if (!model->message) return;
+  if (auto row = rowOfMessageId(model->messageId()); row && tableview()) {
+    tableview()->beginUpdates();
+    tableview()->reloadRowsAtIndexPaths({ui::IndexPath(0, *row)}, ui::TableViewRowAnimation::None);
+    tableview()->endUpdates();
+  }
+  if (auto kit = kits::ChatClient::sharedInstance()) kit->asyncResendMessage(model->message);
+}
+
+void ChatViewController::handleLongPress(ui::GestureRecognizer& recognizer) {
+  if (recognizer.state() != ui::GestureState::Began || dataSource_.empty()) return;
+  auto table = tableview();
+  if (!table) return;
+  const ui::Point point = recognizer.locationInView(table.get());
+  auto path = table->indexPathForRowAtPoint(point);
+  if (!path) return;
+  showMenuForRow(path->row);
+}
+
+void ChatViewController::showMenuForRow(int row) {
+  if (row < 0 || row >= static_cast<int>(dataSource_.size())) return;
+  const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&dataSource_[static_cast<std::size_t>(row)]);
+  if (!model || !*model) return;
+  auto cell = std::dynamic_pointer_cast<IMChatViewCell>(tableview()->cellForRowAtIndexPath(ui::IndexPath(0, row)));
+  if (!cell) return;
+  cell->becomeFirstResponder();
+  // The message is remembered by its id: a page loaded above meanwhile moves its row.
+  longPressMessageId_ = (*model)->messageId();
+  auto& menu = ui::MenuController::sharedMenuController();
+  std::vector<ui::MenuItem> items;
+  if ((*model)->type == 1) items.push_back({"复制", kCopyAction});
+  items.push_back({"删除", kDeleteAction});
+  menu.setMenuItems(std::move(items));
+  auto bubble = cell->bubbleView();
+  if (bubble && bubble->superview()) menu.setTargetRect(bubble->frame(), bubble->superview());
+  menu.setMenuVisible(true, true);
+}
+
+bool ChatViewController::canPerformMenuAction(const std::string& action) const {
+  return action == kCopyAction || action == kDeleteAction;
+}
+
+void ChatViewController::performMenuAction(const std::string& action) {
+  if (action == kCopyAction) copyMenuAction();
+  if (action == kDeleteAction) deleteMenuAction();
+}
+
+void ChatViewController::copyMenuAction() {
+  if (longPressMessageId_) {
+    if (auto row = rowOfMessageId(*longPressMessageId_)) {
+      const auto& model = std::get<std::shared_ptr<MessageModel>>(dataSource_[static_cast<std::size_t>(*row)]);
+      ui::Pasteboard::generalPasteboard().setString(model->content);
+    }
+  }
+  longPressMessageId_.reset();
+}
+
+void ChatViewController::deleteMenuAction() {
+  if (!longPressMessageId_) return;
+  const std::string id = *longPressMessageId_;
+  longPressMessageId_.reset();
+  auto row = rowOfMessageId(id);
+  if (conversation_) conversation_->removeMessageWithId(id);
+  if (!row) return;
+  std::vector<int> gone{*row};
+  const bool timeAbove = *row > 0 && std::holds_alternative<std::string>(dataSource_[static_cast<std::size_t>(*row - 1)]);
+  const bool nextMissingOrTime = *row + 1 >= static_cast<int>(dataSource_.size()) ||
+                                 std::holds_alternative<std::string>(dataSource_[static_cast<std::size_t>(*row + 1)]);
+  if (timeAbove && nextMissingOrTime) gone.insert(gone.begin(), *row - 1);
+  std::vector<ui::IndexPath> paths;
+  for (int r : gone) paths.emplace_back(0, r);
+  dataSource_.erase(dataSource_.begin() + gone.front(), dataSource_.begin() + gone.back() + 1);
+  if (auto table = tableview()) {
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Fade);
+    table->endUpdates();
+  }
+}
+
+void ChatViewController::removeAllMessages(const std::optional<std::string>& imGroupId) {
+  if (dataSource_.empty()) {
+    showHint("消息已经清空");
+    return;
+  }
+  if (imGroupId) {
+    if (!isChatGroup_ || *imGroupId != chatter_) return;
+    if (conversation_) conversation_->removeAllMessages();
+    dataSource_.clear();
+    if (auto table = tableview()) table->reloadData();
+    showHint("消息已经清空");
+    return;
+  }
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  auto alert = std::make_shared<ui::AlertView>("", "删除此聊天记录", std::weak_ptr<ui::AlertViewDelegate>(), "取消",
+                                               std::vector<std::string>{"确定"});
+  alert->onButton = [weak](ui::AlertView& shown, int index) {
+    auto me = weak.lock();
+    if (!me || index == shown.cancelButtonIndex()) return;
+    if (me->conversation_) me->conversation_->removeAllMessages();
+    me->dataSource_.clear();
+    if (auto table = me->tableview()) table->reloadData();
+  };
+  alert->show();
+}
+
+void ChatViewController::stopAudioPlaying() {
+  auto device = IMCDDeviceManager::sharedInstance();
+  device->stopPlaying();
+  device->disableProximitySensor();
+  device->setDelegate(nullptr);
+  auto stopped = messageReadManager()->stopMessageAudioModel();
+  isPlayingAudio_ = false;
+  if (!stopped) return;
+  if (auto row = rowOfMessageId(stopped->messageId()); row && tableview()) {
+    tableview()->reloadRowsAtIndexPaths({ui::IndexPath(0, *row)}, ui::TableViewRowAnimation::None);
+  }
+}
+
+void ChatViewController::proximitySensorChanged(bool isCloseToUser) {
+  auto& session = media::AudioSession::sharedInstance();
+  if (isCloseToUser) {
+    session.setCategory(media::AudioCategory::PlayAndRecord);
+  } else {
+    session.setCategory(media::AudioCategory::Playback);
+    if (!isPlayingAudio_) IMCDDeviceManager::sharedInstance()->disableProximitySensor();
+  }
+  session.setActive(true);
+}
+
+void ChatViewController::didChangeFrameToHeight(double toHeight) {
+  auto table = tableview();
+  if (!table) return;
+  ui::Rect frame = table->frame();
+  frame = ui::Rect(frame.x(), 0, frame.width(), view()->bounds().height() - toHeight);
+  table->setFrame(frame);
+  const double content = table->contentSize().height;
+  if (content > frame.height()) table->setContentOffset(ui::Point(0, content - frame.height()), true);
+}
+
+void ChatViewController::inputTextViewWillBeginEditing(IMMessageTextView&) {
+  ui::MenuController::sharedMenuController().setMenuItems({});
+}
+
+void ChatViewController::keyBoardHidden() {
+  if (chatToolBar_) chatToolBar_->endEditing(true);
+}

@@ -1,0 +1,112 @@
+// The kit's store: conversations listed by their kept latest time, which follows inserts and
+// removals, and a store written before that time was kept gets it on opening.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <filesystem>
+#include <functional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "kits/ChatStore.h"
+#include "support/core/Environment.h"
+#include "sys/Json.h"
+
+namespace {
+
+kits::ChatMessage messageOf(const std::string& chatter, const std::string& id, std::int64_t stamp, bool outgoing = false) {
+  kits::ChatMessage message(chatter, kits::ChatMessageBody::makeText("t"));
+  message.messageId = id;
+  message.conversationChatter = chatter;
+  message.from = outgoing ? "me" : chatter;
+  message.timestamp = stamp;
+  message.isOutgoing = outgoing;
+  message.isRead = outgoing;
+  return message;
+}
+
+std::vector<std::string> order(kits::ChatStore& store) {
+  std::vector<std::string> out;
+  for (const auto& [chatter, type] : store.conversations()) out.push_back(chatter);
+  return out;
+}
+
+class ChatStoreTest : public ::testing::Test {
+ protected:
+  test::Environment env;
+  std::filesystem::path file = env.root() / "store" / "chat.db";
+};
+
+TEST_F(ChatStoreTest, ConversationsFollowTheirLatestMessage) {
+  auto store = kits::ChatStore::open(file);
+  ASSERT_TRUE(store);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> order;
+  };
+  const Step steps[] = {
+      {"three chats",
+       [&] {
+         for (auto [chatter, id, stamp] : {std::tuple{"a", "a1", 100}, {"b", "b1", 300}, {"c", "c1", 200}}) {
+           auto m = messageOf(chatter, id, stamp);
+           store->insertMessage(m);
+         }
+       },
+       {"b", "c", "a"}},
+      {"an older message moves nothing",
+       [&] {
+         auto m = messageOf("a", "a0", 50);
+         store->insertMessage(m);
+       },
+       {"b", "c", "a"}},
+      {"a newer one moves its chat up",
+       [&] {
+         auto m = messageOf("a", "a2", 400);
+         store->insertMessage(m);
+       },
+       {"a", "b", "c"}},
+      {"removing the latest falls back to the one before", [&] { store->removeMessage("a", "a2"); },
+       {"b", "c", "a"}},
+      {"emptied chats go last", [&] { store->removeAllMessages("b"); }, {"c", "a", "b"}},
+      {"a chat without messages", [&] { store->ensureConversation("d", kits::ChatType::Chat); }, {"c", "a", "b", "d"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(order(*store), step.order);
+  }
+  // Unread counts only count received unread messages.
+  auto mine = messageOf("c", "c2", 500, true);
+  store->insertMessage(mine);
+  EXPECT_EQ(store->unreadCount("c"), 1);
+  EXPECT_EQ(store->markAllRead("c"), 1);
+  EXPECT_EQ(store->unreadCount("c"), 0);
+}
+
+TEST_F(ChatStoreTest, AnOlderStoreGetsTheLatestTimesWhenOpened) {
+  {
+    std::filesystem::create_directories(file.parent_path());
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(
+        "CREATE TABLE messages (msg_id TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT, receiver TEXT, "
+        "group_sender TEXT, chat_type INTEGER, timestamp INTEGER, delivery INTEGER, is_read INTEGER, "
+        "is_read_acked INTEGER, is_encrypted INTEGER, is_outgoing INTEGER, bodies TEXT, ext TEXT)");
+    db.exec("CREATE TABLE conversations (chatter TEXT PRIMARY KEY, type INTEGER)");
+    db.exec("INSERT INTO conversations VALUES ('old', 0), ('new', 0)");
+    db.exec("INSERT INTO messages (msg_id, chatter, timestamp, is_read, is_outgoing, bodies, ext) VALUES "
+            "('o1', 'old', 10, 0, 0, '[]', '{}'), ('n1', 'new', 20, 0, 0, '[]', '{}')");
+  }
+  auto store = kits::ChatStore::open(file);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(order(*store), (std::vector<std::string>{"new", "old"}));
+  EXPECT_EQ(store->unreadCount("old"), 1);
+  // Opening again changes nothing.
+  store.reset();
+  store = kits::ChatStore::open(file);
+  EXPECT_EQ(order(*store), (std::vector<std::string>{"new", "old"}));
+}
+
+}  // namespace

@@ -1,0 +1,794 @@
+// The chat screen: loading and paging with time rows, receiving, read state, the connection
+// cover, subtitles, sending, message actions and the location view.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <fstream>
+
+#include "MessagingFixture.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/screens/ZQVContactCardViewController.h"
+#include "groups/screens/ZQVSimpleUserInfoDB.h"
+#include "kits/ChatConversation.h"
+#include "net/HttpEngine.h"
+#include "server/ServerHooks.h"
+#include "sys/Config.h"
+#include "tools/service/FakeService.h"
+#include "kits/ImagePicker.h"
+#include "media/AudioDevice.h"
+#include "media/AudioSession.h"
+#include "media/ScriptedInput.h"
+#include "messaging/ChatViewController.h"
+#include "messaging/IMChatBaseBubbleView.h"
+#include "messaging/IMChatViewCell.h"
+#include "messaging/IMMessageTextView.h"
+#include "messaging/LocationViewController.h"
+#include "messaging/MessageModelManager.h"
+#include "messaging/MessagingHooks.h"
+#include "sys/NotificationCenter.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/MenuController.h"
+#include "ui/MoviePlayerViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/Pasteboard.h"
+#include "ui/ProgressHUD.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+namespace {
+
+using Row = ChatViewController::Row;
+
+class ChatScreen : public MessagingFixture {
+ protected:
+  ChatScreen() {
+    start_ = static_cast<std::int64_t>(env.now() * 1000);
+    media::AudioSession::sharedInstance().reset();
+  }
+  ~ChatScreen() override {
+    IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+    media::AudioSession::sharedInstance().reset();
+    media::AudioDevices::reset();
+    setMessagingHooks({});
+    ui::MenuController::sharedMenuController().reset();
+  }
+
+  // A message from the teacher to the parent, `seconds` after the test's start.
+  kits::ChatMessage received(const std::string& text, double seconds, const std::string& from = "20009") {
+    kits::ChatMessage message("20001", kits::ChatMessageBody::makeText(text));
+    message.from = from;
+    message.messageId = "m" + std::to_string(++made_);
+    message.timestamp = start_ + static_cast<std::int64_t>(seconds * 1000);
+    return message;
+  }
+  void inject(const std::string& text, double seconds, const std::string& from = "20009") {
+    hub->injectMessage(received(text, seconds, from));
+    settle();
+  }
+  // Runs the loop and lays the window out, as a frame on the phone would.
+  void settle() {
+    env.runUntilIdle();
+    env.window().layoutIfNeeded();
+    env.runUntilIdle();
+  }
+
+  std::shared_ptr<ChatViewController> open(std::shared_ptr<ChatViewController> screen) {
+    nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    nav->navigationBar()->setTranslucent(false);  // as the app's navigation
+    env.show(nav);
+    nav->pushViewController(screen, false);
+    env.runUntilIdle();
+    return screen;
+  }
+  std::shared_ptr<ChatViewController> openTeacher() {
+    return open(ChatViewController::initWithChatter("20009", false, "李老师", "李老师", ""));
+  }
+
+  std::filesystem::path pictureFile() {
+    auto path = env.root() / "album.png";
+    auto bytes = ui::Image::withColor(ui::Color::rgb256(200, 60, 60), {120, 80})->pngData();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  static std::string pattern(const std::vector<Row>& rows) {
+    std::string out;
+    for (const auto& row : rows) out += std::holds_alternative<std::string>(row) ? 'T' : 'M';
+    return out;
+  }
+  static std::vector<std::string> texts(const ChatViewController& screen) {
+    std::vector<std::string> out;
+    for (const auto& row : screen.dataSource())
+      if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row)) out.push_back((*model)->content);
+    return out;
+  }
+  std::vector<kits::ChatMessagePtr> stored(const std::string& chatter) {
+    auto conversation = me->conversationForChatter(chatter, kits::ChatType::Chat);
+    return conversation->loadNumbersOfMessages(1000, INT64_MAX);
+  }
+
+  std::int64_t start_ = 0;
+  int made_ = 0;
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+// --- Time rows ---
+
+TEST_F(ChatScreen, TimeRowsComeFromTheDistanceToTheLastTimeRow) {
+  struct Case {
+    const char* name;
+    std::vector<double> seconds;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"first message always has one", {0}, "TM"},
+      {"300 s later: none", {0, 300}, "TMM"},
+      {"301 s later: one", {0, 301}, "TMTM"},
+      {"five a minute apart", {0, 60, 120, 180, 240}, "TMMMMM"},
+      {"sixth six minutes after the first", {0, 60, 120, 180, 240, 360}, "TMMMMMTM"},
+      {"earlier by more than 300 s also counts", {1000, 600}, "TMTM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = ChatViewController::initWithChatter("20009", false, "李老师");
+    std::vector<kits::ChatMessagePtr> messages;
+    for (double s : c.seconds) messages.push_back(std::make_shared<kits::ChatMessage>(received("x", s)));
+    EXPECT_EQ(pattern(screen->sortChatSource(messages)), c.rows);
+  }
+  // The last time row is kept between calls: a message 200 s after the previous batch's only
+  // time row gets none.
+  auto screen = ChatViewController::initWithChatter("20009", false, "李老师");
+  screen->sortChatSource({std::make_shared<kits::ChatMessage>(received("a", 0))});
+  EXPECT_EQ(pattern(screen->addChatToMessage(std::make_shared<kits::ChatMessage>(received("b", 200)))), "M");
+}
+
+// --- Loading and paging ---
+
+TEST_F(ChatScreen, OpensOnTheLatestPageAndPagesUpKeepingTheRowInView) {
+  for (int i = 0; i < 45; ++i) inject("第" + std::to_string(i) + "条", i * 10.0);
+  auto screen = openTeacher();
+  auto shown = texts(*screen);
+  ASSERT_EQ(shown.size(), 20u);
+  EXPECT_EQ(shown.front(), "第25条");
+  EXPECT_EQ(shown.back(), "第44条");
+  const auto rowsBefore = screen->dataSource().size();
+
+  // Scrolled to the very top: the page grows by 20 beyond the rows shown, and the row that was
+  // at the top stays at the top of the view.
+  screen->tableview()->setContentOffset({0, 0});
+  env.runUntilIdle();
+  const auto& rows = screen->dataSource();
+  ASSERT_GT(rows.size(), rowsBefore);
+  EXPECT_EQ(texts(*screen).back(), "第44条");
+  auto top = screen->tableview()->indexPathForRowAtPoint({10, screen->tableview()->contentOffset().y + 1});
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->row, static_cast<int>(rows.size() - rowsBefore - 1));
+
+  // At the top with nothing older: nothing changes.
+  while (texts(*screen).size() < 45) {
+    screen->tableview()->setContentOffset({0, 0});
+    env.advance(0.3);
+    env.runUntilIdle();
+  }
+  const auto all = screen->dataSource().size();
+  screen->tableview()->setContentOffset({0, 0});
+  env.advance(0.3);
+  env.runUntilIdle();
+  EXPECT_EQ(screen->dataSource().size(), all);
+  EXPECT_EQ(screen->tableview()->contentOffset().y, 0);
+}
+
+TEST_F(ChatScreen, EmptyConversationShowsNothingAndIsRemovedOnBack) {
+  struct Case {
+    bool withMessage;
+    bool kept;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(c.withMessage);
+    if (c.withMessage) inject("在吗", 1);
+    auto screen = openTeacher();
+    EXPECT_EQ(screen->dataSource().empty(), !c.withMessage);
+    screen->leftBackNavBar();
+    env.runUntilIdle();
+    bool listed = false;
+    for (const auto& conversation : me->conversations()) listed = listed || conversation->chatter() == "20009";
+    EXPECT_EQ(listed, c.kept);
+  }
+}
+
+// --- Receiving and read state ---
+
+TEST_F(ChatScreen, TakesOnlyItsPartnersMessagesAndAcknowledgesShownTexts) {
+  hub->registerAccount("20010", "20010");
+  auto screen = openTeacher();
+  auto fromTeacher = std::make_shared<kits::ChatMessage>("20001", kits::ChatMessageBody::makeText("你好"));
+  peer->asyncSendMessage(fromTeacher);
+  settle();
+  inject("别的家长", 410, "20010");
+  EXPECT_EQ(texts(*screen), std::vector<std::string>{"你好"});
+
+  // Shown while the screen is up: acknowledged to the teacher at once, but unread in the kit's
+  // count until the screen goes.
+  ASSERT_FALSE(peerEvents->receipts.empty());
+  auto conversation = me->conversationForChatter("20009", kits::ChatType::Chat);
+  EXPECT_EQ(conversation->unreadMessagesCount(), 1);
+  nav->popViewControllerAnimated(false);
+  env.runUntilIdle();
+  EXPECT_EQ(conversation->unreadMessagesCount(), 0);
+}
+
+TEST_F(ChatScreen, OwnMessagesAlwaysScrollIntoViewReceivedOnlyNearTheBottom) {
+  for (int i = 0; i < 20; ++i) inject("旧" + std::to_string(i), i * 10.0);
+  auto screen = openTeacher();
+  auto table = screen->tableview();
+  auto atBottom = [&] {
+    return table->contentSize().height - (table->contentOffset().y + table->frame().height()) < 1;
+  };
+  // Scrolled well up: a received message leaves the view where it is.
+  table->setContentOffset({0, 0});
+  env.runUntilIdle();
+  const double offset = table->contentOffset().y;
+  inject("新消息", 500);
+  env.advance(1);
+  env.runUntilIdle();
+  EXPECT_EQ(table->contentOffset().y, offset);
+  // One the user sends goes to the bottom.
+  screen->didSendText("我发的");
+  settle();
+  env.advance(1);
+  settle();
+  EXPECT_TRUE(atBottom());
+  // At the bottom, a received one follows too.
+  inject("又一条", 600);
+  env.advance(1);
+  settle();
+  EXPECT_TRUE(atBottom());
+}
+
+// --- Connection cover ---
+
+TEST_F(ChatScreen, LoginStateChangeCoversTheInputBarOnlyForItsStatusTexts) {
+  auto screen = openTeacher();
+  ASSERT_FALSE(screen->retryView());
+  struct Case {
+    const char* name;
+    sys::Json info;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"2 failed", {{"status", "2"}}, true},  {"6 ignored", {{"status", "6"}}, true},
+      {"1 logged in", {{"status", "1"}}, false}, {"5 failed", {{"status", "5"}}, true},
+      {"a number", {{"status", 1}}, true},      {"missing", sys::Json::object(), true},
+      {"0 ignored", {{"status", "0"}}, true},   {"1 again", {{"status", "1"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sys::NotificationCenter::defaultCenter().post("loginStateChange", nullptr, c.info);
+    EXPECT_EQ(screen->retryView() != nullptr, c.covered);
+  }
+}
+
+TEST_F(ChatScreen, NotLoggedInOpensCovered) {
+  me->asyncLogoff(false);
+  env.runUntilIdle();
+  auto screen = openTeacher();
+  ASSERT_TRUE(screen->retryView());
+  // The cover lies over the whole input bar.
+  EXPECT_EQ(screen->retryView()->frame(), screen->chatToolBar()->bounds());
+}
+
+// --- Subtitles ---
+
+TEST_F(ChatScreen, SubtitleIsThePartnersInTheClassOfTheLatestMessage) {
+  const sys::Json context = ChatViewController::classChatExtWithClassID("c1", "一班", "王芳妈妈", "李老师 语文");
+  EXPECT_EQ(context, (sys::Json{{"classId", "c1"}, {"className", "一班"}, {"fromSubTitle", "王芳妈妈"},
+                                {"toSubTitle", "李老师 语文"}}));
+  EXPECT_EQ(ChatViewController::classChatExtWithClassID("null", "(null)", "", "x")["classId"], "");
+
+  // Opened in a class context: its "toSubTitle".
+  auto inClass = open(ChatViewController::initWithChatter("20009", "李老师", "李老师", "", "王芳妈妈", context));
+  EXPECT_EQ(inClass->chatSubTitle(), "李老师 语文");
+  EXPECT_EQ(inClass->navSubTitle(), "李老师 语文");
+
+  // A received latest message in a class: the sender's "fromSubTitle"; one the user sent: its
+  // "toSubTitle".
+  auto message = received("作业", 1);
+  message.setExt({{"classInfo", {{"classId", "c1"}, {"fromSubTitle", "李老师 数学"}, {"toSubTitle", "王芳妈妈"}}}});
+  hub->injectMessage(message);
+  env.runUntilIdle();
+  EXPECT_EQ(openTeacher()->chatSubTitle(), "李老师 数学");
+}
+
+// --- Sending ---
+
+TEST_F(ChatScreen, TextsAreTrimmedOfSpacesAndTabsOnly) {
+  auto screen = openTeacher();
+  struct Case {
+    const char* typed;
+    const char* sent;  // null: nothing sent
+  };
+  const Case cases[] = {
+      {"  你好  ", "你好"}, {"   ", nullptr}, {"\t\t", nullptr}, {"第一行\n", "第一行\n"}, {"\ta b\t", "a b"},
+      {"a\nb", "a\nb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto before = stored("20009").size();
+    screen->didSendText(c.typed);
+    env.runUntilIdle();
+    const auto after = stored("20009");
+    if (!c.sent) {
+      EXPECT_EQ(after.size(), before);
+      continue;
+    }
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.back()->messageBodies.front().text, c.sent);
+    EXPECT_EQ(texts(*screen).back(), c.sent);
+  }
+}
+
+TEST_F(ChatScreen, AtSignOpensTheMemberChooserOnlyInACachedGroup) {
+  int chooserMade = 0;
+  MessagingHooks hooks;
+  hooks.memberChooser = [&](const ZQVChatGroupModel&, std::function<void(const std::string&)> chosen) {
+    ++chooserMade;
+    chosen("张三");
+    return std::make_shared<ui::ViewController>();
+  };
+  setMessagingHooks(hooks);
+  auto group = std::make_shared<ZQVChatGroupModel>();
+  group->imGroupId = "g-cached";
+  group->groupName = "家长群";
+  ZQVChatManager::sharedInstance()->setGroupInfo({group});
+
+  struct Case {
+    const char* name;
+    std::shared_ptr<ChatViewController> screen;
+    int made;
+  };
+  const Case cases[] = {
+      {"one to one", ChatViewController::initWithChatter("20009", false, "李老师"), 0},
+      {"group not cached", ChatViewController::initWithChatter("g-other", true, "群"), 0},
+      {"cached group", ChatViewController::initWithChatter("g-cached", true, "家长群"), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    chooserMade = 0;
+    open(c.screen);
+    c.screen->inputTextIsAt(*c.screen->chatToolBar()->inputTextView());
+    env.advance(0.2);
+    env.runUntilIdle();
+    EXPECT_EQ(chooserMade, c.made);
+    if (c.made) {
+      EXPECT_NE(c.screen->chatToolBar()->inputTextView()->text().find("张三"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(ChatScreen, VoiceFileNamesRunSecondsAndTheRandomPartTogether) {
+  struct Case {
+    std::int64_t seconds;
+    int random;
+    const char* name;
+  };
+  for (const Case c : {Case{1700000000, 42, "170000000042"}, Case{1700000000, 7, "17000000007"},
+                       Case{1700000000, 99999, "170000000099999"}, Case{1700000000, 0, "17000000000"}}) {
+    EXPECT_EQ(ChatViewController::voiceFileName(c.seconds, c.random), c.name);
+  }
+}
+
+TEST_F(ChatScreen, MicrophoneAnswerDecidesBeforeAnythingIsRecorded) {
+  auto screen = openTeacher();
+  auto& session = media::AudioSession::sharedInstance();
+  auto overlay = std::make_shared<ui::View>(ui::Rect(0, 0, 140, 140));
+
+  // Refused at the first ask: the alert, no recording, nothing sent.
+  session.setRecordPermissionAnswer(false);
+  screen->didStartRecordingVoiceAction(*overlay);
+  EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+  env.runUntilIdle();
+  auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts.front()->title(), "无法录音");
+  alerts.front()->dismissWithClickedButtonIndex(0, false);
+  screen->didFinishRecoingVoiceAction(*overlay);
+  env.runUntilIdle();
+  EXPECT_TRUE(stored("20009").empty());
+  EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+}
+
+TEST_F(ChatScreen, ATooShortRecordingShowsItsNoticeAndPausesTheButton) {
+  media::AudioDevices::setInput(media::ScriptedInput::tone(440, 0.5));
+  media::AudioSession::sharedInstance().setRecordPermissionAnswer(true);
+  media::AudioSession::sharedInstance().requestRecordPermission(nullptr);
+  env.runUntilIdle();
+  auto screen = openTeacher();
+  auto overlay = std::make_shared<ui::View>(ui::Rect(0, 0, 140, 140));
+  screen->didStartRecordingVoiceAction(*overlay);
+  env.runUntilIdle();
+  ASSERT_TRUE(IMCDDeviceManager::sharedInstance()->isRecording());
+  env.advance(0.3);
+  screen->didFinishRecoingVoiceAction(*overlay);
+  env.runUntilIdle();
+  EXPECT_TRUE(env.findByText("录音时间过短"));
+  auto button = screen->chatToolBar()->recordButton();
+  EXPECT_FALSE(button->isEnabled());
+  env.advance(1.05);
+  env.runUntilIdle();
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_FALSE(env.findByText("录音时间过短"));
+  EXPECT_TRUE(stored("20009").empty());
+
+  // A long enough one goes out as a voice message named "audio".
+  screen->didStartRecordingVoiceAction(*overlay);
+  env.runUntilIdle();
+  env.advance(2.5);
+  screen->didFinishRecoingVoiceAction(*overlay);
+  env.runUntilIdle();
+  auto sent = stored("20009");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.back()->messageBodies.front().type, kits::BodyType::Voice);
+  EXPECT_EQ(sent.back()->messageBodies.front().displayName, "audio");
+}
+
+TEST_F(ChatScreen, APictureShowsBeforeTheKitConfirmsIt) {
+  hub->setSendPolicy(kits::ChatHub::SendPolicy::Hold);
+  auto picker = std::make_shared<kits::LocalImagePicker>();
+  picker->setChoices({pictureFile()});
+  kits::ImagePicker::setShared(picker);
+  auto screen = openTeacher();
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  screen->moreViewPhotoAction(*more);
+  env.runUntilIdle();
+  kits::ImagePicker::setShared(nullptr);
+  ASSERT_EQ(screen->dataSource().size(), 2u);  // time row and picture
+  const auto& model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+  EXPECT_EQ(model->type, 2);
+  EXPECT_NE(model->status(), 2);
+  hub->settleAllSends();
+  env.runUntilIdle();
+  EXPECT_EQ(std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back())->status(), 2);
+}
+
+// --- Message actions ---
+
+TEST_F(ChatScreen, RouterEventsReachTheirHandlers) {
+  auto screen = openTeacher();
+  auto app = ui::Application::shared();
+  const auto openedBefore = app->openedURLs().size();
+
+  // Links open only on the web.
+  screen->routerEventWithName(kRouterEventTextURLTapEventName, {{"url", "https://vavo.example/a"}}, {});
+  screen->routerEventWithName(kRouterEventTextURLTapEventName, {{"url", "tel:10086"}}, {});
+  screen->routerEventWithName(kRouterEventTextURLTapEventName, {{"url", "file:///etc/passwd"}}, {});
+  ASSERT_EQ(app->openedURLs().size(), openedBefore + 1);
+  EXPECT_EQ(app->openedURLs().back(), "https://vavo.example/a");
+
+  // A location opens the map with one pin there.
+  kits::ChatMessage place("20001", kits::ChatMessageBody::makeLocation(39.9, 116.4, "北京"));
+  place.messageId = "loc";
+  auto model = MessageModelManager::modelWithMessage(place);
+  screen->routerEventWithName(kRouterEventLocationBubbleTapEventName, sys::Json::object(), {{"message", model}});
+  env.runUntilIdle();
+  auto map = std::dynamic_pointer_cast<LocationViewController>(nav->topViewController());
+  ASSERT_TRUE(map);
+  ASSERT_EQ(map->mapView()->annotations().size(), 1u);
+  EXPECT_DOUBLE_EQ(map->mapView()->annotations().front()->coordinate.latitude, 39.9);
+  nav->popViewControllerAnimated(false);
+  env.runUntilIdle();
+
+  // An unknown event ends at the screen and changes nothing.
+  const auto rows = screen->dataSource().size();
+  screen->routerEventWithName("somethingElse", sys::Json::object(), {{"message", model}});
+  EXPECT_EQ(screen->dataSource().size(), rows);
+  EXPECT_EQ(nav->topViewController(), screen);
+}
+
+TEST_F(ChatScreen, DeleteTakesItsTimeRowOnlyWhenNothingElseIsUnderIt) {
+  struct Case {
+    const char* name;
+    std::vector<double> seconds;  // one message each
+    int deleted;                  // index among the messages
+    const char* left;
+  };
+  const Case cases[] = {
+      {"only message under its time row", {0, 1000}, 0, "TM"},
+      {"one of two under a time row", {0, 10}, 0, "TM"},
+      {"second of two", {0, 10}, 1, "TM"},
+      {"last message alone under its row", {0, 1000}, 1, "TM"},
+      {"middle one alone", {0, 1000, 2000}, 1, "TMTM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hub->registerAccount("p" + std::to_string(made_), "x");
+    const std::string teacher = "p" + std::to_string(made_);
+    for (double s : c.seconds) inject("m", s, teacher);
+    auto screen = open(ChatViewController::initWithChatter(teacher, false, "老师"));
+    ASSERT_EQ(texts(*screen).size(), c.seconds.size());
+    int seen = -1;
+    std::string id;
+    for (const auto& row : screen->dataSource())
+      if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row); m && ++seen == c.deleted)
+        id = (*m)->messageId();
+    int rowIndex = 0;
+    for (std::size_t i = 0; i < screen->dataSource().size(); ++i) {
+      const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&screen->dataSource()[i]);
+      if (m && (*m)->messageId() == id) rowIndex = static_cast<int>(i);
+    }
+    screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath(0, rowIndex), ui::TableViewScrollPosition::Middle,
+                                                false);
+    screen->showMenuForRow(rowIndex);
+    screen->deleteMenuAction();
+    env.runUntilIdle();
+    EXPECT_EQ(pattern(screen->dataSource()), c.left);
+    EXPECT_FALSE(screen->longPressMessageId());
+    auto conversation = me->conversationForChatter(teacher, kits::ChatType::Chat);
+    EXPECT_FALSE(conversation->loadMessageWithId(id));
+  }
+}
+
+TEST_F(ChatScreen, DeleteAfterAPageLoadedAboveRemovesTheMessagePressed) {
+  for (int i = 0; i < 30; ++i) inject("第" + std::to_string(i) + "条", i * 1000.0);
+  auto screen = openTeacher();
+  const int last = static_cast<int>(screen->dataSource().size()) - 1;
+  screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath(0, last), ui::TableViewScrollPosition::Bottom, false);
+  screen->showMenuForRow(last);
+  ASSERT_TRUE(screen->longPressMessageId());
+  // A page comes in above before the user picks "删除".
+  screen->tableview()->setContentOffset({0, 0});
+  env.runUntilIdle();
+  ASSERT_EQ(texts(*screen).size(), 30u);
+  screen->deleteMenuAction();
+  env.runUntilIdle();
+  auto shown = texts(*screen);
+  EXPECT_EQ(shown.size(), 29u);
+  EXPECT_EQ(shown.back(), "第28条");
+  EXPECT_EQ(shown.front(), "第0条");
+}
+
+TEST_F(ChatScreen, MenuOffersCopyOnlyForTextsAndCopiesTheText) {
+  inject("复制我", 1);
+  auto screen = openTeacher();
+  ASSERT_EQ(pattern(screen->dataSource()), "TM");
+  screen->showMenuForRow(0);  // a time row: no menu
+  EXPECT_FALSE(screen->longPressMessageId());
+  screen->showMenuForRow(1);
+  auto& menu = ui::MenuController::sharedMenuController();
+  ASSERT_EQ(menu.menuItems().size(), 2u);
+  EXPECT_EQ(menu.menuItems()[0].title, "复制");
+  EXPECT_EQ(menu.menuItems()[1].title, "删除");
+  screen->copyMenuAction();
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string().value_or(""), "复制我");
+  EXPECT_FALSE(screen->longPressMessageId());
+
+  // A picture gets "删除" only.
+  auto picker = std::make_shared<kits::LocalImagePicker>();
+  picker->setChoices({pictureFile()});
+  kits::ImagePicker::setShared(picker);
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  screen->moreViewPhotoAction(*more);
+  env.runUntilIdle();
+  kits::ImagePicker::setShared(nullptr);
+  const int pictureRow = static_cast<int>(screen->dataSource().size()) - 1;
+  screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath(0, pictureRow), ui::TableViewScrollPosition::Bottom,
+                                              false);
+  screen->showMenuForRow(pictureRow);
+  ASSERT_EQ(menu.menuItems().size(), 1u);
+  EXPECT_EQ(menu.menuItems()[0].title, "删除");
+}
+
+TEST_F(ChatScreen, ClearingTheHistory) {
+  auto group = ChatViewController::initWithChatter("g1", true, "家长群");
+  open(group);
+  // Nothing to clear: only the notice.
+  group->removeAllMessages(std::string("g1"));
+  EXPECT_TRUE(env.findByText("消息已经清空"));
+  env.advance(3);
+  env.runUntilIdle();
+
+  kits::ChatMessage inGroup("g1", kits::ChatMessageBody::makeText("群消息"), kits::ChatType::GroupChat);
+  inGroup.from = "g1";
+  inGroup.groupSenderName = "20009";
+  inGroup.messageId = "gm1";
+  inGroup.timestamp = start_;
+  hub->putGroup({"g1", "家长群", "20009", {"20001", "20009"}});
+  hub->injectMessage(inGroup);
+  env.runUntilIdle();
+  ASSERT_EQ(texts(*group).size(), 1u);
+
+  // Another group's id: ignored.
+  sys::NotificationCenter::defaultCenter().post("RemoveAllMessages", nullptr, {{"groupId", "g2"}});
+  EXPECT_EQ(texts(*group).size(), 1u);
+  // Its own id: emptied in the list and in the kit.
+  sys::NotificationCenter::defaultCenter().post("RemoveAllMessages", nullptr, {{"groupId", "g1"}});
+  EXPECT_TRUE(group->dataSource().empty());
+  EXPECT_FALSE(group->conversation()->latestMessage());
+
+  // From the person card: asks first; "确定" clears.
+  inject("一条", 5);
+  auto person = openTeacher();
+  person->clearMsgAction();
+  env.runUntilIdle();
+  auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts.front()->message(), "删除此聊天记录");
+  EXPECT_FALSE(person->dataSource().empty());
+  auto confirm = env.findByText("确定");
+  ASSERT_TRUE(confirm);
+  env.tap(*confirm);
+  env.runUntilIdle();
+  EXPECT_TRUE(person->dataSource().empty());
+  EXPECT_FALSE(person->conversation()->latestMessage());
+}
+
+TEST_F(ChatScreen, AFailedSendIsResentFromItsRow) {
+  hub->setSendPolicy(kits::ChatHub::SendPolicy::Fail, kits::chatError(300, "offline"));
+  auto screen = openTeacher();
+  screen->didSendText("重发我");
+  env.runUntilIdle();
+  const auto& model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+  ASSERT_EQ(model->status(), 3);
+  hub->setSendPolicy(kits::ChatHub::SendPolicy::Deliver);
+  screen->resendMessageOfModel(model);
+  env.runUntilIdle();
+  EXPECT_EQ(std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back())->status(), 2);
+  EXPECT_EQ(texts(*screen).size(), 1u);
+}
+
+TEST_F(ChatScreen, OwnHeadOpensTheProfileInBothChatTypes) {
+  int profiles = 0;
+  MessagingHooks hooks;
+  hooks.ownProfile = [&] {
+    ++profiles;
+    return std::make_shared<ui::ViewController>();
+  };
+  setMessagingHooks(hooks);
+  auto screen = openTeacher();
+  screen->didSendText("我自己");
+  env.runUntilIdle();
+  const auto& model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+  screen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(), {{"message", model}});
+  EXPECT_EQ(profiles, 1);
+}
+
+TEST_F(ChatScreen, VideoPlaysInTheMoviePlayerAndFailuresGiveTheirHints) {
+  ui::MoviePlayerViewController::clearPlayed();
+  auto screen = openTeacher();
+  // An attachment the kit cannot fetch: the hint, nothing played.
+  kits::ChatMessage video("20001", kits::ChatMessageBody::makeVideo("", 3));
+  video.messageId = "v-missing";
+  video.messageBodies.front().remotePath = "missing/remote";
+  auto model = MessageModelManager::modelWithMessage(video);
+  screen->chatVideoCellPressed(model);
+  env.runUntilIdle();
+  env.advance(1);
+  EXPECT_TRUE(env.findByText("视频获取失败!"));
+  EXPECT_TRUE(ui::MoviePlayerViewController::playedURLs().empty());
+
+  screen->playVideoWithVideoPath("/tmp/clip.mp4");
+  env.runUntilIdle();
+  auto player = std::dynamic_pointer_cast<ui::MoviePlayerViewController>(nav->presentedViewController());
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->contentURL(), "file:///tmp/clip.mp4");
+  EXPECT_EQ(player->movieSourceType(), ui::MovieSourceType::File);
+  EXPECT_EQ(ui::MoviePlayerViewController::playedURLs(), std::vector<std::string>{"file:///tmp/clip.mp4"});
+}
+
+TEST_F(ChatScreen, TheSendersHeadOpensTheirCardWithTheNameTheyGave) {
+  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+  fake::FakeService service;
+  ASSERT_TRUE(service.start()) << service.startError();
+  sys::Config::set("apiHost", service.host());
+  setServerHooks({[] { return std::optional<std::string>("20001"); },
+                  [] { return std::optional<std::string>("20001"); }, [] {}});
+  const sys::Json teacher = {{"userId", "20009"}, {"realName", "李建国"}, {"avatar", "http://pic/li.png"},
+                             {"userType", "T"},   {"mobile", "13900000009"}, {"isImUser", "0"}, {"status", "0"}};
+  auto message = received("请看作业", 1);
+  message.setExt({{"fromConversavtionName", "李老师"}, {"fromAvatar", "http://pic/class-li.png"}});
+  hub->injectMessage(message);
+  settle();
+  auto screen = openTeacher();
+  auto model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+
+  struct Case {
+    const char* name;
+    fake::Reply reply;
+    const char* notice;  // null: the card opens
+  };
+  const Case cases[] = {
+      {"service's message", fake::Reply::json({{"result", "0"}, {"msg", "用户不存在"}, {"data", nullptr}}), "用户不存在"},
+      {"transport failure", fake::Reply::withStatus(500), "网络异常稍后重试"},
+      {"found", fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", teacher}}), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.reply("/04/1", c.reply);
+    screen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(), {{"message", model}});
+    for (int i = 0; i < 50 && nav->topViewController() == screen && !(c.notice && env.findByText(c.notice)); ++i) {
+      env.advance(0.1);
+      env.runUntilIdle();
+    }
+    if (c.notice) {
+      EXPECT_TRUE(env.findByText(c.notice));
+      EXPECT_EQ(nav->topViewController(), screen);
+      env.advance(3);
+      env.runUntilIdle();
+      continue;
+    }
+    auto card = std::dynamic_pointer_cast<ZQVContactCardViewController>(nav->topViewController());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->person()->realName, "李老师");
+    EXPECT_EQ(card->person()->avatar, "http://pic/class-li.png");
+    EXPECT_EQ(card->person()->isImUser, "1");
+    EXPECT_EQ(card->person()->mobile, "13900000009");
+    // The stored record keeps what the service said.
+    auto stored = ZQVSimpleUserInfoDB::loadUserInfoWithUserID("20009");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(str(stored->realName), "李建国");
+    EXPECT_EQ(str(stored->avatar), "http://pic/li.png");
+  }
+  nav->popToViewController(screen, false);
+  env.runUntilIdle();
+  net::HttpEngine::closeIdleConnections();
+  setServerHooks({});
+}
+
+TEST_F(ChatScreen, ScreenshotShowsTheTeachersTextTheOwnReplyAndTheInputBar) {
+  inject("明天带彩笔", 1);
+  auto screen = openTeacher();
+  screen->didSendText("好的，谢谢老师");
+  settle();
+  env.advance(1);
+  settle();
+  const auto path = std::filesystem::current_path() / "screenshots" / "messaging" / "chat-teacher.png";
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_TRUE(env.screenshot(path));
+  const QImage shot = env.snapshot();
+  EXPECT_FALSE(test::UiEnvironment::showsPlaceholder(shot));
+  EXPECT_TRUE(env.findByText("李老师"));
+  // The own reply's bubble is green, the teacher's white, and the input bar lies below the list.
+  auto ownCell = std::dynamic_pointer_cast<IMChatViewCell>(
+      screen->tableview()->cellForRowAtIndexPath({0, static_cast<int>(screen->dataSource().size()) - 1}));
+  ASSERT_TRUE(ownCell);
+  const auto own = ownCell->bubbleView();
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, own->convertPoint({6, own->frame().size.height / 2}, nullptr)),
+                         ui::Color::fromHex("#A6E15F").value()));
+  auto theirCell = std::dynamic_pointer_cast<IMChatViewCell>(screen->tableview()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(theirCell);
+  const auto theirs = theirCell->bubbleView();
+  EXPECT_TRUE(test::near(
+      test::UiEnvironment::colorAt(shot, theirs->convertPoint({theirs->frame().size.width - 6, 6}, nullptr)),
+      ui::Color::white()));
+  const auto bar = test::UiEnvironment::frameInWindow(*screen->chatToolBar());
+  const auto table = test::UiEnvironment::frameInWindow(*screen->tableview());
+  EXPECT_NEAR(bar.y(), table.y() + table.height(), 1);
+  EXPECT_NEAR(bar.y() + bar.height(), env.window().bounds().height(), 1);
+}
+
+// --- Location view ---
+
+TEST_F(ChatScreen, LocationViewShowsOnePinAndNoUserLocation) {
+  auto map = LocationViewController::initWithLocation({31.23, 121.47});
+  nav = std::make_shared<ui::NavigationController>(map);
+  env.show(nav);
+  env.runUntilIdle();
+  EXPECT_EQ(map->title(), "位置信息");
+  EXPECT_FALSE(map->mapView()->showsUserLocation());
+  EXPECT_FALSE(map->waitOverlay());
+  EXPECT_FALSE(map->navigationItem()->rightBarButtonItem());
+  ASSERT_EQ(map->mapView()->annotations().size(), 1u);
+  EXPECT_EQ(map->mapView()->annotations().front()->coordinate, (ui::Coordinate{31.23, 121.47}));
+  EXPECT_NEAR(map->mapView()->region().center.latitude, 31.23, 1e-9);
+
+  // Moving to another place keeps exactly one pin, now there.
+  map->removeToLocation({22.54, 114.05});
+  ASSERT_EQ(map->mapView()->annotations().size(), 1u);
+  EXPECT_EQ(map->mapView()->annotations().front()->coordinate, (ui::Coordinate{22.54, 114.05}));
+  EXPECT_EQ(map->currentLocationCoordinate(), (ui::Coordinate{22.54, 114.05}));
+}
+
+}  // namespace
