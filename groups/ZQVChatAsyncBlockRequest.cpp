@@ -1,6 +1,7 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/ChatRecordText.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupListDB.h"
@@ -9,6 +10,7 @@
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
 #include "groups/ZQVChatRequests.h"
+#include "groups/ZQVClassMemberModel.h"
 #include "server/ServerSettings.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
@@ -23,6 +25,8 @@ struct ZQVChatAsyncBlockRequest::Calls {
   std::shared_ptr<ChatApplyAddGroupRequest> applyAddGroupRequest;
   std::shared_ptr<ChatPersonInfoRequest> personInfoRequest;
   std::shared_ptr<ChatFriendListRequest> friendListRequest;
+  std::shared_ptr<ChatClassMemberRequest> classMemberRequest;
+  std::shared_ptr<ChatClassParentRelationRequest> parentRelationRequest;
   BMNetWorkBase::Operation op_groupListRequest;
   BMNetWorkBase::Operation op_groupDetailRequest;
   BMNetWorkBase::Operation op_groupMembersRequest;
@@ -30,6 +34,8 @@ struct ZQVChatAsyncBlockRequest::Calls {
   BMNetWorkBase::Operation op_applyAddGroupRequest;
   BMNetWorkBase::Operation op_personInfoRequest;
   BMNetWorkBase::Operation op_friendListRequest;
+  BMNetWorkBase::Operation op_classMemberRequest;
+  BMNetWorkBase::Operation op_parentRelationRequest;
 };
 
 namespace chat_facade_detail {
@@ -392,5 +398,67 @@ VAVO_CHAT_CANCEL(cancelAsyncFetchGroupMembers, op_groupMembersRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchGroupMemberDetail, op_groupMemberDetailRequest)
 VAVO_CHAT_CANCEL(cancelAsyncApplyAddGroup, op_applyAddGroupRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchPersonInfo, op_personInfoRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchClassList, op_classMemberRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchParentRelation, op_parentRelationRequest)
 
 #undef VAVO_CHAT_CANCEL
+
+void ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string& classId,
+                                                              ClassMembersCompletion completion, bool needRefresh) {
+  if (!ZQVObjectUtil::isValidString(classId)) {
+    if (completion) completion(nullptr, errorWithMsg("-->[班级成员接口] -->classId为空"));
+    return;
+  }
+  const Owner owner;
+  std::lock_guard lock(mutex_);
+  auto& request = requestOf(calls_->classMemberRequest, &ChatClassMemberRequest::classMemberRequestNetWork);
+  calls_->op_classMemberRequest = request.classMemberAction(
+      [owner, classId, completion](const sys::Json& reply) {
+        if (!owner.current()) return;
+        sys::Json data = dataOf(reply);
+        if (!holdsElements(data) || !data.is_object()) {
+          if (completion) completion(nullptr, errorWithMsg(messageOf(reply)));
+          return;
+        }
+        // The rows go into the table of the class asked for, whatever the reply names.
+        if (!data.contains("classId") || chatRecordText(data, "classId").empty()) data["classId"] = classId;
+        auto members = ZQVClassMemberModel::classMemberInDictionary(data);
+        if (completion) completion(members, std::nullopt);
+      },
+      [owner, completion](const sys::Error& error) {
+        if (owner.current() && completion) completion(nullptr, error);
+      },
+      {}, sys::Json{{"classId", classId}}, needRefresh);
+}
+
+void ZQVChatAsyncBlockRequest::asyncFetchParentRelationWithUserID(const std::string& userId,
+                                                                  ParentsCompletion completion) {
+  if (!ZQVObjectUtil::isValidString(userId)) {
+    if (completion) completion(std::nullopt, errorWithMsg("-->[家长关系接口] -->userId为空"));
+    return;
+  }
+  const Owner owner;
+  std::lock_guard lock(mutex_);
+  auto& request =
+      requestOf(calls_->parentRelationRequest, &ChatClassParentRelationRequest::classParentRelationRequestNetWork);
+  calls_->op_parentRelationRequest = request.parentRelationAction(
+      [owner, completion](const sys::Json& reply) {
+        if (!owner.current() || !completion) return;
+        std::vector<std::shared_ptr<ZQVClassMember>> parents;
+        const sys::Json& data = dataOf(reply);
+        if (data.is_array()) {
+          for (const auto& element : data) {
+            if (element.is_object()) parents.push_back(ZQVClassMemberModel::memberWithClassMembers(element, ""));
+          }
+        }
+        if (parents.empty()) {
+          completion(std::nullopt, errorWithMsg(messageOf(reply)));
+        } else {
+          completion(parents, std::nullopt);
+        }
+      },
+      [owner, completion](const sys::Error& error) {
+        if (owner.current() && completion) completion(std::nullopt, error);
+      },
+      {}, sys::Json{{"userId", userId}});
+}

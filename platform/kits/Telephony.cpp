@@ -21,6 +21,27 @@ bool Telephony::call(const std::string& number) {
   return !dialled.empty() && openURL("tel:" + dialled);
 }
 
+std::optional<std::string> Telephony::personNumber(const std::string& text) {
+  std::string number;
+  for (char c : text) {
+    if (c == ' ' || c == '-' || c == '(' || c == ')' || c == '.' || c == '\t') continue;
+    if (c == '+' && number.empty()) {
+      number += c;
+    } else if (c >= '0' && c <= '9') {
+      number += c;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (number.empty() || number == "+") return std::nullopt;
+  return number;
+}
+
+bool Telephony::callPerson(const std::string& text) {
+  auto number = personNumber(text);
+  return number && openURL("tel:" + *number);
+}
+
 void LocalTelephony::setCanCall(bool can) {
   std::lock_guard lock(mutex_);
   canCall_ = can;

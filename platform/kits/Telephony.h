@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ class Telephony {
   virtual bool openURL(const std::string& url) = 0;
   // Calls `number`: only digits, "+", "*", "#" and "," are dialled; false when none is left.
   bool call(const std::string& number);
+  // A person's number made fit to dial: blanks, "-", brackets and dots dropped; what is left must
+  // be digits with an optional leading "+". Nothing otherwise ("*", "#" and ";" never get through).
+  static std::optional<std::string> personNumber(const std::string& text);
+  // Calls a person's number by personNumber(); false when it is not valid or the phone cannot call.
+  bool callPerson(const std::string& text);
 };
 
 // Records the calls it is asked to make.
