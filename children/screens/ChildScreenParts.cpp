@@ -21,6 +21,7 @@ namespace childparts {
 
 double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
 double margin() { return bySize(15, 15, 10, 10); }
+ui::Font nameFont() { return ui::Font::systemFont(bySize(17, 17, 16, 16)); }
 
 void showAlert(const std::string& message) {
   auto alert = std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>(), "确定",

@@ -8,6 +8,7 @@
 #include "ui/Geometry.h"
 
 namespace ui {
+class Font;
 class Button;
 class ImageView;
 class Label;
@@ -26,10 +27,13 @@ inline const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
 inline const ui::Color kButtonGreen = ui::Color::rgb256(141, 201, 55);
 inline const ui::Color kPressedGreen = ui::Color::rgb256(111, 177, 16);
 inline const ui::Color kCaptionGrey = ui::Color::rgb256(120, 120, 120);
+inline const ui::Color kLineGrey = ui::Color::rgb256(204, 204, 204);
 
 // The size for a screen 736, any other, 568 and 480 points high; and the side margin.
 double bySize(double a, double b, double c, double d);
 double margin();
+// The 17-point (16 on the smaller screens) font of a child's name in a list.
+ui::Font nameFont();
 
 // An alert with an empty title, the message and "确定".
 void showAlert(const std::string& message);

@@ -1,5 +1,7 @@
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 
+#include "children/screens/ChildScreenParts.h"
+
 #include <algorithm>
 
 #include "accounts/AccountsHooks.h"
@@ -22,10 +24,7 @@
 
 namespace success_page_detail {
 
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
-const ui::Color kCaptionGrey = ui::Color::rgb256(160, 160, 160);
-
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
+const ui::Color kSuccessCaptionGrey = ui::Color::rgb256(160, 160, 160);
 
 ui::TextRun run(const std::string& text, double size, const ui::Color& color) {
   return {text, ui::Font::systemFont(size), color};
@@ -59,6 +58,7 @@ class DottedLine : public ui::View {
 
 }  // namespace success_page_detail
 
+using namespace childparts;
 using namespace success_page_detail;
 
 ZQVAddChildSucessPageVIew::ZQVAddChildSucessPageVIew()
@@ -99,27 +99,27 @@ void ZQVAddChildSucessPageVIew::showView() {
   auto joined = addLines(*card_, ui::AttributedString("加入班级成功", ui::Font::systemFont(bySize(16, 16, 15, 15)), kThemeGreen),
                          pictureView->frame().maxY() + bySize(10, 10, 9, 6), 21);
   auto computer = addLines(*card_,
-                           ui::AttributedString("使用孩子账号在电脑上登录", ui::Font::systemFont(bySize(12, 12, 11, 11)), kCaptionGrey),
+                           ui::AttributedString("使用孩子账号在电脑上登录", ui::Font::systemFont(bySize(12, 12, 11, 11)), kSuccessCaptionGrey),
                            joined->frame().maxY() + bySize(26, 26, 20, 18), 21);
   ui::AttributedString site;
   site.append(run(sys::Config::string("website"), bySize(12, 12, 11, 11), kThemeGreen));
-  site.append(run("获得更多学习功能", bySize(12, 12, 11, 11), kCaptionGrey));
+  site.append(run("获得更多学习功能", bySize(12, 12, 11, 11), kSuccessCaptionGrey));
   auto siteLabel = addLines(*card_, site, computer->frame().maxY() + bySize(12, 12, 8, 6), 60);
 
   auto dots = dottedlineView({15, siteLabel->frame().maxY() + bySize(18, 18, 15, 12), width - 30, 1});
   card_->addSubview(dots);
 
   ui::AttributedString childLine;
-  childLine.append(run("你的孩子  ", bySize(12, 12, 11, 11), kCaptionGrey));
+  childLine.append(run("你的孩子  ", bySize(12, 12, 11, 11), kSuccessCaptionGrey));
   childLine.append(run(childName_, bySize(15, 15, 14, 14), kThemeGreen));
   auto childLabel = addLines(*card_, childLine, dots->frame().maxY() + bySize(16, 16, 13, 10), 60);
 
   const double accountY = childLabel->frame().maxY() + bySize(10, 10, 7, 5);
   if (!childUserName_.empty() && !childPassWord_.empty()) {
     ui::AttributedString account;
-    account.append(run("账号：", bySize(12, 12, 11, 11), kCaptionGrey));
+    account.append(run("账号：", bySize(12, 12, 11, 11), kSuccessCaptionGrey));
     account.append(run(childUserName_, bySize(14, 13, 12, 12), ui::Color::black()));
-    account.append(run("    密码：", bySize(12, 12, 11, 11), kCaptionGrey));
+    account.append(run("    密码：", bySize(12, 12, 11, 11), kSuccessCaptionGrey));
     account.append(run(childPassWord_, bySize(14, 13, 12, 12), ui::Color::black()));
     accountLabel_ = addLines(*card_, account, accountY, 60);
   } else {

@@ -23,9 +23,7 @@
 using namespace childparts;
 
 namespace bind_child_list_detail {
-const ui::Color kLineGrey = ui::Color::rgb256(204, 204, 204);
 const ui::Color kScreenGrey = ui::Color::rgb256(241, 241, 241);
-ui::Font nameFont() { return ui::Font::systemFont(bySize(17, 17, 16, 16)); }
 ui::Font schoolFont() { return ui::Font::systemFont(bySize(15, 15, 14, 14)); }
 std::shared_ptr<ui::View> greyLine(const ui::Rect& frame) {
   auto line = std::make_shared<ui::View>(frame);

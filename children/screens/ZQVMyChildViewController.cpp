@@ -1,5 +1,7 @@
 #include "children/screens/ZQVMyChildViewController.h"
 
+#include "children/screens/ChildScreenParts.h"
+
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "children/screens/ZQVAddChildViewController.h"
@@ -20,11 +22,6 @@
 
 namespace my_child_detail {
 
-const ui::Color kLineGrey = ui::Color::rgb256(204, 204, 204);
-const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
-
-double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::layoutiphone6plus(a, b, c, d); }
-ui::Font nameFont() { return ui::Font::systemFont(bySize(17, 17, 16, 16)); }
 ui::Font otherFont() { return ui::Font::systemFont(bySize(14, 13, 12, 12)); }
 
 // A 0.5-point grey rule tagged so a reused row can find it again.
@@ -32,6 +29,7 @@ constexpr long kTopRuleTag = 705001;
 
 }  // namespace my_child_detail
 
+using namespace childparts;
 using namespace my_child_detail;
 
 // --- The child row ---
