@@ -107,6 +107,36 @@ TEST_F(ChildrenRoads, AClassJoinedFromTheChildrenListEndsBackThere) {
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
 }
 
+// In a registration the road runs in screens presented over the sign-in: both buttons close that
+// presentation and leave the parent on the main screen, made when it is missing.
+class PresentedRoad : public ChildrenRoads {
+ protected:
+  void endBy(bool goClass) {
+    launchAndWait();
+    ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent()}});
+    auto join = std::make_shared<ZQVAddClassViewController>();
+    join->setPageType(1);
+    auto presented = std::make_shared<ui::NavigationController>(join);
+    app.window().rootViewController()->presentViewController(presented, false);
+    settle();
+    auto page = ZQVAddChildSucessPageVIew::init();
+    page->setPageType(1);
+    page->setChildName("小新");
+    page->setControll(join);
+    page->showView();
+    settle();
+    if (goClass) app.tap(*page->goClassButton());
+    else app.tap(*page->closeButton());
+    settle();
+    EXPECT_FALSE(app.window().rootViewController()->presentedViewController()) << "the presented road is closed";
+    EXPECT_TRUE(ZQVTabBarCtrl::synchronizationTabBar()) << "the main screen is made";
+    EXPECT_TRUE(app.findAllOf<ZQVAddChildSucessPageVIew>().empty());
+  }
+};
+
+TEST_F(PresentedRoad, CloseEndsOnTheMainScreen) { endBy(false); }
+TEST_F(PresentedRoad, TheGroupButtonEndsOnTheMainScreen) { endBy(true); }
+
 TEST_F(ChildrenRoads, SignedOutTheDrawerAsksForASignIn) {
   launchAndWait();
   ZQVSettingTableViewController::addSettingTableVIewController();
