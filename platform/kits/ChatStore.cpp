@@ -22,6 +22,27 @@ sys::Json parseOr(const std::string& text, sys::Json fallback) {
 
 }  // namespace
 
+namespace {
+// Recomputes a conversation's kept latest time and unread count from its messages (both read
+// through indexes).
+void refreshKept(SQLite::Database& db, const std::string& chatter) {
+  SQLite::Statement q(db,
+                      "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
+                      "WHERE chatter = ?1), 0), unread = (SELECT COUNT(*) FROM messages WHERE chatter = ?1 "
+                      "AND is_read = 0 AND is_outgoing = 0) WHERE chatter = ?1");
+  q.bind(1, chatter);
+  q.exec();
+}
+// A new conversation row for messages that may already be stored (a conversation removed without
+// its messages comes back whole).
+void ensureConversationRow(SQLite::Database& db, const std::string& chatter, int type) {
+  SQLite::Statement c(db, "INSERT OR IGNORE INTO conversations (chatter, type) VALUES (?, ?)");
+  c.bind(1, chatter);
+  c.bind(2, type);
+  if (c.exec() > 0) refreshKept(db, chatter);
+}
+}  // namespace
+
 template <class Fn>
 auto ChatStore::guarded(Fn&& fn) {
   using Result = decltype(fn(*db_));
@@ -67,17 +88,25 @@ void ChatStore::createTables() {
     db.exec(
         "CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter) WHERE is_read = 0 AND is_outgoing = 0");
     db.exec("CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, type INTEGER)");
-    // Each conversation keeps the time of its latest message, so listing them reads no messages.
+    // Each conversation keeps the time of its latest message and its unread count, so listing
+    // them reads no messages.
     bool hasLatest = false;
+    bool hasUnread = false;
     {
       SQLite::Statement columns(db, "PRAGMA table_info(conversations)");
-      while (columns.executeStep()) hasLatest = hasLatest || columns.getColumn(1).getString() == "latest";
+      while (columns.executeStep()) {
+        const std::string column = columns.getColumn(1).getString();
+        hasLatest = hasLatest || column == "latest";
+        hasUnread = hasUnread || column == "unread";
+      }
     }
-    if (!hasLatest) {
-      db.exec("ALTER TABLE conversations ADD COLUMN latest INTEGER NOT NULL DEFAULT 0");
+    if (!hasLatest) db.exec("ALTER TABLE conversations ADD COLUMN latest INTEGER NOT NULL DEFAULT 0");
+    if (!hasUnread) db.exec("ALTER TABLE conversations ADD COLUMN unread INTEGER NOT NULL DEFAULT 0");
+    if (!hasLatest || !hasUnread) {
       db.exec(
           "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
-          "WHERE messages.chatter = conversations.chatter), 0)");
+          "WHERE messages.chatter = conversations.chatter), 0), unread = (SELECT COUNT(*) FROM messages "
+          "WHERE messages.chatter = conversations.chatter AND is_read = 0 AND is_outgoing = 0)");
     }
     db.exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT)");
     return 0;
@@ -98,10 +127,8 @@ std::vector<std::pair<std::string, ChatType>> ChatStore::conversations() {
 
 void ChatStore::ensureConversation(const std::string& chatter, ChatType type) {
   guarded([&](SQLite::Database& db) {
-    SQLite::Statement q(db, "INSERT OR IGNORE INTO conversations (chatter, type) VALUES (?, ?)");
-    q.bind(1, chatter);
-    q.bind(2, static_cast<int>(type));
-    return q.exec();
+    ensureConversationRow(db, chatter, static_cast<int>(type));
+    return 0;
   });
 }
 
@@ -127,14 +154,14 @@ bool ChatStore::insertMessage(ChatMessage& message, bool replaceExisting) {
   for (const auto& body : message.messageBodies) bodies.push_back(body.toJson());
   const bool written = guarded([&](SQLite::Database& db) {
     SQLite::Transaction transaction(db);
-    SQLite::Statement c(db, "INSERT OR IGNORE INTO conversations (chatter, type) VALUES (?, ?)");
-    c.bind(1, message.conversationChatter);
-    c.bind(2, static_cast<int>(message.messageType));
-    c.exec();
-    SQLite::Statement t(db, "UPDATE conversations SET latest = MAX(latest, ?) WHERE chatter = ?");
-    t.bind(1, static_cast<std::int64_t>(message.timestamp));
-    t.bind(2, message.conversationChatter);
-    t.exec();
+    ensureConversationRow(db, message.conversationChatter, static_cast<int>(message.messageType));
+    // A message replaced under its id leaves its old conversation's count.
+    std::optional<std::string> replacedChatter;
+    {
+      SQLite::Statement old(db, "SELECT chatter FROM messages WHERE msg_id = ?");
+      old.bind(1, message.messageId);
+      if (old.executeStep()) replacedChatter = old.getColumn(0).getString();
+    }
     SQLite::Statement q(db, std::string(replaceExisting ? "INSERT OR REPLACE" : "INSERT OR IGNORE") +
                                 " INTO messages (" + kMessageColumns +
                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -153,6 +180,17 @@ bool ChatStore::insertMessage(ChatMessage& message, bool replaceExisting) {
     q.bind(13, bodies.dump());
     q.bind(14, message.ext().dump());
     if (q.exec() == 0) return false;
+    if (replacedChatter) {
+      refreshKept(db, *replacedChatter);
+      if (*replacedChatter != message.conversationChatter) refreshKept(db, message.conversationChatter);
+    } else {
+      SQLite::Statement t(db,
+                          "UPDATE conversations SET latest = MAX(latest, ?), unread = unread + ? WHERE chatter = ?");
+      t.bind(1, static_cast<std::int64_t>(message.timestamp));
+      t.bind(2, !message.isRead && !message.isOutgoing ? 1 : 0);
+      t.bind(3, message.conversationChatter);
+      t.exec();
+    }
     transaction.commit();
     return true;
   });
@@ -224,6 +262,10 @@ std::vector<ChatMessagePtr> ChatStore::loadMessages(const std::string& chatter, 
 
 int ChatStore::unreadCount(const std::string& chatter) {
   return guarded([&](SQLite::Database& db) {
+    SQLite::Statement kept(db, "SELECT unread FROM conversations WHERE chatter = ?");
+    kept.bind(1, chatter);
+    if (kept.executeStep()) return kept.getColumn(0).getInt();
+    // No conversation row (removed, messages kept): count them.
     SQLite::Statement q(db, "SELECT COUNT(*) FROM messages WHERE chatter = ? AND is_read = 0 AND is_outgoing = 0");
     q.bind(1, chatter);
     q.executeStep();
@@ -237,7 +279,9 @@ int ChatStore::markAllRead(const std::string& chatter, bool read) {
     q.bind(1, read ? 1 : 0);
     q.bind(2, chatter);
     q.bind(3, read ? 1 : 0);
-    return q.exec();
+    const int changed = q.exec();
+    if (changed > 0) refreshKept(db, chatter);
+    return changed;
   });
 }
 
@@ -246,21 +290,13 @@ bool ChatStore::markRead(const std::string& messageId, bool read) {
     SQLite::Statement q(db, "UPDATE messages SET is_read = ? WHERE msg_id = ?");
     q.bind(1, read ? 1 : 0);
     q.bind(2, messageId);
-    return q.exec() > 0;
+    if (q.exec() == 0) return false;
+    SQLite::Statement c(db, "SELECT chatter FROM messages WHERE msg_id = ?");
+    c.bind(1, messageId);
+    if (c.executeStep()) refreshKept(db, c.getColumn(0).getString());
+    return true;
   });
 }
-
-namespace {
-// The conversation's kept time after messages went: that of the latest one left (indexed).
-void refreshLatestTime(SQLite::Database& db, const std::string& chatter) {
-  SQLite::Statement q(db,
-                      "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
-                      "WHERE chatter = ?), 0) WHERE chatter = ?");
-  q.bind(1, chatter);
-  q.bind(2, chatter);
-  q.exec();
-}
-}  // namespace
 
 bool ChatStore::removeMessage(const std::string& chatter, const std::string& messageId) {
   return guarded([&](SQLite::Database& db) {
@@ -268,7 +304,7 @@ bool ChatStore::removeMessage(const std::string& chatter, const std::string& mes
     q.bind(1, chatter);
     q.bind(2, messageId);
     const bool removed = q.exec() > 0;
-    if (removed) refreshLatestTime(db, chatter);
+    if (removed) refreshKept(db, chatter);
     return removed;
   });
 }
@@ -278,7 +314,7 @@ void ChatStore::removeAllMessages(const std::string& chatter) {
     SQLite::Statement q(db, "DELETE FROM messages WHERE chatter = ?");
     q.bind(1, chatter);
     const int removed = q.exec();
-    refreshLatestTime(db, chatter);
+    refreshKept(db, chatter);
     return removed;
   });
 }

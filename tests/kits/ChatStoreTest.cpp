@@ -86,6 +86,39 @@ TEST_F(ChatStoreTest, ConversationsFollowTheirLatestMessage) {
   EXPECT_EQ(store->unreadCount("c"), 0);
 }
 
+TEST_F(ChatStoreTest, UnreadCountsAreKeptThroughEveryChange) {
+  auto store = kits::ChatStore::open(file);
+  ASSERT_TRUE(store);
+  auto put = [&](const std::string& chatter, const std::string& id, std::int64_t stamp, bool outgoing = false) {
+    auto m = messageOf(chatter, id, stamp, outgoing);
+    return store->insertMessage(m);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int a;
+    int b;
+  };
+  const Step steps[] = {
+      {"three received, one sent", [&] { put("a", "1", 1), put("a", "2", 2), put("b", "3", 3), put("a", "4", 4, true); }, 2, 1},
+      {"the same id again", [&] { put("a", "2", 5); }, 2, 1},
+      {"an id moved to another chat", [&] { put("b", "1", 6); }, 1, 2},
+      {"one marked read", [&] { store->markRead("2", true); }, 0, 2},
+      {"and unread again", [&] { store->markRead("2", false); }, 1, 2},
+      {"one removed", [&] { store->removeMessage("b", "3"); }, 1, 1},
+      {"all read", [&] { store->markAllRead("b"); }, 1, 0},
+      {"conversation removed, messages kept", [&] { store->removeConversation("a", false); }, 1, 0},
+      {"a new message brings the old unread back", [&] { put("a", "5", 7); }, 2, 0},
+      {"all removed", [&] { store->removeAllMessages("a"); }, 0, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(store->unreadCount("a"), step.a);
+    EXPECT_EQ(store->unreadCount("b"), step.b);
+  }
+}
+
 TEST_F(ChatStoreTest, AnOlderStoreGetsTheLatestTimesWhenOpened) {
   {
     std::filesystem::create_directories(file.parent_path());
