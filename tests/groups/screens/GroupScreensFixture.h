@@ -21,6 +21,13 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+// `unit` written `times` times (texts of a given length).
+inline std::string repeatText(const std::string& unit, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
 // A screen of the phone's size with a navigation controller at its root, the fake service as the
 // API host and a parent signed in (in memory). Screenshots go under screenshots/groups.
 class GroupScreensFixture : public ::testing::Test {
