@@ -7,6 +7,8 @@
 #include "sys/Json.h"
 
 // One member of a class as the service and the class member table know it.
+class ZQVUserInfoModel;
+
 struct ZQVClassMember {
   std::string classID{};
   std::string userID{};
@@ -45,4 +47,7 @@ class ZQVClassMemberModel {
   static sys::Json memberListWithMembers(const ZQVClassMembers& members, bool isTeacher);
   ZQVClassMembers membersWithArray(const sys::Json& array) const;
   sys::Json membersDatasourceWithMembers() const;
+  // The shared user record of a member (null for none). It builds an account record, so it is
+  // defined with the group screens (groups/screens), which stand above accounts.
+  static std::shared_ptr<ZQVUserInfoModel> userInfoFromClassMember(const std::shared_ptr<ZQVClassMember>& member);
 };

@@ -39,9 +39,9 @@ TEST_F(GroupForms, CreationRefusesBadTextsBeforeSending) {
     std::string name, nick, notice;
   } cases[] = {
       {"", "", "请输入群名称"},
-      {repeated("班", 16), "王芳", "班级名称不能超出15个字符"},
+      {repeatText("班", 16), "王芳", "班级名称不能超出15个字符"},
       {"三班", "", "请输入昵称"},
-      {"三班", repeated("a", 16), "昵称不能超出15个字符"},
+      {"三班", repeatText("a", 16), "昵称不能超出15个字符"},
   };
   for (const auto& c : cases) {
     form->groupCodeField()->setText(c.name);
@@ -82,7 +82,7 @@ TEST_F(GroupForms, CreationSendsOnceFetchesTheGroupsAndReturnsToTheList) {
   screenshot("group-create");
   service.clearLog();
   service.reply("/05/0", {{"result", "1"}, {"msg", ""}, {"data", Json::array({{{"groupId", "3009"}, {"imGroupId", "90009"}, {"groupName", "新群"}}})}});
-  form->groupCodeField()->setText(repeated("班", 15));
+  form->groupCodeField()->setText(repeatText("班", 15));
   form->creationClick();
   form->creationClick();  // a second tap while the first is under way
   env.runUntilIdle();
@@ -90,7 +90,7 @@ TEST_F(GroupForms, CreationSendsOnceFetchesTheGroupsAndReturnsToTheList) {
   env.runUntilIdle();
   ASSERT_EQ(service.requestsTo("/001/03/10").size(), 1u);
   EXPECT_EQ(service.requestsTo("/001/03/10")[0].params,
-            (Json{{"userId", "20001"}, {"groupName", repeated("班", 15)}, {"groupNickName", "王芳"}}));
+            (Json{{"userId", "20001"}, {"groupName", repeatText("班", 15)}, {"groupNickName", "王芳"}}));
   EXPECT_EQ(top(), list);
   EXPECT_GE(service.requestsTo("/05/0").size(), 1u) << "the groups are fetched again";
   EXPECT_TRUE(ZQVChatGroupListDB::loadGroupWithGroupID("3009"));
@@ -123,8 +123,8 @@ TEST_F(GroupForms, RenameOnlyByAManagerAndStoredOnSuccess) {
     std::string text;
     bool sent;
   } cases[] = {{"member", false, "新名字", false},
-               {"manager, 16 units", true, repeated("名", 16), false},
-               {"manager, 15 units", true, repeated("名", 15), true}};
+               {"manager, 16 units", true, repeatText("名", 16), false},
+               {"manager, 15 units", true, repeatText("名", 15), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     service.clearLog();

@@ -21,8 +21,8 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
-// `unit` written `times` times over.
-inline std::string repeated(const std::string& unit, int times) {
+// `unit` written `times` times (texts of a given length).
+inline std::string repeatText(const std::string& unit, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += unit;
   return out;

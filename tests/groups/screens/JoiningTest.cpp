@@ -21,7 +21,6 @@ using sys::Json;
 
 namespace {
 
-
 std::shared_ptr<ZQVChatAddGroupsModel> application(const std::string& applicant, const std::string& groupId,
                                                    const std::string& action) {
   return ZQVChatAddGroupsModel::addGroupsWithMessageExt({{"groupId", groupId},
@@ -114,14 +113,14 @@ TEST_F(Joining, AnApplicationGoesToEachManagerOnce) {
   info->setGroup(group);
   push(info);
   screenshot("group-join");
-  info->verifyField()->setText(repeated("字", 31));
+  info->verifyField()->setText(repeatText("字", 31));
   info->submitClick();
   settle(2);
   EXPECT_TRUE(commands().empty()) << "31 units are refused";
   EXPECT_TRUE(shows("验证信息不能超出30个字符"));
   settle(4);
 
-  info->verifyField()->setText(repeated("字", 30));
+  info->verifyField()->setText(repeatText("字", 30));
   info->submitClick();
   info->submitClick();
   settle(2);
@@ -131,7 +130,7 @@ TEST_F(Joining, AnApplicationGoesToEachManagerOnce) {
     EXPECT_EQ(sentCommands[i].chatter, group->managers[i]);
     EXPECT_EQ(sentCommands[i].action, 10);
     EXPECT_EQ(sentCommands[i].fromUserID, "20001");
-    EXPECT_EQ(sentCommands[i].reason, repeated("字", 30));
+    EXPECT_EQ(sentCommands[i].reason, repeatText("字", 30));
   }
   EXPECT_TRUE(shows("申请已发送"));
   settle(3);

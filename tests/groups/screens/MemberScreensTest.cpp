@@ -21,7 +21,7 @@ using sys::Json;
 
 namespace {
 
-std::shared_ptr<ZQVChatGroupMember> screenMember(const std::string& id, const std::string& nick, const std::string& type,
+std::shared_ptr<ZQVChatGroupMember> groupMember(const std::string& id, const std::string& nick, const std::string& type,
                                            bool manager = false, bool master = false) {
   auto m = std::make_shared<ZQVChatGroupMember>();
   m->userId = id;
@@ -51,8 +51,8 @@ class MemberScreens : public GroupScreensFixture {
                                                  {"managers", {"20001", "20010"}}});
     ZQVChatGroupListDB::insertOrUpdateGroups({group});
     ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(
-        {screenMember("20009", "李老师", "T"), screenMember("20001", "王芳", "G", true, true), screenMember("20010", "Zhang", "G", true),
-         screenMember("20011", "陈红", "G")},
+        {groupMember("20009", "李老师", "T"), groupMember("20001", "王芳", "G", true, true), groupMember("20010", "Zhang", "G", true),
+         groupMember("20011", "陈红", "G")},
         "3002");
   }
   // The member list of the group, after its member fetch (answered without members).
@@ -108,8 +108,8 @@ TEST_F(MemberScreens, RemovalRights) {
   plain.isMaster = false;
   plain.managers = {"20010"};
   plain.isManager = false;
-  auto own = screenMember("20001", "王芳", "G", true);
-  auto ownPlain = screenMember("20001", "王芳", "G", false);
+  auto own = groupMember("20001", "王芳", "G", true);
+  auto ownPlain = groupMember("20001", "王芳", "G", false);
   struct Case {
     const char* name;
     const ZQVChatGroupModel* group;
@@ -117,13 +117,13 @@ TEST_F(MemberScreens, RemovalRights) {
     std::shared_ptr<ZQVChatGroupMember> target;
     bool allowed;
   } cases[] = {
-      {"owner removes a member", &owned, own, screenMember("20011", "陈红", "G"), true},
-      {"owner removes a manager", &owned, own, screenMember("20010", "Zhang", "G", true), true},
-      {"manager removes a member", &managed, own, screenMember("20011", "陈红", "G"), true},
-      {"manager removes a manager", &managed, own, screenMember("20010", "Zhang", "G", true), false},
-      {"nobody removes the owner", &managed, own, screenMember("20012", "主人", "G", true, true), false},
-      {"nobody removes himself", &owned, own, screenMember("20001", "王芳", "G"), false},
-      {"a member removes nobody", &plain, ownPlain, screenMember("20011", "陈红", "G"), false},
+      {"owner removes a member", &owned, own, groupMember("20011", "陈红", "G"), true},
+      {"owner removes a manager", &owned, own, groupMember("20010", "Zhang", "G", true), true},
+      {"manager removes a member", &managed, own, groupMember("20011", "陈红", "G"), true},
+      {"manager removes a manager", &managed, own, groupMember("20010", "Zhang", "G", true), false},
+      {"nobody removes the owner", &managed, own, groupMember("20012", "主人", "G", true, true), false},
+      {"nobody removes himself", &owned, own, groupMember("20001", "王芳", "G"), false},
+      {"a member removes nobody", &plain, ownPlain, groupMember("20011", "陈红", "G"), false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GroupRights::mayRemove(*c.group, c.mine.get(), *c.target), c.allowed) << c.name;
@@ -179,7 +179,7 @@ TEST_F(MemberScreens, CallsDialOnlyDialableCharacters) {
     std::string mobile, dialed;
   } cases[] = {{"139-0000 0009", "tel:13900000009"}, {"+86 139;rm -rf", "tel:+86139"}, {"", ""}, {"无", ""}};
   for (const auto& c : cases) {
-    auto m = screenMember("20099", "不在表中", "G");  // not in the member table: the card keeps this record
+    auto m = groupMember("20099", "不在表中", "G");  // not in the member table: the card keeps this record
     m->mobile = c.mobile;
     auto card = ZQVChatGroupCardViewController::initWithZQVGroupMember(m);
     push(card);
