@@ -2,14 +2,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "notices/ZQVGroupNoticeDatabaseOperation.h"
 #include "server/ServerHooks.h"
 #include "server/SharedDatabase.h"
 #include "server/SqlValue.h"
 
-namespace {
-
-constexpr char kDatabaseName[] = "groupnotificationdatabase";
-using Opener = ResourceDatabaseOpener<kDatabaseName>;
+namespace group_notice_facade_detail {
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS GROUP_NOTICE_RECEIVE (userId TEXT, noticeid TEXT, title TEXT, sendid TEXT, "
@@ -22,15 +20,14 @@ std::optional<std::string> currentUser() {
   return userId;
 }
 
-SharedDatabase::Lock openDatabase() {
-  Opener::copyDB();
-  return Opener::openDatabase();
-}
+SharedDatabase::Lock openDatabase() { return ZQVGroupNoticeDatabaseOperation::openDatabase(); }
 
 // Whether the database is open with the bulletin table in it.
 bool ready(const SharedDatabase::Lock& db) { return db && execSql(*db, kCreate, {}); }
 
-}  // namespace
+}  // namespace group_notice_facade_detail
+
+using namespace group_notice_facade_detail;
 
 bool ZQVOperationGroupNotice::addReceiveModelToDB(const ZQVGroupNoticeModel& n) {
   auto userId = currentUser();

@@ -3,18 +3,7 @@
 #include <string>
 #include <vector>
 
-// A bulletin sent to a group.
-struct ZQVGroupNoticeModel {
-  std::string noticeid;
-  std::string title;
-  std::string sendid;  // the sender's messaging user id
-  std::string content;
-  std::string sendTime;
-  std::string groupid;  // the group's messaging id
-  std::string groupName;
-  std::string unreadCount;
-  std::string sendName;
-};
+#include "notices/ZQVGroupNoticeModel.h"
 
 // The signed-in user's received group bulletins ("groupnotificationdatabase").
 class ZQVOperationGroupNotice {

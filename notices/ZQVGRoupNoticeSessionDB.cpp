@@ -1,0 +1,106 @@
+#include "notices/ZQVGRoupNoticeSessionDB.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <optional>
+
+#include "notices/ZQVGroupNoticeDatabaseOperation.h"
+#include "notices/ZQVGroupNoticeModel.h"
+#include "notices/ZQVNotificationDatabaseOperation.h"
+#include "server/ServerHooks.h"
+#include "server/SqlValue.h"
+
+namespace group_session_detail {
+
+using Helpers = ZQVNotificationDatabaseOperation;  // statement helpers over any open connection
+
+struct GroupSessionTable {
+  std::optional<SharedDatabase::Lock> lock;  // held for the whole operation
+  std::string name;                          // quoted for SQL text
+  explicit operator bool() const { return lock && *lock; }
+  SQLite::Database& db() const { return **lock; }
+};
+
+GroupSessionTable openGroupSessionTable() {
+  auto userId = signedInUserId();
+  if (!userId || userId->empty()) return {};
+  ZQVGRoupNoticeSessionDB::create(ZQVGRoupNoticeSessionDB::tableName());
+  GroupSessionTable table{std::optional<SharedDatabase::Lock>(ZQVGroupNoticeDatabaseOperation::openDatabase()),
+                          quoteSqlIdentifier(ZQVGRoupNoticeSessionDB::tableName())};
+  if (!table) return {};
+  return table;
+}
+
+ZQVGRoupNoticeSessionDB::Sessions selectGroupSessions(const std::string& where, const SqlArgs& args) {
+  ZQVGRoupNoticeSessionDB::Sessions sessions;
+  auto table = openGroupSessionTable();
+  if (!table) return sessions;
+  Helpers::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
+    auto session = std::make_shared<ZQVGroupNoticeModel>();
+    session->groupid = Helpers::text(row, "groupid");
+    session->groupName = Helpers::text(row, "groupName");
+    session->unreadCount = Helpers::text(row, "unreadCount");
+    session->sendTime = Helpers::text(row, "sendTime");
+    sessions.push_back(session);
+  });
+  return sessions;
+}
+
+}  // namespace group_session_detail
+
+using namespace group_session_detail;
+
+std::string ZQVGRoupNoticeSessionDB::tableName() { return "NOTIFICATION_GROUP_" + signedInUserId().value_or(""); }
+
+bool ZQVGRoupNoticeSessionDB::create(const std::string& table) {
+  auto db = ZQVGroupNoticeDatabaseOperation::openDatabase();
+  if (!db || Helpers::tableExists(*db, table)) return false;
+  return execSql(*db,
+                 "CREATE TABLE " + quoteSqlIdentifier(table) +
+                     " (groupid text,groupName text,unreadCount text,sendTime text)",
+                 {});
+}
+
+bool ZQVGRoupNoticeSessionDB::addItem(const Session& session) {
+  if (!session) return false;
+  auto table = openGroupSessionTable();
+  if (!table) return false;
+  return execSql(table.db(), "INSERT INTO " + table.name + " (groupid,groupName,sendTime,unreadCount) VALUES (?,?,?,?)",
+                 {session->groupid, session->groupName, session->sendTime, session->unreadCount});
+}
+
+bool ZQVGRoupNoticeSessionDB::updateItem(const Session& session) {
+  if (!session) return false;
+  auto table = openGroupSessionTable();
+  if (!table) return false;
+  return execSql(table.db(), "UPDATE " + table.name + " SET groupName = ?,sendTime = ?,unreadCount = ? WHERE groupid = ?",
+                 {session->groupName, session->sendTime, session->unreadCount, session->groupid});
+}
+
+void ZQVGRoupNoticeSessionDB::deleteItem(const std::string& groupid) {
+  auto table = openGroupSessionTable();
+  if (!table) return;
+  execSql(table.db(), "DELETE FROM " + table.name + " WHERE groupid = ?", {groupid});
+}
+
+ZQVGRoupNoticeSessionDB::Session ZQVGRoupNoticeSessionDB::getItem(const std::string& groupid) {
+  auto rows = selectGroupSessions("WHERE groupid = ?", {groupid});
+  return rows.empty() ? nullptr : rows.back();
+}
+
+ZQVGRoupNoticeSessionDB::Sessions ZQVGRoupNoticeSessionDB::getArray() {
+  return selectGroupSessions("ORDER BY sendTime DESC", {});
+}
+
+ZQVGRoupNoticeSessionDB::Sessions ZQVGRoupNoticeSessionDB::searchKey(const std::string& key) {
+  return selectGroupSessions("WHERE groupName LIKE ? ESCAPE '\\' ORDER BY sendTime DESC", {sqlLikeContains(key)});
+}
+
+long long ZQVGRoupNoticeSessionDB::countSession() {
+  auto table = openGroupSessionTable();
+  if (!table) return 0;
+  long long sum = 0;
+  Helpers::query(table.db(), "SELECT TOTAL(CAST(unreadCount AS INTEGER)) FROM " + table.name, {},
+                 [&](SQLite::Statement& row) { sum = static_cast<long long>(row.getColumn(0).getDouble()); });
+  return sum;
+}
