@@ -16,6 +16,8 @@
 #include "children/screens/ZQVAddChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/ClassesHooks.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/BMLoadPhone.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/GroupsHooks.h"
@@ -240,6 +242,10 @@ void registerClassesHooks() {
   hooks.makeSocial = []() -> std::shared_ptr<ClassesSocial> {
     return std::make_shared<app_hooks_detail::ClassesSocialAdapter>();
   };
-  // The class address book is not in the app yet: its row leads nowhere until it is.
+  hooks.makeClassMembersScreen = [](const ZQVClassInfoModel& classInfo) -> std::shared_ptr<ui::ViewController> {
+    auto screen = ZQVMyClassesListDetailViewController::initWithClassInfo(classInfo);
+    screen->setClassID(classInfo.classId);
+    return screen;
+  };
   setClassesHooks(std::move(hooks));
 }
