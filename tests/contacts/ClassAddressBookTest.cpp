@@ -209,4 +209,15 @@ TEST_F(ClassAddressBook, InvitingTheWholeClassReportsTheReply) {
   EXPECT_EQ(sent[0].params, (Json{{"classId", "7001"}}));
 }
 
+TEST_F(ClassAddressBook, AFailedFirstLoadShowsTheNoticeAndAnEmptyList) {
+  app.service.reply("/001/04/1", fake::Reply::withStatus(500));
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->dataSource().empty());
+  EXPECT_FALSE(app.findByText("加载数据..."));
+  app.advance(0.5);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+}
+
 }  // namespace
