@@ -23,6 +23,8 @@
 #include "children/screens/ZQVRegisterKinshipListViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/ClassesHooks.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/BMLoadPhone.h"
 #include "contacts/ZQVCommunicationViewController.h"
 #include "foundation/FoundationHooks.h"
@@ -344,7 +346,11 @@ void registerClassesHooks() {
     return std::make_shared<app_hooks_detail::ClassesSocialAdapter>();
   };
   hooks.listTimeText = [](std::int64_t milliseconds) { return formattedListTimeFromTimeInterval(milliseconds); };
-  // The class address book is not in the app yet: its row leads nowhere until it is.
+  hooks.makeClassMembersScreen = [](const ZQVClassInfoModel& classInfo) -> std::shared_ptr<ui::ViewController> {
+    auto screen = ZQVMyClassesListDetailViewController::initWithClassInfo(classInfo);
+    screen->setClassID(classInfo.classId);
+    return screen;
+  };
   setClassesHooks(std::move(hooks));
 }
 

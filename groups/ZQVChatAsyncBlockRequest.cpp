@@ -403,11 +403,11 @@ VAVO_CHAT_CANCEL(cancelAsyncFetchParentRelation, op_parentRelationRequest)
 
 #undef VAVO_CHAT_CANCEL
 
-void ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string& classId,
+bool ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string& classId,
                                                               ClassMembersCompletion completion, bool needRefresh) {
   if (!ZQVObjectUtil::isValidString(classId)) {
     if (completion) completion(nullptr, errorWithMsg("-->[班级成员接口] -->classId为空"));
-    return;
+    return true;
   }
   const Owner owner;
   std::lock_guard lock(mutex_);
@@ -429,6 +429,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string&
         if (owner.current() && completion) completion(nullptr, error);
       },
       {}, sys::Json{{"classId", classId}}, needRefresh);
+  return calls_->op_classMemberRequest != nullptr;
 }
 
 void ZQVChatAsyncBlockRequest::asyncFetchParentRelationWithUserID(const std::string& userId,

@@ -91,10 +91,11 @@ class ZQVChatAsyncBlockRequest {
   void asyncFetchFriendList(PersonsCompletion completion = {});
 
   // "/001/04/1" {"classId"}: a class's members, which replace the class member table (kept an hour
-  // unless a refresh is asked: a fresh stored reply calls nothing). Fails at once for an empty id.
+  // unless a refresh is asked: a fresh stored reply calls nothing, and the call answers false).
+  // Fails at once for an empty id.
   using ClassMembersCompletion = std::function<void(const std::shared_ptr<ZQVClassMemberModel>& members,
                                                     const std::optional<sys::Error>& error)>;
-  void asyncFetchClassListWithClassID(const std::string& classId, ClassMembersCompletion completion, bool needRefresh);
+  bool asyncFetchClassListWithClassID(const std::string& classId, ClassMembersCompletion completion, bool needRefresh);
   // "/001/04/2" {"userId"}: a student's parents (class id empty); an empty list fails with "msg".
   using ParentsCompletion = std::function<void(const std::optional<std::vector<std::shared_ptr<ZQVClassMember>>>& parents,
                                                const std::optional<sys::Error>& error)>;

@@ -811,7 +811,9 @@ void TableIndexBar::draw(Canvas& canvas, const Rect&) {
   double rowHeight = std::min(14.0, bounds().height() / titles_.size());
   double top = (bounds().height() - rowHeight * titles_.size()) / 2;
   for (std::size_t i = 0; i < titles_.size(); ++i) {
-    AttributedString text(titles_[i], Font::boldSystemFont(11), color_);
+    // The search entry shows as a magnifier-like sign.
+    const std::string& title = titles_[i] == TableView::kIndexSearch ? std::string("\u2315") : titles_[i];
+    AttributedString text(title, Font::boldSystemFont(11), color_);
     text.alignment = TextAlignment::Center;
     canvas.drawText(text, {0, top + i * rowHeight, bounds().width(), rowHeight}, 1, true);
   }

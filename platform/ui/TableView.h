@@ -95,6 +95,9 @@ class TableViewDelegate : public ScrollViewDelegate {
 // height is asked when the table reloads) or from rowHeight() for all rows.
 class TableView : public ScrollView {
  public:
+  // The index title that stands for the search entry (drawn as a magnifier); the data source
+  // answers where it leads.
+  static constexpr const char* kIndexSearch = "{search}";
   using CellFactory = std::function<TableViewCellPtr(const std::string& reuseIdentifier)>;
 
   explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "classes/ClassesHooks.h"
+#include "classes/ZQVClassCell.h"
+#include "classes/ZQVClassDetailsViewController.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "contacts/screens/ZQVCommunicationClassMemberDetailViewController.h"
+#include "contacts/screens/ZQVCommunicationUserContactView.h"
+#include "contacts/screens/ZQVMyClassesListDetailViewController.h"
+#include "foundation/ZQVTopNavigationView.h"
+#include "kits/Telephony.h"
+#include "support/app/AppEnvironment.h"
+#include "sys/Json.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+using sys::Json;
+
+namespace {
+
+Json classMembers() {
+  return {{"classId", "7001"},
+          {"teachers", Json::array({{{"userId", "20009"},
+                                     {"userType", "T"},
+                                     {"realName", "张老师"},
+                                     {"mobile", "138-0013-8000"},
+                                     {"isImUser", "1"},
+                                     {"isChargeUser", "1"},
+                                     {"subjects", {{"1", "语文"}}}}})},
+          {"students", Json::array({{{"userId", "30001"}, {"userType", "S"}, {"realName", "李明"}, {"mobile", ""}},
+                                    {{"userId", "30002"}, {"userType", "S"}, {"realName", "王小红"}, {"mobile", "13900000000"}},
+                                    {{"userId", "30003"}, {"userType", "S"}, {"realName", "3号"}, {"mobile", ""}}})}};
+}
+
+std::vector<std::string> keysOf(const Json& sections) {
+  std::vector<std::string> keys;
+  for (const auto& section : sections) keys.push_back(section.begin().key());
+  return keys;
+}
+
+class ClassAddressBook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    telephony = std::make_shared<kits::LocalTelephony>();
+    kits::Telephony::setShared(telephony);
+    app.storeSignIn(test::AppEnvironment::parent());
+    app.launch();
+    app.advance(0.1);
+    app.runUntilIdle();
+    app.service.reply("/001/04/1", {{"result", "1"}, {"msg", ""}, {"data", classMembers()}});
+  }
+  void TearDown() override {
+    app.runUntilIdle();
+    kits::Telephony::setShared(nullptr);
+  }
+
+  // The class details screen's members row, as the app wires it.
+  std::shared_ptr<ZQVMyClassesListDetailViewController> openFromClassDetails(const std::string& imGroupId = "g7001") {
+    ZQVClassInfoModel info;
+    info.classId = "7001";
+    info.className = "3班";
+    info.imGroupId = imGroupId;
+    auto details = std::make_shared<ZQVClassDetailsViewController>();
+    details->setClassInfoModel(info);
+    navigation = std::make_shared<ui::NavigationController>(details);
+    ZQVNavigationBar::paint(*navigation->navigationBar());
+    app.show(navigation);
+    app.runUntilIdle();
+    details->goClassPage();
+    app.advance(0.5);
+    app.runUntilIdle();
+    app.advance(0.5);
+    app.runUntilIdle();
+    return std::dynamic_pointer_cast<ZQVMyClassesListDetailViewController>(navigation->topViewController());
+  }
+
+  std::shared_ptr<ZQVCommunicationClassMemberDetailViewController> tapMember(ZQVMyClassesListDetailViewController& page,
+                                                                           int section, int row) {
+    page.tableViewDidSelectRowAtIndexPath(*page.tableview(), {section, row});
+    app.runUntilIdle();
+    app.advance(0.5);
+    app.runUntilIdle();
+    return std::dynamic_pointer_cast<ZQVCommunicationClassMemberDetailViewController>(navigation->topViewController());
+  }
+
+  test::AppEnvironment app;
+  std::shared_ptr<kits::LocalTelephony> telephony;
+  std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(ClassAddressBook, TheClassDetailsOpenTheClassesMembersThroughTheAppsWiring) {
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  auto sent = app.requestsTo("/001/04/1");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params, (Json{{"classId", "7001"}}));
+  EXPECT_EQ(keysOf(page->dataSource()), (std::vector<std::string>{"老师", "L", "W", "#"}));
+  EXPECT_EQ(page->allKeysArray(), (std::vector<std::string>{"老师", "L", "W", "#"}));
+  ASSERT_TRUE(page->classChatBtn());
+  EXPECT_TRUE(app.findByText("发起群聊"));
+  EXPECT_TRUE(app.findByText("3班通讯录"));
+  EXPECT_TRUE(app.findByText("张老师"));
+  EXPECT_EQ(page->tableview()->frame().minY(), 44);
+  std::filesystem::create_directories("screenshots/contacts");
+  auto shot = app.snapshot();
+  shot.save("screenshots/contacts/class-page.png");
+  // The group chat header's green at its centre.
+  const ui::Point header = test::UiEnvironment::centerInWindow(*page->classChatBtn());
+  const ui::Color c = test::UiEnvironment::colorAt(shot, {20, header.y});
+  EXPECT_NEAR(c.r, 218.0 / 256, 0.03);
+  EXPECT_NEAR(c.g, 233.0 / 256, 0.03);
+}
+
+TEST_F(ClassAddressBook, AClassWithoutAGroupHasNoHeaderAndTheIndexKeepsItsPlace) {
+  auto page = openFromClassDetails("null");
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->classChatBtn());
+  EXPECT_EQ(page->tableview()->frame().minY(), 0);
+  auto& table = *page->tableview();
+  struct Case {
+    const char* title;
+    std::optional<int> section;
+  } cases[] = {{ui::TableView::kIndexSearch, 0}, {"★", 0}, {"W", 2}, {"#", 3}, {"Q", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(page->tableViewSectionForSectionIndexTitle(table, c.title, 0), c.section);
+  }
+}
+
+TEST_F(ClassAddressBook, ATeacherOpensAtOnceWithCallAndChat) {
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  auto detail = tapMember(*page, 0, 0);
+  ASSERT_TRUE(detail);
+  EXPECT_TRUE(app.requestsTo("/001/04/2").empty());
+  EXPECT_EQ(detail->btnTag(), ZQVCommunicationClassMemberDetailViewController::kChatCode);
+  EXPECT_FALSE(detail->btnHidden());
+  EXPECT_TRUE(app.findByText("联系方式"));
+  EXPECT_TRUE(app.findByText("语文老师"));
+  // The shown number dials without its dashes.
+  detail->contactCallWithUser(detail->model());
+  EXPECT_EQ(telephony->openedURLs(), (std::vector<std::string>{"tel:13800138000"}));
+  std::filesystem::create_directories("screenshots/contacts");
+  app.snapshot().save("screenshots/contacts/teacher-detail.png");
+}
+
+TEST_F(ClassAddressBook, APupilsParentsComeFromTheRelationRequest) {
+  app.service.reply("/001/04/2", {{"result", "1"},
+                                  {"data", Json::array({{{"userId", "20001"}, {"userType", "G"}, {"realName", "王芳"},
+                                                         {"mobile", "13800138000"}, {"isImUser", "1"}, {"relation", "2"}},
+                                                        {{"userId", "20002"}, {"userType", "G"}, {"realName", "王刚"},
+                                                         {"mobile", ""}, {"isImUser", "0"}, {"relation", "1"}}})}});
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  auto detail = tapMember(*page, 2, 0);  // 王小红
+  ASSERT_TRUE(detail);
+  auto sent = app.requestsTo("/001/04/2");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params, (Json{{"userId", "30002"}}));
+  EXPECT_TRUE(app.findByText("家长关系"));
+  ASSERT_TRUE(detail->userContactView());
+  EXPECT_EQ(detail->userContactView()->dataSource().size(), 2u);
+  // A parent on the messaging service: chats start from the parents' rows, the big button hides.
+  EXPECT_EQ(detail->btnTag(), ZQVCommunicationClassMemberDetailViewController::kChatCode);
+  EXPECT_TRUE(detail->btnHidden());
+  std::filesystem::create_directories("screenshots/contacts");
+  app.snapshot().save("screenshots/contacts/pupil-detail.png");
+}
+
+TEST_F(ClassAddressBook, AFailedRelationRequestOpensThePageOnlyForAMemberWithANumber) {
+  app.service.reply("/001/04/2", {{"result", "1"}, {"msg", ""}, {"data", Json::array()}});
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  auto withNumber = tapMember(*page, 2, 0);  // 王小红 has a number
+  ASSERT_TRUE(withNumber);
+  EXPECT_EQ(withNumber->btnTag(), ZQVCommunicationClassMemberDetailViewController::kInviteCode);
+  EXPECT_TRUE(app.findByText("邀请安装App"));
+  EXPECT_TRUE(app.findByText("未知家长"));
+  navigation->popViewControllerAnimated(false);
+  app.runUntilIdle();
+  auto without = tapMember(*page, 1, 0);  // 李明 has none
+  EXPECT_FALSE(without);
+  EXPECT_EQ(navigation->topViewController(), page);
+}
+
+TEST_F(ClassAddressBook, InvitingTheWholeClassReportsTheReply) {
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  app.service.reply("/001/08/3", {{"result", "1"}, {"msg", ""}});
+  page->rightItemAction();
+  app.runUntilIdle();
+  auto cancel = app.findByText("取消");
+  ASSERT_TRUE(cancel);
+  app.tap(*cancel);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.requestsTo("/001/08/3").empty());
+  page->rightItemAction();
+  app.runUntilIdle();
+  auto ok = app.findByText("确定");
+  ASSERT_TRUE(ok);
+  app.tap(*ok);
+  app.runUntilIdle();
+  auto sent = app.requestsTo("/001/08/3");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params, (Json{{"classId", "7001"}}));
+}
+
+TEST_F(ClassAddressBook, AFailedFirstLoadShowsTheNoticeAndAnEmptyList) {
+  app.service.reply("/001/04/1", fake::Reply::withStatus(500));
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->dataSource().empty());
+  EXPECT_FALSE(app.findByText("加载数据..."));
+  app.advance(0.5);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+}
+
+}  // namespace
