@@ -111,6 +111,15 @@ void ZQVSettingTableViewController::popSettingTableVIewController() {
   }
 }
 
+void ZQVSettingTableViewController::resetShared() {
+  auto& drawer = state();
+  drawer.shown = false;
+  if (auto me = std::move(drawer.instance)) {
+    me->cancelPendingRemoval();
+    me->view()->removeFromSuperview();
+  }
+}
+
 void ZQVSettingTableViewController::closeDrawer() {
   auto& drawer = state();
   drawer.shown = false;

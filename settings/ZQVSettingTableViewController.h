@@ -40,6 +40,9 @@ class ZQVSettingTableViewController : public BaseViewController,
   // "CHILDINFORMATIONVIEW_PHOTOCAMERA" (no object), once per call.
   static void popSettingTableVIewController();
   static bool isShown();
+  // Forgets the drawer at once (off the window, no animation, no notification): for a process that
+  // starts the app again, as the tests do.
+  static void resetShared();
   // The one drawer, or nothing before the first opening.
   static std::shared_ptr<ZQVSettingTableViewController> instance();
 

@@ -1,6 +1,9 @@
 #include "contacts/screens/ContactsPeople.h"
 
+#include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "foundation/FoundationHooks.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVClassMemberModel.h"
 #include "sys/Json.h"
@@ -49,6 +52,15 @@ std::shared_ptr<ZQVUserInfoModel> userInfoFromRelation(const sys::Json& entry) {
   user->relationid = entryText(entry, "relation");
   user->sex = entryText(entry, "sex");
   return user;
+}
+
+bool signedInIsTeacher() {
+  auto user = ZQVUserInformation::loginUser();
+  return user && str(user->userType) == "T";
+}
+
+void track(const char* event) {
+  if (foundationHooks().analyticsEvent) foundationHooks().analyticsEvent(event);
 }
 
 }  // namespace contacts_people

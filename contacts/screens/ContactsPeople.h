@@ -20,5 +20,9 @@ sys::Json relationEntryOf(const ZQVClassMember& parent);
 std::shared_ptr<ZQVUserInfoModel> userInfoFromRelation(const sys::Json& entry);
 // A text value of an entry, "" when absent.
 std::string entryText(const sys::Json& entry, const char* key);
+// Whether the signed-in user is a teacher.
+bool signedInIsTeacher();
+// Reports an analytics event through the foundation's hook, when one is set.
+void track(const char* event);
 
 }  // namespace contacts_people

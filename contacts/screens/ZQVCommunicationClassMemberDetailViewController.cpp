@@ -23,17 +23,9 @@ namespace member_detail_detail {
 
 const ui::Color kThemeGreen = ui::Color::rgb256(99, 163, 9);
 
-void track(const char* event) {
-  if (foundationHooks().analyticsEvent) foundationHooks().analyticsEvent(event);
-}
-
-bool signedInIsTeacher() {
-  auto user = ZQVUserInformation::loginUser();
-  return user && str(user->userType) == "T";
-}
-
 }  // namespace member_detail_detail
 
+using namespace contacts_people;
 using namespace member_detail_detail;
 
 std::shared_ptr<ZQVCommunicationClassMemberDetailViewController>

@@ -29,16 +29,7 @@ namespace class_address_detail {
 constexpr const char* kCellIdentifier = "identifier";
 constexpr long kInviteAlertTag = 2;
 
-void track(const char* event) {
-  if (foundationHooks().analyticsEvent) foundationHooks().analyticsEvent(event);
-}
-
 std::shared_ptr<ZQVLoginUserInfoModel> signedIn() { return ZQVUserInformation::loginUser(); }
-
-bool signedInIsTeacher() {
-  auto user = signedIn();
-  return user && str(user->userType) == "T";
-}
 
 const sys::Json& membersOf(const sys::Json& section) {
   static const sys::Json none = sys::Json::array();
@@ -47,6 +38,7 @@ const sys::Json& membersOf(const sys::Json& section) {
 
 }  // namespace class_address_detail
 
+using namespace contacts_people;
 using namespace class_address_detail;
 
 std::shared_ptr<ZQVMyClassesListDetailViewController> ZQVMyClassesListDetailViewController::initWithClassInfo(

@@ -12,6 +12,7 @@
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
 #include "server/ServerHooks.h"
+#include "settings/ZQVSettingTableViewController.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/Config.h"
 #include "sys/NotificationCenter.h"
@@ -41,6 +42,7 @@ AppEnvironment::AppEnvironment(const sys::DeviceProfile& profile)
   UpdateVersionEngine::resetShared();
   ZQVUpdateView::resetShared();
   ZQVAnalytcs::resetShared();
+  ZQVSettingTableViewController::resetShared();
   auto posted = posted_;
   observer_ = std::make_shared<int>(0);
   sys::NotificationCenter::defaultCenter().addObserver(
@@ -55,6 +57,7 @@ AppEnvironment::~AppEnvironment() {
   ZQVUserInformation::resetShared();
   UpdateVersionEngine::resetShared();
   ZQVUpdateView::resetShared();
+  ZQVSettingTableViewController::resetShared();
   setServerHooks({});
   setAccountsHooks({});
   kits::ChatClient::setSharedInstance(nullptr);
