@@ -22,6 +22,8 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
+using namespace childparts;
+
 namespace success_page_detail {
 
 const ui::Color kSuccessCaptionGrey = ui::Color::rgb256(160, 160, 160);
@@ -58,7 +60,6 @@ class DottedLine : public ui::View {
 
 }  // namespace success_page_detail
 
-using namespace childparts;
 using namespace success_page_detail;
 
 ZQVAddChildSucessPageVIew::ZQVAddChildSucessPageVIew()

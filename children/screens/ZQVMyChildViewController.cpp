@@ -20,6 +20,8 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
+using namespace childparts;
+
 namespace my_child_detail {
 
 ui::Font otherFont() { return ui::Font::systemFont(bySize(14, 13, 12, 12)); }
@@ -29,7 +31,6 @@ constexpr long kTopRuleTag = 705001;
 
 }  // namespace my_child_detail
 
-using namespace childparts;
 using namespace my_child_detail;
 
 // --- The child row ---
