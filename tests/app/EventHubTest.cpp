@@ -185,12 +185,15 @@ TEST_F(EventHub, ABulletinIsHandedOnOnlyFromAGroupMember) {
   EXPECT_EQ(notices[0]["groupid"], "g1");
   EXPECT_EQ(notices[0]["title"], "家长会");
   EXPECT_EQ(notices[0]["noticeid"], std::to_string(std::int64_t(sys::now() * 1000))) << "a time stamp without an id";
-  const auto stored = ZQVOperationGroupNotice::receivedNotices("g1");
+  ZQVGroupNoticeModel group;
+  group.groupid = "g1";
+  const auto stored = ZQVOperationGroupNotice::getReceiveClassNotificatioDB(group, 0);
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].sendid, "20009");
-  EXPECT_EQ(stored[0].sendName, "李老师");
-  EXPECT_EQ(stored[0].content, "周五下午");
-  EXPECT_EQ(stored[0].unreadCount, "1");
+  EXPECT_EQ(stored[0]->sendid, "20009");
+  EXPECT_EQ(stored[0]->sendName, "李老师");
+  EXPECT_EQ(stored[0]->content, "周五下午");
+  EXPECT_EQ(stored[0]->unreadCount, "1");
+  EXPECT_EQ(ZQVOperationGroupNotice::countReceiveSession(), 1);
 
   // A bulletin sent one to one, or without a sender from the kit, is dropped.
   kits::ChatMessage direct = bulletin;
@@ -200,7 +203,7 @@ TEST_F(EventHub, ABulletinIsHandedOnOnlyFromAGroupMember) {
   anonymous.groupSenderName.clear();
   tabBar->didReceiveCustomCmdMessage(anonymous);
   EXPECT_EQ(notices.size(), 1u);
-  EXPECT_EQ(ZQVOperationGroupNotice::receivedNotices("g1").size(), 1u);
+  EXPECT_EQ(ZQVOperationGroupNotice::getReceiveClassNotificatioDB(group, 0).size(), 1u);
   EXPECT_EQ(vibrations(), 0) << "commands make no sound";
 }
 
