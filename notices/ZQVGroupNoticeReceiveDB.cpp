@@ -92,6 +92,9 @@ bool ZQVGroupNoticeReceiveDB::create(const std::string& table) {
           {});
   execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_notice") + " ON " + quoted +
                    " (noticeid, groupid)", {});
+  // A group's unread sum visits its unread rows only.
+  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_unread") + " ON " + quoted +
+                   " (groupid) WHERE unreadCount != '0'", {});
   return made;
 }
 
@@ -173,7 +176,8 @@ std::string ZQVGroupNoticeReceiveDB::getClassUnreadCount(const std::string& grou
   long long sum = 0;
   auto table = openGroupNoticeTable();
   if (table) {
-    Helpers::query(table.db(), "SELECT TOTAL(CAST(unreadCount AS INTEGER)) FROM " + table.name + " WHERE groupid = ?",
+    Helpers::query(table.db(), "SELECT TOTAL(CAST(unreadCount AS INTEGER)) FROM " + table.name +
+                       " WHERE groupid = ? AND unreadCount IS NOT NULL AND unreadCount != '0'",
                    {groupid}, [&](SQLite::Statement& row) { sum = static_cast<long long>(row.getColumn(0).getDouble()); });
   }
   return std::to_string(sum);
