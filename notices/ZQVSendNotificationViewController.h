@@ -45,7 +45,9 @@ class ZQVSendNotificationViewController : public BaseViewController,
                                                       const std::string& replacement) override;
   void textViewDidChange(ui::TextView& textView) override;
 
+  // What the opener hands in: 0 and nothing, a new notice.
   int editorType = 0;
+  std::shared_ptr<ZQVNotificationSendModel> editorModel;
   const Classes& selectedArray() const { return selectedArray_; }
   const std::shared_ptr<ZQVNotificationSendModel>& sendModel() const { return sendModel_; }
   bool isSend() const { return isSend_; }
