@@ -12,6 +12,7 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVGroupRequests.h"
+#include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
 #include "groups/ZQVChatAddFriendDB.h"
@@ -44,10 +45,13 @@ bool applicationActive() { return ui::Application::shared()->applicationState() 
 
 bool isCommand(const kits::ChatMessageBody& body) { return body.type == kits::BodyType::Command; }
 
-std::string extText(const kits::ChatMessage& message, const char* key) {
+// A bulletin's extension value as text: a number as written, anything else but text as "".
+std::string bulletinText(const kits::ChatMessage& message, const char* key) {
   const sys::Json& ext = message.ext();
   auto it = ext.find(key);
-  return it != ext.end() && it->is_string() ? it->get<std::string>() : "";
+  if (it == ext.end()) return "";
+  if (it->is_string()) return it->get<std::string>();
+  return it->is_number() ? it->dump() : "";
 }
 
 // The summary of a message's first body for a notification.
@@ -200,20 +204,26 @@ void ZQVTabBarCtrl::didReceiveCustomCmdMessage(const kits::ChatMessage& message)
   if (message.messageBodies.empty() || !isCommand(message.messageBodies.back())) return;
   const std::string& action = message.messageBodies.back().action;
   if (action == "group_notice") {
-    // A bulletin counts only when the kit says it came through a group from a member; the names in
-    // its extension are display text, never who sent it.
+    // A bulletin counts only when the kit says it came from a member through one of my groups; the
+    // names in its extension are display text, shown only where no stored record names them.
     if (message.messageType != kits::ChatType::GroupChat || message.groupSenderName.empty()) return;
+    if (!chat()->groupWithId(message.from)) return;
     ZQVGroupNoticeModel notice;
-    notice.noticeid = extText(message, "noticeid");
+    notice.noticeid = bulletinText(message, "noticeid");
     if (notice.noticeid.empty()) notice.noticeid = std::to_string(ZQVCustomExtra::getTimeSp());
-    notice.title = extText(message, "title");
+    notice.title = bulletinText(message, "title");
     notice.sendid = message.groupSenderName;
-    notice.content = extText(message, "content");
+    notice.content = bulletinText(message, "content");
     notice.sendTime = ZQVCustomExtra::getFirstRunTime();
     notice.groupid = message.from;
-    notice.groupName = extText(message, "groupName");
+    notice.groupName = bulletinText(message, "groupName");
     notice.unreadCount = "1";
-    notice.sendName = extText(message, "sendName");
+    notice.sendName = bulletinText(message, "sendName");
+    if (auto group = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID(message.from)) {
+      if (!group->groupName.empty()) notice.groupName = group->groupName;
+      auto member = ZQVChatGroupMembersModel::memberWithUserID(notice.sendid, group->groupId);
+      if (member && !member->realName.empty()) notice.sendName = member->realName;
+    }
     ZQVOperationGroupNotice::addReceiveModelToDB(notice);
     sys::NotificationCenter::defaultCenter().post(
         "GROUP_NOTICERELOADTABLEVIEWLIST_NOTIFICATION", nullptr,

@@ -271,3 +271,11 @@ void ZQVActivityNotificationListRequest::activityNotificationId(const std::strin
         {{"activityId", activityId}});
   });
 }
+
+std::shared_ptr<AddNoticeRequest> AddNoticeRequest::addNoticeRequestNetWork() {
+  return std::make_shared<AddNoticeRequest>();
+}
+
+void AddNoticeRequest::addNoticeRequestAction(Success success, Failure error, Cache cache, const sys::Json& params) {
+  operationAction(std::move(success), std::move(error), std::move(cache), "/02/1/0", params, false);
+}

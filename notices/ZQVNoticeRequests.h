@@ -89,3 +89,10 @@ class ZQVActivityNotificationListRequest : public BMNetWorkBase {
   // Stores a list reply and works out the new activity count; the stored activities.
   static Activities storeActivityList(const sys::Json& reply);
 };
+
+// Publishing a class notice ("/02/1/0"); the reply's data is not read.
+class AddNoticeRequest : public BMNetWorkBase {
+ public:
+  static std::shared_ptr<AddNoticeRequest> addNoticeRequestNetWork();
+  void addNoticeRequestAction(Success success, Failure error, Cache cache, const sys::Json& params);
+};

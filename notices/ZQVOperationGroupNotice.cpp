@@ -1,79 +1,134 @@
 #include "notices/ZQVOperationGroupNotice.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
+#include <mutex>
+#include <optional>
 
+#include "notices/ZQVGRoupNoticeSessionDB.h"
 #include "notices/ZQVGroupNoticeDatabaseOperation.h"
+#include "notices/ZQVGroupNoticeReceiveDB.h"
 #include "server/ServerHooks.h"
-#include "server/SharedDatabase.h"
-#include "server/SqlValue.h"
 
 namespace group_notice_facade_detail {
 
-constexpr const char* kCreate =
-    "CREATE TABLE IF NOT EXISTS GROUP_NOTICE_RECEIVE (userId TEXT, noticeid TEXT, title TEXT, sendid TEXT, "
-    "content TEXT, sendTime TEXT, groupid TEXT, groupName TEXT, unreadCount TEXT, sendName TEXT, "
-    "PRIMARY KEY (userId, noticeid, groupid))";
+using Notices = ZQVOperationGroupNotice::Notices;
 
-std::optional<std::string> currentUser() {
+std::optional<std::string> groupNoticeUser() {
   auto userId = signedInUserId();
   if (!userId || userId->empty()) return std::nullopt;
   return userId;
 }
 
-SharedDatabase::Lock openDatabase() { return ZQVGroupNoticeDatabaseOperation::openDatabase(); }
+// The cached unread sum and whose it is.
+struct UnreadCache {
+  std::mutex mutex;
+  std::string userId;
+  long long sum = -1;  // -1: not computed yet
+};
 
-// Whether the database is open with the bulletin table in it.
-bool ready(const SharedDatabase::Lock& db) { return db && execSql(*db, kCreate, {}); }
+UnreadCache& unreadCache() {
+  static UnreadCache cache;
+  return cache;
+}
+
+void storeUnreadSum(const std::string& userId, long long sum) {
+  auto& cache = unreadCache();
+  std::lock_guard guard(cache.mutex);
+  cache.userId = userId;
+  cache.sum = sum;
+}
+
+Notices sessionsWithNewest(const ZQVGRoupNoticeSessionDB::Sessions& sessions) {
+  Notices notices;
+  for (const auto& session : sessions) {
+    auto newest = ZQVGroupNoticeReceiveDB::getNewItemClass(session->groupid);
+    if (!newest) continue;
+    newest->unreadCount = session->unreadCount;
+    newest->sendTime = session->sendTime;
+    notices.push_back(newest);
+  }
+  return notices;
+}
 
 }  // namespace group_notice_facade_detail
 
 using namespace group_notice_facade_detail;
 
-bool ZQVOperationGroupNotice::addReceiveModelToDB(const ZQVGroupNoticeModel& n) {
-  auto userId = currentUser();
-  if (!userId) return false;
-  auto db = openDatabase();
-  if (!ready(db)) return false;
-  return execSql(*db,
-                 "INSERT OR REPLACE INTO GROUP_NOTICE_RECEIVE (userId, noticeid, title, sendid, content, sendTime, "
-                 "groupid, groupName, unreadCount, sendName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 {*userId, n.noticeid, n.title, n.sendid, n.content, n.sendTime, n.groupid, n.groupName,
-                  n.unreadCount, n.sendName});
+void ZQVOperationGroupNotice::addReceiveModelToDB(const ZQVGroupNoticeModel& notice) {
+  auto userId = groupNoticeUser();
+  if (!userId) return;
+  auto hold = ZQVGroupNoticeDatabaseOperation::openDatabase();
+  auto copy = std::make_shared<ZQVGroupNoticeModel>(notice);
+  if (ZQVGroupNoticeReceiveDB::getItem(copy->noticeid, copy->groupid)) {
+    ZQVGroupNoticeReceiveDB::updateItem(copy);
+  } else {
+    ZQVGroupNoticeReceiveDB::addItem(copy);
+  }
+  if (auto session = ZQVGRoupNoticeSessionDB::getItem(copy->groupid)) {
+    session->unreadCount = ZQVGroupNoticeReceiveDB::getClassUnreadCount(copy->groupid);
+    ZQVGRoupNoticeSessionDB::updateItem(session);
+  } else {
+    ZQVGRoupNoticeSessionDB::addItem(copy);
+  }
+  storeUnreadSum(*userId, ZQVGRoupNoticeSessionDB::countSession());
 }
 
-std::vector<ZQVGroupNoticeModel> ZQVOperationGroupNotice::receivedNotices(const std::string& groupid) {
-  std::vector<ZQVGroupNoticeModel> notices;
-  auto userId = currentUser();
-  if (!userId) return notices;
-  auto db = openDatabase();
-  if (!ready(db)) return notices;
-  try {
-    SQLite::Statement rows(*db,
-                           "SELECT noticeid, title, sendid, content, sendTime, groupid, groupName, unreadCount, "
-                           "sendName FROM GROUP_NOTICE_RECEIVE WHERE userId = ? AND groupid = ? ORDER BY rowid");
-    bindSqlArgs(rows, {*userId, groupid});
-    while (rows.executeStep()) {
-      ZQVGroupNoticeModel n;
-      std::string* fields[] = {&n.noticeid, &n.title,     &n.sendid,       &n.content, &n.sendTime,
-                               &n.groupid,  &n.groupName, &n.unreadCount, &n.sendName};
-      for (int i = 0; i < 9; ++i) *fields[i] = rows.getColumn(i).getString();
-      notices.push_back(std::move(n));
-    }
-  } catch (const std::exception&) {
+void ZQVOperationGroupNotice::deleteReceiveItem(const ZQVGroupNoticeModel& notice) {
+  auto userId = groupNoticeUser();
+  if (!userId) return;
+  auto hold = ZQVGroupNoticeDatabaseOperation::openDatabase();
+  ZQVGroupNoticeReceiveDB::deleteItem(notice.noticeid, notice.groupid);
+  auto session = ZQVGRoupNoticeSessionDB::getItem(notice.groupid);
+  auto newest = ZQVGroupNoticeReceiveDB::getNewItemClass(notice.groupid);
+  if (session && newest) {
+    // The group's sum as stored now: deleting a bulletin twice, or one never stored, lowers nothing.
+    newest->unreadCount = ZQVGroupNoticeReceiveDB::getClassUnreadCount(notice.groupid);
+    ZQVGRoupNoticeSessionDB::updateItem(newest);
   }
-  return notices;
+  storeUnreadSum(*userId, ZQVGRoupNoticeSessionDB::countSession());
 }
 
 long long ZQVOperationGroupNotice::countReceiveSession() {
-  auto userId = currentUser();
-  if (!userId) return 0;
-  auto db = openDatabase();
-  if (!ready(db)) return 0;
-  try {
-    SQLite::Statement sum(*db, "SELECT SUM(CAST(unreadCount AS INTEGER)) FROM GROUP_NOTICE_RECEIVE WHERE userId = ?");
-    bindSqlArgs(sum, {*userId});
-    if (sum.executeStep() && !sum.getColumn(0).isNull()) return sum.getColumn(0).getInt64();
-  } catch (const std::exception&) {
+  auto userId = groupNoticeUser();
+  auto& cache = unreadCache();
+  if (!userId) {
+    std::lock_guard guard(cache.mutex);
+    cache.userId.clear();
+    cache.sum = -1;
+    return 0;
   }
-  return 0;
+  {
+    std::lock_guard guard(cache.mutex);
+    if (cache.sum >= 0 && cache.userId == *userId) return cache.sum;
+  }
+  auto hold = ZQVGroupNoticeDatabaseOperation::openDatabase();
+  const long long sum = ZQVGRoupNoticeSessionDB::countSession();
+  storeUnreadSum(*userId, sum);
+  return sum;
+}
+
+Notices ZQVOperationGroupNotice::getReceiveNotificatioDBItem(long start) {
+  if (!groupNoticeUser()) return {};
+  return ZQVGroupNoticeReceiveDB::getArrayStartItem(start);
+}
+
+Notices ZQVOperationGroupNotice::getReceiveClassNotificatioDB(const ZQVGroupNoticeModel& notice, long start) {
+  if (!groupNoticeUser()) return {};
+  return ZQVGroupNoticeReceiveDB::getArray(notice.groupid, start);
+}
+
+Notices ZQVOperationGroupNotice::searchKey(const std::string& key) {
+  if (!groupNoticeUser()) return {};
+  return ZQVGroupNoticeReceiveDB::searchKey(key);
+}
+
+Notices ZQVOperationGroupNotice::getSessionArr() {
+  if (!groupNoticeUser()) return {};
+  auto hold = ZQVGroupNoticeDatabaseOperation::openDatabase();
+  return sessionsWithNewest(ZQVGRoupNoticeSessionDB::getArray());
+}
+
+Notices ZQVOperationGroupNotice::searchSessionKey(const std::string& key) {
+  if (!groupNoticeUser()) return {};
+  auto hold = ZQVGroupNoticeDatabaseOperation::openDatabase();
+  return sessionsWithNewest(ZQVGRoupNoticeSessionDB::searchKey(key));
 }

@@ -1,5 +1,6 @@
 // The received-notice table with 100,000 stored notices (all read but 10) against the same table
-// with 100: the newest notice of a kind, a page, a class page and each unread sum.
+// with 100: the newest notice of a kind, a page, a class page and each unread sum. The same for the
+// group bulletins: a page, a group's page and a group's unread sum.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,9 +13,12 @@
 #include <vector>
 
 #include "foundation/ZQVCustomExtra.h"
+#include "notices/ZQVGroupNoticeDatabaseOperation.h"
+#include "notices/ZQVGroupNoticeReceiveDB.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVNotificationReceiveDB.h"
+#include "notices/ZQVOperationGroupNotice.h"
 #include "notices/ZQVOperationNotificatio.h"
 #include "server/ServerHooks.h"
 #include "server/SqlValue.h"
@@ -60,6 +64,30 @@ void fill(const std::string& userId, int count, int unread) {
   transaction.commit();
 }
 
+// The same for bulletins, spread over 20 groups.
+void fillBulletins(const std::string& userId, int count, int unread) {
+  ZQVGroupNoticeReceiveDB::create(ZQVGroupNoticeReceiveDB::tableName());  // the table and its indexes
+  SQLite::Database db(ZQVGroupNoticeDatabaseOperation::dbPath().string(), SQLite::OPEN_READWRITE);
+  SQLite::Transaction transaction(db);
+  SQLite::Statement insert(db, "INSERT INTO " + quoteSqlIdentifier("ZQVGROUPNOTICERECEIVE_" + userId) +
+                                   " (noticeid, sendid, groupid, groupName, title, content, sendTime, unreadCount)"
+                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  const double now = sys::now();
+  for (int i = 0; i < count; ++i) {
+    insert.bind(1, std::to_string(i + 1));
+    insert.bind(2, "9");
+    insert.bind(3, "g" + std::to_string(i % 20));
+    insert.bind(4, "群" + std::to_string(i % 20));
+    insert.bind(5, "公告" + std::to_string(i));
+    insert.bind(6, "内容内容内容内容内容" + std::to_string(i));
+    insert.bind(7, ZQVCustomExtra::getFirstRunTimeDate(now - 60.0 * 86400.0 * (count - i) / count));
+    insert.bind(8, i >= count - unread ? "1" : "0");
+    insert.exec();
+    insert.reset();
+  }
+  transaction.commit();
+}
+
 std::string currentUser = "big";
 
 void asUser(const std::string& userId) { currentUser = userId; }
@@ -74,9 +102,13 @@ int main(int argc, char** argv) {
                   [] { return std::optional<std::string>(currentUser); }, [] {}});
   asUser("big");
   fill("big", 100000, 10);
+  fillBulletins("big", 100000, 10);
   asUser("small");
   fill("small", 100, 10);
-  std::printf("stored: 100,000 and 100 notices, 10 of each unread\n");
+  fillBulletins("small", 100, 10);
+  std::printf("stored: 100,000 and 100 notices and bulletins, 10 of each unread\n");
+  ZQVGroupNoticeModel group3;
+  group3.groupid = "g3";
 
   struct Step {
     const char* name;
@@ -90,6 +122,10 @@ int main(int argc, char** argv) {
       {"unread sum, homework notices", [] { benchmark::DoNotOptimize(Db::getHomeWorkNotificationCount()); }},
       {"unread sum, class applications", [] { benchmark::DoNotOptimize(Db::addClassApplyNotificationCount()); }},
       {"unread sum, all-school notices", [] { benchmark::DoNotOptimize(Db::getAllSchoolNotificationCount()); }},
+      {"first page of bulletins", [] { benchmark::DoNotOptimize(ZQVOperationGroupNotice::getReceiveNotificatioDBItem(0)); }},
+      {"a group's page of bulletins",
+       [&] { benchmark::DoNotOptimize(ZQVOperationGroupNotice::getReceiveClassNotificatioDB(group3, 0)); }},
+      {"a group's unread bulletins", [] { benchmark::DoNotOptimize(ZQVGroupNoticeReceiveDB::getClassUnreadCount("g3")); }},
   };
   const int repeat = 50;
   for (const auto& step : steps) {

@@ -1,5 +1,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
+#include "groups/ZQVChatGroupMemberDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
 #include "groups/ZQVChatAddFriendDB.h"
@@ -171,36 +173,76 @@ TEST_F(EventHub, AGroupMessageNamesItsGroupOrRaisesNoNotification) {
 }
 
 TEST_F(EventHub, ABulletinIsHandedOnOnlyFromAGroupMember) {
+  app.hub->putGroup({"g1", "三年级二班", "20009", {"20009", "20001"}, true});
+  app.hub->putGroup({"g2", "足球队", "20009", {"20009", "20001"}, true});
+  app.advance(0.1);
+  ZQVChatManager::sharedInstance()->setGroupInfo(
+      {std::make_shared<ZQVChatGroupModel>(ZQVChatGroupModel{"三年级二班", "g1", "101"})});
+  auto teacher = std::make_shared<ZQVChatGroupMember>();
+  teacher->groupId = "101";
+  teacher->userId = "20009";
+  teacher->realName = "王芳";
+  ASSERT_TRUE(ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({teacher}, "101"));
+
   std::vector<Json> notices;
   auto token = sys::NotificationCenter::defaultCenter().addObserverForName(
       "GROUP_NOTICERELOADTABLEVIEWLIST_NOTIFICATION", nullptr,
       [&](const sys::Notification& n) { notices.push_back(n.userInfo()); });
-  kits::ChatMessage bulletin("g1", kits::ChatMessageBody::makeCommand("group_notice"), kits::ChatType::GroupChat);
-  bulletin.from = "g1";
-  bulletin.groupSenderName = "20009";
-  bulletin.setExt({{"title", "家长会"}, {"content", "周五下午"}, {"groupName", "3班"}, {"sendName", "李老师"}});
-  tabBar->didReceiveCustomCmdMessage(bulletin);
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0]["sendid"], "20009");
-  EXPECT_EQ(notices[0]["groupid"], "g1");
-  EXPECT_EQ(notices[0]["title"], "家长会");
-  EXPECT_EQ(notices[0]["noticeid"], std::to_string(std::int64_t(sys::now() * 1000))) << "a time stamp without an id";
-  const auto stored = ZQVOperationGroupNotice::receivedNotices("g1");
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].sendid, "20009");
-  EXPECT_EQ(stored[0].sendName, "李老师");
-  EXPECT_EQ(stored[0].content, "周五下午");
-  EXPECT_EQ(stored[0].unreadCount, "1");
+  auto command = [](const std::string& group, Json ext) {
+    kits::ChatMessage bulletin(group, kits::ChatMessageBody::makeCommand("group_notice"), kits::ChatType::GroupChat);
+    bulletin.from = group;
+    bulletin.groupSenderName = "20009";
+    bulletin.setExt(ext);
+    return bulletin;
+  };
+  auto stored = [](const std::string& group) {
+    ZQVGroupNoticeModel g;
+    g.groupid = group;
+    return ZQVOperationGroupNotice::getReceiveClassNotificatioDB(g, 0);
+  };
+  const Json ext = {{"title", "家长会"}, {"content", "周五下午"}, {"groupName", "3班"}, {"sendName", "李老师"}};
 
-  // A bulletin sent one to one, or without a sender from the kit, is dropped.
-  kits::ChatMessage direct = bulletin;
+  // Stored from my group under the stored group and member names; no id: the receipt time stamp.
+  tabBar->didReceiveCustomCmdMessage(command("g1", ext));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0]["noticeid"], std::to_string(std::int64_t(sys::now() * 1000))) << "a time stamp without an id";
+  auto g1 = stored("g1");
+  ASSERT_EQ(g1.size(), 1u);
+  EXPECT_EQ(g1[0]->sendid, "20009");
+  EXPECT_EQ(g1[0]->groupName, "三年级二班");
+  EXPECT_EQ(g1[0]->sendName, "王芳");
+  EXPECT_EQ(g1[0]->content, "周五下午");
+  EXPECT_EQ(g1[0]->unreadCount, "1");
+  EXPECT_EQ(ZQVOperationGroupNotice::countReceiveSession(), 1);
+
+  // Without stored records the extension names it; odd values read as text or "".
+  tabBar->didReceiveCustomCmdMessage(
+      command("g2", {{"noticeid", "n1"}, {"title", 2026}, {"content", {{"a", 1}}}, {"groupName", "球队"}, {"sendName", "李老师"}}));
+  auto g2 = stored("g2");
+  ASSERT_EQ(g2.size(), 1u);
+  EXPECT_EQ(g2[0]->title, "2026");
+  EXPECT_EQ(g2[0]->content, "");
+  EXPECT_EQ(g2[0]->groupName, "球队");
+  EXPECT_EQ(g2[0]->sendName, "李老师");
+  tabBar->didReceiveCustomCmdMessage(command("g2", {{"noticeid", ""}, {"title", "x"}}));
+  EXPECT_EQ(stored("g2").size(), 2u) << "an empty id is a time stamp too";
+
+  // A reused id in my other group is a bulletin of that group, never g1's.
+  const std::string g1Id = g1[0]->noticeid;
+  tabBar->didReceiveCustomCmdMessage(command("g2", {{"noticeid", g1Id}, {"title", "覆盖"}}));
+  EXPECT_EQ(stored("g1")[0]->title, "家长会");
+  EXPECT_EQ(notices.size(), 4u);
+
+  // Dropped: a group the kit does not list for me, one to one, without a sender from the kit.
+  kits::ChatMessage foreign = command("g9", ext);
+  kits::ChatMessage direct = command("g1", ext);
   direct.messageType = kits::ChatType::Chat;
-  tabBar->didReceiveCustomCmdMessage(direct);
-  kits::ChatMessage anonymous = bulletin;
+  kits::ChatMessage anonymous = command("g1", ext);
   anonymous.groupSenderName.clear();
-  tabBar->didReceiveCustomCmdMessage(anonymous);
-  EXPECT_EQ(notices.size(), 1u);
-  EXPECT_EQ(ZQVOperationGroupNotice::receivedNotices("g1").size(), 1u);
+  for (const auto* dropped : {&foreign, &direct, &anonymous}) tabBar->didReceiveCustomCmdMessage(*dropped);
+  EXPECT_EQ(notices.size(), 4u);
+  EXPECT_TRUE(stored("g9").empty());
+  EXPECT_EQ(stored("g1").size(), 1u);
   EXPECT_EQ(vibrations(), 0) << "commands make no sound";
 }
 
