@@ -15,7 +15,7 @@ namespace group_notice_receive_detail {
 
 using Helpers = ZQVNotificationDatabaseOperation;  // statement helpers over any open connection
 using Notice = ZQVGroupNoticeReceiveDB::Notice;
-using Notices = ZQVGroupNoticeReceiveDB::Notices;
+using GroupNotices = ZQVGroupNoticeReceiveDB::Notices;
 
 struct GroupNoticeColumn {
   const char* name;
@@ -49,8 +49,8 @@ GroupNoticeTable openGroupNoticeTable() {
   return table;
 }
 
-Notices selectGroupNotices(const std::string& where, const SqlArgs& args) {
-  Notices notices;
+GroupNotices selectGroupNotices(const std::string& where, const SqlArgs& args) {
+  GroupNotices notices;
   auto table = openGroupNoticeTable();
   if (!table) return notices;
   Helpers::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
@@ -61,7 +61,7 @@ Notices selectGroupNotices(const std::string& where, const SqlArgs& args) {
   return notices;
 }
 
-Notice firstGroupNotice(const Notices& notices) { return notices.empty() ? nullptr : notices.front(); }
+Notice firstGroupNotice(const GroupNotices& notices) { return notices.empty() ? nullptr : notices.front(); }
 
 }  // namespace group_notice_receive_detail
 

@@ -10,7 +10,7 @@
 
 namespace group_notice_facade_detail {
 
-using Notices = ZQVOperationGroupNotice::Notices;
+using GroupNotices = ZQVOperationGroupNotice::Notices;
 
 std::optional<std::string> groupNoticeUser() {
   auto userId = signedInUserId();
@@ -37,8 +37,8 @@ void storeUnreadSum(const std::string& userId, long long sum) {
   cache.sum = sum;
 }
 
-Notices sessionsWithNewest(const ZQVGRoupNoticeSessionDB::Sessions& sessions) {
-  Notices notices;
+GroupNotices sessionsWithNewest(const ZQVGRoupNoticeSessionDB::Sessions& sessions) {
+  GroupNotices notices;
   for (const auto& session : sessions) {
     auto newest = ZQVGroupNoticeReceiveDB::getNewItemClass(session->groupid);
     if (!newest) continue;
@@ -106,28 +106,28 @@ long long ZQVOperationGroupNotice::countReceiveSession() {
   return sum;
 }
 
-Notices ZQVOperationGroupNotice::getReceiveNotificatioDBItem(long start) {
+GroupNotices ZQVOperationGroupNotice::getReceiveNotificatioDBItem(long start) {
   if (!groupNoticeUser()) return {};
   return ZQVGroupNoticeReceiveDB::getArrayStartItem(start);
 }
 
-Notices ZQVOperationGroupNotice::getReceiveClassNotificatioDB(const ZQVGroupNoticeModel& notice, long start) {
+GroupNotices ZQVOperationGroupNotice::getReceiveClassNotificatioDB(const ZQVGroupNoticeModel& notice, long start) {
   if (!groupNoticeUser()) return {};
   return ZQVGroupNoticeReceiveDB::getArray(notice.groupid, start);
 }
 
-Notices ZQVOperationGroupNotice::searchKey(const std::string& key) {
+GroupNotices ZQVOperationGroupNotice::searchKey(const std::string& key) {
   if (!groupNoticeUser()) return {};
   return ZQVGroupNoticeReceiveDB::searchKey(key);
 }
 
-Notices ZQVOperationGroupNotice::getSessionArr() {
+GroupNotices ZQVOperationGroupNotice::getSessionArr() {
   if (!groupNoticeUser()) return {};
   auto hold = ZQVGroupNoticeDatabaseOperation::openDatabase();
   return sessionsWithNewest(ZQVGRoupNoticeSessionDB::getArray());
 }
 
-Notices ZQVOperationGroupNotice::searchSessionKey(const std::string& key) {
+GroupNotices ZQVOperationGroupNotice::searchSessionKey(const std::string& key) {
   if (!groupNoticeUser()) return {};
   auto hold = ZQVGroupNoticeDatabaseOperation::openDatabase();
   return sessionsWithNewest(ZQVGRoupNoticeSessionDB::searchKey(key));
