@@ -98,8 +98,8 @@ std::vector<ui::DecodedFrame> QtGraphicsBackend::decode(const std::vector<std::u
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
-  // A PNG (nearly every bundled picture) goes straight to the PNG reader; anything else is
-  // recognised by its content, which loads the other format readers on first use.
+  // A PNG (nearly every bundled picture) is named to the reader, which then skips probing the
+  // content; anything else is recognised by its content.
   static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
   const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0;
   QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
@@ -110,7 +110,11 @@ std::vector<ui::DecodedFrame> QtGraphicsBackend::decode(const std::vector<std::u
     // format is one word per pixel: no second copy of a large picture.
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
-    if (size.isValid() && (format == QImage::Format_ARGB32 || format == QImage::Format_RGB32)) {
+    // Sizes beyond the reader's allocation limit take the ordinary road, where the reader refuses
+    // them before anything is allocated.
+    const double megabytes = double(size.width()) * double(size.height()) * 4 / (1024.0 * 1024.0);
+    const bool withinLimit = QImageReader::allocationLimit() <= 0 || megabytes <= QImageReader::allocationLimit();
+    if (size.isValid() && withinLimit && (format == QImage::Format_ARGB32 || format == QImage::Format_RGB32)) {
       ui::DecodedFrame f;
       f.pixels.width = size.width();
       f.pixels.height = size.height();

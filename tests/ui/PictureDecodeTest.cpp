@@ -75,7 +75,28 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PictureDecode,
                                            DecodeCase{"Jpeg", QImage::Format_RGB32, "JPEG"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PictureDecodeErrors, TruncatedOrForeignBytesGiveNoPicture) {
+// A PNG that announces `width` x `height` RGBA pixels and holds none.
+std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto be32 = [&out](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+  };
+  be32(13);
+  const std::size_t typeAt = out.size();
+  for (char c : std::string("IHDR")) out.push_back(std::uint8_t(c));
+  be32(width);
+  be32(height);
+  for (std::uint8_t b : {8, 6, 0, 0, 0}) out.push_back(b);  // 8 bits, RGBA, no interlacing
+  std::uint32_t crc = 0xffffffffu;
+  for (std::size_t i = typeAt; i < out.size(); ++i) {
+    crc ^= out[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  be32(crc ^ 0xffffffffu);
+  return out;
+}
+
+TEST(PictureDecodeErrors, TruncatedForeignOrOversizedBytesGiveNoPicture) {
   test::UiEnvironment env;
   auto png = encoded(everyValue(QImage::Format_ARGB32), "PNG");
   ASSERT_GT(png.size(), 100u);
@@ -83,6 +104,8 @@ TEST(PictureDecodeErrors, TruncatedOrForeignBytesGiveNoPicture) {
       {png.begin(), png.begin() + 8},    // the signature alone
       {png.begin(), png.begin() + 40},   // the header, no pixels
       {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
+      pngHeaderOnly(10, 10),             // a sound header, no pixels
+      pngHeaderOnly(60000, 60000),       // 14 GB announced: refused, not allocated
   };
   for (const auto& bytes : bad) EXPECT_EQ(ui::Image::withData(bytes), nullptr) << bytes.size() << " bytes";
 }
