@@ -1,12 +1,14 @@
 #include "net/CurlWorker.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <iterator>
@@ -28,6 +30,87 @@ namespace net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// libcurl and the thirty-odd libraries under it (TLS, Kerberos, LDAP, SSH...) are loaded when the
+// first transfer starts, not when the program starts: the app draws its first screen without them.
+// Calls go through curlLibrary(), with libcurl's names less their "curl_".
+struct CurlLibrary {
+  bool loaded = false;
+  std::string failure;
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_reset) easy_reset = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&::curl_mime_init) mime_init = nullptr;
+  decltype(&::curl_mime_free) mime_free = nullptr;
+  decltype(&::curl_mime_addpart) mime_addpart = nullptr;
+  decltype(&::curl_mime_name) mime_name = nullptr;
+  decltype(&::curl_mime_data) mime_data = nullptr;
+  decltype(&::curl_mime_filedata) mime_filedata = nullptr;
+  decltype(&::curl_mime_filename) mime_filename = nullptr;
+  decltype(&::curl_mime_type) mime_type = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_poll) multi_poll = nullptr;
+  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+
+  CurlLibrary() {
+    // The interface version the header describes; the handle stays open for the process.
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      failure = why ? why : "libcurl.so.4 could not be loaded";
+      return;
+    }
+    bool all = true;
+    const auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+      if (!fn && all) failure = std::string("libcurl.so.4 has no ") + name;
+      all = all && fn;
+    };
+    bind(global_init, "curl_global_init");
+    bind(easy_strerror, "curl_easy_strerror");
+    bind(easy_init, "curl_easy_init");
+    bind(easy_cleanup, "curl_easy_cleanup");
+    bind(easy_reset, "curl_easy_reset");
+    bind(easy_setopt, "curl_easy_setopt");
+    bind(easy_getinfo, "curl_easy_getinfo");
+    bind(slist_append, "curl_slist_append");
+    bind(slist_free_all, "curl_slist_free_all");
+    bind(mime_init, "curl_mime_init");
+    bind(mime_free, "curl_mime_free");
+    bind(mime_addpart, "curl_mime_addpart");
+    bind(mime_name, "curl_mime_name");
+    bind(mime_data, "curl_mime_data");
+    bind(mime_filedata, "curl_mime_filedata");
+    bind(mime_filename, "curl_mime_filename");
+    bind(mime_type, "curl_mime_type");
+    bind(multi_init, "curl_multi_init");
+    bind(multi_cleanup, "curl_multi_cleanup");
+    bind(multi_add_handle, "curl_multi_add_handle");
+    bind(multi_remove_handle, "curl_multi_remove_handle");
+    bind(multi_perform, "curl_multi_perform");
+    bind(multi_info_read, "curl_multi_info_read");
+    bind(multi_poll, "curl_multi_poll");
+    bind(multi_wakeup, "curl_multi_wakeup");
+    loaded = all;
+  }
+};
+
+const CurlLibrary& curlLibrary() {
+  static const CurlLibrary library;
+  return library;
+}
+
 
 // Largest error page kept from a failed download (its body never goes into the file).
 constexpr std::size_t kMaxErrorBody = 1 << 20;
@@ -79,7 +162,7 @@ std::string encodeFields(const HttpOperation::Fields& fields) {
 
 sys::Error errorFor(CURLcode code, const char* detail) {
   using namespace sys::url_error;
-  const std::string text = detail && *detail ? detail : curl_easy_strerror(code);
+  const std::string text = detail && *detail ? detail : curlLibrary().easy_strerror(code);
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       return urlError(kTimedOut, "The request timed out.");
@@ -132,9 +215,9 @@ struct Transfer {
 
   ~Transfer() {
     if (file) std::fclose(file);
-    if (mime) curl_mime_free(mime);
-    if (headers) curl_slist_free_all(headers);
-    if (easy) curl_easy_cleanup(easy);
+    if (mime) curlLibrary().mime_free(mime);
+    if (headers) curlLibrary().slist_free_all(headers);
+    if (easy) curlLibrary().easy_cleanup(easy);
   }
 
   void touch() { lastActivity = Clock::now(); }
@@ -149,8 +232,8 @@ struct Transfer {
 
   void reportFromCurl() {
     curl_off_t now = 0, total = -1;
-    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &now);
-    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    curlLibrary().easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &now);
+    curlLibrary().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
     report(resumeOffset + now, total >= 0 ? resumeOffset + total : -1);
   }
 
@@ -159,7 +242,7 @@ struct Transfer {
     if (bodyStarted) return;
     bodyStarted = true;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curlLibrary().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     bodyToFile = file && isSuccess(status);
     if (bodyToFile && resumeOffset > 0 && status != 206) {
       // The server sent the whole file, not the rest of it: start the file again.
@@ -217,6 +300,7 @@ struct Transfer {
 
 struct CurlWorker::State {
   std::mutex mutex;
+  std::condition_variable noLibrary;  // wakes the worker when libcurl could not be loaded
   std::deque<std::shared_ptr<HttpOperation>> toStart;
   std::vector<const HttpOperation*> toStop;
   bool quitting = false;
@@ -231,7 +315,11 @@ struct CurlWorker::State {
   // Any thread. Under the mutex because the worker may swap the multi handle.
   void wake() {
     std::lock_guard lock(mutex);
-    curl_multi_wakeup(multi);
+    if (multi) {
+      curlLibrary().multi_wakeup(multi);
+    } else {
+      noLibrary.notify_all();  // still loading libcurl (the queue is read after), or without it
+    }
   }
 
   // Worker: a fresh multi handle drops every cached connection.
@@ -239,10 +327,10 @@ struct CurlWorker::State {
     CURLM* old = multi;
     {
       std::lock_guard lock(mutex);
-      multi = curl_multi_init();
+      multi = curlLibrary().multi_init();
       closeIdle = false;
     }
-    curl_multi_cleanup(old);
+    curlLibrary().multi_cleanup(old);
   }
 
   // Posts the outcome to the main loop. The transfer counts as activity until the posted call has
@@ -261,76 +349,76 @@ struct CurlWorker::State {
       t.easy = spare.back();
       spare.pop_back();
     } else {
-      t.easy = curl_easy_init();
+      t.easy = curlLibrary().easy_init();
     }
     if (!t.easy) return urlError(sys::url_error::kBadServerResponse, "The transfer could not be set up.");
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    curlLibrary().easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curlLibrary().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curlLibrary().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
     // Only web addresses: a URL from a server's answer must not reach local files or other protocols.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curlLibrary().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlLibrary().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlLibrary().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curlLibrary().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curlLibrary().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curlLibrary().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curlLibrary().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curlLibrary().easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curlLibrary().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curlLibrary().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curlLibrary().easy_setopt(e, CURLOPT_XFERINFODATA, &t);
 
     const double timeout = op.timeout() > 0 ? op.timeout() : 60;
     t.idleLimit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
+    curlLibrary().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
 
     std::string url = op.url();
     const bool isGet = op.method() == "GET" || op.method() == "HEAD";
     if (isGet && !op.fields().empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + encodeFields(op.fields());
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curlLibrary().easy_setopt(e, CURLOPT_URL, url.c_str());
 
     bool hasContentType = false, hasRange = false;
     for (const auto& [name, value] : op.headers()) {
-      t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+      t.headers = curlLibrary().slist_append(t.headers, (name + ": " + value).c_str());
       hasContentType = hasContentType || sameName(name, "Content-Type");
       hasRange = hasRange || sameName(name, "Range");
     }
     // No "Expect: 100-continue" round trip before large bodies.
-    t.headers = curl_slist_append(t.headers, "Expect:");
+    t.headers = curlLibrary().slist_append(t.headers, "Expect:");
 
     if (op.method() == "HEAD") {
-      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+      curlLibrary().easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (!op.fileParts().empty()) {
-      t.mime = curl_mime_init(e);
+      t.mime = curlLibrary().mime_init(e);
       for (const auto& [name, value] : op.fields()) {
-        curl_mimepart* part = curl_mime_addpart(t.mime);
-        curl_mime_name(part, name.c_str());
-        curl_mime_data(part, value.data(), value.size());
+        curl_mimepart* part = curlLibrary().mime_addpart(t.mime);
+        curlLibrary().mime_name(part, name.c_str());
+        curlLibrary().mime_data(part, value.data(), value.size());
       }
       for (const FilePart& file : op.fileParts()) {
-        curl_mimepart* part = curl_mime_addpart(t.mime);
-        curl_mime_name(part, file.name.c_str());
+        curl_mimepart* part = curlLibrary().mime_addpart(t.mime);
+        curlLibrary().mime_name(part, file.name.c_str());
         if (!file.path.empty()) {
-          if (curl_mime_filedata(part, file.path.c_str()) != CURLE_OK) {
+          if (curlLibrary().mime_filedata(part, file.path.c_str()) != CURLE_OK) {
             return urlError(sys::url_error::kBadServerResponse, "The file to send could not be read.");
           }
         } else {
-          curl_mime_data(part, file.data.data(), file.data.size());
+          curlLibrary().mime_data(part, file.data.data(), file.data.size());
         }
-        curl_mime_filename(part, file.fileName.c_str());
-        if (!file.contentType.empty()) curl_mime_type(part, file.contentType.c_str());
+        curlLibrary().mime_filename(part, file.fileName.c_str());
+        if (!file.contentType.empty()) curlLibrary().mime_type(part, file.contentType.c_str());
       }
-      curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
-      if (op.method() != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
+      curlLibrary().easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+      if (op.method() != "POST") curlLibrary().easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
     } else if (!isGet) {
       t.postBody = encodeFields(op.fields());
       if (!hasContentType) {
-        t.headers = curl_slist_append(t.headers, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
+        t.headers = curlLibrary().slist_append(t.headers, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
       }
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data());
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-      if (op.method() != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
+      curlLibrary().easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data());
+      curlLibrary().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+      if (op.method() != "POST") curlLibrary().easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
     }
 
     if (const auto& path = op.downloadFile()) {
@@ -342,10 +430,10 @@ struct CurlWorker::State {
       const auto size = std::filesystem::file_size(*path, ec);
       t.resumeOffset = ec ? 0 : static_cast<std::int64_t>(size);
       if (t.resumeOffset > 0 && !hasRange) {
-        t.headers = curl_slist_append(t.headers, ("Range: bytes=" + std::to_string(t.resumeOffset) + "-").c_str());
+        t.headers = curlLibrary().slist_append(t.headers, ("Range: bytes=" + std::to_string(t.resumeOffset) + "-").c_str());
       }
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curlLibrary().easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
     return std::nullopt;
   }
 
@@ -361,7 +449,7 @@ struct CurlWorker::State {
     t->touch();
     CURL* easy = t->easy;
     running.emplace(easy, std::move(t));
-    curl_multi_add_handle(multi, easy);
+    curlLibrary().multi_add_handle(multi, easy);
   }
 
   // A file already whole on disk: asked for the bytes after its end, a server answers 416 with
@@ -395,20 +483,20 @@ struct CurlWorker::State {
     if (it == running.end()) return;
     std::unique_ptr<Transfer> t = std::move(it->second);
     running.erase(it);
-    curl_multi_remove_handle(multi, easy);
+    curlLibrary().multi_remove_handle(multi, easy);
     if (t->file) {
       std::fflush(t->file);
       std::fclose(t->file);
       t->file = nullptr;
     }
     HttpResponse response = std::move(t->response);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    curlLibrary().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     if (const auto& path = t->op->downloadFile(); path && !error) settleDownload(*t, *path, response);
     if (const auto& path = t->op->downloadFile(); path && (error || !isSuccess(response.status))) {
       dropEmptyDownload(*t, *path);
     }
     if (spare.size() < 16) {
-      curl_easy_reset(easy);
+      curlLibrary().easy_reset(easy);
       spare.push_back(easy);
       t->easy = nullptr;
     }
@@ -451,6 +539,36 @@ struct CurlWorker::State {
     return static_cast<long>(std::min<long long>(ms, 1000));
   }
 
+  // Worker: without libcurl every transfer fails at once with the reason.
+  void failWithoutLibrary() {
+    std::fprintf(stderr, "vavo: no HTTP transfers: %s\n", curlLibrary().failure.c_str());
+    const sys::Error error = urlError(sys::url_error::kCannotConnectToHost,
+                                      "The network library could not be loaded. (" + curlLibrary().failure + ")");
+    std::unique_lock lock(mutex);
+    for (;;) {
+      noLibrary.wait(lock, [this] { return quitting || !toStart.empty(); });
+      if (quitting) return;
+      std::deque<std::shared_ptr<HttpOperation>> starting;
+      starting.swap(toStart);
+      toStop.clear();
+      lock.unlock();
+      for (auto& op : starting) conclude(std::move(op), HttpResponse{}, error);
+      lock.lock();
+    }
+  }
+
+  // Worker: loads libcurl here, beside whatever the main thread does meanwhile, then serves.
+  void serve() {
+    if (!curlLibrary().loaded) return failWithoutLibrary();
+    curlLibrary().global_init(CURL_GLOBAL_DEFAULT);
+    CURLM* fresh = curlLibrary().multi_init();
+    {
+      std::lock_guard lock(mutex);
+      multi = fresh;
+    }
+    run();
+  }
+
   void run() {
     for (;;) {
       std::deque<std::shared_ptr<HttpOperation>> starting;
@@ -475,12 +593,12 @@ struct CurlWorker::State {
         }
       }
       int stillRunning = 0;
-      curl_multi_perform(multi, &stillRunning);
-      while (CURLMsg* msg = curl_multi_info_read(multi, &stillRunning)) {
+      curlLibrary().multi_perform(multi, &stillRunning);
+      while (CURLMsg* msg = curlLibrary().multi_info_read(multi, &stillRunning)) {
         if (msg->msg == CURLMSG_DONE) finished(msg->easy_handle, msg->data.result);
       }
       const long waitMs = enforceTimeouts();
-      curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+      curlLibrary().multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
   }
 };
@@ -501,9 +619,7 @@ CurlWorker& CurlWorker::shared() {
 }
 
 CurlWorker::CurlWorker() : d_(std::make_unique<State>()) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  d_->multi = curl_multi_init();
-  d_->thread = std::thread([this] { d_->run(); });
+  d_->thread = std::thread([this] { d_->serve(); });
 }
 
 CurlWorker::~CurlWorker() {
@@ -513,10 +629,11 @@ CurlWorker::~CurlWorker() {
   }
   d_->wake();
   if (d_->thread.joinable()) d_->thread.join();
-  for (auto& [easy, t] : d_->running) curl_multi_remove_handle(d_->multi, easy);
+  if (!d_->multi) return;
+  for (auto& [easy, t] : d_->running) curlLibrary().multi_remove_handle(d_->multi, easy);
   d_->running.clear();
-  for (CURL* easy : d_->spare) curl_easy_cleanup(easy);
-  curl_multi_cleanup(d_->multi);
+  for (CURL* easy : d_->spare) curlLibrary().easy_cleanup(easy);
+  curlLibrary().multi_cleanup(d_->multi);
 }
 
 void CurlWorker::start(std::shared_ptr<HttpOperation> operation) {

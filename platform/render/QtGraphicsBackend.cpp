@@ -23,6 +23,24 @@ QImage toQImage(const ui::PixelBuffer& p) {
   return QImage(p.rgba.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888_Premultiplied);
 }
 
+namespace qt_graphics_detail {
+
+// 32-bit ARGB words (RGB32's alpha byte is 0xff) to premultiplied R, G, B, A bytes, in place.
+void toPremultipliedRgba(uchar* pixels, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    uchar* px = pixels + i * 4;
+    QRgb word;
+    std::memcpy(&word, px, 4);
+    word = qPremultiply(word);
+    px[0] = uchar(qRed(word));
+    px[1] = uchar(qGreen(word));
+    px[2] = uchar(qBlue(word));
+    px[3] = uchar(qAlpha(word));
+  }
+}
+
+}  // namespace qt_graphics_detail
+
 ui::PixelBuffer fromQImage(const QImage& image) {
   ui::PixelBuffer out;
   if (image.isNull()) return out;
@@ -31,9 +49,15 @@ ui::PixelBuffer fromQImage(const QImage& image) {
                          : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
   out.width = img.width();
   out.height = img.height();
-  out.rgba.resize(std::size_t(out.width) * out.height * 4);
-  for (int y = 0; y < out.height; ++y)
-    std::memcpy(&out.rgba[std::size_t(y) * out.width * 4], img.constScanLine(y), std::size_t(out.width) * 4);
+  const std::size_t row = std::size_t(out.width) * 4;
+  // Appended rather than sized first: a large picture's bytes are then written once, not zeroed
+  // and written again.
+  out.rgba.reserve(row * std::size_t(out.height));
+  if (std::size_t(img.bytesPerLine()) == row) {
+    out.rgba.assign(img.constBits(), img.constBits() + row * std::size_t(out.height));
+  } else {
+    for (int y = 0; y < out.height; ++y) out.rgba.insert(out.rgba.end(), img.constScanLine(y), img.constScanLine(y) + row);
+  }
   return out;
 }
 
@@ -68,16 +92,49 @@ ui::FontMetrics QtGraphicsBackend::fontMetrics(const ui::Font& font) {
 }
 
 std::vector<ui::DecodedFrame> QtGraphicsBackend::decode(const std::vector<std::uint8_t>& bytes) {
+  using qt_graphics_detail::toPremultipliedRgba;
   std::vector<ui::DecodedFrame> frames;
-  QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  // A view of the caller's bytes, which outlive the reader.
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+  // A PNG (nearly every bundled picture) is named to the reader, which then skips probing the
+  // content; anything else is recognised by its content.
+  static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+  const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0;
+  QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
   reader.setAutoTransform(true);  // upright by the orientation tag
-  reader.setDecideFormatFromContent(true);
+  reader.setDecideFormatFromContent(!png);
+  if (png) {
+    // A still picture decodes straight into the buffer the picture keeps, when the reader's pixel
+    // format is one word per pixel: no second copy of a large picture.
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    // Sizes beyond the reader's allocation limit take the ordinary road, where the reader refuses
+    // them before anything is allocated.
+    const double megabytes = double(size.width()) * double(size.height()) * 4 / (1024.0 * 1024.0);
+    const bool withinLimit = QImageReader::allocationLimit() <= 0 || megabytes <= QImageReader::allocationLimit();
+    if (size.isValid() && withinLimit && (format == QImage::Format_ARGB32 || format == QImage::Format_RGB32)) {
+      ui::DecodedFrame f;
+      f.pixels.width = size.width();
+      f.pixels.height = size.height();
+      f.pixels.rgba.resize(std::size_t(size.width()) * std::size_t(size.height()) * 4);
+      uchar* const ours = f.pixels.rgba.data();
+      QImage into(ours, size.width(), size.height(), size.width() * 4, format);
+      if (!reader.read(&into)) return frames;
+      if (into.constBits() == ours) {
+        toPremultipliedRgba(ours, std::size_t(size.width()) * std::size_t(size.height()));
+      } else {
+        f.pixels = fromQImage(into);  // the reader made its own picture (turned upright, say)
+      }
+      frames.push_back(std::move(f));
+      return frames;
+    }
+  }
   while (true) {
     QImage img = reader.read();
     if (img.isNull()) break;
+    img.convertTo(QImage::Format_RGBA8888_Premultiplied);  // in place where Qt can
     ui::DecodedFrame f;
     f.pixels = fromQImage(img);
     f.delay = std::max(0, reader.nextImageDelay()) / 1000.0;

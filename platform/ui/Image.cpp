@@ -146,9 +146,9 @@ ImagePtr Image::named(const std::string& name) {
     if (reportedMissing().insert(name).second) std::cerr << "vavo: missing picture \"" << name << "\"\n";
     found = placeholder(name);
   } else {
-    auto named = std::make_shared<Image>(*found);
-    named->name_ = name;
-    found = named;
+    // The picture was made just now and nobody else holds it yet: name it in place rather than
+    // copy its pixels.
+    std::const_pointer_cast<Image>(found)->name_ = name;
   }
   cache()[key] = found;
   return found;
