@@ -24,6 +24,7 @@
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/ClassesHooks.h"
 #include "classes/ZQVClassInfoModel.h"
+#include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/BMLoadPhone.h"
 #include "contacts/ZQVCommunicationViewController.h"
@@ -352,6 +353,29 @@ void registerClassesHooks() {
     return screen;
   };
   setClassesHooks(std::move(hooks));
+}
+
+void registerContactsHooks() {
+  ContactsHooks hooks;
+  hooks.makeChat = [](const ContactsChat& chat) -> std::shared_ptr<ui::ViewController> {
+    if (chat.chatter.empty()) return nullptr;
+    switch (chat.kind) {
+      case ContactsChat::Kind::Group:
+        if (chat.classId.empty()) return ChatViewController::initWithChatter(chat.chatter, true, chat.chatTitle);
+        return ChatViewController::initWithChatter(chat.chatter, chat.chatTitle, chat.fromName,
+                                                   ChatViewController::groupChatExtWithClassID(chat.classId));
+      case ContactsChat::Kind::Class:
+        return ChatViewController::initWithChatter(
+            chat.chatter, chat.chatTitle, chat.otherPersonName, chat.otherAvatar, chat.fromName,
+            ChatViewController::classChatExtWithClassID(chat.classId, chat.className, chat.fromSubTitle,
+                                                        chat.toSubTitle));
+      case ContactsChat::Kind::Plain:
+        break;
+    }
+    return ChatViewController::initWithChatter(chat.chatter, false, chat.chatTitle, chat.otherPersonName,
+                                               chat.otherAvatar);
+  };
+  setContactsHooks(std::move(hooks));
 }
 
 void registerChildrenHooks() {

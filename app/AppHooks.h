@@ -23,6 +23,8 @@ void registerGroupsHooks();
 // Tells the class screens who is signed in, where the share wrapper is and how to open a class's
 // address book.
 void registerClassesHooks();
+// Tells the contacts screens how to open a chat with a person or a class group.
+void registerContactsHooks();
 // Tells the children screens how to open the class screens and the group list, the account roads
 // and the success page where the children screens are, and the drawer how to open "我的孩子".
 void registerChildrenHooks();

@@ -92,6 +92,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   };
   setAccountsHooks(std::move(accounts));
   registerClassesHooks();
+  registerContactsHooks();
   registerFoundationHooks();
   registerSettingsHooks();
   registerAccountRoadScreens();

@@ -4,29 +4,11 @@
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "foundation/FoundationHooks.h"
-#include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVClassMemberModel.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
 
 namespace contacts_people {
-
-std::shared_ptr<ZQVUserInfoModel> userInfoFromClassMember(const ZQVClassMember& member) {
-  auto user = std::make_shared<ZQVUserInfoModel>();
-  user->userId = member.userID;
-  user->avatar = member.avatar;
-  user->sex = member.sex;
-  user->userType = member.userType;
-  user->isImUser = member.isImUser;
-  user->realName = member.realName;
-  user->mobile = member.mobile;
-  user->relationid = member.relation;
-  user->relationName =
-      member.relation.empty() ? "" : ZQVChatGroupMembersModel::relationWithRelationID(sys::intValue(member.relation));
-  user->isChargeUser = member.isMaster ? "1" : "0";
-  user->subjects = member.subjects;
-  return user;
-}
 
 sys::Json relationEntryOf(const ZQVClassMember& parent) {
   return sys::Json{{"userId", parent.userID},   {"userType", parent.userType}, {"realName", parent.realName},

@@ -10,9 +10,6 @@ class ZQVUserInfoModel;
 // How the contacts screens turn class members into the person records their pages show.
 namespace contacts_people {
 
-// The user record of a class member: id, avatar, sex, type, messaging flag, name, mobile, relation
-// code and name, and "1"/"0" for the head teacher.
-std::shared_ptr<ZQVUserInfoModel> userInfoFromClassMember(const ZQVClassMember& member);
 // A parent as a relations entry of a user record ("userId", "userType", "realName", "mobile",
 // "avatar", "isImUser", "relation", "sex").
 sys::Json relationEntryOf(const ZQVClassMember& parent);

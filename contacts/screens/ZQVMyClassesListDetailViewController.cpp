@@ -295,9 +295,10 @@ void ZQVMyClassesListDetailViewController::tableViewDidSelectRowAtIndexPath(ui::
 }
 
 void ZQVMyClassesListDetailViewController::openMemberDetail(const ZQVClassMember& member, const sys::Json& relations) {
-  auto user = contacts_people::userInfoFromClassMember(member);
-  if (member.userType != "T") {
-    user->subjects.clear();
+  auto user = ZQVClassMemberModel::userInfoFromClassMember(std::make_shared<ZQVClassMember>(member));
+  if (member.userType == "T") {
+    user->subjects = member.subjects;
+  } else {
     user->relations = relations;
   }
   auto detail = ZQVCommunicationClassMemberDetailViewController::initWithUserInfoModel(user, *classInfo_);

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "classes/ClassesHooks.h"
 #include "classes/ZQVClassCell.h"
 #include "classes/ZQVClassDetailsViewController.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVCommunicationClassMemberDetailViewController.h"
+#include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "foundation/ZQVTopNavigationView.h"
 #include "kits/Telephony.h"
+#include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
@@ -218,6 +221,57 @@ TEST_F(ClassAddressBook, AFailedFirstLoadShowsTheNoticeAndAnEmptyList) {
   app.advance(0.5);
   app.runUntilIdle();
   EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+}
+
+// Every chat button of the class pages opens the chat screen the app registers at start-up.
+TEST_F(ClassAddressBook, TheChatButtonsOpenChatsThroughTheAppsWiring) {
+  app.service.reply("/001/04/2", {{"result", "1"},
+                                  {"data", Json::array({{{"userId", "20001"}, {"userType", "G"}, {"realName", "王芳"},
+                                                         {"mobile", "13800138000"}, {"isImUser", "1"}, {"relation", "2"}}})}});
+  struct Case {
+    const char* name;
+    std::function<void(ZQVMyClassesListDetailViewController&)> tap;
+    std::string chatter;
+    bool group;
+    bool classContext;
+  } cases[] = {
+      {"the group header", [this](ZQVMyClassesListDetailViewController& page) { app.tap(*page.classChatBtn()); },
+       "g7001", true, true},
+      {"a teacher's 发消息",
+       [this](ZQVMyClassesListDetailViewController& page) {
+         auto detail = tapMember(page, 0, 0);
+         ASSERT_TRUE(detail);
+         auto button = app.findByText("发消息");
+         ASSERT_TRUE(button);
+         app.tap(*button);
+       },
+       "20009", false, true},
+      {"a pupil's parent",
+       [this](ZQVMyClassesListDetailViewController& page) {
+         auto detail = tapMember(page, 2, 0);
+         ASSERT_TRUE(detail && detail->userContactView());
+         ASSERT_EQ(detail->userContactView()->dataSource().size(), 1u);
+         auto parent = contacts_people::userInfoFromRelation(detail->userContactView()->dataSource()[0]);
+         detail->contactChatWithBaseUser(detail->model(), parent);
+       },
+       "20001", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = openFromClassDetails();
+    ASSERT_TRUE(page);
+    c.tap(*page);
+    app.runUntilIdle();
+    app.advance(0.5);
+    app.runUntilIdle();
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chatter(), c.chatter);
+    EXPECT_EQ(chat->isChatGroup(), c.group);
+    EXPECT_EQ(chat->classChatExtdic() != nullptr, c.classContext);
+    navigation->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
 }
 
 }  // namespace
