@@ -46,6 +46,12 @@
 #include "classes/ZQVClassInfoModel.h"
 #include "notices/ZQVActivityNotificationListViewController.h"
 #include "notices/ZQVSysInNotificationViewController.h"
+#include "notices/ZQVNotificationListViewController.h"
+#include "classes/apply/ZQVApplyClassListViewController.h"
+#include "groups/screens/ZQVApplyGroupViewController.h"
+#include "groups/screens/ZQVChatGroupCardViewController.h"
+#include "groups/screens/ZQVChatGroupDetailViewController.h"
+#include "groups/screens/ZQVGroupMembersListVIewControllerWithChoose.h"
 #include "notices/NoticesHooks.h"
 #include "app/UpdateVersionEngine.h"
 #include "settings/SettingsHooks.h"
@@ -288,8 +294,37 @@ void registerGroupsHooks() {
   setGroupsHooks(std::move(hooks));
 }
 
+namespace app_hooks_detail {
+// The group member chooser handing the chosen name to the chat that presented it.
+class ChatMemberChooser : public ZQVGroupMembersListVIewControllerWithChoose,
+                          public ZQVGroupMembersListVIewControllerWithChooseDelegate {
+ public:
+  static std::shared_ptr<ChatMemberChooser> make(const ZQVChatGroupModel& group,
+                                                 std::function<void(const std::string&)> chosen) {
+    auto screen = initWithGroupAs<ChatMemberChooser>(std::make_shared<ZQVChatGroupModel>(group));
+    screen->chosen_ = std::move(chosen);
+    screen->setDelegate(std::static_pointer_cast<ZQVGroupMembersListVIewControllerWithChooseDelegate>(screen));
+    return screen;
+  }
+  void selectNameWithAt(const std::string& name) override {
+    if (chosen_) chosen_(name);
+  }
+
+ private:
+  std::function<void(const std::string&)> chosen_;
+};
+}  // namespace app_hooks_detail
+
 void registerMessagingHooks() {
   MessagingHooks hooks;
+  hooks.groupDetails = [](const std::string& imGroupId) -> std::shared_ptr<ui::ViewController> {
+    return ZQVChatGroupDetailViewController::initWithIMGroupID(imGroupId);
+  };
+  hooks.groupMemberCard = [](const std::shared_ptr<ZQVChatGroupMember>& member) -> std::shared_ptr<ui::ViewController> {
+    return ZQVChatGroupCardViewController::initWithZQVGroupMember(member);
+  };
+  hooks.memberChooser = [](const ZQVChatGroupModel& group, std::function<void(const std::string&)> chosen)
+      -> std::shared_ptr<ui::ViewController> { return app_hooks_detail::ChatMemberChooser::make(group, std::move(chosen)); };
   hooks.classDetails = [](const std::string& classId) -> std::shared_ptr<ui::ViewController> {
     auto info = ZQVUserInfoModel::classInfoWithClassID(classId);
     if (!info) return nullptr;
@@ -305,6 +340,10 @@ void registerMessagingHooks() {
     switch (kind) {
       case ZQVChatListModel::kActivity: return std::make_shared<ZQVActivityNotificationListViewController>();
       case ZQVChatListModel::kSystemNotice: return std::make_shared<ZQVSysInNotificationViewController>();
+      case ZQVChatListModel::kAddGroup: return std::make_shared<ZQVApplyGroupViewController>();
+      case ZQVChatListModel::kClassNotice: return std::make_shared<ZQVNotificationListViewController>();
+      case ZQVChatListModel::kApplyClass: return std::make_shared<ZQVApplyClassListViewController>();
+      case ZQVChatListModel::kAllSchool: return std::make_shared<ZQVAllSchoolNotificationListViewController>();
       default: return nullptr;
     }
   };

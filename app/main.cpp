@@ -22,14 +22,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ClassRoadsWalk.h"
 #include "app/ChildrenWalk.h"
+#include "app/AppHooks.h"
 #include "app/DemoChatSeed.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVFeedback.h"
@@ -50,7 +53,13 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "app/ZQVWelComeViewController.h"
+#include "kits/ChatConversation.h"
 #include "kits/ChatHub.h"
+#include "messaging/ChatListViewController.h"
+#include "messaging/ChatViewController.h"
+#include "messaging/IMChatBaseBubbleView.h"
+#include "messaging/MessageModelManager.h"
+#include "sys/Json.h"
 #include "kits/FeedbackKit.h"
 #include "kits/ShareKit.h"
 #include "render/DesktopWindow.h"
@@ -334,6 +343,62 @@ bool noticesWalk(const fs::path& screenshots) {
   return true;
 }
 
+// The parent's conversations, reached by tapping their rows on the home-school tab: the class
+// notices, the teacher's chat and the map of the place the teacher sent, and the class group's chat.
+bool messagingWalk(const fs::path& screenshots) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  if (!tabBar) return true;
+  tabBar->selectHomeSchoolViewCtrl();
+  runFor(1.5);
+  auto list = homeSchoolChatList();
+  auto navigation = tabBar->navigationController();
+  if (!list || !list->tableview() || !navigation) return true;
+  auto tapRow = [&](const std::function<bool(const ChatListRow&)>& wanted) {
+    const auto& rows = list->dataSource();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (!wanted(rows[i])) continue;
+      list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+      runFor(1.5);
+      return navigation->topViewController() != tabBar;
+    }
+    return false;
+  };
+  auto conversationWith = [](const std::string& chatter) {
+    return [chatter](const ChatListRow& row) {
+      const auto* conversation = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row);
+      return conversation && *conversation && (*conversation)->chatter() == chatter;
+    };
+  };
+  if (tapRow([](const ChatListRow& row) {
+        return ChatListViewController::dataSourceTypeWithDataSource(row) == ZQVChatListModel::kClassNotice;
+      })) {
+    if (!shoot(screenshots / "class-notices-row.png")) return false;
+    navigation->popToViewController(tabBar, false);
+    runFor(1.0);
+  }
+  if (tapRow(conversationWith("20009"))) {
+    if (!shoot(screenshots / "chat-teacher.png")) return false;
+    if (auto chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController())) {
+      for (const auto& row : chat->dataSource()) {
+        const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row);
+        if (!model || !*model || (*model)->type != 4) continue;
+        chat->routerEventWithName(kRouterEventLocationBubbleTapEventName, sys::Json::object(), {{"message", *model}});
+        runFor(1.5);
+        if (!shoot(screenshots / "location.png")) return false;
+        break;
+      }
+    }
+    navigation->popToViewController(tabBar, false);
+    runFor(1.0);
+  }
+  if (tapRow(conversationWith("demo-class-group"))) {
+    if (!shoot(screenshots / "chat-group.png")) return false;
+    navigation->popToViewController(tabBar, false);
+    runFor(1.0);
+  }
+  return true;
+}
+
 // The resident memory of this process now, in KB.
 long residentKb() {
   std::ifstream status("/proc/self/status");
@@ -445,7 +510,7 @@ int main(int argc, char** argv) {
       const bool walked = homeworkWalk(screenshots) && noticesWalk(screenshots) &&
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
-                          groupsWalk(screenshots);
+                          groupsWalk(screenshots) && messagingWalk(screenshots);
       return walked ? 0 : 1;
     }
     const auto colon = walkAccount.find(':');
