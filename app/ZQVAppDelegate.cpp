@@ -419,6 +419,26 @@ void ZQVAppDelegate::imKitLogin() {
                  });
 }
 
+void ZQVAppDelegate::didReceiveOfflineCmdMessages(const std::vector<kits::ChatMessagePtr>& messages) {
+  // A tab bar that exists is a delegate of the kit and hears these itself.
+  if (ZQVTabBarCtrl::synchronizationTabBar() || messages.empty()) return;
+  const auto info = imClient()->loginInfo();
+  const std::string user = info ? info->username : "";
+  if (user.empty()) return;
+  if (user != waitingCommandsUser_) waitingCommands_.clear();
+  waitingCommandsUser_ = user;
+  waitingCommands_.insert(waitingCommands_.end(), messages.begin(), messages.end());
+}
+
+std::vector<kits::ChatMessagePtr> ZQVAppDelegate::takeWaitingCommands() {
+  std::vector<kits::ChatMessagePtr> taken;
+  taken.swap(waitingCommands_);
+  const auto info = imClient()->loginInfo();
+  if (!info || info->username != waitingCommandsUser_) taken.clear();
+  waitingCommandsUser_.clear();
+  return taken;
+}
+
 std::string ZQVAppDelegate::loginStatusForError(const std::optional<sys::Error>& error) {
   if (!error) return "1";
   switch (error->code) {

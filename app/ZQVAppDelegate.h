@@ -110,6 +110,11 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
                                             const std::string& reason) override;
   void groupDidLeave(const kits::ChatGroup& group, const std::string& reason,
                      const std::optional<sys::Error>& error) override;
+  // Commands that waited on the service arrive right after the messaging login, which may come
+  // before the main tab bar exists: they are kept here until it registers and takes them.
+  void didReceiveOfflineCmdMessages(const std::vector<kits::ChatMessagePtr>& messages) override;
+  // The kept commands of the signed-in messaging user (others' are dropped); empties the store.
+  std::vector<kits::ChatMessagePtr> takeWaitingCommands();
 
   // --- Properties ---
   const std::shared_ptr<ui::Window>& window() const { return window_; }
@@ -140,4 +145,6 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   std::shared_ptr<ZQVRootNaviController> rootNaviController_;
   std::shared_ptr<ZQVWelComeViewController> welCome_;
   std::unique_ptr<SQLite::Database> chatDataStore_;
+  std::string waitingCommandsUser_;
+  std::vector<kits::ChatMessagePtr> waitingCommands_;
 };

@@ -116,6 +116,11 @@ void ZQVTabBarCtrl::registerNotifications() {
   if (!kit) return;
   kit->removeDelegate(this);
   kit->addDelegate(std::static_pointer_cast<kits::ChatDelegate>(self<ZQVTabBarCtrl>()));
+  // Commands that arrived with the messaging login, before this tab bar existed.
+  if (auto delegate = ZQVAppDelegate::shared()) {
+    const auto waiting = delegate->takeWaitingCommands();
+    if (!waiting.empty()) didReceiveOfflineCmdMessages(waiting);
+  }
 }
 
 // --- New messages ---

@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 #include "groups/GroupsHooks.h"
+#include "groups/ZQVChatAddGroupDB.h"
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatRecords.h"
+#include "kits/ChatMessage.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "notices/NoticesHooks.h"
 
@@ -34,6 +37,29 @@ TEST_F(GroupsWiring, TheHomeSchoolGroupRowGetsTheSignedInUsersGroupList) {
   EXPECT_EQ(list->dataSource().size(), 1u);
   ASSERT_TRUE(groupsHooks().listTimeText);
   EXPECT_FALSE(groupsHooks().listTimeText(0).empty());
+}
+
+// A parent who was away finds an application to join their group waiting on the messaging service:
+// the launch signs in to messaging and the waiting command reaches the application list.
+TEST_F(GroupsWiring, AnApplicationWaitingBeforeLaunchReachesTheApplicationList) {
+  app.hub->registerAccount("20012", "pw");
+  kits::ChatMessage waiting("20001", kits::ChatMessageBody::makeCommand("group_msg"));
+  waiting.from = "20012";
+  waiting.to = "20001";
+  waiting.setExt({{"fromUserId", "20012"}, {"fromUserName", "赵爸爸"}, {"groupId", "3002"},
+                  {"groupName", "王家群"}, {"reason", "我是赵小明的爸爸"}, {"action", "10"}});
+  app.hub->injectMessage(waiting);  // nobody signed in yet: kept as offline
+  ZQVChatAddGroupDB::deleteAllRecords();
+  ASSERT_TRUE(mainScreen());
+  app.advance(10);
+  app.runUntilIdle();
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  const auto records = ZQVChatAddGroupDB::loadAllRecord();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->userID, "20012");
+  EXPECT_EQ(records[0]->groupID, "3002");
+  EXPECT_EQ(records[0]->actionID, "10");
+  EXPECT_FALSE(ZQVUserDefaults::getAddGroupChatListHide());
 }
 
 }  // namespace
