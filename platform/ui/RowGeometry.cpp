@@ -35,6 +35,32 @@ void RowGeometry::appendSection(double headerHeight, int rows, double uniformHei
   sections_.push_back(std::move(s));
 }
 
+void RowGeometry::setRowHeight(const IndexPath& path, double height) {
+  if (path.section < 0 || path.section >= sectionCount()) return;
+  Section& s = sections_[path.section];
+  if (path.row < 0 || path.row >= s.rows) return;
+  height = std::max(0.0, height);
+  auto it = std::upper_bound(s.runs.begin(), s.runs.end(), path.row,
+                             [](int r, const Run& run) { return r < run.first; });
+  if (it == s.runs.begin()) return;
+  const std::size_t at = static_cast<std::size_t>(std::prev(it) - s.runs.begin());
+  const Run run = s.runs[at];
+  const double delta = height - run.height;
+  if (delta == 0) return;
+  // The run splits into the rows before, the row itself and the rows after.
+  std::vector<Run> parts;
+  const int before = path.row - run.first;
+  const int after = run.count - before - 1;
+  if (before > 0) parts.push_back({run.first, before, run.height, run.y});
+  parts.push_back({path.row, 1, height, run.y + before * run.height});
+  if (after > 0) parts.push_back({path.row + 1, after, run.height, run.y + before * run.height + height});
+  s.runs.erase(s.runs.begin() + static_cast<std::ptrdiff_t>(at));
+  s.runs.insert(s.runs.begin() + static_cast<std::ptrdiff_t>(at), parts.begin(), parts.end());
+  for (std::size_t i = at + parts.size(); i < s.runs.size(); ++i) s.runs[i].y += delta;
+  s.rowsHeight += delta;
+  for (std::size_t i = static_cast<std::size_t>(path.section) + 1; i < sections_.size(); ++i) sections_[i].top += delta;
+}
+
 int RowGeometry::rowCount(int section) const {
   return section >= 0 && section < sectionCount() ? sections_[section].rows : 0;
 }

@@ -24,6 +24,8 @@ class RowGeometry {
   // row is `uniformHeight` high.
   void appendSection(double headerHeight, int rows, double uniformHeight,
                      const std::function<double(int row)>& rowHeight, double footerHeight);
+  // Gives one row a new height; the rows, footers and sections after it move by the difference.
+  void setRowHeight(const IndexPath& path, double height);
 
   int sectionCount() const { return static_cast<int>(sections_.size()); }
   int rowCount(int section) const;

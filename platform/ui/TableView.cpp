@@ -55,6 +55,12 @@ void TableView::setRowHeight(double height) {
   if (loaded_) rebuildGeometry();
 }
 
+void TableView::setEstimatedRowHeight(double height) {
+  estimatedRowHeight_ = std::max(0.0, height);
+  if (loaded_) rebuildGeometry();
+  setNeedsLayout();
+}
+
 void TableView::setSectionHeaderHeight(double height) {
   sectionHeaderHeight_ = height;
   if (loaded_) rebuildGeometry();
@@ -169,23 +175,69 @@ void TableView::rebuildGeometry() {
   auto d = tableDelegate();
   double top = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
   geometry_.reset(top);
+  measured_.assign(estimatedRowHeight_ > 0 ? rowCounts_.size() : 0, {});
   for (int s = 0; s < static_cast<int>(rowCounts_.size()); ++s) {
     bool headerTitle = ds && ds->tableViewTitleForHeaderInSection(*this, s).has_value();
     bool footerTitle = ds && ds->tableViewTitleForFooterInSection(*this, s).has_value();
     double header = headerHeightFor(s, headerTitle);
     double footer = footerHeightFor(s, footerTitle);
-    // Ask the first row: a delegate that answers heights is asked for every row; one that does
-    // not leaves every row at rowHeight() and costs nothing per row.
+    // Ask the first row: a delegate that answers heights is asked for every row (or, with an
+    // estimate, for each row as it is shown); one that does not leaves every row at rowHeight()
+    // and costs nothing per row.
     std::function<double(int)> heightOf;
-    if (d && rowCounts_[s] > 0 && d->tableViewHeightForRowAtIndexPath(*this, {s, 0}).has_value()) {
+    std::optional<double> first;
+    if (d && rowCounts_[s] > 0) first = d->tableViewHeightForRowAtIndexPath(*this, {s, 0});
+    if (first && estimatedRowHeight_ > 0) {
+      geometry_.appendSection(header, rowCounts_[s], estimatedRowHeight_, nullptr, footer);
+      geometry_.setRowHeight({s, 0}, *first);
+      measured_[s].assign(static_cast<std::size_t>(rowCounts_[s]), false);
+      measured_[s][0] = true;
+      continue;
+    }
+    if (first) {
       heightOf = [this, d, s](int row) {
         return d->tableViewHeightForRowAtIndexPath(*this, {s, row}).value_or(rowHeight_);
       };
     }
     geometry_.appendSection(header, rowCounts_[s], rowHeight_, heightOf, footer);
   }
+  updateContentHeight();
+}
+
+void TableView::updateContentHeight() {
   double footerHeight = tableFooterView_ ? tableFooterView_->frame().height() : 0;
   setContentSize({bounds().width(), geometry_.bottom() + footerHeight});
+}
+
+bool TableView::measureRow(const IndexPath& indexPath) {
+  if (indexPath.section < 0 || indexPath.section >= static_cast<int>(measured_.size())) return false;
+  auto& rows = measured_[static_cast<std::size_t>(indexPath.section)];
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(rows.size()) || rows[indexPath.row]) return false;
+  rows[indexPath.row] = true;
+  auto d = tableDelegate();
+  double height = d ? d->tableViewHeightForRowAtIndexPath(*this, indexPath).value_or(rowHeight_) : rowHeight_;
+  double before = geometry_.row(indexPath).height;
+  geometry_.setRowHeight(indexPath, height);
+  return std::max(0.0, height) != before;
+}
+
+void TableView::measureVisibleRows() {
+  if (measured_.empty()) return;
+  bool changed = false;
+  // A row that turns out shorter than its estimate brings the next one on screen: ask again
+  // until every row on screen has its own height (each pass asks at least one new row).
+  for (;;) {
+    Rect visible = bounds();
+    std::vector<IndexPath> unasked;
+    geometry_.forEachRow(visible.minY(), visible.maxY(), [&](const IndexPath& path, const RowGeometry::Span&) {
+      if (path.section < static_cast<int>(measured_.size()) &&
+          path.row < static_cast<int>(measured_[path.section].size()) && !measured_[path.section][path.row])
+        unasked.push_back(path);
+    });
+    if (unasked.empty()) break;
+    for (const IndexPath& path : unasked) changed = measureRow(path) || changed;
+  }
+  if (changed) updateContentHeight();
 }
 
 int TableView::numberOfSections() {
@@ -270,6 +322,10 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
 
 Rect TableView::rectForRowAtIndexPath(const IndexPath& indexPath) {
   ensureLoaded();
+  if (measureRow(indexPath)) {
+    updateContentHeight();
+    setNeedsLayout();
+  }
   auto span = geometry_.row(indexPath);
   return {0, span.y, bounds().width(), span.height};
 }
@@ -320,6 +376,7 @@ void TableView::layoutRows() {
   if (inLayout_) return;
   ensureLoaded();
   inLayout_ = true;
+  measureVisibleRows();
   Rect visible = bounds();
   // Rows that left the screen go back to the pool first, so the rows that come in can reuse them.
   std::vector<IndexPath> wanted;

@@ -91,8 +91,10 @@ class TableViewDelegate : public ScrollViewDelegate {
 
 // A scrolling list of rows in sections. The table asks its data source only for the rows on screen,
 // lays out only those, and reuses cells by identifier: a table of 100,000 rows costs what one of
-// twenty does. Row positions are exact: they come from the heights the delegate gives (each row's
-// height is asked when the table reloads) or from rowHeight() for all rows.
+// twenty does. Row positions come from the heights the delegate gives (each row's height is asked
+// when the table reloads) or from rowHeight() for all rows. With an estimated row height, a row's
+// height is asked only when the row comes on screen or its rect is asked for; rows not yet asked
+// count as the estimate, so a table reached by scrolling from the top places its rows exactly.
 class TableView : public ScrollView {
  public:
   // The index title that stands for the search entry (drawn as a magnifier); the data source
@@ -113,6 +115,9 @@ class TableView : public ScrollView {
   // --- Measures ---
   double rowHeight() const { return rowHeight_; }
   void setRowHeight(double height);
+  // Above zero: the delegate's row heights are asked lazily (see above). Zero: asked at reload.
+  double estimatedRowHeight() const { return estimatedRowHeight_; }
+  void setEstimatedRowHeight(double height);
   double sectionHeaderHeight() const { return sectionHeaderHeight_; }
   void setSectionHeaderHeight(double height);
   double sectionFooterHeight() const { return sectionFooterHeight_; }
@@ -224,6 +229,11 @@ class TableView : public ScrollView {
   struct Updates;
   void ensureLoaded();
   void rebuildGeometry();
+  void updateContentHeight();
+  // Asks a row's height when it still counts as the estimate; true when the row's height changed.
+  bool measureRow(const IndexPath& indexPath);
+  // Asks the heights of the rows on screen until every row on screen has its own.
+  void measureVisibleRows();
   void layoutRows();
   void layoutHeadersAndFooters();
   void layoutTableHeaderAndFooter();
@@ -242,6 +252,7 @@ class TableView : public ScrollView {
   std::weak_ptr<TableViewDataSource> dataSource_;
   std::weak_ptr<TableViewDelegate> tableDelegate_;
   double rowHeight_ = 44;
+  double estimatedRowHeight_ = 0;
   double sectionHeaderHeight_;
   double sectionFooterHeight_;
   ViewPtr tableHeaderView_;
@@ -255,6 +266,8 @@ class TableView : public ScrollView {
   bool loaded_ = false;
   std::vector<int> rowCounts_;
   RowGeometry geometry_;
+  // Per section, which rows had their height asked; empty for a section whose rows are all known.
+  std::vector<std::vector<bool>> measured_;
   std::map<IndexPath, TableViewCellPtr> visible_;
   std::map<int, ViewPtr> headers_;
   std::map<int, ViewPtr> footers_;

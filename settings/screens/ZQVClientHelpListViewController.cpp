@@ -40,6 +40,9 @@ void ZQVClientHelpListViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   tableviewShow();
   tableview()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  // Each row's height measures its question, so only the rows shown are measured; the others
+  // count as a one-line question until they come on screen.
+  tableview()->setEstimatedRowHeight(ZQVClientHelpTableViewCell::cellH("问"));
   tableview()->setFrame({0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64 - 49});
   loadDataSource();
   view()->addSubview(clientHelpBotView());

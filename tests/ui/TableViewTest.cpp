@@ -36,6 +36,7 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
   std::vector<IndexPath> committed;
   std::vector<IndexPath> selected;
   std::optional<std::string> deleteTitle;
+  int heightQuestions = 0;
 
   int numberOfSectionsInTableView(ui::TableView&) override { return static_cast<int>(counts.size()); }
   int tableViewNumberOfRowsInSection(ui::TableView&, int section) override { return counts[section]; }
@@ -53,6 +54,7 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
     return cell;
   }
   std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+    ++heightQuestions;
     if (height) return height(path);
     return std::nullopt;
   }
@@ -139,6 +141,63 @@ TEST_F(TableViewTest, PlacesRowsByTheDelegatesHeights) {
   EXPECT_EQ(table->indexPathForRowAtPoint({10, 199.5}), (IndexPath{1, 1}));
   EXPECT_EQ(table->indexPathForRowAtPoint({10, 200}), (IndexPath{1, 2}));
   EXPECT_FALSE(table->indexPathForRowAtPoint({10, 1000}));
+}
+
+TEST_F(TableViewTest, AnEstimatedHeightAsksOnlyTheRowsOnScreenAndDrawsThemWhereExactHeightsWould) {
+  // Rows of 20, 30 and 90 against an estimate of 44: short rows bring more rows on screen, tall
+  // ones push them off.
+  auto heightOf = [](const IndexPath& p) { return p.section == 1 && p.row % 7 == 3 ? 90.0 : 20.0 + 10 * (p.row % 2); };
+  rows->counts = {1000, 1000};
+  rows->height = heightOf;
+  auto exactRows = std::make_shared<Rows>();
+  exactRows->counts = rows->counts;
+  exactRows->height = heightOf;
+  auto exact = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 440));
+  exact->setDataSource(exactRows);
+  exact->setDelegate(exactRows);
+  env.window().addSubview(exact);
+  exact->layoutIfNeeded();
+
+  table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 440));
+  table->setEstimatedRowHeight(44);
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  env.window().addSubview(table);
+  table->layoutIfNeeded();
+  EXPECT_LE(rows->heightQuestions, 30) << "only the rows on screen (and the first, asked at reload)";
+  EXPECT_EQ(visibleRows().size(), 18u) << "440 points of rows 20 and 30 high";
+
+  // Scrolling down from the top: every frame shows the same rows at the same places.
+  auto drawn = [](ui::TableView& t) {
+    std::map<IndexPath, std::pair<ui::Rect, std::string>> out;
+    for (auto& cell : t.visibleCells()) out[*t.indexPathForCell(*cell)] = {cell->frame(), cell->textLabel()->text()};
+    return out;
+  };
+  for (double y = 0; y < 30000; y += 250) {
+    SCOPED_TRACE(y);
+    exact->setContentOffset({0, y});
+    exact->layoutIfNeeded();
+    table->setContentOffset({0, y});
+    table->layoutIfNeeded();
+    ASSERT_EQ(drawn(*table), drawn(*exact));
+  }
+  EXPECT_LT(rows->heightQuestions, 2000);
+
+  // A row's rect has its own height even before it was shown.
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 997}).height(), 90);
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 998}).height(), 20);
+
+  // Rows without an answer from the delegate keep rowHeight(), estimate or not.
+  auto plain = std::make_shared<Rows>();
+  plain->counts = {100};
+  auto uniform = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 440));
+  uniform->setEstimatedRowHeight(20);
+  uniform->setDataSource(plain);
+  uniform->setDelegate(plain);
+  env.window().addSubview(uniform);
+  uniform->layoutIfNeeded();
+  EXPECT_EQ(uniform->contentSize().height, 100 * 44.0);
+  EXPECT_EQ(uniform->indexPathsForVisibleRows().size(), 10u);
 }
 
 TEST_F(TableViewTest, SectionIndexJumpsToTheSectionItLeadsTo) {
