@@ -22,7 +22,7 @@
 
 namespace my_child_detail {
 
-ui::Font otherFont() { return ui::Font::systemFont(bySize(14, 13, 12, 12)); }
+ui::Font otherFont() { return ui::Font::systemFont(childparts::bySize(14, 13, 12, 12)); }
 
 // A 0.5-point grey rule tagged so a reused row can find it again.
 constexpr long kTopRuleTag = 705001;
