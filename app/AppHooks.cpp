@@ -426,7 +426,9 @@ void registerChildrenHooks() {
     return screen;
   };
   children.makeSocial = []() -> std::shared_ptr<void> { return std::make_shared<ZQVSocial>(); };
-  // The group list is not in the app yet: "进入班级群" only closes the page until it is.
+  children.groupListScreen = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVGroupListViewController>();
+  };
   setChildrenHooks(std::move(children));
 
   AccountsHooks accounts = accountsHooks();

@@ -5,6 +5,7 @@
 #include "children/ZQVRelationInfoDB.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVChildInformationViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
 #include "children/screens/ZQVVerificationPhoneViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
@@ -43,6 +44,17 @@ bool childrenWalk(const std::filesystem::path& screenshots, const std::function<
   navigation->pushViewController(list, false);
   runFor(1.0);
   if (!shoot(screenshots / "children.png")) return false;
+
+  // One child's information, then back to the list.
+  if (!list->dataSource().empty()) {
+    auto information = std::make_shared<ZQVChildInformationViewController>();
+    information->setUserModel(list->dataSource().front());
+    navigation->pushViewController(information, false);
+    runFor(1.0);
+    if (!shoot(screenshots / "child-information.png")) return false;
+    navigation->popViewControllerAnimated(false);
+    runFor(0.5);
+  }
 
   // Binding a child's account: the demo child has no class, so joining one follows.
   list->rightItemAction();

@@ -1,7 +1,552 @@
 #include "children/screens/ZQVChildInformationViewController.h"
 
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "accounts/requests/ModifyUserPhotoRequest.h"
+#include "accounts/screens/ZQVSettingUserNameViewController.h"
+#include "children/ZQVChildRequests.h"
+#include "children/screens/ChildScreenParts.h"
+#include "children/screens/ChildrenHooks.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "foundation/WebImage.h"
+#include "foundation/ZQVCameraUtil.h"
+#include "foundation/ZQVCustomExtra.h"
+#include "kits/Analytics.h"
+#include "kits/ImagePicker.h"
+#include "sys/Device.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Error.h"
+#include "sys/Json.h"
+#include "sys/MainLoop.h"
+#include "sys/NotificationCenter.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+
+using namespace childparts;
+
+namespace child_information_detail {
+
+constexpr int kPhotoSheetTag = 0;
+constexpr int kSexSheetTag = 1;
+constexpr int kUnbindAlertTag = 2;
+constexpr double kRowHeight = 49;
+constexpr double kPhotoRowHeight = 60;
+constexpr const char* kPhotoNotification = "CHILDINFORMATIONVIEW_PHOTOCAMERA";
+
+std::string textOf(const ZQVUserInfoModel::Text& text) { return text.value_or(""); }
+
+// A screen-wide row: white background, the title on the left, a hairline below.
+std::shared_ptr<ui::View> addRow(ui::View& parent, double y, double height, const std::string& title) {
+  const double width = sys::Device::screenWidth();
+  auto row = std::make_shared<ui::View>(ui::Rect(0, y, width, height));
+  row->setBackgroundColor(ui::Color::white());
+  auto titleLabel = std::make_shared<ui::Label>(ui::Rect(15, 0, 140, height));
+  titleLabel->setFont(ui::Font::systemFont(bySize(17, 17, 16, 16)));
+  titleLabel->setText(title);
+  row->addSubview(titleLabel);
+  auto line = std::make_shared<ui::View>(ui::Rect(0, height - 0.5, width, 0.5));
+  line->setBackgroundColor(kLineGrey);
+  row->addSubview(line);
+  parent.addSubview(row);
+  return row;
+}
+
+// The value on the right of a row; with an arrow it stops before the arrow.
+std::shared_ptr<ui::Label> addValue(ui::View& row, bool arrow) {
+  const double width = row.frame().size.width;
+  const double right = arrow ? 35 : 15;
+  auto label = std::make_shared<ui::Label>(ui::Rect(150, 0, width - 150 - right, row.frame().size.height));
+  label->setFont(ui::Font::systemFont(bySize(17, 17, 16, 16)));
+  label->setTextAlignment(ui::TextAlignment::Right);
+  label->setTextColor(kCaptionGrey);
+  row.addSubview(label);
+  return label;
+}
+
+std::shared_ptr<ui::ImageView> addArrow(ui::View& row) {
+  const double width = row.frame().size.width;
+  auto arrow = std::make_shared<ui::ImageView>(ui::Rect(width - 27, (row.frame().size.height - 14) / 2, 8, 14));
+  arrow->setImage(ui::Image::named("cell_accessView"));
+  row.addSubview(arrow);
+  return arrow;
+}
+
+template <class Screen>
+void addTap(ui::View& row, const std::shared_ptr<Screen>& screen, void (Screen::*action)()) {
+  auto button = std::make_shared<ui::Button>(ui::Rect(0, 0, row.frame().size.width, row.frame().size.height));
+  button->addTarget(screen, action, ui::ControlEvent::TouchUpInside);
+  row.addSubview(button);
+}
+
+}  // namespace child_information_detail
+
+using namespace child_information_detail;
+
+void ZQVChildInformationViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  ioQueue_ = sys::DispatchQueue::serial("image_scale_queue");
+  showSubViewStyle();
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  leaveOnSignOut(self<ZQVChildInformationViewController>(), [weak] {
+    if (auto screen = weak.lock()) screen->busy_ = false;
+  });
+}
+
 void ZQVChildInformationViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   setNavBarWithTitle("我的孩子详情");
   setNavBarBackItem();
+  showController();
+}
+
+void ZQVChildInformationViewController::showSubViewStyle() {
+  const double width = sys::Device::screenWidth();
+  scrollView_ = std::make_shared<ui::ScrollView>(view()->bounds());
+  view()->addSubview(scrollView_);
+  bgview_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 0));
+  scrollView_->addSubview(bgview_);
+  auto self = this->self<ZQVChildInformationViewController>();
+  ui::View& bg = *bgview_;
+
+  double y = 10;
+  auto account = addRow(bg, y, kRowHeight, "");
+  zorviTitleLabel_ = std::static_pointer_cast<ui::Label>(account->subviews().front());
+  zorviLabel_ = addValue(*account, false);
+  y += kRowHeight;
+
+  auto password = addRow(bg, y, kRowHeight, "密码");
+  passWordLabel_ = addValue(*password, false);
+  passWordLabel_->setFrame({150, 0, width - 150 - 75, kRowHeight});
+  passWordHideLabel_ = std::make_shared<ui::Label>(ui::Rect(width - 60, 0, 45, kRowHeight));
+  passWordHideLabel_->setText("隐藏");
+  passWordShowLabel_ = std::make_shared<ui::Label>(ui::Rect(width - 60, 0, 45, kRowHeight));
+  passWordShowLabel_->setText("显示");
+  for (const auto& label : {passWordHideLabel_, passWordShowLabel_}) {
+    label->setFont(ui::Font::systemFont(bySize(17, 17, 16, 16)));
+    label->setTextColor(kThemeGreen);
+    label->setTextAlignment(ui::TextAlignment::Right);
+    password->addSubview(label);
+  }
+  passWordButton_ = std::make_shared<ui::Button>(ui::Rect(width - 75, 0, 75, kRowHeight));
+  passWordButton_->addTarget(self, &ZQVChildInformationViewController::hidePasswordClick, ui::ControlEvent::TouchUpInside);
+  password->addSubview(passWordButton_);
+  passWordLabel_->setHidden(true);
+  passWordHideLabel_->setHidden(true);
+  y += kRowHeight + 10;
+
+  auto photo = addRow(bg, y, kPhotoRowHeight, "头像");
+  userImageView_ = std::make_shared<ui::ImageView>(ui::Rect(width - 35 - 46, 7, 46, 46));
+  userImageView_->setImage(ui::Image::named("chat_head_image"));
+  userImageView_->setCornerRadius(23);
+  userImageView_->setClipsToBounds(true);
+  photo->addSubview(userImageView_);
+  addArrow(*photo);
+  addTap(*photo, self, &ZQVChildInformationViewController::userImageClick);
+  y += kPhotoRowHeight;
+
+  nameBgView_ = addRow(bg, y, kRowHeight, "姓名");
+  nameLabel_ = addValue(*nameBgView_, true);
+  aNameLabel_ = addArrow(*nameBgView_);
+  addTap(*nameBgView_, self, &ZQVChildInformationViewController::nameClick);
+  y += kRowHeight;
+
+  auto sex = addRow(bg, y, kRowHeight, "性别");
+  sexLabel_ = addValue(*sex, true);
+  addArrow(*sex);
+  addTap(*sex, self, &ZQVChildInformationViewController::sexClick);
+  y += kRowHeight;
+
+  auto birthday = addRow(bg, y, kRowHeight, "生日");
+  birthdayLabel_ = addValue(*birthday, true);
+  addArrow(*birthday);
+  addTap(*birthday, self, &ZQVChildInformationViewController::changeBirthdayClick);
+  y += kRowHeight + 10;
+
+  auto relation = addRow(bg, y, kRowHeight, "我是孩子的");
+  relativeLabel_ = addValue(*relation, true);
+  addArrow(*relation);
+  addTap(*relation, self, &ZQVChildInformationViewController::relativeClick);
+  y += kRowHeight + 10;
+
+  auto study = addRow(bg, y, kRowHeight, "学习信息");
+  addValue(*study, false)->setText("学校与班级");
+  y += kRowHeight;
+  auto school = addRow(bg, y, kRowHeight, "学校");
+  schoolLabel_ = addValue(*school, false);
+  y += kRowHeight;
+  auto classRow = addRow(bg, y, kRowHeight, "班级");
+  classLabel_ = addValue(*classRow, false);
+  addTap(*classRow, self, &ZQVChildInformationViewController::classClick);
+  y += kRowHeight + 10;
+
+  deleChildBgView_ = addRow(bg, y, kRowHeight, "解除绑定");
+  addTap(*deleChildBgView_, self, &ZQVChildInformationViewController::submitClick);
+  y += kRowHeight + 10;
+
+  addClassBgView_ = addRow(bg, y, kRowHeight, "加入班级");
+  addArrow(*addClassBgView_);
+  addTap(*addClassBgView_, self, &ZQVChildInformationViewController::addClassClick);
+  bgview_->setFrame({0, 0, width, addClassBgView_->frame().maxY() + 30});
+}
+
+void ZQVChildInformationViewController::showController() {
+  if (!bgview_) return;
+  const double width = sys::Device::screenWidth();
+  const ZQVUserInfoModel empty;
+  const ZQVUserInfoModel& child = userModel_ ? *userModel_ : empty;
+  setImageWithURL(userImageView_, textOf(child.avatar), ui::Image::named("chat_head_image"));
+  const std::string name = textOf(child.realName);
+  zorviTitleLabel_->setText(name + "的账号");
+  nameLabel_->setText(name);
+
+  const bool authorised = textOf(child.isAuth) == "1";
+  aNameLabel_->setHidden(authorised);
+  const double labelWidth = nameLabel_->frame().size.width;
+  // Without the arrow the name moves right, to the row's margin.
+  nameLabel_->setFrame({width - (authorised ? 15 : 35) - labelWidth, 0, labelWidth, kRowHeight});
+
+  sexLabel_->setText(textOf(child.sex).empty() ? "未知" : textOf(child.sex));
+  const std::string birthday = textOf(child.birthday);
+  birthdayLabel_->setText(birthday.empty() ? "1990年01月01日" : ZQVCustomExtra::YYYYMMDDLineToYYMMDDText(birthday));
+
+  relativeLabel_->setText("");
+  if (child.relationid) {
+    std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+    relativeLabel_->setText(ZQVRelationInfoDB::getItem(*child.relationid, [weak] {
+                              if (auto screen = weak.lock()) screen->showController();
+                            }).relationName);
+  }
+  zorviLabel_->setText(textOf(child.account));
+  passWordLabel_->setText(textOf(child.passwordPlaintext));
+
+  schoolLabel_->setText("");
+  classLabel_->setText("");
+  for (const auto& one : child.classes) {
+    if (!one) continue;
+    classLabel_->setText(one->className);
+    schoolLabel_->setText(one->schoolName);
+  }
+  if (!child.classes.empty()) {
+    addClassBgView_->setHidden(true);
+    addClassBgView_->setFrame({0, deleChildBgView_->frame().origin.y, width, kRowHeight});
+  } else {
+    addClassBgView_->setHidden(false);
+    addClassBgView_->setFrame({0, deleChildBgView_->frame().maxY() + 10, width, kRowHeight});
+  }
+  const double height = addClassBgView_->frame().maxY() + 10;
+  bgview_->setFrame({0, 0, width, height});
+  scrollView_->setContentSize({view()->frame().size.width, height});
+}
+
+// --- Photo ---
+
+void ZQVChildInformationViewController::userImageClick() {
+  auto sheet = std::make_shared<ui::ActionSheet>("", std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt,
+                                                 std::vector<std::string>{"相册", "拍照"});
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  sheet->onButton = [weak](ui::ActionSheet& sheet, int index) {
+    if (auto screen = weak.lock(); screen && index != sheet.cancelButtonIndex())
+      screen->actionSheetClickedButtonAtIndex(kPhotoSheetTag, index);
+  };
+  sheet->showInView(view());
+}
+
+void ZQVChildInformationViewController::actionSheetClickedButtonAtIndex(int tag, int buttonIndex) {
+  if (buttonIndex != 0 && buttonIndex != 1) return;
+  if (tag == kSexSheetTag) {
+    sexListModel(std::to_string(buttonIndex + 1));
+    return;
+  }
+  if (tag != kPhotoSheetTag) return;
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  photoObservation_ = sys::NotificationCenter::defaultCenter().addObserverForName(
+      kPhotoNotification, nullptr, [weak](const sys::Notification&) {
+        if (auto screen = weak.lock()) screen->clearPhotoAlbumr();
+      });
+  if (buttonIndex == 0) photoalbumr();
+  else photocamera();
+}
+
+void ZQVChildInformationViewController::photoalbumr() {
+  if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::PhotoLibrary)) {
+    showAlert("设备不支持相册");
+    return;
+  }
+  pick(int(kits::PickerSource::PhotoLibrary));
+}
+
+void ZQVChildInformationViewController::photocamera() {
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  const bool allowed = ZQVCameraUtil::isCanOpenCamera([weak](bool granted) {
+    if (!granted) return;
+    sys::mainQueue().async([weak] {
+      if (auto screen = weak.lock()) screen->photocamera();
+    });
+  });
+  if (!allowed) return;
+  if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::Camera)) {
+    showAlert("设备不支持拍照功能");
+    return;
+  }
+  pick(int(kits::PickerSource::Camera));
+}
+
+void ZQVChildInformationViewController::pick(int source) {
+  if (picking_ || busy_) return;
+  picking_ = true;
+  const int number = ++pickNumber_;
+  const bool fromCamera = kits::PickerSource(source) == kits::PickerSource::Camera;
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  kits::ImagePicker::shared()->pick(kits::PickerSource(source), true,
+                                    [weak, number, fromCamera](const std::optional<kits::PickedImage>& image) {
+                                      auto screen = weak.lock();
+                                      // A pick ended by a sign-in is dropped.
+                                      if (!screen || number != screen->pickNumber_) return;
+                                      screen->picking_ = false;
+                                      screen->stopObservingPhoto();
+                                      if (image) screen->picked(*image, fromCamera);
+                                    });
+}
+
+void ZQVChildInformationViewController::stopObservingPhoto() { photoObservation_.reset(); }
+
+void ZQVChildInformationViewController::clearPhotoAlbumr() {
+  stopObservingPhoto();
+  if (!picking_) return;
+  picking_ = false;
+  ++pickNumber_;
+}
+
+void ZQVChildInformationViewController::picked(const kits::PickedImage& image, bool fromCamera) {
+  if (busy_) return;
+  busy_ = true;
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  // Off the main loop: a new shot goes into the album (one chosen from the album is there already),
+  // and the picture is encoded for the upload.
+  ioQueue_->async([weak, bytes = image.bytes, fromCamera] {
+    if (fromCamera) kits::ImagePicker::shared()->saveImageToPhotosAlbum(bytes, [](const std::optional<sys::Error>&) {});
+    std::string data;
+    if (auto picture = ui::Image::withData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) {
+      auto encoded = picture->pngData();
+      if (encoded.empty()) encoded = picture->jpegData(0.5);
+      data.assign(encoded.begin(), encoded.end());
+    }
+    sys::mainQueue().async([weak, data = std::move(data)] {
+      if (auto screen = weak.lock()) screen->upload(data);
+    });
+  });
+}
+
+void ZQVChildInformationViewController::upload(const std::string& data) {
+  if (data.empty() || !userModel_) {
+    busy_ = false;
+    showErr(nullptr, "网络异常稍后重试");
+    return;
+  }
+  showWaitWithMessage("上传中....");
+  sys::Json params = {{"file", "useravatar.png"}, {"userId", textOf(userModel_->userId)}, {"isCurUser", "0"}};
+  if (!modifPhoneQUe_) modifPhoneQUe_ = ModifyUserPhotoRequest::modifyUserPhotoRequestNetWork();
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  modifPhoneQUe_->modifyUserPhotoRequestAction(
+      [weak](const sys::Json& reply) {
+        if (auto screen = weak.lock()) screen->uploaded(reply);
+      },
+      [weak](const sys::Error& error) {
+        if (auto screen = weak.lock()) screen->failed(error);
+      },
+      params, data);
+}
+
+void ZQVChildInformationViewController::uploaded(const sys::Json& reply) {
+  busy_ = false;
+  closeWaitView();
+  auto data = reply.find("data");
+  if (data != reply.end() && data->is_object()) {
+    const std::string avatar = replyText(*data, "avatar");
+    // A reply without an address keeps the old photo.
+    if (!avatar.empty()) {
+      userModel_->avatar = avatar;
+      setImageWithURL(userImageView_, avatar, ui::Image::named("chat_head_image"));
+    }
+  }
+  ZQVUserInformation::requestInformation();
+}
+
+// --- Name, sex ---
+
+void ZQVChildInformationViewController::nameClick() {
+  if (!userModel_ || textOf(userModel_->isAuth) != "0") return;
+  auto editor = std::make_shared<ZQVSettingUserNameViewController>();
+  editor->setUserModel(userModel_);
+  if (auto navigation = navigationController()) navigation->pushViewController(editor, true);
+}
+
+void ZQVChildInformationViewController::sexClick() {
+  auto sheet = std::make_shared<ui::ActionSheet>("", std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt,
+                                                 std::vector<std::string>{"男", "女"});
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  sheet->onButton = [weak](ui::ActionSheet& sheet, int index) {
+    if (auto screen = weak.lock(); screen && index != sheet.cancelButtonIndex())
+      screen->actionSheetClickedButtonAtIndex(kSexSheetTag, index);
+  };
+  sheet->showInView(view());
+}
+
+bool ZQVChildInformationViewController::begin(const char* message) {
+  if (busy_ || !userModel_) return false;
+  busy_ = true;
+  showWaitWithMessage(message);
+  return true;
+}
+
+void ZQVChildInformationViewController::failed(const sys::Error& error) {
+  busy_ = false;
+  closeWaitView();
+  showErr(&error, "网络异常稍后重试");
+}
+
+ZQVChildInformationViewController::ChangeClosures ZQVChildInformationViewController::changeClosures(
+    std::function<void(ZQVChildInformationViewController&, const sys::Json&)> onSuccess) {
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  ChangeClosures closures;
+  closures.success = [weak, onSuccess = std::move(onSuccess)](const sys::Json& reply) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    screen->busy_ = false;
+    screen->closeWaitView();
+    onSuccess(*screen, reply);
+  };
+  closures.error = [weak](const sys::Error& error) {
+    if (auto screen = weak.lock()) screen->failed(error);
+  };
+  closures.cache = [weak](const sys::Json&) {
+    if (auto screen = weak.lock()) {
+      screen->busy_ = false;
+      screen->closeWaitView();
+    }
+  };
+  return closures;
+}
+
+void ZQVChildInformationViewController::sexListModel(const std::string& code) {
+  if (!begin("修改中....")) return;
+  auto c = changeClosures([code](ZQVChildInformationViewController& screen, const sys::Json&) {
+    screen.userModel_->sex = code == "2" ? "女" : "男";
+    screen.sexLabel_->setText(*screen.userModel_->sex);
+  });
+  ZQVModificationSexRequest::modificationSexRequestNetWork()->modificationSexAction(
+      c.success, c.error, c.cache, {{"userId", textOf(userModel_->userId)}, {"sex", code}, {"isCurUser", "0"}});
+}
+
+// --- Relation ---
+
+void ZQVChildInformationViewController::relativeClick() {
+  showRelationSheet(view(), relationPickerView_, self<ZQVChildInformationViewController>());
+}
+
+bool ZQVChildInformationViewController::isRelationPickerView() {
+  for (const auto& sub : view()->subviews())
+    if (std::dynamic_pointer_cast<ZQVRelationPickerView>(sub)) return true;
+  return false;
+}
+
+void ZQVChildInformationViewController::relationPickerPickerViewNotice(const ZQVRelationInfoModel& relation) {
+  kinshipModel(relation);
+}
+
+void ZQVChildInformationViewController::kinshipModel(const ZQVRelationInfoModel& relation) {
+  if (!begin("修改中....")) return;
+  auto c = changeClosures([relation](ZQVChildInformationViewController& screen, const sys::Json&) {
+    screen.userModel_->relationid = relation.relationId;
+    screen.relativeLabel_->setText(relation.relationName);
+  });
+  ZQVModificationKinshipRequest::modificationKinshipRequestNetWork()->modificationKinshipAction(
+      c.success, c.error, c.cache,
+      {{"userId", loginUserId()}, {"childUserId", textOf(userModel_->userId)}, {"relation", relation.relationId}});
+}
+
+// --- Birthday ---
+
+void ZQVChildInformationViewController::goChooseBirthday() {
+  if (datePickerView_ && datePickerView_->superview()) return;
+  const double now = sys::now();
+  datePickerView_ = ZQVDatePickerView::initWithDelegate(self<ZQVChildInformationViewController>(), now);
+  datePickerView_->datePicker()->setDatePickerMode(ui::DatePickerMode::Date);
+  datePickerView_->datePicker()->setDate(now);
+  datePickerView_->datePicker()->setMinimumDate(std::nullopt);
+  datePickerView_->datePicker()->setMaximumDate(now);
+  datePickerView_->setPickerTitle("选择日期");
+  datePickerView_->setPickdelegate(self<ZQVChildInformationViewController>());
+  datePickerView_->showInView(view());
+}
+
+void ZQVChildInformationViewController::datePickerPickerViewNotice(const std::string& date) {
+  if (!begin("修改中....")) return;
+  auto c = changeClosures([date](ZQVChildInformationViewController& screen, const sys::Json&) {
+    screen.userModel_->birthday = date;
+    screen.birthdayLabel_->setText(ZQVCustomExtra::YYYYMMDDLineToYYMMDDText(date));
+  });
+  ZQVModificationBirthdayRequest::modificationBirthdayRequestNetWork()->modificationBirthdayAction(
+      c.success, c.error, c.cache, {{"userId", textOf(userModel_->userId)}, {"birthday", date}});
+}
+
+// --- Class, unbind, password ---
+
+void ZQVChildInformationViewController::addClassClick() {
+  kits::Analytics::shared()->event("JoinChild");
+  const auto& make = childrenHooks().addClassScreen;
+  auto screen = make ? make(0, userModel_) : nullptr;
+  if (auto navigation = navigationController(); navigation && screen) navigation->pushViewController(screen, true);
+}
+
+void ZQVChildInformationViewController::submitClick() {
+  auto alert = std::make_shared<ui::AlertView>("友情提醒", "解除绑定的孩子，你将不能查看和孩子相关的信息，确定要这样做。",
+                                               std::weak_ptr<ui::AlertViewDelegate>(), "取消",
+                                               std::vector<std::string>{"确定"});
+  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
+  alert->onButton = [weak](ui::AlertView& alert, int index) {
+    if (auto screen = weak.lock(); screen && index != alert.cancelButtonIndex())
+      screen->alertViewClickedButtonAtIndex(kUnbindAlertTag, 1);
+  };
+  alert->show();
+}
+
+void ZQVChildInformationViewController::alertViewClickedButtonAtIndex(int tag, int buttonIndex) {
+  if (tag != kUnbindAlertTag || buttonIndex != 1) return;
+  kits::Analytics::shared()->event("ChildUnBind");
+  deleteChild();
+}
+
+void ZQVChildInformationViewController::deleteChild() {
+  if (!begin("操作中....")) return;
+  sys::Json params = {{"userId", loginUserId()}, {"childUserId", textOf(userModel_->userId)}};
+  if (userModel_->relationid) params["relation"] = *userModel_->relationid;
+  auto c = changeClosures([](ZQVChildInformationViewController& screen, const sys::Json&) {
+    if (auto user = ZQVUserInformation::loginUser()) {
+      const std::string childId = textOf(screen.userModel_->userId);
+      auto children = user->genearChilds;
+      for (auto it = children.begin(); it != children.end(); ++it) {
+        if (*it && textOf((*it)->userId) == childId) {
+          children.erase(it);
+          break;
+        }
+      }
+      user->genearChilds = std::move(children);
+    }
+    if (auto navigation = screen.navigationController()) navigation->popViewControllerAnimated(true);
+  });
+  ZQVRemoveChildRequest::removeChildRequestNetWork()->removeChildAction(c.success, c.error, c.cache, params);
+}
+
+void ZQVChildInformationViewController::hidePasswordClick() {
+  passWordButton_->setSelected(!passWordButton_->isSelected());
+  const bool shown = passWordButton_->isSelected();
+  passWordLabel_->setHidden(!shown);
+  passWordHideLabel_->setHidden(!shown);
+  passWordShowLabel_->setHidden(shown);
 }

@@ -4,6 +4,8 @@
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVChildInformationViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
@@ -105,6 +107,40 @@ TEST_F(ChildrenRoads, AClassJoinedFromTheChildrenListEndsBackThere) {
   app.tap(*finish->mainButton());
   settle();
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
+}
+
+TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups) {
+  ASSERT_TRUE(mainScreen());
+  auto list = openChildrenFromDrawer();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->dataSource().size(), 1u);
+  app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
+  settle();
+  auto information = topAs<ZQVChildInformationViewController>();
+  ASSERT_TRUE(information) << "a row opens the child's information";
+  EXPECT_TRUE(app.findByText("我的孩子详情"));
+  shot("child-information");
+
+  auto page = ZQVAddChildSucessPageVIew::init();
+  page->setPageType(0);
+  page->setChildName("小新");
+  page->setControll(information);
+  page->showView();
+  settle();
+  app.tap(*page->goClassButton());
+  settle();
+  EXPECT_TRUE(topAs<ZQVGroupListViewController>()) << "the app's group list opens from the page";
+  information->navigationController()->popViewControllerAnimated(false);
+  settle();
+
+  app.service.reply("/03/10", Json{{"result", 1}, {"msg", ""}});
+  information->submitClick();
+  settle();
+  app.tap(*app.findByText("确定"));
+  settle();
+  EXPECT_EQ(app.requestsTo("/03/10").size(), 1u);
+  EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
+  EXPECT_TRUE(list->dataSource().empty()) << "the list is rebuilt without the child";
 }
 
 // In a registration the road runs in screens presented over the sign-in: both buttons close that

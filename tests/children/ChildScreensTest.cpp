@@ -11,6 +11,11 @@
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVBingDingChildListViewController.h"
+#include "children/screens/ZQVChildInformationViewController.h"
+#include "accounts/screens/ZQVSettingUserNameViewController.h"
+#include "kits/ImagePicker.h"
+#include "ui/Image.h"
+#include <fstream>
 #include "children/screens/ZQVMyChildViewController.h"
 #include "children/screens/ZQVRegisterKinshipListViewController.h"
 #include "children/screens/ZQVVerificationPhoneViewController.h"
@@ -707,6 +712,225 @@ TEST_F(ChildScreens, TheChildrenListShowsTheSignedInParentsChildren) {
   list->rightItemAction();
   app.runUntilIdle();
   EXPECT_TRUE(topAs<ZQVAddChildViewController>());
+}
+
+// --- One child's information ---
+
+class ChildInformation : public ChildScreens {
+ protected:
+  ChildInformation() {
+    picker = std::make_shared<kits::LocalImagePicker>();
+    kits::ImagePicker::setShared(picker);
+  }
+  ~ChildInformation() override { kits::ImagePicker::setShared(nullptr); }
+
+  // Signs in a parent of `record` and `other`, and opens the first child's information from the list.
+  std::shared_ptr<ZQVChildInformationViewController> open(const Json& record) {
+    signIn(Json::array({record, child("32", "小红", false)}));
+    auto screen = std::make_shared<ZQVChildInformationViewController>();
+    screen->setUserModel(ZQVUserInformation::loginUser()->genearChilds.front());
+    return push(screen);
+  }
+  std::shared_ptr<ZQVUserInfoModel> firstChild() { return ZQVUserInformation::loginUser()->genearChilds.front(); }
+  std::filesystem::path pictureFile(const std::string& name) {
+    auto path = std::filesystem::temp_directory_path() / ("child-information-" + name);
+    auto bytes = ui::Image::withColor(ui::Color::rgb256(200, 60, 60), {64, 64})->pngData();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
+  std::shared_ptr<kits::LocalImagePicker> picker;
+};
+
+TEST_F(ChildInformation, RowsShowTheChildAsItsRecordReads) {
+  const struct {
+    const char* name;
+    Json extra;
+    const char* sex;
+    const char* birthday;
+    bool arrow;
+    bool nameOpensEditor;
+  } cases[] = {
+      {"authorised", {{"isAuth", "1"}, {"sex", "女"}, {"birthday", "2015-12-28"}}, "女", "2015年12月28日", false, false},
+      {"editable", {{"isAuth", "0"}}, "未知", "1990年01月01日", true, true},
+      {"other isAuth, bad birthday", {{"isAuth", "x"}, {"birthday", "abc"}, {"sex", ""}}, "未知", "", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json record = child("31", "小明", false);
+    record.update(c.extra);
+    auto screen = open(record);
+    EXPECT_EQ(screen->sexLabel()->text(), c.sex);
+    EXPECT_EQ(screen->birthdayLabel()->text(), c.birthday);
+    EXPECT_EQ(!screen->aNameLabel()->isHidden(), c.arrow);
+    EXPECT_EQ(screen->nameLabel()->text(), "小明");
+    EXPECT_EQ(screen->zorviTitleLabel()->text(), "小明的账号");
+    EXPECT_TRUE(screen->relativeLabel()->text().empty()) << "no relation, empty value";
+    screen->nameClick();
+    app.runUntilIdle();
+    EXPECT_EQ(bool(topAs<ZQVSettingUserNameViewController>()), c.nameOpensEditor);
+    navigation->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}
+
+TEST_F(ChildInformation, TheLastClassShowsAndHidesTheJoinRow) {
+  Json record = child("31", "小明", true, "2");
+  record["classes"].push_back({{"classId", "c9"}, {"className", "四年级1班"}, {"schoolName", "第二小学"}});
+  auto screen = open(record);
+  EXPECT_EQ(screen->classLabel()->text(), "四年级1班");
+  EXPECT_EQ(screen->schoolLabel()->text(), "第二小学");
+  EXPECT_TRUE(screen->addClassBgView()->isHidden());
+  EXPECT_EQ(screen->bgview()->frame().maxY(), screen->deleChildBgView()->frame().maxY() + 10);
+  EXPECT_EQ(screen->relativeLabel()->text(), ZQVRelationInfoDB::getItem("2").relationName);
+  saveShot("child-information");
+
+  navigation->popToRootViewControllerAnimated(false);
+  auto classless = open(child("33", "小刚", false));
+  EXPECT_FALSE(classless->addClassBgView()->isHidden());
+  EXPECT_TRUE(classless->classLabel()->text().empty());
+  classless->addClassClick();
+  app.runUntilIdle();
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join);
+  EXPECT_EQ(str(join->childModel()->userId), "33");
+}
+
+TEST_F(ChildInformation, ThePasswordIsHiddenUntilTheToggleShowsIt) {
+  Json record = child("31", "小明", false);
+  record["account"] = "s1001";
+  record["passwordPlaintext"] = "abc123";
+  auto screen = open(record);
+  EXPECT_EQ(screen->zorviLabel()->text(), "s1001");
+  for (bool shown : {false, true, false}) {
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(test::UiEnvironment::isShown(*screen->passWordLabel()), shown);
+    EXPECT_EQ(!screen->passWordHideLabel()->isHidden(), shown);
+    EXPECT_EQ(!screen->passWordShowLabel()->isHidden(), !shown);
+    screen->hidePasswordClick();
+  }
+  EXPECT_EQ(screen->passWordLabel()->text(), "abc123");
+}
+
+TEST_F(ChildInformation, ChangesAreWrittenOnlyWhenTheServiceAccepts) {
+  const auto relation = ZQVRelationInfoDB::getItem("1");
+  const struct {
+    const char* name;
+    const char* path;
+    std::function<void(ZQVChildInformationViewController&)> change;
+    std::function<std::string(ZQVChildInformationViewController&)> shown;
+    std::function<std::string(ZQVUserInfoModel&)> stored;
+    const char* after;
+    Json params;
+  } cases[] = {
+      {"sex", "/03/8", [](auto& s) { s.sexListModel("2"); }, [](auto& s) { return s.sexLabel()->text(); },
+       [](auto& m) { return str(m.sex); }, "女", {{"userId", "31"}, {"sex", "2"}, {"isCurUser", "0"}}},
+      {"relation", "/03/9", [&](auto& s) { s.relationPickerPickerViewNotice(relation); },
+       [&](auto& s) { return s.relativeLabel()->text() == relation.relationName ? std::string("1") : s.relativeLabel()->text(); },
+       [](auto& m) { return str(m.relationid); }, "1", {{"userId", "20001"}, {"childUserId", "31"}, {"relation", "1"}}},
+      {"birthday", "/03/20", [](auto& s) { s.datePickerPickerViewNotice("2014-03-05"); },
+       [](auto& s) { return s.birthdayLabel()->text() == "2014年03月05日" ? std::string("2014-03-05") : s.birthdayLabel()->text(); },
+       [](auto& m) { return str(m.birthday); }, "2014-03-05", {{"userId", "31"}, {"birthday", "2014-03-05"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = open(child("31", "小明", false));
+    auto model = firstChild();
+    const std::string before = c.stored(*model);
+    for (const auto& failure : {fake::Reply::result(0, "修改失败"), fake::Reply::withStatus(500)}) {
+      service.reply(c.path, failure);
+      c.change(*screen);
+      settle();
+      EXPECT_EQ(c.stored(*model), before) << "a failure keeps the record";
+      app.advance(3.0);
+    }
+    EXPECT_TRUE(service.requestsTo(c.path).size() == 2);
+    service.reply(c.path, fake::Reply::result(1, ""));
+    c.change(*screen);
+    c.change(*screen);
+    settle();
+    ASSERT_EQ(service.requestsTo(c.path).size(), 3u) << "one change at a time";
+    EXPECT_EQ(service.requestsTo(c.path).back().params, c.params);
+    EXPECT_EQ(c.stored(*model), c.after);
+    EXPECT_EQ(c.shown(*screen), c.after);
+    navigation->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}
+
+TEST_F(ChildInformation, UnbindingAsksFirstThenLeavesTheListWithoutTheChild) {
+  auto screen = open(child("31", "小明", true, "2"));
+  service.reply("/03/10", fake::Reply::result(1, ""));
+  screen->submitClick();
+  ASSERT_EQ(alertText(), "解除绑定的孩子，你将不能查看和孩子相关的信息，确定要这样做。");
+  auto cancel = app.findByText("取消");
+  ASSERT_TRUE(cancel);
+  app.tap(*cancel);
+  settle();
+  EXPECT_TRUE(service.requestsTo("/03/10").empty()) << "cancel sends nothing";
+
+  screen->submitClick();
+  auto confirm = app.findByText("确定");
+  ASSERT_TRUE(confirm);
+  app.tap(*confirm);
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/10").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/03/10")[0].params, (Json{{"userId", "20001"}, {"childUserId", "31"}, {"relation", "2"}}));
+  EXPECT_EQ(childIds(), (std::vector<std::string>{"32"}));
+  EXPECT_EQ(navigation->topViewController(), host);
+
+  // A child no longer among the parent's: the list stays, the screen still closes.
+  auto stranger = std::make_shared<ZQVChildInformationViewController>();
+  stranger->setUserModel(ZQVUserInfoModel::initDictionary(child("77", "外人", false)));
+  push(stranger);
+  stranger->deleteChild();
+  settle();
+  EXPECT_EQ(childIds(), (std::vector<std::string>{"32"}));
+  EXPECT_EQ(service.requestsTo("/03/10").back().params, (Json{{"userId", "20001"}, {"childUserId", "77"}}))
+      << "no relation, none sent";
+  EXPECT_EQ(navigation->topViewController(), host);
+}
+
+TEST_F(ChildInformation, AnAlbumPhotoIsUploadedForTheChild) {
+  const struct {
+    const char* name;
+    fake::Reply reply;
+    const char* avatar;
+  } cases[] = {
+      {"new address", fake::Reply::result(1, "", {{"avatar", "http://pictures.test/c31.png"}}), "http://pictures.test/c31.png"},
+      {"reply without avatar", fake::Reply::result(1, "", Json::object()), "http://pictures.test/old.png"},
+      {"refused", fake::Reply::result(0, "图片格式不支持"), "http://pictures.test/old.png"},
+  };
+  Json record = child("31", "小明", false);
+  record["avatar"] = "http://pictures.test/old.png";
+  auto screen = open(record);
+  const auto albumBefore = kits::LocalImagePicker::albumPictures().size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->userModel()->avatar = "http://pictures.test/old.png";
+    picker->setChoices({pictureFile("p.png")});
+    service.reply("/03/5", c.reply);
+    screen->actionSheetClickedButtonAtIndex(0, 0);
+    settle();
+    EXPECT_EQ(service.requestsTo("/03/5").back().params, (Json{{"file", "useravatar.png"}, {"userId", "31"}, {"isCurUser", "0"}}));
+    EXPECT_EQ(str(screen->userModel()->avatar), c.avatar);
+    EXPECT_FALSE(screen->isBusy());
+    app.advance(3.0);
+  }
+  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), albumBefore) << "an album picture is not saved again";
+}
+
+TEST_F(ChildInformation, ASignInWhileThePickerIsOpenEndsThePick) {
+  auto screen = open(child("31", "小明", false));
+  picker->setChoices({pictureFile("q.png")});
+  screen->actionSheetClickedButtonAtIndex(0, 0);
+  EXPECT_TRUE(screen->isPicking());
+  sys::NotificationCenter::defaultCenter().post("CHILDINFORMATIONVIEW_PHOTOCAMERA");
+  EXPECT_FALSE(screen->isPicking());
+  settle();
+  EXPECT_TRUE(service.requestsTo("/03/5").empty()) << "the ended pick's picture is dropped";
+  sys::NotificationCenter::defaultCenter().post("CHILDINFORMATIONVIEW_PHOTOCAMERA");
+  settle();
+  EXPECT_EQ(navigation->topViewController(), screen) << "posted later it changes nothing";
 }
 
 }  // namespace
