@@ -8,6 +8,7 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "classes/ZQVClassDetailsViewController.h"
+#include "classes/ZQVClassDetailsViews.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "classes/apply/ZQVApplyClassInfoViewController.h"
 #include "classes/apply/ZQVApplyClassListViewController.h"
@@ -69,6 +70,9 @@ bool classRoadsWalk(const std::function<void(double)>& runFor, const std::functi
     details->showPartScialView();
     runFor(1.0);
     if (!shoot("class-share.png")) return false;
+    // "取消", as a parent would, so the panel does not stay over the next screens.
+    if (auto panel = details->partScialView()) panel->cancelClick();
+    runFor(1.0);
     navigation->popToViewController(tabBar, false);
     runFor(0.5);
     break;

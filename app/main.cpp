@@ -486,6 +486,12 @@ int main(int argc, char** argv) {
     sys::md5Hex("");
   });
   auto delegate = std::make_shared<ZQVAppDelegate>();
+  // The screens are let go on the way out of main, while the services they detach from (the
+  // messaging kit, the notification centre, the main loop) still exist: static destruction at
+  // exit runs in no order a screen's destructor could rely on.
+  struct AppTeardown {
+    ~AppTeardown() { ui::Application::resetShared(); }
+  } teardown;
   ui::Application::shared()->launch(delegate);
   warmUp.join();
 
