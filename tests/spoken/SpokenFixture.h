@@ -7,6 +7,8 @@
 
 #include "media/AudioPlayer.h"
 #include "media/AudioRecorder.h"
+#include "server/ZQVDownLoadVoice.h"
+#include "server/ZQVDownLoadVoiceDB.h"
 #include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "support/media/MediaEnvironment.h"
@@ -41,6 +43,23 @@ class SpokenTest : public ::testing::Test {
   ~SpokenTest() override { ZQVRecordingVoice::closeRecoringVoice(); }
 
   std::shared_ptr<ZQVRecordingVoice> engine() { return ZQVRecordingVoice::synchronizationRecordingVoice(); }
+  // A voice downloaded earlier: a tone of `seconds` in the download folder with its table row.
+  // With `bytes` the file holds those instead (a voice that does not play).
+  void registerDownload(const std::string& url, double seconds, const std::vector<std::uint8_t>& bytes = {}) {
+    const std::string name = ZQVDownLoadVoice::voiceFileName(url);
+    const std::string path = ZQVDownLoadVoice::voiceAmrFilePath(name);
+    if (bytes.empty()) {
+      test::writeToneWav(path, {.sampleRate = 8000, .channels = 1, .seconds = seconds});
+    } else {
+      test::writeBytes(path, bytes);
+    }
+    ZQVRecordingVoiceModel row;
+    row.url = url;
+    row.voicAmrFileName = name;
+    row.voicAmrPath = path;
+    row.voiceTime = std::to_string(static_cast<int>(seconds));
+    ZQVDownLoadVoiceDB::addItem(row);
+  }
   // A file of the test's own, outside the app's folders.
   std::filesystem::path scratchFile(const std::string& name) const { return env.root() / name; }
 
