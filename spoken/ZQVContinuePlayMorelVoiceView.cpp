@@ -101,11 +101,7 @@ void ZQVContinuePlayMorelVoiceView::startPlay() {
 void ZQVContinuePlayMorelVoiceView::playvoice() {
   if (isDownLoading_ || !recordingVoiceModel_) return;
   becomeDelegate();
-  auto& current = *rVoice_->recordingPathModel();
-  current.voicWavFileName = recordingVoiceModel_->voicWavFileName;
-  current.voicAmrFileName = recordingVoiceModel_->voicAmrFileName;
-  current.voicWavPath = recordingVoiceModel_->voicWavPath;
-  current.voicAmrPath = recordingVoiceModel_->voicAmrPath;
+  copyFiles(*recordingVoiceModel_, *rVoice_->recordingPathModel());
   recordingType_ = 4;
   isDownLoading_ = true;
   std::weak_ptr<ZQVContinuePlayMorelVoiceView> weak =

@@ -1,10 +1,10 @@
 #include "spoken/ZQVUIPlayButtonView.h"
 
 #include "media/ApplicationState.h"
-#include "server/ZQVDownLoadVoice.h"
 #include "spoken/ZQVPieRecordingLoopProgress.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "sys/Text.h"
+#include "ui/Button.h"
 
 std::shared_ptr<ZQVUIPlayButtonView> ZQVUIPlayButtonView::initWithFrame(const ui::Rect& frame) {
   auto view = std::make_shared<ZQVUIPlayButtonView>(frame);
@@ -63,11 +63,7 @@ void ZQVUIPlayButtonView::playvoice() {
   if (!recordingVoiceModel_) return;
   rVoice_->isNewPlayingEvent();
   becomeDelegate();
-  auto& current = *rVoice_->recordingPathModel();
-  current.voicWavFileName = recordingVoiceModel_->voicWavFileName;
-  current.voicAmrFileName = recordingVoiceModel_->voicAmrFileName;
-  current.voicWavPath = recordingVoiceModel_->voicWavPath;
-  current.voicAmrPath = recordingVoiceModel_->voicAmrPath;
+  copyFiles(*recordingVoiceModel_, *rVoice_->recordingPathModel());
   recordingType_ = 4;
   showLoading();
   isDownLoading_ = true;
@@ -85,27 +81,11 @@ void ZQVUIPlayButtonView::playvoice() {
 }
 
 void ZQVUIPlayButtonView::playVoiceView_No_VoiceFile() {
-  if (isDownLoading_) return;
-  if (!recordingVoiceModel_ || recordingVoiceModel_->url.empty()) return;
-  isDownLoading_ = true;
-  showLoading();
   std::weak_ptr<ZQVUIPlayButtonView> weak = std::static_pointer_cast<ZQVUIPlayButtonView>(shared_from_this());
-  ZQVDownLoadVoice::downLoadVoiceAction(
-      [weak](const std::optional<ZQVRecordingVoiceModel>& record) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->removeLoading();
-        if (record) self->recordingVoiceModel_ = std::make_shared<ZQVRecordingVoiceModel>(*record);
-        self->isDownLoading_ = false;
-        self->playvoice();
-      },
-      [weak](const std::optional<sys::Error>&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->removeLoading();
-        self->isDownLoading_ = false;
-      },
-      nullptr, *recordingVoiceModel_);
+  downloadVoice(std::static_pointer_cast<ui::View>(shared_from_this()), playbutton_->frame(), recordingVoiceModel_,
+                [weak] {
+                  if (auto self = weak.lock()) self->playvoice();
+                });
 }
 
 void ZQVUIPlayButtonView::titleText() {

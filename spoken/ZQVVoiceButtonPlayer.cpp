@@ -2,7 +2,6 @@
 
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
-#include "foundation/ZQVLoadingAnimationImageView.h"
 #include "spoken/ZQVPieRecordingLoopProgress.h"
 #include "sys/Timer.h"
 #include "ui/Button.h"
@@ -19,7 +18,6 @@ ZQVVoiceButtonPlayer::ZQVVoiceButtonPlayer(const ui::Rect& frame) : ui::View(fra
 ZQVVoiceButtonPlayer::~ZQVVoiceButtonPlayer() {
   if (rVoice_) rVoice_->clearDelegate();
   if (timer_) timer_->invalidate();
-  if (loadingImage_) loadingImage_->setIsStopAnimation(true);
 }
 
 std::string ZQVVoiceButtonPlayer::timeText(long seconds) {
@@ -96,20 +94,7 @@ void ZQVVoiceButtonPlayer::stopTime() {
   timer_.reset();
 }
 
-void ZQVVoiceButtonPlayer::showLoading() {
-  if (loadingImage_) return;
-  loadingImage_ = std::make_shared<ZQVLoadingAnimationImageView>(playbutton_->frame());
-  loadingImage_->setImage(ui::Image::named("voice_palyer_img_loading"));
-  addSubview(loadingImage_);
-  loadingImage_->startAnimation();
-}
-
-void ZQVVoiceButtonPlayer::removeLoading() {
-  if (!loadingImage_) return;
-  loadingImage_->setIsStopAnimation(true);
-  loadingImage_->removeFromSuperview();
-  loadingImage_.reset();
-}
+void ZQVVoiceButtonPlayer::showLoading() { ZQVVoiceLoading::showLoading(*this, playbutton_->frame()); }
 
 bool ZQVVoiceButtonPlayer::isEngineDelegate() const { return rVoice_ && rVoice_->isDelegate(this); }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "spoken/ZQVRecordingVoice.h"
+#include "spoken/ZQVVoiceLoading.h"
 #include "ui/Text.h"
 #include "ui/View.h"
 
@@ -13,13 +14,12 @@ namespace ui {
 class Button;
 class Label;
 }  // namespace ui
-class ZQVLoadingAnimationImageView;
 class ZQVPieRecordingLoopProgress;
 
 // What the compact voice players share: a time text, a round play/stop button with a progress
 // ring behind it, the 0.1 s refresh timer, the spinning loading picture and the shared engine.
 // `recordingType` is 3 stopped or 4 playing.
-class ZQVVoiceButtonPlayer : public ui::View, public ZQVRecoringVoiceDelegate {
+class ZQVVoiceButtonPlayer : public ui::View, public ZQVRecoringVoiceDelegate, public ZQVVoiceLoading {
  public:
   ~ZQVVoiceButtonPlayer() override;
 
@@ -31,9 +31,7 @@ class ZQVVoiceButtonPlayer : public ui::View, public ZQVRecoringVoiceDelegate {
   const std::shared_ptr<ui::Label>& timeLabel() const { return timeLabel_; }
   const std::shared_ptr<ui::Button>& playbutton() const { return playbutton_; }
   const std::shared_ptr<ZQVPieRecordingLoopProgress>& loopProgressView() const { return loopProgressView_; }
-  const std::shared_ptr<ZQVLoadingAnimationImageView>& loadingImage() const { return loadingImage_; }
   const std::shared_ptr<ZQVRecordingVoice>& rVoice() const { return rVoice_; }
-  bool isDownLoading() const { return isDownLoading_; }
   int recordingType() const { return recordingType_; }
   void setRecordingType(int type) { recordingType_ = type; }
   const std::shared_ptr<sys::Timer>& timer() const { return timer_; }
@@ -50,7 +48,6 @@ class ZQVVoiceButtonPlayer : public ui::View, public ZQVRecoringVoiceDelegate {
   void build();
   virtual void timerSelector() = 0;
   void showLoading();
-  void removeLoading();
   bool isEngineDelegate() const;
   // Takes the shared engine again and becomes its delegate when the engine has none.
   void adoptEngineWhenFree();
@@ -62,9 +59,7 @@ class ZQVVoiceButtonPlayer : public ui::View, public ZQVRecoringVoiceDelegate {
   std::shared_ptr<ui::Label> timeLabel_;
   std::shared_ptr<ui::Button> playbutton_;
   std::shared_ptr<ZQVPieRecordingLoopProgress> loopProgressView_;
-  std::shared_ptr<ZQVLoadingAnimationImageView> loadingImage_;
   std::shared_ptr<ZQVRecordingVoice> rVoice_;
   std::shared_ptr<sys::Timer> timer_;
-  bool isDownLoading_ = false;
   int recordingType_ = 3;
 };

@@ -60,6 +60,13 @@ class SpokenTest : public ::testing::Test {
     row.voiceTime = std::to_string(static_cast<int>(seconds));
     ZQVDownLoadVoiceDB::addItem(row);
   }
+  // The picture of the window, kept beside the test binary (screenshots/spoken/) for a person to see.
+  QImage shot(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / "spoken" / (name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    env.screenshot(path);
+    return env.snapshot();
+  }
   // A file of the test's own, outside the app's folders.
   std::filesystem::path scratchFile(const std::string& name) const { return env.root() / name; }
 
