@@ -1,10 +1,13 @@
+#include "media/ApplicationState.h"
 #include "spoken/SpokenFixture.h"
 #include "spoken/ZQVContinuePlayMorelVoiceView.h"
 #include "spoken/ZQVPieRecordingLoopProgress.h"
 #include "spoken/ZQVPlayVoiceView.h"
+#include "spoken/ZQVRecordingVoiceView.h"
 #include "spoken/ZQVUIPlayButtonView.h"
 #include "ui/Button.h"
 #include "ui/Controls.h"
+#include "ui/Label.h"
 #include "ui/Window.h"
 
 namespace {
@@ -44,6 +47,32 @@ TEST_F(SpokenTest, VoicePlayersAsDrawn) {
   EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {40 + 75, 200 + 40}), ui::Color::rgb255(0xe9, 0xe9, 0xe9), 0.05));
   EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {80, 240}), ui::Color::rgb255(240, 240, 240), 0.05));
   EXPECT_FALSE(UiEnvironment::showsPlaceholder(picture));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpokenTest, RecordingPanelAsDrawn) {
+  auto panel = ZQVRecordingVoiceView::initType(0);
+  panel->setRecordVoiceType(1);
+  panel->showRecording();
+  env.advance(0.3);
+  env.tap(*panel->button());
+  env.advance(3.0);
+  media::ApplicationState::set(media::AppActivity::Inactive);
+  env.advance(0.1);
+  media::ApplicationState::set(media::AppActivity::Active);
+  const auto picture = shot("recording-panel");
+  const auto button = UiEnvironment::frameInWindow(*panel->button());
+  // The paused recording: the green record button with "继续录" in white across it, the time above.
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {button.x() + 8, button.midY()}), ui::Color::rgb256(99, 163, 9), 0.08));
+  EXPECT_GT(UiEnvironment::pixelsNear(picture, button, ui::Color::white()), 40);
+  EXPECT_GT(UiEnvironment::pixelsNear(picture, UiEnvironment::frameInWindow(*panel->titleLabel()),
+                                      ui::Color::rgb256(120, 120, 120)),
+            20);
+  // The dimmed window above the sheet.
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {10, 200}), ui::Color::black().withAlpha(0.4), 0.05));
 }
 
 }  // namespace
