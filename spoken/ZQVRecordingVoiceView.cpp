@@ -293,18 +293,12 @@ void ZQVRecordingVoiceView::playvoice() {
   rVoice_->isNewPlayingEvent();
   recordingType_ = 4;
   becomeDelegate();
-  showLoading(*bgView_, button_->frame());
-  isDownLoading_ = true;
   std::weak_ptr<ZQVRecordingVoiceView> weak = std::static_pointer_cast<ZQVRecordingVoiceView>(shared_from_this());
-  rVoice_->amrToWav([weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->isDownLoading_ = false;
-    self->removeLoading();
-    self->rVoice_->create_play();
-    self->rVoice_->start_Play();
-    self->starTimer();
-    self->reShowSubViews();
+  convertAndPlay(std::static_pointer_cast<ui::View>(shared_from_this()), *bgView_, button_->frame(), *rVoice_, [weak] {
+    if (auto self = weak.lock()) {
+      self->starTimer();
+      self->reShowSubViews();
+    }
   });
 }
 

@@ -65,18 +65,12 @@ void ZQVUIPlayButtonView::playvoice() {
   becomeDelegate();
   copyFiles(*recordingVoiceModel_, *rVoice_->recordingPathModel());
   recordingType_ = 4;
-  showLoading();
-  isDownLoading_ = true;
   std::weak_ptr<ZQVUIPlayButtonView> weak = std::static_pointer_cast<ZQVUIPlayButtonView>(shared_from_this());
-  rVoice_->amrToWav([weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->isDownLoading_ = false;
-    self->removeLoading();
-    self->rVoice_->create_play();
-    self->rVoice_->start_Play();
-    self->buttonImage();
-    self->starTimer();
+  convertAndPlay(std::static_pointer_cast<ui::View>(shared_from_this()), *this, playbutton_->frame(), *rVoice_, [weak] {
+    if (auto self = weak.lock()) {
+      self->buttonImage();
+      self->starTimer();
+    }
   });
 }
 

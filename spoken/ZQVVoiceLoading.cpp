@@ -4,6 +4,7 @@
 
 #include "foundation/ZQVLoadingAnimationImageView.h"
 #include "server/ZQVDownLoadVoice.h"
+#include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "ui/Image.h"
 
@@ -47,6 +48,22 @@ void ZQVVoiceLoading::downloadVoice(const std::shared_ptr<ui::View>& host, const
         if (then) then();
       },
       [settle](const std::optional<sys::Error>&) { settle(); }, nullptr, *record);
+}
+
+void ZQVVoiceLoading::convertAndPlay(const std::shared_ptr<ui::View>& host, ui::View& pictureParent,
+                                     const ui::Rect& over, ZQVRecordingVoice& engine, std::function<void()> then) {
+  showLoading(pictureParent, over);
+  isDownLoading_ = true;
+  std::weak_ptr<ui::View> weak = host;
+  auto voice = engine.shared_from_this();
+  engine.amrToWav([weak, this, voice, then] {
+    if (!weak.lock()) return;
+    isDownLoading_ = false;
+    removeLoading();
+    voice->create_play();
+    voice->start_Play();
+    if (then) then();
+  });
 }
 
 void ZQVVoiceLoading::copyFiles(const ZQVRecordingVoiceModel& from, ZQVRecordingVoiceModel& to) {
