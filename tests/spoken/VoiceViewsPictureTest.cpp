@@ -4,6 +4,7 @@
 #include "spoken/ZQVPieRecordingLoopProgress.h"
 #include "spoken/ZQVPlayVoiceView.h"
 #include "spoken/ZQVRecordingVoiceView.h"
+#include "spoken/ZQVSpokenRecordPlayVoiceView.h"
 #include "spoken/ZQVUIPlayButtonView.h"
 #include "ui/Button.h"
 #include "ui/Controls.h"
@@ -73,6 +74,29 @@ TEST_F(SpokenTest, RecordingPanelAsDrawn) {
             20);
   // The dimmed window above the sheet.
   EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {10, 200}), ui::Color::black().withAlpha(0.4), 0.05));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpokenTest, RecordAndPlayControlAsDrawn) {
+  auto word = std::make_shared<ZQVSpokenReadWordModel>();
+  word->text = "apple";
+  word->sysAudio = "http://h/model.wav";
+  auto control = ZQVSpokenRecordPlayVoiceView::initWithFrame({0, 200, 200, 80}, 3, word, false);
+  env.window().addSubview(control);
+  env.tap(*control->recordingButton());
+  env.advance(1.8);
+  const auto picture = shot("record-and-play");
+  const auto ring = UiEnvironment::frameInWindow(*control->loopProgressView());
+  // Half the time gone: the band round the button is green over the top, still grey at the bottom.
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {ring.midX(), ring.y() + 1}), ui::Color::rgb256(99, 163, 9), 0.1));
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {ring.midX(), ring.maxY() - 1}), ui::Color::rgb255(0xe9, 0xe9, 0xe9), 0.05));
+  // The record button shows its recording picture (red).
+  const auto record = UiEnvironment::frameInWindow(*control->recordingButton());
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {record.x() + 6, record.midY()}), ui::Color::rgb255(0xFC, 0x61, 0x56), 0.1));
+  EXPECT_FALSE(UiEnvironment::showsPlaceholder(picture));
 }
 
 }  // namespace
