@@ -5,6 +5,8 @@
 #include "spoken/ZQVPlayVoiceView.h"
 #include "spoken/ZQVRecordingVoiceView.h"
 #include "spoken/ZQVSpokenRecordPlayVoiceView.h"
+#include "spoken/screens/ZQVSpokenReadWordTableViewCell.h"
+#include "ui/ImageView.h"
 #include "spoken/ZQVUIPlayButtonView.h"
 #include "ui/Button.h"
 #include "ui/Controls.h"
@@ -96,6 +98,38 @@ TEST_F(SpokenTest, RecordAndPlayControlAsDrawn) {
   // The record button shows its recording picture (red).
   const auto record = UiEnvironment::frameInWindow(*control->recordingButton());
   EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {record.x() + 6, record.midY()}), ui::Color::rgb255(0xFC, 0x61, 0x56), 0.1));
+  EXPECT_FALSE(UiEnvironment::showsPlaceholder(picture));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpokenTest, WordRowsAsDrawn) {
+  env.window().setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  const std::pair<const char*, const char*> words[] = {{"apple", "4"}, {"banana", "-1"}, {"cherry", "2"}};
+  double y = 80;
+  std::vector<std::shared_ptr<ZQVSpokenReadWordTableViewCell>> cells;
+  for (int i = 0; i < 3; ++i) {
+    auto word = std::make_shared<ZQVSpokenReadWordModel>();
+    word->text = words[i].first;
+    word->explanation = "n. 水果";
+    word->score = words[i].second;
+    word->sysAudio = "http://h/m.wav";
+    auto cell = ZQVSpokenReadWordTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "word");
+    cell->showTableViewCellWord(word, ui::IndexPath::forRow(i, 0), 3, i == 1);
+    cell->setFrame({10, y, cell->frame().width(), cell->frame().height()});
+    y += cell->frame().height();
+    env.window().addSubview(cell);
+    cells.push_back(cell);
+  }
+  const auto picture = shot("word-rows");
+  const auto grade = UiEnvironment::frameInWindow(*cells[0]->scoreImageView());
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {grade.x() + 3, grade.midY()}), ui::Color::rgb256(99, 163, 9), 0.1));
+  EXPECT_GT(UiEnvironment::pixelsNear(picture, UiEnvironment::frameInWindow(*cells[1]->gradingLabel()),
+                                      ui::Color::rgb256(99, 163, 9)),
+            20);
+  EXPECT_GT(UiEnvironment::pixelsNear(picture, UiEnvironment::frameInWindow(*cells[0]->wordLabel()), ui::Color::black()), 30);
   EXPECT_FALSE(UiEnvironment::showsPlaceholder(picture));
 }
 
