@@ -77,12 +77,15 @@ void Slider::endTracking(const Touch&) {
   if (changed_ && !continuous_) sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
+Rect Slider::trackRectForBounds(const Rect& bounds) const { return Rect(0, bounds.midY() - 1, bounds.width(), 2); }
+
 void Slider::draw(Canvas& canvas, const Rect&) {
   const Rect b = bounds();
   const double f = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
-  const double y = b.midY() - 1;
-  canvas.fillRect(Rect(0, y, b.width(), 2), maxTint_.value_or(Color::white(0.72)), 1);
-  canvas.fillRect(Rect(0, y, b.width() * f, 2), minTint_.value_or(tintColor()), 1);
+  const Rect track = trackRectForBounds(b);
+  const double round = track.height() / 2;
+  canvas.fillRect(track, maxTint_.value_or(Color::white(0.72)), round);
+  canvas.fillRect(Rect(track.x(), track.y(), track.width() * f, track.height()), minTint_.value_or(tintColor()), round);
   const double x = b.width() * f;
   if (thumb_) {
     const Size s = thumb_->size();

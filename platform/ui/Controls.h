@@ -47,6 +47,8 @@ class Slider : public Control {
   void setMinimumTrackTintColor(std::optional<Color> c) { minTint_ = c, setNeedsDisplay(); }
   void setMaximumTrackTintColor(std::optional<Color> c) { maxTint_ = c, setNeedsDisplay(); }
   void setThumbImage(ImagePtr image, unsigned state = ControlState::Normal);
+  // Where the track is drawn: 2 points high across the middle unless a subclass says otherwise.
+  virtual Rect trackRectForBounds(const Rect& bounds) const;
   void draw(Canvas& canvas, const Rect& rect) override;
   const char* className() const override { return "Slider"; }
 

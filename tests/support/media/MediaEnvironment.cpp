@@ -45,16 +45,22 @@ void put32(std::ofstream& out, std::uint32_t v) {
 }
 }  // namespace
 
-MediaEnvironment::MediaEnvironment() : sink_(std::make_shared<media::SilentSink>()) {
+MediaState::MediaState() : sink_(std::make_shared<media::SilentSink>()) {
   resetMedia();
   media::AudioDevices::setOutput(sink_);
   media::AudioDevices::setInput(media::ScriptedInput::silence());
 }
 
-MediaEnvironment::~MediaEnvironment() { resetMedia(); }
+MediaState::~MediaState() { resetMedia(); }
 
-void MediaEnvironment::useToneInput(double frequency, double amplitude) {
+void MediaState::useToneInput(double frequency, double amplitude) {
   media::AudioDevices::setInput(media::ScriptedInput::tone(frequency, amplitude));
+}
+
+void MediaState::useWavInput(const fs::path& path) {
+  auto input = media::ScriptedInput::wavFile(path);
+  if (!input) throw std::runtime_error("not a readable WAV file: " + path.string());
+  media::AudioDevices::setInput(input);
 }
 
 fs::path MediaEnvironment::documentsFile(const std::string& name) const { return sys::Sandbox::documents() / name; }

@@ -21,21 +21,40 @@ class SilentSink;
 
 namespace test {
 
+// The media layer in a known state for the life of the object: a fresh audio session (permission
+// answered yes), a silent input, a silent sink the test can inspect, no calls, the proximity
+// sensor off, an empty system-sound log and the app in front. For tests whose environment is
+// another one (a screen's).
+class MediaState {
+ public:
+  MediaState();
+  ~MediaState();
+  MediaState(const MediaState&) = delete;
+  MediaState& operator=(const MediaState&) = delete;
+
+  const std::shared_ptr<media::SilentSink>& sink() const { return sink_; }
+  void useToneInput(double frequency, double amplitude = 0.5);
+  // Uses a WAV file as the microphone (its samples, then silence).
+  void useWavInput(const std::filesystem::path& path);
+
+ private:
+  std::shared_ptr<media::SilentSink> sink_;
+};
+
 // A test environment with the media layer in a known state: a fresh audio session (permission
 // answered yes), a silent input and a silent sink the test can inspect, no calls, the proximity
 // sensor off, an empty system-sound log and the app in front.
 class MediaEnvironment : public Environment {
  public:
-  MediaEnvironment();
-  ~MediaEnvironment() override;
+  MediaEnvironment() = default;
 
-  const std::shared_ptr<media::SilentSink>& sink() const { return sink_; }
+  const std::shared_ptr<media::SilentSink>& sink() const { return media_.sink(); }
   // Uses a scripted tone as the microphone.
-  void useToneInput(double frequency, double amplitude = 0.5);
+  void useToneInput(double frequency, double amplitude = 0.5) { media_.useToneInput(frequency, amplitude); }
   std::filesystem::path documentsFile(const std::string& name) const;
 
  private:
-  std::shared_ptr<media::SilentSink> sink_;
+  MediaState media_;
 };
 
 // A WAV file of a sine tone, written directly (not through the media layer).
