@@ -7,6 +7,7 @@
 #include <random>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "foundation/ValueText.h"
 #include "foundation/ZQVCustomExtra.h"
@@ -159,6 +160,39 @@ bool deliver(const ParsedReply& parsed, const BMNetWorkBase::Success& success, c
   return false;
 }
 
+// Every operation the request objects have queued and that someone may still want to cancel, with
+// what it tells of itself. Entries go when their operation does.
+class LiveOperations {
+ public:
+  void add(const BMNetWorkBase::Operation& operation, BMNetWorkBase::OperationInfo info) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [](const Entry& entry) { return entry.operation.expired(); });
+    entries_.push_back({operation, std::move(info)});
+  }
+  std::vector<BMNetWorkBase::Operation> matching(const BMNetWorkBase::OperationTest& test) {
+    std::vector<BMNetWorkBase::Operation> found;
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : entries_) {
+      auto operation = entry.operation.lock();
+      if (operation && !operation->isCancelled() && test(entry.info)) found.push_back(std::move(operation));
+    }
+    return found;
+  }
+
+ private:
+  struct Entry {
+    std::weak_ptr<net::HttpOperation> operation;
+    BMNetWorkBase::OperationInfo info;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+LiveOperations& liveOperations() {
+  static LiveOperations live;
+  return live;
+}
+
 }  // namespace
 
 BMNetWorkBase::BMNetWorkBase() : BMNetWorkBase(ServerSettings::currentApiHost()) {}
@@ -202,6 +236,7 @@ void BMNetWorkBase::operationActionRepairParams(Success success, Failure error, 
 BMNetWorkBase::Operation BMNetWorkBase::apiPost(const std::string& path, const sys::Json& params) {
   auto op = operationWithURL(ServerSettings::apiScheme() + "://" + hostName() + path, mendBody(params, path), "POST");
   op->setTimeout(kTimeout);
+  liveOperations().add(op, {path, this});
   return op;
 }
 
@@ -281,8 +316,9 @@ void BMNetWorkBase::sendCounted(Success success, Failure error, Cache cache, std
   operationAction(success, std::move(retry), cache, path, params, useCache);
 }
 
-void BMNetWorkBase::uploadImageAction(Success success, Failure error, const std::string& path,
-                                      const sys::Json& params, const std::string& data, const std::string& fileName) {
+BMNetWorkBase::Operation BMNetWorkBase::uploadImageAction(Success success, Failure error, const std::string& path,
+                                                          const sys::Json& params, const std::string& data,
+                                                          const std::string& fileName) {
   auto op = apiPost(path, params);
   op->addData("file", data, fileName, "application/octet-stream");
   op->onCompletion = [success, error](const net::HttpResponse& response) {
@@ -295,6 +331,7 @@ void BMNetWorkBase::uploadImageAction(Success success, Failure error, const std:
     if (error) error(nullptr, failure);
   };
   enqueue(op);
+  return op;
 }
 
 bool BMNetWorkBase::isPlainFileName(const std::string& name) {
@@ -321,6 +358,7 @@ void BMNetWorkBase::downLoadFileAction(DownloadSuccess success, Failure error, P
   auto op = operationWithURL(downLoadUrl, {}, "GET");
   op->setTimeout(kTimeout);
   op->setDownloadFile(path);
+  liveOperations().add(op, {downLoadUrl, this});
   op->onProgress = [progress](std::int64_t received, std::int64_t expected) {
     if (progress && expected > 0) progress(static_cast<double>(received) / static_cast<double>(expected));
   };
@@ -336,5 +374,11 @@ void BMNetWorkBase::downLoadFileAction(DownloadSuccess success, Failure error, P
 }
 
 void BMNetWorkBase::cancelWithOperation(const Operation& operation) { net::HttpEngine::cancel(operation); }
+
+void BMNetWorkBase::cancelOperationsMatchingBlock(const OperationTest& test) {
+  if (!test) return;
+  // Cancelled outside the registry's lock: a cancel may run code that queues another request.
+  for (const auto& operation : liveOperations().matching(test)) net::HttpEngine::cancel(operation);
+}
 
 int BMNetWorkBase::reachabilityChanged() { return static_cast<int>(net::Reachability::currentStatus()); }

@@ -28,6 +28,13 @@ class BMNetWorkBase : public net::HttpEngine, public std::enable_shared_from_thi
   using Progress = std::function<void(double fraction)>;
   using DownloadSuccess = std::function<void(const std::string& path)>;
   using Operation = std::shared_ptr<net::HttpOperation>;
+  // What a live operation tells of itself: the API path (a download's URL) and the request object
+  // that made it, compared by address only (it may be gone by then).
+  struct OperationInfo {
+    std::string path;
+    const void* owner = nullptr;
+  };
+  using OperationTest = std::function<bool(const OperationInfo& operation)>;
 
   static constexpr double kTimeout = 40;
   static constexpr const char* kErrorDomain = "err";
@@ -52,7 +59,7 @@ class BMNetWorkBase : public net::HttpEngine, public std::enable_shared_from_thi
   void operationActionCount(Success success, Failure error, Cache cache, const std::string& path,
                             const sys::Json& params, bool useCache);
   // A multipart post of the envelope and one file part "file". Never cached nor retried.
-  void uploadImageAction(Success success, Failure error, const std::string& path, const sys::Json& params,
+  Operation uploadImageAction(Success success, Failure error, const std::string& path, const sys::Json& params,
                          const std::string& data, const std::string& fileName);
   // Downloads `downLoadUrl` into Documents/downLoad/<downLoadPath>, resuming a partial file; a
   // failed download removes the file. `downLoadPath` must be a plain file name.
@@ -60,6 +67,9 @@ class BMNetWorkBase : public net::HttpEngine, public std::enable_shared_from_thi
                           const std::string& downLoadUrl);
 
   static void cancelWithOperation(const Operation& operation);
+  // Cancels every unfinished operation of any request object for which `test` answers true
+  // (any thread). Cancelled operations call none of their closures.
+  static void cancelOperationsMatchingBlock(const OperationTest& test);
   // 0 when the internet cannot be reached, else non-zero (1 Wi-Fi, 2 cellular).
   static int reachabilityChanged();
 

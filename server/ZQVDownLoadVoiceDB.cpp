@@ -45,7 +45,8 @@ bool ZQVDownLoadVoiceDB::create() {
 }
 
 bool ZQVDownLoadVoiceDB::addItem(const std::optional<ZQVRecordingVoiceModel>& item) {
-  if (!item) return false;
+  // A file without its URL could never be found again, only mistaken for another one.
+  if (!item || item->url.empty()) return false;
   return runVoiceSql("INSERT INTO MARDOWNLOAD_TABLE (VOICEId,VOICEFILENAME,VOICETIME) VALUES (?,?,?)",
              {sys::md5Hex(item->url), item->voicAmrFileName, timeOf(*item)});
 }
@@ -56,6 +57,8 @@ bool ZQVDownLoadVoiceDB::updateItem(const ZQVRecordingVoiceModel& item) {
 }
 
 std::optional<ZQVRecordingVoiceModel> ZQVDownLoadVoiceDB::getOneItem1(const std::string& url) {
+  // No URL names no file (a row stored under the MD5 of "" by an older build would be anyone's).
+  if (url.empty()) return std::nullopt;
   create();
   auto db = ZQVDownLoadVoiceOperation::openDatabase();
   if (!db) return std::nullopt;

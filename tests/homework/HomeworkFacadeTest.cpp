@@ -142,7 +142,7 @@ TEST_F(HomeworkFacade, BadRepliesGiveEmptyListsOrErrors) {
 }
 
 TEST_F(HomeworkFacade, SpokenDetailsSendOnlyGivenIdsAndStandInOnlyAfterATransportFailure) {
-  service.reply("/001/14/1", Reply::result(1, "", {{"homeworkId", "s-1"}, {"homeworkName", "Unit 3"}}));
+  service.reply("/001/14/1", Reply::result(1, "", {{"homeworkId", "s-1"}, {"overall", "85"}}));
   std::vector<std::pair<std::shared_ptr<ZQVSpokenHomeWorkModel>, std::optional<sys::Error>>> answers;
   auto block = [&](const auto& homework, const auto& error) { answers.emplace_back(homework, error); };
   // Each call runs on a queue of its own: one at a time, so the log keeps their order.
@@ -158,7 +158,7 @@ TEST_F(HomeworkFacade, SpokenDetailsSendOnlyGivenIdsAndStandInOnlyAfterATranspor
   EXPECT_EQ(sent[1].params, (Json{{"appType", "2"}, {"studentUserId", "30001"}}));
   EXPECT_EQ(sent[2].params, (Json{{"appType", "1"}, {"unitId", "u-9"}, {"studentUserId", "30001"}}));
   ASSERT_EQ(answers.size(), 3u) << "a stored reply is not handed over before the request";
-  EXPECT_EQ(answers[0].first->homeworkName, "Unit 3");
+  EXPECT_EQ(answers[0].first->totalAverageScore(), 85);
 
   answers.clear();
   service.reply("/001/14/1", Reply::dropped());

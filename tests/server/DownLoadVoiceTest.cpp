@@ -163,6 +163,10 @@ TEST_F(DownLoadVoice, AfterClearingEverythingIsFetchedAgain) {
 
 TEST_F(DownLoadVoice, TableOperations) {
   EXPECT_FALSE(ZQVDownLoadVoiceDB::addItem(std::nullopt));
+  // A file without its address could only be mistaken for another one.
+  EXPECT_FALSE(ZQVDownLoadVoiceDB::addItem(ZQVRecordingVoiceModel{"", "y.mp3", "", "2"}));
+  EXPECT_TRUE(ZQVDownLoadVoiceDB::getArray().empty());
+  EXPECT_FALSE(ZQVDownLoadVoiceDB::getOneItem1(""));
   ZQVRecordingVoiceModel item{"http://h/x.amr", "x.amr", "", ""};
   EXPECT_TRUE(ZQVDownLoadVoiceDB::addItem(item));
   EXPECT_FALSE(ZQVDownLoadVoiceDB::create());  // made already

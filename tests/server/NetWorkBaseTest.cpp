@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -346,6 +347,43 @@ TEST_F(NetWorkBase, CancelledRequestCallsNothing) {
   BMNetWorkBase::cancelWithOperation(nullptr);
   env.runUntilIdle();
   EXPECT_TRUE(calls.order.empty());
+}
+
+TEST_F(NetWorkBase, CancellingByPathAndOwnerLeavesOtherRequestsAlone) {
+  for (const char* path : {"/03/5", "/04/1", "/05/8"}) service.reply(path, fake::Reply::json({{"result", 1}}).delayed(0.2));
+  auto other = std::make_shared<BMNetWorkBase>();
+  std::vector<std::string> answered;
+  auto note = [&](const std::string& what) {
+    return [&answered, what](const Json&) { answered.push_back(what); };
+  };
+  auto failed = [&](const std::string& what) {
+    return [&answered, what](const Json&, const sys::Error&) { answered.push_back(what + " failed"); };
+  };
+  request->operationAction(note("mine /03/5"), failed("mine /03/5"), nullptr, "/03/5", nullptr, false);
+  auto upload = request->uploadImageAction(note("mine /04/1"), failed("mine /04/1"), "/04/1", nullptr, "x", "a.png");
+  ASSERT_TRUE(upload) << "an upload hands back its operation";
+  other->operationAction(note("other /03/5"), failed("other /03/5"), nullptr, "/03/5", nullptr, false);
+  other->operationAction(note("other /05/8"), failed("other /05/8"), nullptr, "/05/8", nullptr, false);
+
+  std::vector<std::string> seen;
+  BMNetWorkBase::cancelOperationsMatchingBlock([&](const BMNetWorkBase::OperationInfo& info) {
+    seen.push_back(info.path);
+    return info.owner == request.get() || info.path == "/05/8";
+  });
+  BMNetWorkBase::cancelOperationsMatchingBlock(nullptr);
+  env.runUntilIdle();
+  EXPECT_EQ(answered, (std::vector<std::string>{"other /03/5"}));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"/03/5", "/03/5", "/04/1", "/05/8"})) << "every live operation is asked";
+  EXPECT_TRUE(upload->isCancelled());
+
+  // Finished operations are no longer offered.
+  seen.clear();
+  BMNetWorkBase::cancelOperationsMatchingBlock([&](const BMNetWorkBase::OperationInfo& info) {
+    seen.push_back(info.path);
+    return false;
+  });
+  EXPECT_LE(seen.size(), 1u) << "only what someone still holds (the upload's operation here)";
 }
 
 TEST_F(NetWorkBase, UploadSendsTheEnvelopeAndOneFilePart) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/service/FakeService.h"
+#include "tools/service/SpokenRoute.h"
 
 namespace {
 
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
   if (!service.start()) {
     std::fprintf(stderr, "vavo-service: %s\n", service.startError().c_str());
     return 1;
+  }
+  // Spoken answers are kept, served and graded as they come.
+  if (!options.demoFolder.empty()) {
+    fake::SpokenRoute::Options spoken;
+    spoken.demoFolder = options.demoFolder;
+    fake::SpokenRoute::install(service, spoken);
   }
   std::printf("vavo-service listening on %s%s%s\n", service.url().c_str(),
               options.demoFolder.empty() ? "" : ", demo data from ", options.demoFolder.string().c_str());
