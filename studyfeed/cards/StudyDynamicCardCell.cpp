@@ -35,3 +35,26 @@ void StudyDynamicCardCell::placeDashLine(double y) {
   feedcard::placeDashLine(dashLine_, *contentView(), y, cardWidth());
   dashLine_->setHidden(false);
 }
+
+void StudyDynamicCardCell::addLateReminder() {
+  const double textWidth = feedcard::screenWidth() - 60;
+  const ui::Font font = feedcard::font(15, 15, 14, 14);
+  remindLabel_ = feedcard::makeLabel(font, feedcard::grey(51));
+  ui::AttributedString statement;
+  statement.append(feedcard::run("本次作业", font, feedcard::grey(51)));
+  statement.append(feedcard::run(" 未能按时完成", font, feedcard::rgb(255, 121, 104)));
+  remindLabel_->setAttributedText(statement);
+  remindLabel_->setFrame({15, feedcard::bottomOf(*line_) + 20, textWidth, 15});
+  bgView_->addSubview(remindLabel_);
+  remindLabel1_ = feedcard::makeLabel(feedcard::font(14, 14, 13, 13), feedcard::grey(166));
+  remindLabel1_->setText("下次请督促孩子按时完成作业");
+  remindLabel1_->setFrame({15, feedcard::bottomOf(*remindLabel_) + 10, textWidth, 15});
+  bgView_->addSubview(remindLabel1_);
+}
+
+void StudyDynamicCardCell::placeLateReminder(const ZQVStudyDynamicModel& item) {
+  if (!remindLabel_) return;
+  feedcard::moveTo(*remindLabel_, 15, feedcard::bottomOf(*line_) + 20);
+  feedcard::moveTo(*remindLabel1_, 15, feedcard::bottomOf(*remindLabel_) + 10);
+  feedcard::setHeight(*bgView_, ZQVStudyDynamicTitleView::viewHeightModel(item) + 86);
+}

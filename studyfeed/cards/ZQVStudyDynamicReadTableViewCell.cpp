@@ -30,18 +30,7 @@ ZQVStudyDynamicReadTableViewCell::ZQVStudyDynamicReadTableViewCell(ui::TableView
   if (unfinished) {
     childReadView_->setHidden(true);
     dashLine2_->setHidden(true);
-    const double textWidth = feedcard::screenWidth() - 60;
-    remindLabel_ = feedcard::makeLabel(feedcard::font(15, 15, 14, 14), feedcard::grey(51));
-    ui::AttributedString statement;
-    statement.append(feedcard::run("本次作业", feedcard::font(15, 15, 14, 14), feedcard::grey(51)));
-    statement.append(feedcard::run(" 未能按时完成", feedcard::font(15, 15, 14, 14), feedcard::rgb(255, 121, 104)));
-    remindLabel_->setAttributedText(statement);
-    remindLabel_->setFrame({15, feedcard::bottomOf(*line_) + 20, textWidth, 15});
-    bgView_->addSubview(remindLabel_);
-    remindLabel1_ = feedcard::makeLabel(feedcard::font(14, 14, 13, 13), feedcard::grey(166));
-    remindLabel1_->setText("下次请督促孩子按时完成作业");
-    remindLabel1_->setFrame({15, feedcard::bottomOf(*remindLabel_) + 10, textWidth, 15});
-    bgView_->addSubview(remindLabel1_);
+    addLateReminder();
     return;
   }
   scoreView_ = std::make_shared<ZQVSpokenScoreView>(ui::Rect{0, feedcard::bottomOf(*childReadView_), width, 100});
@@ -75,9 +64,7 @@ void ZQVStudyDynamicReadTableViewCell::showCellDataModel(const std::shared_ptr<Z
 void ZQVStudyDynamicReadTableViewCell::showCellDataUnfinishedModel(const std::shared_ptr<ZQVStudyDynamicModel>& item) {
   if (!item || !remindLabel_) return;
   showCardFrame(*item);
-  feedcard::moveTo(*remindLabel_, 15, feedcard::bottomOf(*line_) + 20);
-  feedcard::moveTo(*remindLabel1_, 15, feedcard::bottomOf(*remindLabel_) + 10);
-  feedcard::setHeight(*bgView_, ZQVStudyDynamicTitleView::viewHeightModel(*item) + 86);
+  placeLateReminder(*item);
 }
 
 double ZQVStudyDynamicReadTableViewCell::cellHeightModel(const ZQVStudyDynamicModel& item) {

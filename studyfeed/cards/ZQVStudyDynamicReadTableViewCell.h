@@ -40,8 +40,6 @@ class ZQVStudyDynamicReadTableViewCell : public StudyDynamicCardCell {
   const std::shared_ptr<ZQVDashedLine>& dashLine2() const { return dashLine2_; }
   const std::shared_ptr<ZQVSpokenScoreView>& scoreView() const { return scoreView_; }
   const std::shared_ptr<ZQVFunctionRecommendView>& recommendView() const { return recommendView_; }
-  const std::shared_ptr<ui::Label>& remindLabel() const { return remindLabel_; }
-  const std::shared_ptr<ui::Label>& remindLabel1() const { return remindLabel1_; }
   const char* className() const override { return "ZQVStudyDynamicReadTableViewCell"; }
 
  private:
@@ -52,6 +50,4 @@ class ZQVStudyDynamicReadTableViewCell : public StudyDynamicCardCell {
   std::shared_ptr<ZQVDashedLine> dashLine2_;
   std::shared_ptr<ZQVSpokenScoreView> scoreView_;
   std::shared_ptr<ZQVFunctionRecommendView> recommendView_;
-  std::shared_ptr<ui::Label> remindLabel_;
-  std::shared_ptr<ui::Label> remindLabel1_;
 };
