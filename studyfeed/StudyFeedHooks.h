@@ -8,6 +8,7 @@
 #include "sys/JsonFwd.h"
 
 namespace ui {
+class NavigationController;
 class ViewController;
 }
 struct ZQVStudyDynamicModel;
@@ -33,10 +34,11 @@ struct StudyFeedHooks {
       sendModuleList;
 
   // Screens of other parts of the app the feed and the product pages open (pushed by the caller).
-  // The scan page of a product or a homework (page type 10, 11 or 90 to 94).
-  std::function<std::shared_ptr<ui::ViewController>(int pageType, const std::string& studentUserId,
-                                                    const std::string& homeworkType, const std::string& homeworkId,
-                                                    const std::string& questionId, const std::string& questionSubId)>
+  // Pushes the scan page of a product or a homework (page type 10, 11 or 90 to 94) on `navigation`;
+  // an empty text stands for a value not given.
+  std::function<void(int pageType, const std::string& studentUserId, const std::string& homeworkType,
+                     const std::string& homeworkId, const std::string& questionId, const std::string& questionSubId,
+                     const std::shared_ptr<ui::NavigationController>& navigation)>
       scanPage;
   // The user ids of the signed-in parent's children, in their order.
   std::function<std::vector<std::string>()> childUserIds;

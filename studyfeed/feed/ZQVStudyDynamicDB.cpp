@@ -13,6 +13,12 @@
 
 namespace study_dynamic_db_detail {
 
+// An item without a domain leaves the column without a value, so its details keep their own.
+SqlValue domainOf(const ZQVStudyDynamicModel& item) {
+  if (item.dataServerDomain.empty()) return nullptr;
+  return item.dataServerDomain;
+}
+
 constexpr char kColumns[] = "loginUserId,noticeId,unreadCount,sendTime,learningDynaType,content,jsonString,dataServerDomain";
 // Ids are texts; their order is that of their integer value.
 constexpr char kIdOrder[] = "CAST(noticeId AS INTEGER)";
@@ -140,7 +146,7 @@ bool ZQVStudyDynamicDB::addItem(const Item& item) {
                      " (loginUserId,sendTime,learningDynaType,unreadCount,noticeId,content,jsonString,dataServerDomain) "
                      "VALUES (?,?,?,?,?,?,?,?)",
                  {item->loginUserId, item->sendTime, item->learningDynaType, item->unreadCount, item->noticeId,
-                  item->content, item->jsonString, item->dataServerDomain});
+                  item->content, item->jsonString, domainOf(*item)});
 }
 
 bool ZQVStudyDynamicDB::updateItem(const Item& item) {
@@ -153,7 +159,7 @@ bool ZQVStudyDynamicDB::updateItem(const Item& item) {
                      " SET loginUserId = ?,sendTime = ?,learningDynaType = ?,unreadCount = ?,content = ?,"
                      "jsonString = ?,dataServerDomain = ? WHERE noticeId = ?",
                  {item->loginUserId, item->sendTime, item->learningDynaType, item->unreadCount, item->content,
-                  item->jsonString, item->dataServerDomain, item->noticeId});
+                  item->jsonString, domainOf(*item), item->noticeId});
 }
 
 void ZQVStudyDynamicDB::deleteItem(const std::string& noticeId) {

@@ -182,5 +182,5 @@ void ZQVStudyBannerViewController::openScanPage(int pageType, const std::string&
   const auto& scan = studyFeedHooks().scanPage;
   auto nav = navigationController();
   if (!scan || !nav) return;
-  if (auto page = scan(pageType, studentUserId_, homeworkType, "", "", "")) nav->pushViewController(page, true);
+  scan(pageType, studentUserId_, homeworkType, "", "", "", nav);
 }

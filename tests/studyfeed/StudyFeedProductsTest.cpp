@@ -61,9 +61,9 @@ class StudyFeedProducts : public StudyFeedFixture {
                                                   params);
     };
     hooks.scanPage = [this](int pageType, const std::string& student, const std::string& homeworkType,
-                            const std::string& homeworkId, const std::string&, const std::string&) {
+                            const std::string& homeworkId, const std::string&, const std::string&,
+                            const std::shared_ptr<ui::NavigationController>&) {
       scans.push_back({pageType, student, homeworkType, homeworkId});
-      return std::make_shared<ui::ViewController>();
     };
     setStudyFeedHooks(std::move(hooks));
   }
