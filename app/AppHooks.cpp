@@ -42,6 +42,13 @@
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessageTimes.h"
 #include "messaging/MessagingHooks.h"
+#include "studyfeed/StudyFeedHooks.h"
+#include "homework/ZQVChildUpHomeWorkModel.h"
+#include "studyfeed/feed/ZQVStudyDynamicModel.h"
+#include "studyfeed/feed/ZQVStudyDynamicViewController.h"
+#include "english/ZQVAutoLearingModuleListRequest.h"
+#include "accounts/screens/ZQVScanQrcodeViewController.h"
+#include "children/screens/ZQVAddChildViewController.h"
 #include "classes/ZQVClassDetailsViewController.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "notices/ZQVActivityNotificationListViewController.h"
@@ -344,6 +351,7 @@ void registerMessagingHooks() {
       case ZQVChatListModel::kClassNotice: return std::make_shared<ZQVNotificationListViewController>();
       case ZQVChatListModel::kApplyClass: return std::make_shared<ZQVApplyClassListViewController>();
       case ZQVChatListModel::kAllSchool: return std::make_shared<ZQVAllSchoolNotificationListViewController>();
+      case ZQVChatListModel::kStudyFeed: return std::make_shared<ZQVStudyDynamicViewController>();
       default: return nullptr;
     }
   };
@@ -455,4 +463,60 @@ void registerChildrenHooks() {
   SettingsHooks settings = settingsHooks();
   settings.myChildrenScreen = []() -> std::shared_ptr<ui::ViewController> { return std::make_shared<ZQVMyChildViewController>(); };
   setSettingsHooks(std::move(settings));
+}
+
+void registerStudyFeedHooks() {
+  StudyFeedHooks hooks;
+  hooks.sendModuleList = [](const sys::Json& params, std::function<void(const sys::Json&)> success,
+                            std::function<void(const sys::Error&)> failure) {
+    auto request = ZQVAutoLearingModuleListRequest::autoLearningModuleListNetWork();
+    request->requestAutoLearingModuleListAction(
+        [request, success](const sys::Json& reply) { success(reply); },
+        [request, failure](const sys::Error& error) { failure(error); }, params);
+  };
+  hooks.scanPage = [](int pageType, const std::string& studentUserId, const std::string& homeworkType,
+                      const std::string& homeworkId, const std::string& questionId, const std::string& questionSubId,
+                      const std::shared_ptr<ui::NavigationController>& navigation) {
+    auto given = [](const std::string& text) -> ZQVScanQrcodeViewController::Text {
+      if (text.empty()) return std::nullopt;
+      return text;
+    };
+    ZQVScanQrcodeViewController::scanQrcodeViewControllerPageType(pageType, given(studentUserId), given(homeworkType),
+                                                                  given(homeworkId), given(questionId),
+                                                                  given(questionSubId), navigation);
+  };
+  hooks.childUserIds = [] {
+    std::vector<std::string> ids;
+    if (auto user = ZQVUserInformation::loginUser())
+      for (const auto& child : user->genearChilds)
+        if (child) ids.push_back(child->userId.value_or(""));
+    return ids;
+  };
+  hooks.spokenHomeworkDetails = [](const ZQVStudyDynamicModel& item,
+                                   const std::string& childUserId) -> std::shared_ptr<ui::ViewController> {
+    auto user = ZQVUserInformation::loginUser();
+    if (!user) return nullptr;
+    for (const auto& child : user->genearChilds) {
+      if (!child || child->userId.value_or("") != childUserId) continue;
+      auto homework = std::make_shared<ZQVChildUpHomeWorkModel>();
+      homework->homeworkId = item.homeworkId;
+      homework->homeworkName = item.homeworkName;
+      homework->homeworkType = item.homeworkType;
+      homework->releaseTime = item.publishTime;
+      homework->realName = item.teacherName;
+      homework->studentUserId = item.studentUserId;
+      auto screen = std::make_shared<ZQVSpokenHomeworkDetailsViewController>();
+      screen->setHomeworkType(2);
+      screen->setHomeModel(homework);
+      screen->setStudentModel(child);
+      return screen;
+    }
+    return nullptr;
+  };
+  hooks.addChild = []() -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVAddChildViewController>();
+    screen->setPageType(0);
+    return screen;
+  };
+  setStudyFeedHooks(std::move(hooks));
 }

@@ -101,6 +101,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerHomeworkHooks();
   registerGroupsHooks();
   registerChildrenHooks();
+  registerStudyFeedHooks();
   registerMessagingHooks();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();

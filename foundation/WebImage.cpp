@@ -4,6 +4,7 @@
 
 #include "net/ImageLoader.h"
 #include "sys/Device.h"
+#include "sys/MainLoop.h"
 #include "ui/ImageView.h"
 
 namespace {
@@ -31,6 +32,31 @@ void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::stri
         if (!target || !bytes || error) return;
         std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
         if (auto image = ui::Image::withData(data, sys::Device::scale())) target->setImage(image);
+      },
+      {}, view.get());
+}
+
+void setImageWithServerURL(const std::shared_ptr<ui::ImageView>& view, const std::string& url, ui::ImagePtr placeholder,
+                           std::function<void(ui::ImagePtr)> completion) {
+  if (!view) return;
+  net::ImageLoader::shared().cancelTarget(view.get());
+  view->setImage(placeholder);
+  if (!isWebAddress(url)) {
+    if (completion) sys::MainLoop::shared().post([completion] { completion(nullptr); });
+    return;
+  }
+  std::weak_ptr<ui::ImageView> weak = view;
+  net::ImageLoader::shared().load(
+      url,
+      [weak, completion](std::shared_ptr<const std::string> bytes, const std::optional<sys::Error>& error, bool) {
+        ui::ImagePtr image;
+        if (bytes && !error) {
+          std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
+          image = ui::Image::withData(data, sys::Device::scale());
+        }
+        auto target = weak.lock();
+        if (target && image) target->setImage(image);
+        if (completion) completion(image);
       },
       {}, view.get());
 }

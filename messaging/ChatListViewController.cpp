@@ -26,9 +26,9 @@
 #include "notices/ZQVOperationNotificatio.h"
 #include "server/BMNetWorkBase.h"
 #include "server/ZQVUserDefaults.h"
-#include "studyfeed/ZQVOperationStudyDynamic.h"
-#include "studyfeed/ZQVStudyDynamicDB.h"
-#include "studyfeed/ZQVStudyDynamicModel.h"
+#include "studyfeed/feed/ZQVOperationStudyDynamic.h"
+#include "studyfeed/feed/ZQVStudyDynamicDB.h"
+#include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
@@ -151,11 +151,11 @@ std::vector<ChatListRow> ChatListViewController::loadDataSource() {
 
   // The study feed always, and the activities above it.
   std::shared_ptr<ZQVStudyDynamicModel> feed;
-  if (auto id = ZQVStudyDynamicDB::getNewItemNotieId(); id && !signedInId().empty()) feed = ZQVStudyDynamicDB::getItem(*id);
+  if (!signedInId().empty()) feed = ZQVStudyDynamicDB::newStudyDynamic();
   if (feed) {
     rows.insert(rows.begin(), ZQVChatListModel::modelWithSubTitle(
                                   feed->content, feed->sendTime,
-                                  std::to_string(ZQVStudyDynamicDB::unreadCount()), ZQVChatListModel::kStudyFeed));
+                                  std::to_string(ZQVStudyDynamicDB::getStudyDynamicUnreadCount()), ZQVChatListModel::kStudyFeed));
   } else {
     rows.insert(rows.begin(), ZQVChatListModel::modelWithSubTitle(kStudyFeedPlaceholder, ZQVCustomExtra::getFirstRunTime(),
                                                                   "0", ZQVChatListModel::kStudyFeed));
@@ -217,7 +217,7 @@ long ChatListViewController::unreadTotal(const std::vector<ChatListRow>& rows) c
   if (!ZQVUserDefaults::getAllSchoolNotificationChatListHide())
     total += ZQVOperationNotificatio::getAllSchoolNotificationCount();
   total += ZQVUserDefaults::getActivityNotificationCount();
-  const long long feed = ZQVOperationStudyDynamic::studyDynamicUnreadCount();
+  const long long feed = ZQVOperationStudyDynamic::getStudyDynamicUnreadCount();
   if (feed > 0) total += feed;
   return static_cast<long>(total);
 }

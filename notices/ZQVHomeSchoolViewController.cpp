@@ -9,7 +9,7 @@
 #include "notices/ZQVOperationGroupNotice.h"
 #include "notices/ZQVOperationNotificatio.h"
 #include "settings/ZQVSettingTableViewController.h"
-#include "studyfeed/ZQVNumbrookViewController.h"
+#include "studyfeed/products/ZQVNumbrookViewController.h"
 #include "sys/Device.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Application.h"

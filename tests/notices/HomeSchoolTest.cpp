@@ -13,7 +13,7 @@
 #include "notices/ZQVHomeSchoolUpDownView.h"
 #include "notices/ZQVHomeSchoolViewController.h"
 #include "notices/ZQVOperationGroupNotice.h"
-#include "studyfeed/ZQVNumbrookViewController.h"
+#include "studyfeed/products/ZQVNumbrookViewController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -270,7 +270,7 @@ TEST_F(HomeSchool, NewAvatarRebuildsTheMeItemAndTheHiddenScannerRoad) {
   env.advance(0.5);
   auto page = std::dynamic_pointer_cast<ZQVNumbrookViewController>(navigation->topViewController());
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->moduleType(), "3");
+  EXPECT_TRUE(page->moduleType().empty()) << "opened bare, the page asks without a module";
   EXPECT_TRUE(env.findByText(ZQVNumbrookViewController::kTitle));
 }
 

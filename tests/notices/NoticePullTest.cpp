@@ -4,8 +4,9 @@
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "server/ZQVUserDefaults.h"
-#include "studyfeed/ZQVStudyDynamicDB.h"
-#include "studyfeed/ZQVStudyDynamicModel.h"
+#include "studyfeed/feed/ZQVOperationStudyDynamic.h"
+#include "studyfeed/feed/ZQVStudyDynamicDB.h"
+#include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/Json.h"
 
 using sys::Json;
@@ -51,8 +52,9 @@ TEST_F(NoticePull, LastIdIsTheGreaterByNumber) {
 
   // Through the tables: feed ids "9" and "10" are numbers, not texts.
   for (const char* id : {"9", "10"}) {
-    auto item = ZQVStudyDynamicModel::studyDynamicWithDic(Json{{"noticeId", id}});
-    ZQVStudyDynamicDB::addOrUpdateItem(item);
+    auto item = ZQVStudyDynamicModel::studyDynamicWithDic(Json{{"noticeId", id}, {"learningDynaContent", "{}"}});
+    item->loginUserId = signedInUserId().value_or("");
+    ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item);
   }
   store("8", "1");
   EXPECT_EQ(ZQVMessagesRequest::msgListParams()["lastId"], "10");
@@ -62,7 +64,7 @@ TEST_F(NoticePull, MessagesAreStoredCountedAndAnnounced) {
   ZQVUserDefaults::setClassNotificationChatListHide(true);
   ZQVUserDefaults::setHomeWorkChatListHide(true);
   const Json data = {message("101", 1), message("102", "4"),
-                     Json{{"noticeId", "103"}, {"noticeType", "9"}, {"dataServerDomain", "http://feed"}}};
+                     Json{{"noticeId", "103"}, {"noticeType", "9"}, {"dataServerDomain", "http://feed"}, {"learningDynaContent", "{}"}}};
   ASSERT_TRUE(pull(data));
   EXPECT_EQ(postedCount("MSG_NOTIFICATIONLISTSHOWVIEW"), 4) << "three messages and the welcome notice";
   EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), 1);

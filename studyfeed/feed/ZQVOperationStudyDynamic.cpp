@@ -1,0 +1,85 @@
+#include "studyfeed/feed/ZQVOperationStudyDynamic.h"
+
+#include <map>
+#include <mutex>
+
+#include "server/ServerHooks.h"
+#include "studyfeed/feed/ZQVStudyDynamicDB.h"
+#include "studyfeed/feed/ZQVStudyDynamicDatabaseOperation.h"
+#include "studyfeed/feed/ZQVStudyDynamicModel.h"
+
+namespace operation_study_dynamic_detail {
+
+// Unread sums counted so far, per parent; the pull writes from its queue, screens read on main.
+struct UnreadCache {
+  std::mutex mutex;
+  std::map<std::string, long long> counts;
+};
+
+UnreadCache& unreadCache() {
+  static UnreadCache cache;
+  return cache;
+}
+
+void setCached(const std::string& userId, long long count) {
+  auto& cache = unreadCache();
+  std::lock_guard guard(cache.mutex);
+  cache.counts[userId] = count;
+}
+
+// The cache's key: the parent, in the database file in use (a new sandbox starts afresh).
+std::optional<std::string> signedInId() {
+  auto userId = signedInUserId();
+  if (!userId || userId->empty()) return std::nullopt;
+  return ZQVStudyDynamicDatabaseOperation::dbPath().string() + "\n" + *userId;
+}
+
+}  // namespace operation_study_dynamic_detail
+
+using namespace operation_study_dynamic_detail;
+
+void ZQVOperationStudyDynamic::addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item) {
+  auto userId = signedInId();
+  if (!userId || !item) return;
+  auto stored = ZQVStudyDynamicDB::getItem(item->noticeId);
+  if (stored && stored->noticeId == item->noticeId) {
+    ZQVStudyDynamicDB::updateItem(item);
+  } else {
+    ZQVStudyDynamicDB::addItem(item);
+  }
+  setCached(*userId, ZQVStudyDynamicDB::getStudyDynamicUnreadCount());
+}
+
+std::vector<std::shared_ptr<ZQVStudyDynamicModel>> ZQVOperationStudyDynamic::getStudyDynamicArrayStartItem(
+    long long offset) {
+  if (!signedInId()) return {};
+  return ZQVStudyDynamicDB::getArrayStartItem(offset);
+}
+
+std::vector<std::shared_ptr<ZQVStudyDynamicModel>> ZQVOperationStudyDynamic::getArrayStartItem(long long offset,
+                                                                                               long long count) {
+  if (!signedInId()) return {};
+  return ZQVStudyDynamicDB::getArrayStartItem(offset, count);
+}
+
+long long ZQVOperationStudyDynamic::getStudyDynamicUnreadCount() {
+  auto userId = signedInId();
+  if (!userId) return 0;
+  {
+    auto& cache = unreadCache();
+    std::lock_guard guard(cache.mutex);
+    if (auto it = cache.counts.find(*userId); it != cache.counts.end()) return it->second;
+  }
+  const long long count = ZQVStudyDynamicDB::getStudyDynamicUnreadCount();
+  setCached(*userId, count);
+  return count;
+}
+
+void ZQVOperationStudyDynamic::updateStudyDynamicCount() {
+  if (auto userId = signedInId()) setCached(*userId, 0);
+  ZQVStudyDynamicDB::updateStudyDynamicCount();
+}
+
+void ZQVOperationStudyDynamic::updateDataServerDomain(const std::string& domain) {
+  ZQVStudyDynamicDB::updateDataServerDomain(domain);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ZQVStudyDynamicModel;
+
+// The study feed's store as the rest of the app reaches it; each call needs a signed-in parent.
+// The unread count is cached per parent, so one parent never sees another's count.
+class ZQVOperationStudyDynamic {
+ public:
+  // Adds the item, or replaces the stored one with its `noticeId`; then recounts the unread sum.
+  static void addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item);
+  static std::vector<std::shared_ptr<ZQVStudyDynamicModel>> getStudyDynamicArrayStartItem(long long offset);
+  static std::vector<std::shared_ptr<ZQVStudyDynamicModel>> getArrayStartItem(long long offset, long long count);
+  // The signed-in parent's unread sum, counted once and then kept; 0 without a parent.
+  static long long getStudyDynamicUnreadCount();
+  // Marks every item read.
+  static void updateStudyDynamicCount();
+  static void updateDataServerDomain(const std::string& domain);
+};
