@@ -226,6 +226,10 @@ void registerNoticesHooks() {
   hooks.makeAddressBook = []() -> std::shared_ptr<ui::ViewController> {
     return std::make_shared<ZQVCommunicationViewController>();
   };
+  hooks.sendGroupNotice = [](const std::string& chatter, const std::string& title, const std::string& content,
+                             const std::string& sendName, const std::string& groupName, const std::string& noticeid) {
+    return !ChatSendHelper::sendCmdGroupNoticeChatter(chatter, title, content, sendName, groupName, noticeid, {});
+  };
   setNoticesHooks(std::move(hooks));
   // The activity page and the help article take a share's result.
   ZQVSocial::setFinishReceiver([](ui::ViewController& screen, const std::string& code) {

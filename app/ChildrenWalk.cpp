@@ -1,16 +1,24 @@
 #include "app/ChildrenWalk.h"
 
+#include <fstream>
+#include <vector>
+
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
 #include "children/ZQVRelationInfoDB.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVChildInformationViewController.h"
+#include "children/screens/ZQVCreationChildViewController.h"
+#include "children/screens/ZQVSelectAddChildViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
 #include "children/screens/ZQVVerificationPhoneViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/screens/ZQVClassCreationChildViewController.h"
+#include "kits/ImagePicker.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -26,6 +34,130 @@ std::shared_ptr<ZQVAddChildSucessPageVIew> shownPage() {
     if (auto page = std::dynamic_pointer_cast<ZQVAddChildSucessPageVIew>(view)) return page;
   }
   return nullptr;
+}
+
+// A picture the walk "chooses" in the album.
+std::filesystem::path walkPicture() {
+  const auto path = std::filesystem::temp_directory_path() / "vavo-walk-child-photo.png";
+  const auto bytes = ui::Image::withColor(ui::Color::rgb256(120, 180, 90), {96, 96})->pngData();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+// Confirms the sheet of class `Sheet` that is up in `screen`.
+template <class Sheet>
+bool confirmSheet(ui::ViewController& screen) {
+  auto sheet = ZQVPickerSheet::shownIn<Sheet>(*screen.view());
+  if (!sheet) return false;
+  sheet->onConfirmClick();
+  return true;
+}
+
+// Taps the button titled `title` of the last alert.
+bool answerAlert(const std::string& title) {
+  auto alerts = ui::AlertView::visibleAlerts();
+  if (alerts.empty()) return false;
+  std::vector<std::shared_ptr<ui::View>> views{alerts.back()};
+  while (!views.empty()) {
+    auto view = views.back();
+    views.pop_back();
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(view); button && button->currentTitle() == title) {
+      button->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+      return true;
+    }
+    for (const auto& sub : view->subviews()) views.push_back(sub);
+  }
+  return false;
+}
+
+using Shoot = std::function<bool(const std::filesystem::path&)>;
+using RunFor = std::function<void(double)>;
+
+// "添加孩子" → "孩子资料": every sheet in turn, the child made, then edited and deleted.
+bool createAndEditWalk(ui::NavigationController& navigation, const std::shared_ptr<ZQVMyChildViewController>& list,
+                       const std::filesystem::path& screenshots, const Shoot& shoot, const RunFor& runFor) {
+  auto choice = std::make_shared<ZQVSelectAddChildViewController>();
+  navigation.pushViewController(choice, false);
+  runFor(1.0);
+  if (!shoot(screenshots / "add-child.png")) return false;
+  choice->noAccountClick();
+  runFor(1.0);
+  auto form = std::dynamic_pointer_cast<ZQVCreationChildViewController>(top(navigation));
+  if (!form) return false;
+  if (!shoot(screenshots / "child-form.png")) return false;
+  form->settingUserName("李小华");
+  form->provinceClick();
+  runFor(2.0);
+  if (!shoot(screenshots / "child-form-province.png")) return false;
+  if (!confirmSheet<ZQVProvincePickerView>(*form)) return false;
+  runFor(0.5);
+  form->cityClick();
+  runFor(0.5);
+  if (!confirmSheet<ZQVCityPickerView>(*form)) return false;
+  runFor(0.5);
+  form->schoolClick();
+  runFor(2.0);
+  if (!confirmSheet<ZQVSchoolPickerView>(*form)) return false;
+  runFor(0.5);
+  form->gradeClick();
+  runFor(2.0);
+  if (!confirmSheet<ZQVGradePickerView>(*form)) return false;
+  runFor(0.5);
+  form->classClick();
+  runFor(2.0);
+  if (!confirmSheet<ZQVClassPickerView>(*form)) return false;
+  runFor(0.5);
+  form->relativeClick();
+  runFor(0.5);
+  if (!confirmSheet<ZQVRelationPickerView>(*form)) return false;
+  runFor(0.5);
+  form->sexClick();
+  runFor(0.5);
+  if (!shoot(screenshots / "child-form-sex.png")) return false;
+  if (!confirmSheet<ZQVSexPickerView>(*form)) return false;
+  if (auto local = std::dynamic_pointer_cast<kits::LocalImagePicker>(kits::ImagePicker::shared())) {
+    local->setChoices({walkPicture()});
+    form->actionSheetClickedButtonAtIndex(0);
+  }
+  runFor(1.0);
+  if (!shoot(screenshots / "child-form-filled.png")) return false;
+  form->submitClick();
+  runFor(2.0);
+  if (top(navigation) != list || list->dataSource().empty()) return false;
+  if (!shoot(screenshots / "children-with-new-child.png")) return false;
+
+  // The same form edits the new child: a field saved at once, then the child deleted.
+  auto edit = std::make_shared<ZQVCreationChildViewController>();
+  edit->setPageType(1);
+  edit->setUserModel(list->dataSource().back());
+  navigation.pushViewController(edit, false);
+  runFor(1.0);
+  edit->sexPickerPickerViewNotice("男");
+  runFor(1.0);
+  if (!shoot(screenshots / "child-edit.png")) return false;
+  edit->submitClick();
+  runFor(0.5);
+  if (!shoot(screenshots / "child-delete.png")) return false;
+  if (!answerAlert("确定")) return false;
+  runFor(2.0);
+  return top(navigation) == list;
+}
+
+// A child's information → "解除绑定" → confirmed: the list without the child.
+bool unbindWalk(ui::NavigationController& navigation, const std::shared_ptr<ZQVMyChildViewController>& list,
+                const std::filesystem::path& screenshots, const Shoot& shoot, const RunFor& runFor) {
+  if (list->dataSource().empty()) return true;
+  auto information = std::make_shared<ZQVChildInformationViewController>();
+  information->setUserModel(list->dataSource().back());
+  navigation.pushViewController(information, false);
+  runFor(1.0);
+  information->submitClick();
+  runFor(0.5);
+  if (!shoot(screenshots / "child-unbind.png")) return false;
+  if (!answerAlert("确定")) return false;
+  runFor(2.0);
+  if (top(navigation) != list) return false;
+  return shoot(screenshots / "children-after-unbind.png");
 }
 
 }  // namespace children_walk_detail
@@ -45,14 +177,32 @@ bool childrenWalk(const std::filesystem::path& screenshots, const std::function<
   runFor(1.0);
   if (!shoot(screenshots / "children.png")) return false;
 
-  // One child's information, then back to the list.
+  // One child's information: photo from the album, sex, birthday, relation, the password shown,
+  // the join screen, then back to the list.
   if (!list->dataSource().empty()) {
     auto information = std::make_shared<ZQVChildInformationViewController>();
     information->setUserModel(list->dataSource().front());
     navigation->pushViewController(information, false);
     runFor(1.0);
     if (!shoot(screenshots / "child-information.png")) return false;
-    navigation->popViewControllerAnimated(false);
+    if (auto local = std::dynamic_pointer_cast<kits::LocalImagePicker>(kits::ImagePicker::shared())) {
+      local->setChoices({walkPicture()});
+      information->actionSheetClickedButtonAtIndex(0, 0);
+      runFor(2.0);
+    }
+    information->sexListModel("2");
+    runFor(1.0);
+    information->datePickerPickerViewNotice("2015-12-28");
+    runFor(1.0);
+    information->relationPickerPickerViewNotice(ZQVRelationInfoDB::getItem("2"));
+    runFor(1.0);
+    information->hidePasswordClick();
+    runFor(0.5);
+    if (!shoot(screenshots / "child-information-changed.png")) return false;
+    information->addClassClick();
+    runFor(1.0);
+    if (!std::dynamic_pointer_cast<ZQVAddClassViewController>(top(*navigation))) return false;
+    navigation->popToViewController(list, false);
     runFor(0.5);
   }
 
@@ -101,6 +251,8 @@ bool childrenWalk(const std::filesystem::path& screenshots, const std::function<
   if (!page || !shoot(screenshots / "child-created.png")) return false;
   page->onClickClose();
   runFor(1.0);
+  if (!createAndEditWalk(*navigation, list, screenshots, shoot, runFor)) return false;
+  if (!unbindWalk(*navigation, list, screenshots, shoot, runFor)) return false;
   navigation->popToViewController(root, false);
   return true;
 }

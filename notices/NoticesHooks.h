@@ -35,6 +35,11 @@ struct NoticesHooks {
   // Makes the list of the user's groups ("群聊天"), and asks a made one to reload.
   std::function<std::shared_ptr<ui::ViewController>()> makeGroupList;
   std::function<void(const std::shared_ptr<ui::ViewController>& groupList)> reloadGroupList;
+  // Sends a group bulletin as the command "group_notice" (action "205") to the group `chatter`;
+  // true when the messaging kit took it.
+  std::function<bool(const std::string& chatter, const std::string& title, const std::string& content,
+                     const std::string& sendName, const std::string& groupName, const std::string& noticeid)>
+      sendGroupNotice;
   // Makes the root screen of the class address book ("班通讯录").
   std::function<std::shared_ptr<ui::ViewController>()> makeAddressBook;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/BaseViewController.h"
+#include "notices/NoticeComposeForm.h"
 #include "notices/ZQVNoticeSendObjectTableViewController.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -27,8 +28,8 @@ class ZQVSendNotificationViewController : public BaseViewController,
                                           public ChooseClassDelegate {
  public:
   using Classes = std::vector<std::shared_ptr<ZQVClassInfoModel>>;
-  static constexpr std::size_t kTitleLimit = 20;
-  static constexpr std::size_t kTextLimit = 140;
+  static constexpr std::size_t kTitleLimit = NoticeComposeForm::kTitleLimit;
+  static constexpr std::size_t kTextLimit = NoticeComposeForm::kTextLimit;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -51,33 +52,24 @@ class ZQVSendNotificationViewController : public BaseViewController,
   const Classes& selectedArray() const { return selectedArray_; }
   const std::shared_ptr<ZQVNotificationSendModel>& sendModel() const { return sendModel_; }
   bool isSend() const { return isSend_; }
-  const std::shared_ptr<ui::ScrollView>& sv() const { return sv_; }
-  const std::shared_ptr<ui::View>& topView() const { return topView_; }
-  const std::shared_ptr<ui::Button>& bookmarkBtn() const { return bookmarkBtn_; }
-  const std::shared_ptr<ui::Label>& noftClassLabel() const { return noftClassLabel_; }
-  const std::shared_ptr<ui::View>& titleBgView() const { return titleBgView_; }
-  const std::shared_ptr<ui::TextField>& noftTitleField() const { return noftTitleField_; }
-  const std::shared_ptr<ui::View>& textBgView() const { return textBgView_; }
-  const std::shared_ptr<ui::TextView>& tv() const { return tv_; }
-  const std::shared_ptr<ui::Label>& noftTextPLabel() const { return noftTextPLabel_; }
-  const std::shared_ptr<ui::Label>& countLabel() const { return countLabel_; }
+  const std::shared_ptr<ui::ScrollView>& sv() const { return form_.sv; }
+  const std::shared_ptr<ui::View>& topView() const { return form_.topView; }
+  const std::shared_ptr<ui::Button>& bookmarkBtn() const { return form_.bookmarkBtn; }
+  const std::shared_ptr<ui::Label>& noftClassLabel() const { return form_.noftClassLabel; }
+  const std::shared_ptr<ui::View>& titleBgView() const { return form_.titleBgView; }
+  const std::shared_ptr<ui::TextField>& noftTitleField() const { return form_.noftTitleField; }
+  const std::shared_ptr<ui::View>& textBgView() const { return form_.textBgView; }
+  const std::shared_ptr<ui::TextView>& tv() const { return form_.tv; }
+  const std::shared_ptr<ui::Label>& noftTextPLabel() const { return form_.noftTextPLabel; }
+  const std::shared_ptr<ui::Label>& countLabel() const { return form_.countLabel; }
 
  private:
-  void relayout();
-  void showCount();
   void publish();
   void published(bool accepted, const sys::Error* error);
 
   Classes selectedArray_;
   std::shared_ptr<ZQVNotificationSendModel> sendModel_;
   std::shared_ptr<AddNoticeRequest> addNoticeRequest_;
-  long totalNumber_ = static_cast<long>(kTextLimit);
   bool isSend_ = false;
-  std::shared_ptr<ui::ScrollView> sv_;
-  std::shared_ptr<ui::View> topView_, titleBgView_, textBgView_;
-  std::shared_ptr<ui::Button> bookmarkBtn_;
-  std::shared_ptr<ui::Label> noftTitleClassLabel_, noftClassLabel_, noftTitleTitleLabel_, noftTextPLabel_, countLabel_;
-  std::shared_ptr<ui::TextField> noftTitleField_;
-  std::shared_ptr<ui::TextView> tv_;
-  std::vector<std::shared_ptr<ui::View>> lines_;  // line0 to line5
+  NoticeComposeForm form_;
 };

@@ -62,6 +62,46 @@ std::shared_ptr<ui::Button> makeFormButton(const std::string& title, double y, c
   return button;
 }
 
+std::shared_ptr<ui::View> addFormRow(ui::View& parent, double y, double height, const std::string& title) {
+  const double width = sys::Device::screenWidth();
+  auto row = std::make_shared<ui::View>(ui::Rect(0, y, width, height));
+  row->setBackgroundColor(ui::Color::white());
+  auto titleLabel = std::make_shared<ui::Label>(ui::Rect(15, 0, 140, height));
+  titleLabel->setFont(ui::Font::systemFont(bySize(17, 17, 16, 16)));
+  titleLabel->setText(title);
+  row->addSubview(titleLabel);
+  auto line = std::make_shared<ui::View>(ui::Rect(0, height - 0.5, width, 0.5));
+  line->setBackgroundColor(kLineGrey);
+  row->addSubview(line);
+  parent.addSubview(row);
+  return row;
+}
+
+std::shared_ptr<ui::Label> addRowValue(ui::View& row, bool arrow) {
+  const double width = row.frame().size.width;
+  const double right = arrow ? 35 : 15;
+  auto label = std::make_shared<ui::Label>(ui::Rect(150, 0, width - 150 - right, row.frame().size.height));
+  label->setFont(ui::Font::systemFont(bySize(17, 17, 16, 16)));
+  label->setTextAlignment(ui::TextAlignment::Right);
+  label->setTextColor(kCaptionGrey);
+  row.addSubview(label);
+  return label;
+}
+
+std::shared_ptr<ui::ImageView> addRowArrow(ui::View& row) {
+  const double width = row.frame().size.width;
+  auto arrow = std::make_shared<ui::ImageView>(ui::Rect(width - 27, (row.frame().size.height - 14) / 2, 8, 14));
+  arrow->setImage(ui::Image::named("cell_accessView"));
+  row.addSubview(arrow);
+  return arrow;
+}
+
+void addRowTap(ui::View& row, std::function<void()> action) {
+  auto button = std::make_shared<ui::Button>(ui::Rect(0, 0, row.frame().size.width, row.frame().size.height));
+  button->addAction([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEvent::TouchUpInside);
+  row.addSubview(button);
+}
+
 void leaveOnSignOut(const std::shared_ptr<BaseViewController>& screen, std::function<void()> reset) {
   std::weak_ptr<BaseViewController> weak = screen;
   sys::NotificationCenter::defaultCenter().addObserver(
@@ -95,6 +135,12 @@ std::string replyText(const sys::Json& object, const char* key) {
   if (value->is_string()) return value->get<std::string>();
   if (value->is_number()) return sys::describe(*value);
   return {};
+}
+
+std::string uploadBytes(const ui::Image& picture) {
+  auto encoded = picture.pngData();
+  if (encoded.empty()) encoded = picture.jpegData(0.5);
+  return std::string(encoded.begin(), encoded.end());
 }
 
 std::string loginUserId() {

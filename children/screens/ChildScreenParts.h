@@ -10,6 +10,7 @@
 namespace ui {
 class Font;
 class Button;
+class Image;
 class ImageView;
 class Label;
 class View;
@@ -43,6 +44,23 @@ std::shared_ptr<ui::Label> addFittedLabel(ui::View& parent, const std::string& t
                                           const ui::Color& color, double x, double y, ui::Size box);
 // The dashed rule "imaginary_line_1" across the screen's width less the margins at y.
 std::shared_ptr<ui::ImageView> addDashedRule(ui::View& parent, double y);
+// The white screen-wide rows of the children forms: the title on the left, a hairline below.
+std::shared_ptr<ui::View> addFormRow(ui::View& parent, double y, double height, const std::string& title);
+// The grey value on the right of a row; with an arrow it stops before the arrow.
+std::shared_ptr<ui::Label> addRowValue(ui::View& row, bool arrow);
+// The arrow "cell_accessView" on the right of a row.
+std::shared_ptr<ui::ImageView> addRowArrow(ui::View& row);
+// A tap anywhere on the row runs `action`.
+void addRowTap(ui::View& row, std::function<void()> action);
+// A tap on the row runs the screen's `action` while the screen lives.
+template <class Screen>
+void addRowTap(ui::View& row, const std::shared_ptr<Screen>& screen, void (Screen::*action)()) {
+  std::weak_ptr<Screen> weak = screen;
+  addRowTap(row, [weak, action] {
+    if (auto alive = weak.lock()) ((*alive).*action)();
+  });
+}
+
 // A full-width green button of the forms: title in white, pressed background darker.
 std::shared_ptr<ui::Button> makeFormButton(const std::string& title, double y, const ui::Color& background);
 
@@ -58,6 +76,9 @@ void showRelationSheet(const std::shared_ptr<ui::View>& view, std::shared_ptr<ZQ
 void removeRelationSheet(ui::View& view);
 // Whether a number-or-text reply value reads as a non-empty text; its text.
 std::string replyText(const sys::Json& object, const char* key);
+
+// A child's picture as the service takes it: PNG, else JPEG at quality 0.5; empty when neither works.
+std::string uploadBytes(const ui::Image& picture);
 
 // The signed-in user's id, or empty.
 std::string loginUserId();

@@ -6,6 +6,7 @@
 #include "accounts/requests/ModifyUserPhotoRequest.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "children/ZQVChildRequests.h"
+#include "children/screens/ChildPhotoPick.h"
 #include "children/screens/ChildScreenParts.h"
 #include "children/screens/ChildrenHooks.h"
 #include "classes/ZQVClassInfoModel.h"
@@ -13,9 +14,7 @@
 #include "foundation/ZQVCameraUtil.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "kits/Analytics.h"
-#include "kits/ImagePicker.h"
 #include "sys/Device.h"
-#include "sys/DispatchQueue.h"
 #include "sys/Error.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
@@ -36,52 +35,8 @@ constexpr int kSexSheetTag = 1;
 constexpr int kUnbindAlertTag = 2;
 constexpr double kRowHeight = 49;
 constexpr double kPhotoRowHeight = 60;
-constexpr const char* kPhotoNotification = "CHILDINFORMATIONVIEW_PHOTOCAMERA";
 
 std::string textOf(const ZQVUserInfoModel::Text& text) { return text.value_or(""); }
-
-// A screen-wide row: white background, the title on the left, a hairline below.
-std::shared_ptr<ui::View> addRow(ui::View& parent, double y, double height, const std::string& title) {
-  const double width = sys::Device::screenWidth();
-  auto row = std::make_shared<ui::View>(ui::Rect(0, y, width, height));
-  row->setBackgroundColor(ui::Color::white());
-  auto titleLabel = std::make_shared<ui::Label>(ui::Rect(15, 0, 140, height));
-  titleLabel->setFont(ui::Font::systemFont(bySize(17, 17, 16, 16)));
-  titleLabel->setText(title);
-  row->addSubview(titleLabel);
-  auto line = std::make_shared<ui::View>(ui::Rect(0, height - 0.5, width, 0.5));
-  line->setBackgroundColor(kLineGrey);
-  row->addSubview(line);
-  parent.addSubview(row);
-  return row;
-}
-
-// The value on the right of a row; with an arrow it stops before the arrow.
-std::shared_ptr<ui::Label> addValue(ui::View& row, bool arrow) {
-  const double width = row.frame().size.width;
-  const double right = arrow ? 35 : 15;
-  auto label = std::make_shared<ui::Label>(ui::Rect(150, 0, width - 150 - right, row.frame().size.height));
-  label->setFont(ui::Font::systemFont(bySize(17, 17, 16, 16)));
-  label->setTextAlignment(ui::TextAlignment::Right);
-  label->setTextColor(kCaptionGrey);
-  row.addSubview(label);
-  return label;
-}
-
-std::shared_ptr<ui::ImageView> addArrow(ui::View& row) {
-  const double width = row.frame().size.width;
-  auto arrow = std::make_shared<ui::ImageView>(ui::Rect(width - 27, (row.frame().size.height - 14) / 2, 8, 14));
-  arrow->setImage(ui::Image::named("cell_accessView"));
-  row.addSubview(arrow);
-  return arrow;
-}
-
-template <class Screen>
-void addTap(ui::View& row, const std::shared_ptr<Screen>& screen, void (Screen::*action)()) {
-  auto button = std::make_shared<ui::Button>(ui::Rect(0, 0, row.frame().size.width, row.frame().size.height));
-  button->addTarget(screen, action, ui::ControlEvent::TouchUpInside);
-  row.addSubview(button);
-}
 
 }  // namespace child_information_detail
 
@@ -89,7 +44,18 @@ using namespace child_information_detail;
 
 void ZQVChildInformationViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  ioQueue_ = sys::DispatchQueue::serial("image_scale_queue");
+  std::weak_ptr<ZQVChildInformationViewController> owner = self<ZQVChildInformationViewController>();
+  photoPick_ = ChildPhotoPick::make(
+      [owner](std::shared_ptr<const ui::Image>, std::string data) {
+        auto screen = owner.lock();
+        if (!screen || screen->busy_) return;
+        screen->busy_ = true;
+        screen->upload(data);
+      },
+      [owner] {
+        auto screen = owner.lock();
+        return screen && !screen->busy_;
+      });
   showSubViewStyle();
   std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
   leaveOnSignOut(self<ZQVChildInformationViewController>(), [weak] {
@@ -114,13 +80,13 @@ void ZQVChildInformationViewController::showSubViewStyle() {
   ui::View& bg = *bgview_;
 
   double y = 10;
-  auto account = addRow(bg, y, kRowHeight, "");
+  auto account = addFormRow(bg, y, kRowHeight, "");
   zorviTitleLabel_ = std::static_pointer_cast<ui::Label>(account->subviews().front());
-  zorviLabel_ = addValue(*account, false);
+  zorviLabel_ = addRowValue(*account, false);
   y += kRowHeight;
 
-  auto password = addRow(bg, y, kRowHeight, "密码");
-  passWordLabel_ = addValue(*password, false);
+  auto password = addFormRow(bg, y, kRowHeight, "密码");
+  passWordLabel_ = addRowValue(*password, false);
   passWordLabel_->setFrame({150, 0, width - 150 - 75, kRowHeight});
   passWordHideLabel_ = std::make_shared<ui::Label>(ui::Rect(width - 60, 0, 45, kRowHeight));
   passWordHideLabel_->setText("隐藏");
@@ -139,58 +105,58 @@ void ZQVChildInformationViewController::showSubViewStyle() {
   passWordHideLabel_->setHidden(true);
   y += kRowHeight + 10;
 
-  auto photo = addRow(bg, y, kPhotoRowHeight, "头像");
+  auto photo = addFormRow(bg, y, kPhotoRowHeight, "头像");
   userImageView_ = std::make_shared<ui::ImageView>(ui::Rect(width - 35 - 46, 7, 46, 46));
   userImageView_->setImage(ui::Image::named("chat_head_image"));
   userImageView_->setCornerRadius(23);
   userImageView_->setClipsToBounds(true);
   photo->addSubview(userImageView_);
-  addArrow(*photo);
-  addTap(*photo, self, &ZQVChildInformationViewController::userImageClick);
+  addRowArrow(*photo);
+  addRowTap(*photo, self, &ZQVChildInformationViewController::userImageClick);
   y += kPhotoRowHeight;
 
-  nameBgView_ = addRow(bg, y, kRowHeight, "姓名");
-  nameLabel_ = addValue(*nameBgView_, true);
-  aNameLabel_ = addArrow(*nameBgView_);
-  addTap(*nameBgView_, self, &ZQVChildInformationViewController::nameClick);
+  nameBgView_ = addFormRow(bg, y, kRowHeight, "姓名");
+  nameLabel_ = addRowValue(*nameBgView_, true);
+  aNameLabel_ = addRowArrow(*nameBgView_);
+  addRowTap(*nameBgView_, self, &ZQVChildInformationViewController::nameClick);
   y += kRowHeight;
 
-  auto sex = addRow(bg, y, kRowHeight, "性别");
-  sexLabel_ = addValue(*sex, true);
-  addArrow(*sex);
-  addTap(*sex, self, &ZQVChildInformationViewController::sexClick);
+  auto sex = addFormRow(bg, y, kRowHeight, "性别");
+  sexLabel_ = addRowValue(*sex, true);
+  addRowArrow(*sex);
+  addRowTap(*sex, self, &ZQVChildInformationViewController::sexClick);
   y += kRowHeight;
 
-  auto birthday = addRow(bg, y, kRowHeight, "生日");
-  birthdayLabel_ = addValue(*birthday, true);
-  addArrow(*birthday);
-  addTap(*birthday, self, &ZQVChildInformationViewController::changeBirthdayClick);
+  auto birthday = addFormRow(bg, y, kRowHeight, "生日");
+  birthdayLabel_ = addRowValue(*birthday, true);
+  addRowArrow(*birthday);
+  addRowTap(*birthday, self, &ZQVChildInformationViewController::changeBirthdayClick);
   y += kRowHeight + 10;
 
-  auto relation = addRow(bg, y, kRowHeight, "我是孩子的");
-  relativeLabel_ = addValue(*relation, true);
-  addArrow(*relation);
-  addTap(*relation, self, &ZQVChildInformationViewController::relativeClick);
+  auto relation = addFormRow(bg, y, kRowHeight, "我是孩子的");
+  relativeLabel_ = addRowValue(*relation, true);
+  addRowArrow(*relation);
+  addRowTap(*relation, self, &ZQVChildInformationViewController::relativeClick);
   y += kRowHeight + 10;
 
-  auto study = addRow(bg, y, kRowHeight, "学习信息");
-  addValue(*study, false)->setText("学校与班级");
+  auto study = addFormRow(bg, y, kRowHeight, "学习信息");
+  addRowValue(*study, false)->setText("学校与班级");
   y += kRowHeight;
-  auto school = addRow(bg, y, kRowHeight, "学校");
-  schoolLabel_ = addValue(*school, false);
+  auto school = addFormRow(bg, y, kRowHeight, "学校");
+  schoolLabel_ = addRowValue(*school, false);
   y += kRowHeight;
-  auto classRow = addRow(bg, y, kRowHeight, "班级");
-  classLabel_ = addValue(*classRow, false);
-  addTap(*classRow, self, &ZQVChildInformationViewController::classClick);
+  auto classRow = addFormRow(bg, y, kRowHeight, "班级");
+  classLabel_ = addRowValue(*classRow, false);
+  addRowTap(*classRow, self, &ZQVChildInformationViewController::classClick);
   y += kRowHeight + 10;
 
-  deleChildBgView_ = addRow(bg, y, kRowHeight, "解除绑定");
-  addTap(*deleChildBgView_, self, &ZQVChildInformationViewController::submitClick);
+  deleChildBgView_ = addFormRow(bg, y, kRowHeight, "解除绑定");
+  addRowTap(*deleChildBgView_, self, &ZQVChildInformationViewController::submitClick);
   y += kRowHeight + 10;
 
-  addClassBgView_ = addRow(bg, y, kRowHeight, "加入班级");
-  addArrow(*addClassBgView_);
-  addTap(*addClassBgView_, self, &ZQVChildInformationViewController::addClassClick);
+  addClassBgView_ = addFormRow(bg, y, kRowHeight, "加入班级");
+  addRowArrow(*addClassBgView_);
+  addRowTap(*addClassBgView_, self, &ZQVChildInformationViewController::addClassClick);
   bgview_->setFrame({0, 0, width, addClassBgView_->frame().maxY() + 30});
 }
 
@@ -262,85 +228,13 @@ void ZQVChildInformationViewController::actionSheetClickedButtonAtIndex(int tag,
     sexListModel(std::to_string(buttonIndex + 1));
     return;
   }
-  if (tag != kPhotoSheetTag) return;
-  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
-  photoObservation_ = sys::NotificationCenter::defaultCenter().addObserverForName(
-      kPhotoNotification, nullptr, [weak](const sys::Notification&) {
-        if (auto screen = weak.lock()) screen->clearPhotoAlbumr();
-      });
-  if (buttonIndex == 0) photoalbumr();
-  else photocamera();
+  if (tag == kPhotoSheetTag) photoPick_->choose(buttonIndex);
 }
 
-void ZQVChildInformationViewController::photoalbumr() {
-  if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::PhotoLibrary)) {
-    showAlert("设备不支持相册");
-    return;
-  }
-  pick(int(kits::PickerSource::PhotoLibrary));
-}
-
-void ZQVChildInformationViewController::photocamera() {
-  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
-  const bool allowed = ZQVCameraUtil::isCanOpenCamera([weak](bool granted) {
-    if (!granted) return;
-    sys::mainQueue().async([weak] {
-      if (auto screen = weak.lock()) screen->photocamera();
-    });
-  });
-  if (!allowed) return;
-  if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::Camera)) {
-    showAlert("设备不支持拍照功能");
-    return;
-  }
-  pick(int(kits::PickerSource::Camera));
-}
-
-void ZQVChildInformationViewController::pick(int source) {
-  if (picking_ || busy_) return;
-  picking_ = true;
-  const int number = ++pickNumber_;
-  const bool fromCamera = kits::PickerSource(source) == kits::PickerSource::Camera;
-  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
-  kits::ImagePicker::shared()->pick(kits::PickerSource(source), true,
-                                    [weak, number, fromCamera](const std::optional<kits::PickedImage>& image) {
-                                      auto screen = weak.lock();
-                                      // A pick ended by a sign-in is dropped.
-                                      if (!screen || number != screen->pickNumber_) return;
-                                      screen->picking_ = false;
-                                      screen->stopObservingPhoto();
-                                      if (image) screen->picked(*image, fromCamera);
-                                    });
-}
-
-void ZQVChildInformationViewController::stopObservingPhoto() { photoObservation_.reset(); }
-
-void ZQVChildInformationViewController::clearPhotoAlbumr() {
-  stopObservingPhoto();
-  if (!picking_) return;
-  picking_ = false;
-  ++pickNumber_;
-}
-
-void ZQVChildInformationViewController::picked(const kits::PickedImage& image, bool fromCamera) {
-  if (busy_) return;
-  busy_ = true;
-  std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
-  // Off the main loop: a new shot goes into the album (one chosen from the album is there already),
-  // and the picture is encoded for the upload.
-  ioQueue_->async([weak, bytes = image.bytes, fromCamera] {
-    if (fromCamera) kits::ImagePicker::shared()->saveImageToPhotosAlbum(bytes, [](const std::optional<sys::Error>&) {});
-    std::string data;
-    if (auto picture = ui::Image::withData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) {
-      auto encoded = picture->pngData();
-      if (encoded.empty()) encoded = picture->jpegData(0.5);
-      data.assign(encoded.begin(), encoded.end());
-    }
-    sys::mainQueue().async([weak, data = std::move(data)] {
-      if (auto screen = weak.lock()) screen->upload(data);
-    });
-  });
-}
+void ZQVChildInformationViewController::photoalbumr() { photoPick_->album(); }
+void ZQVChildInformationViewController::photocamera() { photoPick_->camera(); }
+void ZQVChildInformationViewController::clearPhotoAlbumr() { photoPick_->clear(); }
+bool ZQVChildInformationViewController::isPicking() const { return photoPick_ && photoPick_->isPicking(); }
 
 void ZQVChildInformationViewController::upload(const std::string& data) {
   if (data.empty() || !userModel_) {

@@ -9,7 +9,6 @@
 #include "sys/JsonFwd.h"
 
 namespace sys {
-class DispatchQueue;
 struct Error;
 }  // namespace sys
 namespace ui {
@@ -18,9 +17,7 @@ class ImageView;
 class Label;
 class ScrollView;
 }  // namespace ui
-namespace kits {
-struct PickedImage;
-}
+class ChildPhotoPick;
 class ModifyUserPhotoRequest;
 class ZQVUserInfoModel;
 
@@ -86,16 +83,13 @@ class ZQVChildInformationViewController : public BaseViewController,
   const std::shared_ptr<ui::View>& deleChildBgView() const { return deleChildBgView_; }
   const std::shared_ptr<ui::View>& addClassBgView() const { return addClassBgView_; }
   const std::shared_ptr<ZQVDatePickerView>& datePickerView() const { return datePickerView_; }
-  bool isPicking() const { return picking_; }
+  bool isPicking() const;
   bool isBusy() const { return busy_; }
 
  private:
   void showSubViewStyle();
-  void pick(int source);
-  void picked(const kits::PickedImage& image, bool fromCamera);
   void upload(const std::string& data);
   void uploaded(const sys::Json& reply);
-  void stopObservingPhoto();
   // The error closure of every change: overlay closed, the service's message or the network one.
   void failed(const sys::Error& error);
   bool begin(const char* message);
@@ -122,11 +116,7 @@ class ZQVChildInformationViewController : public BaseViewController,
   std::shared_ptr<ZQVRelationPickerView> relationPickerView_;
   std::shared_ptr<ZQVDatePickerView> datePickerView_;
   std::shared_ptr<ModifyUserPhotoRequest> modifPhoneQUe_;
-  std::shared_ptr<sys::DispatchQueue> ioQueue_;
-  std::shared_ptr<const void> photoObservation_;
-  // A pick's answer counts only while its number is the current one (an ended pick is dropped).
-  int pickNumber_ = 0;
-  bool picking_ = false;
+  std::shared_ptr<ChildPhotoPick> photoPick_;
   // One change in flight at a time.
   bool busy_ = false;
 };

@@ -5,6 +5,12 @@
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVChildInformationViewController.h"
+#include "children/screens/ZQVCreationChildViewController.h"
+#include "children/screens/ZQVSelectAddChildViewController.h"
+#include "classes/ZQVProvincePickerView.h"
+#include "children/ZQVSexPickerView.h"
+#include "children/ZQVRelationPickerView.h"
+#include "ui/AlertView.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
@@ -141,6 +147,80 @@ TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups
   EXPECT_EQ(app.requestsTo("/03/10").size(), 1u);
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
   EXPECT_TRUE(list->dataSource().empty()) << "the list is rebuilt without the child";
+}
+
+// "添加孩子" has no opener in the app: the test pushes it over the drawer's children list. The form's
+// sheets read the app's own reference tables, filled from the service.
+TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
+  ASSERT_TRUE(mainScreen());
+  auto list = openChildrenFromDrawer();
+  ASSERT_TRUE(list);
+  app.service.reply("/00/8/0", Json{{"result", 1}, {"msg", ""},
+                                    {"data", {{"北京市", Json::array({{{"北京市", Json::array({{{"110105", "朝阳区"}}})}}})}}}});
+  app.service.reply("/001/03/7", Json{{"result", 1}, {"msg", ""}, {"data", {{"501", "朝阳实验小学"}}}});
+  app.service.reply("/05/8", Json{{"result", 1}, {"msg", ""}, {"data", {{"1", "一年级"}, {"7", "初一"}}}});
+  app.service.reply("/001/03/7/0", Json{{"result", 1}, {"msg", ""}, {"data", {{"7001", "3班"}}}});
+  app.service.reply("/03/14/0", Json{{"result", 1}, {"msg", ""},
+                                     {"data", {{"userId", "888"}, {"realName", "李小华"}, {"classes", Json::array()}}}});
+  app.service.reply("/03/16", Json{{"result", 1}, {"msg", ""}});
+
+  auto choice = std::make_shared<ZQVSelectAddChildViewController>();
+  list->navigationController()->pushViewController(choice, false);
+  settle();
+  app.tap(*choice->noAccountButton());
+  settle();
+  auto form = topAs<ZQVCreationChildViewController>();
+  ASSERT_TRUE(form);
+  form->settingUserName("李小华");
+  auto confirm = [&](auto sheetType) {
+    using Sheet = typename decltype(sheetType)::element_type;
+    settle();
+    auto sheet = ZQVPickerSheet::shownIn<Sheet>(*form->view());
+    if (!sheet) return false;
+    app.tap(*sheet->confirmButton());
+    settle();
+    return true;
+  };
+  form->provinceClick();
+  ASSERT_TRUE(confirm(std::shared_ptr<ZQVProvincePickerView>()));
+  form->cityClick();
+  ASSERT_TRUE(confirm(std::shared_ptr<ZQVCityPickerView>()));
+  form->schoolClick();
+  ASSERT_TRUE(confirm(std::shared_ptr<ZQVSchoolPickerView>()));
+  form->gradeClick();
+  ASSERT_TRUE(confirm(std::shared_ptr<ZQVGradePickerView>()));
+  form->classClick();
+  ASSERT_TRUE(confirm(std::shared_ptr<ZQVClassPickerView>()));
+  form->relativeClick();
+  ASSERT_TRUE(confirm(std::shared_ptr<ZQVRelationPickerView>()));
+  EXPECT_EQ(form->cityLabel()->text(), "北京市 朝阳区");
+  EXPECT_EQ(form->gradeLabel()->text(), "一年级");
+  shot("child-form");
+  app.tap(*form->submitButton());
+  settle();
+  ASSERT_EQ(app.requestsTo("/03/14/0").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/03/14/0")[0].params["className"], "7001");
+  EXPECT_EQ(app.requestsTo("/03/14/0")[0].params["schoolId"], "501");
+  EXPECT_EQ(topAs<ZQVMyChildViewController>(), list) << "back on the children list";
+  list->viewWillAppear(false);
+  ASSERT_EQ(list->dataSource().size(), 2u);
+  EXPECT_TRUE(app.findByText("李小华"));
+
+  auto edit = std::make_shared<ZQVCreationChildViewController>();
+  edit->setPageType(1);
+  edit->setUserModel(list->dataSource().back());
+  list->navigationController()->pushViewController(edit, false);
+  settle();
+  app.tap(*edit->submitButton());
+  settle();
+  EXPECT_TRUE(app.requestsTo("/03/16").empty()) << "deleting asks first";
+  app.tap(*app.findByText("确定"));
+  settle();
+  ASSERT_EQ(app.requestsTo("/03/16").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/03/16")[0].params, (Json{{"childId", "888"}}));
+  EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
+  list->viewWillAppear(false);
+  EXPECT_EQ(list->dataSource().size(), 1u);
 }
 
 // In a registration the road runs in screens presented over the sign-in: both buttons close that
