@@ -27,7 +27,7 @@
 #include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/BMLoadPhone.h"
-#include "contacts/ZQVCommunicationViewController.h"
+#include "contacts/screens/ZQVCommunicationViewController.h"
 #include "foundation/FoundationHooks.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatManager.h"
@@ -425,6 +425,11 @@ void registerContactsHooks() {
     }
     return ChatViewController::initWithChatter(chat.chatter, false, chat.chatTitle, chat.otherPersonName,
                                                chat.otherAvatar);
+  };
+  hooks.makeAddChild = [](int pageType) -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVAddChildViewController>();
+    screen->setPageType(pageType);
+    return screen;
   };
   setContactsHooks(std::move(hooks));
 }

@@ -4,7 +4,7 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "contacts/ZQVCommunicationViewController.h"
+#include "contacts/screens/ZQVCommunicationViewController.h"
 #include "app/ZQVAddBotItemViewController.h"
 #include "english/ZQVAutoLearningViewController.h"
 #include "foundation/ZQVCustomExtra.h"

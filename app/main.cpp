@@ -28,10 +28,12 @@
 #include <thread>
 #include <variant>
 
+#include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ClassRoadsWalk.h"
 #include "app/ChildrenWalk.h"
+#include "app/ContactsWalk.h"
 #include "app/AppHooks.h"
 #include "app/DemoChatSeed.h"
 #include "app/ZQVAppDelegate.h"
@@ -512,11 +514,15 @@ int main(int argc, char** argv) {
     runFor(3.5);
     if (!shoot(screenshots / "root.png")) return 1;
     if (walkAccount.empty()) {
-      if (!ZQVUserInformation::loginUser()) return 0;
+      auto signedIn = ZQVUserInformation::loginUser();
+      if (!signedIn) return 0;
+      auto shootAs = [&](const std::string& name) { return shoot(screenshots / name); };
+      // A teacher walks the class address book only: the other walks follow a parent's screens.
+      if (str(signedIn->userType) == "T") return contactsWalk(runFor, shootAs) ? 0 : 1;
       const bool walked = homeworkWalk(screenshots) && noticesWalk(screenshots) &&
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
-                          groupsWalk(screenshots) && messagingWalk(screenshots);
+                          groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs);
       return walked ? 0 : 1;
     }
     const auto colon = walkAccount.find(':');

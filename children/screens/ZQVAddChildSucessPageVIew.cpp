@@ -9,7 +9,7 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "children/screens/ChildrenHooks.h"
 #include "children/screens/ZQVMyChildViewController.h"
-#include "contacts/ZQVCommunicationViewController.h"
+#include "contacts/screens/ZQVCommunicationViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "sys/Config.h"
 #include "sys/Device.h"

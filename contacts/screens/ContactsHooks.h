@@ -23,10 +23,11 @@ struct ContactsChat {
   std::string toSubTitle;
 };
 
-// What the contacts screens need of the app: the chat screen, registered at start-up. An empty
-// maker opens nothing.
+// What the contacts screens need of the app: the chat screen and the add-child screen (of the
+// given page type), registered at start-up. An empty maker opens nothing.
 struct ContactsHooks {
   std::function<std::shared_ptr<ui::ViewController>(const ContactsChat& chat)> makeChat;
+  std::function<std::shared_ptr<ui::ViewController>(int pageType)> makeAddChild;
 };
 
 void setContactsHooks(ContactsHooks hooks);

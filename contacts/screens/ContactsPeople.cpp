@@ -3,10 +3,17 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "contacts/screens/ContactsHooks.h"
+#include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
+#include "foundation/BaseViewController.h"
 #include "foundation/FoundationHooks.h"
+#include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "kits/Telephony.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 namespace contacts_people {
 
@@ -43,6 +50,67 @@ bool signedInIsTeacher() {
 
 void track(const char* event) {
   if (foundationHooks().analyticsEvent) foundationHooks().analyticsEvent(event);
+}
+
+std::vector<std::string> letterIndexTitles() {
+  std::vector<std::string> titles{ui::TableView::kIndexSearch, "★"};
+  for (char c = 'A'; c <= 'Z'; ++c) titles.emplace_back(1, c);
+  titles.emplace_back("#");
+  return titles;
+}
+
+std::optional<int> scrollToIndexTitle(ui::TableView& table, const std::string& title,
+                                      const std::vector<std::string>& keys, bool hasRows) {
+  if (title == ui::TableView::kIndexSearch) {
+    table.setContentOffset({0, 0}, true);
+    return 0;
+  }
+  if (title == "★") {
+    if (hasRows) table.scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
+    return 0;
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == title) {
+      table.scrollToRowAtIndexPath({int(i), 0}, ui::TableViewScrollPosition::Top, true);
+      return int(i);
+    }
+  }
+  return -1;
+}
+
+void inviteToInstall(const std::shared_ptr<BaseViewController>& screen, const std::string& userId, bool asNotice) {
+  if (!screen) return;
+  screen->showWaitWithMessage("正在邀请...");
+  std::weak_ptr<BaseViewController> weak = screen;
+  ZQVCommunicationAsyncBlockRequest::sharedInstance()->asyncFetchInviteMyColleagueWithColleagueID(
+      userId, [weak, asNotice](const std::optional<sys::Error>& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->closeWaitView();
+        if (error) {
+          self->showErr(&*error, "网络异常稍后重试");
+        } else if (asNotice) {
+          self->showNotice("邀请成功");
+        } else {
+          self->showHint("邀请成功");
+        }
+      });
+}
+
+void callPerson(BaseViewController& screen, const std::string& number) {
+  auto phone = kits::Telephony::shared();
+  // Only a person's number reaches the dialler: no "*", "#", "," or ";" codes.
+  if (!phone || !ZQVObjectUtil::isValidString(number) || !kits::Telephony::personNumber(number)) {
+    screen.showHint("该成员电话号码无效", 3);
+    return;
+  }
+  phone->callPerson(number);
+}
+
+void openChat(const ContactsChat& chat, const std::shared_ptr<ui::NavigationController>& navigation) {
+  const auto& make = contactsHooks().makeChat;
+  auto screen = make ? make(chat) : nullptr;
+  if (navigation && screen) navigation->pushViewController(screen, true);
 }
 
 }  // namespace contacts_people

@@ -1,11 +1,19 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "sys/JsonFwd.h"
 
+class BaseViewController;
+struct ContactsChat;
 struct ZQVClassMember;
 class ZQVUserInfoModel;
+namespace ui {
+class NavigationController;
+class TableView;
+}  // namespace ui
 
 // How the contacts screens turn class members into the person records their pages show.
 namespace contacts_people {
@@ -21,5 +29,19 @@ std::string entryText(const sys::Json& entry, const char* key);
 bool signedInIsTeacher();
 // Reports an analytics event through the foundation's hook, when one is set.
 void track(const char* event);
+
+// The side index of the letter lists: the search sign, "★", "A" to "Z", "#".
+std::vector<std::string> letterIndexTitles();
+// Scrolls a letter list for an index title: the search sign to the top, "★" to the first row (when
+// there is one), a letter of `keys` to its section; -1 leaves the list where it is.
+std::optional<int> scrollToIndexTitle(ui::TableView& table, const std::string& title,
+                                      const std::vector<std::string>& keys, bool hasRows);
+// Asks the service to invite one person to install the app: "正在邀请..." until it answers, then its
+// error (or "网络异常稍后重试") or "邀请成功", as a notice or as a hint.
+void inviteToInstall(const std::shared_ptr<BaseViewController>& screen, const std::string& userId, bool asNotice);
+// Dials a person's number through the phone when it is one, else "该成员电话号码无效" for 3 s.
+void callPerson(BaseViewController& screen, const std::string& number);
+// Opens a chat through the app's chat screen on `navigation`.
+void openChat(const ContactsChat& chat, const std::shared_ptr<ui::NavigationController>& navigation);
 
 }  // namespace contacts_people

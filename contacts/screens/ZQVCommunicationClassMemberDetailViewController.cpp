@@ -121,31 +121,12 @@ void ZQVCommunicationClassMemberDetailViewController::inviteMember() {
     showNotice("该用户没有关联手机号码，不能邀请");
     return;
   }
-  showWaitWithMessage("正在邀请...");
-  std::weak_ptr<ZQVCommunicationClassMemberDetailViewController> weak =
-      self<ZQVCommunicationClassMemberDetailViewController>();
-  ZQVCommunicationAsyncBlockRequest::sharedInstance()->asyncFetchInviteMyColleagueWithColleagueID(
-      str(model_->userId), [weak](const std::optional<sys::Error>& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->closeWaitView();
-        if (error) {
-          self->showErr(&*error, "网络异常稍后重试");
-        } else {
-          self->showNotice("邀请成功");
-        }
-      });
+  contacts_people::inviteToInstall(self<ZQVCommunicationClassMemberDetailViewController>(), str(model_->userId), true);
 }
 
 void ZQVCommunicationClassMemberDetailViewController::contactCallWithUser(const std::shared_ptr<ZQVUserInfoModel>& user) {
   track("MakeCall");
-  auto phone = kits::Telephony::shared();
-  const std::string number = user ? str(user->mobile) : "";
-  if (!phone || !ZQVObjectUtil::isValidString(number) || !kits::Telephony::personNumber(number)) {
-    showHint("该成员电话号码无效", 3);
-    return;
-  }
-  phone->callPerson(number);
+  contacts_people::callPerson(*this, user ? str(user->mobile) : "");
 }
 
 void ZQVCommunicationClassMemberDetailViewController::contactChatWithBaseUser(
@@ -189,7 +170,5 @@ void ZQVCommunicationClassMemberDetailViewController::goChatViewControllerWithUs
 }
 
 void ZQVCommunicationClassMemberDetailViewController::pushChat(const ContactsChat& chat) {
-  const auto& make = contactsHooks().makeChat;
-  auto screen = make ? make(chat) : nullptr;
-  if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);
+  contacts_people::openChat(chat, navigationController());
 }

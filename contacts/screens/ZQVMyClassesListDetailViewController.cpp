@@ -225,31 +225,14 @@ std::shared_ptr<ui::View> ZQVMyClassesListDetailViewController::tableViewViewFor
 }
 
 std::vector<std::string> ZQVMyClassesListDetailViewController::sectionIndexTitlesForTableView(ui::TableView&) {
-  std::vector<std::string> titles{ui::TableView::kIndexSearch, "★"};
-  for (char c = 'A'; c <= 'Z'; ++c) titles.emplace_back(1, c);
-  titles.emplace_back("#");
-  return titles;
+  return contacts_people::letterIndexTitles();
 }
 
 std::optional<int> ZQVMyClassesListDetailViewController::tableViewSectionForSectionIndexTitle(ui::TableView& tableView,
                                                                                               const std::string& title,
                                                                                               int) {
-  if (title == ui::TableView::kIndexSearch) {
-    tableView.setContentOffset({0, 0}, true);
-    return 0;
-  }
-  if (title == "★") {
-    if (!dataSource_.empty()) tableView.scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
-    return 0;
-  }
-  for (std::size_t i = 0; i < allKeysArray_.size(); ++i) {
-    if (allKeysArray_[i] == title) {
-      tableView.scrollToRowAtIndexPath({int(i), 0}, ui::TableViewScrollPosition::Top, true);
-      return int(i);
-    }
-  }
   // A letter without members leaves the list where it is.
-  return -1;
+  return contacts_people::scrollToIndexTitle(tableView, title, allKeysArray_, !dataSource_.empty());
 }
 
 void ZQVMyClassesListDetailViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
@@ -343,19 +326,7 @@ void ZQVMyClassesListDetailViewController::inviteBtnClick(const sys::Json& row) 
     showNotice("该用户没有关联手机号码，不能邀请");
     return;
   }
-  showWaitWithMessage("正在邀请...");
-  std::weak_ptr<ZQVMyClassesListDetailViewController> weak = self<ZQVMyClassesListDetailViewController>();
-  ZQVCommunicationAsyncBlockRequest::sharedInstance()->asyncFetchInviteMyColleagueWithColleagueID(
-      member->userID, [weak](const std::optional<sys::Error>& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->closeWaitView();
-        if (error) {
-          self->showErr(&*error, "网络异常稍后重试");
-        } else {
-          self->showNotice("邀请成功");
-        }
-      });
+  contacts_people::inviteToInstall(self<ZQVMyClassesListDetailViewController>(), member->userID, true);
 }
 
 void ZQVMyClassesListDetailViewController::sendSMS(const ZQVClassMember& member) {

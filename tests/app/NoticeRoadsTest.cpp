@@ -1,5 +1,5 @@
 #include "app/ZQVSocialView.h"
-#include "contacts/ZQVCommunicationViewController.h"
+#include "contacts/screens/ZQVCommunicationViewController.h"
 #include "notices/ZQVHomeSchoolViewController.h"
 #include "ui/TableView.h"
 #include "kits/ShareKit.h"

@@ -5,7 +5,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
-#include "contacts/ZQVCommunicationViewController.h"
+#include "contacts/screens/ZQVCommunicationViewController.h"
 #include "foundation/BaseViewController.h"
 #include "kits/Analytics.h"
 #include "settings/ZQVSettingTableViewCell.h"

@@ -91,6 +91,20 @@ sys::Json AppEnvironment::student(const std::string& userId) {
           {"classes", {{{"classId", "7001"}, {"className", "3班"}}}}};
 }
 
+sys::Json AppEnvironment::teacher(const std::string& userId) {
+  return {{"userId", userId},
+          {"userType", "T"},
+          {"realName", "张老师"},
+          {"mobile", "13900139000"},
+          {"account", "zhanglaoshi"},
+          {"userName", "zhanglaoshi"},
+          {"password", sys::md5Hex("secret-" + userId)},
+          {"imPassword", chatSecret(userId)},
+          {"isImUser", "1"},
+          {"classes", {{{"classId", "7001"}, {"className", "3班"}, {"userCount", "35"}},
+                       {{"classId", "7003"}, {"className", "1班"}, {"userCount", "28"}}}}};
+}
+
 std::string AppEnvironment::chatSecret(const std::string& userId) { return "im-" + sys::md5Hex("vavo-" + userId); }
 
 void AppEnvironment::storeSignIn(const sys::Json& user, const std::string& passwordMd5) {

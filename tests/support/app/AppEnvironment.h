@@ -27,6 +27,8 @@ class AppEnvironment : public UiEnvironment {
   // A parent as the service describes one, with its messaging secret.
   static sys::Json parent(const std::string& userId = "20001");
   static sys::Json student(const std::string& userId = "30001");
+  // A teacher of classes 7001 ("3班") and 7003 ("1班"), with a messaging secret.
+  static sys::Json teacher(const std::string& userId = "20009");
   // The secret the service issues to the messaging account of `userId` in tests.
   static std::string chatSecret(const std::string& userId);
 

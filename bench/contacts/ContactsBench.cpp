@@ -1,0 +1,198 @@
+// Per-row costs of a teacher's colleagues and a class's address book: replacing 5,000 colleagues
+// against 50 replaced 100 times (the table has an index on userId), how often the progress of a
+// replacement reaches the main loop, scrolling the colleague list of 5,000 and the class page of
+// 2,000 one screen against lists of 20 (only visible rows are laid out), and the main loop's
+// longest task while 5,000 colleagues are stored and listed against 20.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "classes/ZQVClassInfoModel.h"
+#include "contacts/screens/ZQVColleagueModel.h"
+#include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
+#include "contacts/screens/ZQVMyClassesListDetailViewController.h"
+#include "contacts/screens/ZQVMyColleaguesDB.h"
+#include "contacts/screens/ZQVMyColleaguesListViewController.h"
+#include "groups/ZQVChatBaseDB.h"
+#include "groups/ZQVChatClassMemberDB.h"
+#include "groups/ZQVClassMemberModel.h"
+#include "server/ServerHooks.h"
+#include "support/Ratio.h"
+#include "support/ui/UiEnvironment.h"
+#include "sys/Config.h"
+#include "sys/Json.h"
+#include "sys/MainLoop.h"
+#include "tools/service/FakeService.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+namespace {
+
+const char* const kNames[] = {"张伟", "王芳", "李娜", "zhang", "Anna", "9号", "刘洋", "陈静", "bob", "杨", "黄磊", "赵敏"};
+
+std::string signedInUser = "20009";
+
+void signIn(const std::string& userId) {
+  signedInUser = userId;
+  setServerHooks({[] { return std::optional<std::string>(signedInUser); },
+                  [] { return std::optional<std::string>(signedInUser); }, [] {}});
+}
+
+sys::Json colleagueEntries(int count) {
+  sys::Json list = sys::Json::array();
+  for (int i = 0; i < count; ++i) {
+    list.push_back({{"userId", std::to_string(30000 + i)}, {"userType", "T"},
+                    {"realName", std::string(kNames[i % 12]) + std::to_string(i)},
+                    {"mobile", i % 7 == 0 ? "" : "138" + std::to_string(10000000 + i)}, {"isImUser", i % 3 == 0 ? "1" : "0"},
+                    {"avatar", ""}, {"sex", "1"}});
+  }
+  return list;
+}
+
+ZQVColleagues colleagues(int count) {
+  auto list = ZQVColleagueModel::colleagueListWithArray(colleagueEntries(count));
+  return list ? *list : ZQVColleagues{};
+}
+
+ZQVClassMembers classMembers(const std::string& classId, int count) {
+  ZQVClassMembers list;
+  for (int i = 0; i < count; ++i) {
+    auto m = std::make_shared<ZQVClassMember>();
+    m->classID = classId;
+    m->userID = std::to_string(40000 + i);
+    m->userType = i % 40 == 0 ? "T" : "S";
+    m->realName = std::string(kNames[i % 12]) + std::to_string(i);
+    m->mobile = i % 5 == 0 ? "" : "137" + std::to_string(10000000 + i);
+    list.push_back(std::move(m));
+  }
+  return list;
+}
+
+// Counts the progress calls that reach the main loop.
+struct ProgressCounter : ZQVMyColleaguesDBDelegate {
+  std::atomic<int> progress{0};
+  void updateProgress(const std::string&) override { ++progress; }
+};
+
+// Scrolls one screen down in 20 frames and back.
+void scrollOneScreen(ui::TableView& table) {
+  for (int frame = 1; frame <= 20; ++frame) {
+    table.setContentOffset({0, 30.0 * frame});
+    table.layoutIfNeeded();
+  }
+  table.setContentOffset({0, 0});
+  table.layoutIfNeeded();
+}
+
+template <class Screen>
+std::shared_ptr<Screen> showAndSettle(test::UiEnvironment& env, std::shared_ptr<Screen> screen) {
+  env.show(std::make_shared<ui::NavigationController>(screen));
+  env.advance(1);
+  env.runUntilIdle();
+  env.advance(1);
+  env.runUntilIdle();
+  return screen;
+}
+
+// The longest single pass of the main loop while a reply of `count` colleagues is stored by the
+// facade's queue and the shown list follows the table's writes.
+double longestMainTask(test::UiEnvironment& env, fake::FakeService& service, const std::string& userId, int count) {
+  signIn(userId);
+  ZQVMyColleaguesDB::replaceAllColleagues({}, ZQVChatBaseDB::dbName());
+  service.reply("/06/4", {{"result", "1"}, {"msg", ""}, {"data", nullptr}});
+  auto list = showAndSettle(env, std::make_shared<ZQVMyColleaguesListViewController>());
+  const sys::Json reply = {{"result", "1"}, {"msg", ""}, {"data", colleagueEntries(count)}};
+  const std::string db = ZQVChatBaseDB::dbName();
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    ZQVCommunicationAsyncBlockRequest::colleaguesWithObj(reply, db);
+    done = true;
+  });
+  auto& loop = sys::MainLoop::shared();
+  double longest = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int quiet = 0;
+  while (std::chrono::steady_clock::now() < until && quiet < 50) {
+    const auto start = std::chrono::steady_clock::now();
+    loop.runDue();
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    longest = std::max(longest, spent);
+    if (done) ++quiet;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  writer.join();
+  env.runUntilIdle();
+  std::printf("main loop's longest pass while %d colleagues are stored and listed: %.3f ms (%zu sections)\n", count,
+              longest * 1000, list->dataSource().size());
+  return longest;
+}
+
+}  // namespace
+
+int main() {
+  test::UiEnvironment env;
+  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+  fake::FakeService service;
+  if (!service.start()) return 1;
+  sys::Config::set("apiHost", service.host());
+  service.reply("/06/4", fake::Reply::withStatus(500));
+  service.reply("/001/04/1", fake::Reply::withStatus(500));
+  signIn("20009");
+  const std::string db = ZQVChatBaseDB::dbName();
+
+  const auto many = colleagues(5000);
+  const auto few = colleagues(50);
+  bench::ratio(
+      "colleague replacement per row, 5,000 vs 50", [&] { ZQVMyColleaguesDB::replaceAllColleagues(many, db); },
+      [&] {
+        for (int i = 0; i < 100; ++i) ZQVMyColleaguesDB::replaceAllColleagues(few, db);
+      },
+      2.0);
+
+  // Progress: once per percentage, not once per row.
+  auto counter = std::make_shared<ProgressCounter>();
+  ZQVMyColleaguesDB::instance().addDelegate(counter);
+  ZQVMyColleaguesDB::replaceAllColleagues(many, db);
+  env.runUntilIdle();
+  ZQVMyColleaguesDB::instance().removeDelegate();
+  std::printf("progress calls on the main loop for 5,000 rows: %d (at most 101)\n", counter->progress.load());
+
+  // Scrolling: the colleague list of 5,000 against 20, each stored for its own teacher.
+  signIn("20009");
+  ZQVMyColleaguesDB::replaceAllColleagues(many, ZQVChatBaseDB::dbName());
+  auto bigList = showAndSettle(env, std::make_shared<ZQVMyColleaguesListViewController>());
+  signIn("20010");
+  ZQVMyColleaguesDB::replaceAllColleagues(colleagues(20), ZQVChatBaseDB::dbName());
+  auto smallList = showAndSettle(env, std::make_shared<ZQVMyColleaguesListViewController>());
+  std::printf("colleague lists: %zu and %zu sections\n", bigList->dataSource().size(), smallList->dataSource().size());
+  bench::ratio("colleague list scrolling per frame, 5,000 vs 20", [&] { scrollOneScreen(*bigList->tableview()); },
+               [&] { scrollOneScreen(*smallList->tableview()); }, 1.5);
+
+  // The class page of 2,000 members against 20.
+  ZQVChatClassMemberDB::insertOrUpdateClassMembers(classMembers("c-2000", 2000), "c-2000");
+  ZQVChatClassMemberDB::insertOrUpdateClassMembers(classMembers("c-20", 20), "c-20");
+  ZQVClassInfoModel bigClass;
+  bigClass.classId = "c-2000";
+  bigClass.className = "大班";
+  ZQVClassInfoModel smallClass;
+  smallClass.classId = "c-20";
+  smallClass.className = "小班";
+  auto bigPage = showAndSettle(env, ZQVMyClassesListDetailViewController::initWithClassInfo(bigClass));
+  auto smallPage = showAndSettle(env, ZQVMyClassesListDetailViewController::initWithClassInfo(smallClass));
+  std::printf("class pages: %zu and %zu sections\n", bigPage->dataSource().size(), smallPage->dataSource().size());
+  bench::ratio("class page scrolling per frame, 2,000 vs 20", [&] { scrollOneScreen(*bigPage->tableview()); },
+               [&] { scrollOneScreen(*smallPage->tableview()); }, 1.5);
+
+  // The main loop stays free while the facade stores a reply and the list follows.
+  const double large = longestMainTask(env, service, "20011", 5000);
+  const double small = longestMainTask(env, service, "20012", 20);
+  std::printf("main loop's longest pass, 5,000 vs 20 colleagues: %.2fx (target <= 2x)\n", small > 0 ? large / small : 0.0);
+  setServerHooks({});
+  return 0;
+}

@@ -1,0 +1,508 @@
+#include "contacts/screens/ZQVMyColleaguesListViewController.h"
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "contacts/screens/ContactsPeople.h"
+#include "contacts/screens/ZQVColleagueDetailViewController.h"
+#include "contacts/screens/ZQVColleagueModel.h"
+#include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
+#include "foundation/IMSearchBar.h"
+#include "foundation/IMSearchDisplayController.h"
+#include "foundation/ZQVObjectUtil.h"
+#include "foundation/ZQVSearchUtil.h"
+#include "foundation/ZQVUIAlertView.h"
+#include "kits/MessageComposer.h"
+#include "kits/Telephony.h"
+#include "messaging/ChatSendHelper.h"
+#include "sys/Device.h"
+#include "sys/DispatchQueue.h"
+#include "sys/MainLoop.h"
+#include "sys/NotificationCenter.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/TableView.h"
+
+namespace colleagues_list_detail {
+
+constexpr const char* kRowIdentifier = "identifier";
+constexpr const char* kResultIdentifier = "ColleaguesCell";
+
+const sys::Json& rowsOf(const sys::Json& section) {
+  static const sys::Json none = sys::Json::array();
+  return section.is_object() && !section.empty() && section.begin().value().is_array() ? section.begin().value() : none;
+}
+
+std::string rowUserId(const sys::Json& row) {
+  if (!row.is_object()) return "";
+  const auto it = row.find("userId");
+  return it != row.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+}  // namespace colleagues_list_detail
+
+using namespace colleagues_list_detail;
+
+ZQVMyColleaguesListViewController::ZQVMyColleaguesListViewController()
+    : reloadQueue_(sys::DispatchQueue::serial("reloadDataSource")),
+      searchQueue_(sys::DispatchQueue::serial("searchColleague")) {}
+
+ZQVMyColleaguesListViewController::~ZQVMyColleaguesListViewController() = default;
+
+std::shared_ptr<IMSearchBar> ZQVMyColleaguesListViewController::searchBar() {
+  if (!searchBar_) {
+    searchBar_ = std::make_shared<IMSearchBar>(ui::Rect(0, 0, sys::Device::screenWidth(), 44));
+    searchBar_->setPlaceholder("姓名/手机号");
+    searchBar_->setBackgroundColor(ui::Color{0.747, 0.756, 0.751, 1});
+    searchBar_->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVMyColleaguesListViewController>()));
+  }
+  return searchBar_;
+}
+
+std::shared_ptr<IMSearchDisplayController> ZQVMyColleaguesListViewController::searchController() {
+  if (searchController_) return searchController_;
+  searchController_ = IMSearchDisplayController::initWithSearchBar(searchBar(), self<ui::ViewController>());
+  searchController_->setDelegate(
+      std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVMyColleaguesListViewController>()));
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  std::weak_ptr<IMSearchDisplayController> weakSearch = searchController_;
+  searchController_->setCellForRowAtIndexPathCompletion(
+      [weak, weakSearch](ui::TableView& table, const ui::IndexPath& indexPath) -> ui::TableViewCellPtr {
+        auto cell = std::dynamic_pointer_cast<ZQVColleaguesCell>(table.dequeueReusableCellWithIdentifier(kResultIdentifier));
+        if (!cell) cell = ZQVColleaguesCell::initWithStyle(ui::TableViewCellStyle::Default, kResultIdentifier);
+        auto me = weak.lock();
+        auto search = weakSearch.lock();
+        if (me && search) {
+          cell->setDelegate(me);
+          const sys::Json results(search->resultsSource());
+          cell->showCellWithSearchDataSource(results, indexPath, me->searchText_);
+        }
+        return cell;
+      });
+  searchController_->setHeightForRowAtIndexPathCompletion(
+      [](ui::TableView&, const ui::IndexPath& indexPath) { return ZQVColleaguesCell::heightForRowAtIndexPath(indexPath); });
+  searchController_->setDidSelectRowAtIndexPathCompletion(
+      [weak, weakSearch](ui::TableView& table, const ui::IndexPath& indexPath) {
+        auto me = weak.lock();
+        auto search = weakSearch.lock();
+        if (!me || !search) return;
+        const auto& results = search->resultsSource();
+        if (indexPath.row < 0 || indexPath.row >= int(results.size())) return;
+        auto cell = std::dynamic_pointer_cast<ZQVColleaguesCell>(table.cellForRowAtIndexPath(indexPath));
+        if (cell && cell->rightButtonTitle() == ZQVColleaguesCell::kNoContact) return;
+        me->searchBar()->resignFirstResponder();
+        auto colleague = ZQVMyColleaguesDB::loadColleaguesWithColleagueID(rowUserId(results[std::size_t(indexPath.row)]));
+        auto user = ZQVUserInformation::loginUser();
+        if (!colleague || !ZQVObjectUtil::isValidString(colleague->userId) ||
+            (user && str(user->userId) == colleague->userId)) {
+          return;
+        }
+        me->goColleagueDetailWithColleagueModel(*colleague);
+        table.deselectRowAtIndexPath(indexPath, true);
+        me->searchBar()->endEditing(true);
+        if (auto nav = me->navigationController()) nav->setNavigationBarHidden(false, false);
+      });
+  return searchController_;
+}
+
+void ZQVMyColleaguesListViewController::viewDidLoad() {
+  BaseTableViewController::viewDidLoad();
+  dataSource_ = sys::Json::array();
+  allKeysArray_.clear();
+  searchText_.clear();
+  isSearch_ = false;
+  searchController();
+  view()->addSubview(searchBar());
+  tableviewShow();
+  setTableViewFrameWithNormal();
+  auto table = tableview();
+  table->setTableFooterView(std::make_shared<ui::View>());
+  table->setSeparatorColor(ui::Color::clear());
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+  table->registerCellFactory(kRowIdentifier, [](const std::string& identifier) {
+    return ZQVColleaguesCell::initWithStyle(ui::TableViewCellStyle::Value1, identifier);
+  });
+  createHeaderView();
+  showHudInView(view(), "加载数据...");
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  // A wait left open by a sign-out (the service answers "result" 2 with no reply) closes with it.
+  signOutObserver_ = sys::NotificationCenter::defaultCenter().addObserverForName(
+      ZQVUserInformation::kLoginLogout, nullptr, [weak](const sys::Notification&) {
+        sys::mainQueue().async([weak] {
+          if (auto self = weak.lock()) {
+            self->closeWaitView();
+            self->hideHud();
+            if (self->reloading()) self->testFinishedLoadData();
+          }
+        });
+      });
+  sys::MainLoop::shared().postDelayed(0.25, [weak] {
+    if (auto self = weak.lock()) self->fetchGroupInfo();
+  });
+}
+
+void ZQVMyColleaguesListViewController::viewWillAppear(bool animated) {
+  BaseTableViewController::viewWillAppear(animated);
+  setNavBarBackItem();
+  setNavBarWithTitle("我的同事");
+  setNavBarRightItemWithTitle("一键邀请");
+  ZQVMyColleaguesDB::instance().addDelegate(self<ZQVMyColleaguesListViewController>());
+  reloadDataSource();
+}
+
+void ZQVMyColleaguesListViewController::viewWillDisappear(bool animated) {
+  BaseTableViewController::viewWillDisappear(animated);
+  searchText_.clear();
+  ZQVMyColleaguesDB::instance().removeDelegate();
+  ZQVCommunicationAsyncBlockRequest::sharedInstance()->cancelAsyncFetchMyColleaguesList();
+}
+
+void ZQVMyColleaguesListViewController::fetchGroupInfo() { fetchGroupInfoWithNeedRefresh(false); }
+
+void ZQVMyColleaguesListViewController::refreshLoad() { fetchGroupInfoWithNeedRefresh(true); }
+
+void ZQVMyColleaguesListViewController::fetchGroupInfoWithNeedRefresh(bool needRefresh) {
+  allKeysArray_.clear();
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  ZQVCommunicationAsyncBlockRequest::sharedInstance()->asyncFetchMyColleaguesListWithCompletion(
+      [weak](const auto& colleagues, const std::optional<sys::Error>& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideHud();
+        self->progressShown_ = false;
+        if (error) {
+          self->showErr(&*error, "网络异常稍后重试");
+          self->reloadDataSource();
+        }
+        // A failure or a reply without colleagues brings no 100%: the pull-down ends here too.
+        if ((error || !colleagues || colleagues->empty()) && self->reloading()) {
+          self->setAllLoad(true);
+          self->testFinishedLoadData();
+        }
+      },
+      needRefresh);
+}
+
+void ZQVMyColleaguesListViewController::reloadDataSource() {
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  const unsigned long long generation = ++reloadGeneration_;
+  reloadQueue_->async([weak, generation] {
+    sys::Json sections = sys::Json::array();
+    if (auto colleagues = ZQVMyColleaguesDB::loadAllColleagues()) {
+      if (auto list = ZQVColleagueModel::colleagueListWithColleagues(*colleagues)) sections = std::move(*list);
+    }
+    std::vector<std::string> keys;
+    for (const auto& section : sections) {
+      if (section.is_object() && !section.empty()) keys.push_back(section.begin().key());
+    }
+    sys::mainQueue().async([weak, generation, sections = std::move(sections), keys = std::move(keys)]() mutable {
+      auto self = weak.lock();
+      // Only the latest read shows.
+      if (!self || generation != self->reloadGeneration_) return;
+      self->dataSource_ = std::move(sections);
+      self->allKeysArray_ = std::move(keys);
+      self->hideHud();
+      self->progressShown_ = false;
+      if (self->tableview()) self->tableview()->reloadData();
+    });
+  });
+}
+
+void ZQVMyColleaguesListViewController::insertEnd() {
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  sys::mainQueue().async([weak] {
+    if (auto self = weak.lock()) self->reloadDataSource();
+  });
+}
+
+void ZQVMyColleaguesListViewController::updateProgress(const std::string& progress) {
+  const std::string text = "更新数据..." + progress;
+  if (progressShown_ && HUD()) {
+    HUD()->setLabelText(text);
+  } else {
+    showHudInView(view(), text);
+    progressShown_ = true;
+  }
+  if (progress.rfind("100", 0) == 0) {
+    setAllLoad(true);
+    if (reloading()) testFinishedLoadData();
+  }
+}
+
+void ZQVMyColleaguesListViewController::rightItemAction() { showAlertViewWithInviteAll(); }
+
+void ZQVMyColleaguesListViewController::showAlertViewWithInviteAll() {
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  ZQVUIAlertView::showViewController(
+      self<ZQVMyColleaguesListViewController>(),
+      [weak](long tag, long buttonIndex) {
+        if (auto self = weak.lock()) self->alertViewClickedButtonAtIndex(tag, buttonIndex);
+      },
+      kInviteAllAlertTag, "一键邀请", "取消", "确定邀请 我的同事 中所有未安装\n \"岚舟网APP\" 的老师",
+      std::vector<std::string>{"确定"});
+}
+
+void ZQVMyColleaguesListViewController::showAlertViewWithSearchNoResult() {
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  ZQVUIAlertView::showViewController(
+      self<ZQVMyColleaguesListViewController>(),
+      [weak](long tag, long buttonIndex) {
+        if (auto self = weak.lock()) self->alertViewClickedButtonAtIndex(tag, buttonIndex);
+      },
+      kNoResultAlertTag, "", "取消", "岚舟网内找不到相关的用户", std::vector<std::string>{"邀请"});
+}
+
+void ZQVMyColleaguesListViewController::alertViewClickedButtonAtIndex(long tag, long buttonIndex) {
+  if (tag == kInviteAllAlertTag) {
+    if (buttonIndex != 0) inviteMyColleague();
+    return;
+  }
+  if (tag != kNoResultAlertTag) return;
+  if (buttonIndex != 0) {
+    ZQVColleagueModel typed;
+    typed.userType = "T";
+    typed.mobile = searchText_;
+    sendSMS(typed);
+  } else {
+    searchBarCancelButtonClicked(*searchBar());
+    searchController()->setActive(false, true);
+  }
+}
+
+void ZQVMyColleaguesListViewController::inviteMyColleague() {
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  // The notice follows the service's answer.
+  ZQVCommunicationAsyncBlockRequest::sharedInstance()->asyncFetchInviteMyColleaguesWithCompletion(
+      [weak](const std::optional<sys::Error>& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (error) {
+          self->showErr(&*error, "网络异常稍后重试");
+        } else {
+          self->showHint("已发送邀请");
+        }
+      });
+}
+
+void ZQVMyColleaguesListViewController::inviteBtnClick(const sys::Json& colleague) {
+  if (auto model = ZQVColleagueModel::initWithColleagueDic(colleague)) sendSMS(*model);
+}
+
+void ZQVMyColleaguesListViewController::sendSMS(const ZQVColleagueModel& colleague) {
+  if (ZQVObjectUtil::isValidString(colleague.userId)) {
+    if (!ZQVObjectUtil::isValidString(colleague.mobile)) {
+      showHint("该用户没有关联手机号码，不能邀请");
+      return;
+    }
+    contacts_people::inviteToInstall(self<ZQVMyColleaguesListViewController>(), colleague.userId, true);
+    return;
+  }
+  // A typed number: only a person's number becomes a recipient.
+  auto number = kits::Telephony::personNumber(colleague.mobile);
+  if (!number) {
+    showHint("该成员电话号码无效");
+    return;
+  }
+  const std::string body = ChatSendHelper::addFeiendMsgWithClassUserType(colleague.userType);
+  auto composer = kits::MessageComposer::shared();
+  if (!composer || !composer->canSendText()) {
+    ChatSendHelper::sendSMS(body, {*number}, self<ZQVMyColleaguesListViewController>());
+    return;
+  }
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  composer->present({*number}, body, [weak](kits::ComposeResult result) {
+    if (auto self = weak.lock()) self->messageComposeViewControllerDidFinishWithResult(result);
+  });
+}
+
+void ZQVMyColleaguesListViewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
+  ChatSendHelper::messageComposeViewControllerDidFinishWithResult(result, self<ZQVMyColleaguesListViewController>());
+  showHint(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
+}
+
+void ZQVMyColleaguesListViewController::goColleagueDetailWithColleagueModel(const ZQVColleagueModel& colleague) {
+  searchBarCancelButtonClicked(*searchBar());
+  searchController()->setActive(false, true);
+  showWaitWithMessage("加载数据...");
+  auto facade = ZQVCommunicationAsyncBlockRequest::sharedInstance();
+  facade->cancelAsyncMyColleagueClassInfo();
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  const ZQVColleagueModel found = colleague;
+  facade->asyncFetchMyColleagueClassInfoWithColleagueID(
+      colleague.userId, [weak, found](const auto& classes, const std::optional<sys::Error>& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->closeWaitView();
+        if (error) {
+          self->showErr(&*error, "网络异常稍后重试");
+          return;
+        }
+        auto user = std::make_shared<ZQVUserInfoModel>();
+        user->userId = found.userId;
+        user->userType = found.userType;
+        user->isImUser = found.isImUser;
+        user->avatar = found.avatar;
+        user->sex = found.sex;
+        user->realName = found.realName;
+        user->mobile = found.mobile;
+        if (classes) user->classes = *classes;
+        auto detail = ZQVColleagueDetailViewController::initWithUserInfoModel(user);
+        if (auto nav = self->navigationController()) nav->pushViewController(detail, true);
+        detail->setStatusWithUIStatusBarStyleLightContent();
+      });
+}
+
+// --- Table ---
+
+int ZQVMyColleaguesListViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_.size()); }
+
+int ZQVMyColleaguesListViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
+  if (section < 0 || section >= int(dataSource_.size())) return 0;
+  return int(rowsOf(dataSource_[std::size_t(section)]).size());
+}
+
+ui::TableViewCellPtr ZQVMyColleaguesListViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                      const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<ZQVColleaguesCell>(tableView.dequeueReusableCellWithIdentifier(kRowIdentifier));
+  if (!cell) cell = ZQVColleaguesCell::initWithStyle(ui::TableViewCellStyle::Value1, kRowIdentifier);
+  cell->setDelegate(self<ZQVMyColleaguesListViewController>());
+  if (indexPath.section >= 0 && indexPath.section < int(dataSource_.size())) {
+    cell->showCellWithDataSource(dataSource_[std::size_t(indexPath.section)], indexPath);
+  }
+  return cell;
+}
+
+std::optional<double> ZQVMyColleaguesListViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                                         const ui::IndexPath& indexPath) {
+  return ZQVColleaguesCell::heightForRowAtIndexPath(indexPath);
+}
+
+std::optional<double> ZQVMyColleaguesListViewController::tableViewHeightForHeaderInSection(ui::TableView&, int section) {
+  return ZQVColleaguesCell::heightForHeaderInSection(section);
+}
+
+std::shared_ptr<ui::View> ZQVMyColleaguesListViewController::tableViewViewForHeaderInSection(ui::TableView&,
+                                                                                            int section) {
+  return ZQVColleaguesCell::viewForHeaderInSection(section, dataSource_);
+}
+
+std::vector<std::string> ZQVMyColleaguesListViewController::sectionIndexTitlesForTableView(ui::TableView&) {
+  return contacts_people::letterIndexTitles();
+}
+
+std::optional<int> ZQVMyColleaguesListViewController::tableViewSectionForSectionIndexTitle(ui::TableView& tableView,
+                                                                                           const std::string& title,
+                                                                                           int) {
+  // A letter without colleagues leaves the list where it is.
+  return contacts_people::scrollToIndexTitle(tableView, title, allKeysArray_, !dataSource_.empty());
+}
+
+void ZQVMyColleaguesListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                         const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<ZQVColleaguesCell>(tableView.cellForRowAtIndexPath(indexPath));
+  if (cell && cell->rightButtonTitle() == ZQVColleaguesCell::kNoContact) return;
+  if (indexPath.section < 0 || indexPath.section >= int(dataSource_.size())) return;
+  const sys::Json& rows = rowsOf(dataSource_[std::size_t(indexPath.section)]);
+  if (indexPath.row < 0 || indexPath.row >= int(rows.size())) return;
+  openColleagueOfRow(rows[std::size_t(indexPath.row)]);
+}
+
+void ZQVMyColleaguesListViewController::openColleagueOfRow(const sys::Json& row) {
+  auto colleague = ZQVMyColleaguesDB::loadColleaguesWithColleagueID(rowUserId(row));
+  auto user = ZQVUserInformation::loginUser();
+  if (!colleague || !ZQVObjectUtil::isValidString(colleague->userId)) return;
+  if (user && str(user->userId) == colleague->userId) return;
+  goColleagueDetailWithColleagueModel(*colleague);
+}
+
+// --- Search ---
+
+std::optional<bool> ZQVMyColleaguesListViewController::searchBarShouldBeginEditing(ui::SearchBar& bar) {
+  bar.setShowsCancelButton(true, true);
+  setStatusWithUIStatusBarStyleDefault();
+  startSearchViewRect(bar);
+  return true;
+}
+
+void ZQVMyColleaguesListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
+  searchText_ = text;
+  const sys::Json sections = dataSource_;
+  const unsigned long long generation = ++searchGeneration_;
+  std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
+  searchQueue_->async([weak, generation, text, sections] {
+    sys::Json found = ZQVSearchUtil::sharedInstance()->searchColleaguesWithString(text, sections);
+    if (!found.is_array()) return;
+    sys::mainQueue().async([weak, generation, found = std::move(found)] {
+      auto self = weak.lock();
+      // Only the latest text's results show.
+      if (!self || generation != self->searchGeneration_) return;
+      auto search = self->searchController();
+      search->resultsSource().assign(found.begin(), found.end());
+      if (auto results = search->searchResultsTableView()) {
+        results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        results->reloadData();
+      }
+    });
+  });
+}
+
+std::optional<bool> ZQVMyColleaguesListViewController::searchBarShouldEndEditing(ui::SearchBar& bar) {
+  if (bar.text().empty()) {
+    cancelSearchViewRect(bar);
+    setStatusWithUIStatusBarStyleLightContent();
+  } else {
+    setStatusWithUIStatusBarStyleDefault();
+  }
+  return true;
+}
+
+void ZQVMyColleaguesListViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  bar.resignFirstResponder();
+  setStatusWithUIStatusBarStyleLightContent();
+}
+
+void ZQVMyColleaguesListViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
+  cancelSearchViewRect(bar);
+  bar.setText("");
+  searchText_.clear();
+  bar.resignFirstResponder();
+  bar.setShowsCancelButton(false, true);
+  setStatusWithUIStatusBarStyleLightContent();
+}
+
+void ZQVMyColleaguesListViewController::startSearchViewRect(ui::SearchBar& bar) {
+  isSearch_ = true;
+  const double width = view()->frame().width();
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, true);
+  if (!searchStatusView_) {
+    searchStatusView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 25));
+    searchStatusView_->setBackgroundColor(ui::Color::rgb256(239, 239, 239));
+    view()->addSubview(searchStatusView_);
+  }
+  searchStatusView_->setAlpha(1);
+  setTableViewFrameWithSearch();
+  bar.setFrame(ui::Rect(0, 20, bar.frame().width(), 44));
+  view()->bringSubviewToFront(searchBar());
+}
+
+void ZQVMyColleaguesListViewController::cancelSearchViewRect(ui::SearchBar& bar) {
+  isSearch_ = false;
+  bar.setFrame(ui::Rect(0, 0, bar.frame().width(), 44));
+  if (searchStatusView_) searchStatusView_->setAlpha(0);
+  setTableViewFrameWithNormal();
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
+}
+
+void ZQVMyColleaguesListViewController::setTableViewFrameWithNormal() {
+  const double bar = searchBar()->frame().height();
+  if (tableview()) tableview()->setFrame(ui::Rect(0, bar, view()->frame().width(), sys::Device::screenHeight() - bar - 64));
+}
+
+void ZQVMyColleaguesListViewController::setTableViewFrameWithSearch() {
+  const double bar = searchBar()->frame().height();
+  if (tableview()) {
+    tableview()->setFrame(ui::Rect(0, bar + 20, view()->frame().width(), sys::Device::screenHeight() - bar - 20));
+  }
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "contacts/screens/ZQVColleagueDetailViewController.h"
+#include "contacts/screens/ZQVCommunicationListViewController.h"
+#include "contacts/screens/ZQVCommunicationViewController.h"
+#include "contacts/screens/ZQVMyClassesListDetailViewController.h"
+#include "contacts/screens/ZQVMyClassesListViewController.h"
+#include "contacts/screens/ZQVMyColleaguesListViewController.h"
+#include "notices/ZQVHomeSchoolUpDownView.h"
+#include "notices/ZQVHomeSchoolViewController.h"
+#include "server/ZQVUserDefaults.h"
+#include "support/app/AppEnvironment.h"
+#include "sys/Json.h"
+#include "ui/ImageView.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+using sys::Json;
+
+namespace {
+
+// A teacher's road through the app as it is wired at start-up: the home-school menu's "班通讯录",
+// the contacts home, the colleagues, one colleague's card, and a class's address book.
+class TeacherRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto colleague = [](const char* id, const char* name, const char* mobile, const char* im) {
+      return Json{{"userId", id}, {"userType", "T"}, {"realName", name}, {"mobile", mobile}, {"isImUser", im}};
+    };
+    app.service.reply("/06/4", {{"result", "1"},
+                                {"data", Json::array({colleague("20009", "张老师", "13900139000", "1"),
+                                                      colleague("20010", "李老师", "13800001111", "1"),
+                                                      colleague("20011", "王老师", "13812345678", "0")})}});
+    app.service.handle("/001/04/11", [](const fake::Request& request) {
+      if (request.params.value("isCurUser", "") == "1") {
+        return fake::Reply::result(
+            1, "", Json{{"colleagueCount", "3"},
+                        {"classes", Json::array({{{"classId", "7003"}, {"className", "1班"}, {"userCount", "28"}},
+                                                 {{"classId", "7001"}, {"className", "3班"}, {"userCount", "35"}}})}});
+      }
+      return fake::Reply::result(1, "", Json{{"classes", Json::array({{{"classId", "7002"}, {"className", "2班"},
+                                                                         {"subjects", {{"2", "数学"}}}}})}});
+    });
+    app.service.reply("/001/04/1", {{"result", "1"},
+                                    {"data", {{"classId", "7001"},
+                                              {"teachers", Json::array({{{"userId", "20009"}, {"userType", "T"},
+                                                                         {"realName", "张老师"}, {"isImUser", "1"}}})},
+                                              {"students", Json::array({{{"userId", "30001"}, {"userType", "S"},
+                                                                         {"realName", "李小明"}}})}}}});
+    app.storeSignIn(test::AppEnvironment::teacher());
+    ZQVUserDefaults::setIsLogin(true);
+    app.launch();
+    settle(0.1);
+    settle(3);
+  }
+  void settle(double seconds = 0.6) {
+    app.runUntilIdle();
+    app.advance(seconds);
+    app.runUntilIdle();
+  }
+  std::shared_ptr<ZQVRootNaviController> root() {
+    return std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  }
+  template <class T>
+  std::shared_ptr<T> topAs() {
+    auto nav = root();
+    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
+  }
+  void shoot(const char* name) {
+    std::filesystem::create_directories("screenshots/contacts/teacher");
+    app.snapshot().save(("screenshots/contacts/teacher/" + std::string(name)).c_str());
+  }
+
+  test::AppEnvironment app;
+};
+
+TEST_F(TeacherRoad, FromTheMenuToAColleaguesCardAndAClassesBook) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  ASSERT_TRUE(tabBar);
+  auto home = tabBar->homeSchoolViewCtrl();
+  home->rightItemAction();
+  settle(0.4);
+  ASSERT_TRUE(home->upDownView());
+  home->upDownView()->tableViewDidSelectRowAtIndexPath(*home->upDownView()->tableview(), ui::IndexPath::forRow(0, 0));
+  settle();
+  auto book = topAs<ZQVCommunicationViewController>();
+  ASSERT_TRUE(book);
+  auto contacts = book->communicationListCtrl();
+  ASSERT_TRUE(contacts);
+  ASSERT_EQ(contacts->classes().size(), 2u);
+  EXPECT_EQ(contacts->classes()[0]->className, "1班");
+  EXPECT_TRUE(app.findByText("我的同事"));
+  EXPECT_TRUE(app.findByText("35人"));
+  std::filesystem::create_directories("screenshots/contacts/teacher");
+  auto shot = app.snapshot();
+  shot.save("screenshots/contacts/teacher/contacts-home.png");
+  // The colleagues row's blue icon and a class row's green one, where the rows put them.
+  auto colleaguesRow = std::dynamic_pointer_cast<ZQVCommunicationCell>(contacts->tableview()->cellForRowAtIndexPath({0, 0}));
+  auto classRow = std::dynamic_pointer_cast<ZQVCommunicationCell>(contacts->tableview()->cellForRowAtIndexPath({1, 0}));
+  ASSERT_TRUE(colleaguesRow && classRow);
+  // Beside the glyph, inside the icon.
+  const ui::Point blueAt = test::UiEnvironment::centerInWindow(*colleaguesRow->iconView());
+  const ui::Color blue = test::UiEnvironment::colorAt(shot, {blueAt.x - 13, blueAt.y});
+  EXPECT_GT(blue.b, blue.r + 0.3);
+  const ui::Point greenAt = test::UiEnvironment::centerInWindow(*classRow->iconView());
+  const ui::Color green = test::UiEnvironment::colorAt(shot, {greenAt.x - 13, greenAt.y});
+  EXPECT_GT(green.g, green.b + 0.3);
+
+  contacts->tableViewDidSelectRowAtIndexPath(*contacts->tableview(), {0, 0});
+  settle();
+  settle();
+  auto colleagues = topAs<ZQVMyColleaguesListViewController>();
+  ASSERT_TRUE(colleagues);
+  EXPECT_EQ(colleagues->dataSource().size(), 3u);
+  EXPECT_TRUE(app.findByText("王老师"));
+  shoot("colleagues.png");
+
+  // 王老师 is in section "W".
+  colleagues->tableViewDidSelectRowAtIndexPath(*colleagues->tableview(), {1, 0});
+  settle();
+  auto card = topAs<ZQVColleagueDetailViewController>();
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(app.findByText("任教信息"));
+  EXPECT_TRUE(app.findByText("邀请安装App"));
+  shoot("colleague.png");
+
+  root()->popToViewController(book, false);
+  settle();
+  EXPECT_EQ(book->communicationListCtrl(), contacts) << "the same home is refreshed";
+  contacts->tableViewDidSelectRowAtIndexPath(*contacts->tableview(), {1, 1});
+  settle();
+  settle();
+  auto classBook = topAs<ZQVMyClassesListViewController>();
+  ASSERT_TRUE(classBook);
+  ASSERT_TRUE(classBook->classPage());
+  EXPECT_EQ(classBook->classPage()->classID(), "7001");
+  EXPECT_TRUE(app.findByText("3班通讯录"));
+  EXPECT_TRUE(app.findByText("李小明"));
+  shoot("class-page.png");
+}
+
+}  // namespace
