@@ -25,22 +25,22 @@ SoundRegistry& soundRegistry() {
 }
 
 // Players of the sounds being heard, each kept until its sound ends. Main loop only.
-std::set<std::shared_ptr<AudioPlayer>>& soundsPlaying() {
+std::set<std::shared_ptr<AudioPlayer>>& systemSoundsPlaying() {
   static std::set<std::shared_ptr<AudioPlayer>> players;
   return players;
 }
 
-void sound(const std::filesystem::path& file) {
+void soundThroughOutput(const std::filesystem::path& file) {
   sys::MainLoop::shared().post([file] {
     auto player = AudioPlayer::createWithContentsOfFile(file);
     if (!player) return;
     std::weak_ptr<AudioPlayer> weak = player;
     auto done = [weak](AudioPlayer&, auto&&) {
-      if (auto self = weak.lock()) soundsPlaying().erase(self);
+      if (auto self = weak.lock()) systemSoundsPlaying().erase(self);
     };
     player->onFinish = done;
     player->onDecodeError = done;
-    if (player->play()) soundsPlaying().insert(player);
+    if (player->play()) systemSoundsPlaying().insert(player);
   });
 }
 
@@ -52,7 +52,7 @@ void record(SystemSoundEvent::Kind kind, SystemSoundID id) {
   event.soundID = id;
   if (auto it = r.files.find(id); it != r.files.end()) event.file = it->second;
   event.time = sys::MainLoop::shared().now();
-  if (r.audible && event.kind != SystemSoundEvent::Kind::Vibrate && !event.file.empty()) sound(event.file);
+  if (r.audible && event.kind != SystemSoundEvent::Kind::Vibrate && !event.file.empty()) soundThroughOutput(event.file);
   r.log.push_back(std::move(event));
 }
 }  // namespace
