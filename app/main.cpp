@@ -14,6 +14,7 @@
 // the main screen, or the page that asks for a child's class). Then it exits. Signed in (--sign-in)
 // it goes on through the homework tab and the notices: home-school.png, class-notices.png,
 // system-notices.png, notice-detail.png, activities.png and activity-page.png.
+#include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
 
@@ -62,11 +63,13 @@
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/MessageModelManager.h"
 #include "sys/Json.h"
+#include "kits/DesktopDevices.h"
 #include "kits/FeedbackKit.h"
 #include "kits/ShareKit.h"
 #include "render/DesktopWindow.h"
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
+#include "render/SystemBrowser.h"
 #include "server/ZQVUserDefaults.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "settings/ZQVClientHelpBotVIew.h"
@@ -401,6 +404,13 @@ bool messagingWalk(const fs::path& screenshots) {
   return true;
 }
 
+// Whether a window system is there to open a window on (before Qt is started).
+bool windowingDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && (std::string(platform) == "offscreen" || std::string(platform) == "minimal")) return false;
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
 // The resident memory of this process now, in KB.
 long residentKb() {
   std::ifstream status("/proc/self/status");
@@ -450,7 +460,22 @@ int main(int argc, char** argv) {
   sys::Device::setProfile(*profile);
   sys::Sandbox::setUp(data, fs::path(VAVO_SOURCE_DIR) / "resources");
   sys::MainLoop::shared().bindToCurrentThread();
+  // In the desktop window the phone's hardware is the machine's: microphone, speaker, webcam, the
+  // file dialog as the album and the browser for web links. Headless runs keep the scripted and
+  // silent devices and the configured pictures, so that what they draw stays the same.
+  const bool desktopDevices = screenshots.empty() && !firstFrame && idleAfter < 0 && windowingDisplay();
+  if (desktopDevices) {
+    static int qtArgc = 1;
+    static char qtName[] = "vavo";
+    static char* qtArgv[] = {qtName, nullptr};
+    static QApplication* widgets = new QApplication(qtArgc, qtArgv);  // the file dialogs need widgets
+    (void)widgets;
+  }
   render::installQtBackend();
+  if (desktopDevices) {
+    kits::installDesktopDevices(kits::DesktopDeviceProbe::machine(), kits::pictureFileDialog(), stderr);
+    render::openWebLinksInSystemBrowser();
+  }
 
   if (!chatAccounts.empty()) {
     auto accounts = readJson(chatAccounts);

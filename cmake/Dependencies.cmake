@@ -7,7 +7,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Multimedia)
 find_package(ZXing REQUIRED)
 # cpp-httplib: Debian ships it as a compiled library whose header must see the same build flags
 # (they change the layout of its request type), so take both from its pkg-config file.

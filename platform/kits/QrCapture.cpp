@@ -21,11 +21,17 @@ std::vector<std::string> decodeQrCodes(const std::filesystem::path& picture) {
   QImage image(QString::fromStdString(picture.string()));
   if (image.isNull()) return {};
   const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                              static_cast<int>(gray.bytesPerLine()));
+  return decodeQrCodesInGray(gray.constBits(), gray.width(), gray.height(), static_cast<int>(gray.bytesPerLine()),
+                             true);
+}
+
+std::vector<std::string> decodeQrCodesInGray(const unsigned char* pixels, int width, int height, int stride,
+                                             bool tryHarder) {
+  if (!pixels || width <= 0 || height <= 0) return {};
+  const ZXing::ImageView view(pixels, width, height, ZXing::ImageFormat::Lum, stride);
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::QRCode);
-  hints.setTryHarder(true);
+  hints.setTryHarder(tryHarder);
   std::vector<std::string> codes;
   for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
     if (result.isValid()) codes.push_back(result.text());

@@ -17,6 +17,10 @@ namespace kits {
 
 // The texts of the QR codes in a picture file (none when it holds none or cannot be read).
 std::vector<std::string> decodeQrCodes(const std::filesystem::path& picture);
+// The texts of the QR codes in 8-bit gray pixels, rows `stride` bytes apart. Trying harder finds
+// codes in poorer pictures, at a cost a stream of camera frames cannot always pay.
+std::vector<std::string> decodeQrCodesInGray(const unsigned char* pixels, int width, int height, int stride,
+                                             bool tryHarder);
 
 // Camera capture that reads QR codes: while running, the codes the camera sees are handed to the
 // handler on the queue given at start.

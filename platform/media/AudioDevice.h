@@ -2,6 +2,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
+
+#include "sys/Error.h"
 
 namespace media {
 
@@ -21,6 +24,20 @@ class AudioStream {
   // up to this moment.
   virtual void stop() = 0;
   virtual bool isRunning() const = 0;
+
+  // Told on the main loop when the device ends the stream by itself (a microphone or headset
+  // unplugged, the sound server gone). The stream is stopped by then.
+  using FailureHandler = std::function<void(const sys::Error& error)>;
+  void setFailureHandler(FailureHandler handler) { failure_ = std::move(handler); }
+
+ protected:
+  void reportFailure(const sys::Error& error) {
+    auto handler = failure_;
+    if (handler) handler(error);
+  }
+
+ private:
+  FailureHandler failure_;
 };
 
 // A playback stream also says how far the sound has got.

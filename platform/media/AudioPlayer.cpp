@@ -84,6 +84,9 @@ void AudioPlayer::startStream() {
         if (auto self = weak.lock()) self->drained();
       });
   if (!stream_) return;
+  stream_->setFailureHandler([weak](const sys::Error&) {
+    if (auto self = weak.lock()) self->deviceFailed();
+  });
   playing_ = true;
   stream_->start();
 }
@@ -142,6 +145,19 @@ void AudioPlayer::drained() {
   if (onFinish) {
     auto handler = onFinish;
     handler(*this, true);
+  }
+}
+
+// The speaker went away: the sound stops where it was heard to, and whoever waits for its end is
+// told it did not play through.
+void AudioPlayer::deviceFailed() {
+  if (!playing_) return;
+  haltStream();
+  auto keep = shared_from_this();
+  if (auto delegate = delegate_.lock()) delegate->audioPlayerDidFinishPlaying(*this, false);
+  if (onFinish) {
+    auto handler = onFinish;
+    handler(*this, false);
   }
 }
 

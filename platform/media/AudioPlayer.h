@@ -74,6 +74,7 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   void haltStream();
   void drained();
   void decodeFailed();
+  void deviceFailed();
   std::uint64_t positionFrames() const;
 
   std::unique_ptr<AudioDecoder> decoder_;

@@ -61,6 +61,9 @@ bool AudioRecorder::record() {
       if (auto self = weak.lock()) self->capture(samples, frames);
     });
     if (!stream_) return false;
+    stream_->setFailureHandler([weak](const sys::Error& error) {
+      if (auto self = weak.lock()) self->deviceFailed(error);
+    });
   }
   recording_ = true;
   stream_->start();
@@ -129,6 +132,19 @@ void AudioRecorder::finish(bool) {
     auto handler = onFinish;
     handler(*this, ok);
   }
+}
+
+// The microphone went away: the recording ends there, with what it had heard kept in the file.
+void AudioRecorder::deviceFailed(const sys::Error& error) {
+  if (!writer_) return;
+  failed_ = true;
+  auto keep = shared_from_this();
+  if (auto delegate = delegate_.lock()) delegate->audioRecorderEncodeErrorDidOccur(*this, error);
+  if (onEncodeError) {
+    auto handler = onEncodeError;
+    handler(*this, error);
+  }
+  finish(false);
 }
 
 void AudioRecorder::reportEncodeError(const sys::Error& error) {

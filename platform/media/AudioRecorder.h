@@ -74,6 +74,7 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
   void capture(const float* samples, std::size_t frames);
   void finish(bool stoppedByDuration);
   void reportEncodeError(const sys::Error& error);
+  void deviceFailed(const sys::Error& error);
 
   std::filesystem::path path_;
   RecorderSettings settings_;

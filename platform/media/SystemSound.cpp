@@ -2,8 +2,10 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "media/AudioDecoder.h"
+#include "media/AudioPlayer.h"
 #include "media/ByteSource.h"
 #include "sys/MainLoop.h"
 
@@ -15,10 +17,31 @@ struct SoundRegistry {
   SystemSoundID next = 1000;
   std::map<SystemSoundID, std::filesystem::path> files;
   std::vector<SystemSoundEvent> log;
+  bool audible = false;
 };
 SoundRegistry& soundRegistry() {
   static SoundRegistry r;
   return r;
+}
+
+// Players of the sounds being heard, each kept until its sound ends. Main loop only.
+std::set<std::shared_ptr<AudioPlayer>>& systemSoundsPlaying() {
+  static std::set<std::shared_ptr<AudioPlayer>> players;
+  return players;
+}
+
+void soundThroughOutput(const std::filesystem::path& file) {
+  sys::MainLoop::shared().post([file] {
+    auto player = AudioPlayer::createWithContentsOfFile(file);
+    if (!player) return;
+    std::weak_ptr<AudioPlayer> weak = player;
+    auto done = [weak](AudioPlayer&, auto&&) {
+      if (auto self = weak.lock()) systemSoundsPlaying().erase(self);
+    };
+    player->onFinish = done;
+    player->onDecodeError = done;
+    if (player->play()) systemSoundsPlaying().insert(player);
+  });
 }
 
 void record(SystemSoundEvent::Kind kind, SystemSoundID id) {
@@ -29,6 +52,7 @@ void record(SystemSoundEvent::Kind kind, SystemSoundID id) {
   event.soundID = id;
   if (auto it = r.files.find(id); it != r.files.end()) event.file = it->second;
   event.time = sys::MainLoop::shared().now();
+  if (r.audible && event.kind != SystemSoundEvent::Kind::Vibrate && !event.file.empty()) soundThroughOutput(event.file);
   r.log.push_back(std::move(event));
 }
 }  // namespace
@@ -50,6 +74,12 @@ void SystemSound::dispose(SystemSoundID soundID) {
 
 void SystemSound::play(SystemSoundID soundID) { record(SystemSoundEvent::Kind::Sound, soundID); }
 void SystemSound::playAlert(SystemSoundID soundID) { record(SystemSoundEvent::Kind::Alert, soundID); }
+
+void SystemSound::setAudible(bool audible) {
+  auto& r = soundRegistry();
+  std::lock_guard lock(r.mutex);
+  r.audible = audible;
+}
 
 std::vector<SystemSoundEvent> SystemSound::log() {
   auto& r = soundRegistry();

@@ -21,8 +21,8 @@ struct SystemSoundEvent {
   double time = 0;             // on the main loop's clock
 };
 
-// Short interface sounds and vibration. Nothing here makes a sound: each request is written to a
-// log that tests (and the desktop program's console) read.
+// Short interface sounds and vibration. Each request is written to a log that tests (and the
+// desktop program's console) read; when audible, a sound's file also plays on the output device.
 class SystemSound {
  public:
   // Registers a short sound file; null (with `error`) when it is not a sound that plays.
@@ -31,6 +31,10 @@ class SystemSound {
   static void play(SystemSoundID soundID);
   static void playAlert(SystemSoundID soundID);
   static void vibrate() { play(kSystemSoundVibrate); }
+
+  // Whether sounds (not vibration) are also heard through the output device. The desktop program
+  // turns this on; tests and headless runs only keep the log.
+  static void setAudible(bool audible);
 
   static std::vector<SystemSoundEvent> log();
   static void clearLog();

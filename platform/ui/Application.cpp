@@ -4,6 +4,7 @@
 
 #include "sys/NotificationCenter.h"
 #include "ui/ViewController.h"
+#include "ui/WebURLOpener.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -185,9 +186,23 @@ bool Application::canOpenURL(const std::string& url) const {
   return s == "tel" || s == "sms" || s == "http" || s == "https" || s == "telprompt" || s == "mailto";
 }
 
+namespace application_detail {
+std::function<void(const std::string&)>& webURLOpener() {
+  static std::function<void(const std::string&)> opener;
+  return opener;
+}
+}  // namespace application_detail
+
+void setWebURLOpener(std::function<void(const std::string& url)> opener) {
+  application_detail::webURLOpener() = std::move(opener);
+}
+
 bool Application::openURL(const std::string& url) {
   if (!canOpenURL(url)) return false;
   opened_.push_back(url);
+  const auto scheme = schemeOf(url);
+  if ((scheme == "http" || scheme == "https") && application_detail::webURLOpener())
+    application_detail::webURLOpener()(url);
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,9 +22,12 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVWelComeViewController.h"
 #include "render/DesktopWindow.h"
+#include "render/SystemBrowser.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/MainLoop.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/WebURLOpener.h"
 #include "ui/Window.h"
 
 namespace {
@@ -68,6 +73,12 @@ class XvfbDisplay {
   std::string display_;
 };
 
+// One display for the whole program: Qt stays connected to the first display it opened.
+XvfbDisplay& sharedDisplay() {
+  static XvfbDisplay display;
+  return display;
+}
+
 class DesktopWindowTest : public ::testing::Test {
  protected:
   // Runs Qt's event loop (which drives the app's main loop) until `done` or `seconds` pass.
@@ -101,7 +112,7 @@ class DesktopWindowTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
-  XvfbDisplay x;
+  XvfbDisplay& x = sharedDisplay();
   std::unique_ptr<test::AppEnvironment> app;
   std::unique_ptr<render::DesktopWindow> desktop;
 };
@@ -141,6 +152,39 @@ TEST_F(DesktopWindowTest, FramesFollowTheAppFromTheStartPageToSignIn) {
       << "the sign-in button of the sign-in screen is drawn";
   const QImage last = onScreen();
   last.save(QString::fromStdString((fs::current_path() / "desktop-sign-in.png").string()));
+}
+
+// In the desktop program a web link goes to the desktop's browser (here a stand-in named by
+// BROWSER that writes down what it was given); a phone link does not.
+TEST_F(DesktopWindowTest, WebLinksOpenInTheDesktopsBrowser) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  if (!fs::exists("/usr/bin/xdg-open")) GTEST_SKIP() << "no xdg-open to start a browser with";
+  app = std::make_unique<test::AppEnvironment>();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  const fs::path opened = fs::temp_directory_path() / ("vavo-browser-" + std::to_string(getpid()) + ".txt");
+  const fs::path browser = fs::temp_directory_path() / ("vavo-browser-" + std::to_string(getpid()) + ".sh");
+  {
+    std::ofstream script(browser);
+    script << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+  }
+  fs::permissions(browser, fs::perms::owner_all);
+  setenv("BROWSER", browser.c_str(), 1);
+  unsetenv("XDG_CURRENT_DESKTOP");
+  render::openWebLinksInSystemBrowser();
+  auto application = ui::Application::shared();
+  EXPECT_TRUE(application->openURL("tel:4008001234"));
+  EXPECT_TRUE(application->openURL("https://www.vavo.example/help?a=1"));
+  auto said = [&] {
+    std::ifstream in(opened);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_TRUE(runUntil([&] { return !said().empty(); }, 10.0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(said(), "https://www.vavo.example/help?a=1\n");
+  ui::setWebURLOpener(nullptr);
+  std::error_code ignored;
+  fs::remove(opened, ignored);
+  fs::remove(browser, ignored);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/ui/UiEnvironment.h"
 #include "sys/Json.h"
 #include "ui/Application.h"
+#include "ui/WebURLOpener.h"
 
 namespace {
 
@@ -222,6 +223,18 @@ TEST_F(ApplicationTest, OpenURLAnswersThePhoneAndWebSchemesAndRecordsThem) {
     if (c.opens) expected.push_back(c.url);
   }
   EXPECT_EQ(app->openedURLs(), expected);
+}
+
+TEST_F(ApplicationTest, OnlyWebLinksGoToTheWebOpener) {
+  std::vector<std::string> browsed;
+  ui::setWebURLOpener([&](const std::string& url) { browsed.push_back(url); });
+  for (const char* url : {"tel:4008001234", "sms:13800138000", "mailto:help@example.com", "http://www.example.com/a",
+                          "HTTPS://www.example.com/b", "ftp://files.example.com/a.zip"})
+    app->openURL(url);
+  ui::setWebURLOpener(nullptr);
+  app->openURL("https://www.example.com/after");
+  EXPECT_EQ(browsed, (std::vector<std::string>{"http://www.example.com/a", "HTTPS://www.example.com/b"}));
+  EXPECT_EQ(app->openedURLs().size(), 6u);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ void resetMedia() {
   media::CallCenter::reset();
   media::ProximitySensor::shared().reset();
   media::SystemSound::clearLog();
+  media::SystemSound::setAudible(false);
   media::ApplicationState::set(media::AppActivity::Active);
 }
 

@@ -1,0 +1,59 @@
+#include "kits/DesktopDevices.h"
+
+#include <QtGlobal>
+#include <vector>
+
+#include "kits/DesktopImagePicker.h"
+#include "kits/DesktopQrCapture.h"
+#include "kits/Webcam.h"
+#include "media/AudioDevice.h"
+#include "media/AudioSession.h"
+#include "media/SoundCard.h"
+#include "media/SystemSound.h"
+
+namespace kits {
+
+namespace desktop_devices_detail {
+void holdBack(QtMsgType, const QMessageLogContext&, const QString&) {}
+}  // namespace desktop_devices_detail
+
+DesktopDeviceProbe DesktopDeviceProbe::machine() {
+  const QtMessageHandler previous = qInstallMessageHandler(desktop_devices_detail::holdBack);
+  DesktopDeviceProbe found;
+  found.microphone = media::SoundCardInput::machine();
+  found.speaker = media::SoundCardOutput::machine();
+  found.webcam = FrameSource::webcam();
+  qInstallMessageHandler(previous);
+  return found;
+}
+
+std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser chooser, std::FILE* messages) {
+  std::vector<std::string> missing;
+  if (found.microphone) {
+    media::AudioDevices::setInput(found.microphone);
+  } else {
+    missing.push_back("no microphone (recordings hear silence)");
+  }
+  media::AudioSession::sharedInstance().setRecordPermissionAnswer(found.microphone != nullptr);
+  if (found.speaker) {
+    media::AudioDevices::setOutput(found.speaker);
+    media::SystemSound::setAudible(true);
+  } else {
+    missing.push_back("no speaker (sounds play silently)");
+  }
+  if (!found.webcam) missing.push_back("no webcam (the camera and the QR scanner open a picture file)");
+  ImagePicker::setShared(std::make_shared<DesktopImagePicker>(found.webcam, chooser));
+  QrCapture::setShared(std::make_shared<DesktopQrCapture>(found.webcam, chooser));
+
+  if (missing.empty()) return {};
+  std::string line = "vavo: ";
+  for (std::size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : "") + missing[i];
+  line += "\n";
+  if (messages) {
+    std::fputs(line.c_str(), messages);
+    std::fflush(messages);
+  }
+  return line;
+}
+
+}  // namespace kits

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "kits/FileChooser.h"
+
+namespace media {
+class AudioInputDevice;
+class AudioOutputDevice;
+}  // namespace media
+
+namespace kits {
+
+class FrameSource;
+
+// The machine's devices the desktop program can use; any may be missing.
+struct DesktopDeviceProbe {
+  std::shared_ptr<media::AudioInputDevice> microphone;
+  std::shared_ptr<media::AudioOutputDevice> speaker;
+  std::shared_ptr<FrameSource> webcam;
+
+  // The sound server's default microphone and speaker and the first webcam. Quiet: the
+  // multimedia library's own complaints about a missing sound server are held back.
+  static DesktopDeviceProbe machine();
+};
+
+// Puts the desktop program on the machine's devices: the microphone and speaker where found
+// (recording permission follows the microphone: without one, asking is answered no), system
+// sounds heard, the file-dialog album and the webcam camera and QR scanner. Where a device is
+// missing its scripted or silent stand-in stays, and one line on `messages` says so; that line is
+// returned (empty when nothing is missing).
+std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser chooser, std::FILE* messages);
+
+}  // namespace kits

@@ -1,0 +1,115 @@
+#include "kits/DesktopImagePicker.h"
+
+#include "kits/KitIds.h"
+#include "kits/Webcam.h"
+#include "sys/DispatchQueue.h"
+#include "sys/MainLoop.h"
+#include "sys/Sandbox.h"
+
+namespace kits {
+
+DesktopImagePicker::DesktopImagePicker(std::shared_ptr<FrameSource> webcam, FileChooser chooser)
+    : webcam_(std::move(webcam)), chooser_(std::move(chooser)), local_(std::make_shared<LocalImagePicker>()) {}
+
+DesktopImagePicker::~DesktopImagePicker() = default;
+
+// The camera is always there: the webcam, or the dialog standing in for it.
+bool DesktopImagePicker::isSourceTypeAvailable(PickerSource) { return true; }
+
+void DesktopImagePicker::pick(PickerSource source, bool allowsEditing, PickHandler completion) {
+  if (source == PickerSource::Camera && webcam_) {
+    takeFrame(allowsEditing, std::move(completion));
+    return;
+  }
+  pickFile(source == PickerSource::Camera ? kCameraTitle : kAlbumTitle, allowsEditing, std::move(completion));
+}
+
+void DesktopImagePicker::pickFile(const char* title, bool allowsEditing, PickHandler completion) {
+  if (!chooser_) {
+    sys::mainQueue().async([completion] {
+      if (completion) completion(std::nullopt);
+    });
+    return;
+  }
+  std::weak_ptr<LocalImagePicker> weak = local_;
+  chooser_(FileChoice{title, false}, [weak, allowsEditing, completion](std::vector<std::filesystem::path> files) {
+    auto local = weak.lock();
+    if (!local || files.empty()) {
+      if (completion) completion(std::nullopt);
+      return;
+    }
+    local->setChoices({files.front()});
+    local->pick(PickerSource::PhotoLibrary, allowsEditing, completion);
+  });
+}
+
+void DesktopImagePicker::takeFrame(bool allowsEditing, PickHandler completion) {
+  struct Taking {
+    int frames = 0;
+    bool done = false;
+    sys::TaskId timeout = 0;
+  };
+  auto taking = std::make_shared<Taking>();
+  std::weak_ptr<LocalImagePicker> weakLocal = local_;
+  std::weak_ptr<FrameSource> weakCamera = webcam_;
+  auto fallBack = [this, allowsEditing, completion, weakLocal] {
+    // The picker lives as long as the program; the local picker tells whether it still does.
+    if (weakLocal.lock()) pickFile(kCameraTitle, allowsEditing, completion);
+  };
+  const bool started = webcam_->start([taking, weakLocal, weakCamera, allowsEditing, completion](const CameraFrame& frame) {
+    if (taking->done || ++taking->frames < kSettleFrames) return;
+    taking->done = true;
+    sys::MainLoop::shared().cancel(taking->timeout);
+    // Stopped after this frame's delivery has returned.
+    sys::MainLoop::shared().post([weakCamera] {
+      if (auto camera = weakCamera.lock()) camera->stop();
+    });
+    auto local = weakLocal.lock();
+    std::error_code ignored;
+    std::filesystem::create_directories(sys::Sandbox::tmp(), ignored);
+    const auto file = sys::Sandbox::tmp() / ("camera-" + randomId() + ".jpg");
+    if (!local || !writeFrameAsJpeg(frame, file)) {
+      sys::mainQueue().async([completion] {
+        if (completion) completion(std::nullopt);
+      });
+      return;
+    }
+    local->setChoices({file});
+    local->pick(PickerSource::Camera, allowsEditing, completion);
+  });
+  if (!started) {
+    fallBack();
+    return;
+  }
+  taking->timeout = sys::MainLoop::shared().postDelayed(kWebcamTimeout, [taking, weakCamera, fallBack] {
+    if (taking->done) return;
+    taking->done = true;
+    if (auto camera = weakCamera.lock()) camera->stop();
+    fallBack();
+  });
+}
+
+void DesktopImagePicker::pickMultiple(int maximum, MultiPickHandler completion) {
+  if (!chooser_) {
+    sys::mainQueue().async([completion] {
+      if (completion) completion({});
+    });
+    return;
+  }
+  std::weak_ptr<LocalImagePicker> weak = local_;
+  chooser_(FileChoice{kAlbumTitle, true}, [weak, maximum, completion](std::vector<std::filesystem::path> files) {
+    auto local = weak.lock();
+    if (!local) {
+      if (completion) completion({});
+      return;
+    }
+    local->setMultiSelection(std::move(files));
+    local->pickMultiple(maximum, completion);
+  });
+}
+
+void DesktopImagePicker::saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) {
+  local_->saveImageToPhotosAlbum(bytes, std::move(completion));
+}
+
+}  // namespace kits

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+
+#include "kits/FileChooser.h"
+#include "kits/ImagePicker.h"
+
+namespace kits {
+
+class FrameSource;
+class LocalImagePicker;
+
+// The desktop program's picker: the album is a file dialog, the camera takes a frame from the
+// webcam (or, without one, opens the same dialog titled for the camera). What the user chose goes
+// the way a configured picture goes in the local picker (the editor's square crop included), and
+// saved pictures land in the same album folder.
+class DesktopImagePicker final : public ImagePicker {
+ public:
+  static constexpr const char* kAlbumTitle = "选择照片";
+  static constexpr const char* kCameraTitle = "拍照（选择一张照片代替）";
+  // Frames the webcam shows before one is taken, so that its exposure has settled.
+  static constexpr int kSettleFrames = 10;
+  // Seconds to wait for the webcam's frames before falling back to the dialog.
+  static constexpr double kWebcamTimeout = 5.0;
+
+  // `webcam` may be null.
+  DesktopImagePicker(std::shared_ptr<FrameSource> webcam, FileChooser chooser);
+  ~DesktopImagePicker() override;
+
+  bool isSourceTypeAvailable(PickerSource source) override;
+  void pick(PickerSource source, bool allowsEditing, PickHandler completion) override;
+  void pickMultiple(int maximum, MultiPickHandler completion) override;
+  void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) override;
+
+ private:
+  void pickFile(const char* title, bool allowsEditing, PickHandler completion);
+  void takeFrame(bool allowsEditing, PickHandler completion);
+
+  std::shared_ptr<FrameSource> webcam_;
+  FileChooser chooser_;
+  std::shared_ptr<LocalImagePicker> local_;
+};
+
+}  // namespace kits

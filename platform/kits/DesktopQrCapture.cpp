@@ -1,0 +1,86 @@
+#include "kits/DesktopQrCapture.h"
+
+#include "kits/Webcam.h"
+#include "sys/DispatchQueue.h"
+
+namespace kits {
+
+struct DesktopQrCapture::State {
+  std::mutex mutex;
+  bool running = false;
+  unsigned session = 0;
+  bool reading = false;  // a frame is being decoded; later ones are skipped until it is done
+  int frames = 0;
+
+  bool current(unsigned s) {
+    std::lock_guard lock(mutex);
+    return running && session == s;
+  }
+};
+
+DesktopQrCapture::DesktopQrCapture(std::shared_ptr<FrameSource> webcam, FileChooser chooser)
+    : webcam_(std::move(webcam)), chooser_(std::move(chooser)), d_(std::make_shared<State>()) {}
+
+DesktopQrCapture::~DesktopQrCapture() { stopRunning(); }
+
+std::optional<sys::Error> DesktopQrCapture::startRunning(std::shared_ptr<sys::DispatchQueue> queue,
+                                                         CodesHandler handler) {
+  unsigned session;
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->running = true;
+    d_->reading = false;
+    d_->frames = 0;
+    session = ++d_->session;
+  }
+  auto deliverOn = queue ? queue : sys::DispatchQueue::serial("QrCaptureQueue");
+  auto state = d_;
+  if (webcam_ && webcam_->start([state, session, deliverOn, handler](const CameraFrame& frame) {
+        {
+          std::lock_guard lock(state->mutex);
+          if (!state->running || state->session != session || state->reading) return;
+          if (state->frames++ % kFrameStride != 0) return;
+          state->reading = true;
+        }
+        deliverOn->async([state, session, frame, handler] {
+          auto codes = decodeQrCodes(frame);
+          {
+            std::lock_guard lock(state->mutex);
+            state->reading = false;
+          }
+          if (!codes.empty() && handler && state->current(session)) handler(codes);
+        });
+      })) {
+    return std::nullopt;
+  }
+  if (!chooser_) {
+    stopRunning();
+    return sys::Error{"AVFoundationErrorDomain", -11814,
+                      {{sys::Error::kLocalizedDescriptionKey, "No camera to capture with"}}};
+  }
+  chooser_(FileChoice{kChooseTitle, false}, [state, session, deliverOn, handler](std::vector<std::filesystem::path> files) {
+    if (files.empty() || !state->current(session)) return;
+    deliverOn->async([state, session, file = files.front(), handler] {
+      if (!state->current(session)) return;
+      auto codes = decodeQrCodes(file);
+      if (!codes.empty() && handler && state->current(session)) handler(codes);
+    });
+  });
+  return std::nullopt;
+}
+
+void DesktopQrCapture::stopRunning() {
+  {
+    std::lock_guard lock(d_->mutex);
+    if (!d_->running) return;
+    d_->running = false;
+  }
+  if (webcam_) webcam_->stop();
+}
+
+bool DesktopQrCapture::isRunning() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->running;
+}
+
+}  // namespace kits

@@ -1,0 +1,325 @@
+// The desktop program's album, camera, QR scanner and device fallback, with a webcam the test
+// shows frames through and a file chooser that answers as the user would.
+#include <gtest/gtest.h>
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QString>
+#include <cstdio>
+#include <mutex>
+
+#include "kits/DesktopDevices.h"
+#include "kits/DesktopImagePicker.h"
+#include "kits/DesktopQrCapture.h"
+#include "kits/Webcam.h"
+#include "media/AudioDevice.h"
+#include "media/AudioSession.h"
+#include "media/ScriptedInput.h"
+#include "media/SilentSink.h"
+#include "media/SoundCard.h"
+#include "media/SystemSound.h"
+#include "support/core/Environment.h"
+#include "sys/DispatchQueue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+kits::CameraFrame frameOf(const QImage& image) {
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  kits::CameraFrame frame;
+  frame.width = rgba.width();
+  frame.height = rgba.height();
+  for (int y = 0; y < rgba.height(); ++y)
+    frame.rgba.insert(frame.rgba.end(), rgba.constScanLine(y), rgba.constScanLine(y) + rgba.width() * 4);
+  return frame;
+}
+
+QImage filled(int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+QImage qrImage(const std::string& text) {
+  const auto matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                          .setEncoding(ZXing::CharacterSet::UTF8)
+                          .setMargin(4)
+                          .encode(text, 240, 240);
+  QImage image(matrix.width(), matrix.height(), QImage::Format_RGB32);
+  for (int y = 0; y < matrix.height(); ++y)
+    for (int x = 0; x < matrix.width(); ++x) image.setPixel(x, y, matrix.get(x, y) ? 0xff000000 : 0xffffffff);
+  return image;
+}
+
+// A webcam whose frames the test shows.
+class TestWebcam final : public kits::FrameSource {
+ public:
+  bool opens = true;
+  int starts = 0;
+  bool running = false;
+
+  bool start(FrameHandler handler) override {
+    ++starts;
+    if (!opens) return false;
+    handler_ = std::move(handler);
+    running = true;
+    return true;
+  }
+  void stop() override { running = false; }
+  void show(const kits::CameraFrame& frame, int times = 1) {
+    for (int i = 0; i < times && running; ++i) handler_(frame);
+  }
+
+ private:
+  FrameHandler handler_;
+};
+
+class DesktopDevicesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    media::AudioDevices::reset();
+    media::AudioSession::sharedInstance().reset();
+    media::SystemSound::setAudible(false);
+    kits::ImagePicker::setShared(nullptr);
+    kits::QrCapture::setShared(nullptr);
+  }
+
+  // Answers every choice with `answer`, on the main loop as the dialog does.
+  kits::FileChooser chooser() {
+    return [this](const kits::FileChoice& choice, std::function<void(std::vector<fs::path>)> done) {
+      asked.push_back(choice);
+      sys::mainQueue().async([done, files = answer] { done(files); });
+    };
+  }
+  fs::path save(const QImage& image, const std::string& name) {
+    const fs::path file = env.root() / name;
+    EXPECT_TRUE(image.save(QString::fromStdString(file.string())));
+    return file;
+  }
+
+  test::Environment env;
+  std::vector<kits::FileChoice> asked;
+  std::vector<fs::path> answer;
+  std::shared_ptr<TestWebcam> webcam = std::make_shared<TestWebcam>();
+};
+
+TEST_F(DesktopDevicesTest, TheAlbumIsAFileDialogAndItsPictureComesBackAsTheLocalPickerGivesIt) {
+  const fs::path wide = save(filled(300, 200, 0xff2080ff), "wide.png");
+  kits::DesktopImagePicker picker(nullptr, chooser());
+  struct Case {
+    std::vector<fs::path> chosen;
+    bool edit;
+    bool picked;
+    int width, height;
+  };
+  for (const Case& c : {Case{{wide}, false, true, 300, 200}, Case{{wide}, true, true, 200, 200},
+                        Case{{}, false, false, 0, 0}, Case{{env.root() / "not-a-picture.png"}, false, false, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.chosen.size() << " edit " << c.edit);
+    answer = c.chosen;
+    asked.clear();
+    std::optional<kits::PickedImage> result;
+    bool told = false;
+    picker.pick(kits::PickerSource::PhotoLibrary, c.edit, [&](const std::optional<kits::PickedImage>& image) {
+      told = true;
+      result = image;
+    });
+    env.runUntilIdle();
+    ASSERT_TRUE(told);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, kits::DesktopImagePicker::kAlbumTitle);
+    EXPECT_FALSE(asked[0].multiple);
+    ASSERT_EQ(result.has_value(), c.picked);
+    if (!result) continue;
+    EXPECT_EQ(result->width, c.width);
+    EXPECT_EQ(result->height, c.height);
+    EXPECT_EQ(result->edited, c.edit);
+    EXPECT_FALSE(result->bytes.empty());
+  }
+}
+
+TEST_F(DesktopDevicesTest, SeveralPicturesFromTheDialogNeverMoreThanAsked) {
+  answer = {save(filled(10, 10, 0xffff0000), "a.png"), save(filled(10, 10, 0xff00ff00), "b.png"),
+            save(filled(10, 10, 0xff0000ff), "c.png")};
+  kits::DesktopImagePicker picker(nullptr, chooser());
+  std::vector<kits::PickedImage> images;
+  picker.pickMultiple(2, [&](const std::vector<kits::PickedImage>& picked) { images = picked; });
+  env.runUntilIdle();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].multiple);
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[1].path, answer[1].string());
+}
+
+TEST_F(DesktopDevicesTest, TheCameraTakesAFrameOnceTheWebcamHasSettled) {
+  kits::DesktopImagePicker picker(webcam, chooser());
+  std::optional<kits::PickedImage> result;
+  picker.pick(kits::PickerSource::Camera, false, [&](const std::optional<kits::PickedImage>& image) { result = image; });
+  ASSERT_TRUE(webcam->running);
+  // The first frames are dark while the webcam adjusts; the one taken is the settled picture.
+  webcam->show(frameOf(filled(64, 48, 0xff000000)), kits::DesktopImagePicker::kSettleFrames - 1);
+  webcam->show(frameOf(filled(64, 48, 0xffff8000)));
+  webcam->show(frameOf(filled(64, 48, 0xff000000)));
+  env.runUntilIdle();
+  EXPECT_FALSE(webcam->running);
+  EXPECT_TRUE(asked.empty());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->width, 64);
+  EXPECT_EQ(result->height, 48);
+  QImage taken;
+  ASSERT_TRUE(taken.loadFromData(reinterpret_cast<const uchar*>(result->bytes.data()), int(result->bytes.size())));
+  const QColor middle = taken.pixelColor(32, 24);
+  EXPECT_NEAR(middle.red(), 255, 8);
+  EXPECT_NEAR(middle.green(), 128, 8);
+  EXPECT_NEAR(middle.blue(), 0, 8);
+  // The next picture does not wait for the timeout of the last one.
+  env.advance(kits::DesktopImagePicker::kWebcamTimeout + 1);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(DesktopDevicesTest, WithoutAWorkingWebcamTheCameraOpensTheDialogTitledForIt) {
+  answer = {save(filled(40, 30, 0xff808080), "photo.png")};
+  struct Case {
+    const char* name;
+    std::shared_ptr<TestWebcam> camera;
+    double wait;  // the webcam stays dark this long
+  };
+  auto broken = std::make_shared<TestWebcam>();
+  broken->opens = false;
+  for (const Case& c : {Case{"none", nullptr, 0}, Case{"will not open", broken, 0},
+                        Case{"shows nothing", std::make_shared<TestWebcam>(), kits::DesktopImagePicker::kWebcamTimeout}}) {
+    SCOPED_TRACE(c.name);
+    asked.clear();
+    kits::DesktopImagePicker picker(c.camera, chooser());
+    std::optional<kits::PickedImage> result;
+    picker.pick(kits::PickerSource::Camera, false, [&](const std::optional<kits::PickedImage>& image) { result = image; });
+    env.runUntilIdle();
+    if (c.wait > 0) {
+      EXPECT_TRUE(asked.empty());
+      env.advance(c.wait);
+      EXPECT_FALSE(c.camera->running);
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, kits::DesktopImagePicker::kCameraTitle);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->width, 40);
+  }
+}
+
+TEST_F(DesktopDevicesTest, TheQrScannerReadsTheWebcamsFramesOnItsQueueWhileRunning) {
+  const std::string code = "http://www.vavo.example/home/qrcode/login/abc";
+  kits::DesktopQrCapture capture(webcam, chooser());
+  auto queue = sys::DispatchQueue::serial("ScanQRCodeQueue");
+  std::mutex mutex;
+  std::vector<std::string> seen;
+  bool onQueue = true;
+  ASSERT_FALSE(capture.startRunning(queue, [&](const std::vector<std::string>& codes) {
+    std::lock_guard lock(mutex);
+    onQueue = onQueue && queue->isCurrent();
+    seen.insert(seen.end(), codes.begin(), codes.end());
+  }));
+  EXPECT_TRUE(webcam->running);
+  webcam->show(frameOf(filled(120, 120, 0xffffffff)));
+  env.runUntilIdle();
+  EXPECT_TRUE(seen.empty());
+  // Only every few frames is read; the code held up long enough is seen.
+  webcam->show(frameOf(qrImage(code)), kits::DesktopQrCapture::kFrameStride);
+  env.runUntilIdle();
+  EXPECT_EQ(seen, std::vector<std::string>{code});
+  EXPECT_TRUE(onQueue);
+  EXPECT_TRUE(asked.empty());
+
+  capture.stopRunning();
+  EXPECT_FALSE(webcam->running);
+  EXPECT_FALSE(capture.isRunning());
+}
+
+TEST_F(DesktopDevicesTest, WithoutAWebcamTheQrScannerReadsAChosenPicture) {
+  const std::string code = "扫码做作业：三年级";
+  auto queue = sys::DispatchQueue::serial("ScanQRCodeQueue");
+  struct Case {
+    std::shared_ptr<TestWebcam> camera;
+    std::vector<std::string> expected;
+  };
+  auto broken = std::make_shared<TestWebcam>();
+  broken->opens = false;
+  answer = {save(qrImage(code), "code.png")};
+  for (const Case& c : {Case{nullptr, {code}}, Case{broken, {code}}}) {
+    asked.clear();
+    kits::DesktopQrCapture capture(c.camera, chooser());
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    ASSERT_FALSE(capture.startRunning(queue, [&](const std::vector<std::string>& codes) {
+      std::lock_guard lock(mutex);
+      seen.insert(seen.end(), codes.begin(), codes.end());
+    }));
+    env.runUntilIdle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, kits::DesktopQrCapture::kChooseTitle);
+    EXPECT_EQ(seen, c.expected);
+  }
+  // Stopped while the dialog is open: the picture chosen afterwards is not read.
+  kits::DesktopQrCapture capture(nullptr, chooser());
+  std::vector<std::string> seen;
+  ASSERT_FALSE(capture.startRunning(queue, [&](const std::vector<std::string>& codes) { seen = codes; }));
+  capture.stopRunning();
+  env.runUntilIdle();
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DesktopDevicesTest, NoDevicesKeepTheStandInsAndSaySoOnce) {
+  std::FILE* messages = std::tmpfile();
+  ASSERT_TRUE(messages);
+  const std::string said = kits::installDesktopDevices({}, chooser(), messages);
+  EXPECT_TRUE(std::dynamic_pointer_cast<media::ScriptedInput>(media::AudioDevices::input()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<media::SilentSink>(media::AudioDevices::output()));
+  std::rewind(messages);
+  std::string written(4096, '\0');
+  written.resize(std::fread(written.data(), 1, written.size(), messages));
+  std::fclose(messages);
+  EXPECT_EQ(written, said);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+  for (const char* device : {"microphone", "speaker", "webcam"}) EXPECT_NE(written.find(device), std::string::npos);
+
+  // Without a microphone, asking for it is answered no.
+  std::optional<bool> granted;
+  media::AudioSession::sharedInstance().requestRecordPermission([&](bool answer) { granted = answer; });
+  env.runUntilIdle();
+  EXPECT_EQ(granted, false);
+  // The album and the scanner still work through the dialog.
+  EXPECT_TRUE(std::dynamic_pointer_cast<kits::DesktopImagePicker>(kits::ImagePicker::shared()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<kits::DesktopQrCapture>(kits::QrCapture::shared()));
+}
+
+TEST_F(DesktopDevicesTest, DevicesFoundAreUsedAndNothingIsSaid) {
+  kits::DesktopDeviceProbe found;
+  auto microphone = std::make_shared<media::SoundCardInput>([] { return nullptr; });
+  auto speaker = std::make_shared<media::SoundCardOutput>([] { return nullptr; });
+  found.microphone = microphone;
+  found.speaker = speaker;
+  found.webcam = webcam;
+  EXPECT_EQ(kits::installDesktopDevices(found, chooser(), stderr), "");
+  EXPECT_EQ(media::AudioDevices::input(), microphone);
+  EXPECT_EQ(media::AudioDevices::output(), speaker);
+  std::optional<bool> granted;
+  media::AudioSession::sharedInstance().requestRecordPermission([&](bool answer) { granted = answer; });
+  env.runUntilIdle();
+  EXPECT_EQ(granted, true);
+}
+
+TEST_F(DesktopDevicesTest, LookingForTheMachinesDevicesSaysNothingItself) {
+  static int argc = 1;
+  static char name[] = "kits_tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+  (void)app;
+  testing::internal::CaptureStderr();
+  const auto found = kits::DesktopDeviceProbe::machine();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
