@@ -19,6 +19,11 @@ namespace {
 constexpr const char* kRemotePrefix = "loopback://files/";
 constexpr int kThumbnailSide = 200;
 
+}  // namespace
+
+// Kept out of an anonymous namespace: ChatHub::State holds them.
+namespace chat_hub_detail {
+
 struct Account {
   std::string salt;
   std::string digest;
@@ -31,7 +36,10 @@ struct Session {
   std::string username;
 };
 
-}  // namespace
+}  // namespace chat_hub_detail
+
+using chat_hub_detail::Account;
+using chat_hub_detail::Session;
 
 struct ChatHub::Held {
   std::weak_ptr<LocalChatClient> sender;

@@ -15,6 +15,7 @@
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
+#include "SectionKeys.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -37,12 +38,6 @@ Json classMembers() {
           {"students", Json::array({{{"userId", "30001"}, {"userType", "S"}, {"realName", "李明"}, {"mobile", ""}},
                                     {{"userId", "30002"}, {"userType", "S"}, {"realName", "王小红"}, {"mobile", "13900000000"}},
                                     {{"userId", "30003"}, {"userType", "S"}, {"realName", "3号"}, {"mobile", ""}}})}};
-}
-
-std::vector<std::string> keysOf(const Json& sections) {
-  std::vector<std::string> keys;
-  for (const auto& section : sections) keys.push_back(section.begin().key());
-  return keys;
 }
 
 class ClassAddressBook : public ::testing::Test {
@@ -101,7 +96,7 @@ TEST_F(ClassAddressBook, TheClassDetailsOpenTheClassesMembersThroughTheAppsWirin
   auto sent = app.requestsTo("/001/04/1");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].params, (Json{{"classId", "7001"}}));
-  EXPECT_EQ(keysOf(page->dataSource()), (std::vector<std::string>{"老师", "L", "W", "#"}));
+  EXPECT_EQ(sectionKeysOf(page->dataSource()), (std::vector<std::string>{"老师", "L", "W", "#"}));
   EXPECT_EQ(page->allKeysArray(), (std::vector<std::string>{"老师", "L", "W", "#"}));
   ASSERT_TRUE(page->classChatBtn());
   EXPECT_TRUE(app.findByText("发起群聊"));

@@ -11,7 +11,7 @@
 
 using sys::Json;
 
-namespace {
+namespace colleagues_data_test {
 
 std::shared_ptr<ZQVColleagueModel> colleague(const std::string& userId, const std::string& name,
                                              const std::string& mobile = "13800138000") {
@@ -53,7 +53,9 @@ int rowCount() {
   return row.executeStep() ? row.getColumn(0).getInt() : -1;
 }
 
-}  // namespace
+}  // namespace colleagues_data_test
+
+using namespace colleagues_data_test;
 
 TEST(ColleagueModel, ReadsEveryServerValueAsText) {
   struct Case {

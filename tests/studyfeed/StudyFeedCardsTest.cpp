@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "StudyFeedFixture.h"
+#include "StudyFeedTestParts.h"
 #include "foundation/SmallViews.h"
 #include "studyfeed/cards/ZQVBottomButtonView.h"
 #include "studyfeed/cards/ZQVFunctionRecommendView.h"
@@ -22,15 +23,9 @@
 
 using sys::Json;
 
+using namespace studyfeed_test;
+
 namespace {
-
-std::shared_ptr<ZQVStudyDynamicModel> itemOf(const Json& dictionary) {
-  return ZQVStudyDynamicModel::studyDynamicWithDic(dictionary);
-}
-
-std::string shownText(const ui::Label& label) {
-  return label.attributedText() ? label.attributedText()->string() : label.text();
-}
 
 // Records the click codes cards report.
 struct Clicks : ZQVStudyDynamicTableViewCellDelegate, ZQVWrongExercisesPushTableViewCellDelegate {
@@ -39,18 +34,11 @@ struct Clicks : ZQVStudyDynamicTableViewCellDelegate, ZQVWrongExercisesPushTable
   void wrongExercisesPushTableViewCell(ZQVWrongExercisesPushTableViewCell&, int code) override { codes.push_back(code); }
 };
 
-void tapButton(ui::Button& button) { button.sendActionsForControlEvents(ui::ControlEvent::TouchUpInside); }
-
 const Json kHomework = {{"studentRealName", "小明"}, {"teacherRealName", "王"},  {"homeworkName", "第一单元练习"},
                         {"releaseTime", "2019-12-30 08:00:00"}, {"homeworkType", "1"}, {"subject", "2"},
                         {"sendTime", "2016-03-05 08:30:00"}, {"score", 85},  {"usedTime", 125400},
                         {"wrongQuestionCnt", "3"}, {"rank", "5"}, {"rankChange", "2"}, {"scoreClsAvg", "86.5"},
                         {"usedTimeClsAvg", 45000}, {"unrevisedWrongQuesCnt", "2"}};
-
-Json with(Json base, const Json& changes) {
-  for (const auto& [key, value] : changes.items()) base[key] = value;
-  return base;
-}
 
 }  // namespace
 

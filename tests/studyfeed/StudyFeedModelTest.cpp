@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "StudyFeedTestParts.h"
+
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/Json.h"
 
 using sys::Json;
 
-namespace {
-std::shared_ptr<ZQVStudyDynamicModel> itemOf(const Json& dictionary) {
-  return ZQVStudyDynamicModel::studyDynamicWithDic(dictionary);
-}
-}  // namespace
+using namespace studyfeed_test;
 
 TEST(StudyFeedItem, ValuesBecomeTheirTextForm) {
   struct Case {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StudyFeedFixture.h"
+#include "StudyFeedTestParts.h"
 #include "english/ZQVAutoLearingModuleListRequest.h"
 #include "net/HttpEngine.h"
 #include "studyfeed/StudyFeedHooks.h"
@@ -22,11 +23,9 @@
 
 using sys::Json;
 
-namespace {
+using namespace studyfeed_test;
 
-std::string shownText(const ui::Label& label) {
-  return label.attributedText() ? label.attributedText()->string() : label.text();
-}
+namespace studyfeed_products_test {
 
 Json events(int count) {
   Json list = Json::array();
@@ -44,7 +43,9 @@ struct ScanAsked {
   std::string student, homeworkType, homeworkId;
 };
 
-}  // namespace
+}  // namespace studyfeed_products_test
+
+using namespace studyfeed_products_test;
 
 class StudyFeedProducts : public StudyFeedFixture {
  protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StudyFeedFixture.h"
+#include "StudyFeedTestParts.h"
 #include "foundation/SmallViews.h"
 #include "studyfeed/cards/ZQVBottomButtonView.h"
 #include "studyfeed/cards/ZQVContentAbstractView.h"
@@ -17,22 +18,9 @@
 
 using sys::Json;
 
+using namespace studyfeed_test;
+
 namespace {
-
-std::shared_ptr<ZQVStudyDynamicModel> itemOf(const Json& dictionary) {
-  return ZQVStudyDynamicModel::studyDynamicWithDic(dictionary);
-}
-
-Json with(Json base, const Json& changes) {
-  for (const auto& [key, value] : changes.items()) base[key] = value;
-  return base;
-}
-
-std::string shownText(const ui::Label& label) {
-  return label.attributedText() ? label.attributedText()->string() : label.text();
-}
-
-void tapButton(ui::Button& button) { button.sendActionsForControlEvents(ui::ControlEvent::TouchUpInside); }
 
 const std::string kLongSummary =
     "春天来了，小草从地下探出头来，柳树抽出了新的枝条，燕子从南方飞回来了。我和爸爸妈妈一起去公园放风筝，"
@@ -53,7 +41,7 @@ Json module(int id, const std::string& name, Json facts) {
   return Json{{"moduleId", id}, {"moduleName", name}, {"contentList", std::move(facts)}};
 }
 
-struct Clicks : ZQVStudyDynamicCompositionTableViewCellDelegate,
+struct ReportClicks : ZQVStudyDynamicCompositionTableViewCellDelegate,
                 ZQVStudyDynamicIndeCompoTableViewCellDelegate,
                 ZQVStudyStatusTableViewCellDelegate,
                 ZQVWrongRemindTableViewCellDelegate {
@@ -171,7 +159,7 @@ TEST_F(StudyFeedReportCards, StatusFactsColourTheirKeywordsOnce) {
 }
 
 TEST_F(StudyFeedReportCards, CardsReportTheirCodes) {
-  auto clicks = std::make_shared<Clicks>();
+  auto clicks = std::make_shared<ReportClicks>();
   auto composition = ZQVStudyDynamicCompositionTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "c");
   composition->showCellDataModel(itemOf(kComposition));
   tapButton(*composition->buttonView()->button());  // no delegate yet

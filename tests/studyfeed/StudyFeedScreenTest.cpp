@@ -21,7 +21,7 @@
 
 using sys::Json;
 
-namespace {
+namespace studyfeed_screen_test {
 
 struct Opened {
   std::string what;
@@ -35,7 +35,9 @@ std::ostream& operator<<(std::ostream& out, const Opened& opened) {
   return out;
 }
 
-}  // namespace
+}  // namespace studyfeed_screen_test
+
+using namespace studyfeed_screen_test;
 
 class StudyFeedScreen : public StudyFeedFixture {
  protected:

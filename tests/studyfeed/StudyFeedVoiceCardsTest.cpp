@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StudyFeedFixture.h"
+#include "StudyFeedTestParts.h"
 #include "studyfeed/StudyFeedHooks.h"
 #include "studyfeed/cards/ZQVBottomButtonView.h"
 #include "studyfeed/cards/ZQVChildReadView.h"
@@ -18,22 +19,9 @@
 
 using sys::Json;
 
-namespace {
+using namespace studyfeed_test;
 
-std::shared_ptr<ZQVStudyDynamicModel> itemOf(const Json& dictionary) {
-  return ZQVStudyDynamicModel::studyDynamicWithDic(dictionary);
-}
-
-Json with(Json base, const Json& changes) {
-  for (const auto& [key, value] : changes.items()) base[key] = value;
-  return base;
-}
-
-std::string shownText(const ui::Label& label) {
-  return label.attributedText() ? label.attributedText()->string() : label.text();
-}
-
-void tapButton(ui::Button& button) { button.sendActionsForControlEvents(ui::ControlEvent::TouchUpInside); }
+namespace studyfeed_voice_test {
 
 const Json kSpoken = {{"noticeId", "201"}, {"studentRealName", "小明"}, {"homeworkName", "Unit 1 朗读"},
                       {"homeworkType", "2"}, {"learningDynaType", "1"}, {"releaseTime", "2016-03-05 08:00:00"},
@@ -71,7 +59,9 @@ struct FakeVoicePlayer {
   }
 };
 
-}  // namespace
+}  // namespace studyfeed_voice_test
+
+using namespace studyfeed_voice_test;
 
 class StudyFeedVoice : public StudyFeedFixture {
  protected:
