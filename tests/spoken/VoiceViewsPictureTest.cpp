@@ -4,6 +4,9 @@
 #include "spoken/ZQVPieRecordingLoopProgress.h"
 #include "spoken/ZQVPlayVoiceView.h"
 #include "spoken/ZQVRecordingVoiceView.h"
+#include "spoken/ZQVSpokenRecordPlayVoiceView.h"
+#include "spoken/screens/ZQVSpokenReadWordTableViewCell.h"
+#include "ui/ImageView.h"
 #include "spoken/ZQVUIPlayButtonView.h"
 #include "ui/Button.h"
 #include "ui/Controls.h"
@@ -73,6 +76,61 @@ TEST_F(SpokenTest, RecordingPanelAsDrawn) {
             20);
   // The dimmed window above the sheet.
   EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {10, 200}), ui::Color::black().withAlpha(0.4), 0.05));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpokenTest, RecordAndPlayControlAsDrawn) {
+  auto word = std::make_shared<ZQVSpokenReadWordModel>();
+  word->text = "apple";
+  word->sysAudio = "http://h/model.wav";
+  auto control = ZQVSpokenRecordPlayVoiceView::initWithFrame({0, 200, 200, 80}, 3, word, false);
+  env.window().addSubview(control);
+  env.tap(*control->recordingButton());
+  env.advance(1.8);
+  const auto picture = shot("record-and-play");
+  const auto ring = UiEnvironment::frameInWindow(*control->loopProgressView());
+  // Half the time gone: the band round the button is green over the top, still grey at the bottom.
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {ring.midX(), ring.y() + 1}), ui::Color::rgb256(99, 163, 9), 0.1));
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {ring.midX(), ring.maxY() - 1}), ui::Color::rgb255(0xe9, 0xe9, 0xe9), 0.05));
+  // The record button shows its recording picture (red).
+  const auto record = UiEnvironment::frameInWindow(*control->recordingButton());
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {record.x() + 6, record.midY()}), ui::Color::rgb255(0xFC, 0x61, 0x56), 0.1));
+  EXPECT_FALSE(UiEnvironment::showsPlaceholder(picture));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpokenTest, WordRowsAsDrawn) {
+  env.window().setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  const std::pair<const char*, const char*> words[] = {{"apple", "4"}, {"banana", "-1"}, {"cherry", "2"}};
+  double y = 80;
+  std::vector<std::shared_ptr<ZQVSpokenReadWordTableViewCell>> cells;
+  for (int i = 0; i < 3; ++i) {
+    auto word = std::make_shared<ZQVSpokenReadWordModel>();
+    word->text = words[i].first;
+    word->explanation = "n. 水果";
+    word->score = words[i].second;
+    word->sysAudio = "http://h/m.wav";
+    auto cell = ZQVSpokenReadWordTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "word");
+    cell->showTableViewCellWord(word, ui::IndexPath::forRow(i, 0), 3, i == 1);
+    cell->setFrame({10, y, cell->frame().width(), cell->frame().height()});
+    y += cell->frame().height();
+    env.window().addSubview(cell);
+    cells.push_back(cell);
+  }
+  const auto picture = shot("word-rows");
+  const auto grade = UiEnvironment::frameInWindow(*cells[0]->scoreImageView());
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(picture, {grade.x() + 3, grade.midY()}), ui::Color::rgb256(99, 163, 9), 0.1));
+  EXPECT_GT(UiEnvironment::pixelsNear(picture, UiEnvironment::frameInWindow(*cells[1]->gradingLabel()),
+                                      ui::Color::rgb256(99, 163, 9)),
+            20);
+  EXPECT_GT(UiEnvironment::pixelsNear(picture, UiEnvironment::frameInWindow(*cells[0]->wordLabel()), ui::Color::black()), 30);
+  EXPECT_FALSE(UiEnvironment::showsPlaceholder(picture));
 }
 
 }  // namespace
