@@ -36,6 +36,7 @@
 #include "messaging/ChatSendHelper.h"
 #include "homework/HomeworkHooks.h"
 #include "app/ZQVTabBarCtrl.h"
+#include "readalong/ReadAlongHooks.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "messaging/ChatListViewController.h"
 #include "messaging/ChatViewController.h"
@@ -243,6 +244,14 @@ void registerNoticesHooks() {
     }
     return false;
   });
+}
+
+void registerReadAlongHooks() {
+  ReadAlongHooks hooks;
+  hooks.isSpokenHomeworkDetails = [](const ui::ViewController& screen) {
+    return dynamic_cast<const ZQVSpokenHomeworkDetailsViewController*>(&screen) != nullptr;
+  };
+  setReadAlongHooks(std::move(hooks));
 }
 
 void registerHomeworkHooks() {

@@ -18,6 +18,8 @@ void registerNoticesHooks();
 // Tells the homework screens where the tab bar's homework dot and selection are and how to make the
 // spoken homework details.
 void registerHomeworkHooks();
+// Tells the read-along screens which screen is the spoken homework details they go back to.
+void registerReadAlongHooks();
 // Tells groups/ the signed-in user's name and avatar and how group applications are sent.
 void registerGroupsHooks();
 // Tells the class screens who is signed in, where the share wrapper is and how to open a class's

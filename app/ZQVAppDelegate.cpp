@@ -99,6 +99,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerSocialLoginCalls();
   registerNoticesHooks();
   registerHomeworkHooks();
+  registerReadAlongHooks();
   registerGroupsHooks();
   registerChildrenHooks();
   registerStudyFeedHooks();

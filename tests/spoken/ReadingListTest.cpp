@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "SpokenDataFixture.h"
+#include "accounts/ZQVUserInfoModel.h"
+#include "foundation/ZQVImageAlertView.h"
+#include "spoken/ZQVSpokenHomeWorkModel.h"
+#include "spoken/screens/ZQVSpokenHomeworkReadWordViewController.h"
+#include "tools/service/SpokenRoute.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+
+using fake::Reply;
+using sys::Json;
+using namespace spoken_test;
+
+// A words list of three on screen, its model readings served, the spoken route answering.
+class ReadingList : public SpokenDataTest {
+ protected:
+  void open(fake::SpokenRoute::Options options, const std::string& type = "1") {
+    route = fake::SpokenRoute::install(service, options);
+    Json words = Json::array(), sentences = Json::array();
+    for (int i = 1; i <= 3; ++i) {
+      const std::string n = std::to_string(i);
+      service.serveFile("/m/" + n + ".mp3", "model " + n);
+      words.push_back({{"homeworkEnglishId", "w" + n}, {"contentListId", "c" + n}, {"strengthenId", "s" + n},
+                       {"text", "word" + n}, {"sysAudio", service.url() + "/m/" + n + ".mp3"}});
+      sentences.push_back({{"homeworkEnglishId", "h" + n}, {"contentListId", "k" + n}, {"text", "A sentence " + n + "."},
+                           {"sysAudio", service.url() + "/m/" + n + ".mp3"}});
+    }
+    homework = ZQVSpokenHomeWorkModel::initWithDictionary(
+        {{"homeworkId", "102"}, {"wordList", words}, {"sentenceList", sentences}, {"wordAvgScore", "-1"}});
+    screen = std::make_shared<ZQVSpokenHomeworkReadWordViewController>();
+    screen->spolenHomeWorkModel = homework;
+    screen->type = type;
+    screen->studentModel = std::make_shared<ZQVUserInfoModel>();
+    screen->studentModel->userId = "30001";
+    navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    env.show(navigation);
+    navigation->pushViewController(screen, false);
+    env.runUntilIdle();
+  }
+  // The child opens the first row and hands over a recording.
+  void handOver(const std::string& name) {
+    if (screen->expandIndex() != 0) screen->tableViewDidSelectRowAtIndexPath(*screen->tableview(), {0, 0});
+    auto recording = std::make_shared<ZQVRecordingVoiceModel>();
+    recording->voicWavFileName = name + ".wav";
+    recording->voicWavPath = recordWav(recording->voicWavFileName, 0.5);
+    recording->voiceTime = "1.000000";
+    screen->saveVoiceFile(recording);
+  }
+  std::size_t queries() const { return service.requestsTo("/001/14/3").size(); }
+  std::string firstScore() const { return (*homework->wordList)[0]->score; }
+
+  std::shared_ptr<fake::SpokenRoute> route;
+  std::shared_ptr<ZQVSpokenHomeWorkModel> homework;
+  std::shared_ptr<ZQVSpokenHomeworkReadWordViewController> screen;
+  std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(ReadingList, TwoAnswersGiveOneQueryThenOneMoreAfterAnUnscoredReplyAndNoThird) {
+  fake::SpokenRoute::Options options;
+  options.unscoredQueries = 5;  // never scored in this test
+  open(options);
+  EXPECT_FALSE(screen->downLoadView()) << "the model readings came down";
+  handOver("a");
+  handOver("b");
+  env.runUntilIdle();
+  ASSERT_EQ(route->answers().size(), 2u);
+  EXPECT_EQ(route->answers()[0].id, "w1") << "spoken homework answers under the homework item id";
+  EXPECT_EQ((*homework->wordList)[0]->audioPath, route->answers()[1].audioPath);
+  EXPECT_EQ(queries(), 0u);
+
+  env.advance(2.9);
+  EXPECT_EQ(queries(), 0u);
+  env.advance(0.1);
+  env.runUntilIdle();
+  ASSERT_EQ(queries(), 1u) << "one query, 3.0 s after the last upload ended";
+  EXPECT_EQ(route->queries()[0], (std::vector<std::string>{"w1", "w2", "w3"}));
+  EXPECT_TRUE(screen->hasTimerQue()) << "an unscored item: asked once more";
+  EXPECT_EQ(firstScore(), "") << "rows stay as they are";
+
+  env.advance(12.0);
+  env.runUntilIdle();
+  EXPECT_EQ(queries(), 2u);
+  EXPECT_FALSE(screen->hasTimerQue());
+  EXPECT_EQ(firstScore(), "-1") << "the second reply is shown whatever it holds";
+  EXPECT_EQ(homework->wordAvgScore, "-1");
+  env.advance(60);
+  env.runUntilIdle();
+  EXPECT_EQ(queries(), 2u) << "never a third";
+}
+
+TEST_F(ReadingList, AScoredReplyIsShownAtOnce) {
+  open({});
+  // The list as the child finds it: the title on the top bar, the count, the button at the bottom.
+  const auto path = std::filesystem::current_path() / "screenshots" / "spoken" / "reading-list.png";
+  std::filesystem::create_directories(path.parent_path());
+  env.screenshot(path);
+  auto title = env.findByText("读单词");
+  ASSERT_TRUE(title);
+  EXPECT_LT(test::UiEnvironment::frameInWindow(*title).maxY(), 45);
+  ASSERT_TRUE(screen->continuousReadButton());
+  EXPECT_NEAR(test::UiEnvironment::frameInWindow(*screen->continuousReadButton()).maxY(), 667 - 10, 0.5);
+  EXPECT_TRUE(env.findByText("word1"));
+  EXPECT_TRUE(env.findByText("连续跟读"));
+  const auto button = test::UiEnvironment::frameInWindow(*screen->continuousReadButton());
+  const auto yellow = test::UiEnvironment::colorAt(env.snapshot(), {button.x() + 12, button.midY()});
+  EXPECT_GT(yellow.r, 0.9);
+  EXPECT_LT(yellow.b, 0.5) << "the yellow button";
+  handOver("a");
+  env.runUntilIdle();
+  env.advance(3.0);
+  env.runUntilIdle();
+  EXPECT_EQ(queries(), 1u);
+  EXPECT_EQ(firstScore(), "4");
+  EXPECT_EQ((*homework->wordList)[1]->score, "3");
+  EXPECT_FALSE(screen->hasTimerQue());
+  env.advance(20);
+  env.runUntilIdle();
+  EXPECT_EQ(queries(), 1u);
+}
+
+TEST_F(ReadingList, FailuresOfferRetry) {
+  open({});
+  service.reply("/001/14/2", Reply::withStatus(500));
+  handOver("a");
+  env.runUntilIdle();
+  ASSERT_TRUE(screen->netErrView());
+  EXPECT_TRUE(env.findByText("网络请求失败"));
+  screen->showNetErrView();
+  EXPECT_EQ(env.findAllByText("网络请求失败").size(), 1u) << "one overlay at a time";
+
+  fake::SpokenRoute::install(service, {});  // the service is back
+  auto prompt = screen->netErrView();
+  prompt->onbuttonClick(*prompt->buttons[0]);  // "重试", before the loop runs on
+  EXPECT_TRUE(env.findByText("正在链接......"));
+  env.runUntilIdle();
+  EXPECT_FALSE(env.findByText("正在链接......")) << "closed by the upload's answer";
+  EXPECT_FALSE(screen->netErrView());
+  EXPECT_EQ(service.requestsTo("/001/14/2").size(), 2u) << "the same answer again";
+  EXPECT_EQ(service.requestsTo("/001/14/2")[1].params["id"], "w1");
+
+  service.reply("/001/14/3", Reply::dropped());
+  env.advance(3.0);
+  env.runUntilIdle();
+  ASSERT_TRUE(screen->netErrView());
+  fake::SpokenRoute::install(service, {});
+  env.tap(*screen->netErrView()->buttons[0]);
+  env.runUntilIdle();
+  EXPECT_EQ(queries(), 2u) << "nothing waits to go up: a new first query";
+  EXPECT_EQ(firstScore(), "4");
+}
+
+TEST_F(ReadingList, LeavingDropsWaitingAnswers) {
+  open({});
+  service.reply("/001/14/2", Reply::withStatus(500));
+  handOver("a");
+  env.runUntilIdle();
+  EXPECT_EQ(queue()->voiceCount(), 1);
+  screen->readDownLoadViewCancelButClick();
+  screen->leftBackNavBar();
+  env.runUntilIdle();
+  EXPECT_EQ(queue()->voiceCount(), 0);
+  EXPECT_FALSE(queue()->delegate());
+}
+
+TEST(ReadingListIds, TheIdOfAnItemByAppTypeAndType) {
+  auto word = ZQVSpokenReadWordModel::initWithDictionary({{"homeworkEnglishId", "h"}, {"contentListId", "c"}, {"strengthenId", "s"}});
+  auto sentence = ZQVSpokenReadSentenceModel::initWithDictionary({{"homeworkEnglishId", "h"}, {"contentListId", "c"}});
+  struct Case {
+    const char* appType;
+    const char* type;
+    bool isWord;
+    std::optional<std::string> id;
+  } cases[] = {
+      {"1", "1", true, "c"},  {"2", "1", true, "h"},  {"3", "5", true, "s"},  {"2", "5", true, "h"},
+      {"1", "2", false, "c"}, {"2", "2", false, "h"}, {"2", "4", false, "h"}, {"3", "2", false, std::nullopt},
+      {"2", "6", true, std::nullopt}, {"9", "1", true, std::nullopt},
+  };
+  auto screen = std::make_shared<ZQVSpokenHomeworkReadWordViewController>();
+  for (const auto& c : cases) {
+    screen->appType = c.appType;
+    screen->type = c.type;
+    const ZQVSpokenReadItem item = c.isWord ? ZQVSpokenReadItem(word) : ZQVSpokenReadItem(sentence);
+    EXPECT_EQ(screen->idOf(item), c.id) << c.appType << " × " << c.type;
+  }
+}
