@@ -53,6 +53,7 @@ void ZQVWrongExercisesPushTableViewCell::initElements() {
   buttonView_ = std::make_shared<ZQVBottomButtonView>(ui::Rect{0, feedcard::bottomOf(*exerciseImageView_), width, 64});
   buttonView_->addTarget([this] { buttonViewClick(); });
   bgView_->addSubview(buttonView_);
+  feedcard::setHeight(*bgView_, feedcard::bottomOf(*buttonView_));
 }
 
 void ZQVWrongExercisesPushTableViewCell::addDashLine() {
