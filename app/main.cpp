@@ -35,6 +35,8 @@
 #include "app/ClassRoadsWalk.h"
 #include "app/ChildrenWalk.h"
 #include "app/ContactsWalk.h"
+#include "studyfeed/feed/ZQVStudyDynamicModel.h"
+#include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "app/AppHooks.h"
 #include "app/DemoChatSeed.h"
 #include "app/ZQVAppDelegate.h"
@@ -411,6 +413,40 @@ bool windowingDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+// The study feed opened from its row on the home-school tab, its older page after a pull, and the
+// quick-arithmetic page its weekly report leads to.
+bool studyFeedWalk(const fs::path& screenshots) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  if (!tabBar) return true;
+  tabBar->selectHomeSchoolViewCtrl();
+  runFor(1.5);
+  auto list = homeSchoolChatList();
+  auto navigation = tabBar->navigationController();
+  if (!list || !list->tableview() || !navigation) return true;
+  const auto& rows = list->dataSource();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (ChatListViewController::dataSourceTypeWithDataSource(rows[i]) != ZQVChatListModel::kStudyFeed) continue;
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+    break;
+  }
+  runFor(1.5);
+  auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(navigation->topViewController());
+  if (!feed) return true;
+  if (!shoot(screenshots / "feed.png")) return false;
+  feed->refreshLoad();
+  runFor(1.5);
+  if (!shoot(screenshots / "feed-older.png")) return false;
+  for (const auto& item : feed->dataSource()) {
+    if (item->learningDynaType != "6") continue;
+    feed->goDetailsClickType(92, item->studentUserId);
+    runFor(2.0);
+    if (!shoot(screenshots / "product.png")) return false;
+    break;
+  }
+  navigation->popToViewController(tabBar, false);
+  return true;
+}
+
 // The resident memory of this process now, in KB.
 long residentKb() {
   std::ifstream status("/proc/self/status");
@@ -547,7 +583,8 @@ int main(int argc, char** argv) {
       const bool walked = homeworkWalk(screenshots) && noticesWalk(screenshots) &&
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
-                          groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs);
+                          groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs) &&
+                          studyFeedWalk(screenshots);
       return walked ? 0 : 1;
     }
     const auto colon = walkAccount.find(':');

@@ -7,6 +7,7 @@
 #include "studyfeed/cards/ZQVBottomButtonView.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "sys/Text.h"
 #include "ui/ImageView.h"
@@ -53,6 +54,7 @@ void ZQVWrongExercisesPushTableViewCell::initElements() {
   buttonView_ = std::make_shared<ZQVBottomButtonView>(ui::Rect{0, feedcard::bottomOf(*exerciseImageView_), width, 64});
   buttonView_->addTarget([this] { buttonViewClick(); });
   bgView_->addSubview(buttonView_);
+  feedcard::setHeight(*bgView_, feedcard::bottomOf(*buttonView_));
 }
 
 void ZQVWrongExercisesPushTableViewCell::addDashLine() {
@@ -102,8 +104,12 @@ void ZQVWrongExercisesPushTableViewCell::pictureArrived(const ui::ImagePtr& pict
   }
   if (item.imageHeight == height) return;
   item.imageHeight = height;
-  sys::NotificationCenter::defaultCenter().post("ReloadTableView", nullptr,
-                                                                sys::Json{{"imageHeight", sys::formatF(height)}});
+  // Posted on the next turn: the list reloads on it and fills this row again, which must not happen
+  // inside the picture loader's own completion.
+  sys::MainLoop::shared().post([height] {
+    sys::NotificationCenter::defaultCenter().post("ReloadTableView", nullptr,
+                                                  sys::Json{{"imageHeight", sys::formatF(height)}});
+  });
 }
 
 void ZQVWrongExercisesPushTableViewCell::buttonViewClick() {

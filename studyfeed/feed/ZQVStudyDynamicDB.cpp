@@ -101,11 +101,17 @@ std::vector<ZQVStudyDynamicDB::Item> itemsOf(const std::string& tail, const SqlA
   return items;
 }
 
+// The sum of the unread marks as integers (leading digits, "" counting 0); read rows are skipped
+// through the index of unread rows, so the sum costs what the unread rows do.
 long long unreadSum(const FeedTable& table) {
-  long long sum = 0;
-  eachRow(table, "WHERE loginUserId = ?", {table.userId},
-          [&](const FeedRow& row) { sum += sys::integerValue(row.unreadCount()); });
-  return sum;
+  try {
+    SQLite::Statement query(table.db(), "SELECT SUM(CAST(unreadCount AS INTEGER)) FROM " + table.name +
+                                            " WHERE loginUserId = ? AND unreadCount != '0'");
+    bindSqlArgs(query, {table.userId});
+    if (query.executeStep() && !query.getColumn(0).isNull()) return query.getColumn(0).getInt64();
+  } catch (const std::exception&) {
+  }
+  return 0;
 }
 
 }  // namespace study_dynamic_db_detail
@@ -132,6 +138,10 @@ bool ZQVStudyDynamicDB::create(const std::string& tableName) {
   execSql(*lock,
           "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(tableName + "_noticeOrder") + " ON " + name + " (" +
               kIdOrder + ")",
+          {});
+  execSql(*lock,
+          "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(tableName + "_unread") + " ON " + name +
+              " (loginUserId) WHERE unreadCount != '0'",
           {});
   return made;
 }
@@ -234,7 +244,7 @@ long long ZQVStudyDynamicDB::getStudyDynamicUnreadCount() {
 bool ZQVStudyDynamicDB::updateStudyDynamicCount() {
   auto table = openFeed();
   return table &&
-         execSql(table.db(), "UPDATE " + table.name + " SET unreadCount = ? WHERE loginUserId = ?",
+         execSql(table.db(), "UPDATE " + table.name + " SET unreadCount = ? WHERE loginUserId = ? AND unreadCount != '0'",
                  {std::string("0"), table.userId});
 }
 

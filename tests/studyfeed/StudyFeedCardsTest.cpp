@@ -313,6 +313,7 @@ TEST_F(StudyFeedCards, ExplanationCardTakesThePicturesProportions) {
   auto cell = std::make_shared<ZQVWrongExercisesPushTableViewCell>(ui::TableViewCellStyle::Default, "w");
   cell->setDelegate(clicks);
   cell->showCellWithModel(item);
+  cell->showCellWithModel(item);  // a table may fill a row twice before its picture comes
   EXPECT_EQ(shownText(*cell->titleLabel()), "王 老师为 小明讲解了错题");
   EXPECT_EQ(cell->buttonView()->button()->currentTitle(), "") << "no style before the picture is laid out";
   env.runUntilIdle();
@@ -335,6 +336,7 @@ TEST_F(StudyFeedCards, ExplanationCardTakesThePicturesProportions) {
     env.runUntilIdle();
     EXPECT_EQ(reloads, 1) << path;
     EXPECT_EQ(cell->exerciseImageView()->image(), ui::Image::named("question_placeholder_image")) << path;
-    EXPECT_DOUBLE_EQ(broken->imageHeight, 200) << "the placeholder's proportions";
+    const auto placeholder = ui::Image::named("question_placeholder_image")->size();
+    EXPECT_DOUBLE_EQ(broken->imageHeight, placeholder.height / placeholder.width * 345) << "the placeholder's proportions";
   }
 }

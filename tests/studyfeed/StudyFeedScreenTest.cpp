@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
+#include "tools/service/FakeService.h"
+
 #include "StudyFeedFixture.h"
 #include "studyfeed/StudyFeedHooks.h"
 #include "studyfeed/cards/ZQVBottomButtonView.h"
@@ -326,4 +331,28 @@ TEST_F(StudyFeedScreen, PlayingAndPicturesKeepTheirPlace) {
   screen->leftBackNavBar();
   EXPECT_EQ(voiceStops, 1);
   EXPECT_TRUE(screen->dataSource().empty());
+}
+
+TEST_F(StudyFeedScreen, AnExplanationTakesItsPictureAndTheRowGrows) {
+  fake::FakeService service;
+  ASSERT_TRUE(service.start()) << service.startError();
+  QImage picture(160, 120, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  service.serveFile("/feed/q.png", std::string(png.constData(), static_cast<std::size_t>(png.size())));
+  store("101", {{"homeworkType", ""}, {"learningDynaType", "7"}, {"teacherRealName", "张"},
+                {"dataServerDomain", service.url() + "/"}, {"questionImg", "feed/q.png"}});
+  open();
+  env.advance(0.4);
+  env.runUntilIdle();
+  env.advance(0.1);
+  env.runUntilIdle();
+  auto cell = cellAt<ZQVWrongExercisesPushTableViewCell>(0);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->buttonView()->button()->currentTitle(), "播放老师的讲解") << "the row filled again still gets its picture";
+  EXPECT_DOUBLE_EQ(screen->tableview()->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(),
+                   120.0 / 160 * 345 + 164);
 }
