@@ -31,6 +31,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ClassRoadsWalk.h"
+#include "app/BulletinsWalk.h"
 #include "app/ChildrenWalk.h"
 #include "app/AppHooks.h"
 #include "app/DemoChatSeed.h"
@@ -340,7 +341,7 @@ bool noticesWalk(const fs::path& screenshots) {
     if (!shoot(screenshots / "activity-page.png")) return false;
   }
   navigation->popToViewController(tabBar, false);
-  return true;
+  return bulletinsWalk(screenshots, shoot, runFor);
 }
 
 // The parent's conversations, reached by tapping their rows on the home-school tab: the class
