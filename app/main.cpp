@@ -33,6 +33,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ClassRoadsWalk.h"
+#include "app/BulletinsWalk.h"
 #include "app/ChildrenWalk.h"
 #include "app/ContactsWalk.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
@@ -347,7 +348,7 @@ bool noticesWalk(const fs::path& screenshots) {
     if (!shoot(screenshots / "activity-page.png")) return false;
   }
   navigation->popToViewController(tabBar, false);
-  return true;
+  return bulletinsWalk(screenshots, shoot, runFor);
 }
 
 // The parent's conversations, reached by tapping their rows on the home-school tab: the class

@@ -35,7 +35,11 @@ void ZQVGroupNoticeObjectTableViewController::viewDidLoad() {
 }
 
 void ZQVGroupNoticeObjectTableViewController::viewWillAppear(bool animated) {
-  ZQVGroupListViewController::viewWillAppear(animated);
+  // The group list's steps with this screen's own bar items: a bar item, once made, keeps its first
+  // text and picture, so the list's "我的群组" and "+" are never made here.
+  BaseTableViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+  reloadDataSource();
   setNavBarWithTitle("公告发送对象");
   setNavBarBackItem();
   setNavBarRightItemWithTitle("确定");

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "NoticeFixture.h"
+#include "foundation/ZQVCustomExtraUI.h"
+#include "notices/ZQVGRoupNoticeSessionDB.h"
+#include "notices/ZQVGroupNoificationView.h"
+#include "notices/ZQVGroupNoticeDeatilsViewController.h"
+#include "notices/ZQVGroupNoticeModel.h"
+#include "notices/ZQVNotificationDetailsView.h"
+#include "notices/ZQVOperationGroupNotice.h"
+#include "notices/ZQVSendGroupNoticeViewController.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/WebView.h"
+
+namespace {
+
+std::shared_ptr<ZQVGroupNoticeModel> storedBulletin(const std::string& id, const std::string& unread = "1",
+                                                    const std::string& title = "") {
+  auto b = std::make_shared<ZQVGroupNoticeModel>();
+  b->noticeid = id;
+  b->groupid = "g1";
+  b->groupName = "三班家长群";
+  b->sendTime = "2026-03-0" + id + " 10:00:00";
+  b->unreadCount = unread;
+  b->title = title.empty() ? "标题" + id : title;
+  b->content = "内容" + id;
+  b->sendName = "李老师";
+  ZQVOperationGroupNotice::addReceiveModelToDB(*b);
+  return b;
+}
+
+}  // namespace
+
+class GroupBulletinDetails : public NoticeFixture {
+ protected:
+  ~GroupBulletinDetails() override { ui::WebEngine::shared().reset(); }
+  std::shared_ptr<ZQVGroupNoticeDeatilsViewController> open(ZQVGroupNoticeDeatilsViewController::Notices list, long item) {
+    root = std::make_shared<ui::ViewController>();
+    navigation = std::make_shared<ui::NavigationController>(root);
+    navigation->navigationBar()->setTranslucent(false);
+    env.show(navigation);
+    auto screen = std::make_shared<ZQVGroupNoticeDeatilsViewController>();
+    screen->setDataSource(std::move(list));
+    screen->setItem(item);
+    navigation->pushViewController(screen, false);
+    env.runUntilIdle();
+    return screen;
+  }
+  static std::string shownTitle(ZQVGroupNoticeDeatilsViewController& screen) {
+    return screen.detailsView() ? screen.detailsView()->body()->titleLabel()->text() : "(none)";
+  }
+  static std::string unreadOf(const std::string& id) {
+    for (const auto& n : ZQVOperationGroupNotice::getReceiveNotificatioDBItem(0))
+      if (n->noticeid == id) return n->unreadCount;
+    return "(gone)";
+  }
+
+  std::shared_ptr<ui::ViewController> root;
+  std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(GroupBulletinDetails, ArrowsFollowThePlaceInTheList) {
+  const struct {
+    const char* name;
+    int count;
+    long item;
+    bool up, down;
+  } cases[] = {
+      {"only one", 1, 0, false, false},
+      {"first of three", 3, 0, false, true},
+      {"middle", 3, 1, true, true},
+      {"last", 3, 2, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZQVGroupNoticeDeatilsViewController::Notices list;
+    for (int i = 1; i <= c.count; ++i) list.push_back(storedBulletin(std::to_string(i), "0"));
+    auto screen = open(list, c.item);
+    EXPECT_EQ(screen->upButton()->isEnabled(), c.up);
+    EXPECT_EQ(screen->downButton()->isEnabled(), c.down);
+    EXPECT_EQ(shownTitle(*screen), "标题" + std::to_string(c.item + 1));
+  }
+}
+
+TEST_F(GroupBulletinDetails, EachShownBulletinIsMarkedReadAndArrowsStep) {
+  ZQVGroupNoticeDeatilsViewController::Notices list = {storedBulletin("1"), storedBulletin("2"), storedBulletin("3", "0")};
+  EXPECT_EQ(ZQVGRoupNoticeSessionDB::getItem("g1")->unreadCount, "2");
+  auto screen = open(list, 0);
+  EXPECT_EQ(unreadOf("1"), "0") << "opened: read at once";
+  EXPECT_EQ(unreadOf("2"), "1");
+  EXPECT_EQ(ZQVGRoupNoticeSessionDB::getItem("g1")->unreadCount, "1");
+  screen->upAction();
+  EXPECT_EQ(screen->item(), 0) << "no step before the first";
+  screen->downAction();
+  env.advance(0.5);
+  EXPECT_EQ(screen->item(), 1);
+  EXPECT_EQ(shownTitle(*screen), "标题2");
+  EXPECT_EQ(unreadOf("2"), "0");
+  EXPECT_EQ(ZQVGRoupNoticeSessionDB::getItem("g1")->unreadCount, "0");
+  EXPECT_EQ(screen->detailsView()->frame().y(), 0);
+  screen->downAction();
+  env.advance(0.5);
+  screen->downAction();
+  EXPECT_EQ(screen->item(), 2) << "no step after the last";
+  EXPECT_FALSE(screen->downButton()->isEnabled());
+  screen->upAction();
+  env.advance(0.5);
+  EXPECT_EQ(shownTitle(*screen), "标题2");
+}
+
+TEST_F(GroupBulletinDetails, DeletingShowsTheNextOrThePreviousAndTheLastCloses) {
+  const struct {
+    const char* name;
+    long item;
+    const char* shownAfter;
+  } cases[] = {
+      {"middle shows the one that followed", 1, "标题3"},
+      {"last shows the new last", 2, "标题2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZQVGroupNoticeDeatilsViewController::Notices list = {storedBulletin("1", "0"), storedBulletin("2", "0"),
+                                                         storedBulletin("3", "0")};
+    auto screen = open(list, c.item);
+    const std::string deleted = list[std::size_t(c.item)]->noticeid;
+    screen->isClickNotificationLowDelete();
+    env.advance(0.5);
+    EXPECT_EQ(unreadOf(deleted), "(gone)");
+    EXPECT_EQ(screen->dataSource().size(), 2u);
+    EXPECT_EQ(shownTitle(*screen), c.shownAfter);
+    EXPECT_EQ(list.size(), 3u) << "the opener's list is left alone";
+    for (const auto& n : list) storedBulletin(n->noticeid, "0");
+  }
+  auto only = open({storedBulletin("4", "0")}, 0);
+  only->isClickNotificationLowDelete();
+  env.advance(0.5);
+  EXPECT_EQ(navigation->topViewController(), root) << "the last one closes the screen";
+  EXPECT_EQ(unreadOf("4"), "(gone)");
+}
+
+TEST_F(GroupBulletinDetails, TheHeaderGrowsForTwoLinesAndMarkupIsText) {
+  auto longTitle = storedBulletin("1", "0", "这是一条非常非常长的群公告标题，需要两行才能放得下，真的很长");
+  auto markup = storedBulletin("2", "0");
+  markup->content = "<script>alert(1)</script><b>粗</b>";
+  markup->groupNames = "一班家长群,足球队";
+  auto screen = open({longTitle, markup}, 0);
+  auto header = [&] {
+    auto body = screen->detailsView()->body();
+    return body->oneView()->frame().height() + body->twoView()->frame().height();
+  };
+  // Two lines grow the header only when they measure over 30 points in the 50-point box (two lines
+  // of the fonts in use may not fit that box at all).
+  const double measured = ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(19), longTitle->title,
+                                                           ui::Size{screen->view()->bounds().width() - 20, 50})
+                              .height;
+  EXPECT_EQ(header(), measured > 30 ? 148 : 128);
+  screen->downAction();
+  env.advance(0.5);
+  EXPECT_EQ(header(), 128);
+  EXPECT_EQ(screen->detailsView()->body()->classNames()->text(), "一班家长群,足球队");
+  const auto loads = ui::WebEngine::shared().loads();
+  ASSERT_FALSE(loads.empty());
+  ASSERT_TRUE(loads.back().html);
+  EXPECT_EQ(loads.back().html->find("<script>"), std::string::npos);
+  EXPECT_NE(loads.back().html->find("&lt;script&gt;"), std::string::npos);
+  screen->isClickNotificationLowNewSend();
+  env.advance(1.0);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQVSendGroupNoticeViewController>(navigation->topViewController()));
+}
