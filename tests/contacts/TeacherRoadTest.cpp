@@ -14,6 +14,7 @@
 #include "notices/ZQVHomeSchoolUpDownView.h"
 #include "notices/ZQVHomeSchoolViewController.h"
 #include "server/ZQVUserDefaults.h"
+#include "ui/Button.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"
 #include "ui/ImageView.h"
@@ -142,6 +143,75 @@ TEST_F(TeacherRoad, FromTheMenuToAColleaguesCardAndAClassesBook) {
   EXPECT_TRUE(app.findByText("3班通讯录"));
   EXPECT_TRUE(app.findByText("李小明"));
   shoot("class-page.png");
+}
+
+// A parent's road: the same menu row opens the class address books of the children's classes, one
+// tab per class, each page loading its class's members when its tab is first shown.
+TEST(ParentRoad, FromTheMenuToTheChildrensClassBooks) {
+  test::AppEnvironment app;
+  Json parent = test::AppEnvironment::parent();
+  Json first = test::AppEnvironment::student("30001");
+  first["status"] = "1";
+  first["classes"] = Json::array({{{"classId", "7001"}, {"className", "3班"}, {"imGroupId", "90001"}}});
+  Json second = test::AppEnvironment::student("30002");
+  second["status"] = "1";
+  second["classes"] = Json::array({{{"classId", "7002"}, {"className", "1班"}}});
+  parent["genearChilds"] = Json::array({first, second});
+  app.service.handle("/001/04/1", [](const fake::Request& request) {
+    const std::string classId = request.params.value("classId", "");
+    return fake::Reply::result(
+        1, "", Json{{"classId", classId},
+                    {"teachers", Json::array({{{"userId", "20009"}, {"userType", "T"}, {"realName", "李老师"},
+                                               {"isImUser", "1"}, {"mobile", "13900000009"}}})},
+                    {"students", Json::array({{{"userId", classId == "7001" ? "30001" : "30002"}, {"userType", "S"},
+                                               {"realName", classId == "7001" ? "李小明" : "李小红"}}})}});
+  });
+  app.storeSignIn(parent);
+  ZQVUserDefaults::setIsLogin(true);
+  app.launch();
+  auto settle = [&](double seconds) {
+    app.runUntilIdle();
+    app.advance(seconds);
+    app.runUntilIdle();
+  };
+  settle(0.1);
+  settle(3);
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  ASSERT_TRUE(tabBar);
+  auto home = tabBar->homeSchoolViewCtrl();
+  home->rightItemAction();
+  settle(0.4);
+  ASSERT_TRUE(home->upDownView());
+  home->upDownView()->tableViewDidSelectRowAtIndexPath(*home->upDownView()->tableview(), ui::IndexPath::forRow(0, 0));
+  settle(0.6);
+  settle(0.6);
+  auto root = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  ASSERT_TRUE(root);
+  auto book = std::dynamic_pointer_cast<ZQVCommunicationViewController>(root->topViewController());
+  ASSERT_TRUE(book);
+  EXPECT_FALSE(book->communicationListCtrl());
+  auto books = book->classesListCtrl();
+  ASSERT_TRUE(books);
+  ASSERT_TRUE(books->tabsSlideView());
+  EXPECT_TRUE(app.findByText("1班"));
+  EXPECT_TRUE(app.findByText("3班"));
+  EXPECT_TRUE(app.findByText("李小红"));
+  auto sent = app.requestsTo("/001/04/1");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params, (Json{{"classId", "7002"}}));
+  std::filesystem::create_directories("screenshots/contacts/parent");
+  app.snapshot().save("screenshots/contacts/parent/contacts-book.png");
+
+  // The second tab: its page is made and loads 3班, with the class group's header.
+  app.tap(*books->tabsSlideView()->butArr().at(1));
+  settle(0.6);
+  settle(0.6);
+  ASSERT_EQ(books->pageListArr().size(), 2u);
+  EXPECT_EQ(books->classPage()->classID(), "7001");
+  ASSERT_EQ(app.requestsTo("/001/04/1").size(), 2u);
+  EXPECT_TRUE(app.findByText("李小明"));
+  EXPECT_TRUE(app.findByText("发起群聊"));
+  app.snapshot().save("screenshots/contacts/parent/contacts-tab.png");
 }
 
 }  // namespace
