@@ -211,6 +211,11 @@ TEST(ParentRoad, FromTheMenuToTheChildrensClassBooks) {
   ASSERT_EQ(app.requestsTo("/001/04/1").size(), 2u);
   EXPECT_TRUE(app.findByText("李小明"));
   EXPECT_TRUE(app.findByText("发起群聊"));
+  // The bar stays the address book's: its title and "me", with the shown class's "一键邀请".
+  EXPECT_TRUE(app.findByText("班通讯录"));
+  EXPECT_FALSE(app.findByText("校通讯录"));
+  EXPECT_FALSE(app.findByText("返回"));
+  EXPECT_TRUE(app.findByText("一键邀请"));
   app.snapshot().save("screenshots/contacts/parent/contacts-tab.png");
 }
 
