@@ -21,7 +21,7 @@ using sys::Json;
 
 namespace {
 
-std::vector<std::string> keysOf(const Json& sections) {
+std::vector<std::string> listLetters(const Json& sections) {
   std::vector<std::string> keys;
   for (const auto& section : sections) keys.push_back(section.begin().key());
   return keys;
@@ -129,7 +129,7 @@ TEST_F(Colleagues, TheListShowsTheServicesColleaguesInLetterSections) {
   entries[4]["mobile"] = "(null)";
   auto list = openList({{"result", "1"}, {"msg", ""}, {"data", entries}});
   EXPECT_EQ(app.requestsTo("/06/4").size(), 1u);
-  EXPECT_EQ(keysOf(list->dataSource()), (std::vector<std::string>{"C", "L", "W", "Z"}));
+  EXPECT_EQ(listLetters(list->dataSource()), (std::vector<std::string>{"C", "L", "W", "Z"}));
   EXPECT_EQ(list->allKeysArray(), (std::vector<std::string>{"C", "L", "W", "Z"}));
   EXPECT_TRUE(app.findByText("我的同事"));
   EXPECT_TRUE(app.findByText("一键邀请"));
