@@ -25,6 +25,28 @@ using sys::Json;
 
 namespace {
 
+// Runs the loop for `seconds` of the virtual clock and lets the work settle.
+void settleApp(test::AppEnvironment& app, double seconds) {
+  app.runUntilIdle();
+  app.advance(seconds);
+  app.runUntilIdle();
+}
+
+// The home-school menu's "班通讯录", as a user opens it; the entry screen it leaves on top.
+std::shared_ptr<ZQVCommunicationViewController> openAddressBookFromMenu(test::AppEnvironment& app) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  if (!tabBar) return nullptr;
+  auto home = tabBar->homeSchoolViewCtrl();
+  home->rightItemAction();
+  settleApp(app, 0.4);
+  if (!home->upDownView()) return nullptr;
+  home->upDownView()->tableViewDidSelectRowAtIndexPath(*home->upDownView()->tableview(), ui::IndexPath::forRow(0, 0));
+  settleApp(app, 0.6);
+  settleApp(app, 0.6);
+  auto root = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  return root ? std::dynamic_pointer_cast<ZQVCommunicationViewController>(root->topViewController()) : nullptr;
+}
+
 // A teacher's road through the app as it is wired at start-up: the home-school menu's "班通讯录",
 // the contacts home, the colleagues, one colleague's card, and a class's address book.
 class TeacherRoad : public ::testing::Test {
@@ -59,11 +81,7 @@ class TeacherRoad : public ::testing::Test {
     settle(0.1);
     settle(3);
   }
-  void settle(double seconds = 0.6) {
-    app.runUntilIdle();
-    app.advance(seconds);
-    app.runUntilIdle();
-  }
+  void settle(double seconds = 0.6) { settleApp(app, seconds); }
   std::shared_ptr<ZQVRootNaviController> root() {
     return std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
   }
@@ -81,15 +99,7 @@ class TeacherRoad : public ::testing::Test {
 };
 
 TEST_F(TeacherRoad, FromTheMenuToAColleaguesCardAndAClassesBook) {
-  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
-  ASSERT_TRUE(tabBar);
-  auto home = tabBar->homeSchoolViewCtrl();
-  home->rightItemAction();
-  settle(0.4);
-  ASSERT_TRUE(home->upDownView());
-  home->upDownView()->tableViewDidSelectRowAtIndexPath(*home->upDownView()->tableview(), ui::IndexPath::forRow(0, 0));
-  settle();
-  auto book = topAs<ZQVCommunicationViewController>();
+  auto book = openAddressBookFromMenu(app);
   ASSERT_TRUE(book);
   auto contacts = book->communicationListCtrl();
   ASSERT_TRUE(contacts);
@@ -169,25 +179,10 @@ TEST(ParentRoad, FromTheMenuToTheChildrensClassBooks) {
   app.storeSignIn(parent);
   ZQVUserDefaults::setIsLogin(true);
   app.launch();
-  auto settle = [&](double seconds) {
-    app.runUntilIdle();
-    app.advance(seconds);
-    app.runUntilIdle();
-  };
+  auto settle = [&](double seconds) { settleApp(app, seconds); };
   settle(0.1);
   settle(3);
-  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
-  ASSERT_TRUE(tabBar);
-  auto home = tabBar->homeSchoolViewCtrl();
-  home->rightItemAction();
-  settle(0.4);
-  ASSERT_TRUE(home->upDownView());
-  home->upDownView()->tableViewDidSelectRowAtIndexPath(*home->upDownView()->tableview(), ui::IndexPath::forRow(0, 0));
-  settle(0.6);
-  settle(0.6);
-  auto root = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
-  ASSERT_TRUE(root);
-  auto book = std::dynamic_pointer_cast<ZQVCommunicationViewController>(root->topViewController());
+  auto book = openAddressBookFromMenu(app);
   ASSERT_TRUE(book);
   EXPECT_FALSE(book->communicationListCtrl());
   auto books = book->classesListCtrl();
