@@ -115,21 +115,27 @@ double longestMainTask(test::UiEnvironment& env, fake::FakeService& service, con
     done = true;
   });
   auto& loop = sys::MainLoop::shared();
+  auto shownRows = [&] {
+    std::size_t rows = 0;
+    for (const auto& section : list->dataSource()) rows += section.begin().value().size();
+    return rows;
+  };
   double longest = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int quiet = 0;
+  // Until the list shows every colleague, then a few more passes.
   while (std::chrono::steady_clock::now() < until && quiet < 50) {
     const auto start = std::chrono::steady_clock::now();
     loop.runDue();
     const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     longest = std::max(longest, spent);
-    if (done) ++quiet;
+    if (done && shownRows() == std::size_t(count)) ++quiet;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   writer.join();
   env.runUntilIdle();
-  std::printf("main loop's longest pass while %d colleagues are stored and listed: %.3f ms (%zu sections)\n", count,
-              longest * 1000, list->dataSource().size());
+  std::printf("main loop's longest pass while %d colleagues are stored and listed: %.3f ms (%zu rows shown)\n", count,
+              longest * 1000, shownRows());
   return longest;
 }
 

@@ -97,6 +97,13 @@ void ZQVCommunicationViewController::refreshSubView() {
   if (!classesListCtrl_) {
     classesListCtrl_ = std::make_shared<ZQVMyClassesListViewController>();
     classesListCtrl_->setParentNav(navigationController());
+    std::weak_ptr<ZQVCommunicationViewController> weak = self<ZQVCommunicationViewController>();
+    classesListCtrl_->setBarRestorer([weak] {
+      if (auto self = weak.lock()) {
+        self->setMeBarLeft();
+        self->setNavBarWithTitle(kTitle);
+      }
+    });
     addChildViewController(classesListCtrl_);
     view()->addSubview(classesListCtrl_->view());
   }

@@ -49,8 +49,16 @@ void ZQVMyClassesListViewController::viewWillAppear(bool animated) {
     classPage_->setNavBarWithTitle(navigationBarWithTitle_);
     classPage_->viewWillAppear(animated);
   }
-  // A page's appearance clears the shared bar's title: this screen's goes back on.
-  setNavBarWithTitle(navigationBarWithTitle_);
+  restoreBar();
+}
+
+void ZQVMyClassesListViewController::restoreBar() {
+  if (barRestorer_) {
+    barRestorer_();
+  } else if (!navigationBarWithTitle_.empty()) {
+    // A page's appearance clears the shared bar's title: this screen's goes back on.
+    setNavBarWithTitle(navigationBarWithTitle_);
+  }
 }
 
 void ZQVMyClassesListViewController::viewWillDisappear(bool animated) {
@@ -203,7 +211,7 @@ void ZQVMyClassesListViewController::isClickItem(std::int64_t index, const std::
     classPage_->setClassID(cls->classId);
     classPage_->viewWillAppear(true);
     classPage_->setNavBarWithTitle(navigationBarWithTitle_);
-    if (!navigationBarWithTitle_.empty()) setNavBarWithTitle(navigationBarWithTitle_);
+    restoreBar();
     return;
   }
   auto page = makePage(*cls, cls->classId);
@@ -218,7 +226,7 @@ void ZQVMyClassesListViewController::isClickItem(std::int64_t index, const std::
   if (tabsSlideView_) tabsSlideView_->exchangeItemTitle(cls->className, 0);
   classPage_ = page;
   page->viewWillAppear(true);
-  if (!navigationBarWithTitle_.empty()) setNavBarWithTitle(navigationBarWithTitle_);
+  restoreBar();
 }
 
 void ZQVMyClassesListViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ class ZQVMyClassesListViewController : public BaseTableViewController, public ZQ
   void goAddClassPage();
 
   void setParentNav(const std::shared_ptr<ui::NavigationController>& nav) { parentNav_ = nav; }
+  // Set by a screen that embeds this one: puts the host's bar items back after a page has
+  // appeared (the bar is shared; a page's appearance clears it). Without one this screen's title
+  // goes back on.
+  void setBarRestorer(std::function<void()> restorer) { barRestorer_ = std::move(restorer); }
   std::shared_ptr<ui::NavigationController> parentNav() const { return parentNav_.lock(); }
   const std::string& navigationBarWithTitle() const { return navigationBarWithTitle_; }
   const std::shared_ptr<ZQVClassInfoModel>& model() const { return model_; }
@@ -67,7 +72,10 @@ class ZQVMyClassesListViewController : public BaseTableViewController, public ZQ
   std::shared_ptr<ZQVMyClassesListDetailViewController> makePage(const ZQVClassInfoModel& classInfo,
                                                                  const std::string& classId);
 
+  void restoreBar();
+
   std::shared_ptr<ZQVClassInfoModel> model_;
+  std::function<void()> barRestorer_;
   std::weak_ptr<ui::NavigationController> parentNav_;
   std::string navigationBarWithTitle_;
   std::vector<std::string> allUserID_;

@@ -121,6 +121,8 @@ void ZQVMyColleaguesListViewController::viewDidLoad() {
   table->setSeparatorColor(ui::Color::clear());
   table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+  // Every row is 62 high: a reload of thousands of colleagues asks only the rows on screen.
+  table->setEstimatedRowHeight(ZQVColleaguesCell::heightForRowAtIndexPath({0, 0}));
   table->registerCellFactory(kRowIdentifier, [](const std::string& identifier) {
     return ZQVColleaguesCell::initWithStyle(ui::TableViewCellStyle::Value1, identifier);
   });

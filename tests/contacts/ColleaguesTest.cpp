@@ -16,6 +16,7 @@
 #include "messaging/ChatViewController.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "sys/NotificationCenter.h"
 #include "ui/TableView.h"
 
 using sys::Json;
@@ -284,6 +285,18 @@ TEST_F(Colleagues, InvitingEveryoneReportsWhatTheServiceAnswered) {
     settle(3);
   }
   EXPECT_EQ(app.requestsTo("/001/08/2").size(), 3u) << "cancel sends nothing";
+}
+
+TEST_F(Colleagues, ASignOutClosesTheWaits) {
+  auto list = openList();
+  list->showWaitWithMessage("加载数据...");
+  list->updateProgress("45%");
+  settle(0.1);
+  ASSERT_TRUE(app.findByText("加载数据..."));
+  sys::NotificationCenter::defaultCenter().post(ZQVUserInformation::kLoginLogout);
+  settle();
+  EXPECT_FALSE(app.findByText("加载数据..."));
+  EXPECT_FALSE(app.findByText("更新数据...45%"));
 }
 
 TEST_F(Colleagues, InvitingOneColleagueAsksTheServiceWhenTheyHaveANumber) {

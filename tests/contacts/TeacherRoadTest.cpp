@@ -14,6 +14,7 @@
 #include "notices/ZQVHomeSchoolUpDownView.h"
 #include "notices/ZQVHomeSchoolViewController.h"
 #include "server/ZQVUserDefaults.h"
+#include "ui/Button.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"
 #include "ui/ImageView.h"
@@ -23,6 +24,28 @@
 using sys::Json;
 
 namespace {
+
+// Runs the loop for `seconds` of the virtual clock and lets the work settle.
+void settleApp(test::AppEnvironment& app, double seconds) {
+  app.runUntilIdle();
+  app.advance(seconds);
+  app.runUntilIdle();
+}
+
+// The home-school menu's "班通讯录", as a user opens it; the entry screen it leaves on top.
+std::shared_ptr<ZQVCommunicationViewController> openAddressBookFromMenu(test::AppEnvironment& app) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  if (!tabBar) return nullptr;
+  auto home = tabBar->homeSchoolViewCtrl();
+  home->rightItemAction();
+  settleApp(app, 0.4);
+  if (!home->upDownView()) return nullptr;
+  home->upDownView()->tableViewDidSelectRowAtIndexPath(*home->upDownView()->tableview(), ui::IndexPath::forRow(0, 0));
+  settleApp(app, 0.6);
+  settleApp(app, 0.6);
+  auto root = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  return root ? std::dynamic_pointer_cast<ZQVCommunicationViewController>(root->topViewController()) : nullptr;
+}
 
 // A teacher's road through the app as it is wired at start-up: the home-school menu's "班通讯录",
 // the contacts home, the colleagues, one colleague's card, and a class's address book.
@@ -58,11 +81,7 @@ class TeacherRoad : public ::testing::Test {
     settle(0.1);
     settle(3);
   }
-  void settle(double seconds = 0.6) {
-    app.runUntilIdle();
-    app.advance(seconds);
-    app.runUntilIdle();
-  }
+  void settle(double seconds = 0.6) { settleApp(app, seconds); }
   std::shared_ptr<ZQVRootNaviController> root() {
     return std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
   }
@@ -80,15 +99,7 @@ class TeacherRoad : public ::testing::Test {
 };
 
 TEST_F(TeacherRoad, FromTheMenuToAColleaguesCardAndAClassesBook) {
-  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
-  ASSERT_TRUE(tabBar);
-  auto home = tabBar->homeSchoolViewCtrl();
-  home->rightItemAction();
-  settle(0.4);
-  ASSERT_TRUE(home->upDownView());
-  home->upDownView()->tableViewDidSelectRowAtIndexPath(*home->upDownView()->tableview(), ui::IndexPath::forRow(0, 0));
-  settle();
-  auto book = topAs<ZQVCommunicationViewController>();
+  auto book = openAddressBookFromMenu(app);
   ASSERT_TRUE(book);
   auto contacts = book->communicationListCtrl();
   ASSERT_TRUE(contacts);
@@ -142,6 +153,65 @@ TEST_F(TeacherRoad, FromTheMenuToAColleaguesCardAndAClassesBook) {
   EXPECT_TRUE(app.findByText("3班通讯录"));
   EXPECT_TRUE(app.findByText("李小明"));
   shoot("class-page.png");
+}
+
+// A parent's road: the same menu row opens the class address books of the children's classes, one
+// tab per class, each page loading its class's members when its tab is first shown.
+TEST(ParentRoad, FromTheMenuToTheChildrensClassBooks) {
+  test::AppEnvironment app;
+  Json parent = test::AppEnvironment::parent();
+  Json first = test::AppEnvironment::student("30001");
+  first["status"] = "1";
+  first["classes"] = Json::array({{{"classId", "7001"}, {"className", "3班"}, {"imGroupId", "90001"}}});
+  Json second = test::AppEnvironment::student("30002");
+  second["status"] = "1";
+  second["classes"] = Json::array({{{"classId", "7002"}, {"className", "1班"}}});
+  parent["genearChilds"] = Json::array({first, second});
+  app.service.handle("/001/04/1", [](const fake::Request& request) {
+    const std::string classId = request.params.value("classId", "");
+    return fake::Reply::result(
+        1, "", Json{{"classId", classId},
+                    {"teachers", Json::array({{{"userId", "20009"}, {"userType", "T"}, {"realName", "李老师"},
+                                               {"isImUser", "1"}, {"mobile", "13900000009"}}})},
+                    {"students", Json::array({{{"userId", classId == "7001" ? "30001" : "30002"}, {"userType", "S"},
+                                               {"realName", classId == "7001" ? "李小明" : "李小红"}}})}});
+  });
+  app.storeSignIn(parent);
+  ZQVUserDefaults::setIsLogin(true);
+  app.launch();
+  auto settle = [&](double seconds) { settleApp(app, seconds); };
+  settle(0.1);
+  settle(3);
+  auto book = openAddressBookFromMenu(app);
+  ASSERT_TRUE(book);
+  EXPECT_FALSE(book->communicationListCtrl());
+  auto books = book->classesListCtrl();
+  ASSERT_TRUE(books);
+  ASSERT_TRUE(books->tabsSlideView());
+  EXPECT_TRUE(app.findByText("1班"));
+  EXPECT_TRUE(app.findByText("3班"));
+  EXPECT_TRUE(app.findByText("李小红"));
+  auto sent = app.requestsTo("/001/04/1");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params, (Json{{"classId", "7002"}}));
+  std::filesystem::create_directories("screenshots/contacts/parent");
+  app.snapshot().save("screenshots/contacts/parent/contacts-book.png");
+
+  // The second tab: its page is made and loads 3班, with the class group's header.
+  app.tap(*books->tabsSlideView()->butArr().at(1));
+  settle(0.6);
+  settle(0.6);
+  ASSERT_EQ(books->pageListArr().size(), 2u);
+  EXPECT_EQ(books->classPage()->classID(), "7001");
+  ASSERT_EQ(app.requestsTo("/001/04/1").size(), 2u);
+  EXPECT_TRUE(app.findByText("李小明"));
+  EXPECT_TRUE(app.findByText("发起群聊"));
+  // The bar stays the address book's: its title and "me", with the shown class's "一键邀请".
+  EXPECT_TRUE(app.findByText("班通讯录"));
+  EXPECT_FALSE(app.findByText("校通讯录"));
+  EXPECT_FALSE(app.findByText("返回"));
+  EXPECT_TRUE(app.findByText("一键邀请"));
+  app.snapshot().save("screenshots/contacts/parent/contacts-tab.png");
 }
 
 }  // namespace
