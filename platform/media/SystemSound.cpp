@@ -1,6 +1,9 @@
 #include "media/SystemSound.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <mutex>
 #include <set>
 
@@ -30,9 +33,46 @@ std::set<std::shared_ptr<AudioPlayer>>& systemSoundsPlaying() {
   return players;
 }
 
+// The phone's own sounds have no file: they sound as a short two-note chime (a WAV made here).
+std::vector<std::uint8_t> builtInChime() {
+  constexpr int kRate = 22050;
+  constexpr double kNote = 0.12;
+  const auto frames = static_cast<std::uint32_t>(2 * kNote * kRate);
+  std::vector<std::uint8_t> wav;
+  wav.reserve(44 + frames * 2);
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<std::uint8_t>(t[i]));
+  };
+  tag("RIFF");
+  put(36 + frames * 2, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);  // linear PCM
+  put(1, 2);  // mono
+  put(kRate, 4);
+  put(kRate * 2, 4);
+  put(2, 2);
+  put(16, 2);
+  tag("data");
+  put(frames * 2, 4);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const bool second = t >= kNote;
+    const double into = second ? t - kNote : t;
+    const double fade = std::min(1.0, std::min(into, kNote - into) / 0.01);  // no clicks
+    const double v = 0.3 * fade * std::sin(2 * std::numbers::pi * (second ? 1318.5 : 987.8) * t);
+    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))), 2);
+  }
+  return wav;
+}
+
 void soundThroughOutput(const std::filesystem::path& file) {
   sys::MainLoop::shared().post([file] {
-    auto player = AudioPlayer::createWithContentsOfFile(file);
+    auto player = file.empty() ? AudioPlayer::createWithData(builtInChime()) : AudioPlayer::createWithContentsOfFile(file);
     if (!player) return;
     std::weak_ptr<AudioPlayer> weak = player;
     auto done = [weak](AudioPlayer&, auto&&) {
@@ -52,7 +92,7 @@ void record(SystemSoundEvent::Kind kind, SystemSoundID id) {
   event.soundID = id;
   if (auto it = r.files.find(id); it != r.files.end()) event.file = it->second;
   event.time = sys::MainLoop::shared().now();
-  if (r.audible && event.kind != SystemSoundEvent::Kind::Vibrate && !event.file.empty()) soundThroughOutput(event.file);
+  if (r.audible && event.kind != SystemSoundEvent::Kind::Vibrate) soundThroughOutput(event.file);
   r.log.push_back(std::move(event));
 }
 }  // namespace

@@ -22,7 +22,8 @@ struct SystemSoundEvent {
 };
 
 // Short interface sounds and vibration. Each request is written to a log that tests (and the
-// desktop program's console) read; when audible, a sound's file also plays on the output device.
+// desktop program's console) read; when audible, a sound's file also plays on the output device
+// (a built-in sound, which has no file, as a short chime).
 class SystemSound {
  public:
   // Registers a short sound file; null (with `error`) when it is not a sound that plays.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
 #include <signal.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,6 +25,7 @@
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVWelComeViewController.h"
+#include "kits/FileChooser.h"
 #include "render/DesktopWindow.h"
 #include "render/SystemBrowser.h"
 #include "support/app/AppEnvironment.h"
@@ -73,9 +78,15 @@ class XvfbDisplay {
   std::string display_;
 };
 
-// One display for the whole program: Qt stays connected to the first display it opened.
+// One display for the whole program: Qt stays connected to the first display it opened. As in the
+// desktop program, the application is a widgets one (the album's file dialog needs it).
 XvfbDisplay& sharedDisplay() {
   static XvfbDisplay display;
+  static int argc = 1;
+  static char name[] = "desktop_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* widgets = display.display().empty() ? nullptr : new QApplication(argc, argv);
+  (void)widgets;
   return display;
 }
 
@@ -185,6 +196,49 @@ TEST_F(DesktopWindowTest, WebLinksOpenInTheDesktopsBrowser) {
   std::error_code ignored;
   fs::remove(opened, ignored);
   fs::remove(browser, ignored);
+}
+
+// The album's file dialog on a real display: titled as asked, it answers with the picture chosen,
+// or nothing when cancelled, on the main loop; the app's main loop keeps running while it is open.
+TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  app = std::make_unique<test::AppEnvironment>();
+  sys::MainLoop::shared().useRealClock();
+  app->launch();
+  desktop = std::make_unique<render::DesktopWindow>(app->delegate->window(), 1);  // runs the main loop
+  desktop->show();
+  const fs::path picture = fs::temp_directory_path() / ("vavo-album-" + std::to_string(getpid()) + ".png");
+  QImage(20, 10, QImage::Format_RGB32).save(QString::fromStdString(picture.string()));
+  auto dialogShown = [] () -> QFileDialog* {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+  };
+  for (bool choose : {true, false}) {
+    SCOPED_TRACE(choose ? "chosen" : "cancelled");
+    std::optional<std::vector<fs::path>> answer;
+    kits::pictureFileDialog()(kits::FileChoice{"选择照片", false}, [&](std::vector<fs::path> files) { answer = files; });
+    bool ticked = false;
+    sys::MainLoop::shared().postDelayed(0.05, [&] { ticked = true; });
+    ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr && ticked; }, 5.0)) << "the dialog opened, the app ran on";
+    QFileDialog* dialog = dialogShown();
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "选择照片");
+    EXPECT_TRUE(dialog->nameFilters().join(" ").contains("*.png"));
+    EXPECT_FALSE(answer);
+    if (choose) {
+      // Typed into the file name field, as a person may do.
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_TRUE(name);
+      name->setText(QString::fromStdString(picture.string()));
+      static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
+    } else {
+      dialog->reject();
+    }
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, 5.0));
+    EXPECT_EQ(*answer, choose ? std::vector<fs::path>{picture} : std::vector<fs::path>{});
+  }
+  std::error_code ignored;
+  fs::remove(picture, ignored);
 }
 
 }  // namespace

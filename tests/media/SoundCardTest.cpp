@@ -443,8 +443,19 @@ TEST_F(SoundCardPlaybackTest, SystemSoundsAreHeardWhenAudibleAndVibrationIsNot) 
   speaker.state->idle();
   env.runUntilIdle();
   EXPECT_FALSE(speaker.state->running);
+
+  // A built-in sound (no file) is a short chime.
+  speaker.state->heard.clear();
+  media::SystemSound::play(1007);
+  env.runUntilIdle();
+  ASSERT_TRUE(speaker.state->running);
+  speaker.play(5.0);
+  EXPECT_NEAR(speaker.secondsHeard(), 0.24, 0.01);
+  EXPECT_NEAR(peakOf(cardSamples(speaker.state->format, speaker.state->heard)), 0.3, 0.02);
+  speaker.state->idle();
+  env.runUntilIdle();
   media::SystemSound::setAudible(false);
-  EXPECT_EQ(media::SystemSound::log().size(), 3u);
+  EXPECT_EQ(media::SystemSound::log().size(), 4u);
 }
 
 }  // namespace
