@@ -270,7 +270,8 @@ TEST_F(StudyFeedProducts, GradesAndRowHeights) {
   cell->showDateWithModel(event);
   EXPECT_EQ(cell->dateLabel()->text(), "");
   EXPECT_DOUBLE_EQ(ZQVStudyBannerTableViewCell::cellHeightModel(event), cell->contentLabel()->frame().height() + 55);
-  const auto& grade = ZQVStudyBannerTableViewCell::attrsWithModel(event).runs.back();
+  const auto text = ZQVStudyBannerTableViewCell::attrsWithModel(event);
+  const auto& grade = text.runs.back();
   EXPECT_TRUE(grade.font->bold);
   EXPECT_EQ(grade.color, ui::Color::rgb256(99, 163, 9));
 }
