@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/ChatMemberTable.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVClassMemberModel.h"
@@ -47,42 +48,22 @@ bool updateClassWith(SQLite::Database& db, const ZQVClassMember& m) {
 }
 
 bool classMemberExists(SQLite::Database& db, const std::string& userId, const std::string& classId) {
-  try {
-    SQLite::Statement count(db, "SELECT COUNT(*) FROM " + classTableOf(classId) + " WHERE userId = ?");
-    bindSqlArgs(count, {userId});
-    return count.executeStep() && count.getColumn(0).getInt64() > 0;
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+  return chat_member_table::hasUser(db, ZQVChatBaseDB::tableNameWithClassID(classId), userId);
 }
 
 std::shared_ptr<ZQVClassMember> readClassMember(SQLite::Statement& row) {
   auto m = std::make_shared<ZQVClassMember>();
   m->classID = ZQVChatBaseDB::columnText(row, "classID");
   m->userID = ZQVChatBaseDB::columnText(row, "userId");
-  m->realName = ZQVChatBaseDB::columnText(row, "realName");
-  m->avatar = ZQVChatBaseDB::columnText(row, "avatar");
-  m->mobile = ZQVChatBaseDB::columnText(row, "mobile");
-  m->userType = ZQVChatBaseDB::columnText(row, "userType");
-  m->sex = ZQVChatBaseDB::columnText(row, "sex");
-  m->sexID = ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(m->sex);
+  chat_member_table::readSharedColumns(row, *m);
   m->isImUser = ZQVChatBaseDB::columnText(row, "isImUser");
-  m->isMaster = ZQVChatBaseDB::columnText(row, "isMaster") == "1";
   m->isInvite = ZQVChatBaseDB::columnText(row, "isInvite");
-  sys::Json subjects = ZQVChatBaseDB::columnObject(row, "subjects");
-  if (!subjects.is_null()) {
-    m->subjects = ZQVChatGroupMembersModel::subjectsWithObj(subjects);
-    m->subjects_DB = std::move(subjects);
-  }
   return m;
 }
 
 std::vector<std::shared_ptr<ZQVClassMember>> queryClass(const std::string& sql, const SqlArgs& args) {
   std::vector<std::shared_ptr<ZQVClassMember>> members;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
-  while (rows && rows->executeStep()) members.push_back(readClassMember(*rows));
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  chat_member_table::forEachRow(sql, args, [&](SQLite::Statement& row) { members.push_back(readClassMember(row)); });
   return members;
 }
 
@@ -97,18 +78,7 @@ ZQVChatClassMemberDB& ZQVChatClassMemberDB::instance() {
 
 bool ZQVChatClassMemberDB::createTableOrColumnWithClassMembersWithClassID(const std::string& classId) {
   if (!ZQVObjectUtil::isValidString(classId)) return false;
-  const std::string table = ZQVChatBaseDB::tableNameWithClassID(classId);
-  const std::string sql =
-      "CREATE TABLE IF NOT EXISTS '" + table +
-      "' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'classID' TEXT, 'userId' TEXT, "
-      "'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, 'sex' TEXT, 'isImUser' INTEGER, "
-      "'isManager' INTEGER, 'isMaster' INTEGER, 'relation' TEXT, 'genearChilds' BLOB, 'subjects' BLOB, "
-      "'groupNickName' TEXT, 'insertTime' TEXT, 'modifTime' TEXT, 'isInvite' TEXT)";
-  if (!ZQVChatBaseDB::createTable(table, sql)) return false;
-  if (!ZQVChatBaseDB::addTextColumn(table, "isInvite")) return false;
-  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(),
-                                         "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_userId") +
-                                             " ON " + quoteSqlIdentifier(table) + " (userId)");
+  return chat_member_table::create(ZQVChatBaseDB::tableNameWithClassID(classId), "classID", {"isInvite"});
 }
 
 bool ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(const std::string& userId, const std::string& classId) {
@@ -119,20 +89,20 @@ bool ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(const std::str
 std::vector<std::shared_ptr<ZQVClassMember>> ZQVChatClassMemberDB::loadAllClassMembersWithClassID(
     const std::string& classId) {
   if (!createTableOrColumnWithClassMembersWithClassID(classId)) return {};
-  return queryClass("SELECT * FROM " + classTableOf(classId) + " ORDER BY id", {});
+  return queryClass(chat_member_table::selectAll(ZQVChatBaseDB::tableNameWithClassID(classId)), {});
 }
 
 std::shared_ptr<ZQVClassMember> ZQVChatClassMemberDB::loadClassMemberWithMemberUserID(const std::string& userId,
                                                                                       const std::string& classId) {
   if (!createTableOrColumnWithClassMembersWithClassID(classId)) return nullptr;
-  auto members = queryClass("SELECT * FROM " + classTableOf(classId) + " WHERE userId = ? ORDER BY id LIMIT 1", {userId});
+  auto members = queryClass(chat_member_table::selectUser(ZQVChatBaseDB::tableNameWithClassID(classId)), {userId});
   return members.empty() ? nullptr : members.front();
 }
 
 std::vector<std::shared_ptr<ZQVClassMember>> ZQVChatClassMemberDB::loadClassMemberWithClassID(
     const std::string& classId, const std::string& userType) {
   if (!createTableOrColumnWithClassMembersWithClassID(classId)) return {};
-  return queryClass("SELECT * FROM " + classTableOf(classId) + " WHERE userType = ? ORDER BY id", {userType});
+  return queryClass(chat_member_table::selectUserType(ZQVChatBaseDB::tableNameWithClassID(classId)), {userType});
 }
 
 bool ZQVChatClassMemberDB::insertOrUpdateClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
@@ -171,11 +141,10 @@ bool ZQVChatClassMemberDB::updateClassMember(const ZQVClassMember& member) {
 
 bool ZQVChatClassMemberDB::deleteClassMember(const std::string& userId, const std::string& classId) {
   if (!ZQVObjectUtil::isValidString(userId) || !createTableOrColumnWithClassMembersWithClassID(classId)) return false;
-  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + classTableOf(classId) + " WHERE userId = ?",
-                                         {userId});
+  return chat_member_table::deleteUser(ZQVChatBaseDB::tableNameWithClassID(classId), userId);
 }
 
 bool ZQVChatClassMemberDB::deleteAllClassMembers(const std::string& classId) {
   if (!createTableOrColumnWithClassMembersWithClassID(classId)) return false;
-  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + classTableOf(classId), {});
+  return chat_member_table::deleteAll(ZQVChatBaseDB::tableNameWithClassID(classId));
 }

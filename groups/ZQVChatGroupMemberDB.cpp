@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/ChatMemberTable.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
@@ -51,13 +52,7 @@ bool updateWith(SQLite::Database& db, const ZQVChatGroupMember& m) {
 }
 
 bool existsWith(SQLite::Database& db, const std::string& userId, const std::string& groupId) {
-  try {
-    SQLite::Statement count(db, "SELECT COUNT(*) FROM " + tableOf(groupId) + " WHERE userId = ?");
-    bindSqlArgs(count, {userId});
-    return count.executeStep() && count.getColumn(0).getInt64() > 0;
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+  return chat_member_table::hasUser(db, ZQVChatBaseDB::tableNameWithGroupID(groupId), userId);
 }
 
 // Updates the member's row or inserts one; answers whether it was the signed-in user's own record.
@@ -76,15 +71,9 @@ std::shared_ptr<ZQVChatGroupMember> readMember(SQLite::Statement& row) {
   auto m = std::make_shared<ZQVChatGroupMember>();
   m->groupId = ZQVChatBaseDB::columnText(row, "groupID");
   m->userId = ZQVChatBaseDB::columnText(row, "userId");
-  m->realName = ZQVChatBaseDB::columnText(row, "realName");
-  m->avatar = ZQVChatBaseDB::columnText(row, "avatar");
-  m->mobile = ZQVChatBaseDB::columnText(row, "mobile");
-  m->userType = ZQVChatBaseDB::columnText(row, "userType");
-  m->sex = ZQVChatBaseDB::columnText(row, "sex");
-  m->sexID = ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(m->sex);
+  chat_member_table::readSharedColumns(row, *m);
   m->isImUser = ZQVChatBaseDB::columnText(row, "isImUser") == "1";
   m->isManager = ZQVChatBaseDB::columnText(row, "isManager") == "1";
-  m->isMaster = ZQVChatBaseDB::columnText(row, "isMaster") == "1";
   m->relation = ZQVChatBaseDB::columnText(row, "relation");
   m->groupNickName = ZQVChatBaseDB::columnText(row, "groupNickName");
   sys::Json children = ZQVChatBaseDB::columnObject(row, "genearChilds");
@@ -92,20 +81,12 @@ std::shared_ptr<ZQVChatGroupMember> readMember(SQLite::Statement& row) {
     m->genearChilds = ZQVChatGroupMembersModel::genearChildsWithObj(children);
     m->genearChilds_DB = std::move(children);
   }
-  sys::Json subjects = ZQVChatBaseDB::columnObject(row, "subjects");
-  if (!subjects.is_null()) {
-    m->subjects = ZQVChatGroupMembersModel::subjectsWithObj(subjects);
-    m->subjects_DB = std::move(subjects);
-  }
   return m;
 }
 
 std::vector<std::shared_ptr<ZQVChatGroupMember>> memberQuery(const std::string& sql, const SqlArgs& args) {
   std::vector<std::shared_ptr<ZQVChatGroupMember>> members;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
-  while (rows && rows->executeStep()) members.push_back(readMember(*rows));
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  chat_member_table::forEachRow(sql, args, [&](SQLite::Statement& row) { members.push_back(readMember(row)); });
   return members;
 }
 
@@ -144,18 +125,7 @@ ZQVChatGroupMemberDB& ZQVChatGroupMemberDB::instance() {
 
 bool ZQVChatGroupMemberDB::createTableOrColumnWithGroupMembersWithGroupID(const std::string& groupId) {
   if (!ZQVObjectUtil::isValidString(groupId)) return false;
-  const std::string table = ZQVChatBaseDB::tableNameWithGroupID(groupId);
-  const std::string sql =
-      "CREATE TABLE IF NOT EXISTS '" + table +
-      "' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'groupID' TEXT, 'userId' TEXT, "
-      "'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, 'sex' TEXT, 'isImUser' INTEGER, "
-      "'isManager' INTEGER, 'isMaster' INTEGER, 'relation' TEXT, 'genearChilds' BLOB, 'subjects' BLOB, "
-      "'groupNickName' TEXT, 'insertTime' TEXT, 'modifTime' TEXT)";
-  if (!ZQVChatBaseDB::createTable(table, sql)) return false;
-  // Look-ups by user id stay quick in groups of thousands.
-  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(),
-                                         "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_userId") +
-                                             " ON " + quoteSqlIdentifier(table) + " (userId)");
+  return chat_member_table::create(ZQVChatBaseDB::tableNameWithGroupID(groupId), "groupID", {});
 }
 
 bool ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(const std::string& userId,
@@ -166,20 +136,20 @@ bool ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(const std::str
 std::vector<std::shared_ptr<ZQVChatGroupMember>> ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID(
     const std::string& groupId) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return {};
-  return memberQuery("SELECT * FROM " + tableOf(groupId) + " ORDER BY id", {});
+  return memberQuery(chat_member_table::selectAll(ZQVChatBaseDB::tableNameWithGroupID(groupId)), {});
 }
 
 std::shared_ptr<ZQVChatGroupMember> ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(const std::string& userId,
                                                                                           const std::string& groupId) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return nullptr;
-  auto members = memberQuery("SELECT * FROM " + tableOf(groupId) + " WHERE userId = ? ORDER BY id LIMIT 1", {userId});
+  auto members = memberQuery(chat_member_table::selectUser(ZQVChatBaseDB::tableNameWithGroupID(groupId)), {userId});
   return members.empty() ? nullptr : members.front();
 }
 
 std::vector<std::shared_ptr<ZQVChatGroupMember>> ZQVChatGroupMemberDB::loadGroupMemberWithGroupID(
     const std::string& groupId, const std::string& userType) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return {};
-  return memberQuery("SELECT * FROM " + tableOf(groupId) + " WHERE userType = ? ORDER BY id", {userType});
+  return memberQuery(chat_member_table::selectUserType(ZQVChatBaseDB::tableNameWithGroupID(groupId)), {userType});
 }
 
 bool ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,
@@ -234,13 +204,12 @@ bool ZQVChatGroupMemberDB::updateGroupNickNameWithMember(const ZQVChatGroupMembe
 
 bool ZQVChatGroupMemberDB::deleteGroupMember(const std::string& userId, const std::string& groupId) {
   if (!ZQVObjectUtil::isValidString(userId) || !createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
-  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + tableOf(groupId) + " WHERE userId = ?",
-                                         {userId});
+  return chat_member_table::deleteUser(ZQVChatBaseDB::tableNameWithGroupID(groupId), userId);
 }
 
 bool ZQVChatGroupMemberDB::deleteAllGroupMembers(const std::string& groupId) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
-  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + tableOf(groupId), {});
+  return chat_member_table::deleteAll(ZQVChatBaseDB::tableNameWithGroupID(groupId));
 }
 
 bool ZQVChatGroupMemberDB::replaceGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,

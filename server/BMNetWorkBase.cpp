@@ -20,6 +20,7 @@
 #include "server/WQUserDataManager.h"
 #include "server/ZQVCache.h"
 #include "server/ZQVCacheBase.h"
+#include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/JsonText.h"
 #include "sys/MainLoop.h"
@@ -86,6 +87,41 @@ ParsedReply parseReply(const std::string& body, bool withResult, const std::stri
     if (withResult && present(value, "result")) parsed.error.userInfo["ZQVResult"] = sys::describe(value["result"]);
   }
   return parsed;
+}
+
+// A reply read on the engine's worker, so a long list is parsed off the main loop; the main loop
+// takes it at completion (or reads the body itself when the worker did not).
+class WorkerReading {
+ public:
+  WorkerReading(bool withResult, std::optional<std::string> memoKey)
+      : withResult_(withResult), memoKey_(std::move(memoKey)) {}
+  void read(const std::string& body) { parsed_ = parseReply(body, withResult_, memoKey_ ? &*memoKey_ : nullptr); }
+  ParsedReply take(const net::HttpResponse& response) {
+    if (!parsed_) read(response.body);
+    ParsedReply parsed = std::move(*parsed_);
+    parsed_.reset();
+    return parsed;
+  }
+
+ private:
+  const bool withResult_;
+  const std::optional<std::string> memoKey_;
+  std::optional<ParsedReply> parsed_;
+};
+
+std::shared_ptr<WorkerReading> readOnWorker(net::HttpOperation& op, bool withResult,
+                                            std::optional<std::string> memoKey) {
+  auto reading = std::make_shared<WorkerReading>(withResult, std::move(memoKey));
+  op.onReceivedOnWorker = [reading](const net::HttpResponse& response) { reading->read(response.body); };
+  return reading;
+}
+
+// A large reply (a list of a thousand questions) is let go on a worker once handled: freeing its
+// values one by one would otherwise take the main loop as long as a frame's layout.
+void letGoOffMain(ParsedReply parsed, const net::HttpResponse& response) {
+  constexpr std::size_t kLargeReplyBytes = 16 * 1024;
+  if (response.body.size() < kLargeReplyBytes || !parsed.reply) return;
+  sys::globalQueue().async([reply = std::move(parsed.reply)]() mutable { reply.reset(); });
 }
 
 // True when `reply` without its "sessionKey" equals `cached` (what storing it would write), found
@@ -277,15 +313,18 @@ BMNetWorkBase::Operation BMNetWorkBase::operationAction(Success success, Failure
   }
 
   auto op = apiPost(path, params);
-  op->onCompletion = [success, error, path, params, cached, useCache](const net::HttpResponse& response) {
+  auto read = readOnWorker(*op, true, useCache ? std::optional<std::string>(ZQVCache::keysFor(path, body).request)
+                                               : std::nullopt);
+  op->onCompletion = [success, error, path, params, cached, useCache, read](const net::HttpResponse& response) {
     // The keys of whoever is signed in when the reply comes, as the reply is stored under them.
     std::optional<ZQVCache::Keys> keys;
     if (useCache) keys = ZQVCache::keysFor(path, params.is_null() ? nullptr : &params);
-    const ParsedReply parsed = parseReply(response.body, true, keys ? &keys->request : nullptr);
+    ParsedReply parsed = read->take(response);
     const bool succeeded = deliver(parsed, success, [&] {
       if (error) error(*parsed.reply, parsed.error);
     });
     if (succeeded && keys) storeReply(path, params, *keys, parsed.reply, cached);
+    letGoOffMain(std::move(parsed), response);
   };
   op->onError = [error, cached](const sys::Error& failure) {
     if (error) error(cached ? *cached : nullJson(), failure);
@@ -321,11 +360,13 @@ BMNetWorkBase::Operation BMNetWorkBase::uploadImageAction(Success success, Failu
                                                           const std::string& fileName) {
   auto op = apiPost(path, params);
   op->addData("file", data, fileName, "application/octet-stream");
-  op->onCompletion = [success, error](const net::HttpResponse& response) {
-    const ParsedReply parsed = parseReply(response.body, false);
+  auto read = readOnWorker(*op, false, std::nullopt);
+  op->onCompletion = [success, error, read](const net::HttpResponse& response) {
+    ParsedReply parsed = read->take(response);
     deliver(parsed, success, [&] {
       if (error) error(nullptr, parsed.error);
     });
+    letGoOffMain(std::move(parsed), response);
   };
   op->onError = [error](const sys::Error& failure) {
     if (error) error(nullptr, failure);

@@ -1,10 +1,14 @@
 // Per-row costs of the member lists: the letter sort of 10,000 rows against 100 rows sorted 100
 // times, writing 2,000 members against 20 members written 100 times, looking users up in a group
 // of 5,000 against the same number of look-ups in a group of 50, and scrolling the member list of
-// a group of 5,000 one screen against a group of 20 (the table lays out only visible rows).
+// a group of 5,000 one screen against a group of 20 (the table lays out only visible rows), and the
+// longest frame of opening that list (its members are read and sorted off the main loop).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include "tools/service/FakeService.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/Window.h"
 #include "server/ServerHooks.h"
 #include "support/Ratio.h"
 #include "sys/Json.h"
@@ -50,18 +55,38 @@ ZQVChatGroupMembers members(const std::string& groupId, int count) {
   return list;
 }
 
-// The member list of a group of `count` members, shown in a navigation of its own.
-std::shared_ptr<ZQVGroupMembersListVIewController> openMemberList(test::UiEnvironment& env, const std::string& groupId,
-                                                                  int count) {
+// Stores a group of `count` members (each with a nickname) and returns the group.
+std::shared_ptr<ZQVChatGroupModel> storedGroup(const std::string& groupId, int count) {
   auto list = members(groupId, count);
   for (std::size_t i = 0; i < list.size(); ++i) list[i]->groupNickName = std::string(kNames[i % 12]) + std::to_string(i);
   ZQVChatGroupMemberDB::replaceGroupMembers(list, groupId);
-  auto group = ZQVChatGroupModel::initNSDictionary({{"groupId", groupId}, {"groupName", "群"}, {"userCount", std::to_string(count)}});
-  auto screen = ZQVGroupMembersListVIewController::initWithGroup(group);
-  env.show(std::make_shared<ui::NavigationController>(screen));
-  env.advance(1);
+  return ZQVChatGroupModel::initNSDictionary({{"groupId", groupId}, {"groupName", "群"}, {"userCount", std::to_string(count)}});
+}
+
+// Opens the member list of a stored group and returns the longest frame of the opening: the push
+// (the screen loads and lays out), then each pass of the main loop with the window's layout after
+// it, until the members are on screen. `shown` is the screen opened.
+double longestOpeningFrame(test::UiEnvironment& env, const std::shared_ptr<ZQVChatGroupModel>& group,
+                           std::shared_ptr<ZQVGroupMembersListVIewController>* shown = nullptr) {
+  // The screen opened before goes first: its closing is not this opening's.
+  env.window().setRootViewController(nullptr);
   env.runUntilIdle();
-  return screen;
+  auto screen = ZQVGroupMembersListVIewController::initWithGroup(group);
+  double start = bench::threadSeconds();
+  env.show(std::make_shared<ui::NavigationController>(screen));
+  double longest = bench::threadSeconds() - start;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (screen->dataSource().empty() && std::chrono::steady_clock::now() < deadline) {
+    start = bench::threadSeconds();
+    sys::MainLoop::shared().runDue();
+    env.window().layoutIfNeeded();
+    longest = std::max(longest, bench::threadSeconds() - start);
+    // The members are read meanwhile; a pass that found nothing to do costs next to nothing.
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  env.advance(1);  // the group's details are asked for 0.25 s after the screen loads
+  if (shown) *shown = screen;
+  return longest;
 }
 
 // Scrolls one screen down in 20 frames and back.
@@ -75,7 +100,7 @@ void scrollMembers(ZQVGroupMembersListVIewController& screen) {
   table.layoutIfNeeded();
 }
 
-void memberListScrolling() {
+void memberListFrames() {
   test::UiEnvironment env;
   sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
   fake::FakeService service;
@@ -84,9 +109,20 @@ void memberListScrolling() {
   service.reply("/05/13", {{"result", "1"}, {"msg", ""}, {"data", nullptr}});
   setServerHooks({[] { return std::optional<std::string>("20001"); }, [] { return std::optional<std::string>("20001"); },
                   [] {}});
-  auto large = openMemberList(env, "g-5000", 5000);
-  auto small = openMemberList(env, "g-20", 20);
+  const auto largeGroup = storedGroup("g-5000", 5000), smallGroup = storedGroup("g-20", 20);
+  std::shared_ptr<ZQVGroupMembersListVIewController> large, small;
+  longestOpeningFrame(env, largeGroup, &large);
+  longestOpeningFrame(env, smallGroup, &small);
   std::printf("member list: %zu and %zu sections\n", large->dataSource().size(), small->dataSource().size());
+  if (large->dataSource().empty() || small->dataSource().empty() ||
+      large->tableview()->indexPathsForVisibleRows().empty()) {
+    std::printf("member list: the members were not shown; not measured\n");
+    setServerHooks({});
+    return;
+  }
+  bench::measuredRatio(
+      "member list opening, longest frame, 5,000 vs 20 members", [&] { return longestOpeningFrame(env, largeGroup); },
+      [&] { return longestOpeningFrame(env, smallGroup); }, 1.5);
   bench::ratio("member list scrolling per frame, 5,000 vs 20 members", [&] { scrollMembers(*large); },
                [&] { scrollMembers(*small); }, 1.5);
   setServerHooks({});
@@ -141,6 +177,6 @@ int main() {
   setServerHooks({});
   std::error_code ec;
   fs::remove_all(root, ec);
-  memberListScrolling();
+  memberListFrames();
   return 0;
 }

@@ -84,12 +84,28 @@ std::shared_ptr<ChatViewController> openChat(test::UiEnvironment& env, const std
   return chat;
 }
 
+// How far one screen of scrolling goes.
+constexpr double kScrollSpan = 600;
+
+// Puts the chat where a screen of scrolling down still has rows under every frame: a screen and
+// the span above the end (both chats scroll over their latest messages, none into empty space).
+// False when the chat is too short for that.
+bool placeForScrolling(ChatViewController& chat) {
+  auto& table = *chat.tableview();
+  table.layoutIfNeeded();
+  const double start = table.contentSize().height - table.bounds().height() - kScrollSpan;
+  if (start <= 0) return false;  // 0 would also load an earlier page
+  table.setContentOffset({0, start});
+  table.layoutIfNeeded();
+  return true;
+}
+
 // One screen of scrolling in 20 frames and back.
 void scrollScreen(ChatViewController& chat) {
   auto& table = *chat.tableview();
   const double start = table.contentOffset().y;
   for (int frame = 1; frame <= 20; ++frame) {
-    table.setContentOffset({0, start + 30.0 * frame});
+    table.setContentOffset({0, start + kScrollSpan / 20 * frame});
     table.layoutIfNeeded();
   }
   table.setContentOffset({0, start});
@@ -125,6 +141,11 @@ void chatScreensReport() {
     auto smallRows = small->dataSource().size();
     auto large = openChat(env, hub, "22000", 2000);
     std::printf("chat rows: %zu and %zu\n", smallRows, large->dataSource().size());
+    if (!placeForScrolling(*small) || !placeForScrolling(*large)) {
+      std::printf("chat scrolling: a chat is shorter than two screens; not measured\n");
+      kits::ChatClient::setSharedInstance(nullptr);
+      return;
+    }
     bench::ratio("chat scrolling per frame, 2,000 vs 20 messages", [&] { scrollScreen(*large); },
                  [&] { scrollScreen(*small); }, 2.0);
     kits::ChatClient::setSharedInstance(nullptr);

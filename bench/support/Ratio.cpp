@@ -1,6 +1,7 @@
 #include "support/Ratio.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,10 +23,16 @@ double medianSeconds(const std::function<void()>& fn, int rounds) {
 
 double ratio(const std::string& name, const std::function<void()>& candidate, const std::function<void()>& baseline,
              double target, int rounds) {
+  return measuredRatio(
+      name, [&] { return medianSeconds(candidate, 1); }, [&] { return medianSeconds(baseline, 1); }, target, rounds);
+}
+
+double measuredRatio(const std::string& name, const std::function<double()>& candidate,
+                     const std::function<double()>& baseline, double target, int rounds) {
   std::vector<double> c, b;
   for (int i = 0; i < rounds; ++i) {
-    c.push_back(medianSeconds(candidate, 1));
-    b.push_back(medianSeconds(baseline, 1));
+    c.push_back(candidate());
+    b.push_back(baseline());
   }
   std::sort(c.begin(), c.end());
   std::sort(b.begin(), b.end());
@@ -34,6 +41,12 @@ double ratio(const std::string& name, const std::function<void()>& candidate, co
   std::printf("%s: %.2fx (candidate %.3f ms, baseline %.3f ms, target <= %.2fx)%s\n", name.c_str(), r, cm * 1e3,
               bm * 1e3, target, r <= target ? "" : "  ABOVE TARGET");
   return r;
+}
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 long peakResidentBytes() {

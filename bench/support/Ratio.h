@@ -9,8 +9,17 @@ namespace bench {
 double ratio(const std::string& name, const std::function<void()>& candidate, const std::function<void()>& baseline,
              double target, int rounds = 5);
 
+// As ratio(), for figures the two sides measure themselves (a longest frame, say): each returns
+// seconds; the medians of `rounds` alternate runs are compared and printed the same way.
+double measuredRatio(const std::string& name, const std::function<double()>& candidate,
+                     const std::function<double()>& baseline, double target, int rounds = 21);
+
 // Median wall time of `rounds` runs of `fn`, in seconds.
 double medianSeconds(const std::function<void()>& fn, int rounds);
+
+// The calling thread's own processor time, in seconds: a main-loop frame's cost without the time
+// the processor was away on another thread or program (the machine may be shared).
+double threadSeconds();
 
 // Peak resident memory of this process so far, in bytes.
 long peakResidentBytes();

@@ -29,9 +29,16 @@ const sys::Json& rowsOf(const sys::Json& section) {
   return section.begin().value();
 }
 
+// One worker for every member list: reads run in order, and its pinyin converter is made once.
+sys::DispatchQueue& memberListReading() {
+  static auto queue = sys::DispatchQueue::serial("memberListReading");
+  return *queue;
+}
+
 }  // namespace member_list_screen_detail
 
 using member_list_screen_detail::entryUserId;
+using member_list_screen_detail::memberListReading;
 using member_list_screen_detail::rowsOf;
 
 std::shared_ptr<ZQVGroupMembersListVIewController> ZQVGroupMembersListVIewController::initWithGroup(
@@ -112,6 +119,8 @@ void ZQVGroupMembersListVIewController::viewDidLoad() {
   table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   table->setTableFooterView(std::make_shared<ui::View>());
   table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+  // Every row has one height: asked only for the rows shown, not for thousands at each reload.
+  table->setEstimatedRowHeight(ZQVGroupMembersListCell::heightForRowAtIndexPath());
   allKeysArray_.clear();
   std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
   sys::mainQueue().after(0.25, [weak] {
@@ -168,15 +177,24 @@ void ZQVGroupMembersListVIewController::reloadDataSource() {
     return;
   }
   table->setHidden(false);
+  // Reading and sorting thousands of members is done on a worker; the main loop only takes the
+  // sections, and only those of the latest reload.
   std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
-  sys::mainQueue().async([weak] {
-    auto me = weak.lock();
-    if (!me) return;
-    me->dataSource_ = ZQVChatGroupMembersModel::membersDatasourceFromDBWithGroupID(me->zqvGroup_->groupId);
-    me->allKeysArray_.clear();
-    for (const auto& section : me->dataSource_)
-      if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
-    if (me->tableview()) me->tableview()->reloadData();
+  const int generation = ++loadGeneration_;
+  const std::string groupId = zqvGroup_->groupId;
+  memberListReading().async([weak, generation, groupId] {
+    auto sections = std::make_shared<sys::Json>(ZQVChatGroupMembersModel::membersDatasourceFromDBWithGroupID(groupId));
+    sys::mainQueue().async([weak, generation, sections] {
+      auto me = weak.lock();
+      if (!me || generation != me->loadGeneration_) return;
+      std::swap(me->dataSource_, *sections);
+      me->allKeysArray_.clear();
+      for (const auto& section : me->dataSource_)
+        if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
+      if (me->tableview()) me->tableview()->reloadData();
+      // The sections shown before are let go on the worker too.
+      memberListReading().async([old = std::move(*sections)]() mutable { old = nullptr; });
+    });
   });
 }
 

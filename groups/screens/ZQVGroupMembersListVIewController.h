@@ -88,4 +88,5 @@ class ZQVGroupMembersListVIewController : public BaseTableViewController,
   std::shared_ptr<ui::View> searchStatusView_;
   bool isSearch_ = false;
   int searchGeneration_ = 0;  // only the latest text's results are shown
+  int loadGeneration_ = 0;    // only the latest reload's sections are shown
 };

@@ -501,6 +501,7 @@ struct CurlWorker::State {
       t->easy = nullptr;
     }
     if (!error && !isSuccess(response.status)) error = httpStatusError(response.status);
+    if (!error && !t->op->isCancelled() && t->op->onReceivedOnWorker) t->op->onReceivedOnWorker(response);
     conclude(std::move(t->op), std::move(response), std::move(error));
   }
 

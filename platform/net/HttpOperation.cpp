@@ -52,6 +52,7 @@ void HttpOperation::finish(HttpResponse response, std::optional<sys::Error> erro
     }
   }
   // The handlers often hold their operation's owner; let go of them.
+  onReceivedOnWorker = nullptr;
   onCompletion = nullptr;
   onError = nullptr;
   onProgress = nullptr;

@@ -63,6 +63,13 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
   void setDownloadFile(std::filesystem::path file) { downloadFile_ = std::move(file); }
   const std::optional<std::filesystem::path>& downloadFile() const { return downloadFile_; }
 
+  // --- Reading the answer (worker) ---
+  // Runs on the engine's worker when an answer with a status from 200 to 299 has come, before the
+  // outcome goes to the main loop: reading a large body (parsing it) belongs here, so the main loop
+  // only takes what was read. It must not touch what the main loop owns; what it writes for
+  // onCompletion is seen there (the hand-over orders it). Not called for failures or once cancelled.
+  std::function<void(const HttpResponse&)> onReceivedOnWorker;
+
   // --- Handlers (main loop) ---
   // A status from 200 to 299.
   std::function<void(const HttpResponse&)> onCompletion;

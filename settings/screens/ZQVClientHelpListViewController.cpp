@@ -78,11 +78,13 @@ void ZQVClientHelpListViewController::showReply(const sys::Json& reply) {
   std::vector<ZQVSettingCellShowModel> rows;
   const auto data = reply.is_object() ? reply.find("data") : reply.end();
   if (reply.is_object() && data != reply.end() && data->is_array()) {
+    rows.reserve(data->size());
     for (const auto& question : *data) {
       if (!question.is_object()) continue;
       auto text = [&](const char* key) {
         auto it = question.find(key);
-        return it == question.end() ? std::string() : sys::describe(*it);
+        if (it == question.end()) return std::string();
+        return it->is_string() ? it->get_ref<const std::string&>() : sys::describe(*it);
       };
       rows.push_back(ZQVSettingCellShowModel::initCellId(text("feedbackQuestionId"), text("content"), ""));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -114,6 +115,46 @@ TEST_F(HttpEngineTest, CompletionCarriesStatusHeadersAndBody) {
   EXPECT_EQ(logged[0].field("q"), "a b&c");
 }
 
+// A body is read on the worker, before and apart from the main loop's handler; an answer that is
+// a failure is not read there at all.
+TEST_F(HttpEngineTest, AnAnswerIsReadOnTheWorkerBeforeTheCompletion) {
+  struct Case {
+    int status;
+    bool read;
+  };
+  for (const Case c : {Case{200, true}, Case{204, true}, Case{500, false}}) {
+    service.reply("/read", fake::Reply::text("body " + std::to_string(c.status), c.status));
+    auto op = engine.operationWithPath("/read");
+    struct Seen {
+      std::string body;
+      std::thread::id thread;
+      int reads = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    op->onReceivedOnWorker = [seen](const net::HttpResponse& response) {
+      seen->body = response.body;
+      seen->thread = std::this_thread::get_id();
+      ++seen->reads;
+    };
+    int readWhenCompleted = -1;
+    auto outcome = watch(op);
+    auto recordCompletion = op->onCompletion;
+    op->onCompletion = [&, seen](const net::HttpResponse& response) {
+      readWhenCompleted = seen->reads;
+      recordCompletion(response);
+    };
+    engine.enqueue(op);
+    env.runUntilIdle();
+
+    EXPECT_EQ(outcome->handlerCalls, 1) << c.status;
+    EXPECT_EQ(seen->reads, c.read ? 1 : 0) << c.status;
+    if (!c.read) continue;
+    EXPECT_EQ(readWhenCompleted, 1) << c.status;
+    EXPECT_EQ(seen->body, c.status == 204 ? "" : "body 200");
+    EXPECT_NE(seen->thread, std::this_thread::get_id());
+  }
+}
+
 TEST_F(HttpEngineTest, StatusOutsideSuccessBecomesErrorWithThatCode) {
   for (int status : {403, 404, 500}) {
     service.reply("/status", fake::Reply::text("no", status));
@@ -172,9 +213,13 @@ TEST_F(HttpEngineTest, CancelledOperationCallsNothing) {
   service.reply("/slow", fake::Reply::file(sampleBytes(1000)).delayed(0.3));
   service.reply("/fast", fake::Reply::file(sampleBytes(1000)));
 
+  // Neither the one cancelled in flight nor the one cancelled before it was queued is read.
+  auto reads = std::make_shared<std::atomic<int>>(0);
+  auto countRead = [reads](const net::HttpResponse&) { ++*reads; };
   // Cancelled while the transfer runs.
   auto inFlight = engine.operationWithPath("/slow");
   auto first = watch(inFlight);
+  inFlight->onReceivedOnWorker = countRead;
   engine.enqueue(inFlight);
   // Cancelled after the worker finished but before the main loop delivered the outcome.
   auto finished = engine.operationWithPath("/fast");
@@ -183,6 +228,7 @@ TEST_F(HttpEngineTest, CancelledOperationCallsNothing) {
   // Cancelled before it was queued.
   auto early = engine.operationWithPath("/fast");
   auto third = watch(early);
+  early->onReceivedOnWorker = countRead;
   early->cancel();
   engine.enqueue(early);
 
@@ -198,6 +244,7 @@ TEST_F(HttpEngineTest, CancelledOperationCallsNothing) {
     EXPECT_EQ(outcome->handlerCalls, 0);
     EXPECT_TRUE(outcome->progress.empty());
   }
+  EXPECT_EQ(reads->load(), 0);
   EXPECT_TRUE(inFlight->isCancelled());
   EXPECT_EQ(service.requestsTo("/fast").size(), 1u);
 }

@@ -1,0 +1,65 @@
+#include "groups/ChatMemberTable.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "server/ZQVCacheDB.h"
+#include "sys/Json.h"
+
+namespace chat_member_table {
+
+bool create(const std::string& table, const std::string& idColumn, const std::vector<std::string>& laterColumns) {
+  std::string sql = "CREATE TABLE IF NOT EXISTS '" + table +
+                    "' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, '" + idColumn +
+                    "' TEXT, 'userId' TEXT, 'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, "
+                    "'sex' TEXT, 'isImUser' INTEGER, 'isManager' INTEGER, 'isMaster' INTEGER, 'relation' TEXT, "
+                    "'genearChilds' BLOB, 'subjects' BLOB, 'groupNickName' TEXT, 'insertTime' TEXT, "
+                    "'modifTime' TEXT";
+  for (const auto& column : laterColumns) sql += ", '" + column + "' TEXT";
+  sql += ")";
+  if (!ZQVChatBaseDB::createTable(table, sql)) return false;
+  for (const auto& column : laterColumns) {
+    if (!ZQVChatBaseDB::addTextColumn(table, column)) return false;
+  }
+  // Look-ups by user id stay quick in groups and classes of thousands.
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(),
+                                         "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_userId") +
+                                             " ON " + quoteSqlIdentifier(table) + " (userId)");
+}
+
+bool hasUser(SQLite::Database& db, const std::string& table, const std::string& userId) {
+  try {
+    SQLite::Statement count(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(table) + " WHERE userId = ?");
+    bindSqlArgs(count, {userId});
+    return count.executeStep() && count.getColumn(0).getInt64() > 0;
+  } catch (const SQLite::Exception&) {
+    return false;
+  }
+}
+
+void forEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(SQLite::Statement&)>& row) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
+  while (rows && rows->executeStep()) row(*rows);
+  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+}
+
+std::string selectAll(const std::string& table) { return "SELECT * FROM " + quoteSqlIdentifier(table) + " ORDER BY id"; }
+
+std::string selectUserType(const std::string& table) {
+  return "SELECT * FROM " + quoteSqlIdentifier(table) + " WHERE userType = ? ORDER BY id";
+}
+
+std::string selectUser(const std::string& table) {
+  return "SELECT * FROM " + quoteSqlIdentifier(table) + " WHERE userId = ? ORDER BY id LIMIT 1";
+}
+
+bool deleteUser(const std::string& table, const std::string& userId) {
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(),
+                                         "DELETE FROM " + quoteSqlIdentifier(table) + " WHERE userId = ?", {userId});
+}
+
+bool deleteAll(const std::string& table) {
+  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + quoteSqlIdentifier(table), {});
+}
+
+}  // namespace chat_member_table
