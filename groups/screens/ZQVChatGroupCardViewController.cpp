@@ -39,6 +39,10 @@ std::shared_ptr<ZQVChatGroupCardViewController> ZQVChatGroupCardViewController::
   return card;
 }
 
+void ZQVChatGroupCardViewController::setCardMember(std::shared_ptr<ZQVChatGroupMember> member) {
+  member_ = member ? std::move(member) : std::make_shared<ZQVChatGroupMember>();
+}
+
 void ZQVChatGroupCardViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);

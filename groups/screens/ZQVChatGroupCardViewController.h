@@ -53,6 +53,10 @@ class ZQVChatGroupCardViewController : public BaseViewController,
   const std::shared_ptr<ui::Button>& moreButton() const { return moreButton_; }
   const std::shared_ptr<ui::ActionSheet>& memberMenu() const { return memberMenu_; }
 
+ protected:
+  // For cards made by a derived class: the member shown (an empty one when null).
+  void setCardMember(std::shared_ptr<ZQVChatGroupMember> member);
+
  private:
   std::shared_ptr<ZQVChatGroupMember> member_;
   bool haveKillMemberAction_ = true;
