@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/ChatPersonRow.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatPersonModel.h"
@@ -21,13 +22,7 @@ bool addFriendRun(const std::string& sql, const SqlArgs& args) {
 
 std::shared_ptr<ZQVChatPersonModel> requestWithRS(SQLite::Statement& row) {
   auto p = std::make_shared<ZQVChatPersonModel>();
-  p->userId = ZQVChatBaseDB::columnText(row, "userId");
-  p->realName = ZQVChatBaseDB::columnText(row, "realName");
-  p->avatar = ZQVChatBaseDB::columnText(row, "avatar");
-  p->mobile = ZQVChatBaseDB::columnText(row, "mobile");
-  p->userType = ZQVChatBaseDB::columnText(row, "userType");
-  p->sex = ZQVChatBaseDB::columnText(row, "sex");
-  p->isImUser = ZQVChatBaseDB::columnText(row, "isImUser");
+  readChatPersonColumns(row, *p);
   p->addStatus = ZQVChatBaseDB::columnText(row, "status");
   p->reason = ZQVChatBaseDB::columnText(row, "reason");
   p->time = ZQVChatBaseDB::columnText(row, "modifTime");

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/ChatPersonRow.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "server/ZQVCacheDB.h"
@@ -30,13 +31,7 @@ const SqlBlob& emptyInfo() {
 
 std::shared_ptr<ZQVChatPersonModel> personWithRS(SQLite::Statement& row) {
   auto p = std::make_shared<ZQVChatPersonModel>();
-  p->userId = ZQVChatBaseDB::columnText(row, "userId");
-  p->realName = ZQVChatBaseDB::columnText(row, "realName");
-  p->avatar = ZQVChatBaseDB::columnText(row, "avatar");
-  p->mobile = ZQVChatBaseDB::columnText(row, "mobile");
-  p->userType = ZQVChatBaseDB::columnText(row, "userType");
-  p->sex = ZQVChatBaseDB::columnText(row, "sex");
-  p->isImUser = ZQVChatBaseDB::columnText(row, "isImUser");
+  readChatPersonColumns(row, *p);
   p->statusWithMe = ZQVChatBaseDB::columnText(row, "statusWithMe");
   p->isFromFriendList = ZQVChatBaseDB::columnText(row, "isFromFriendList");
   return p;

@@ -3,6 +3,7 @@
 #include "foundation/HeadView.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/AnswerViews.h"
 #include "sys/Device.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -60,29 +61,7 @@ void ZQVAddFriendCell::showCellWithPerson(const std::shared_ptr<ZQVChatPersonMod
   if (!person) return;
   nameLabel_->setText(person->realName);
   addReasonLabel_->setText(ZQVChatPersonModel::personInfoWithPerson(*person));
-  resultLabel_->setText("");
-  switch (ZQVChatManager::applyTypeWithPerson(*person)) {
-    case 2:
-      hiddenActionBtn();
-      resultLabel_->setText("已同意");
-      break;
-    case 3:
-      hiddenActionBtn();
-      resultLabel_->setText("已拒绝");
-      break;
-    case 4:
-      showActionBtn();
-      break;
-    case 1:
-    case 5:
-    case 6:
-      hiddenActionBtn();
-      break;
-    default:  // a state the app does not know: neither a button nor an answer
-      addPersonBtn_->setHidden(true);
-      resultLabel_->setHidden(true);
-      break;
-  }
+  answer_views::showAnswerState(ZQVChatManager::applyTypeWithPerson(*person), *addPersonBtn_, *resultLabel_);
 }
 
 void ZQVAddFriendCell::showActionBtn() {

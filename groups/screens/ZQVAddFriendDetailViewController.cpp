@@ -1,9 +1,12 @@
 #include "groups/screens/ZQVAddFriendDetailViewController.h"
 
+#include <tuple>
+
 #include "foundation/HeadView.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/AnswerViews.h"
 #include "groups/screens/ZQVApplyGroupDetailViewController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "sys/Device.h"
@@ -15,7 +18,6 @@
 #include "ui/NavigationController.h"
 
 namespace friend_detail_detail {
-const ui::Color kFriendGreen = ui::Color::rgb256(99, 163, 9);
 const ui::Color kFriendLine = ui::Color::rgb256(207, 210, 213);
 
 std::shared_ptr<ui::Label> addFriendDetailLabel(ui::View& parent, const ui::Rect& frame, const std::string& text,
@@ -74,25 +76,9 @@ void ZQVAddFriendDetailViewController::viewDidLoad() {
   lineView2_->setBackgroundColor(kFriendLine);
   addDetailView_->addSubview(lineView2_);
 
-  const double buttonY = addDetailView_->frame().maxY() + 20;
-  const double buttonWidth = w / 2 - 22;
-  disagreeBtn_ = std::make_shared<ui::Button>(ui::Rect(15, buttonY, buttonWidth, 45));
-  disagreeBtn_->setTag(2);
-  disagreeBtn_->setTitle("拒绝");
-  disagreeBtn_->setTitleColor(kFriendGreen);
-  disagreeBtn_->setBackgroundColor(ui::Color::white());
-  disagreeBtn_->setBorderColor(kFriendGreen);
-  disagreeBtn_->setBorderWidth(1);
-  disagreeBtn_->setCornerRadius(7);
-  agreeBtn_ = std::make_shared<ui::Button>(ui::Rect(w / 2 + 7, buttonY, buttonWidth, 45));
-  agreeBtn_->setTag(1);
-  agreeBtn_->setTitle("同意");
-  agreeBtn_->setTitleColor(ui::Color::white());
-  agreeBtn_->setBackgroundColor(kFriendGreen);
-  agreeBtn_->setCornerRadius(7);
+  std::tie(disagreeBtn_, agreeBtn_) = answer_views::addAnswerButtons(*view(), addDetailView_->frame().maxY() + 20, w);
   for (const auto& button : {disagreeBtn_, agreeBtn_}) {
     button->addTarget(me, &ZQVAddFriendDetailViewController::btnAction, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(button);
   }
 }
 
