@@ -298,6 +298,13 @@ void registerGroupsHooks() {
     return ChatSendHelper::removeFriendWithUserID(userId, removeFromRemote,
                                                   std::dynamic_pointer_cast<BaseViewController>(screen));
   };
+  hooks.addFriendWithUserID = [](const std::string& userId, const std::string& message,
+                                 const std::shared_ptr<ui::ViewController>& screen) {
+    return ChatSendHelper::addFriendWithUserID(userId, message, std::dynamic_pointer_cast<BaseViewController>(screen));
+  };
+  hooks.sendSMSInvitation = [](const std::string& mobile, const std::shared_ptr<ui::ViewController>& screen) {
+    ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsg(), {mobile}, std::dynamic_pointer_cast<BaseViewController>(screen));
+  };
   hooks.isFriendReturnScreen = [](const ui::ViewController& screen) {
     return dynamic_cast<const ChatListViewController*>(&screen) != nullptr;
   };

@@ -31,7 +31,8 @@ class ZQVChatGroupCardViewController : public BaseViewController,
   bool getGroupMember() const;
   void showNavBarRightItenm();
   void userAvatar(const std::string& address);
-  void createContactView(bool unused = false);
+  // The bottom bar: "打电话" (or, for someone who is no friend, "加好友") and "发消息".
+  void createContactView(bool isFriend = true);
   void contactAction(ui::Control& sender);
   virtual void call();
   void sendMSM();

@@ -8,6 +8,7 @@
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
+#include "groups/screens/ZQVStrangerCardViewController.h"
 #include "sys/Device.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -26,7 +27,8 @@ std::shared_ptr<ui::View> personCardLine(double y) {
 bool isReturnScreen(const ui::ViewController& screen) {
   if (dynamic_cast<const ZQVGroupMembersListVIewController*>(&screen) ||
       dynamic_cast<const ZQVGroupListViewController*>(&screen) ||
-      dynamic_cast<const ZQVChatGroupCardViewController*>(&screen)) {
+      dynamic_cast<const ZQVChatGroupCardViewController*>(&screen) ||
+      dynamic_cast<const ZQVStrangerCardViewController*>(&screen)) {
     return true;
   }
   const auto& above = groupsHooks().isFriendReturnScreen;
