@@ -603,3 +603,16 @@ TEST_F(PeopleFacade, ClassMembersTellCompletionAndDelegate) {
   EXPECT_EQ(delegate->messages.size(), 2u);
   facade->removeDelegate(delegate);
 }
+
+// A friend event's person fetch for one user, answered after another user signed in, reaches
+// nobody: the tab bar's completion (which stores the friend) never runs for the next user.
+TEST_F(PeopleFacade, APersonAnsweredAfterAUserChangeReachesNobody) {
+  service.reply("/04/1", fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", {{"userId", "20009"}}}}).delayed(0.3));
+  int calls = 0;
+  facade->asyncFetchPersonInfoWithUserID("20009", [&calls](const auto&, const auto&) { ++calls; });
+  user = "20002";
+  env.runUntilIdle();
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(ZQVChatAddFriendDB::loadAllPersons().empty());
+  EXPECT_TRUE(ZQVChatContactDB::loadAllPersons().empty());
+}
