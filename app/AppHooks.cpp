@@ -56,8 +56,10 @@
 #include "notices/ZQVSysInNotificationViewController.h"
 #include "notices/ZQVNotificationListViewController.h"
 #include "classes/apply/ZQVApplyClassListViewController.h"
+#include "groups/screens/ZQVAddFriendViewController.h"
 #include "groups/screens/ZQVApplyGroupViewController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
+#include "groups/screens/ZQVChatPersonCardViewController.h"
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewControllerWithChoose.h"
 #include "notices/NoticesHooks.h"
@@ -311,10 +313,37 @@ void registerGroupsHooks() {
   hooks.profileViewController = []() -> std::shared_ptr<ui::ViewController> {
     return std::make_shared<ZQVUserInformationViewController>();
   };
+  hooks.removeFriendWithUserID = [](const std::string& userId, bool removeFromRemote,
+                                    const std::shared_ptr<ui::ViewController>& screen) {
+    return ChatSendHelper::removeFriendWithUserID(userId, removeFromRemote,
+                                                  std::dynamic_pointer_cast<BaseViewController>(screen));
+  };
+  hooks.addFriendWithUserID = [](const std::string& userId, const std::string& message,
+                                 const std::shared_ptr<ui::ViewController>& screen) {
+    return ChatSendHelper::addFriendWithUserID(userId, message, std::dynamic_pointer_cast<BaseViewController>(screen));
+  };
+  hooks.sendSMSInvitation = [](const std::string& mobile, const std::shared_ptr<ui::ViewController>& screen) {
+    ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsg(), {mobile}, std::dynamic_pointer_cast<BaseViewController>(screen));
+  };
+  hooks.isFriendReturnScreen = [](const ui::ViewController& screen) {
+    return dynamic_cast<const ChatListViewController*>(&screen) != nullptr;
+  };
   setGroupsHooks(std::move(hooks));
 }
 
 namespace app_hooks_detail {
+// The chat's history clearing, as the person chat settings ask for it.
+class ClearHistoryAdapter : public ZQVChatPersonCardViewControllerDelegate {
+ public:
+  explicit ClearHistoryAdapter(std::function<void()> clear) : clear_(std::move(clear)) {}
+  void clearMsgAction() override {
+    if (clear_) clear_();
+  }
+
+ private:
+  std::function<void()> clear_;
+};
+
 // The group member chooser handing the chosen name to the chat that presented it.
 class ChatMemberChooser : public ZQVGroupMembersListVIewControllerWithChoose,
                           public ZQVGroupMembersListVIewControllerWithChooseDelegate {
@@ -355,12 +384,22 @@ void registerMessagingHooks() {
   hooks.ownProfile = []() -> std::shared_ptr<ui::ViewController> {
     return std::make_shared<ZQVUserInformationViewController>();
   };
+  hooks.personCard = [](const std::string& chatter, const std::string& title, const std::string& subTitle,
+                        const std::string& avatar, std::function<void()> clearHistory) -> std::shared_ptr<ui::ViewController> {
+    auto screen = ZQVChatPersonCardViewController::initWithPersonID(chatter);
+    screen->retainDelegate(std::make_shared<app_hooks_detail::ClearHistoryAdapter>(std::move(clearHistory)));
+    screen->setUserNameTitle(title);
+    screen->setOtherInfo(subTitle);
+    screen->setAvatar(avatar);
+    return screen;
+  };
   // The list screens of the home-school rows that the app has.
   hooks.listScreen = [](int kind) -> std::shared_ptr<ui::ViewController> {
     switch (kind) {
       case ZQVChatListModel::kActivity: return std::make_shared<ZQVActivityNotificationListViewController>();
       case ZQVChatListModel::kSystemNotice: return std::make_shared<ZQVSysInNotificationViewController>();
       case ZQVChatListModel::kAddGroup: return std::make_shared<ZQVApplyGroupViewController>();
+      case ZQVChatListModel::kNewFriend: return std::make_shared<ZQVAddFriendViewController>();
       case ZQVChatListModel::kClassNotice: return std::make_shared<ZQVNotificationListViewController>();
       case ZQVChatListModel::kApplyClass: return std::make_shared<ZQVApplyClassListViewController>();
       case ZQVChatListModel::kAllSchool: return std::make_shared<ZQVAllSchoolNotificationListViewController>();

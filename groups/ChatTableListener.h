@@ -16,12 +16,17 @@ class ChatTableListener {
     delegate_.reset();
   }
   void notifyInsertEnd() {
+    notify([](Delegate& delegate) { delegate.insertEnd(); });
+  }
+  // Calls `call` with the listener, when there is one, on the calling thread.
+  template <class Call>
+  void notify(Call&& call) {
     std::shared_ptr<Delegate> delegate;
     {
       std::lock_guard lock(mutex_);
       delegate = delegate_.lock();
     }
-    if (delegate) delegate->insertEnd();
+    if (delegate) call(*delegate);
   }
 
  private:

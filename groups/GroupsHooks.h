@@ -45,6 +45,18 @@ struct GroupsHooks {
   std::function<void(const std::string& event)> analyticsEvent;
   // The lists' short time text of a time in milliseconds since 1970. Empty: "yyyy-MM-dd".
   std::function<std::string(std::int64_t milliseconds)> listTimeText;
+  // Ends a friendship through the chat sender, which shows its hints on `screen` and deletes the
+  // friend's contact rows; true when it was ended. Empty: nothing is removed.
+  std::function<bool(const std::string& userId, bool removeFromRemote, const std::shared_ptr<ui::ViewController>& screen)>
+      removeFriendWithUserID;
+  // Sends a friend request through the chat sender, which shows its hints on `screen`. Empty: none.
+  std::function<bool(const std::string& userId, const std::string& message, const std::shared_ptr<ui::ViewController>& screen)>
+      addFriendWithUserID;
+  // Opens the SMS composer with the app's invitation to `mobile` (hints on `screen`). Empty: none.
+  std::function<void(const std::string& mobile, const std::shared_ptr<ui::ViewController>& screen)> sendSMSInvitation;
+  // Whether a screen of the layers above (the conversation list, the class address lists) is one
+  // to go back to after a friend was removed. Empty: none is.
+  std::function<bool(const ui::ViewController& screen)> isFriendReturnScreen;
 };
 
 void setGroupsHooks(GroupsHooks hooks);

@@ -25,6 +25,8 @@ struct ZQVChatAsyncBlockRequest::Calls {
   std::shared_ptr<ChatApplyAddGroupRequest> applyAddGroupRequest;
   std::shared_ptr<ChatPersonInfoRequest> personInfoRequest;
   std::shared_ptr<ChatFriendListRequest> friendListRequest;
+  std::shared_ptr<ChatFriendListInvitationRequest> friendListInvitationRequest;
+  std::shared_ptr<ChatStrangerInfoRequest> strangerInfoRequest;
   std::shared_ptr<ChatClassMemberRequest> classMemberRequest;
   std::shared_ptr<ChatClassParentRelationRequest> parentRelationRequest;
   BMNetWorkBase::Operation op_groupListRequest;
@@ -34,6 +36,8 @@ struct ZQVChatAsyncBlockRequest::Calls {
   BMNetWorkBase::Operation op_applyAddGroupRequest;
   BMNetWorkBase::Operation op_personInfoRequest;
   BMNetWorkBase::Operation op_friendListRequest;
+  BMNetWorkBase::Operation op_friendListInvitationRequest;
+  BMNetWorkBase::Operation op_strangerInfoRequest;
   BMNetWorkBase::Operation op_classMemberRequest;
   BMNetWorkBase::Operation op_parentRelationRequest;
 };
@@ -343,43 +347,106 @@ void ZQVChatAsyncBlockRequest::fetchPersonDataWithUserID(
 }
 
 void ZQVChatAsyncBlockRequest::asyncFetchPersonInfoWithUserID(const std::string& userId, PersonCompletion completion) {
-  if (userId.empty()) {
-    if (completion) completion(nullptr, errorWithMsg("-->[个人信息接口] -->userId为空"));
+  if (!ZQVObjectUtil::isValidString(userId)) {
+    if (completion) completion(nullptr, errorWithMsg("-->[简单用户信息接口] -->userId为空"));
     return;
   }
   if (!completion) completion = [](const std::shared_ptr<ZQVChatPersonModel>&, const std::optional<sys::Error>&) {};
   fetchPersonDataWithUserID(
       userId,
-      [completion](const sys::Json& data, const sys::Json&) {
-        completion(ZQVChatPersonModel::initDictionary(data), std::nullopt);
+      [completion](const sys::Json& data, const sys::Json& reply) {
+        // Only a person's record is a person: a list or an empty record is the service's refusal.
+        if (!data.is_object() || data.empty()) {
+          completion(nullptr, errorWithMsg(messageOf(reply)));
+          return;
+        }
+        completion(ZQVChatPersonModel::initWithPersonDic(data), std::nullopt);
       },
       [completion](const sys::Error& error) { completion(nullptr, error); });
 }
 
 void ZQVChatAsyncBlockRequest::asyncFetchFriendList(PersonsCompletion completion) {
+  std::weak_ptr<ZQVChatAsyncBlockRequest> weak = sharedInstance();
+  const Owner owner;
+  auto later = [completion](std::optional<Persons> persons, std::optional<sys::Error> error) {
+    sys::mainQueue().async([completion, persons = std::move(persons), error = std::move(error)] {
+      if (completion) completion(persons, error);
+    });
+  };
+  sys::DispatchQueue::serial("getChatContact")->async([weak, owner, later] {
+    auto self = weak.lock();
+    if (!self) return;
+    std::lock_guard lock(self->mutex_);
+    auto& request = requestOf(self->calls_->friendListRequest, &ChatFriendListRequest::friendListRequestRequestNetWork);
+    self->calls_->op_friendListRequest = request.friendListAction(
+        [owner, later](const sys::Json& reply) {
+          if (!owner.current()) return;
+          const sys::Json& data = dataOf(reply);
+          if (holdsElements(data)) {
+            later(ZQVChatPersonModel::personListWithArray(data, 1), std::nullopt);
+          } else if (resultOf(reply) == "1") {
+            ZQVChatContactDB::deleteAllPersons();
+            later(Persons{}, errorWithMsg(messageOf(reply)));
+          } else {
+            later(std::nullopt, errorWithMsg(messageOf(reply)));
+          }
+        },
+        [owner, later](const sys::Error& error) {
+          if (owner.current()) later(std::nullopt, error);
+        },
+        {}, nullptr);
+  });
+}
+
+void ZQVChatAsyncBlockRequest::asyncFetchFriendListInvitationWithMobiles(const sys::Json& mobiles,
+                                                                         PersonsCompletion completion) {
+  const Owner owner;
+  auto later = [completion](std::optional<Persons> persons, std::optional<sys::Error> error) {
+    sys::mainQueue().async([completion, persons = std::move(persons), error = std::move(error)] {
+      if (completion) completion(persons, error);
+    });
+  };
+  std::lock_guard lock(mutex_);
+  auto& request = requestOf(calls_->friendListInvitationRequest,
+                            &ChatFriendListInvitationRequest::friendListInvitationRequestRequestNetWork);
+  calls_->op_friendListInvitationRequest = request.friendListInvitationAction(
+      [owner, later](const sys::Json& reply) {
+        if (!owner.current()) return;
+        const sys::Json& data = dataOf(reply);
+        if (holdsElements(data)) {
+          later(ZQVChatPersonModel::personListWithArray(data, 0), std::nullopt);
+        } else {
+          later(std::nullopt, errorWithMsg(messageOf(reply)));
+        }
+      },
+      [owner, later](const sys::Error& error) {
+        if (owner.current()) later(std::nullopt, error);
+      },
+      {}, sys::Json{{"mobiles", mobiles}});
+}
+
+void ZQVChatAsyncBlockRequest::asyncFetchStrangerInfoWithAccount(const std::string& account, PersonCompletion completion) {
+  if (!ZQVObjectUtil::isValidString(account)) {
+    if (completion) completion(nullptr, errorWithMsg("-->[陌生人信息接口] -->userId为空"));
+    return;
+  }
   const Owner owner;
   std::lock_guard lock(mutex_);
-  auto& request = requestOf(calls_->friendListRequest, &ChatFriendListRequest::friendListRequestRequestNetWork);
-  calls_->op_friendListRequest = request.friendListAction(
+  auto& request = requestOf(calls_->strangerInfoRequest, &ChatStrangerInfoRequest::strangerInfoRequestNetWork);
+  calls_->op_strangerInfoRequest = request.strangerInfoAction(
       [owner, completion](const sys::Json& reply) {
-        if (!owner.current()) return;
-        std::vector<std::shared_ptr<ZQVChatPersonModel>> persons;
+        if (!owner.current() || !completion) return;
         const sys::Json& data = dataOf(reply);
-        if (data.is_array()) {
-          for (const auto& element : data) {
-            auto person = ZQVChatPersonModel::initDictionary(element);
-            if (!ZQVObjectUtil::isValidString(person->userId)) continue;
-            person->isFromFriendList.assign(1, '1');  // (GCC 12 misreads the literal form here)
-            persons.push_back(std::move(person));
-          }
+        if (!data.is_object() || data.empty()) {
+          completion(nullptr, errorWithMsg(messageOf(reply)));
+          return;
         }
-        ZQVChatContactDB::insertOrUpdatePersons(persons);
-        if (completion) completion(persons, std::nullopt);
+        completion(ZQVChatPersonModel::initWithPersonDic(data), std::nullopt);
       },
       [owner, completion](const sys::Error& error) {
-        if (owner.current() && completion) completion({}, error);
+        if (owner.current() && completion) completion(nullptr, error);
       },
-      {}, nullptr);
+      {}, sys::Json{{"account", account}});
 }
 
 #define VAVO_CHAT_CANCEL(name, op)                                    \
@@ -398,6 +465,9 @@ VAVO_CHAT_CANCEL(cancelAsyncFetchGroupMembers, op_groupMembersRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchGroupMemberDetail, op_groupMemberDetailRequest)
 VAVO_CHAT_CANCEL(cancelAsyncApplyAddGroup, op_applyAddGroupRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchPersonInfo, op_personInfoRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchFriendList, op_friendListRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchFriendListInvitation, op_friendListInvitationRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchStrangerInfo, op_strangerInfoRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchClassList, op_classMemberRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchParentRelation, op_parentRelationRequest)
 
@@ -406,27 +476,35 @@ VAVO_CHAT_CANCEL(cancelAsyncFetchParentRelation, op_parentRelationRequest)
 bool ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string& classId,
                                                               ClassMembersCompletion completion, bool needRefresh) {
   if (!ZQVObjectUtil::isValidString(classId)) {
-    if (completion) completion(nullptr, errorWithMsg("-->[班级成员接口] -->classId为空"));
+    if (completion) completion(nullptr, errorWithMsg("-->[加班级接口] -->classId为空"));
+    if (auto d = delegate()) d->asyncFetchClassMembersFinished(nullptr, errorWithMsg("-->[加班级接口] -->classId为空"));
     return true;
   }
   const Owner owner;
   std::lock_guard lock(mutex_);
   auto& request = requestOf(calls_->classMemberRequest, &ChatClassMemberRequest::classMemberRequestNetWork);
+  std::weak_ptr<ZQVChatAsyncBlockRequest> weak = sharedInstance();
+  auto finish = [weak, completion](const std::shared_ptr<ZQVClassMemberModel>& members,
+                                   const std::optional<sys::Error>& error) {
+    if (completion) completion(members, error);
+    if (auto self = weak.lock()) {
+      if (auto d = self->delegate()) d->asyncFetchClassMembersFinished(members, error);
+    }
+  };
   calls_->op_classMemberRequest = request.classMemberAction(
-      [owner, classId, completion](const sys::Json& reply) {
+      [owner, classId, finish](const sys::Json& reply) {
         if (!owner.current()) return;
         sys::Json data = dataOf(reply);
         if (!holdsElements(data) || !data.is_object()) {
-          if (completion) completion(nullptr, errorWithMsg(messageOf(reply)));
+          finish(nullptr, errorWithMsg(messageOf(reply)));
           return;
         }
         // The rows go into the table of the class asked for, whatever the reply names.
         if (!data.contains("classId") || chatRecordText(data, "classId").empty()) data["classId"] = classId;
-        auto members = ZQVClassMemberModel::classMemberInDictionary(data);
-        if (completion) completion(members, std::nullopt);
+        finish(ZQVClassMemberModel::classMemberInDictionary(data), std::nullopt);
       },
-      [owner, completion](const sys::Error& error) {
-        if (owner.current() && completion) completion(nullptr, error);
+      [owner, finish](const sys::Error& error) {
+        if (owner.current()) finish(nullptr, error);
       },
       {}, sys::Json{{"classId", classId}}, needRefresh);
   return calls_->op_classMemberRequest != nullptr;
@@ -435,7 +513,7 @@ bool ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string&
 void ZQVChatAsyncBlockRequest::asyncFetchParentRelationWithUserID(const std::string& userId,
                                                                   ParentsCompletion completion) {
   if (!ZQVObjectUtil::isValidString(userId)) {
-    if (completion) completion(std::nullopt, errorWithMsg("-->[家长关系接口] -->userId为空"));
+    if (completion) completion(std::nullopt, errorWithMsg("-->[查询关系接口] -->classId为空"));
     return;
   }
   const Owner owner;
@@ -453,7 +531,10 @@ void ZQVChatAsyncBlockRequest::asyncFetchParentRelationWithUserID(const std::str
           }
         }
         if (parents.empty()) {
-          completion(std::nullopt, errorWithMsg(messageOf(reply)));
+          // This call's own refusal has a domain of its own, unlike the rest of the facade.
+          sys::Error error{"err", 0, {}};
+          error.userInfo["ZQVMsg"] = messageOf(reply);
+          completion(std::nullopt, error);
         } else {
           completion(parents, std::nullopt);
         }

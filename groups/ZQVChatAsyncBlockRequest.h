@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/BMNetWorkBase.h"
+#include "sys/JsonFwd.h"
 #include "sys/Error.h"
 
 struct ZQVChatPersonModel;
@@ -22,18 +23,22 @@ class ChatGroupMemberDetailRequest;
 class ChatApplyAddGroupRequest;
 class ChatPersonInfoRequest;
 class ChatFriendListRequest;
+class ChatFriendListInvitationRequest;
+class ChatStrangerInfoRequest;
 
 namespace sys {
 class DispatchQueue;
 }  // namespace sys
 
-// Told of the results of three fetches, right after their completion closures, on the main queue.
+// Told of the results of three fetches (groups, a group's members, a class's members), right after their completion closures, on the main queue.
 class ZQVChatAsyncBlockRequestDelegate {
  public:
   virtual ~ZQVChatAsyncBlockRequestDelegate() = default;
   virtual void asyncFetchMyGroupsListFinished(const std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>>&,
                                               const std::optional<sys::Error>&) {}
   virtual void asyncFetchGroupMembersFinished(const std::shared_ptr<ZQVChatGroupModel>&,
+                                              const std::optional<sys::Error>&) {}
+  virtual void asyncFetchClassMembersFinished(const std::shared_ptr<ZQVClassMemberModel>&,
                                               const std::optional<sys::Error>&) {}
 };
 
@@ -78,28 +83,40 @@ class ZQVChatAsyncBlockRequest {
   void asyncApplyAddGroupWithGroupID(const std::string& groupId, const std::string& userId,
                                      const std::string& nickName, bool isManagerApply, GroupCompletion completion = {});
   // "/04/1": a person; the completion runs at once with an error for an empty id.
-  void asyncFetchPersonInfoWithUserID(const std::string& userId, PersonCompletion completion);
+  void asyncFetchPersonInfoWithUserID(const std::string& userId, PersonCompletion completion = {});
   // A user's short record: a stored one still fresh answers at once, else "/04/1", whose record is
   // stored before it is handed back. It builds account records, so it lives with the group screens
   // (groups/screens, which stand above accounts): callers link vavo_groups_screens.
-  void asyncFetchSimpleInfoWithUserID(const std::string& userId, UserInfoCompletion completion);
+  // Without a completion the request is always sent, to refresh the stored record.
+  void asyncFetchSimpleInfoWithUserID(const std::string& userId, UserInfoCompletion completion = {});
 
-  // "/06/1": the user's friends, stored in the contact table as friends. (The friends work completes
-  // this call.)
-  using PersonsCompletion = std::function<void(const std::vector<std::shared_ptr<ZQVChatPersonModel>>& persons,
-                                               const std::optional<sys::Error>& error)>;
+  using Persons = std::vector<std::shared_ptr<ZQVChatPersonModel>>;
+  using PersonsCompletion =
+      std::function<void(const std::optional<Persons>& persons, const std::optional<sys::Error>& error)>;
+  // "/06/1", sent from a queue of its own: the user's friends, stored as the contact table's friend
+  // list. An empty list ("result" 1) empties that list and completes with an empty list and the
+  // service's message. Completions run in a later turn of the main queue.
   void asyncFetchFriendList(PersonsCompletion completion = {});
+  // "/06/2" {"mobiles"}: the users among those numbers, stored as matched phone contacts.
+  void asyncFetchFriendListInvitationWithMobiles(const sys::Json& mobiles, PersonsCompletion completion = {});
+  // "/06/3" {"account"}: a user found by account; nothing stored. Fails at once for an empty account.
+  void asyncFetchStrangerInfoWithAccount(const std::string& account, PersonCompletion completion = {});
+  void cancelAsyncFetchFriendList();
+  void cancelAsyncFetchFriendListInvitation();
+  void cancelAsyncFetchStrangerInfo();
 
   // "/001/04/1" {"classId"}: a class's members, which replace the class member table (kept an hour
   // unless a refresh is asked: a fresh stored reply calls nothing, and the call answers false).
   // Fails at once for an empty id.
   using ClassMembersCompletion = std::function<void(const std::shared_ptr<ZQVClassMemberModel>& members,
                                                     const std::optional<sys::Error>& error)>;
+  // The delegate hears of every outcome after the completion, an empty id included.
   bool asyncFetchClassListWithClassID(const std::string& classId, ClassMembersCompletion completion, bool needRefresh);
   // "/001/04/2" {"userId"}: a student's parents (class id empty); an empty list fails with "msg".
   using ParentsCompletion = std::function<void(const std::optional<std::vector<std::shared_ptr<ZQVClassMember>>>& parents,
                                                const std::optional<sys::Error>& error)>;
-  void asyncFetchParentRelationWithUserID(const std::string& userId, ParentsCompletion completion);
+  // An empty list fails with an error of the domain "err" carrying the service's message.
+  void asyncFetchParentRelationWithUserID(const std::string& userId, ParentsCompletion completion = {});
   void cancelAsyncFetchClassList();
   void cancelAsyncFetchParentRelation();
 

@@ -32,21 +32,6 @@ std::string fill(const char* format, std::initializer_list<std::string> values) 
 using chat_records_detail::fill;
 using chat_records_detail::text;
 
-std::shared_ptr<ZQVChatPersonModel> ZQVChatPersonModel::initDictionary(const sys::Json& data) {
-  auto person = std::make_shared<ZQVChatPersonModel>();
-  if (!data.is_object()) return person;
-  person->userId = text(data, "userId");
-  person->userType = text(data, "userType");
-  person->sex = text(data, "sex");
-  person->realName = text(data, "realName");
-  person->mobile = text(data, "mobile");
-  person->avatar = text(data, "avatar");
-  person->isImUser = text(data, "isImUser");
-  person->status = !data.contains("status") || text(data, "status") == "1" ? 1 : 0;
-  person->headPortrait = text(data, "headPortrait");
-  return person;
-}
-
 std::shared_ptr<ZQVChatAddGroupsModel> ZQVChatAddGroupsModel::addGroupsWithMessageExt(const sys::Json& ext) {
   if (!ext.is_object() || ext.empty()) return nullptr;
   return initWithMessageExt(ext);

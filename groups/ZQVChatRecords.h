@@ -2,29 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "groups/ZQVChatPersonModel.h"
 #include "sys/JsonFwd.h"
-
-// A person of the chat screens: a contact, or the other side of a friend request.
-struct ZQVChatPersonModel {
-  std::string userId{};
-  std::string userType{};  // "T" teacher, "G" parent, "S" student
-  std::string sex{};
-  std::string realName{};
-  std::string mobile{};
-  std::string avatar{};
-  std::string isImUser{};  // "1" for a user of the messaging service
-  int status = 1;
-  std::string headPortrait{};
-  // Friend-request state: "4" a request from this person arrived, "5" this person accepted my
-  // request, "6" this person refused it, "2" I accepted this person's request.
-  std::string addStatus{};
-  std::string reason{};
-  std::string isFromFriendList{};  // "1" for friends
-
-  // A person from the "data" of a user-information reply; every missing field is empty, "status"
-  // counts as 1 unless it is there and not "1".
-  static std::shared_ptr<ZQVChatPersonModel> initDictionary(const sys::Json& data);
-};
 
 // One step of an application to join a group, as a "group_msg" command carries it: the
 // application ("10"), its acceptance ("11") or its refusal ("12"). `userID`, `realName` and

@@ -3,6 +3,7 @@
 #include "foundation/HeadView.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
+#include "groups/screens/AnswerViews.h"
 #include "sys/Device.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -63,23 +64,7 @@ void ZQVAddGroupCell::showCellWithGroupRecord(const std::shared_ptr<ZQVChatAddGr
   headView_->reloadHeads(record->avatar.empty() ? std::vector<std::string>{} : std::vector<std::string>{record->avatar});
   nameLabel_->setText(record->realName);
   statusNowLabel_->setText(ZQVChatAddGroupsModel::groupRecordInfoWithRecord(*record));
-  resultLabel_->setText("");
-  switch (ZQVChatManager::applyTypeWithGroupRecord(*record)) {
-    case 2:
-      hiddenActionBtn();
-      resultLabel_->setText("已同意");
-      break;
-    case 3:
-      hiddenActionBtn();
-      resultLabel_->setText("已拒绝");
-      break;
-    case 4:
-      showActionBtn();
-      break;
-    default:  // my own steps and any other action: nothing on the right
-      hiddenActionBtn();
-      break;
-  }
+  answer_views::showAnswerState(ZQVChatManager::applyTypeWithGroupRecord(*record), *agreeBtn_, *resultLabel_);
 }
 
 void ZQVAddGroupCell::showActionBtn() {

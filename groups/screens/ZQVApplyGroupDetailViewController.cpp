@@ -1,5 +1,7 @@
 #include "groups/screens/ZQVApplyGroupDetailViewController.h"
 
+#include <tuple>
+
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "groups/GroupsHooks.h"
@@ -7,6 +9,7 @@
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
+#include "groups/screens/AnswerViews.h"
 #include "groups/screens/GroupRights.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "server/ZQVCacheTime.h"
@@ -20,7 +23,6 @@
 #include "ui/NavigationController.h"
 
 namespace apply_detail_detail {
-const ui::Color kApplyGreen = ui::Color::rgb256(99, 163, 9);
 const ui::Color kApplyLine = ui::Color::rgb256(207, 210, 213);
 ui::Font reasonFont() { return ui::Font::systemFont(15); }
 
@@ -101,25 +103,9 @@ void ZQVApplyGroupDetailViewController::viewDidLoad() {
   lineView2_->setBackgroundColor(kApplyLine);
   addDetailView_->addSubview(lineView2_);
 
-  const double buttonY = addDetailView_->frame().maxY() + 20;
-  const double buttonWidth = w / 2 - 22;
-  disagreeBtn_ = std::make_shared<ui::Button>(ui::Rect(15, buttonY, buttonWidth, 45));
-  disagreeBtn_->setTag(2);
-  disagreeBtn_->setTitle("拒绝");
-  disagreeBtn_->setTitleColor(kApplyGreen);
-  disagreeBtn_->setBackgroundColor(ui::Color::white());
-  disagreeBtn_->setBorderColor(kApplyGreen);
-  disagreeBtn_->setBorderWidth(1);
-  disagreeBtn_->setCornerRadius(7);
-  agreeBtn_ = std::make_shared<ui::Button>(ui::Rect(w / 2 + 7, buttonY, buttonWidth, 45));
-  agreeBtn_->setTag(1);
-  agreeBtn_->setTitle("同意");
-  agreeBtn_->setTitleColor(ui::Color::white());
-  agreeBtn_->setBackgroundColor(kApplyGreen);
-  agreeBtn_->setCornerRadius(7);
+  std::tie(disagreeBtn_, agreeBtn_) = answer_views::addAnswerButtons(*view(), addDetailView_->frame().maxY() + 20, w);
   for (const auto& button : {disagreeBtn_, agreeBtn_}) {
     button->addTarget(me, &ZQVApplyGroupDetailViewController::btnAction, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(button);
   }
 }
 

@@ -39,6 +39,10 @@ std::shared_ptr<ZQVChatGroupCardViewController> ZQVChatGroupCardViewController::
   return card;
 }
 
+void ZQVChatGroupCardViewController::setCardMember(std::shared_ptr<ZQVChatGroupMember> member) {
+  member_ = member ? std::move(member) : std::make_shared<ZQVChatGroupMember>();
+}
+
 void ZQVChatGroupCardViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
@@ -161,18 +165,19 @@ void ZQVChatGroupCardViewController::userAvatar(const std::string& address) {
   headImageView_->addSubview(picture);
 }
 
-void ZQVChatGroupCardViewController::createContactView(bool) {
+void ZQVChatGroupCardViewController::createContactView(bool isFriend) {
   if (contactBar_) return;
   const double width = sys::Device::screenWidth();
   contactBar_ = std::make_shared<ui::View>(ui::Rect(0, sys::Device::screenHeight() - 49, width, 49));
   contactBar_->setBackgroundColor(ui::Color::rgb256(204, 204, 204));
   contactBar_->setClipsToBounds(true);
   const double buttonWidth = (width - 1) / 2;
-  const char* titles[] = {"打电话", "发消息"};
-  const char* pictures[] = {"group_user_d_image_1", "group_user_d_image_0"};
+  const char* titles[] = {isFriend ? "打电话" : "加好友", "发消息"};
+  const char* pictures[] = {isFriend ? "group_user_d_image_1" : "group_user_d_image_3", "group_user_d_image_0"};
+  const long tags[] = {isFriend ? 0L : 3L, 1L};
   for (int i = 0; i < 2; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect(i * buttonWidth + i * 0.5, 0.5, buttonWidth, 49));
-    button->setTag(i);
+    button->setTag(tags[i]);
     button->setTitle(titles[i]);
     button->setTitleColor(group_card_detail::kCardGreen);
     button->setBackgroundColor(ui::Color::white());

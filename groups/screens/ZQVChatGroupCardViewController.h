@@ -31,7 +31,8 @@ class ZQVChatGroupCardViewController : public BaseViewController,
   bool getGroupMember() const;
   void showNavBarRightItenm();
   void userAvatar(const std::string& address);
-  void createContactView(bool unused = false);
+  // The bottom bar: "打电话" (or, for someone who is no friend, "加好友") and "发消息".
+  void createContactView(bool isFriend = true);
   void contactAction(ui::Control& sender);
   virtual void call();
   void sendMSM();
@@ -52,6 +53,10 @@ class ZQVChatGroupCardViewController : public BaseViewController,
   const std::shared_ptr<ui::View>& contactBar() const { return contactBar_; }
   const std::shared_ptr<ui::Button>& moreButton() const { return moreButton_; }
   const std::shared_ptr<ui::ActionSheet>& memberMenu() const { return memberMenu_; }
+
+ protected:
+  // For cards made by a derived class: the member shown (an empty one when null).
+  void setCardMember(std::shared_ptr<ZQVChatGroupMember> member);
 
  private:
   std::shared_ptr<ZQVChatGroupMember> member_;

@@ -39,12 +39,14 @@ std::shared_ptr<ZQVUserInfoModel> shortUserOf(const sys::Json& data) {
 void ZQVChatAsyncBlockRequest::asyncFetchSimpleInfoWithUserID(const std::string& userId,
                                                               UserInfoCompletion completion) {
   using namespace simple_info_fetch_detail;
-  if (!completion) completion = [](const std::shared_ptr<ZQVUserInfoModel>&, const std::optional<sys::Error>&) {};
   if (!ZQVObjectUtil::isValidString(userId)) {
-    completion(nullptr, errorWithMsg("-->[简单用户信息接口] -->userId为空"));
+    if (completion) completion(nullptr, errorWithMsg("-->[简单用户信息接口] -->userId为空"));
     return;
   }
-  if (auto stored = ZQVSimpleUserInfoDB::loadUserInfoWithUserID(userId)) {
+  // Without a completion nobody waits for the answer: the call only refreshes the stored record.
+  if (!completion) {
+    completion = [](const std::shared_ptr<ZQVUserInfoModel>&, const std::optional<sys::Error>&) {};
+  } else if (auto stored = ZQVSimpleUserInfoDB::loadUserInfoWithUserID(userId)) {
     completion(stored, std::nullopt);
     return;
   }

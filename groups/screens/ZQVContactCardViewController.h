@@ -2,35 +2,31 @@
 #include <memory>
 #include <string>
 
-#include "foundation/BaseViewController.h"
+#include "groups/screens/ZQVChatGroupCardViewController.h"
 
 struct ZQVChatPersonModel;
-namespace ui {
-class Button;
-class ImageView;
-class Label;
-}  // namespace ui
 
-// The card of one person: avatar, name and phone number, and a "发消息" button that opens the
-// one-to-one chat when the person uses the messaging service. The caller pushes it.
-class ZQVContactCardViewController : public BaseViewController {
+// The card of one person (a friend, a chat partner, a notice's sender): the group member card with
+// the person's avatar and name and, for anyone but the signed-in user, "打电话" and "发消息". It
+// removes nobody and asks nobody to be a friend. The caller pushes it.
+class ZQVContactCardViewController : public ZQVChatGroupCardViewController {
  public:
   static std::shared_ptr<ZQVContactCardViewController> initWithZQVChatPersonModel(
       std::shared_ptr<ZQVChatPersonModel> person);
 
-  const std::shared_ptr<ZQVChatPersonModel>& person() const { return person_; }
+  const std::shared_ptr<ZQVChatPersonModel>& personModel() const { return personModel_; }
   void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-  // Opens the chat with the person (hint "该成员尚未注册聊天服务" when they have no messaging account).
-  void sendMsg();
+  void showNikeNameLabel() override;
+  // Dials the person's number ("该成员电话号码无效" when it has no dialable digits).
+  void call() override;
+  // Opens the chat with the person ("该成员尚未注册聊天服务" when they have no messaging account).
+  void sendMsg() override;
 
-  const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
-  const std::shared_ptr<ui::Button>& messageButton() const { return messageButton_; }
+  const std::shared_ptr<ui::Label>& nameLabel() const { return nikeNameLabel(); }
+  // The bottom bar's "发消息"; null while the card shows no bar.
+  std::shared_ptr<ui::Button> messageButton() const;
+  std::shared_ptr<ui::Button> callButton() const;
 
  private:
-  std::shared_ptr<ZQVChatPersonModel> person_;
-  std::shared_ptr<ui::ImageView> headImageView_;
-  std::shared_ptr<ui::Label> nameLabel_;
-  std::shared_ptr<ui::Label> mobileLabel_;
-  std::shared_ptr<ui::Button> messageButton_;
+  std::shared_ptr<ZQVChatPersonModel> personModel_;
 };

@@ -403,6 +403,13 @@ std::optional<sys::Error> ChatHub::buddyRequest(const std::string& from, const s
   return std::nullopt;
 }
 
+void ChatHub::seedFriendship(const std::string& a, const std::string& b) {
+  if (a == b) return;
+  std::lock_guard lock(mutex_);
+  d_->buddies[a].insert(b);
+  d_->buddies[b].insert(a);
+}
+
 std::optional<sys::Error> ChatHub::acceptBuddy(const std::string& me, const std::string& requester) {
   std::vector<std::string> mine, theirs;
   {

@@ -70,6 +70,12 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
 
   // --- Friends ---
   std::vector<std::string> buddiesOf(const std::string& username) const;
+  // Makes two accounts friends at once, telling nobody (tests and the demo's starting data).
+  void seedFriendship(const std::string& a, const std::string& b);
+  // A friend request from `from` to `to`, as the sender's kit would send it; `to` hears of it.
+  std::optional<sys::Error> requestBuddy(const std::string& from, const std::string& to, const std::string& message) {
+    return buddyRequest(from, to, message);
+  }
   // The device token bound to an account by its last login ("" when unbound).
   std::string deviceTokenOf(const std::string& username) const;
 

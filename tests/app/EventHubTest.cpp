@@ -478,7 +478,7 @@ TEST_F(FriendEvents, OnlyThePersonTheKitNamedIsStored) {
     event(c.happen);
     EXPECT_FALSE(ZQVChatAddFriendDB::loadGroupWithPersonID("20009")) << c.what;
     EXPECT_FALSE(ZQVChatAddFriendDB::loadGroupWithPersonID("20077")) << c.what;
-    EXPECT_FALSE(ZQVChatContactDB::loadPerson("20077")) << c.what;
+    EXPECT_FALSE(ZQVChatContactDB::loadPersonWithPersonID("20077")) << c.what;
   }
   // A failed look-up stores nothing either.
   app.service.reply("/04/1", Json{{"result", 0}, {"msg", "查无此人"}});
@@ -506,9 +506,9 @@ TEST_F(FriendEvents, AnswersAreStoredWithTheirStatus) {
     auto stored = ZQVChatAddFriendDB::loadGroupWithPersonID("20009");
     ASSERT_TRUE(stored) << c.what;
     EXPECT_EQ(stored->addStatus, c.status) << c.what;
-    EXPECT_EQ(bool(ZQVChatContactDB::loadPerson("20009")), c.friends) << c.what;
+    EXPECT_EQ(bool(ZQVChatContactDB::loadPersonWithPersonID("20009")), c.friends) << c.what;
     if (c.friends) {
-      EXPECT_EQ(ZQVChatContactDB::loadPerson("20009")->isFromFriendList, "1");
+      EXPECT_EQ(ZQVChatContactDB::loadPersonWithPersonID("20009")->isFromFriendList, "1");
     }
     ZQVChatContactDB::deletePerson("20009");
   }
@@ -526,9 +526,9 @@ TEST_F(FriendEvents, RemovalByAFriendDropsTheConversationAndTheContact) {
   ASSERT_TRUE(hasConversation());
   serviceKnows("20009");
   event([](kits::ChatDelegate& d) { d.didAcceptedByBuddy("20009"); });
-  ASSERT_TRUE(ZQVChatContactDB::loadPerson("20009"));
+  ASSERT_TRUE(ZQVChatContactDB::loadPersonWithPersonID("20009"));
   event([](kits::ChatDelegate& d) { d.didRemovedByBuddy("20009"); });
-  EXPECT_FALSE(ZQVChatContactDB::loadPerson("20009"));
+  EXPECT_FALSE(ZQVChatContactDB::loadPersonWithPersonID("20009"));
   EXPECT_FALSE(hasConversation());
 }
 

@@ -180,3 +180,14 @@ TEST_F(SimpleUsers, AReplyAfterAUserChangeIsDropped) {
   user = "20001";
   EXPECT_FALSE(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009"));
 }
+
+TEST_F(SimpleUsers, WithoutACompletionTheStoredRowIsRefreshed) {
+  ASSERT_TRUE(ZQVSimpleUserInfoDB::insertOrUpdateUserInfo(shortUser("20009", "旧名")));
+  service.reply("/04/1", {{"result", "1"}, {"msg", ""}, {"data", kTeacher}});
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchSimpleInfoWithUserID("20009");
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/04/1").size(), 1u) << "sent although a fresh row is stored";
+  auto stored = ZQVSimpleUserInfoDB::loadUserInfoWithUserID("20009");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->realName.value_or(""), "李老师");
+}

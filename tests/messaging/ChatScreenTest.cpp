@@ -721,10 +721,10 @@ TEST_F(ChatScreen, TheSendersHeadOpensTheirCardWithTheNameTheyGave) {
     }
     auto card = std::dynamic_pointer_cast<ZQVContactCardViewController>(nav->topViewController());
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->person()->realName, "李老师");
-    EXPECT_EQ(card->person()->avatar, "http://pic/class-li.png");
-    EXPECT_EQ(card->person()->isImUser, "1");
-    EXPECT_EQ(card->person()->mobile, "13900000009");
+    EXPECT_EQ(card->personModel()->realName, "李老师");
+    EXPECT_EQ(card->personModel()->avatar, "http://pic/class-li.png");
+    EXPECT_EQ(card->personModel()->isImUser, "1");
+    EXPECT_EQ(card->personModel()->mobile, "13900000009");
     // The stored record keeps what the service said.
     auto stored = ZQVSimpleUserInfoDB::loadUserInfoWithUserID("20009");
     ASSERT_TRUE(stored);

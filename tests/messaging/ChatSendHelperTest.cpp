@@ -184,7 +184,9 @@ TEST_F(ChatSending, RemovingAFriendDeletesTheContactRow) {
   auto person = std::make_shared<ZQVChatPersonModel>();
   person->userId = "20009";
   person->realName = "李老师";
+  person->isFromFriendList = "1";
   ASSERT_TRUE(ZQVChatContactDB::insertOrUpdatePersons({person}));
+  ASSERT_TRUE(ZQVChatContactDB::loadPersonWithPersonID("20009"));
   peer->addBuddy("20001", "hi");
   env.runUntilIdle();
   me->acceptBuddyRequest("20009");
@@ -192,7 +194,7 @@ TEST_F(ChatSending, RemovingAFriendDeletesTheContactRow) {
   EXPECT_TRUE(ChatSendHelper::removeFriendWithUserID("20009", true, screen));
   env.runUntilIdle();
   EXPECT_TRUE(env.findByText("删除成功"));
-  EXPECT_FALSE(ZQVChatContactDB::loadPerson("20009"));
+  EXPECT_FALSE(ZQVChatContactDB::loadPersonWithPersonID("20009"));
 }
 
 TEST_F(ChatSending, SmsInvitationsOpenTheComposerOrHint) {

@@ -275,8 +275,8 @@ TEST_F(NoticeLists, ASendersAvatarOpensTheirCardOrSaysWhyNot) {
     auto card = std::dynamic_pointer_cast<ZQVContactCardViewController>(navigation->topViewController());
     if (c.shown.empty()) {
       ASSERT_TRUE(card) << c.name;
-      EXPECT_EQ(card->person()->realName, "张明") << c.name;
-      EXPECT_EQ(card->person()->isImUser, "1") << c.name;
+      EXPECT_EQ(card->personModel()->realName, "张明") << c.name;
+      EXPECT_EQ(card->personModel()->isImUser, "1") << c.name;
       EXPECT_TRUE(env.findByText("张明")) << c.name;
     } else {
       EXPECT_FALSE(card) << c.name;

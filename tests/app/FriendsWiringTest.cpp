@@ -1,0 +1,54 @@
+#include <algorithm>
+
+#include "ShellFixture.h"
+#include "groups/ZQVChatContactDB.h"
+#include "groups/screens/ZQVChatPersonCardViewController.h"
+#include "kits/ChatHub.h"
+#include "kits/LocalChatClient.h"
+#include "messaging/ChatViewController.h"
+#include "ui/Button.h"
+
+namespace {
+
+// A one-to-one chat's settings as the app wires them: the kit reports a new friendship, the tab bar
+// stores the friend, the chat opens "聊天设置", and "解除好友关系" ends the friendship in the kit and
+// drops the contact row.
+class FriendsWiring : public ShellFixture {};
+
+TEST_F(FriendsWiring, AFriendIsRemovedFromTheChatSettings) {
+  ASSERT_TRUE(mainScreen());
+  app.advance(10);
+  app.runUntilIdle();
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  app.service.reply("/04/1", {{"result", "1"},
+                              {"msg", ""},
+                              {"data", {{"userId", "20009"}, {"realName", "张老师"}, {"isImUser", "1"}}}});
+  app.hub->registerAccount("20009", "pw");
+  app.hub->seedFriendship("20001", "20009");
+  app.hub->injectEvent("20001", [](kits::ChatDelegate& d) { d.didAcceptBuddySucceed("20009"); });
+  app.runUntilIdle();
+  ASSERT_TRUE(ZQVChatContactDB::personIsMyFriendWithUserID("20009", true)) << "the tab bar stored the friend";
+
+  auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  auto chat = ChatViewController::initWithChatter("20009", false, "张老师");
+  navigation->pushViewController(chat, false);
+  app.runUntilIdle();
+  chat->showRoomContactWithPerson();
+  app.runUntilIdle();
+  auto settings = topAs<ZQVChatPersonCardViewController>();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->userID(), "20009");
+  ASSERT_FALSE(settings->deleteFriendButton()->isHidden());
+
+  app.tap(*settings->deleteFriendButton());
+  app.runUntilIdle();
+  app.tap(*app.findByText("确定"));
+  app.runUntilIdle();
+  EXPECT_TRUE(app.findByText("删除成功"));
+  EXPECT_FALSE(ZQVChatContactDB::loadPersonWithPersonID("20009"));
+  const auto buddies = app.chat->buddyList();
+  EXPECT_EQ(std::find(buddies.begin(), buddies.end(), "20009"), buddies.end()) << "the kit's friendship ended";
+}
+
+}  // namespace
