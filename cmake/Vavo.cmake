@@ -28,6 +28,12 @@ endif()
 if(VAVO_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VAVO_UNITY_BATCH})
+  # GCC takes every source after the first of a batch for a header and warns when a class there
+  # holds a type of the anonymous namespace; that is only a fault in real headers, which the
+  # file-by-file build still checks.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 find_program(VAVO_CCACHE ccache)
