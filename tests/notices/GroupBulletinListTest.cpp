@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "NoticeFixture.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
@@ -115,6 +118,24 @@ TEST_F(GroupBulletinList, AReceivedBulletinShowsAtTheTopWithItsDot) {
   ASSERT_EQ(titles(list->dataSource()), (std::vector<std::string>{"标题2", "标题1"}));
   EXPECT_FALSE(row(*list, 0)->readIocnView()->isHidden());
   EXPECT_TRUE(row(*list, 1)->readIocnView()->isHidden());
+
+  // On screen: the new title is drawn with a red dot after it; the read one has none.
+  const auto shot = env.snapshot();
+  std::map<std::string, std::shared_ptr<ZQVGroupNoticeTableViewCell>> shown;
+  for (const auto& cell : env.findAllOf<ZQVGroupNoticeTableViewCell>()) {
+    if (test::UiEnvironment::isShown(*cell)) shown[cell->titleLabel()->text()] = cell;
+  }
+  ASSERT_TRUE(shown.count("标题2") && shown.count("标题1"));
+  const auto dotAt = [](const ZQVGroupNoticeTableViewCell& cell) {
+    const auto frame = test::UiEnvironment::frameInWindow(*cell.readIocnView());
+    return ui::Point{frame.x() + frame.width() / 2, frame.y() + frame.height() / 2};
+  };
+  EXPECT_TRUE(test::near(ui::Color::rgb256(250, 58, 48), test::UiEnvironment::colorAt(shot, dotAt(*shown["标题2"]))));
+  EXPECT_FALSE(test::near(ui::Color::rgb256(250, 58, 48), test::UiEnvironment::colorAt(shot, dotAt(*shown["标题1"]))));
+  EXPECT_TRUE(env.findByText("内容2"));
+  const auto path = std::filesystem::current_path() / "screenshots" / "notices" / "bulletins.png";
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_TRUE(env.screenshot(path));
 }
 
 TEST_F(GroupBulletinList, ReturningFromDetailsShowsReadAndDeletedBulletins) {
