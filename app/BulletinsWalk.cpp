@@ -4,9 +4,11 @@
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
 #include "notices/ZQVGroupNoticeDeatilsViewController.h"
+#include "notices/ZQVGroupNoticeGroupListViewController.h"
 #include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVGroupNoticeObjectTableViewController.h"
 #include "notices/ZQVOperationGroupNotice.h"
+#include "notices/ZQVSelectSendNotificationViewController.h"
 #include "notices/ZQVSendGroupNoticeViewController.h"
 #include "notices/ZQVSendNotificationViewController.h"
 #include "ui/NavigationController.h"
@@ -47,6 +49,13 @@ bool bulletinsWalk(const std::filesystem::path& screenshots, const std::function
     ZQVOperationGroupNotice::addReceiveModelToDB(*bulletin);
     bulletins.push_back(bulletin);
   }
+  auto list = std::make_shared<ZQVGroupNoticeGroupListViewController>();
+  list->setBackTitle("vavo");
+  navigation->pushViewController(list, false);
+  runFor(1.0);
+  if (!shoot(screenshots / "bulletins.png")) return false;
+  navigation->popToViewController(tabBar, false);
+
   auto details = std::make_shared<ZQVGroupNoticeDeatilsViewController>();
   details->setDataSource(bulletins);
   details->setItem(0);
@@ -64,6 +73,12 @@ bool bulletinsWalk(const std::filesystem::path& screenshots, const std::function
   composer->textViewDidChange(*composer->tv());
   runFor(0.5);
   if (!shoot(screenshots / "compose-bulletin.png")) return false;
+  navigation->popToViewController(tabBar, false);
+
+  auto choice = std::make_shared<ZQVSelectSendNotificationViewController>();
+  navigation->pushViewController(choice, false);
+  runFor(1.0);
+  if (!shoot(screenshots / "send-choice.png")) return false;
   navigation->popToViewController(tabBar, false);
 
   auto notice = std::make_shared<ZQVSendNotificationViewController>();

@@ -60,7 +60,8 @@ std::optional<std::string> seedDemoChat(const std::filesystem::path& file) {
                               group ? kits::ChatType::GroupChat : kits::ChatType::Chat);
     message.from = item.value("from", "");
     message.to = item.value("to", "");
-    if (group) message.groupSenderName = message.from;
+    // A group message comes from its sender, or from the group itself (a command) naming its sender.
+    if (group) message.groupSenderName = item.value("sender", message.from);
     message.timestamp = static_cast<std::int64_t>((now - item.value("minutesAgo", 0.0) * 60) * 1000);
     if (item.contains("ext")) message.setExt(item["ext"]);
     hub->injectMessage(message);

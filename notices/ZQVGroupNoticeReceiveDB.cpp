@@ -166,10 +166,14 @@ ZQVGroupNoticeReceiveDB::Notices ZQVGroupNoticeReceiveDB::getArray(const std::st
                             {groupid, static_cast<long long>(start), static_cast<long long>(kPageSize)});
 }
 
+// A received bulletin names its one group in groupName; the author's kept copy lists every group in
+// groupNames. Both are searched, so a group's name finds its bulletins either way.
 ZQVGroupNoticeReceiveDB::Notices ZQVGroupNoticeReceiveDB::searchKey(const std::string& key) {
   const std::string pattern = sqlLikeContains(key);
   return selectGroupNotices(
-      "WHERE groupNames LIKE ? ESCAPE '\\' OR title LIKE ? ESCAPE '\\' ORDER BY sendTime DESC", {pattern, pattern});
+      "WHERE groupNames LIKE ? ESCAPE '\\' OR groupName LIKE ? ESCAPE '\\' OR title LIKE ? ESCAPE '\\' "
+      "ORDER BY sendTime DESC",
+      {pattern, pattern, pattern});
 }
 
 std::string ZQVGroupNoticeReceiveDB::getClassUnreadCount(const std::string& groupid) {

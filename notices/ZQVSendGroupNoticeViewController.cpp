@@ -9,6 +9,7 @@
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
 #include "notices/NoticesHooks.h"
+#include "notices/ZQVGroupNoticeGroupListViewController.h"
 #include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVOperationGroupNotice.h"
 #include "sys/DispatchQueue.h"
@@ -177,5 +178,14 @@ void ZQVSendGroupNoticeViewController::sent(bool kept) {
     showErr(nullptr, "网络异常稍后重试");
     return;
   }
-  if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
+  auto navigation = navigationController();
+  if (!navigation) return;
+  // Back to the bulletin list when it is below, else to the root.
+  for (const auto& below : navigation->viewControllers()) {
+    if (std::dynamic_pointer_cast<ZQVGroupNoticeGroupListViewController>(below)) {
+      navigation->popToViewController(below, true);
+      return;
+    }
+  }
+  navigation->popToRootViewControllerAnimated(true);
 }

@@ -14,7 +14,8 @@ struct ZQVGroupNoticeModel;
 // "新建公告": a group bulletin to some of the groups the user owns or manages — the groups (chosen on
 // "公告发送对象"), a title of at most 20 and a text of at most 140 UTF-16 units. "发布" sends one
 // command per group on a worker queue and keeps one copy listing the groups it reached; a send that
-// reached none keeps nothing and leaves the form as it was.
+// reached none keeps nothing and leaves the form as it was. A send goes back to the bulletin list when
+// it is below, else to the root.
 class ZQVSendGroupNoticeViewController : public BaseViewController,
                                          public ui::TextFieldDelegate,
                                          public ui::TextViewDelegate,

@@ -10,7 +10,12 @@
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "notices/NoticesHooks.h"
+#include "foundation/FoundationHooks.h"
+#include "notices/ZQVGroupNoticeGroupListViewController.h"
 #include "notices/ZQVGroupNoticeModel.h"
+#include "notices/ZQVSelectSendNotificationViewController.h"
+#include "notices/ZQVSendNotificationViewController.h"
+#include "ui/Button.h"
 #include "notices/ZQVGroupNoticeObjectTableViewController.h"
 #include "notices/ZQVOperationGroupNotice.h"
 #include "notices/ZQVSendGroupNoticeViewController.h"
@@ -71,15 +76,18 @@ class GroupComposer : public NoticeFixture {
     ZQVUserInformation::resetShared();
   }
 
-  std::shared_ptr<GroupComposerScreen> open() {
+  // A fresh navigation over a plain root with `Screen` pushed on it.
+  template <class Screen>
+  std::shared_ptr<Screen> openOver() {
     navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     navigation->navigationBar()->setTranslucent(false);
     env.show(navigation);
-    auto composer = std::make_shared<GroupComposerScreen>();
-    navigation->pushViewController(composer, false);
+    auto screen = std::make_shared<Screen>();
+    navigation->pushViewController(screen, false);
     env.runUntilIdle();
-    return composer;
+    return screen;
   }
+  std::shared_ptr<GroupComposerScreen> open() { return openOver<GroupComposerScreen>(); }
   std::string notice() {
     for (const auto& hud : env.findAllOf<ui::ProgressHUD>()) {
       if (hud->mode() == ui::ProgressHUDMode::Text) return hud->labelText();
@@ -253,4 +261,82 @@ TEST_F(GroupComposer, TheChoiceListsOwnedOrManagedGroupsAndKeepsItsTicks) {
   env.advance(1.0);
   env.runUntilIdle();
   EXPECT_EQ(composer->noftClassLabel()->text(), "一班家长群");
+}
+
+TEST_F(GroupComposer, ASendReturnsToTheBulletinListWhenItIsBelow) {
+  auto list = openOver<ZQVGroupNoticeGroupListViewController>();
+  list->rightItemAction();
+  env.advance(0.6);
+  auto composer = std::dynamic_pointer_cast<GroupComposerScreen>(navigation->topViewController());
+  ASSERT_TRUE(composer);
+  composer->chooseGroupObjects(groups({"3001"}));
+  fill(*composer, "周五活动", "请带水杯");
+  publish(*composer);
+  env.advance(0.6);
+  EXPECT_EQ(navigation->topViewController(), list);
+  ASSERT_EQ(list->dataSource().size(), 1u) << "the kept copy, read again as the list shows";
+  EXPECT_EQ(list->dataSource()[0]->title, "周五活动");
+}
+
+class SendChoice : public GroupComposer {
+ protected:
+  SendChoice() {
+    FoundationHooks hooks;
+    hooks.analyticsEvent = [this](const std::string& event) { events.push_back(event); };
+    setFoundationHooks(std::move(hooks));
+  }
+  ~SendChoice() override { setFoundationHooks({}); }
+  std::shared_ptr<ZQVSelectSendNotificationViewController> openChoice() {
+    return openOver<ZQVSelectSendNotificationViewController>();
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(SendChoice, TheBulletinChoiceShowsOnlyToOwnersAndManagersReadOnEachAppearance) {
+  const struct {
+    const char* name;
+    bool master, manager, shown;
+  } cases[] = {
+      {"owner", true, false, true},
+      {"manager", false, true, true},
+      {"member only", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZQVChatGroupListDB::deleteAllGroups();
+    ZQVChatGroupListDB::insertOrUpdateGroups({chatGroup("3001", "一班家长群", c.master, c.manager)});
+    auto choice = openChoice();
+    EXPECT_TRUE(env.findByText("发送通知"));
+    EXPECT_EQ(choice->groupButton()->isHidden(), !c.shown);
+    EXPECT_FALSE(choice->classButton()->isHidden());
+  }
+  // The list is read again when the screen shows again.
+  auto choice = openChoice();
+  EXPECT_TRUE(choice->groupButton()->isHidden());
+  ZQVChatGroupListDB::insertOrUpdateGroups({chatGroup("3002", "足球队", true, false)});
+  auto other = std::make_shared<ui::ViewController>();
+  navigation->pushViewController(other, false);
+  navigation->popViewControllerAnimated(false);
+  env.runUntilIdle();
+  EXPECT_FALSE(choice->groupButton()->isHidden());
+}
+
+TEST_F(SendChoice, EachButtonOpensItsComposerAndRecordsItsEvent) {
+  auto choice = openChoice();
+  EXPECT_EQ(choice->groupButton()->backgroundColor(), ui::Color::rgb256(141, 201, 55));
+  EXPECT_EQ(choice->groupButton()->titleColorForState(ui::ControlState::Normal), ui::Color::white());
+  EXPECT_EQ(choice->classButton()->titleColorForState(ui::ControlState::Normal), ui::Color::rgb256(141, 201, 55));
+  EXPECT_EQ(choice->classButton()->borderWidth(), 1);
+
+  choice->groupButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  env.advance(0.6);
+  EXPECT_TRUE(std::dynamic_pointer_cast<GroupComposerScreen>(navigation->topViewController()));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "SendGroupBulletin");
+  events.clear();
+  navigation->popViewControllerAnimated(false);
+  choice->classButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  env.advance(0.6);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQVSendNotificationViewController>(navigation->topViewController()));
+  EXPECT_EQ(events, (std::vector<std::string>{"SendNotificationClass"}));
 }
