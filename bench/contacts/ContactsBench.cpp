@@ -2,12 +2,14 @@
 // against 50 replaced 100 times (the table has an index on userId), how often the progress of a
 // replacement reaches the main loop, scrolling the colleague list of 5,000 and the class page of
 // 2,000 one screen against lists of 20 (only visible rows are laid out), and the main loop's
-// longest task while 5,000 colleagues are stored and listed against 20.
+// longest pass while 5,000 colleagues are stored and listed against 20.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -37,6 +39,7 @@ namespace {
 const char* const kNames[] = {"张伟", "王芳", "李娜", "zhang", "Anna", "9号", "刘洋", "陈静", "bob", "杨", "黄磊", "赵敏"};
 
 std::string signedInUser = "20009";
+bool allShown = true;
 
 void signIn(const std::string& userId) {
   signedInUser = userId;
@@ -100,42 +103,63 @@ std::shared_ptr<Screen> showAndSettle(test::UiEnvironment& env, std::shared_ptr<
   return screen;
 }
 
-// The longest single pass of the main loop while a reply of `count` colleagues is stored by the
-// facade's queue and the shown list follows the table's writes.
-double longestMainTask(test::UiEnvironment& env, fake::FakeService& service, const std::string& userId, int count) {
+// The longest pass of the main loop, in the main thread's own processor time, while the facade's
+// write queue stores a reply of `count` colleagues and the shown list follows the table's writes.
+// The loop runs as the app's does: woken as soon as work is posted, so a pass holds what piled up
+// while the previous one ran. Processor time leaves out the moments the machine lent the main
+// thread's processor to the writer or to other programs.
+double longestMainPass(test::UiEnvironment& env, fake::FakeService& service, const std::string& userId, int count) {
   signIn(userId);
   ZQVMyColleaguesDB::replaceAllColleagues({}, ZQVChatBaseDB::dbName());
   service.reply("/06/4", {{"result", "1"}, {"msg", ""}, {"data", nullptr}});
   auto list = showAndSettle(env, std::make_shared<ZQVMyColleaguesListViewController>());
   const sys::Json reply = {{"result", "1"}, {"msg", ""}, {"data", colleagueEntries(count)}};
   const std::string db = ZQVChatBaseDB::dbName();
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    ZQVCommunicationAsyncBlockRequest::colleaguesWithObj(reply, db);
-    done = true;
-  });
-  auto& loop = sys::MainLoop::shared();
   auto shownRows = [&] {
     std::size_t rows = 0;
     for (const auto& section : list->dataSource()) rows += section.begin().value().size();
     return rows;
   };
+  auto& loop = sys::MainLoop::shared();
+  // Held by the handler too: a queue may still wake the loop after this pass has ended.
+  struct Wake {
+    std::mutex mutex;
+    std::condition_variable posted;
+    bool work = false;
+  };
+  auto wake = std::make_shared<Wake>();
+  loop.setWakeUpHandler([wake] {
+    std::lock_guard lock(wake->mutex);
+    wake->work = true;
+    wake->posted.notify_one();
+  });
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    ZQVCommunicationAsyncBlockRequest::colleaguesWithObj(reply, db);
+    done = true;
+  });
   double longest = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int quiet = 0;
   // Until the list shows every colleague, then a few more passes.
-  while (std::chrono::steady_clock::now() < until && quiet < 50) {
-    const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < until && quiet < 20) {
+    {
+      std::unique_lock lock(wake->mutex);
+      wake->posted.wait_for(lock, std::chrono::milliseconds(2), [&] { return wake->work; });
+      wake->work = false;
+    }
+    const double start = bench::threadSeconds();
     loop.runDue();
-    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    longest = std::max(longest, spent);
+    longest = std::max(longest, bench::threadSeconds() - start);
     if (done && shownRows() == std::size_t(count)) ++quiet;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   writer.join();
+  loop.setWakeUpHandler(nullptr);
   env.runUntilIdle();
-  std::printf("main loop's longest pass while %d colleagues are stored and listed: %.3f ms (%zu rows shown)\n", count,
-              longest * 1000, shownRows());
+  if (shownRows() != std::size_t(count)) {
+    std::printf("the list shows %zu of %d colleagues\n", shownRows(), count);
+    allShown = false;
+  }
   return longest;
 }
 
@@ -195,10 +219,13 @@ int main() {
   bench::ratio("class page scrolling per frame, 2,000 vs 20", [&] { scrollOneScreen(*bigPage->tableview()); },
                [&] { scrollOneScreen(*smallPage->tableview()); }, 1.5);
 
-  // The main loop stays free while the facade stores a reply and the list follows.
-  const double large = longestMainTask(env, service, "20011", 5000);
-  const double small = longestMainTask(env, service, "20012", 20);
-  std::printf("main loop's longest pass, 5,000 vs 20 colleagues: %.2fx (target <= 2x)\n", small > 0 ? large / small : 0.0);
+  // The main loop stays free while the facade stores a reply and the list follows: the medians of
+  // the longest passes of five stores of each size, taken in turn.
+  bench::measuredRatio(
+      "main loop's longest pass while 5,000 vs 20 colleagues are stored and listed",
+      [&] { return longestMainPass(env, service, "20011", 5000); },
+      [&] { return longestMainPass(env, service, "20012", 20); }, 2.0, 5);
+  if (!allShown) return 1;
   setServerHooks({});
   return 0;
 }

@@ -160,8 +160,10 @@ void ZQVCommunicationAsyncBlockRequest::asyncFetchMyColleaguesListWithCompletion
           calls->writeQueue->async([calls, owner, generation, completion, reply] {
             if (!calls->stillWanted(calls->myColleaguesRequest, generation, owner)) return;
             auto colleagues = colleaguesWithObj(reply, owner.dbName);
-            sys::mainQueue().async([calls, owner, generation, completion, colleagues] {
+            sys::mainQueue().async([calls, owner, generation, completion, colleagues = std::move(colleagues)]() mutable {
               if (calls->stillWanted(calls->myColleaguesRequest, generation, owner)) completion(colleagues, std::nullopt);
+              // A school's thousands of models are freed on the write queue, not on the main loop.
+              calls->writeQueue->async([colleagues = std::move(colleagues)]() mutable { colleagues.reset(); });
             });
           });
         },

@@ -203,7 +203,9 @@ void ZQVMyColleaguesListViewController::reloadDataSource() {
       auto self = weak.lock();
       // Only the latest read shows.
       if (!self || generation != self->reloadGeneration_) return;
-      self->dataSource_ = std::move(sections);
+      // Thousands of old rows are freed on the reading queue, not in the middle of a frame.
+      sys::Json shown = std::exchange(self->dataSource_, std::move(sections));
+      self->reloadQueue_->async([shown = std::move(shown)]() mutable { shown = nullptr; });
       self->allKeysArray_ = std::move(keys);
       self->hideHud();
       self->progressShown_ = false;
