@@ -41,11 +41,6 @@ Json spokenHomework(int wordsRead, int linesRead) {
           {"dialogList", Json::array({{{"sentenceList", spokenItems("d", 2, linesRead)}}})}};
 }
 
-class Submissions : public ZQVLineDownHomeWorkDetailsViewControllerDelegate {
- public:
-  void sumbitLineDownHomeWorkSuccessful() override { ++count; }
-  int count = 0;
-};
 
 }  // namespace
 
@@ -103,7 +98,7 @@ class SpokenDetails : public SpokenDataTest {
     env.advance(1);
   }
 
-  std::shared_ptr<Submissions> submissions = std::make_shared<Submissions>();
+  std::shared_ptr<HandedIn> submissions = std::make_shared<HandedIn>();
   std::shared_ptr<ZQVSpokenHomeworkDetailsViewController> screen;
   std::shared_ptr<ui::ViewController> root;
   std::shared_ptr<ui::NavigationController> navigation;

@@ -16,30 +16,12 @@
 using sys::Json;
 using namespace spoken_test;
 
-namespace {
-
-class HandedIn : public ZQVLineDownHomeWorkDetailsViewControllerDelegate {
- public:
-  void sumbitLineDownHomeWorkSuccessful() override { ++count; }
-  int count = 0;
-};
-
-}  // namespace
 
 // The demo service with its spoken route and files, a scripted microphone playing a 440 Hz tone,
 // and the details screen of the demo's graded homework (everything read) not yet handed in.
-class SpokenEndToEnd : public SpokenDataTest {
+class SpokenEndToEnd : public SpokenDemoServiceTest {
  protected:
-  SpokenEndToEnd() {
-    fake::FakeService::Options options;
-    options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
-    demo = std::make_unique<fake::FakeService>(options);
-    demoStarted = demo->start();
-    fake::SpokenRoute::Options spoken;
-    spoken.demoFolder = options.demoFolder;
-    spoken.grades = {"2", "3"};
-    route = fake::SpokenRoute::install(*demo, spoken);
-    sys::Config::set("apiHost", demo->host());
+  SpokenEndToEnd() : SpokenDemoServiceTest(options()) {
     const auto microphone = env.root() / "microphone.wav";
     test::ToneFile tone;
     tone.sampleRate = 16000;
@@ -47,9 +29,10 @@ class SpokenEndToEnd : public SpokenDataTest {
     test::writeToneWav(microphone, tone);
     media.useWavInput(microphone);
   }
-  void SetUp() override {
-    SpokenDataTest::SetUp();
-    ASSERT_TRUE(demoStarted) << demo->startError();
+  static fake::SpokenRoute::Options options() {
+    fake::SpokenRoute::Options spoken;
+    spoken.grades = {"2", "3"};
+    return spoken;
   }
   std::shared_ptr<ZQVSpokenReadItemCell> row(int index) {
     return std::dynamic_pointer_cast<ZQVSpokenReadItemCell>(
@@ -72,9 +55,6 @@ class SpokenEndToEnd : public SpokenDataTest {
     env.runUntilIdle();
   }
 
-  std::unique_ptr<fake::FakeService> demo;
-  bool demoStarted = false;
-  std::shared_ptr<fake::SpokenRoute> route;
   test::MediaState media;
   std::shared_ptr<ZQVSpokenHomeworkReadWordViewController> list;
 };
