@@ -9,6 +9,7 @@
 #include "app/ZQVTabBarCtrl.h"
 #include "homework/HomeworkHooks.h"
 #include "homework/ZQVLearningGardenViewController.h"
+#include "readalong/ZQVLinkReadViewController.h"
 #include "spoken/ZQVSpokenRecordPlayVoiceView.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "spoken/screens/ZQVSpokenHomeworkReadWordViewController.h"
@@ -68,7 +69,7 @@ bool spokenWalk(const std::function<void(double seconds)>& runFor,
   tap(details->bottomButton());
   runFor(1.0);
   if (!shoot("spoken-readalong.png")) return false;
-  navigation->popToViewController(details, false);
+  if (auto reading = topAs<ZQVLinkReadViewController>(navigation)) reading->leftBackNavBar();
   runFor(1.5);
   details->leftBackNavBar();
   runFor(0.5);
