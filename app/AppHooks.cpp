@@ -1,4 +1,5 @@
 #include "app/AppHooks.h"
+#include "app/StudyFeedVoices.h"
 
 #include "accounts/AccountsHooks.h"
 
@@ -524,6 +525,10 @@ void registerChildrenHooks() {
 
 void registerStudyFeedHooks() {
   StudyFeedHooks hooks;
+  hooks.playVoices = &study_feed_voices::play;
+  hooks.pauseVoices = &study_feed_voices::pause;
+  hooks.isVoicePlaying = &study_feed_voices::isPlaying;
+  hooks.closeRecoringVoice = &study_feed_voices::close;
   hooks.sendModuleList = [](const sys::Json& params, std::function<void(const sys::Json&)> success,
                             std::function<void(const sys::Error&)> failure) {
     auto request = ZQVAutoLearingModuleListRequest::autoLearningModuleListNetWork();

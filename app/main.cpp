@@ -2,7 +2,7 @@
 //
 //   vavo [--device iphone6] [--config settings.json] [--data FOLDER] [--screenshots FOLDER]
 //        [--chat-accounts FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]
-//        [--first-frame] [--idle-after SECONDS]
+//        [--first-frame] [--idle-after SECONDS] [--microphone FILE.wav]
 //
 // For measuring: --first-frame draws the first frame of the start page and exits; --idle-after
 // runs the launch for that long, draws one frame and prints the resident memory in KB, then exits.
@@ -13,7 +13,8 @@
 // page), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads:
 // the main screen, or the page that asks for a child's class). Then it exits. Signed in (--sign-in)
 // it goes on through the homework tab and the notices: home-school.png, class-notices.png,
-// system-notices.png, notice-detail.png, activities.png and activity-page.png.
+// system-notices.png, notice-detail.png, activities.png and activity-page.png, and the spoken
+// homework (spoken-*.png). --microphone plays a WAV file as the microphone (headless or not).
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
@@ -36,6 +37,7 @@
 #include "app/BulletinsWalk.h"
 #include "app/ChildrenWalk.h"
 #include "app/ContactsWalk.h"
+#include "app/SpokenWalk.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "app/AppHooks.h"
@@ -69,6 +71,8 @@
 #include "kits/DesktopDevices.h"
 #include "kits/FeedbackKit.h"
 #include "kits/ShareKit.h"
+#include "media/AudioDevice.h"
+#include "media/ScriptedInput.h"
 #include "render/DesktopWindow.h"
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
@@ -98,10 +102,12 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "%s\nusage: vavo [--device iphone6] [--config SETTINGS.json] [--data FOLDER] [--screenshots FOLDER]\n"
                "            [--chat-accounts FILE] [--chat-history FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]\n"
+               "            [--microphone FILE.wav]\n"
                "  --chat-accounts  JSON list of {\"username\", \"password\"} the local messaging service knows\n"
                "  --chat-history   JSON of demo groups and messages for the local messaging service\n"
                "  --sign-in        a sign-in reply stored as the signed-in parent before launch\n"
-               "  --walk           headless: page the welcome screen and sign in with this account\n",
+               "  --walk           headless: page the welcome screen and sign in with this account\n"
+               "  --microphone     a WAV file the microphone plays (silence after its end)\n",
                why.c_str());
   return 2;
 }
@@ -464,7 +470,7 @@ int main(int argc, char** argv) {
   std::string device = "iphone6";
   fs::path config = fs::path(VAVO_SOURCE_DIR) / "config" / "settings.example.json";
   fs::path data = fs::temp_directory_path() / "vavo-app";
-  fs::path screenshots, chatAccounts, chatHistory, signIn;
+  fs::path screenshots, chatAccounts, chatHistory, signIn, microphone;
   std::string walkAccount;
   bool firstFrame = false;
   double idleAfter = -1;
@@ -484,6 +490,7 @@ int main(int argc, char** argv) {
     else if (arg == "--chat-history") chatHistory = value;
     else if (arg == "--sign-in") signIn = value;
     else if (arg == "--walk") walkAccount = value;
+    else if (arg == "--microphone") microphone = value;
     else if (arg == "--idle-after") idleAfter = std::atof(value.c_str());
     else return usage("unknown option " + arg);
   }
@@ -512,6 +519,12 @@ int main(int argc, char** argv) {
   if (desktopDevices) {
     kits::installDesktopDevices(kits::DesktopDeviceProbe::machine(), kits::pictureFileDialog(), stderr);
     render::openWebLinksInSystemBrowser();
+  }
+  if (!microphone.empty()) {
+    sys::Error wavError;
+    auto input = media::ScriptedInput::wavFile(microphone, false, &wavError);
+    if (!input) return usage("cannot read " + microphone.string() + ": " + wavError.localizedDescription());
+    media::AudioDevices::setInput(input);
   }
 
   if (!chatAccounts.empty()) {
@@ -585,7 +598,7 @@ int main(int argc, char** argv) {
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
                           groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs) &&
-                          studyFeedWalk(screenshots);
+                          studyFeedWalk(screenshots) && spokenWalk(runFor, shootAs);
       return walked ? 0 : 1;
     }
     const auto colon = walkAccount.find(':');

@@ -207,6 +207,13 @@ void ZQVLearningGardenManager::spokenHomeworkDetailsAppType(const std::string& a
     auto request = ZQVSpokenHomeworkDetailRequest::spokenHomeworkDetailsNetWork();
     request->spokenHomeworkDetailsAction(
         [request, block](const sys::Json& reply) {
+          // A reply without its homework would read as an empty homework with everything read,
+          // ready to be handed in: that is an error.
+          if (!dataOf(reply).is_object()) {
+            sys::Error error{BMNetWorkBase::kErrorDomain, 0, {{sys::Error::kLocalizedDescriptionKey, "no homework"}}};
+            onMain([block, error] { block(nullptr, error); });
+            return;
+          }
           auto homework = ZQVSpokenHomeWorkModel::initWithDictionary(dataOf(reply));
           onMain([block, homework] { block(homework, std::nullopt); });
         },
@@ -214,7 +221,7 @@ void ZQVLearningGardenManager::spokenHomeworkDetailsAppType(const std::string& a
           // A refusal (the request engine's own error domain) carries the server's reply: that is an
           // error. Only the stored reply handed over after a transport failure stands in.
           const bool refusal = error.domain == BMNetWorkBase::kErrorDomain;
-          if (!refusal && reply.is_object()) {
+          if (!refusal && dataOf(reply).is_object()) {
             auto homework = ZQVSpokenHomeWorkModel::initWithDictionary(dataOf(reply));
             onMain([block, homework] { block(homework, std::nullopt); });
             return;

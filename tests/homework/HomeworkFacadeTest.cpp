@@ -184,6 +184,14 @@ TEST_F(HomeworkFacade, SpokenDetailsSendOnlyGivenIdsAndStandInOnlyAfterATranspor
   env.runUntilIdle();
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_FALSE(answers[0].first) << "a refusal without a message is an error too";
+
+  answers.clear();
+  service.reply("/001/14/1", Reply::json({{"result", 1}}));
+  Manager::spokenHomeworkDetailsHomeworkId("s-1", "30001", block);
+  env.runUntilIdle();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].first) << "a reply without its homework is an error, not an empty homework all read";
+  EXPECT_TRUE(answers[0].second);
 }
 
 TEST_F(HomeworkFacade, SpokenSubmissionReportsTheResult) {

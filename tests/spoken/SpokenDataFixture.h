@@ -19,7 +19,9 @@
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
+#include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "tools/service/FakeService.h"
+#include "tools/service/SpokenRoute.h"
 
 namespace spoken_test {
 
@@ -122,6 +124,36 @@ class SpokenDataTest : public ::testing::Test {
   fake::FakeService service;
   bool started = false;
   std::optional<std::string> user = std::string("20001");
+};
+
+// Counts the hand-ins a details screen announces.
+class HandedIn : public ZQVLineDownHomeWorkDetailsViewControllerDelegate {
+ public:
+  void sumbitLineDownHomeWorkSuccessful() override { ++count; }
+  int count = 0;
+};
+
+// The data fixture over the demo service with its spoken route: homework read from the demo files
+// by id, answers kept, served and graded, and the homework's detail showing what was read.
+class SpokenDemoServiceTest : public SpokenDataTest {
+ protected:
+  explicit SpokenDemoServiceTest(fake::SpokenRoute::Options spoken) {
+    fake::FakeService::Options options;
+    options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
+    demo = std::make_unique<fake::FakeService>(options);
+    demoStarted = demo->start();
+    spoken.demoFolder = options.demoFolder;
+    route = fake::SpokenRoute::install(*demo, spoken);
+    sys::Config::set("apiHost", demo->host());
+  }
+  void SetUp() override {
+    SpokenDataTest::SetUp();
+    ASSERT_TRUE(demoStarted) << demo->startError();
+  }
+
+  std::unique_ptr<fake::FakeService> demo;
+  bool demoStarted = false;
+  std::shared_ptr<fake::SpokenRoute> route;
 };
 
 }  // namespace spoken_test

@@ -15,24 +15,14 @@
 using sys::Json;
 using namespace spoken_test;
 
-// The demo service with its spoken route: homework read from the demo files by id, answers kept,
-// served and graded, and the homework's detail showing what was read.
-class SpokenDemo : public SpokenDataTest {
+// The demo service with its spoken route; a graded id first answers "-1" once.
+class SpokenDemo : public SpokenDemoServiceTest {
  protected:
-  SpokenDemo() {
-    fake::FakeService::Options options;
-    options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
-    demo = std::make_unique<fake::FakeService>(options);
-    demoStarted = demo->start();
+  SpokenDemo() : SpokenDemoServiceTest(options()) {}
+  static fake::SpokenRoute::Options options() {
     fake::SpokenRoute::Options spoken;
-    spoken.demoFolder = options.demoFolder;
     spoken.unscoredQueries = 1;
-    route = fake::SpokenRoute::install(*demo, spoken);
-    sys::Config::set("apiHost", demo->host());
-  }
-  void SetUp() override {
-    SpokenDataTest::SetUp();
-    ASSERT_TRUE(demoStarted) << demo->startError();
+    return spoken;
   }
 
   std::shared_ptr<ZQVSpokenHomeWorkModel> load(const std::string& homeworkId) {
@@ -52,9 +42,6 @@ class SpokenDemo : public SpokenDataTest {
     return got;
   }
 
-  std::unique_ptr<fake::FakeService> demo;
-  bool demoStarted = false;
-  std::shared_ptr<fake::SpokenRoute> route;
 };
 
 TEST_F(SpokenDemo, TheThreeHomeworksOfTheDemo) {

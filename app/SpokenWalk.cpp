@@ -1,0 +1,131 @@
+#include "app/SpokenWalk.h"
+
+#include <memory>
+#include <variant>
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "homework/HomeworkHooks.h"
+#include "homework/ZQVLearningGardenViewController.h"
+#include "readalong/ZQVLinkReadViewController.h"
+#include "spoken/ZQVSpokenRecordPlayVoiceView.h"
+#include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
+#include "spoken/screens/ZQVSpokenHomeworkReadWordViewController.h"
+#include "spoken/screens/ZQVSpokenReadItemCell.h"
+#include "ui/AlertController.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+namespace spoken_walk_detail {
+
+template <typename T>
+std::shared_ptr<T> topAs(const std::shared_ptr<ui::NavigationController>& navigation) {
+  return std::dynamic_pointer_cast<T>(navigation->topViewController());
+}
+
+void tap(const std::shared_ptr<ui::Button>& button) {
+  if (button) button->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
+}
+
+// Taps the button titled `title` of the alert shown over `navigation`, if any.
+void answerAlert(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& title) {
+  auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController());
+  if (!alert) return;
+  for (std::size_t i = 0; i < alert->actions().size(); ++i)
+    if (alert->actions()[i].title == title) return alert->tapAction(i);
+}
+
+}  // namespace spoken_walk_detail
+
+using namespace spoken_walk_detail;
+
+bool spokenWalk(const std::function<void(double seconds)>& runFor,
+                const std::function<bool(const std::string& name)>& shoot) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  auto user = ZQVUserInformation::loginUser();
+  if (!tabBar || !user || user->genearChilds.empty() || !homeworkHooks().spokenHomeworkDetails) return true;
+  auto navigation = tabBar->navigationController();
+  if (!navigation) return true;
+  tabBar->selectLearningGardenViewCtrl();
+  runFor(2.0);
+  auto tab = tabBar->getLearningGardenViewController();
+  if (!tab) return true;
+
+  // Road 1: the spoken homework to do, from the tab.
+  const auto& rows = tab->dataSource();
+  bool opened = false;
+  for (std::size_t i = 0; i < rows.size() && !opened; ++i) {
+    auto* homework = std::get_if<HomeWorkPtr>(&rows[i]);
+    if (!homework || (*homework)->homeworkType != "2") continue;
+    tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+    opened = true;
+  }
+  runFor(1.5);
+  auto details = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation);
+  if (!opened || !details || !shoot("spoken-details.png")) return false;
+  tap(details->bottomButton());
+  runFor(1.0);
+  if (!shoot("spoken-readalong.png")) return false;
+  if (auto reading = topAs<ZQVLinkReadViewController>(navigation)) reading->leftBackNavBar();
+  runFor(1.5);
+  details->leftBackNavBar();
+  runFor(0.5);
+  if (!shoot("spoken-back.png")) return false;
+  answerAlert(navigation, "取消");
+  runFor(0.5);
+  navigation->popToViewController(tabBar, false);
+
+  // Roads 2 and 3 on the demo's graded homework: finished, then as still to be handed in.
+  auto child = user->genearChilds.front();
+  auto graded = std::make_shared<ZQVChildUpHomeWorkModel>();
+  graded->homeworkId = "306";
+  graded->homeworkName = "Unit 2 口语跟读";
+  graded->homeworkType = "2";
+  graded->realName = "张老师";
+  navigation->pushViewController(homeworkHooks().spokenHomeworkDetails(1, graded, child, nullptr), false);
+  runFor(2.5);
+  if (!shoot("spoken-finished.png")) return false;
+  navigation->popToViewController(tabBar, false);
+
+  navigation->pushViewController(homeworkHooks().spokenHomeworkDetails(0, graded, child, nullptr), false);
+  runFor(2.0);
+  details = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation);
+  if (!details) return false;
+  details->tableViewDidSelectRowAtIndexPath(*details->tableview(), ui::IndexPath::forRow(0, 1));
+  runFor(3.0);  // the model readings come down
+  auto list = topAs<ZQVSpokenHomeworkReadWordViewController>(navigation);
+  if (!list || !shoot("spoken-reading-list.png")) return false;
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
+  runFor(1.0);
+  if (auto row = std::dynamic_pointer_cast<ZQVSpokenReadItemCell>(
+          list->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)))) {
+    if (row->voiceView()) row->voiceView()->startRecordClick();
+  }
+  runFor(1.5);
+  if (!shoot("spoken-recording.png")) return false;
+  runFor(9.0);  // the limit ends the recording; upload, then the grades 3 s later
+  if (!shoot("spoken-recorded.png")) return false;
+  list->leftBackNavBar();
+  runFor(2.0);
+  details = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation);
+  if (!details || !shoot("spoken-submit.png")) return false;
+  tap(details->bottomButton());
+  runFor(0.5);
+  if (!shoot("spoken-submit-alert.png")) return false;
+  answerAlert(navigation, "取消");
+  runFor(0.5);
+  navigation->popToViewController(tabBar, false);
+
+  auto expired = std::make_shared<ZQVChildUpHomeWorkModel>(*graded);
+  expired->homeworkId = "402";
+  expired->homeworkName = "Unit 1 口语跟读";
+  navigation->pushViewController(homeworkHooks().spokenHomeworkDetails(2, expired, child, nullptr), false);
+  runFor(2.0);
+  if (!shoot("spoken-expired.png")) return false;
+  navigation->popToViewController(tabBar, false);
+  runFor(0.5);
+  return true;
+}
