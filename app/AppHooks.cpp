@@ -26,6 +26,7 @@
 #include "classes/ClassesHooks.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ContactsHooks.h"
+#include "contacts/screens/ZQVClassAddressListViewController.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/BMLoadPhone.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
@@ -329,6 +330,21 @@ void registerGroupsHooks() {
   hooks.isFriendReturnScreen = [](const ui::ViewController& screen) {
     return dynamic_cast<const ChatListViewController*>(&screen) != nullptr;
   };
+  hooks.sendSMSWithUserType = [](const std::string& mobile, const std::string& userType,
+                                 const std::shared_ptr<ui::ViewController>& screen) {
+    ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsgWithClassUserType(userType), {mobile},
+                            std::dynamic_pointer_cast<BaseViewController>(screen));
+  };
+  hooks.classAddressListViewController = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVClassAddressListViewController>();
+  };
+  hooks.classAddressMemberListViewController =
+      [](const std::shared_ptr<ZQVClassInfoModel>& classInfo) -> std::shared_ptr<ui::ViewController> {
+    if (!classInfo) return nullptr;
+    return ZQVClassAddressMemberListViewController::initWithClassInfo(*classInfo);
+  };
+  hooks.addSettingTableVIewController = &ZQVSettingTableViewController::addSettingTableVIewController;
+  hooks.showSettingTableViewController = &ZQVSettingTableViewController::showSettingTableViewController;
   setGroupsHooks(std::move(hooks));
 }
 

@@ -52,6 +52,13 @@ std::optional<std::string> seedDemoChat(const std::filesystem::path& file) {
     made.members = group.value("members", std::vector<std::string>{});
     hub->putGroup(made);
   }
+  for (const auto& pair : seed.value("friendships", sys::Json::array())) {
+    if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+      hub->seedFriendship(pair[0].get<std::string>(), pair[1].get<std::string>());
+  }
+  for (const auto& request : seed.value("friendRequests", sys::Json::array())) {
+    hub->requestBuddy(request.value("from", ""), request.value("to", ""), request.value("message", ""));
+  }
   const auto folder = file.parent_path();
   const double now = sys::now();
   for (const auto& item : seed.value("messages", sys::Json::array())) {

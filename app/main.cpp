@@ -47,6 +47,9 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "foundation/BaseViewController.h"
+#include "groups/ZQVChatContactDB.h"
+#include "groups/screens/ZQVChatContactViewController.h"
+#include "groups/screens/ZQVInviteAddContactViewController.h"
 #include "groups/screens/ZQVApplyGroupViewController.h"
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
@@ -310,6 +313,24 @@ bool groupsWalk(const fs::path& screenshots) {
   navigation->pushViewController(std::make_shared<ZQVCreationGroupViewController>(), false);
   runFor(2.0);
   if (!shoot(screenshots / "groups-create.png")) return false;
+  navigation->popToViewController(root, false);
+  // The friends: "校通讯录", a friend's card and the invitation into a group.
+  auto contacts = std::make_shared<ZQVChatContactViewController>();
+  navigation->pushViewController(contacts, false);
+  runFor(2.0);
+  if (!shoot(screenshots / "friends-contacts.png")) return false;
+  if (auto friendRecord = ZQVChatContactDB::loadPersonWithPersonID("20009")) {
+    contacts->goContactCardViewController(friendRecord);
+    runFor(2.0);
+    if (!shoot(screenshots / "friends-card.png")) return false;
+  }
+  navigation->popToViewController(root, false);
+  navigation->pushViewController(noticesHooks().makeGroupList(), false);
+  auto invite = std::make_shared<ZQVInviteAddContactViewController>();
+  invite->groupId = "3002";
+  navigation->pushViewController(invite, false);
+  runFor(2.0);
+  if (!shoot(screenshots / "friends-invite.png")) return false;
   navigation->popToViewController(root, false);
   return true;
 }

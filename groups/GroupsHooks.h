@@ -8,6 +8,7 @@
 #include "sys/Error.h"
 #include "sys/JsonFwd.h"
 
+class ZQVClassInfoModel;
 namespace ui {
 class ViewController;
 }  // namespace ui
@@ -57,6 +58,20 @@ struct GroupsHooks {
   // Whether a screen of the layers above (the conversation list, the class address lists) is one
   // to go back to after a friend was removed. Empty: none is.
   std::function<bool(const ui::ViewController& screen)> isFriendReturnScreen;
+  // Opens the SMS composer with the invitation for a person of `userType` ("T" a teacher) to
+  // `mobile`; the chat sender shows whether it was sent. Empty: none.
+  std::function<void(const std::string& mobile, const std::string& userType, const std::shared_ptr<ui::ViewController>& screen)>
+      sendSMSWithUserType;
+  // The screens of the layers above that the chat contacts screen opens: the list of the children's
+  // classes, one class's member address list, the friends among the phone's contacts. Empty (or
+  // null): nothing opens.
+  std::function<std::shared_ptr<ui::ViewController>()> classAddressListViewController;
+  std::function<std::shared_ptr<ui::ViewController>(const std::shared_ptr<ZQVClassInfoModel>& classInfo)>
+      classAddressMemberListViewController;
+  std::function<std::shared_ptr<ui::ViewController>()> contactsFromMobileViewController;
+  // The personal drawer: opened from a "我" item, refreshed when such a screen appears. Empty: none.
+  std::function<void()> addSettingTableVIewController;
+  std::function<void()> showSettingTableViewController;
 };
 
 void setGroupsHooks(GroupsHooks hooks);

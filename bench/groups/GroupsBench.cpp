@@ -1,4 +1,5 @@
-// Per-row costs of the member lists: the letter sort of 10,000 rows against 100 rows sorted 100
+// Per-row costs of the member and friend lists (friends stored, 5,000 against 50 stored 100 times;
+// their sections, the same sizes): the letter sort of 10,000 rows against 100 rows sorted 100
 // times, writing 2,000 members against 20 members written 100 times, looking users up in a group
 // of 5,000 against the same number of look-ups in a group of 50, and scrolling the member list of
 // a group of 5,000 one screen against a group of 20 (the table lays out only visible rows), and the
@@ -12,7 +13,9 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupMemberDB.h"
+#include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
@@ -51,6 +54,21 @@ ZQVChatGroupMembers members(const std::string& groupId, int count) {
     m->realName = kNames[i % 12];
     m->userType = i % 10 == 0 ? "T" : "G";
     list.push_back(std::move(m));
+  }
+  return list;
+}
+
+ZQVChatContactDB::Persons friends(int count) {
+  ZQVChatContactDB::Persons list;
+  for (int i = 0; i < count; ++i) {
+    auto p = std::make_shared<ZQVChatPersonModel>();
+    p->userId = std::to_string(30000 + i);
+    p->realName = std::string(kNames[i % 12]) + std::to_string(i);
+    p->mobile = std::to_string(13800000000LL + i);
+    p->userType = i % 10 == 0 ? "T" : "G";
+    p->isImUser = "1";
+    p->isFromFriendList = "1";
+    list.push_back(std::move(p));
   }
   return list;
 }
@@ -155,6 +173,23 @@ int main() {
         for (int i = 0; i < 100; ++i) ZQVChatGroupMemberDB::replaceGroupMembers(smallList, "g-small");
       },
       2.0);
+
+  // Friends: stored in one transaction, and sorted into the chat contacts' sections.
+  const auto manyFriends = friends(5000);
+  const auto fewFriends = friends(50);
+  bench::ratio(
+      "friends stored per person, 5,000 vs 50", [&] { ZQVChatContactDB::insertOrUpdatePersons(manyFriends); },
+      [&] {
+        for (int i = 0; i < 100; ++i) ZQVChatContactDB::insertOrUpdatePersons(fewFriends);
+      },
+      2.0);
+  bench::ratio(
+      "friend sections per row, 5,000 vs 50",
+      [&] { benchmark::DoNotOptimize(ZQVChatPersonModel::teacherListWithTeachers(manyFriends)); },
+      [&] {
+        for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(ZQVChatPersonModel::teacherListWithTeachers(fewFriends));
+      },
+      1.5);
 
   ZQVChatGroupMemberDB::replaceGroupMembers(members("g-5000", 5000), "g-5000");
   ZQVChatGroupMemberDB::replaceGroupMembers(members("g-50", 50), "g-50");

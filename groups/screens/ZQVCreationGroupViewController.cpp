@@ -9,6 +9,8 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVGroupRequests.h"
 #include "groups/screens/ZQVGroupListViewController.h"
+#include "groups/screens/ZQVInviteAddContactViewController.h"
+#include "ui/AlertView.h"
 #include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
@@ -46,6 +48,15 @@ std::shared_ptr<ui::TextField> addFormRow(ui::View& parent, double y, const std:
   line->setBackgroundColor(ui::Color::rgb256(207, 210, 213));
   parent.addSubview(line);
   return field;
+}
+
+// The created group's server id from the reply's "data"; empty when it has none.
+std::string createdGroupId(const sys::Json& reply) {
+  if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object()) return "";
+  const auto& data = reply["data"];
+  if (!data.contains("groupId")) return "";
+  const auto& id = data["groupId"];
+  return id.is_string() ? id.get<std::string>() : (id.is_number_integer() ? id.dump() : "");
 }
 
 }  // namespace creation_group_detail
@@ -179,9 +190,28 @@ void ZQVCreationGroupViewController::touchesBegan(const ui::Touches& touches, co
   BaseViewController::touchesBegan(touches, event);
 }
 
-void ZQVCreationGroupViewController::queSucceed(const sys::Json&) {
+void ZQVCreationGroupViewController::queSucceed(const sys::Json& reply) {
   ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
-  goPage();
+  const std::string groupId = creation_group_detail::createdGroupId(reply);
+  if (groupId.empty()) {
+    goPage();
+    return;
+  }
+  // The new group is empty: offer to invite friends into it right away.
+  auto alert = std::make_shared<ui::AlertView>("", "是否邀请好友进群", std::weak_ptr<ui::AlertViewDelegate>(),
+                                               std::string("取消"), std::vector<std::string>{"邀请"});
+  std::weak_ptr<ZQVCreationGroupViewController> weak = self<ZQVCreationGroupViewController>();
+  alert->onButton = [weak, groupId](ui::AlertView& shown, int buttonIndex) {
+    auto me = weak.lock();
+    if (!me) return;
+    auto navigation = me->navigationController();
+    me->goPage();
+    if (buttonIndex == shown.cancelButtonIndex() || !navigation) return;
+    auto invite = std::make_shared<ZQVInviteAddContactViewController>();
+    invite->groupId = groupId;
+    navigation->pushViewController(invite, true);
+  };
+  alert->show();
 }
 
 void ZQVCreationGroupViewController::goPage() { ZQVGroupListViewController::popToGroupList(navigationController()); }

@@ -52,3 +52,53 @@ TEST_F(FriendsWiring, AFriendIsRemovedFromTheChatSettings) {
 }
 
 }  // namespace
+
+#include "contacts/screens/ZQVClassAddressListViewController.h"
+#include "groups/screens/ZQVChatContactViewController.h"
+#include "groups/screens/ZQVContactCardViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "ui/TableView.h"
+
+namespace {
+
+// "校通讯录" pushed on the home-school navigation, as the demo walk does: the app fetches the
+// friends, the entries open the app's class address screens and the group list, a friend its card.
+TEST_F(FriendsWiring, TheChatContactsOpenTheAppsScreens) {
+  ASSERT_TRUE(mainScreen());
+  app.service.reply("/06/1", {{"result", "1"},
+                              {"msg", ""},
+                              {"data", sys::Json::array({{{"userId", "20009"}, {"realName", "张老师"}, {"userType", "T"},
+                                                          {"isImUser", "1"}}})}});
+  auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  auto contacts = std::make_shared<ZQVChatContactViewController>();
+  navigation->pushViewController(contacts, false);
+  app.advance(1);
+  app.runUntilIdle();
+  EXPECT_EQ(app.service.requestsTo("/06/1").size(), 1u);
+  ASSERT_TRUE(app.findByText("张老师"));
+
+  auto table = contacts->tableview();
+  contacts->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+  app.runUntilIdle();
+  const auto classes = ZQVUserInformation::loginUser()->genearChildClassList();
+  if (classes.size() == 1) {
+    EXPECT_TRUE(topAs<ZQVClassAddressMemberListViewController>());
+  } else {
+    EXPECT_TRUE(topAs<ZQVClassAddressListViewController>());
+  }
+  navigation->popToViewController(contacts, false);
+  app.runUntilIdle();
+
+  contacts->tableViewDidSelectRowAtIndexPath(*table, {0, 1});
+  app.runUntilIdle();
+  EXPECT_TRUE(topAs<ZQVGroupListViewController>());
+  navigation->popToViewController(contacts, false);
+  app.runUntilIdle();
+
+  app.tap(*app.findByText("张老师"));
+  app.runUntilIdle();
+  EXPECT_TRUE(topAs<ZQVContactCardViewController>());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
+#include "groups/screens/ZQVInviteAddContactViewController.h"
 #include "groups/screens/ZQVModifyGroupNameViewController.h"
 #include "groups/screens/ZQVModifyGroupNickNameViewController.h"
 #include "ui/Button.h"
@@ -91,6 +92,13 @@ TEST_F(GroupForms, CreationSendsOnceFetchesTheGroupsAndReturnsToTheList) {
   ASSERT_EQ(service.requestsTo("/001/03/10").size(), 1u);
   EXPECT_EQ(service.requestsTo("/001/03/10")[0].params,
             (Json{{"userId", "20001"}, {"groupName", repeatText("班", 15)}, {"groupNickName", "王芳"}}));
+  // The new group comes with the offer to invite friends; "取消" returns to the list.
+  auto offers = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0]->message(), "是否邀请好友进群");
+  ASSERT_TRUE(env.findByText("取消"));
+  env.tap(*env.findByText("取消"));
+  env.runUntilIdle();
   EXPECT_EQ(top(), list);
   EXPECT_GE(service.requestsTo("/05/0").size(), 1u) << "the groups are fetched again";
   EXPECT_TRUE(ZQVChatGroupListDB::loadGroupWithGroupID("3009"));
@@ -181,5 +189,48 @@ TEST_F(GroupForms, TheNicknameEditorWorksOnlyOnTheUsersOwnRecord) {
     }
     env.advance(4);
     env.runUntilIdle();
+  }
+}
+
+TEST_F(GroupForms, InvitingAfterCreationOpensTheInvitationForTheNewGroup) {
+  service.reply("/001/03/18", {{"result", "1"}, {"msg", ""}, {"data", {{"count", "1"}}}});
+  auto list = listUnder();
+  auto form = std::make_shared<ZQVCreationGroupViewController>();
+  push(form);
+  env.advance(0.5);
+  env.runUntilIdle();
+  struct Case {
+    const char* what;
+    Json data;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"with the group's id", {{"groupId", "3009"}}, true},
+      {"without an id", Json::object(), false},
+  };
+  for (const auto& c : cases) {
+    if (top() != form) push(form);
+    service.reply("/001/03/10", {{"result", "1"}, {"msg", ""}, {"data", c.data}});
+    form->groupCodeField()->setText("新群");
+    form->creationClick();
+    env.advance(1);
+    env.runUntilIdle();
+    auto offers = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(offers.size(), c.offered ? 1u : 0u) << c.what;
+    if (c.offered) {
+      screenshot("group-created-offer");
+      ASSERT_TRUE(env.findByText("邀请"));
+      env.tap(*env.findByText("邀请"));
+      env.runUntilIdle();
+      auto invite = std::dynamic_pointer_cast<ZQVInviteAddContactViewController>(top());
+      ASSERT_TRUE(invite) << c.what;
+      EXPECT_EQ(invite->groupId, "3009");
+      ASSERT_GE(navigation->viewControllers().size(), 2u);
+      EXPECT_EQ(navigation->viewControllers()[navigation->viewControllers().size() - 2], list);
+      navigation->popToViewController(list, false);
+      env.runUntilIdle();
+    } else {
+      EXPECT_EQ(top(), list) << c.what;
+    }
   }
 }

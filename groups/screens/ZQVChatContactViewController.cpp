@@ -1,0 +1,409 @@
+#include "groups/screens/ZQVChatContactViewController.h"
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "contacts/ZQVOtherInfoCell.h"
+#include "foundation/IMSearchBar.h"
+#include "foundation/IMSearchDisplayController.h"
+#include "foundation/ZQVNODataErrView.h"
+#include "foundation/ZQVObjectUtil.h"
+#include "foundation/ZQVSearchUtil.h"
+#include "foundation/ZQVStringUtil.h"
+#include "groups/GroupsHooks.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
+#include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/ZQVContactCardViewController.h"
+#include "groups/screens/ZQVContactCell.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "sys/Device.h"
+#include "sys/DispatchQueue.h"
+#include "ui/NavigationController.h"
+
+namespace chat_contact_screen_detail {
+
+void recordEvent(const std::string& name) {
+  if (const auto& record = groupsHooks().analyticsEvent) record(name);
+}
+
+void pushScreen(const std::shared_ptr<ui::NavigationController>& navigation,
+                const std::shared_ptr<ui::ViewController>& screen) {
+  if (navigation && screen) navigation->pushViewController(screen, true);
+}
+
+}  // namespace chat_contact_screen_detail
+
+using chat_contact_screen_detail::pushScreen;
+using chat_contact_screen_detail::recordEvent;
+
+std::vector<std::string> ZQVChatContactViewController::indexTitles() {
+  std::vector<std::string> titles{kSearchSymbol, "★"};
+  for (char c = 'A'; c <= 'Z'; ++c) titles.emplace_back(1, c);
+  titles.emplace_back("#");
+  return titles;
+}
+
+const sys::Json& ZQVChatContactViewController::rowsOfSection(const sys::Json& section) {
+  static const sys::Json none = sys::Json::array();
+  if (!section.is_object() || section.empty() || !section.begin().value().is_array()) return none;
+  return section.begin().value();
+}
+
+std::string ZQVChatContactViewController::userIdOfRow(const sys::Json& row) {
+  if (!row.is_object() || !row.contains("userId")) return "";
+  const auto& id = row["userId"];
+  return id.is_string() ? id.get<std::string>() : (id.is_number() ? id.dump() : "");
+}
+
+std::shared_ptr<ZQVChatPersonModel> ZQVChatContactViewController::personOfRow(const sys::Json& row) {
+  const std::string userId = userIdOfRow(row);
+  if (userId.empty()) return nullptr;
+  auto person = ZQVChatContactDB::loadPersonWithPersonID(userId);
+  if (!person || !ZQVObjectUtil::isValidString(person->userId) || !ZQVObjectUtil::isValidString(person->realName))
+    return nullptr;
+  return person;
+}
+
+std::shared_ptr<IMSearchBar> ZQVChatContactViewController::searchBar() {
+  if (!searchBar_) {
+    searchBar_ = std::make_shared<IMSearchBar>(ui::Rect(0, 0, view()->frame().width(), 44));
+    searchBar_->setPlaceholder("搜索");
+    searchBar_->setBackgroundColor(ui::Color{0.747, 0.756, 0.751, 1});
+    searchBar_->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactViewController>()));
+  }
+  return searchBar_;
+}
+
+std::shared_ptr<IMSearchDisplayController> ZQVChatContactViewController::searchController() {
+  if (searchController_) return searchController_;
+  searchController_ = IMSearchDisplayController::initWithSearchBar(searchBar(), self<ui::ViewController>());
+  searchController_->setDelegate(std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactViewController>()));
+  if (auto results = searchController_->searchResultsTableView())
+    results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
+  searchController_->setCellForRowAtIndexPathCompletion(
+      [weak](ui::TableView& table, const ui::IndexPath& indexPath) -> ui::TableViewCellPtr {
+        auto me = weak.lock();
+        if (!me) return std::make_shared<ui::TableViewCell>();
+        return me->searchControllerTableViewCellForRowAtIndexPath(table, indexPath);
+      });
+  searchController_->setHeightForRowAtIndexPathCompletion(
+      [](ui::TableView&, const ui::IndexPath&) { return ZQVContactCell::heightForRowAtIndexPathAtSearch(); });
+  searchController_->setDidSelectRowAtIndexPathCompletion([weak](ui::TableView& table, const ui::IndexPath& indexPath) {
+    if (auto me = weak.lock()) me->searchControllerTableViewDidSelectRowAtIndexPath(table, indexPath);
+  });
+  return searchController_;
+}
+
+void ZQVChatContactViewController::viewDidLoad() {
+  BaseTableViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  isSearch_ = false;
+  view()->addSubview(searchBar());
+  searchController();
+  tableviewShow();
+  setTableViewFrameWithNormal();
+  auto table = tableview();
+  table->setTableFooterView(std::make_shared<ui::View>());
+  table->setSeparatorColor(ui::Color::clear());
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+  // The empty state lies behind the table, under the fixed entries.
+  table->setBackgroundColor(ui::Color::clear());
+  allKeysArray_.clear();
+  dataSource_ = sys::Json::array();
+  std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
+  sys::mainQueue().after(0.25, [weak] {
+    if (auto me = weak.lock()) me->fetchFriendListInfo();
+  });
+}
+
+void ZQVChatContactViewController::viewWillAppear(bool animated) {
+  BaseTableViewController::viewWillAppear(animated);
+  if (const auto& refresh = groupsHooks().showSettingTableViewController) refresh();
+  ZQVChatContactDB::instance().addDelegate(
+      std::static_pointer_cast<ZQVChatContactDBDelegate>(self<ZQVChatContactViewController>()));
+  setNavBarWithTitle("校通讯录");
+  setNavBarRightItemWithImg(ui::Image::named("top_add_image"));
+  setNavBarLeftItemWithTitle("我");
+  auto navigation = navigationController();
+  if (searchController_ && !searchBar()->text().empty()) {
+    if (navigation) navigation->setNavigationBarHidden(true, true);
+    setStatusWithUIStatusBarStyleDefault();
+  } else {
+    if (navigation) navigation->setNavigationBarHidden(false, true);
+    setStatusWithUIStatusBarStyleLightContent();
+  }
+  reloadDataSource();
+}
+
+void ZQVChatContactViewController::viewWillDisappear(bool animated) {
+  BaseTableViewController::viewWillDisappear(animated);
+  ZQVChatContactDB::instance().removeDelegate();
+  ZQVChatAsyncBlockRequest::sharedInstance()->cancelAsyncFetchFriendList();
+  hideHud();
+}
+
+void ZQVChatContactViewController::leftItemAction() {
+  if (const auto& open = groupsHooks().addSettingTableVIewController) open();
+}
+
+void ZQVChatContactViewController::setTableViewFrameWithNormal() {
+  const double barHeight = searchBar()->frame().height();
+  if (auto table = tableview())
+    table->setFrame({0, barHeight, view()->frame().width(), sys::Device::screenHeight() - barHeight - 64});
+}
+
+void ZQVChatContactViewController::setTableViewFrameWithSearch() {
+  const double barHeight = searchBar()->frame().height();
+  if (auto table = tableview())
+    table->setFrame({0, barHeight + 20, view()->frame().width(), sys::Device::screenHeight() - barHeight - 20});
+}
+
+void ZQVChatContactViewController::rightItemAction() {
+  const auto& make = groupsHooks().contactsFromMobileViewController;
+  if (!make) return;
+  recordEvent("AddFriends");
+  pushScreen(navigationController(), make());
+}
+
+void ZQVChatContactViewController::fetchFriendListInfo() {
+  if (!ZQVChatContactDB::moreThanLastLoadAllWithFromFriendList("1", kFreshSeconds)) return;
+  if (dataSource_.empty()) showHudInView(view(), "加载数据...");
+  std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchFriendList(
+      [weak](const std::optional<ZQVChatAsyncBlockRequest::Persons>& persons, const std::optional<sys::Error>& error) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->hideHud();
+        // An empty friend list also comes with the service's message; the empty state tells it.
+        if (!error || (persons && persons->empty())) return;
+        if (!ZQVStringUtil::showErrorMsgWithError(&*error)) me->showHint("网络异常稍后重试");
+      });
+}
+
+void ZQVChatContactViewController::insertEndWithMsgID(const std::string&) {
+  // The contact table is written on any thread; the list is rebuilt from the main queue.
+  std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
+  sys::mainQueue().async([weak] {
+    if (auto me = weak.lock()) me->reloadDataSource();
+  });
+}
+
+void ZQVChatContactViewController::reloadDataSource() {
+  allKeysArray_.clear();
+  clearPromptView();
+  std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
+  const int generation = ++loadGeneration_;
+  sys::DispatchQueue::serial("ChatGetFriends")->async([weak, generation] {
+    auto sections = std::make_shared<sys::Json>(
+        ZQVChatPersonModel::teacherListWithTeachers(ZQVChatContactDB::loadAllPersons()));
+    sys::mainQueue().async([weak, generation, sections] {
+      auto me = weak.lock();
+      if (!me || generation != me->loadGeneration_) return;
+      std::swap(me->dataSource_, *sections);
+      me->allKeysArray_.clear();
+      for (const auto& section : me->dataSource_)
+        if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
+      if (me->dataSource_.empty()) {
+        me->addNoContentView("当前没有联系人");
+        if (const auto& empty = me->noDataErrView())
+          empty->setFrame({0, 50, me->view()->frame().width(), sys::Device::screenHeight() - 64});
+      }
+      if (me->tableview()) me->tableview()->reloadData();
+    });
+  });
+}
+
+ui::TableViewCellPtr ZQVChatContactViewController::searchControllerTableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<ZQVContactCell>(
+      tableView.dequeueReusableCellWithIdentifier(ZQVContactCell::kSearchIdentifier));
+  if (!cell) cell = std::make_shared<ZQVContactCell>(ZQVContactCell::kSearchIdentifier);
+  cell->showCellWithSearchDataSource(searchController()->resultsSource(), indexPath);
+  return cell;
+}
+
+void ZQVChatContactViewController::searchControllerTableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                                    const ui::IndexPath& indexPath) {
+  searchBar()->resignFirstResponder();
+  const auto& results = searchController()->resultsSource();
+  if (indexPath.row < 0 || indexPath.row >= int(results.size())) return;
+  auto person = personOfRow(results[indexPath.row]);
+  if (!person) return;
+  goContactCardViewController(person);
+  tableView.deselectRowAtIndexPath(indexPath, true);
+  searchBar()->endEditing(true);
+}
+
+void ZQVChatContactViewController::searchBarTextDidBeginEditing(ui::SearchBar& bar) {
+  bar.setShowsCancelButton(true, true);
+  setStatusWithUIStatusBarStyleDefault();
+  startSearchViewRect(bar);
+}
+
+void ZQVChatContactViewController::startSearchViewRect(ui::SearchBar& bar) {
+  isSearch_ = true;
+  const double width = view()->frame().width();
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
+  if (!searchStatusView_) {
+    searchStatusView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 25));
+    searchStatusView_->setBackgroundColor(ui::Color::rgb256(239, 239, 239));
+    view()->addSubview(searchStatusView_);
+  }
+  searchStatusView_->setAlpha(1);
+  setTableViewFrameWithSearch();
+  bar.setFrame({0, 20, width, 44});
+  view()->bringSubviewToFront(searchBar());
+}
+
+void ZQVChatContactViewController::cancelSearchViewRect(ui::SearchBar& bar) {
+  isSearch_ = false;
+  bar.setFrame({0, 0, view()->frame().width(), 44});
+  if (searchStatusView_) searchStatusView_->setAlpha(0);
+  setTableViewFrameWithNormal();
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+}
+
+void ZQVChatContactViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
+  const int generation = ++searchGeneration_;
+  const sys::Json friends = dataSource_;
+  std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
+  sys::DispatchQueue::serial("searchChatGroupMember")->async([weak, generation, searchText, friends] {
+    sys::Json found = ZQVSearchUtil::sharedInstance()->searchChatContactWithString(searchText, friends);
+    sys::mainQueue().async([weak, generation, found = std::move(found)] {
+      auto me = weak.lock();
+      // Only the latest text's results are shown; an older filter finishing late is dropped.
+      if (!me || generation != me->searchGeneration_ || !found.is_array()) return;
+      auto search = me->searchController();
+      search->resultsSource().assign(found.begin(), found.end());
+      if (auto results = search->searchResultsTableView()) results->reloadData();
+    });
+  });
+}
+
+void ZQVChatContactViewController::searchBarTextDidEndEditing(ui::SearchBar& bar) {
+  if (bar.text().empty()) {
+    cancelSearchViewRect(bar);
+    setStatusWithUIStatusBarStyleLightContent();
+  } else {
+    setStatusWithUIStatusBarStyleDefault();
+  }
+}
+
+void ZQVChatContactViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  bar.resignFirstResponder();
+  setStatusWithUIStatusBarStyleLightContent();
+}
+
+void ZQVChatContactViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
+  cancelSearchViewRect(bar);
+  bar.setText("");
+  bar.resignFirstResponder();
+  bar.setShowsCancelButton(false, true);
+  setStatusWithUIStatusBarStyleLightContent();
+}
+
+int ZQVChatContactViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_.size()) + 1; }
+
+int ZQVChatContactViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
+  if (section == 0) return 2;
+  if (section < 1 || section > int(dataSource_.size())) return 0;
+  return int(rowsOfSection(dataSource_[section - 1]).size());
+}
+
+ui::TableViewCellPtr ZQVChatContactViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                  const ui::IndexPath& indexPath) {
+  if (indexPath.section == 0) {
+    auto cell = std::dynamic_pointer_cast<ZQVOtherInfoCell>(
+        tableView.dequeueReusableCellWithIdentifier(ZQVOtherInfoCell::kIdentifier));
+    if (!cell) cell = std::make_shared<ZQVOtherInfoCell>();
+    cell->showCellWithViewController(ZQVOtherInfoCell::kChatContactHost, indexPath);
+    return cell;
+  }
+  auto cell =
+      std::dynamic_pointer_cast<ZQVContactCell>(tableView.dequeueReusableCellWithIdentifier(ZQVContactCell::kIdentifier));
+  if (!cell) cell = std::make_shared<ZQVContactCell>();
+  if (indexPath.section >= 1 && indexPath.section <= int(dataSource_.size()))
+    cell->showCellWithDataSource(dataSource_[indexPath.section - 1], indexPath);
+  return cell;
+}
+
+std::optional<double> ZQVChatContactViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                                   const ui::IndexPath& indexPath) {
+  return ZQVContactCell::heightForRowAtIndexPath(indexPath);
+}
+
+std::optional<double> ZQVChatContactViewController::tableViewHeightForHeaderInSection(ui::TableView&, int section) {
+  return ZQVContactCell::heightForHeaderInSection(section);
+}
+
+ui::ViewPtr ZQVChatContactViewController::tableViewViewForHeaderInSection(ui::TableView&, int section) {
+  return ZQVContactCell::viewForHeaderInSection(section, dataSource_);
+}
+
+std::vector<std::string> ZQVChatContactViewController::sectionIndexTitlesForTableView(ui::TableView&) {
+  return indexTitles();
+}
+
+std::optional<int> ZQVChatContactViewController::tableViewSectionForSectionIndexTitle(ui::TableView& tableView,
+                                                                                     const std::string& title, int) {
+  if (title == kSearchSymbol) {
+    tableView.setContentOffset({0, 0}, true);
+    return -1;
+  }
+  if (title == "★") {
+    if (tableView.numberOfRowsInSection(0) > 0)
+      tableView.scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
+    return -1;
+  }
+  for (std::size_t i = 0; i < allKeysArray_.size(); ++i) {
+    if (allKeysArray_[i] != title) continue;
+    const int section = int(i) + 1;
+    if (tableView.numberOfRowsInSection(section) > 0)
+      tableView.scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, true);
+    return section;
+  }
+  return -1;
+}
+
+void ZQVChatContactViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  const auto& hooks = groupsHooks();
+  auto navigation = navigationController();
+  if (indexPath.section == 0 && indexPath.row == 0) {
+    recordEvent("ClassContacts");
+    auto user = ZQVUserInformation::loginUser();
+    const auto classes = user ? user->genearChildClassList() : std::vector<ClassInfoPtr>{};
+    if (classes.size() == 1 && classes.front()) {
+      recordEvent("Classes");
+      if (hooks.classAddressMemberListViewController)
+        pushScreen(navigation, hooks.classAddressMemberListViewController(classes.front()));
+    } else if (hooks.classAddressListViewController) {
+      pushScreen(navigation, hooks.classAddressListViewController());
+    }
+    return;
+  }
+  if (indexPath.section == 0 && indexPath.row == 1) {
+    recordEvent("GroupChat");
+    pushScreen(navigation, std::make_shared<ZQVGroupListViewController>());
+    return;
+  }
+  if (indexPath.section < 1 || indexPath.section > int(dataSource_.size())) return;
+  const auto& rows = rowsOfSection(dataSource_[indexPath.section - 1]);
+  if (indexPath.row < 0 || indexPath.row >= int(rows.size())) return;
+  if (auto person = personOfRow(rows[indexPath.row])) goContactCardViewController(person);
+}
+
+void ZQVChatContactViewController::sendSMS(const ZQVChatPersonModel& person) {
+  if (const auto& send = groupsHooks().sendSMSWithUserType) send(person.mobile, person.userType, self<ui::ViewController>());
+}
+
+void ZQVChatContactViewController::sendMsg(const ZQVChatPersonModel& person) {
+  const auto& make = groupsHooks().chatViewController;
+  if (!make) return;
+  pushScreen(navigationController(), make(person.userId, false, person.realName, ""));
+}
+
+void ZQVChatContactViewController::goContactCardViewController(const std::shared_ptr<ZQVChatPersonModel>& person) {
+  recordEvent("Friends");
+  pushScreen(navigationController(), ZQVContactCardViewController::initWithZQVChatPersonModel(person));
+}
