@@ -22,6 +22,7 @@
 #include "messaging/MessagingHooks.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationModel.h"
+#include "notices/ZQVNoificationListTableViewCell.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVOperationNotificatio.h"
 #include "server/BMNetWorkBase.h"
@@ -128,7 +129,9 @@ std::vector<ChatListRow> ChatListViewController::loadDataSource() {
   auto notice = [&](std::int32_t kind, bool hidden, const ZQVOperationNotificatio::Notice& item, bool useTitle,
                     long long count) {
     if (!item) return;
-    fixed(kind, hidden, useTitle ? item->title : item->content, item->sendTime, count, true);
+    // A notice's content is HTML; the row shows its text, as the notice lists do.
+    fixed(kind, hidden, useTitle ? item->title : ZQVNoificationListTableViewCell::plainText(item->content),
+          item->sendTime, count, true);
   };
   notice(ZQVChatListModel::kSystemNotice, ZQVUserDefaults::getSysNotificationChatListHide(),
          ZQVOperationNotificatio::getSysNewItem(), true, ZQVOperationNotificatio::countSysinReceiveSession());

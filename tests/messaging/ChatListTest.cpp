@@ -258,6 +258,18 @@ TEST_F(ChatList, ActivityThenStudyFeedThenNewestFirst) {
   EXPECT_TRUE(env.findByText("老师的话"));
 }
 
+TEST_F(ChatList, NoticeRowsShowTheTextOfTheirHtml) {
+  storeNotice("1", "<p>下周一&nbsp;家长会</p>", timeText(600, env.now()));
+  auto list = showList();
+  for (const auto& row : list->dataSource()) {
+    const auto* model = std::get_if<std::shared_ptr<ZQVChatListModel>>(&row);
+    if (!model || (*model)->msgType() != ZQVChatListModel::kClassNotice) continue;
+    EXPECT_EQ((*model)->subTitle(), "下周一家长会");
+    return;
+  }
+  ADD_FAILURE() << "no class-notice row";
+}
+
 TEST_F(ChatList, ScreenshotShowsTitlesTextsAndBadges) {
   const double now = env.now();
   storeNotice("1", "明天春游", timeText(600, now));
