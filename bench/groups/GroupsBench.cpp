@@ -3,7 +3,9 @@
 // times, writing 2,000 members against 20 members written 100 times, looking users up in a group
 // of 5,000 against the same number of look-ups in a group of 50, and scrolling the member list of
 // a group of 5,000 one screen against a group of 20 (the table lays out only visible rows), and the
-// longest frame of opening that list (its members are read and sorted off the main loop).
+// longest frame of opening that list (its members are read and sorted off the main loop); the chat
+// contacts list of 5,000 friends scrolling one screen against 20 friends, and the longest main-loop
+// frame of a search keystroke over those lists (the filtering itself runs on a worker).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,7 +20,10 @@
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/screens/ZQVChatContactViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
+#include "foundation/IMSearchBar.h"
+#include "foundation/IMSearchDisplayController.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
 #include "tools/service/FakeService.h"
@@ -107,13 +112,20 @@ double longestOpeningFrame(test::UiEnvironment& env, const std::shared_ptr<ZQVCh
   return longest;
 }
 
+// Scrolls frame by frame, 30 points a frame, from frame `from` to frame `to` (0 is the top).
+void scrollFrames(ui::TableView& table, int from, int to) {
+  const int step = from <= to ? 1 : -1;
+  for (int frame = from;; frame += step) {
+    table.setContentOffset({0, 30.0 * frame});
+    table.layoutIfNeeded();
+    if (frame == to) break;
+  }
+}
+
 // Scrolls one screen down in 20 frames and back.
 void scrollMembers(ZQVGroupMembersListVIewController& screen) {
   auto& table = *screen.tableview();
-  for (int frame = 1; frame <= 20; ++frame) {
-    table.setContentOffset({0, 30.0 * frame});
-    table.layoutIfNeeded();
-  }
+  scrollFrames(table, 1, 20);
   table.setContentOffset({0, 0});
   table.layoutIfNeeded();
 }
@@ -143,6 +155,116 @@ void memberListFrames() {
       [&] { return longestOpeningFrame(env, smallGroup); }, 1.5);
   bench::ratio("member list scrolling per frame, 5,000 vs 20 members", [&] { scrollMembers(*large); },
                [&] { scrollMembers(*small); }, 1.5);
+  setServerHooks({});
+}
+
+
+// Opens the chat contacts screen of the user the server hooks name and waits until its friends
+// are in (they are read and sorted on a worker).
+std::shared_ptr<ZQVChatContactViewController> openChatContacts(test::UiEnvironment& env) {
+  auto screen = std::make_shared<ZQVChatContactViewController>();
+  env.show(std::make_shared<ui::NavigationController>(screen));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (screen->dataSource().empty() && std::chrono::steady_clock::now() < deadline) {
+    sys::MainLoop::shared().runDue();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  env.advance(1);  // the daily fetch's check, 0.25 s after the screen loads (the list is fresh)
+  env.window().layoutIfNeeded();
+  return screen;
+}
+
+std::size_t friendRows(ZQVChatContactViewController& screen) {
+  std::size_t rows = 0;
+  auto& table = *screen.tableview();
+  for (int s = 1; s < table.numberOfSections(); ++s) rows += static_cast<std::size_t>(table.numberOfRowsInSection(s));
+  return rows;
+}
+
+// Scrolls one screen down in 20 frames and back: the mean cost of a frame.
+double scrollContactsFrame(ZQVChatContactViewController& screen) {
+  auto& table = *screen.tableview();
+  const double start = bench::threadSeconds();
+  scrollFrames(table, 1, 20);
+  scrollFrames(table, 19, 0);
+  return (bench::threadSeconds() - start) / 40;
+}
+
+// The longest main-loop frame of one search keystroke: the keystroke itself, then each pass of the
+// loop until the results are in (the filter runs on a worker meanwhile). `found` gets the number of
+// results.
+double searchKeystroke(test::UiEnvironment& env, ZQVChatContactViewController& screen, const std::string& text,
+                       std::size_t* found = nullptr) {
+  auto search = screen.searchController();
+  search->resultsSource().clear();
+  double start = bench::threadSeconds();
+  screen.searchBarTextDidChange(*screen.searchBar(), text);
+  double longest = bench::threadSeconds() - start;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (search->resultsSource().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    start = bench::threadSeconds();
+    sys::MainLoop::shared().runDue();
+    env.window().layoutIfNeeded();
+    longest = std::max(longest, bench::threadSeconds() - start);
+  }
+  if (found) *found = search->resultsSource().size();
+  return longest;
+}
+
+void chatContactFrames() {
+  test::UiEnvironment env;
+  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+  fake::FakeService service;
+  if (!service.start()) return;
+  sys::Config::set("apiHost", service.host());
+  // Each list belongs to a user of its own (the contact table is per user).
+  std::string user = "20001";
+  setServerHooks({[&user] { return std::optional<std::string>(user); },
+                  [&user] { return std::optional<std::string>(user); }, [] {}});
+  ZQVChatContactDB::insertOrUpdatePersons(friends(5000));
+  user = "20002";
+  ZQVChatContactDB::insertOrUpdatePersons(friends(20));
+  user = "20001";
+  auto large = openChatContacts(env);
+  user = "20002";
+  auto small = openChatContacts(env);
+  const double room = small->tableview()->contentSize().height - small->tableview()->bounds().height();
+  std::printf("chat contacts: %zu and %zu friends shown, room to scroll in the short list %.0f pt (600 needed)\n",
+              friendRows(*large), friendRows(*small), room);
+  if (friendRows(*large) != 5000 || friendRows(*small) != 20 || room < 600) {
+    std::printf("chat contacts: the friends were not shown; not measured\n");
+    setServerHooks({});
+    return;
+  }
+  for (auto* screen : {large.get(), small.get()}) {
+    auto& table = *screen->tableview();
+    table.setContentOffset({0, 600});
+    table.layoutIfNeeded();
+    const auto rows = table.indexPathsForVisibleRows();
+    std::printf("chat contacts at 600 pt: %zu rows shown, first section %d row %d\n", rows.size(),
+                rows.empty() ? -1 : rows.front().section, rows.empty() ? -1 : rows.front().row);
+    table.setContentOffset({0, 0});
+    table.layoutIfNeeded();
+  }
+  bench::measuredRatio(
+      "chat contacts scrolling per frame, 5,000 vs 20 friends", [&] { return scrollContactsFrame(*large); },
+      [&] { return scrollContactsFrame(*small); }, 1.5);
+  // A name that only the first friend of either list carries: both find one row.
+  const std::string text = std::string(kNames[0]) + "0";
+  std::size_t largeFound = 0, smallFound = 0;
+  searchKeystroke(env, *large, text, &largeFound);
+  searchKeystroke(env, *small, text, &smallFound);
+  std::printf("chat contacts search \"%s\": %zu and %zu found\n", text.c_str(), largeFound, smallFound);
+  if (largeFound == smallFound && largeFound > 0) {
+    bench::measuredRatio(
+        "chat contacts search keystroke, longest main-loop frame, 5,000 vs 20 friends",
+        [&] { return searchKeystroke(env, *large, text); }, [&] { return searchKeystroke(env, *small, text); }, 1.5);
+  } else {
+    std::printf("chat contacts search: different results; not measured\n");
+  }
+  env.window().setRootViewController(nullptr);
+  env.runUntilIdle();
   setServerHooks({});
 }
 
@@ -213,5 +335,6 @@ int main() {
   std::error_code ec;
   fs::remove_all(root, ec);
   memberListFrames();
+  chatContactFrames();
   return 0;
 }

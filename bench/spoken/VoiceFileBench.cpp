@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "ReadingListBench.h"
 #include "media/Mp3Encoder.h"
 #include "media/WavFile.h"
 #include "server/ZQVDownLoadVoice.h"
@@ -71,5 +72,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(kFolder);
+  readingListFrames();
   return 0;
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Prints the reading list's frame ratios (500 sentences against 10).
+void readingListFrames();
