@@ -1,5 +1,7 @@
 #include "groups/screens/ZQVChatContactViewController.h"
 
+#include <utility>
+
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "contacts/ZQVOtherInfoCell.h"
@@ -110,7 +112,7 @@ void ZQVChatContactViewController::viewDidLoad() {
   // The empty state lies behind the table, under the fixed entries.
   table->setBackgroundColor(ui::Color::clear());
   allKeysArray_.clear();
-  dataSource_ = sys::Json::array();
+  dataSource_ = std::make_shared<const sys::Json>(sys::Json::array());
   std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
   sys::mainQueue().after(0.25, [weak] {
     if (auto me = weak.lock()) me->fetchFriendListInfo();
@@ -168,7 +170,7 @@ void ZQVChatContactViewController::rightItemAction() {
 
 void ZQVChatContactViewController::fetchFriendListInfo() {
   if (!ZQVChatContactDB::moreThanLastLoadAllWithFromFriendList("1", kFreshSeconds)) return;
-  if (dataSource_.empty()) showHudInView(view(), "加载数据...");
+  if (dataSource_->empty()) showHudInView(view(), "加载数据...");
   std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
   ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchFriendList(
       [weak](const std::optional<ZQVChatAsyncBlockRequest::Persons>& persons, const std::optional<sys::Error>& error) {
@@ -200,16 +202,18 @@ void ZQVChatContactViewController::reloadDataSource() {
     sys::mainQueue().async([weak, generation, sections] {
       auto me = weak.lock();
       if (!me || generation != me->loadGeneration_) return;
-      std::swap(me->dataSource_, *sections);
+      std::shared_ptr<const sys::Json> old = std::exchange(me->dataSource_, sections);
       me->allKeysArray_.clear();
-      for (const auto& section : me->dataSource_)
+      for (const auto& section : *me->dataSource_)
         if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
-      if (me->dataSource_.empty()) {
+      if (me->dataSource_->empty()) {
         me->addNoContentView("当前没有联系人");
         if (const auto& empty = me->noDataErrView())
           empty->setFrame({0, 50, me->view()->frame().width(), sys::Device::screenHeight() - 64});
       }
       if (me->tableview()) me->tableview()->reloadData();
+      // The friends shown before are let go on the worker (a search may still hold them).
+      sys::DispatchQueue::serial("ChatGetFriends")->async([old = std::move(old)]() mutable { old.reset(); });
     });
   });
 }
@@ -266,10 +270,10 @@ void ZQVChatContactViewController::cancelSearchViewRect(ui::SearchBar& bar) {
 
 void ZQVChatContactViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
   const int generation = ++searchGeneration_;
-  const sys::Json friends = dataSource_;
+  std::shared_ptr<const sys::Json> friends = dataSource_;
   std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
   sys::DispatchQueue::serial("searchChatGroupMember")->async([weak, generation, searchText, friends] {
-    sys::Json found = ZQVSearchUtil::sharedInstance()->searchChatContactWithString(searchText, friends);
+    sys::Json found = ZQVSearchUtil::sharedInstance()->searchChatContactWithString(searchText, *friends);
     sys::mainQueue().async([weak, generation, found = std::move(found)] {
       auto me = weak.lock();
       // Only the latest text's results are shown; an older filter finishing late is dropped.
@@ -303,12 +307,12 @@ void ZQVChatContactViewController::searchBarCancelButtonClicked(ui::SearchBar& b
   setStatusWithUIStatusBarStyleLightContent();
 }
 
-int ZQVChatContactViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_.size()) + 1; }
+int ZQVChatContactViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_->size()) + 1; }
 
 int ZQVChatContactViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
   if (section == 0) return 2;
-  if (section < 1 || section > int(dataSource_.size())) return 0;
-  return int(rowsOfSection(dataSource_[section - 1]).size());
+  if (section < 1 || section > int(dataSource_->size())) return 0;
+  return int(rowsOfSection((*dataSource_)[section - 1]).size());
 }
 
 ui::TableViewCellPtr ZQVChatContactViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -323,8 +327,8 @@ ui::TableViewCellPtr ZQVChatContactViewController::tableViewCellForRowAtIndexPat
   auto cell =
       std::dynamic_pointer_cast<ZQVContactCell>(tableView.dequeueReusableCellWithIdentifier(ZQVContactCell::kIdentifier));
   if (!cell) cell = std::make_shared<ZQVContactCell>();
-  if (indexPath.section >= 1 && indexPath.section <= int(dataSource_.size()))
-    cell->showCellWithDataSource(dataSource_[indexPath.section - 1], indexPath);
+  if (indexPath.section >= 1 && indexPath.section <= int(dataSource_->size()))
+    cell->showCellWithDataSource((*dataSource_)[indexPath.section - 1], indexPath);
   return cell;
 }
 
@@ -338,7 +342,7 @@ std::optional<double> ZQVChatContactViewController::tableViewHeightForHeaderInSe
 }
 
 ui::ViewPtr ZQVChatContactViewController::tableViewViewForHeaderInSection(ui::TableView&, int section) {
-  return ZQVContactCell::viewForHeaderInSection(section, dataSource_);
+  return ZQVContactCell::viewForHeaderInSection(section, *dataSource_);
 }
 
 std::vector<std::string> ZQVChatContactViewController::sectionIndexTitlesForTableView(ui::TableView&) {
@@ -387,8 +391,8 @@ void ZQVChatContactViewController::tableViewDidSelectRowAtIndexPath(ui::TableVie
     pushScreen(navigation, std::make_shared<ZQVGroupListViewController>());
     return;
   }
-  if (indexPath.section < 1 || indexPath.section > int(dataSource_.size())) return;
-  const auto& rows = rowsOfSection(dataSource_[indexPath.section - 1]);
+  if (indexPath.section < 1 || indexPath.section > int(dataSource_->size())) return;
+  const auto& rows = rowsOfSection((*dataSource_)[indexPath.section - 1]);
   if (indexPath.row < 0 || indexPath.row >= int(rows.size())) return;
   if (auto person = personOfRow(rows[indexPath.row])) goContactCardViewController(person);
 }

@@ -65,7 +65,7 @@ class ZQVChatContactViewController : public BaseTableViewController,
   void sendMsg(const ZQVChatPersonModel& person);
   void goContactCardViewController(const std::shared_ptr<ZQVChatPersonModel>& person);
 
-  const sys::Json& dataSource() const { return dataSource_; }
+  const sys::Json& dataSource() const { return *dataSource_; }
   const std::vector<std::string>& allKeysArray() const { return allKeysArray_; }
   bool isSearch() const { return isSearch_; }
   const std::shared_ptr<ui::View>& searchStatusView() const { return searchStatusView_; }
@@ -79,7 +79,9 @@ class ZQVChatContactViewController : public BaseTableViewController,
   static std::shared_ptr<ZQVChatPersonModel> personOfRow(const sys::Json& row);
 
  private:
-  sys::Json dataSource_ = sys::Json::array();
+  // Replaced whole on each reload, never changed in place: a search takes the list as it is
+  // without copying it on the main loop.
+  std::shared_ptr<const sys::Json> dataSource_ = std::make_shared<const sys::Json>(sys::Json::array());
   std::vector<std::string> allKeysArray_;
   std::shared_ptr<IMSearchBar> searchBar_;
   std::shared_ptr<IMSearchDisplayController> searchController_;
