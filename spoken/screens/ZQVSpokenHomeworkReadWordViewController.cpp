@@ -76,6 +76,7 @@ std::string ZQVSpokenHomeworkReadWordViewController::titleWithType() const {
 void ZQVSpokenHomeworkReadWordViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   dataSource_ = setDataSource();
+  sentenceTextHeights_.assign(dataSource_.size(), -1);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
   createBgImageView();
   createTopView();
@@ -286,8 +287,13 @@ std::optional<double> ZQVSpokenHomeworkReadWordViewController::tableViewHeightFo
   const bool open = indexPath.row == expandIndex_;
   if (isWordType(type)) return ZQVSpokenReadWordTableViewCell::CellHeightIsExpand(open);
   if (isSentenceType(type)) {
-    const auto* sentence = std::get_if<Sentence>(&dataSource_[static_cast<std::size_t>(indexPath.row)]);
-    return sentence ? ZQVSpokenReadSentenceTableViewCell::CellHeightSentence(*sentence, open) : 0.0;
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    const auto* sentence = std::get_if<Sentence>(&dataSource_[row]);
+    if (!sentence) return 0.0;
+    if (row >= sentenceTextHeights_.size()) sentenceTextHeights_.resize(dataSource_.size(), -1);
+    double& text = sentenceTextHeights_[row];
+    if (text < 0) text = ZQVSpokenReadSentenceTableViewCell::textHeightOfSentence(*sentence);
+    return ZQVSpokenReadSentenceTableViewCell::CellHeightWithTextHeight(text, open);
   }
   return 0.0;
 }

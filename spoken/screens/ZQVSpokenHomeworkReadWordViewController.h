@@ -112,6 +112,9 @@ class ZQVSpokenHomeworkReadWordViewController : public BaseTableViewController,
   sys::Json scoreParams() const;
 
   std::vector<ZQVSpokenReadItem> dataSource_;
+  // Per sentence row, the texts' measured height (negative: not measured yet). A tap reloads the
+  // whole list and asks every row's height; the texts never change while the list is shown.
+  std::vector<double> sentenceTextHeights_;
   long expandIndex_ = -1;
   std::shared_ptr<ui::ImageView> bgImageView_;
   std::shared_ptr<ui::View> topView_;

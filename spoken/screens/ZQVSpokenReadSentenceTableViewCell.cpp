@@ -52,13 +52,20 @@ void ZQVSpokenReadSentenceTableViewCell::createElement() {
 
 double ZQVSpokenReadSentenceTableViewCell::CellHeightSentence(const std::shared_ptr<ZQVSpokenReadSentenceModel>& sentence,
                                                               bool isExpand) {
+  return CellHeightWithTextHeight(textHeightOfSentence(sentence), isExpand);
+}
+
+double ZQVSpokenReadSentenceTableViewCell::textHeightOfSentence(
+    const std::shared_ptr<ZQVSpokenReadSentenceModel>& sentence) {
   using namespace spoken_sentence_cell_detail;
   double h = 15;
   if (sentence && !sentence->text.empty()) h = measure(sentenceFont(), sentence->text).height + 15 + 3;
   if (sentence && !sentence->explanation.empty()) h += measure(explanationFont(), sentence->explanation).height;
-  h += 10;
-  if (isExpand) h += 70;
-  return std::max(h, 66.0);
+  return h + 10;
+}
+
+double ZQVSpokenReadSentenceTableViewCell::CellHeightWithTextHeight(double textHeight, bool isExpand) {
+  return std::max(isExpand ? textHeight + 70 : textHeight, 66.0);
 }
 
 ui::AttributedString ZQVSpokenReadSentenceTableViewCell::attributedTextWithSentence(

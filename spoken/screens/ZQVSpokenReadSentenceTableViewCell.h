@@ -22,6 +22,10 @@ class ZQVSpokenReadSentenceTableViewCell : public ZQVSpokenReadItemCell, public 
                                                                            const std::string& reuseIdentifier);
   // The texts' heights plus margins, 70 more when open; never below 66.
   static double CellHeightSentence(const std::shared_ptr<ZQVSpokenReadSentenceModel>& sentence, bool isExpand);
+  // The two parts of that: the texts' heights plus margins (what measures text, so a list can keep
+  // it per row), and the row's height from it.
+  static double textHeightOfSentence(const std::shared_ptr<ZQVSpokenReadSentenceModel>& sentence);
+  static double CellHeightWithTextHeight(double textHeight, bool isExpand);
   // The sentence with each scored word found in turn (ignoring case): "1" red, "2" orange, others grey.
   static ui::AttributedString attributedTextWithSentence(const ZQVSpokenReadSentenceModel& sentence);
 

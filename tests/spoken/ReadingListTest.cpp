@@ -5,6 +5,7 @@
 #include "foundation/ZQVImageAlertView.h"
 #include "spoken/ZQVSpokenHomeWorkModel.h"
 #include "spoken/screens/ZQVSpokenHomeworkReadWordViewController.h"
+#include "spoken/screens/ZQVSpokenReadSentenceTableViewCell.h"
 #include "tools/service/SpokenRoute.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -149,6 +150,42 @@ TEST_F(ReadingList, FailuresOfferRetry) {
   env.runUntilIdle();
   EXPECT_EQ(queries(), 2u) << "nothing waits to go up: a new first query";
   EXPECT_EQ(firstScore(), "4");
+}
+
+// Each sentence row is as high as its own texts, 70 more while open, through every tap (the list
+// keeps what it measured of each text between reloads).
+TEST_F(ReadingList, SentenceRowsKeepTheirOwnHeightsAsRowsOpenAndClose) {
+  Json sentences = Json::array({
+      {{"homeworkEnglishId", "h1"}, {"text", "Hi."}},
+      {{"homeworkEnglishId", "h2"},
+       {"text", "My father goes to work by bus every morning, but today he walks to the station."},
+       {"explanation", "我爸爸每天早上坐公交车上班，但今天他步行去车站。"}},
+      {{"homeworkEnglishId", "h3"}, {"text", "Where is the library?"}, {"explanation", "图书馆在哪里？"}},
+  });
+  homework = ZQVSpokenHomeWorkModel::initWithDictionary({{"homeworkId", "103"}, {"sentenceList", sentences}});
+  screen = std::make_shared<ZQVSpokenHomeworkReadWordViewController>();
+  screen->spolenHomeWorkModel = homework;
+  screen->type = "2";
+  navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+  env.show(navigation);
+  navigation->pushViewController(screen, false);
+  env.runUntilIdle();
+  auto& table = *screen->tableview();
+  const auto& list = *homework->sentenceList;
+  auto expectHeights = [&](int openRow) {
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({0, row}).height(),
+                       ZQVSpokenReadSentenceTableViewCell::CellHeightSentence(list[row], row == openRow))
+          << "row " << row << ", open row " << openRow;
+    }
+  };
+  EXPECT_GT(table.rectForRowAtIndexPath({0, 1}).height(), 66) << "the long sentence takes more than the least height";
+  expectHeights(-1);
+  for (int tap : {1, 0, 0, 2}) {
+    screen->tableViewDidSelectRowAtIndexPath(table, {0, tap});
+    expectHeights(static_cast<int>(screen->expandIndex()));
+  }
+  EXPECT_EQ(screen->expandIndex(), 2);
 }
 
 TEST_F(ReadingList, LeavingDropsWaitingAnswers) {
