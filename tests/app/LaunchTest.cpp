@@ -3,7 +3,9 @@
 #include <QImage>
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <cmath>
 #include <fstream>
+#include <string>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -90,6 +92,35 @@ TEST_F(Launch, WithoutAStoredUserEndsOnTheWelcomeScreen) {
   EXPECT_EQ(app.delegate->rootNaviController(), nullptr);
   EXPECT_TRUE(app.delegate->welCome());
   EXPECT_FALSE(startPage->isPage());
+}
+
+// The status bar is dark on the start page and light on the welcome pages, and each reads on what
+// lies under it: its clock shows in its ink, and the page under the bar is far from that ink.
+TEST_F(Launch, StatusBarsReadOnTheStartPageAndEveryWelcomePage) {
+  app.launch();
+  app.advance(0.1);
+  app.runUntilIdle();
+  auto luminance = [](const ui::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
+  auto expectReadable = [&](const char* page, int style, const ui::Color& ink) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(ui::Application::shared()->statusBarStyle(), style);
+    const QImage shot = app.snapshot();
+    EXPECT_GT(test::UiEnvironment::pixelsNear(shot, {150, 2, 75, 16}, ink), 30) << "the clock in the bar's ink";
+    const ui::Color under = test::UiEnvironment::colorAt(shot, {120, 10});
+    EXPECT_GT(std::abs(luminance(under) - luminance(ink)), 0.35) << "the page under the bar is far from its ink";
+  };
+  ASSERT_TRUE(std::dynamic_pointer_cast<ZQVStartPageViewController>(root()));
+  expectReadable("start page", 0, ui::Color::black());
+
+  app.advance(3.0);
+  app.runUntilIdle();
+  auto welcome = rootAs<ZQVWelComeViewController>();
+  ASSERT_TRUE(welcome);
+  for (int page = 0; page < 3; ++page) {
+    welcome->sv()->setContentOffset({375.0 * page, 0});
+    app.runUntilIdle();
+    expectReadable(("welcome page " + std::to_string(page + 1)).c_str(), 1, ui::Color::white());
+  }
 }
 
 TEST_F(Launch, AStoredParentEndsOnTheMainScreenSignedInToMessaging) {
