@@ -159,6 +159,23 @@ void memberListFrames() {
 }
 
 
+// The 20 friends of the short list, then `count` - 20 more whose names sort after all of them (the
+// end of the "Z" section): the top of both lists, where they scroll, holds the same rows and headers.
+ZQVChatContactDB::Persons contactFriends(int count) {
+  auto list = friends(20);
+  for (int i = 20; i < count; ++i) {
+    auto p = std::make_shared<ZQVChatPersonModel>();
+    p->userId = std::to_string(40000 + i);
+    p->realName = "Zzz" + std::to_string(100000 + i);
+    p->mobile = std::to_string(13900000000LL + i);
+    p->userType = "G";
+    p->isImUser = "1";
+    p->isFromFriendList = "1";
+    list.push_back(std::move(p));
+  }
+  return list;
+}
+
 // Opens the chat contacts screen of the user the server hooks name and waits until its friends
 // are in (they are read and sorted on a worker).
 std::shared_ptr<ZQVChatContactViewController> openChatContacts(test::UiEnvironment& env) {
@@ -222,9 +239,9 @@ void chatContactFrames() {
   std::string user = "20001";
   setServerHooks({[&user] { return std::optional<std::string>(user); },
                   [&user] { return std::optional<std::string>(user); }, [] {}});
-  ZQVChatContactDB::insertOrUpdatePersons(friends(5000));
+  ZQVChatContactDB::insertOrUpdatePersons(contactFriends(5000));
   user = "20002";
-  ZQVChatContactDB::insertOrUpdatePersons(friends(20));
+  ZQVChatContactDB::insertOrUpdatePersons(contactFriends(20));
   user = "20001";
   auto large = openChatContacts(env);
   user = "20002";
@@ -237,15 +254,20 @@ void chatContactFrames() {
     setServerHooks({});
     return;
   }
-  for (auto* screen : {large.get(), small.get()}) {
-    auto& table = *screen->tableview();
+  // Both lists must show the same rows where they scroll (here, a screen down).
+  auto rowsAt600 = [](ZQVChatContactViewController& screen) {
+    auto& table = *screen.tableview();
     table.setContentOffset({0, 600});
     table.layoutIfNeeded();
     const auto rows = table.indexPathsForVisibleRows();
-    std::printf("chat contacts at 600 pt: %zu rows shown, first section %d row %d\n", rows.size(),
-                rows.empty() ? -1 : rows.front().section, rows.empty() ? -1 : rows.front().row);
     table.setContentOffset({0, 0});
     table.layoutIfNeeded();
+    return rows;
+  };
+  if (rowsAt600(*large) != rowsAt600(*small)) {
+    std::printf("chat contacts: the lists show different rows a screen down; not measured\n");
+    setServerHooks({});
+    return;
   }
   bench::measuredRatio(
       "chat contacts scrolling per frame, 5,000 vs 20 friends", [&] { return scrollContactsFrame(*large); },
