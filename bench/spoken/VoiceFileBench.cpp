@@ -1,5 +1,6 @@
 // A spoken answer's conversion through its voice file record (name, folders, skip rules) against
 // the MP3 encoder alone on the same minute of recording: the record should cost nothing measurable.
+// The program then prints the reading list's frame figures (ReadingListBench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
