@@ -212,8 +212,8 @@ void ZQVChatContactViewController::reloadDataSource() {
           empty->setFrame({0, 50, me->view()->frame().width(), sys::Device::screenHeight() - 64});
       }
       if (me->tableview()) me->tableview()->reloadData();
-      // The friends shown before are let go on the worker (a search may still hold them).
-      sys::DispatchQueue::serial("ChatGetFriends")->async([old = std::move(old)]() mutable { old.reset(); });
+      // The friends shown before are let go off the main loop (a search may still hold them).
+      sys::globalQueue().async([old = std::move(old)]() mutable { old.reset(); });
     });
   });
 }
