@@ -61,11 +61,13 @@ void drawDashLine(const std::shared_ptr<ui::View>& view, double lineLength, doub
   view->addSubview(line);
 }
 
-void askToLeaveVerbo(std::weak_ptr<ui::NavigationController> boxNavigationController) {
+void askToLeaveVerbo(std::weak_ptr<ui::NavigationController> boxNavigationController,
+                     std::function<void()> beforeLeaving) {
   auto alert = std::make_shared<ui::AlertView>(verbo::kLeaveQuestion, "", std::weak_ptr<ui::AlertViewDelegate>{},
                                                std::string("取消"), std::vector<std::string>{"确定"});
-  alert->onButton = [boxNavigationController](ui::AlertView&, int index) {
+  alert->onButton = [boxNavigationController, beforeLeaving](ui::AlertView&, int index) {
     if (index != 1) return;
+    if (beforeLeaving) beforeLeaving();
     if (auto navigation = boxNavigationController.lock()) navigation->popViewControllerAnimated(true);
   };
   alert->show();

@@ -48,4 +48,5 @@ void drawDashLine(const std::shared_ptr<ui::View>& view, double lineLength, doub
 
 // "确定退出《我是词骁》吗?" with "取消" and "确定"; "确定" pops the navigation controller holding
 // the section's entry box, when it still lives.
-void askToLeaveVerbo(std::weak_ptr<ui::NavigationController> boxNavigationController);
+void askToLeaveVerbo(std::weak_ptr<ui::NavigationController> boxNavigationController,
+                     std::function<void()> beforeLeaving = {});

@@ -11,12 +11,11 @@
 
 namespace verbo_test {
 
-// The shown button whose title reads `title`, the topmost when several do.
+// The first shown button (in drawing order) whose title reads `title`.
 inline std::shared_ptr<ui::Button> buttonTitled(const test::UiEnvironment& env, const std::string& title) {
-  std::shared_ptr<ui::Button> found;
   for (auto& button : env.findAllOf<ui::Button>())
-    if (button->currentTitle() == title) found = button;
-  return found;
+    if (button->currentTitle() == title) return button;
+  return nullptr;
 }
 
 inline std::string pictureOf(const ui::ImageView& view) { return view.image() ? view.image()->name() : ""; }
