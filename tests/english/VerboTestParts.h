@@ -4,6 +4,7 @@
 
 #include "accounts/ZQVUserInfoModel.h"
 #include "classes/ZQVClassInfoModel.h"
+#include "english/VerboStyle.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
