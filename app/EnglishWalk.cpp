@@ -68,8 +68,9 @@ bool englishWalk(const std::function<void(double seconds)>& runFor,
       units->giftBagClickButton(*std::static_pointer_cast<ui::Button>(header->subviews()[1]));
       runFor(1.5);
       if (!shoot("english-treasure.png")) return false;
-      for (auto& view : std::vector<std::shared_ptr<ui::View>>(box->view()->window()->subviews()))
-        if (std::string(view->className()) == "ZQVVerboTreasureBoxAlertView") view->removeFromSuperview();
+      if (auto window = box->view()->window())
+        for (auto& view : std::vector<std::shared_ptr<ui::View>>(window->subviews()))
+          if (std::string(view->className()) == "ZQVVerboTreasureBoxAlertView") view->removeFromSuperview();
     }
   }
 

@@ -73,6 +73,8 @@ void ZQVAutoLearningViewController::viewDidLoad() {
   center.addObserver(self<ZQVAutoLearningViewController>(), kTransformHeadPortrait, [weak](const sys::Notification&) {
     if (auto screen = weak.lock()) screen->transformHeadPortrait();
   });
+  // The prompt covers the tab from the start while nobody is signed in, not only once it appears.
+  loginView();
   showTableForUser();
 }
 
