@@ -49,6 +49,7 @@
 #include "homework/ZQVChildUpHomeWorkModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
+#include "english/EnglishHooks.h"
 #include "english/ZQVAutoLearingModuleListRequest.h"
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
 #include "children/screens/ZQVAddChildViewController.h"
@@ -537,6 +538,15 @@ void registerChildrenHooks() {
   SettingsHooks settings = settingsHooks();
   settings.myChildrenScreen = []() -> std::shared_ptr<ui::ViewController> { return std::make_shared<ZQVMyChildViewController>(); };
   setSettingsHooks(std::move(settings));
+}
+
+void registerEnglishHooks() {
+  EnglishHooks hooks;
+  hooks.isSelectedTabRoot = [](const std::shared_ptr<ui::ViewController>& screen) {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    return tabBar && tabBar->selectpageIsViewCtrl(screen);
+  };
+  setEnglishHooks(std::move(hooks));
 }
 
 void registerStudyFeedHooks() {

@@ -30,6 +30,8 @@ void registerContactsHooks();
 // Tells the children screens how to open the class screens and the group list, the account roads
 // and the success page where the children screens are, and the drawer how to open "我的孩子".
 void registerChildrenHooks();
+// Tells the learning tab which tab is selected.
+void registerEnglishHooks();
 // Tells the study feed and the product pages where the scan page, the children, the spoken-homework
 // details, the bind-a-child screen and the learning-events request are.
 void registerStudyFeedHooks();

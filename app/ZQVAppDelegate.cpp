@@ -103,6 +103,7 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerGroupsHooks();
   registerChildrenHooks();
   registerStudyFeedHooks();
+  registerEnglishHooks();
   registerMessagingHooks();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();

@@ -37,6 +37,7 @@
 #include "app/BulletinsWalk.h"
 #include "app/ChildrenWalk.h"
 #include "app/ContactsWalk.h"
+#include "app/EnglishWalk.h"
 #include "app/SpokenWalk.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
@@ -619,7 +620,8 @@ int main(int argc, char** argv) {
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
                           groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs) &&
-                          studyFeedWalk(screenshots) && spokenWalk(runFor, shootAs);
+                          studyFeedWalk(screenshots) && spokenWalk(runFor, shootAs) &&
+                          englishWalk(runFor, shootAs);
       return walked ? 0 : 1;
     }
     const auto colon = walkAccount.find(':');

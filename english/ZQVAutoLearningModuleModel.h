@@ -23,6 +23,9 @@ struct ZQVAutoLearningModuleModel {
     event.time = read("time");
     event.text = read("text");
     event.score = read("score");
+    event.fillUp();
     return event;
   }
+  // The fields stay texts throughout; nothing is left unset.
+  void fillUp() {}
 };

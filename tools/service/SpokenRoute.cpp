@@ -128,9 +128,15 @@ std::shared_ptr<SpokenRoute> SpokenRoute::install(FakeService& service, Options 
 
   if (!state->options.demoFolder.empty()) {
     service.handle("/001/14/1", [state](const Request& request) {
-      const std::string homeworkId = param(request, "homeworkId");
-      if (!plainId(homeworkId)) return Reply::result(0, "作业不存在");
-      auto text = readFile(state->options.demoFolder / "api" / "001" / "14" / ("1@homeworkId=" + homeworkId + ".json"));
+      // A homework by its id; the English section's unit or word group (no homework id) by its own
+      // id, else by its kind ("appType").
+      std::optional<std::string> text;
+      for (const char* key : {"homeworkId", "unitId", "strengthenId", "appType"}) {
+        const std::string id = param(request, key);
+        if (!plainId(id)) continue;
+        text = readFile(state->options.demoFolder / "api" / "001" / "14" / ("1@" + std::string(key) + "=" + id + ".json"));
+        if (text || std::string(key) == "homeworkId") break;
+      }
       if (!text) return Reply::result(0, "作业不存在");
       replaceAllText(*text, "{{service}}", state->serviceUrl);
       auto reply = sys::Json::parse(*text, nullptr, false);

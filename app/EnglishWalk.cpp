@@ -1,0 +1,106 @@
+#include "app/EnglishWalk.h"
+
+#include <memory>
+
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "english/ZQVAutoLearningViewController.h"
+#include "english/ZQVLexigoUnitCardView.h"
+#include "english/ZQVSelectTeachingMaterialViewController.h"
+#include "english/ZQVVeroScoreRuleViewController.h"
+#include "english/ZQVVerboIndexViewController.h"
+#include "english/ZQVVerboIntegralRuleViewController.h"
+#include "english/ZQVVerboIntensifyPracticeViewController.h"
+#include "english/ZQVVerboToBoxViewController.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+namespace english_walk_detail {
+
+template <typename T>
+std::shared_ptr<T> topAs(const std::shared_ptr<ui::NavigationController>& navigation) {
+  return std::dynamic_pointer_cast<T>(navigation->topViewController());
+}
+
+void tap(const std::shared_ptr<ui::Button>& button) {
+  if (button) button->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
+}
+
+}  // namespace english_walk_detail
+
+using namespace english_walk_detail;
+
+bool englishWalk(const std::function<void(double seconds)>& runFor,
+                 const std::function<bool(const std::string& name)>& shoot) {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  auto user = ZQVUserInformation::loginUser();
+  if (!tabBar || !user || user->genearChilds.empty()) return true;
+  auto navigation = tabBar->navigationController();
+  if (!navigation) return true;
+  tabBar->setSelectedIndex(2);
+  runFor(1.5);
+  auto tab = tabBar->autoLearningViewCtrl();
+  if (!tab || !tab->tableview() || !shoot("english-tab.png")) return false;
+
+  // The section for the last child (the chooser picks it when there are several).
+  tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(0, 0));
+  runFor(0.5);
+  if (auto chooser = tab->changeChildView()) chooser->changeChildIndex(long(chooser->childList.size()) - 1);
+  runFor(2.0);
+  auto box = topAs<ZQVVerboToBoxViewController>(navigation);
+  if (!box) return true;
+  auto units = box->indexPage();
+  if (!shoot("english-units.png")) return false;
+
+  units->topViewRightButtonClick();
+  runFor(2.0);
+  if (!shoot("english-textbooks.png")) return false;
+  if (auto choice = topAs<ZQVSelectTeachingMaterialViewController>(navigation)) choice->leftBackNavBar();
+  runFor(1.0);
+
+  if (auto strip = units->unitCardView(); strip && !strip->cardsArray().empty()) {
+    auto header = strip->cardsArray()[0]->subviews().front()->viewWithTag(ZQVLexigoUnitCardView::kHeaderTag);
+    if (header && header->subviews().size() > 1) {
+      units->giftBagClickButton(*std::static_pointer_cast<ui::Button>(header->subviews()[1]));
+      runFor(1.5);
+      if (!shoot("english-treasure.png")) return false;
+      if (auto window = box->view()->window())
+        for (auto& view : std::vector<std::shared_ptr<ui::View>>(window->subviews()))
+          if (std::string(view->className()) == "ZQVVerboTreasureBoxAlertView") view->removeFromSuperview();
+    }
+  }
+
+  tap(box->toboxBottons()[1]->button());
+  runFor(1.5);
+  if (!shoot("english-intensify.png")) return false;
+  tap(box->toboxBottons()[2]->button());
+  runFor(1.5);
+  if (!shoot("english-ranking.png")) return false;
+  auto ranking = box->rankingPage();
+  if (ranking->rulesButton()) {
+    ranking->topViewRightButtonClick();
+    runFor(1.0);
+    if (!shoot("english-rules.png")) return false;
+    if (auto rules = topAs<ZQVVeroScoreRuleViewController>(navigation)) rules->leftBackNavBar();
+    runFor(1.0);
+  }
+  ranking->leftBackNavBar();
+  runFor(0.5);
+  if (!shoot("english-leave.png")) return false;
+  for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+  navigation->popToRootViewControllerAnimated(false);
+  runFor(1.0);
+
+  // A web product's page and its scanner for the first child.
+  auto first = user->genearChilds.front();
+  tab->pushItemViewControllerStudent(first, 2);
+  runFor(2.0);
+  if (!shoot("english-product.png")) return false;
+  navigation->popToRootViewControllerAnimated(false);
+  runFor(0.5);
+  return true;
+}

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "VerboTestParts.h"
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVPromptLoginView.h"
+#include "accounts/screens/ZQVScanQrcodeViewController.h"
+#include "app/ZQVRootNaviController.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "english/ZQVAutoLearningViewController.h"
+#include "english/ZQVLexigoUnitCardView.h"
+#include "english/ZQVSelectTeachingMaterialViewController.h"
+#include "english/ZQVVeroScoreRuleViewController.h"
+#include "english/ZQVVerboIndexViewController.h"
+#include "english/ZQVVerboIntegralRuleViewController.h"
+#include "english/ZQVVerboIntensifyPracticeViewController.h"
+#include "english/ZQVVerboToBoxViewController.h"
+#include "english/ZQVVerboTreasureBoxAlertView.h"
+#include "foundation/ZQVTabsView.h"
+#include "server/ZQVUserDefaults.h"
+#include "studyfeed/products/ZQVNumbrookViewController.h"
+#include "support/app/AppEnvironment.h"
+#include "sys/Json.h"
+#include "ui/AlertView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+using sys::Json;
+using namespace verbo_test;
+namespace fs = std::filesystem;
+
+namespace english_roads_test {
+
+// The demo's reply file for a path and its parameters, as the demo service chooses it.
+Json demoReply(const std::string& path, const Json& params, const std::string& serviceUrl) {
+  const fs::path api = test::Environment::sourceDir() / "tools" / "demo" / "api";
+  std::vector<fs::path> candidates;
+  if (params.is_object())
+    for (const auto& [key, value] : params.items())
+      if (value.is_string()) candidates.push_back(api / (path.substr(1) + "@" + key + "=" + value.get<std::string>() + ".json"));
+  candidates.push_back(api / (path.substr(1) + ".json"));
+  for (const auto& file : candidates) {
+    std::ifstream in(file);
+    if (!in) continue;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    for (std::size_t at; (at = body.find("{{service}}")) != std::string::npos;) body.replace(at, 11, serviceUrl);
+    return Json::parse(body);
+  }
+  return Json{{"result", 0}, {"msg", "no demo reply"}};
+}
+
+}  // namespace english_roads_test
+
+using namespace english_roads_test;
+
+// The roads of the learning tab and the English section through the app's own wiring, answered by
+// the demo's data; each road leaves its pictures beside the test (screenshots/english/).
+class EnglishRoads : public ::testing::Test {
+ protected:
+  EnglishRoads() {
+    for (const char* path : {"/001/16/1", "/001/16/2", "/001/16/3", "/001/16/4", "/001/16/5", "/001/16/6", "/001/14/1"})
+      app.service.handle(path, [this, path = std::string(path)](const fake::Request& request) {
+        return fake::Reply::json(demoReply(path, request.params, app.service.url()));
+      });
+  }
+
+  void launch(bool signedIn) {
+    Json parent = test::AppEnvironment::parent();
+    Json second = test::AppEnvironment::student("30002");
+    second["realName"] = "李小红";
+    parent["genearChilds"].push_back(second);
+    if (signedIn) {
+      app.storeSignIn(parent);
+      ZQVUserDefaults::setIsLogin(true);
+    }
+    ZQVUserDefaults::setInspectoff(true);
+    app.launch();
+    app.advance(0.1);
+    app.runUntilIdle();
+    app.advance(3.0);
+    app.runUntilIdle();
+  }
+  std::shared_ptr<ui::NavigationController> navigation() {
+    return std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  }
+  template <class T>
+  std::shared_ptr<T> topAs() {
+    auto nav = navigation();
+    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
+  }
+  void shoot(const std::string& name) {
+    const auto path = fs::current_path() / "screenshots" / "english" / name;
+    fs::create_directories(path.parent_path());
+    EXPECT_TRUE(app.screenshot(path)) << name;
+  }
+  std::shared_ptr<ZQVVerboToBoxViewController> openSection() {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    tabBar->setSelectedIndex(2);
+    app.runUntilIdle();
+    auto tab = tabBar->autoLearningViewCtrl();
+    tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(0, 0));
+    app.runUntilIdle();
+    app.tap(*app.findByText("李小红"));
+    app.advance(1.0);
+    app.runUntilIdle();
+    return topAs<ZQVVerboToBoxViewController>();
+  }
+
+  test::AppEnvironment app;
+};
+
+TEST_F(EnglishRoads, FiveCardsThePromptWhenSignedOutAndBackAfterASignIn) {
+  launch(true);
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  ASSERT_TRUE(tabBar);
+  tabBar->setSelectedIndex(2);
+  app.runUntilIdle();
+  auto tab = tabBar->autoLearningViewCtrl();
+  EXPECT_FALSE(tab->tableview()->isHidden());
+  ASSERT_TRUE(app.findByText("我是词骁"));
+  EXPECT_TRUE(app.findByText("探微坊"));
+  shoot("english-tab.png");
+  // The section's card: its name in its colour.
+  EXPECT_GT(test::UiEnvironment::pixelsNear(app.snapshot(), test::UiEnvironment::frameInWindow(*app.findByText("我是词骁")),
+                                            ui::Color::rgb256(61, 203, 159)),
+            10);
+
+  ZQVUserInformation::outLogin();
+  app.runUntilIdle();
+  ASSERT_TRUE(tab->promptLoginView());
+  EXPECT_TRUE(test::UiEnvironment::isShown(*tab->promptLoginView()));
+  EXPECT_TRUE(tab->tableview()->isHidden());
+  shoot("english-signed-out.png");
+
+  app.storeSignIn(test::AppEnvironment::parent());
+  ZQVUserInformation::loginSucceed();
+  app.runUntilIdle();
+  EXPECT_FALSE(tab->promptLoginView() && tab->promptLoginView()->superview());
+  EXPECT_FALSE(tab->tableview()->isHidden());
+}
+
+TEST_F(EnglishRoads, TheSectionOpensOnTheChildsTextbookAndSwitchesIt) {
+  launch(true);
+  auto box = openSection();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(str(box->student->userId), "30002");
+  const auto textbooks = app.requestsTo("/001/16/3");
+  ASSERT_EQ(textbooks.size(), 1u);
+  EXPECT_EQ(textbooks[0].params, (Json{{"studentUserId", "30002"}}));
+  ASSERT_TRUE(ZQVUserDefaults::getVerboSelectTeachingMaterial("30002"));
+  EXPECT_EQ(app.requestsTo("/001/16/4").back().params, (Json{{"studentUserId", "30002"}, {"bookId", "b31"}}));
+  auto units = box->indexPage();
+  EXPECT_EQ(units->graeTitleLabel()->text(), "三年级(上)");
+  ASSERT_TRUE(units->unitCardView());
+  EXPECT_EQ(units->unitList().size(), 6u);
+  shoot("english-units.png");
+
+  units->topViewRightButtonClick();
+  app.advance(1.0);
+  auto choice = topAs<ZQVSelectTeachingMaterialViewController>();
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(app.requestsTo("/001/16/3").back().params, (Json{{"studentUserId", "30002"}, {"grade", "3"}}));
+  shoot("english-textbooks.png");
+  choice->tableViewDidSelectRowAtIndexPath(*choice->tableview(), ui::IndexPath::forRow(1, 0));
+  app.advance(1.0);
+  EXPECT_EQ(topAs<ZQVVerboToBoxViewController>(), box);
+  EXPECT_EQ((*ZQVUserDefaults::getVerboSelectTeachingMaterial("30002"))["bookId"], "b32");
+  EXPECT_EQ(app.requestsTo("/001/16/4").back().params["bookId"], "b32");
+  EXPECT_EQ(units->graeTitleLabel()->text(), "三年级(下)");
+}
+
+TEST_F(EnglishRoads, AClaimedBoxOpensWithItsPoints) {
+  launch(true);
+  auto box = openSection();
+  ASSERT_TRUE(box);
+  auto units = box->indexPage();
+  auto header = units->unitCardView()->cardsArray()[0]->subviews().front()->viewWithTag(ZQVLexigoUnitCardView::kHeaderTag);
+  auto boxButton = std::static_pointer_cast<ui::Button>(header->subviews()[1]);
+  ASSERT_FALSE(boxButton->isHidden());
+  app.tap(*boxButton);
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/001/16/6").back().params, (Json{{"studentUserId", "30002"}, {"unitId", "u1"}}));
+  shoot("english-treasure-closed.png");
+  app.advance(1.0);
+  EXPECT_TRUE(app.findByText("我知道了"));
+  shoot("english-treasure.png");
+  EXPECT_TRUE(boxButton->isHidden());
+  app.tap(*buttonTitled(app, "我知道了"));
+  EXPECT_TRUE(app.findAllOf<ZQVVerboTreasureBoxAlertView>().empty());
+
+  // A box not earned: the refusal prompt.
+  units->unitCardView()->scrollView()->setContentOffset({units->unitCardView()->cardWidth(), 0});
+  auto second = units->unitCardView()->cardsArray()[1]->subviews().front()->viewWithTag(ZQVLexigoUnitCardView::kHeaderTag);
+  units->giftBagClickButton(*std::static_pointer_cast<ui::Button>(second->subviews()[1]));
+  app.runUntilIdle();
+  EXPECT_TRUE(app.findByText("领取宝箱失败"));
+  EXPECT_EQ(app.requestsTo("/001/16/6").size(), 1u);
+}
+
+TEST_F(EnglishRoads, IntensifyPracticeLoadsBothBanksAndHandsAGroupOver) {
+  launch(true);
+  auto box = openSection();
+  ASSERT_TRUE(box);
+  app.tap(*box->toboxBottons()[1]->button());
+  app.runUntilIdle();
+  auto page = box->intensifyPage();
+  EXPECT_EQ(app.requestsTo("/001/16/5").back().params, (Json{{"studentUserId", "30002"}, {"type", "1"}}));
+  EXPECT_EQ(page->topWordsArrayLabel()->text(), "分类单词6组");
+  shoot("english-intensify.png");
+  page->segmentedControl()->setSelectedIndex(1);
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/001/16/5").back().params["type"], "2");
+  EXPECT_EQ(page->topWordsArrayLabel()->text(), "小升初词库4组");
+  page->tableViewDidSelectRowAtIndexPath(*page->tableview(), ui::IndexPath::forRow(0, 0));
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/001/14/1").back().params,
+            (Json{{"appType", "3"}, {"strengthenId", "s2-1"}, {"studentUserId", "30002"}}));
+}
+
+TEST_F(EnglishRoads, RankingRulesAndLeavingTheSection) {
+  launch(true);
+  auto box = openSection();
+  ASSERT_TRUE(box);
+  app.tap(*box->toboxBottons()[2]->button());
+  app.runUntilIdle();
+  auto ranking = box->rankingPage();
+  EXPECT_EQ(app.requestsTo("/001/16/2").back().params,
+            (Json{{"studentUserId", "30002"}, {"rankType", "1"}, {"rankCount", "50"}}));
+  EXPECT_EQ(ranking->monthLabel()->text(), "3月");
+  EXPECT_EQ(ranking->rankingTitleView()->aCountLable()->text(), " ：12个 ");
+  shoot("english-ranking.png");
+  ASSERT_TRUE(ranking->rulesButton());
+  app.tap(*ranking->rulesButton());
+  app.advance(1.0);
+  ASSERT_TRUE(topAs<ZQVVeroScoreRuleViewController>());
+  shoot("english-rules.png");
+  topAs<ZQVVeroScoreRuleViewController>()->leftBackNavBar();
+  app.advance(1.0);
+  EXPECT_EQ(topAs<ZQVVerboToBoxViewController>(), box);
+
+  std::weak_ptr<ZQVVerboToBoxViewController> gone = box;
+  box.reset();
+  ranking->leftBackNavBar();
+  EXPECT_TRUE(app.findByText("确定退出《我是词骁》吗?"));
+  shoot("english-leave.png");
+  app.tap(*buttonTitled(app, "确定"));
+  app.advance(1.0);
+  EXPECT_TRUE(topAs<ZQVTabBarCtrl>());
+  ranking.reset();
+  app.runUntilIdle();
+  EXPECT_FALSE(gone.lock()) << "the box and its pages are freed";
+}
+
+TEST_F(EnglishRoads, AWebProductOpensItsPageAndItsScanner) {
+  launch(true);
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  tabBar->setSelectedIndex(2);
+  app.runUntilIdle();
+  auto tab = tabBar->autoLearningViewCtrl();
+  tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(2, 0));
+  app.runUntilIdle();
+  app.tap(*app.findByText("李小明"));
+  app.advance(1.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(topAs<ZQVNumbrookViewController>());
+  EXPECT_EQ(app.requestsTo("/001/16/1").back().params, (Json{{"module", "3"}, {"studentUserId", "320001"}}));
+  shoot("english-product.png");
+  navigation()->popToRootViewControllerAnimated(false);
+  tab->clickAutoLearningType(5009);
+  app.runUntilIdle();
+  app.tap(*app.findByText("李小明"));
+  app.advance(1.0);
+  auto scanner = topAs<ZQVScanQrcodeViewController>();
+  ASSERT_TRUE(scanner);
+  shoot("english-scanner.png");
+}

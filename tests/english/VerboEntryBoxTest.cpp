@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "VerboDataFixture.h"
+#include "VerboTestParts.h"
+#include "english/ZQVVerboIndexViewController.h"
+#include "english/ZQVVerboIntegralRuleViewController.h"
+#include "english/ZQVVerboIntensifyPracticeViewController.h"
+#include "english/ZQVVerboToBoxViewController.h"
+#include "server/ZQVUserDefaults.h"
+#include "sys/Json.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+using sys::Json;
+using namespace verbo_test;
+
+class VerboEntryBox : public VerboDataFixture {
+ protected:
+  VerboEntryBox() {
+    ZQVUserDefaults::setVerboSelectTeachingMaterial(textbookJson("b3", 3, 1), "3001");
+    service.reply("/001/16/4", fake::Reply::result(1, "", Json::array({{{"unitId", "u1"}, {"unitName", "Hello"}}})));
+    service.reply("/001/16/5", fake::Reply::result(1, "", {{"classList", Json::array()}}));
+    service.reply("/001/16/2", fake::Reply::result(1, "", {{"rankMonth", "3"}}));
+  }
+
+  std::shared_ptr<ZQVVerboToBoxViewController> open() {
+    root = std::make_shared<ui::ViewController>();
+    nav = std::make_shared<ui::NavigationController>(root);
+    env.show(nav);
+    auto box = std::make_shared<ZQVVerboToBoxViewController>();
+    box->student = child("3001");
+    nav->pushViewController(box, false);
+    env.runUntilIdle();
+    return box;
+  }
+
+  std::shared_ptr<ui::ViewController> root;
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(VerboEntryBox, TheFirstPageShowsWithItsItemStandingOut) {
+  auto box = open();
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_TRUE(box->prefersStatusBarHidden());
+  ASSERT_EQ(box->toBoxSubViewController()->subviews().size(), 1u);
+  EXPECT_EQ(box->toBoxSubViewController()->subviews()[0], box->indexPage()->view());
+  EXPECT_EQ(box->indexPage()->boxNavigationController.lock(), nav);
+  EXPECT_EQ(box->indexPage()->student, box->student);
+  const auto& items = box->toboxBottons();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->iconImageView()->frame().y(), -12);
+  EXPECT_FALSE(items[0]->titleLabel()->isHidden());
+  EXPECT_EQ(items[0]->titleLabel()->text(), "同步口语");
+  EXPECT_TRUE(items[1]->titleLabel()->isHidden());
+  EXPECT_GT(items[1]->iconImageView()->frame().y(), 0);
+  EXPECT_EQ(items[1]->tag(), 1291);
+  EXPECT_EQ(items[1]->button()->tag(), 291);
+  // The three items and their two 0.5 gaps fill the width.
+  EXPECT_DOUBLE_EQ(items[2]->frame().maxX(), verbo::screenWidth());
+  EXPECT_DOUBLE_EQ(items[1]->frame().x(), items[0]->frame().maxX() + 0.5);
+  EXPECT_EQ(box->toBoxItemView()->frame().y(), verbo::screenHeight() - 50);
+
+  // Side pictures point at the neighbours only.
+  struct Case {
+    std::size_t index;
+    bool right, left;
+  } const cases[] = {{0, true, false}, {1, true, true}, {2, false, true}};
+  for (const auto& c : cases) {
+    box->selectItemPage(long(c.index));
+    EXPECT_EQ(!items[c.index]->a1ImageView()->isHidden(), c.right) << c.index;
+    EXPECT_EQ(!items[c.index]->a2ImageView()->isHidden(), c.left) << c.index;
+    EXPECT_EQ(box->cStatusBarStyle(), c.index == 2 ? 1 : 0);
+  }
+}
+
+TEST_F(VerboEntryBox, PagesAreKeptAcrossSwitches) {
+  auto box = open();
+  auto index = box->indexPage();
+  env.tap(*box->toboxBottons()[0]->button());
+  EXPECT_EQ(box->indexPage(), index) << "the shown item again changes nothing";
+  EXPECT_EQ(service.requestsTo("/001/16/4").size(), 1u);
+
+  env.tap(*box->toboxBottons()[2]->button());
+  env.runUntilIdle();
+  auto rankingView = box->rankingPage()->view();
+  EXPECT_EQ(box->selectPageItem(), 2);
+  env.tap(*box->toboxBottons()[1]->button());
+  env.runUntilIdle();
+  env.tap(*box->toboxBottons()[2]->button());
+  env.runUntilIdle();
+  EXPECT_EQ(box->rankingPage()->view(), rankingView);
+  EXPECT_EQ(service.requestsTo("/001/16/2").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/001/16/5").size(), 1u);
+}
+
+TEST_F(VerboEntryBox, LeavingFreesTheBoxItsPagesAndTheirObservers) {
+  auto box = open();
+  box->selectItemPage(1);
+  env.runUntilIdle();
+  std::weak_ptr<ZQVVerboToBoxViewController> gone = box;
+  std::weak_ptr<ZQVVerboIntensifyPracticeViewController> page = box->intensifyPage();
+  box.reset();
+  nav->popToRootViewControllerAnimated(false);
+  env.advance(1.0);
+  EXPECT_FALSE(gone.lock());
+  EXPECT_FALSE(page.lock());
+  const auto loads = service.requestsTo("/001/16/5").size();
+  sys::NotificationCenter::defaultCenter().post("HAVE_DONE_READ");
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/001/16/5").size(), loads);
+}
