@@ -61,6 +61,9 @@ bool ZQVCacheWithFavarite::createTableOrColumnWithZazariRchoolFavarite() {
     ZQVCacheDB::alterTableAddColumnWithDBPath(*path, tableNameForFavarite(), "contentID_long", 1);
     ZQVCacheDB::alterTableAddColumnWithDBPath(*path, tableNameForFavarite(), "typeID", 1);
   }
+  // Every question is asked for one owner (and often one article).
+  ZQVCacheDB::executeUpdateDBName(
+      dbName(), "CREATE INDEX IF NOT EXISTS idx_zazariRchoolFavarite_owner ON tbl_zazariRchoolFavarite (userID, contentId)");
   return true;
 }
 

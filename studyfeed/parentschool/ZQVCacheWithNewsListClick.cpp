@@ -26,6 +26,10 @@ bool ZQVCacheWithNewsListClick::createTableOrColumnWithZazariRchoolContentListCl
     return false;
   if (auto path = ZQVCacheDB::dbPathWithDBName(dbName()))
     ZQVCacheDB::alterTableAddColumnWithDBPath(*path, tableNameForZazariRchoolContentList_Click(), "contentTypeID", 5);
+  // Marks are looked up per owner and article for every row on screen.
+  ZQVCacheDB::executeUpdateDBName(dbName(),
+                                  "CREATE INDEX IF NOT EXISTS idx_zazariRchoolContentListClick_owner ON "
+                                  "tbl_zazariRchoolContentListClick (userID, contentId)");
   return true;
 }
 
