@@ -1,5 +1,7 @@
 #include "studyfeed/parentschool/StoreViewCtrl.h"
 
+#include <cmath>
+
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVNODataErrView.h"
 #include "foundation/ZQVStringUtil.h"
@@ -102,7 +104,8 @@ void ZQVNewsTableViewCell::showImageCell(const ZQVNewsModel& model) {
   const ui::Size size = ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(14), model.contentPart, {width - 105, 40});
   auto summary = taggedView<ui::Label>(*content, kSummaryTag);
   if (!summary) {
-    summary = std::make_shared<ui::Label>(ui::Rect(95, title->frame().maxY(), size.width - 2, size.height));
+    // The measured width whole: two points less cut a one-line summary to "…".
+    summary = std::make_shared<ui::Label>(ui::Rect(95, title->frame().maxY(), std::ceil(size.width), size.height));
     summary->setTag(kSummaryTag);
     summary->setNumberOfLines(0);
     summary->setFont(ui::Font::systemFont(14));
@@ -110,7 +113,7 @@ void ZQVNewsTableViewCell::showImageCell(const ZQVNewsModel& model) {
     summary->setTextColor(ui::Color::rgb255(117, 117, 117));
     content->addSubview(summary);
   } else {
-    summary->setFrame({95, title->frame().maxY(), size.width, size.height});
+    summary->setFrame({95, title->frame().maxY(), std::ceil(size.width), size.height});
   }
   summary->setText(model.contentPart);
   auto dot = taggedView<ui::View>(*content, kDotTag);

@@ -81,6 +81,19 @@ TEST_F(ParentSchoolRoad, TheTabListsArticlesAndOpensTheWebsitesPage) {
   EXPECT_TRUE(app.findByText("文章60"));
   EXPECT_TRUE(app.findByText("家长学堂"));
   shot("school");
+  {
+    // The first row's blue type tag and black title are drawn, and no picture is missing.
+    auto row = std::dynamic_pointer_cast<ZQVDiscoveryTableViewCell>(list->tableview()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    const QImage picture = app.snapshot();
+    EXPECT_GT(test::UiEnvironment::pixelsNear(picture, test::UiEnvironment::frameInWindow(*row->disTypeLabel()),
+                                              ui::Color::rgb256(74, 144, 226)),
+              20);
+    EXPECT_GT(test::UiEnvironment::pixelsNear(picture, test::UiEnvironment::frameInWindow(*row->disTitleLabel()),
+                                              ui::Color::rgb255(52, 52, 52)),
+              20);
+    EXPECT_FALSE(test::UiEnvironment::showsPlaceholder(picture));
+  }
 
   auto cell = list->tableview()->cellForRowAtIndexPath({0, 0});
   ASSERT_TRUE(cell);
@@ -155,6 +168,17 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
   ASSERT_TRUE(article);
   EXPECT_TRUE(app.findByText("原生文章"));
   shot("article-native");
+  {
+    // A synchronised favourite: the bar's star is yellow; the title is drawn in black.
+    ASSERT_TRUE(article->favariteButton());
+    const QImage picture = app.snapshot();
+    EXPECT_GT(test::UiEnvironment::pixelsNear(picture, test::UiEnvironment::frameInWindow(*article->favariteButton()),
+                                              ui::Color::rgb255(0xFF, 0xD2, 0x00)),
+              20);
+    EXPECT_GT(test::UiEnvironment::pixelsNear(picture, test::UiEnvironment::frameInWindow(*article->labelTitle()),
+                                              ui::Color::black()),
+              20);
+  }
   // The share panel's result reaches the native article through the app's wiring.
   article->socialFinish("2");
   settle();
