@@ -13,7 +13,7 @@
 #include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
 #include "settings/ZQVSettingTableViewController.h"
-#include "studyfeed/ZQVDiscoveryManager.h"
+#include "studyfeed/parentschool/ZQVDiscoveryManager.h"
 #include "sys/Config.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"

@@ -50,6 +50,11 @@
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "english/EnglishHooks.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
+#include "studyfeed/parentschool/StoreViewCtrl.h"
+#include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
+#include "studyfeed/parentschool/ZQVSubscriptionViewController.h"
+#include "notices/ZQVGroupNoticeGroupListViewController.h"
 #include "english/ZQVAutoLearingModuleListRequest.h"
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
 #include "children/screens/ZQVAddChildViewController.h"
@@ -144,6 +149,12 @@ void registerSettingsHooks() {
   hooks.userInformationScreen = [] { return std::make_shared<ZQVUserInformationViewController>(); };
   hooks.settingPageScreen = [] { return std::make_shared<ZQVSettingPageViewController>(); };
   hooks.helpListScreen = [] { return std::make_shared<ZQVClientHelpListViewController>(); };
+  hooks.subscriptionScreen = []() -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVSubscriptionViewController>();
+    screen->setBackTitle("我");
+    return screen;
+  };
+  hooks.favouritesScreen = []() -> std::shared_ptr<ui::ViewController> { return std::make_shared<StoreViewCtrl>(); };
   hooks.feedback.setDelegate = [](std::weak_ptr<ZQVFeedbackDataDelegate> delegate) {
     ZQVFeedback::feedbackSynchronous()->setDelegate(std::move(delegate));
   };
@@ -245,6 +256,10 @@ void registerNoticesHooks() {
     }
     if (auto* article = dynamic_cast<ZQVClientHelpDetailsViewController*>(&screen)) {
       article->socialFinish(code);
+      return true;
+    }
+    if (auto* news = dynamic_cast<NewsDetailViewCtrl*>(&screen)) {
+      news->socialFinish(code);
       return true;
     }
     return false;
@@ -605,6 +620,28 @@ void registerStudyFeedHooks() {
     auto screen = std::make_shared<ZQVAddChildViewController>();
     screen->setPageType(0);
     return screen;
+  };
+  hooks.compositionDetails = [](const std::string& compositionId, const std::string& title, const std::string& content,
+                                const std::string& type) -> std::shared_ptr<ui::ViewController> {
+    auto page = std::make_shared<ZQVCompositionDetailsViewController>();
+    page->shareCompositionId = compositionId;
+    page->shareCompositionTitle = title;
+    page->shareCompositionContent = content;
+    page->shareCompositionType = type;
+    return page;
+  };
+  hooks.showShareList = [](const std::string& text, const std::string& title, const std::string& url,
+                           const std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<void> {
+    auto social = std::make_shared<ZQVSocial>();
+    social->showShareList(text, title, url, screen);
+    return social;
+  };
+  hooks.isSelectedTab = [](const std::shared_ptr<ui::ViewController>& screen) {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    return tabBar && tabBar->selectpageIsViewCtrl(screen);
+  };
+  hooks.groupNoticeList = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVGroupNoticeGroupListViewController>();
   };
   setStudyFeedHooks(std::move(hooks));
 }

@@ -24,7 +24,7 @@
 #include "kits/ShareKit.h"
 #include "notices/ZQVActivityNotificationDetailViewController.h"
 #include "notices/ZQVNoticeRequests.h"
-#include "studyfeed/NewsDetailViewCtrl.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVDownLoadVoiceDB.h"
 #include "server/ZQVHtmlVersionControl.h"

@@ -81,6 +81,8 @@
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
 #include "render/SystemBrowser.h"
+#include "app/ParentSchoolWalk.h"
+#include "app/WebPageSource.h"
 #include "server/ZQVUserDefaults.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "settings/ZQVClientHelpBotVIew.h"
@@ -538,6 +540,7 @@ int main(int argc, char** argv) {
     (void)widgets;
   }
   render::installQtBackend();
+  installWebPageSource();
   if (desktopDevices) {
     kits::installDesktopDevices(kits::DesktopDeviceProbe::machine(), kits::pictureFileDialog(), stderr);
     render::openWebLinksInSystemBrowser();
@@ -621,7 +624,8 @@ int main(int argc, char** argv) {
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
                           groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs) &&
                           studyFeedWalk(screenshots) && spokenWalk(runFor, shootAs) &&
-                          englishWalk(runFor, shootAs);
+                          englishWalk(runFor, shootAs) &&
+                          parentSchoolWalk(runFor, shootAs);
       return walked ? 0 : 1;
     }
     const auto colon = walkAccount.find(':');

@@ -17,6 +17,7 @@ target_link_libraries(vavo_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads
 pkg_check_modules(LAME IMPORTED_TARGET REQUIRED lame)
 pkg_check_modules(AMRNB IMPORTED_TARGET REQUIRED opencore-amrnb)
 pkg_check_modules(MPG123 IMPORTED_TARGET REQUIRED libmpg123)
+pkg_check_modules(GUMBO IMPORTED_TARGET REQUIRED gumbo)
 if(VAVO_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -46,6 +46,8 @@ struct SettingsHooks {
   ScreenMaker myChildrenScreen;
   ScreenMaker settingPageScreen;
   ScreenMaker helpListScreen;
+  ScreenMaker subscriptionScreen;
+  ScreenMaker favouritesScreen;
 
   // --- The feedback conversation ---
   ZQVFeedbackCalls feedback;

@@ -299,7 +299,9 @@ void ZQVSettingTableViewController::dataSourceData() {
   const DrawerUser user = setting_drawer_detail::currentUser();
   std::string detail = user.hasRecord ? "0" : "";
   if (user.children > 0) detail = std::to_string(user.children) + "个";
-  dataSource_ = {ZQVSettingCellShowModel::initCellId(kMyChildrenRow, "setting_icon_1", "我的孩子", detail)};
+  dataSource_ = {ZQVSettingCellShowModel::initCellId(kMyChildrenRow, "setting_icon_1", "我的孩子", detail),
+                 ZQVSettingCellShowModel::initCellId(kSubscriptionRow, "setting_icon_2", "订阅", ""),
+                 ZQVSettingCellShowModel::initCellId(kFavouritesRow, "setting_icon_3", "我的收藏", "")};
   if (tableview_) tableview_->reloadData();
 }
 
@@ -347,7 +349,13 @@ void ZQVSettingTableViewController::tableViewDidSelectRowAtIndexPath(ui::TableVi
                                                                     const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (std::size_t(indexPath.row) >= dataSource_.size()) return;
-  if (dataSource_[std::size_t(indexPath.row)].cellId != kMyChildrenRow) return;
+  const std::string& row = dataSource_[std::size_t(indexPath.row)].cellId;
+  if (row == kSubscriptionRow || row == kFavouritesRow) {
+    const auto& make = row == kSubscriptionRow ? settingsHooks().subscriptionScreen : settingsHooks().favouritesScreen;
+    pushAndHide(make ? make() : nullptr);
+    return;
+  }
+  if (row != kMyChildrenRow) return;
   if (!setting_drawer_detail::currentUser().signedIn) {
     showErr(nullptr, "请先登录");
     return;

@@ -19,7 +19,7 @@ class NavigationController;
 
 // The personal drawer: a panel five sixths of the screen wide that slides in from the left over the
 // key window, dimming the rest. It shows the avatar and name (or a sign-in button), the row "我的
-// 孩子" with the number of children, and the settings and help entries. One instance lives for the
+// 孩子" with the number of children, the rows "订阅" and "我的收藏", and the settings and help entries. One instance lives for the
 // whole process; the four class operations drive it through the shown flag. Screens it opens are
 // pushed on the root navigation, and the drawer steps aside until a tab root appears again.
 class ZQVSettingTableViewController : public BaseViewController,
@@ -27,6 +27,8 @@ class ZQVSettingTableViewController : public BaseViewController,
                                       public ui::TableViewDelegate {
  public:
   static constexpr const char* kMyChildrenRow = "1003";
+  static constexpr const char* kSubscriptionRow = "1004";
+  static constexpr const char* kFavouritesRow = "1005";
   static constexpr double kRowHeight = 50;
 
   // Opens the drawer (made on first use).

@@ -55,6 +55,17 @@ struct StudyFeedHooks {
       compositionDetails;
   // Binding a child.
   std::function<std::shared_ptr<ui::ViewController>()> addChild;
+
+  // --- The parents' school ---
+  // Shows the share panel for a text, title and link over `screen`; the screen keeps what comes
+  // back for as long as it shares.
+  std::function<std::shared_ptr<void>(const std::string& text, const std::string& title, const std::string& url,
+                                      const std::shared_ptr<ui::ViewController>& screen)>
+      showShareList;
+  // Whether `screen` is the main tab bar's selected page.
+  std::function<bool(const std::shared_ptr<ui::ViewController>& screen)> isSelectedTab;
+  // The group-notice list the tab's right item would open.
+  std::function<std::shared_ptr<ui::ViewController>()> groupNoticeList;
 };
 
 void setStudyFeedHooks(StudyFeedHooks hooks);

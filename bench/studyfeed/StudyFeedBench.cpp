@@ -15,6 +15,7 @@
 #include "studyfeed/feed/ZQVStudyDynamicDatabaseOperation.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
+#include "ParentSchoolBench.h"
 #include "support/Ratio.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Json.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
                [&] { scrollScreen(*small.second); }, 2.0);
 
   setStudyFeedHooks({});
+  parentSchoolBench(env);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   setServerHooks({});

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 namespace ui {
 
 class WebView;
+class WebDocument;
 class ScrollView;
 class Label;
 
@@ -53,13 +55,21 @@ struct WebLoadOutcome {
   std::string title;
   // Seconds on the main loop's clock from the start of the load to its end.
   double duration = 0;
+  // The page an address load comes to (tests); nothing: no page of its own.
+  std::optional<std::string> html;
 };
 
 // Serves every web view of the process. This stand-in fetches nothing by itself: what a load comes
-// to is decided by rules given beforehand (by tests, or the desktop program's defaults), and every
-// load and script is recorded.
+// to is decided by rules given beforehand (by tests, or the desktop program's defaults), or, for an
+// address no rule names, by the page source a program installs; every load and script is recorded.
+// A page's HTML (an HTML text, a rule's page or a fetched one) is parsed into a WebDocument that
+// answers the page's scripts after the canned answers.
 class WebEngine {
  public:
+  // Fetches an address's page and calls `done` once, on any thread, with its HTML or an error.
+  using PageDone = std::function<void(std::optional<std::string> html, std::optional<sys::Error> error)>;
+  using PageSource = std::function<void(const std::string& url, PageDone done)>;
+
   static WebEngine& shared();
 
   // Loads whose address (or base address) starts with `prefix` come to `outcome`; the longest
@@ -67,6 +77,9 @@ class WebEngine {
   void setOutcome(const std::string& prefix, const WebLoadOutcome& outcome);
   // Scripts containing `fragment` answer `result`; the longest matching fragment wins.
   void setScriptResult(const std::string& fragment, const std::string& result);
+  void setPageSource(PageSource source);
+  // The page source for a load no rule names (an address load only); nothing otherwise.
+  PageSource pageSourceFor(const WebLoad& load) const;
   std::vector<WebLoad> loads() const;
   std::vector<std::string> scripts() const;
   // Forgets the rules and the records.
@@ -80,14 +93,18 @@ class WebEngine {
   mutable std::mutex mutex_;
   std::map<std::string, WebLoadOutcome> outcomes_;
   std::map<std::string, std::string> scriptResults_;
+  PageSource pageSource_;
   std::vector<WebLoad> loads_;
   std::vector<std::string> scripts_;
 };
 
 // A page of web content. Loads run on the main loop: the start is reported on the next turn, the
-// end (finish or failure) once the outcome's duration has passed. A load started while another
-// runs ends the old one with a cancelled error. The inner scroll view's content height is the
-// page's height. On screen it shows the page's title and address.
+// end (finish or failure) once the outcome's duration has passed (or the page source answered). A
+// load started while another runs ends the old one with a cancelled error. Finished loads make the
+// history that goBack()/goForward() walk; links are resolved against the page's address. A page
+// with HTML shows its text in reading order and its pictures as grey boxes at their size, and its
+// laid-out height is the inner scroll view's content height (unless a rule gives one); a page
+// without shows its title and address.
 class WebView : public View {
  public:
   explicit WebView(const Rect& frame = {});
@@ -100,8 +117,20 @@ class WebView : public View {
   void loadHTMLString(const std::string& html, const std::string& baseURL);
   void reload();
   void stopLoading();
-  // A person follows a link in the page.
+  // A person follows a link in the page (relative addresses are resolved against the page's).
   void clickLink(const std::string& url);
+  // A person follows the page's link with that text; false when the page has none.
+  bool clickLinkWithText(const std::string& text);
+  bool canGoBack() const { return historyIndex_ > 0; }
+  bool canGoForward() const { return historyIndex_ + 1 < history_.size(); }
+  void goBack();
+  void goForward();
+  // The page's address: the load's address, or the base address of an HTML text.
+  std::string currentAddress() const;
+  // `href` as an absolute address, read against `base`.
+  static std::string resolveURL(const std::string& base, const std::string& href);
+  // The parsed page of the last finished load; nothing before one or for a page without HTML.
+  const std::shared_ptr<WebDocument>& document() const { return document_; }
   bool isLoading() const { return loading_; }
   const std::optional<WebLoad>& currentLoad() const { return current_; }
   const std::string& title() const { return title_; }
@@ -119,6 +148,17 @@ class WebView : public View {
  private:
   void start(const WebLoad& load, const WebRequest& request, WebViewNavigationType type);
   void finish(WebLoadOutcome outcome, std::uint64_t generation);
+  void layoutDocument(double ruleHeight);
+  struct HistoryEntry {
+    WebLoad load;
+    WebRequest request;
+  };
+  std::vector<HistoryEntry> history_;
+  std::size_t historyIndex_ = 0;
+  WebViewNavigationType currentType_ = WebViewNavigationType::Other;
+  std::shared_ptr<WebDocument> document_;
+  std::shared_ptr<View> pageContent_;
+  double ruleHeight_ = 0;
   void cancelRunning();
   // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
   void ensureSubviews();

@@ -3,7 +3,7 @@
 #include "app/ZQVAppDelegate.h"
 #include "kits/LocalChatClient.h"
 #include "notices/ZQVActivityNotificationDetailViewController.h"
-#include "studyfeed/NewsDetailViewCtrl.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "ShellFixture.h"
 #include "sys/Config.h"
 #include "ui/AlertView.h"

@@ -15,7 +15,7 @@
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
 #include "notices/ZQVHomeSchoolViewController.h"
-#include "studyfeed/ZQVZazarirchoolViewCtrl.h"
+#include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "support/app/AppEnvironment.h"
 #include "ui/Label.h"
 #include "ui/Window.h"

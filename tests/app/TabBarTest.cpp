@@ -2,7 +2,7 @@
 #include "homework/ZQVLearningGardenViewController.h"
 #include "notices/ZQVHomeSchoolViewController.h"
 #include "notices/ZQVNoticeRequests.h"
-#include "studyfeed/ZQVZazarirchoolViewCtrl.h"
+#include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "sys/NotificationCenter.h"
 #include "ShellFixture.h"
 #include "StoredNotices.h"

@@ -254,6 +254,8 @@ class DrawerFromTabRoots : public DrawerFixture {
 TEST_F(DrawerFromTabRoots, MeOpensItAndAppearingShowsItAgain) {
   // The homework tab's wait covers the window until its list comes.
   app.service.reply("/001/12/1", fake::Reply::result(1, "", Json::array()));
+  // So does the parents' school tab's notice when its categories cannot be loaded.
+  app.service.reply("/001/02/8", fake::Reply::result(1, "", Json::array()));
   auto tabBar = signedIn();
   ASSERT_TRUE(tabBar);
   // The drawer is one for the process: an earlier test may have left it open.

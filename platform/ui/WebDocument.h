@@ -1,0 +1,80 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+// One node of a parsed page: an element with its attributes and children, or a run of text.
+struct WebNode {
+  enum class Kind { Element, Text };
+  Kind kind = Kind::Element;
+  std::string tag;  // lower case; empty for text
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string text;  // a text node's characters
+  std::vector<std::shared_ptr<WebNode>> children;
+  std::weak_ptr<WebNode> parent;
+
+  std::optional<std::string> attribute(const std::string& name) const;
+  void setAttribute(const std::string& name, const std::string& value);
+  bool hasClass(const std::string& name) const;
+};
+using WebNodePtr = std::shared_ptr<WebNode>;
+
+// A page as the web stand-in understands it: parsed by an HTML5 parser into elements, attributes
+// and text, which tests and the page's scripts read. It answers the small set of scripts the app
+// runs (see evaluate()) and lays the page out as text in reading order with pictures as boxes.
+class WebDocument {
+ public:
+  static std::shared_ptr<WebDocument> parse(const std::string& html);
+
+  const WebNodePtr& documentElement() const { return root_; }
+  WebNodePtr head() const;
+  WebNodePtr body() const;
+  std::string title() const;
+  std::vector<WebNodePtr> getElementsByTagName(const std::string& tag) const;
+  // Simple selectors ("p", ".name", "#id", "div.name") joined by spaces for descendants.
+  std::vector<WebNodePtr> querySelectorAll(const std::string& selector) const;
+  std::vector<WebNodePtr> images() const { return getElementsByTagName("img"); }
+  // The address of the first link whose text is `text`.
+  std::optional<std::string> hrefOfLinkWithText(const std::string& text) const;
+
+  // The markup inside a node, its text as a reader sees it (no scripts, breaks after blocks,
+  // blank runs folded) and all of its text characters.
+  static std::string innerHTML(const WebNode& node);
+  static std::string innerText(const WebNode& node);
+  static std::string textContent(const WebNode& node);
+
+  // Runs a script's statements (split at ";"; the last one answers). Understood:
+  //   document.title; document.body.scrollHeight / offsetHeight (answered with `contentHeight`);
+  //   document.images.length; document.getElementsByTagName('t').length and
+  //   [n].innerHTML / innerText / textContent; $('sel').html() / .text() / .length and
+  //   $('sel')[n].innerHTML / innerText / textContent; a script that defines a picture-fitting
+  //   function (a name and "maxwidth=N") keeps that function, and "Name();" then shrinks every
+  //   picture wider than N to N, keeping its proportions.
+  // Nothing when no statement was understood.
+  std::optional<std::string> evaluate(const std::string& script, double contentHeight);
+  // Picture-fitting functions defined so far, by name, with their widths.
+  const std::map<std::string, double>& fittingFunctions() const { return fitting_; }
+
+  // What the page shows, in reading order: text blocks and pictures (0 for a picture's missing size).
+  struct Block {
+    enum class Kind { Text, Picture } kind = Kind::Text;
+    std::string text;
+    double width = 0;
+    double height = 0;
+  };
+  std::vector<Block> readingOrder() const;
+
+ private:
+  std::optional<std::string> evaluateStatement(const std::string& statement, double contentHeight);
+  void fitPictures(double maxWidth);
+
+  WebNodePtr root_;
+  std::map<std::string, double> fitting_;
+};
+
+}  // namespace ui

@@ -1,0 +1,61 @@
+#include "studyfeed/parentschool/ZQVSchoolWeb.h"
+
+#include <algorithm>
+
+#include "foundation/FoundationHooks.h"
+#include "sys/Config.h"
+#include "sys/Text.h"
+
+namespace school_web {
+
+namespace school_web_detail {
+std::string withoutTrailingSlash(std::string address) {
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  return address;
+}
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+}  // namespace school_web_detail
+using school_web_detail::startsWith;
+using school_web_detail::withoutTrailingSlash;
+
+std::string websiteURL() {
+  std::string configured = sys::Config::string("websiteURL");
+  if (configured.empty()) configured = "http://" + sys::Config::string("website");
+  return withoutTrailingSlash(configured);
+}
+
+std::string staticAssetURL() { return withoutTrailingSlash(sys::Config::string("staticAssetURL", websiteURL())); }
+
+std::string queryValue(const std::string& value) { return sys::percentEncodeQueryValue(value); }
+
+bool isWebAddress(const std::string& address) {
+  std::string lowered = address.substr(0, 8);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return startsWith(lowered, "http://") || startsWith(lowered, "https://");
+}
+
+std::optional<std::string> articleIdOfAddress(const std::string& address) {
+  const std::string page = websiteURL() + "/home/push/detail?";
+  if (!startsWith(address, page)) return std::nullopt;
+  std::string query = address.substr(page.size());
+  query = query.substr(0, query.find('#'));
+  std::size_t start = 0;
+  while (start <= query.size()) {
+    std::size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string piece = query.substr(start, end - start);
+    if (startsWith(piece, "id=")) {
+      const std::string id = piece.substr(3);
+      if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return id;
+      return std::nullopt;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+void event(const std::string& name) {
+  if (const auto& log = foundationHooks().analyticsEvent) log(name);
+}
+
+}  // namespace school_web

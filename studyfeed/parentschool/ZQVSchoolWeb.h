@@ -1,0 +1,21 @@
+#pragma once
+#include <optional>
+#include <string>
+
+// The service website's pages that the parents' school opens, and what the app lets them do.
+namespace school_web {
+
+// Scheme and host of the service's website ("websiteURL"), and of its stylesheets ("staticAssetURL").
+std::string websiteURL();
+std::string staticAssetURL();
+// A query value written for an address.
+std::string queryValue(const std::string& value);
+// Pages from server data may only be web pages (http or https).
+bool isWebAddress(const std::string& address);
+// The article id of one of the website's article pages ("/home/push/detail?…id=N"): the "id"
+// parameter, digits only; nothing for any other address.
+std::optional<std::string> articleIdOfAddress(const std::string& address);
+// Logs an analytics event.
+void event(const std::string& name);
+
+}  // namespace school_web

@@ -1,0 +1,227 @@
+// The parents' school as the app wires it: the fourth tab lists the articles of the subscribed
+// bands and opens the website's page of one; the drawer opens the subscription and the
+// favourites; the feed's composition card opens the composition page; the tab bar's dot follows
+// the newest article.
+#include <filesystem>
+
+#include "ShellFixture.h"
+#include "foundation/SmallViews.h"
+#include "settings/ZQVSettingTableViewController.h"
+#include "studyfeed/feed/ZQVStudyDynamicViewController.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
+#include "studyfeed/parentschool/StoreViewCtrl.h"
+#include "studyfeed/parentschool/ZQVCacheWithFavarite.h"
+#include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
+#include "studyfeed/parentschool/ZQVDiscoveryTableViewCell.h"
+#include "studyfeed/parentschool/ZQVNewsListViewController.h"
+#include "studyfeed/parentschool/ZQVSubscriptionViewController.h"
+#include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
+#include "studyfeed/cards/ZQVStudyDynamicIndeCompoTableViewCell.h"
+#include "messaging/MessagingHooks.h"
+#include "messaging/ChatListCell.h"
+#include "sys/Config.h"
+#include "sys/Json.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/WebView.h"
+
+using sys::Json;
+
+namespace parent_school_road_test {
+Json articleList(const std::vector<long long>& ids) {
+  Json list = Json::array();
+  for (long long id : ids)
+    list.push_back({{"contentId", id}, {"title", "文章" + std::to_string(id)}, {"summary", "摘要"}, {"typeId", "1"},
+                    {"image", ""}, {"viewCount", 3}});
+  return {{"contents", list}};
+}
+}  // namespace parent_school_road_test
+
+using namespace parent_school_road_test;
+
+class ParentSchoolRoad : public ShellFixture {
+ protected:
+  ParentSchoolRoad() {
+    app.service.reply("/001/02/8", fake::Reply::result(1, "", Json::array({{{"typeId", "1"}, {"typeName", "家庭教育"},
+                                                                            {"contentId", 50}, {"count", 2}}})));
+    app.service.reply("/001/02/2", fake::Reply::result(1, "", Json::array({{{"typeId", "1"}, {"typeName", "家庭"}}})));
+    app.service.reply("/001/02/1", fake::Reply::result(1, "", articleList({60, 59})));
+    ui::WebEngine::shared().reset();
+    ui::WebLoadOutcome page;
+    page.html = "<h1 class='zjxt-title'>网页标题</h1><div class='contents'><p>网页正文</p></div>";
+    ui::WebEngine::shared().setOutcome(sys::Config::string("websiteURL") + "/home/push/detail", page);
+  }
+  ~ParentSchoolRoad() override { ui::WebEngine::shared().reset(); }
+  void settle() {
+    app.runUntilIdle();
+    app.advance(1.0);
+    app.runUntilIdle();
+  }
+  void shot(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / "parent-school" / (name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(app.screenshot(path));
+  }
+  std::shared_ptr<ZQVZazarirchoolViewCtrl> openTab(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
+    tabBar->selectZazariRchoolViewCtrl();
+    settle();
+    return tabBar->parentschoolViewCtrl();
+  }
+};
+
+TEST_F(ParentSchoolRoad, TheTabListsArticlesAndOpensTheWebsitesPage) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto tab = openTab(tabBar);
+  ASSERT_TRUE(tab);
+  ASSERT_FALSE(app.requestsTo("/001/02/8").empty());
+  ASSERT_EQ(tab->pageListArr().size(), 1u);
+  auto list = tab->pageListArr()[0];
+  ASSERT_EQ(list->datasource().size(), 2u);
+  EXPECT_TRUE(app.findByText("文章60"));
+  EXPECT_TRUE(app.findByText("家长学堂"));
+  shot("school");
+  {
+    // The first row's blue type tag and black title are drawn, and no picture is missing.
+    auto row = std::dynamic_pointer_cast<ZQVDiscoveryTableViewCell>(list->tableview()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    const QImage picture = app.snapshot();
+    EXPECT_GT(test::UiEnvironment::pixelsNear(picture, test::UiEnvironment::frameInWindow(*row->disTypeLabel()),
+                                              ui::Color::rgb256(74, 144, 226)),
+              20);
+    EXPECT_GT(test::UiEnvironment::pixelsNear(picture, test::UiEnvironment::frameInWindow(*row->disTitleLabel()),
+                                              ui::Color::rgb255(52, 52, 52)),
+              20);
+    EXPECT_FALSE(test::UiEnvironment::showsPlaceholder(picture));
+  }
+
+  auto cell = list->tableview()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(cell);
+  app.tap(*cell);
+  settle();
+  auto page = topAs<ZQVDiscoverDetailsViewController>();
+  ASSERT_TRUE(page) << "a tap opens the article's page";
+  EXPECT_EQ(page->contentId(), "60");
+  EXPECT_EQ(page->shareTitle(), "网页标题");
+  shot("article");
+  page->leftBackNavBar();
+  settle();
+  EXPECT_EQ(top(), tabBar);
+  tab->viewWillAppear(false);
+  auto again = std::dynamic_pointer_cast<ZQVDiscoveryTableViewCell>(list->tableview()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->disTitleLabel()->textColor(), ui::Color::lightGray()) << "grey on return";
+}
+
+TEST_F(ParentSchoolRoad, TheDrawerOpensTheSubscriptionAndAChangeReloadsTheTab) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  openTab(tabBar);
+  const auto asked = app.requestsTo("/001/02/8").size();
+  ZQVSettingTableViewController::addSettingTableVIewController();
+  settle();
+  auto drawer = ZQVSettingTableViewController::instance();
+  ASSERT_TRUE(drawer && app.findByText("订阅") && app.findByText("我的收藏"));
+  app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 1}));
+  settle();
+  auto subscription = topAs<ZQVSubscriptionViewController>();
+  ASSERT_TRUE(subscription);
+  subscription->tableViewDidSelectRowAtIndexPath(*subscription->tableview(), {0, 0});
+  settle();
+  shot("subscription");
+  ASSERT_EQ(app.requestsTo("/03/11").size(), 1u);
+  // The first band flipped from what the sign-in stored.
+  Json chosen = Json::array();
+  for (const auto& age : subscribedAges(ZQVUserDefaults::getSubscription())) chosen.push_back(age);
+  EXPECT_EQ(subscription->dataSource()[0].isCheck, chosen.size() > 0 && chosen[0] == "1");
+  EXPECT_EQ(app.requestsTo("/03/11")[0].params["ages"], chosen);
+  subscription->leftBackNavBar();
+  settle();
+  EXPECT_GT(app.requestsTo("/001/02/8").size(), asked) << "the tab asks for its categories again";
+  EXPECT_EQ(app.requestsTo("/001/02/8").back().params["ageArea"], chosen);
+}
+
+TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
+  app.service.reply("/001/02/4", fake::Reply::result(1, "", articleList({70})));
+  app.service.reply("/001/02/3", fake::Reply::result(1, ""));
+  app.service.reply("/001/02/7", fake::Reply::result(1, "", {{"contentId", 70}, {"title", "原生文章"},
+                                                             {"content", "<p>正文</p>"}, {"source", "家长网"},
+                                                             {"contentDate", "2026-03-01 10:00:00"}}));
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  ZQVSettingTableViewController::addSettingTableVIewController();
+  settle();
+  auto drawer = ZQVSettingTableViewController::instance();
+  ASSERT_TRUE(drawer);
+  app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 2}));
+  settle();
+  auto store = topAs<StoreViewCtrl>();
+  ASSERT_TRUE(store);
+  store->requestWithCancelConnectionIdToServer();
+  settle();
+  ASSERT_TRUE(store->datasource());
+  EXPECT_EQ(store->datasource()->size(), 1u);
+  shot("favourites");
+  store->tableViewDidSelectRowAtIndexPath(*store->tableview(), {0, 0});
+  settle();
+  auto article = topAs<NewsDetailViewCtrl>();
+  ASSERT_TRUE(article);
+  EXPECT_TRUE(app.findByText("原生文章"));
+  shot("article-native");
+  {
+    // A synchronised favourite: the bar's star is yellow; the title is drawn in black.
+    ASSERT_TRUE(article->favariteButton());
+    const QImage picture = app.snapshot();
+    EXPECT_GT(test::UiEnvironment::pixelsNear(picture, test::UiEnvironment::frameInWindow(*article->favariteButton()),
+                                              ui::Color::rgb255(0xFF, 0xD2, 0x00)),
+              20);
+    EXPECT_GT(test::UiEnvironment::pixelsNear(picture, test::UiEnvironment::frameInWindow(*article->labelTitle()),
+                                              ui::Color::black()),
+              20);
+  }
+  // The share panel's result reaches the native article through the app's wiring.
+  article->socialFinish("2");
+  settle();
+  EXPECT_EQ(app.requestsTo("/001/02/6").size(), 1u);
+}
+
+TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {
+  const Json own = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"learningDynaType", "5"},
+                    {"compositionId", "88"}, {"homeworkName", "我的妈妈"}, {"summary", "妈妈很好"}};
+  app.service.reply("/02/5/0", fake::Reply::result(1, "", Json::array({{{"noticeId", "301"}, {"noticeType", "9"},
+                                                                         {"sendTime", "2026-03-01 09:00:00"},
+                                                                         {"content", "作文"},
+                                                                         {"learningDynaType", "5"},
+                                                                         {"learningDynaContent", own.dump()}}})));
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  app.runUntilIdle();
+  auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(
+      messagingHooks().listScreen(ZQVChatListModel::kStudyFeed));
+  ASSERT_TRUE(feed);
+  tabBar->navigationController()->pushViewController(feed, false);
+  settle();
+  auto cards = app.findAllOf<ZQVStudyDynamicIndeCompoTableViewCell>();
+  ASSERT_FALSE(cards.empty());
+  feed->studyDynamicIndeCompoTableViewCell(*cards.front(), 0);
+  settle();
+  auto page = topAs<ZQVCompositionDetailsViewController>();
+  ASSERT_TRUE(page) << "the registered hook opens the composition page";
+  EXPECT_EQ(page->shareCompositionId, "88");
+  EXPECT_EQ(page->shareCompositionType, "U");
+  EXPECT_EQ(page->webView()->currentAddress(),
+            sys::Config::string("websiteURL") + "/home/share/shareComposition?compositionId=88&compositionType=U");
+}
+
+TEST_F(ParentSchoolRoad, TheTabBarsDotFollowsTheNewestArticle) {
+  app.service.reply("/001/02/1", fake::Reply::result(1, "", articleList({900, 899})));
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  settle();
+  ASSERT_TRUE(tabBar->discoveryRedPoint());
+  EXPECT_FALSE(tabBar->discoveryRedPoint()->isHidden()) << "900 is newer than anything seen";
+  EXPECT_EQ(app.requestsTo("/001/02/1").front().params, (Json{{"contentTypeId", "0"}}));
+  // A loaded list clears it.
+  openTab(tabBar);
+  EXPECT_TRUE(tabBar->discoveryRedPoint()->isHidden());
+}

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include "ParentSchoolFixture.h"
+#include "foundation/ZQVCustomExtra.h"
+#include "server/ZQVUserDefaults.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
+#include "studyfeed/parentschool/ZQVCacheWithFavarite.h"
+#include "studyfeed/parentschool/ZQVCacheWithNewsListClick.h"
+#include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/WebDocument.h"
+#include "ui/Window.h"
+
+using sys::Json;
+
+class ParentSchoolPages : public ParentSchoolFixture {
+ protected:
+  // A root screen in a navigation, with `page` pushed over it.
+  std::shared_ptr<ui::NavigationController> open(const std::shared_ptr<ui::ViewController>& page) {
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<BaseViewController>());
+    env.show(nav);
+    nav->pushViewController(page, false);
+    env.runUntilIdle();
+    return nav;
+  }
+  void servePage(const std::string& path, const std::string& html) {
+    ui::WebLoadOutcome page;
+    page.html = html;
+    ui::WebEngine::shared().setOutcome(website() + path, page);
+  }
+  std::shared_ptr<ui::View> barItem(ui::NavigationController& nav) {
+    for (const auto& view : nav.navigationBar()->subviews())
+      if (view->tag() == BaseViewController::kRightTag) return view;
+    return nullptr;
+  }
+};
+
+TEST_F(ParentSchoolPages, TheArticlePageLoadsTheWebsiteAndSharesWhatThePageSays) {
+  servePage("/home/push/detail", webFixture("article.html"));
+  auto page = std::make_shared<ZQVDiscoverDetailsViewController>();
+  page->setContentId("123");
+  page->setVersion("2.1 beta&x");
+  page->setShareTitle("列表标题");
+  auto nav = open(page);
+  const std::string address = page->webView()->currentAddress();
+  EXPECT_EQ(address.substr(0, website().size() + 25), website() + "/home/push/detail?id=123&");
+  EXPECT_NE(address.find("&appId=" + ZQVCustomExtra::getAppId() + "&imei="), std::string::npos);
+  EXPECT_NE(address.find("&version=2.1%20beta%26x"), std::string::npos);  // values stay values
+  // The page's own texts replace the list's, and the title's markup is not shared.
+  EXPECT_EQ(page->shareTitle(), "孩子的阅读习惯");
+  EXPECT_EQ(page->shareContent(), "第一段：每天读二十分钟。\n第二段 有 空格。");
+
+  auto item = barItem(*nav);
+  ASSERT_TRUE(item);
+  env.tap(*item);
+  ASSERT_EQ(shares.size(), 1u);
+  const std::string link = website() + "/home/push/detail?id=123&share=1&version=2.1%20beta%26x";
+  EXPECT_EQ(shares[0].url, link);
+  EXPECT_EQ(shares[0].text, page->shareContent() + link);
+  EXPECT_EQ(shares[0].title, "孩子的阅读习惯");
+
+  // A link to another article of the website: later shares name it. Back walks the page first.
+  ASSERT_TRUE(page->webView()->clickLinkWithText("站内"));
+  env.runUntilIdle();
+  EXPECT_EQ(page->contentId(), "789");
+  page->leftBackNavBar();
+  env.runUntilIdle();
+  EXPECT_EQ(nav->topViewController(), page);
+  page->leftBackNavBar();
+  env.runUntilIdle();
+  EXPECT_NE(nav->topViewController(), page);
+}
+
+TEST_F(ParentSchoolPages, APageWithoutTheShareElementsSharesEmptyTexts) {
+  servePage("/home/push/detail", webFixture("plain.html"));
+  auto page = std::make_shared<ZQVDiscoverDetailsViewController>();
+  page->setContentId("5");
+  page->setShareTitle("列表标题");
+  page->setShareContent("列表摘要");
+  open(page);
+  EXPECT_EQ(page->shareTitle(), "");
+  EXPECT_EQ(page->shareContent(), "");
+}
+
+TEST_F(ParentSchoolPages, OnlyWebPagesLoadAndOnlyTheWebsitesArticleIdsCount) {
+  auto page = std::make_shared<ZQVDiscoverDetailsViewController>();
+  page->setContentId("1");
+  open(page);
+  struct Case {
+    std::string address;
+    bool loads;
+    std::string contentId;
+  };
+  const std::string detail = website() + "/home/push/detail?";
+  const Case cases[] = {
+      {detail + "id=456&appId=3", true, "456"},
+      {detail + "appId=9&id=77&share=1", true, "77"},
+      {detail + "uuid=5", true, "77"},
+      {detail + "id=12abc", true, "77"},
+      {"http://other.example/home/push/detail?id=5", true, "77"},
+      {"https://other.example/page?id=6", true, "77"},
+      {"javascript:alert(document.cookie)", false, "77"},
+      {"file:///etc/passwd", false, "77"},
+      {"tel:10086", false, "77"},
+  };
+  for (const auto& c : cases) {
+    ui::WebRequest request;
+    request.url = c.address;
+    EXPECT_EQ(page->webViewShouldStartLoadWithRequest(*page->webView(), request, ui::WebViewNavigationType::LinkClicked),
+              c.loads)
+        << c.address;
+    EXPECT_EQ(page->contentId(), c.contentId) << c.address;
+  }
+}
+
+TEST_F(ParentSchoolPages, TheCompositionPageSharesTheCompositionAndAFinishedShareIsReported) {
+  servePage("/home/share/shareComposition", "<p>作文</p><a href='/home/share/shareComposition?compositionId=2'>下一篇</a>");
+  auto page = std::make_shared<ZQVCompositionDetailsViewController>();
+  page->shareCompositionId = "88";
+  page->shareCompositionTitle = "我的妈妈";
+  page->shareCompositionContent = "妈妈很好";
+  page->shareCompositionType = "U";
+  auto nav = open(page);
+  EXPECT_EQ(page->webView()->currentAddress(), website() + "/home/share/shareComposition?compositionId=88&compositionType=U");
+  page->socialBtnAction();
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0].title, "[作文秀]我的妈妈");
+  EXPECT_EQ(shares[0].text, "妈妈很好");
+  EXPECT_EQ(shares[0].url, website() + "/home/share/shareComposition?compositionId=88&share=1&compositionType=U");
+  ASSERT_TRUE(page->webView()->clickLinkWithText("下一篇"));
+  env.runUntilIdle();
+  page->leftBackNavBar();
+  env.runUntilIdle();
+  EXPECT_EQ(nav->topViewController(), page);
+
+  // These pages get no share result from the share panel; when one is given, it is reported.
+  auto article = std::make_shared<ZQVDiscoverDetailsViewController>();
+  article->setContentId("789");
+  article->socialFinish("2");
+  user = "";
+  article->socialFinish("1");
+  env.runUntilIdle();
+  auto reports = service.requestsTo("/001/02/6");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].params, (Json{{"userId", "20001"}, {"contentId", "789"}, {"shareType", "2"}}));
+}
+
+// --- The native article ---
+
+class ParentSchoolArticle : public ParentSchoolPages {
+ protected:
+  static constexpr long long kBigId = 3000000001LL;  // past 2^31
+  Json detail() const {
+    return ok({{"contentId", kBigId},
+               {"title", "长标题"},
+               {"content",
+                "<p onclick=\"steal()\">正文<img src=\"http://127.0.0.1:1/p.png\" width=\"800\" height=\"600\"></p>"
+                "<script>evil()</script><a href=\"javascript:alert(1)\">链接</a>"},
+               {"source", "<script>alert(1)</script>家长网"},
+               {"contentDate", "2026-03-01 10:00:00"},
+               {"summary", "摘要"},
+               {"tag", "心理,安全"},
+               {"typeId", 2}});
+  }
+  std::shared_ptr<NewsDetailViewCtrl> openArticle() {
+    auto model = std::make_shared<ZQVNewsModel>();
+    model->contentId = std::to_string(kBigId);
+    auto screen = NewsDetailViewCtrl::initWithContentId(kBigId);
+    screen->setNewsModel(model);
+    nav = open(screen);
+    return screen;
+  }
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ParentSchoolArticle, TheBodyIsDrawnFromOurPageWithTheSourceEscapedAndNothingThatRuns) {
+  service.reply("/001/02/7", detail());
+  auto screen = openArticle();
+  ASSERT_EQ(service.requestsTo("/001/02/7").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/001/02/7")[0].params, (Json{{"contentId", kBigId}}));
+  ASSERT_TRUE(screen->webView());
+  const auto& load = screen->webView()->currentLoad();
+  ASSERT_TRUE(load && load->html);
+  const std::string& html = *load->html;
+  EXPECT_NE(html.find("来源  &lt;script&gt;alert(1)&lt;/script&gt;家长网"), std::string::npos);
+  EXPECT_EQ(html.find("evil()"), std::string::npos);
+  EXPECT_EQ(html.find("onclick"), std::string::npos);
+  EXPECT_EQ(html.find("javascript:"), std::string::npos);
+  EXPECT_NE(html.find("/assets/app/skin-base/styles/module-share/share.css"), std::string::npos);
+  // The wide picture is fitted to W − 40, keeping its proportions.
+  auto picture = screen->webView()->document()->images().at(0);
+  EXPECT_EQ(picture->attribute("width"), "335");
+  EXPECT_EQ(picture->attribute("height"), "251.25");
+  EXPECT_EQ(screen->labelTitle()->text(), "长标题");
+  EXPECT_EQ(screen->labelTitle()->numberOfLines(), 2);
+  EXPECT_EQ(screen->itmeLabel()->text(), "2026-03-01 10:00:00");
+  // The list model takes the detail's texts, so a favourite stores them.
+  EXPECT_EQ(screen->newsModel()->contentTitle, "长标题");
+  EXPECT_EQ(screen->newsModel()->contentPart, "摘要");
+  EXPECT_EQ(screen->newsModel()->tag, "心理,安全");
+
+  EXPECT_EQ(ParentSchoolArticle::nav->topViewController(), screen);
+  screen->socialBtnAction();
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0].url, website() + "/home/push/detail?id=3000000001");
+  EXPECT_EQ(shares[0].text, "摘要" + shares[0].url);
+  EXPECT_EQ(shares[0].title, "长标题");
+}
+
+TEST_F(ParentSchoolArticle, AnEmptySourceGivesNoFooter) {
+  EXPECT_EQ(NewsDetailViewCtrl::pageHtml("    正文", "", 375).find("来源"), std::string::npos);
+  EXPECT_NE(NewsDetailViewCtrl::pageHtml("    正文", "家长网", 375).find("width:345.000000px"), std::string::npos);
+}
+
+TEST_F(ParentSchoolArticle, DetailFailuresShowTheirPrompts) {
+  struct Case {
+    fake::Reply reply;
+    std::string prompt;
+  };
+  const Case cases[] = {{fake::Reply::json(ok()), "当前没有任何内容"},
+                        {fake::Reply::text("<html>oops</html>"), "网络异常稍后重试"},
+                        {fake::Reply::withStatus(500), "网络异常稍后重试"}};
+  for (const auto& c : cases) {
+    service.reply("/001/02/7", c.reply);
+    auto screen = openArticle();
+    EXPECT_TRUE(env.findByText(c.prompt)) << c.prompt;
+    EXPECT_FALSE(barItem(*nav)) << "no buttons before a detail";
+  }
+}
+
+TEST_F(ParentSchoolArticle, FavouriteTwiceOnlineAddsAndRemovesEverywhere) {
+  service.reply("/001/02/7", detail());
+  service.reply("/001/02/3", ok());
+  service.reply("/001/02/5", ok());
+  auto screen = openArticle();
+  auto button = screen->favariteButton();
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->tag(), 2);
+  env.tap(*button);
+  env.runUntilIdle();
+  EXPECT_EQ(button->tag(), 1);
+  EXPECT_TRUE(ZQVCacheWithFavarite::isFavariteWithContentID("3000000001"));
+  EXPECT_EQ(ZQVUserDefaults::getConnection().size(), 1u);
+  ZQVNewsModel read;
+  read.contentId = "3000000001";
+  EXPECT_TRUE(ZQVCacheWithNewsListClick::loadContentListClickCacheWithContentList(&read));
+  ASSERT_EQ(service.requestsTo("/001/02/3").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/001/02/3")[0].params, (Json{{"contentIds", {"3000000001"}}}));
+
+  env.tap(*button);
+  env.runUntilIdle();
+  EXPECT_EQ(button->tag(), 2);
+  EXPECT_FALSE(ZQVCacheWithFavarite::isFavariteWithContentID("3000000001"));
+  EXPECT_TRUE(ZQVUserDefaults::getConnection().empty());
+  ASSERT_EQ(service.requestsTo("/001/02/5").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/001/02/5")[0].params, (Json{{"userId", "20001"}, {"contentIds", {kBigId}}}));
+  EXPECT_TRUE(ZQVUserDefaults::cancelFavariteContentIDs().empty());
+}
+
+TEST_F(ParentSchoolArticle, ARemovalTheServerDidNotTakeWaitsForTheNextSynchronisation) {
+  service.reply("/001/02/7", detail());
+  service.reply("/001/02/3", ok());
+  for (bool offline : {true, false}) {
+    service.reply("/001/02/5", fake::Reply::result(0, "稍后"));
+    ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
+    auto screen = openArticle();
+    auto button = screen->favariteButton();
+    env.tap(*button);
+    env.runUntilIdle();
+    const auto sentBefore = service.requestsTo("/001/02/5").size();
+    if (offline) net::Reachability::setOverride(net::NetworkStatus::NotReachable);
+    env.tap(*button);
+    env.runUntilIdle();
+    net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
+    EXPECT_EQ(service.requestsTo("/001/02/5").size(), sentBefore + (offline ? 0 : 1));
+    EXPECT_EQ(ZQVUserDefaults::cancelFavariteContentIDs(), Json::array({"3000000001"})) << offline;
+  }
+}
+
+TEST_F(ParentSchoolArticle, SignedOutFavouritesStayLocalAndTheShareReportNeedsAUser) {
+  service.reply("/001/02/7", detail());
+  user = std::nullopt;
+  auto screen = openArticle();
+  env.tap(*screen->favariteButton());
+  env.runUntilIdle();
+  EXPECT_TRUE(service.requestsTo("/001/02/3").empty());
+  EXPECT_TRUE(ZQVCacheWithFavarite::isFavariteWithContentID("3000000001"));
+  screen->socialFinish("3");
+  user = "20001";
+  screen->socialFinish("3");
+  env.runUntilIdle();
+  ASSERT_EQ(service.requestsTo("/001/02/6").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/001/02/6")[0].params,
+            (Json{{"userId", "20001"}, {"contentId", "3000000001"}, {"shareType", "3"}}));
+}
+
+TEST_F(ParentSchoolArticle, ScrollingSlidesTheTitleAwayBeforeTheArticleScrolls) {
+  service.reply("/001/02/7", detail());
+  auto screen = openArticle();
+  auto outer = screen->scroollView();
+  auto inner = screen->webView()->scrollView();
+  const double T = screen->webView()->frame().y();
+  inner->setContentOffset({0, 30});
+  EXPECT_EQ(outer->contentOffset().y, 30);
+  EXPECT_EQ(inner->contentOffset().y, 0);
+  inner->setContentOffset({0, T + 100});
+  EXPECT_EQ(outer->contentOffset().y, T);
+  EXPECT_EQ(inner->contentOffset().y, 0);
+  // Pulled down at the article's top: the title comes back.
+  inner->setContentOffset({0, -20});
+  EXPECT_EQ(outer->contentOffset().y, T - 19);
+  EXPECT_EQ(inner->contentOffset().y, 0);
+}
