@@ -110,8 +110,8 @@ void ZQVClassCardViewController::viewDidLoad() {
   inviteBtn_->setImage(ui::Image::named("invite"), ui::ControlState::Highlighted);
   inviteBtn_->setTitle("短信邀请");
   inviteBtn_->setTitleColor(ui::Color::white());
-  inviteBtn_->setTitleEdgeInsets({0, 5, 0, 0});
-  inviteBtn_->setImageEdgeInsets({0, 0, 0, 5});
+  inviteBtn_->setTitleEdgeInsets({0, 5, 0, -5});  // moved, not narrowed
+  inviteBtn_->setImageEdgeInsets({0, -5, 0, 5});
   inviteBtn_->addTarget(self<ZQVClassCardViewController>(), &ZQVClassCardViewController::inviteBrnAction,
                         ui::ControlEvent::TouchUpInside);
   inviteBtn_->setHidden(true);
@@ -223,8 +223,8 @@ void ZQVClassCardViewController::showBottom() {
     button->setImage(ui::Image::named(items[i].picture));
     if (auto background = ui::Image::named("add_parent_account_but_image"))
       button->setBackgroundImage(background->resizableImage({10, 10, 10, 10}));
-    button->setTitleEdgeInsets({0, 5, 0, 0});
-    button->setImageEdgeInsets({0, 0, 0, 5});
+    button->setTitleEdgeInsets({0, 5, 0, -5});  // moved, not narrowed
+    button->setImageEdgeInsets({0, -5, 0, 5});
     button->setTag(items[i].code);
     button->addTarget(self<ZQVClassCardViewController>(), &ZQVClassCardViewController::contactAction,
                       ui::ControlEvent::TouchUpInside);
