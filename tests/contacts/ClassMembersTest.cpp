@@ -13,6 +13,7 @@
 #include "contacts/screens/ZQVContactClassChooseMemberListTableViewCell.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
+#include "foundation/ZQVTopNavigationView.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
@@ -87,6 +88,7 @@ class ClassMembers : public ::testing::Test {
     info.className = "3班";
     auto screen = ZQVClassAddressMemberListViewController::initWithClassInfo(info);
     navigation = std::make_shared<ui::NavigationController>(screen);
+    ZQVNavigationBar::paint(*navigation->navigationBar());
     app.show(navigation);
     settle();
     return screen;
@@ -122,6 +124,7 @@ TEST_F(ClassMembers, TeachersFirstThenLettersTheOverlayOnlyWhileEmpty) {
   info.className = "3班";
   auto screen = ZQVClassAddressMemberListViewController::initWithClassInfo(info);
   navigation = std::make_shared<ui::NavigationController>(screen);
+  ZQVNavigationBar::paint(*navigation->navigationBar());
   app.show(navigation);
   app.advance(0.3);
   ASSERT_TRUE(screen->HUD()) << "an empty class waits for the service";

@@ -12,6 +12,7 @@
 #include "foundation/IMSearchBar.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/IMSearchDisplayController.h"
+#include "foundation/ZQVTopNavigationView.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/screens/ZQVStrangerCardViewController.h"
@@ -85,6 +86,7 @@ class PhoneContacts : public ::testing::Test {
   std::shared_ptr<ZQVChatContactFromMobileViewController> open() {
     auto screen = std::make_shared<ZQVChatContactFromMobileViewController>();
     navigation = std::make_shared<ui::NavigationController>(screen);
+    ZQVNavigationBar::paint(*navigation->navigationBar());
     app.show(navigation);
     settle();
     return screen;
@@ -206,6 +208,7 @@ TEST_F(PhoneContacts, AReadEndingAfterTheUserChangedKeepsAndSendsNothing) {
   agree();
   auto screen = std::make_shared<ZQVChatContactFromMobileViewController>();
   navigation = std::make_shared<ui::NavigationController>(screen);
+  ZQVNavigationBar::paint(*navigation->navigationBar());
   app.show(navigation);  // the read has started; the platform has not answered yet
   ZQVUserInformation::outLogin();
   settle();
