@@ -26,7 +26,9 @@
 #include "classes/ClassesHooks.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ContactsHooks.h"
+#include "contacts/screens/ZQVChatContactFromMobileViewController.h"
 #include "contacts/screens/ZQVClassAddressListViewController.h"
+#include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/BMLoadPhone.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
@@ -358,6 +360,9 @@ void registerGroupsHooks() {
       [](const std::shared_ptr<ZQVClassInfoModel>& classInfo) -> std::shared_ptr<ui::ViewController> {
     if (!classInfo) return nullptr;
     return ZQVClassAddressMemberListViewController::initWithClassInfo(*classInfo);
+  };
+  hooks.contactsFromMobileViewController = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<ZQVChatContactFromMobileViewController>();
   };
   hooks.addSettingTableVIewController = &ZQVSettingTableViewController::addSettingTableVIewController;
   hooks.showSettingTableViewController = &ZQVSettingTableViewController::showSettingTableViewController;

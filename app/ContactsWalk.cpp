@@ -6,12 +6,19 @@
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
+#include "classes/ZQVClassInfoModel.h"
+#include "contacts/screens/ZQVChatContactFromMobileViewController.h"
+#include "contacts/screens/ZQVClassAddressChooseMemberListViewController.h"
+#include "contacts/screens/ZQVClassAddressMemberListViewController.h"
+#include "contacts/screens/ZQVClassCardViewController.h"
 #include "contacts/screens/ZQVCommunicationListViewController.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/screens/ZQVMyClassesListViewController.h"
 #include "contacts/screens/ZQVMyColleaguesListViewController.h"
+#include "groups/screens/ZQVChatContactViewController.h"
 #include "notices/NoticesHooks.h"
+#include "sys/UserDefaults.h"
 #include "ui/TableView.h"
 
 namespace contacts_walk_detail {
@@ -73,6 +80,62 @@ bool contactsWalk(const std::function<void(double)>& runFor, const std::function
       page->tableViewDidSelectRowAtIndexPath(*page->tableview(), ui::IndexPath::forRow(0, 0));
       runFor(1.5);
       if (navigation->topViewController() != book && !shoot("contacts-member.png")) return false;
+    }
+  }
+  navigation->popToViewController(root, false);
+  runFor(0.5);
+  return true;
+}
+
+bool phoneContactsWalk(const std::function<void(double)>& runFor, const std::function<bool(const std::string&)>& shoot) {
+  using contacts_walk_detail::contactsWalkFailed;
+  auto delegate = ZQVAppDelegate::shared();
+  auto user = ZQVUserInformation::loginUser();
+  if (!delegate || !user) return true;
+  auto navigation = delegate->rootNaviController();
+  if (!navigation) return contactsWalkFailed("the root navigation is not there");
+  auto root = navigation->viewControllers().front();
+  auto contacts = std::make_shared<ZQVChatContactViewController>();
+  navigation->pushViewController(contacts, false);
+  runFor(1.0);
+  // The walk answers the consent question in the parent's place, as a tap on "确定" would.
+  sys::UserDefaults::standard().setBool(true, ZQVChatContactFromMobileViewController::consentKeyForUser(str(user->userId)));
+  contacts->rightItemAction();
+  runFor(3.0);
+  if (!std::dynamic_pointer_cast<ZQVChatContactFromMobileViewController>(navigation->topViewController()))
+    return contactsWalkFailed("the phone's contacts did not open");
+  if (!shoot("phone-contacts.png")) return false;
+  navigation->popToViewController(contacts, false);
+
+  const auto classes = user->genearChildClassList();
+  if (classes.empty() || !classes.front()) {
+    navigation->popToViewController(root, false);
+    return true;
+  }
+  auto members = ZQVClassAddressMemberListViewController::initWithClassInfo(*classes.front());
+  navigation->pushViewController(members, false);
+  runFor(3.0);
+  if (!shoot("class-members.png")) return false;
+  auto& table = *members->tableview();
+  if (!members->dataSource().empty()) {
+    members->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::forRow(0, 0));
+    runFor(1.5);
+    if (std::dynamic_pointer_cast<ZQVClassCardViewController>(navigation->topViewController()) && !shoot("card-teacher.png"))
+      return false;
+    navigation->popToViewController(members, false);
+    runFor(0.5);
+  }
+  // The first pupil with several parents.
+  const auto& sections = members->dataSource();
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const auto& rows = sections[s].begin().value();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].value("name", "") != "周小雨") continue;
+      members->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::forRow(int(r), int(s)));
+      runFor(2.0);
+      if (std::dynamic_pointer_cast<ZQVClassAddressChooseMemberListViewController>(navigation->topViewController()) &&
+          !shoot("chooser.png"))
+        return false;
     }
   }
   navigation->popToViewController(root, false);

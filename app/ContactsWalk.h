@@ -10,3 +10,9 @@
 // open.
 bool contactsWalk(const std::function<void(double seconds)>& runFor,
                   const std::function<bool(const std::string& name)>& shoot);
+
+// A parent's walk through the chat contacts' class list and the phone's contacts: "手机联系人"
+// read from the address book (phone-contacts.png), the class's member list (class-members.png), a
+// teacher's card (card-teacher.png) and a pupil's parents (chooser.png).
+bool phoneContactsWalk(const std::function<void(double seconds)>& runFor,
+                       const std::function<bool(const std::string& name)>& shoot);

@@ -2,7 +2,7 @@
 //
 //   vavo [--device iphone6] [--config settings.json] [--data FOLDER] [--screenshots FOLDER]
 //        [--chat-accounts FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]
-//        [--first-frame] [--idle-after SECONDS] [--microphone FILE.wav]
+//        [--first-frame] [--idle-after SECONDS] [--microphone FILE.wav] [--address-book FILE.vcf]
 //
 // For measuring: --first-frame draws the first frame of the start page and exits; --idle-after
 // runs the launch for that long, draws one frame and prints the resident memory in KB, then exits.
@@ -65,6 +65,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "app/ZQVWelComeViewController.h"
+#include "kits/AddressBook.h"
 #include "kits/ChatConversation.h"
 #include "kits/ChatHub.h"
 #include "messaging/ChatListViewController.h"
@@ -108,12 +109,13 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "%s\nusage: vavo [--device iphone6] [--config SETTINGS.json] [--data FOLDER] [--screenshots FOLDER]\n"
                "            [--chat-accounts FILE] [--chat-history FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]\n"
-               "            [--microphone FILE.wav]\n"
+               "            [--microphone FILE.wav] [--address-book FILE.vcf]\n"
                "  --chat-accounts  JSON list of {\"username\", \"password\"} the local messaging service knows\n"
                "  --chat-history   JSON of demo groups and messages for the local messaging service\n"
                "  --sign-in        a sign-in reply stored as the signed-in parent before launch\n"
                "  --walk           headless: page the welcome screen and sign in with this account\n"
-               "  --microphone     a WAV file the microphone plays (silence after its end)\n",
+               "  --microphone     a WAV file the microphone plays (silence after its end)\n"
+               "  --address-book   a vCard file as the phone's address book, access granted\n",
                why.c_str());
   return 2;
 }
@@ -494,7 +496,7 @@ int main(int argc, char** argv) {
   std::string device = "iphone6";
   fs::path config = fs::path(VAVO_SOURCE_DIR) / "config" / "settings.example.json";
   fs::path data = fs::temp_directory_path() / "vavo-app";
-  fs::path screenshots, chatAccounts, chatHistory, signIn, microphone;
+  fs::path screenshots, chatAccounts, chatHistory, signIn, microphone, addressBook;
   std::string walkAccount;
   bool firstFrame = false;
   double idleAfter = -1;
@@ -515,6 +517,7 @@ int main(int argc, char** argv) {
     else if (arg == "--sign-in") signIn = value;
     else if (arg == "--walk") walkAccount = value;
     else if (arg == "--microphone") microphone = value;
+    else if (arg == "--address-book") addressBook = value;
     else if (arg == "--idle-after") idleAfter = std::atof(value.c_str());
     else return usage("unknown option " + arg);
   }
@@ -552,6 +555,13 @@ int main(int argc, char** argv) {
     media::AudioDevices::setInput(input);
   }
 
+  if (!addressBook.empty()) {
+    if (!fs::is_regular_file(addressBook)) return usage("cannot read " + addressBook.string());
+    auto book = std::make_shared<kits::LocalAddressBook>();
+    book->setVCardFile(addressBook);
+    book->setAuthorizationStatus(kits::AuthorizationStatus::Authorized);
+    kits::AddressBook::setShared(book);
+  }
   if (!chatAccounts.empty()) {
     auto accounts = readJson(chatAccounts);
     if (!accounts || !accounts->is_array()) return usage("cannot read " + chatAccounts.string());
@@ -623,6 +633,7 @@ int main(int argc, char** argv) {
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
                           groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs) &&
+                          phoneContactsWalk(runFor, shootAs) &&
                           studyFeedWalk(screenshots) && spokenWalk(runFor, shootAs) &&
                           englishWalk(runFor, shootAs) &&
                           parentSchoolWalk(runFor, shootAs);

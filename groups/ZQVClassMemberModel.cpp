@@ -74,7 +74,10 @@ ZQVClassMembers ZQVClassMemberModel::membersWithArray(const sys::Json& array) co
   ZQVClassMembers members;
   if (!array.is_array()) return members;
   for (const auto& element : array) {
-    if (element.is_object()) members.push_back(memberWithClassMembers(element, classId));
+    // A member without a user id could never be opened, and would share the table's row of every
+    // other such member: it is left out.
+    if (element.is_object() && !chatRecordText(element, "userId").empty())
+      members.push_back(memberWithClassMembers(element, classId));
   }
   return members;
 }

@@ -234,14 +234,21 @@ bool ChatSendHelper::removeFriendWithUserID(const std::string& userId, bool remo
 
 void ChatSendHelper::sendSMS(const std::string& body, const std::vector<std::string>& recipientList,
                              const std::shared_ptr<BaseViewController>& screen) {
+  sendSMS(body, recipientList, screen, {});
+}
+
+void ChatSendHelper::sendSMS(const std::string& body, const std::vector<std::string>& recipientList,
+                             const std::shared_ptr<BaseViewController>& screen,
+                             std::function<void(kits::ComposeResult result)> finished) {
   auto composer = kits::MessageComposer::shared();
   if (!composer || !composer->canSendText()) {
     hint(screen, "当前设备不支持发送短信");
     return;
   }
   std::weak_ptr<BaseViewController> weak = screen;
-  composer->present(recipientList, body, [weak](kits::ComposeResult result) {
+  composer->present(recipientList, body, [weak, finished](kits::ComposeResult result) {
     messageComposeViewControllerDidFinishWithResult(result, weak.lock());
+    if (finished) finished(result);
   });
 }
 

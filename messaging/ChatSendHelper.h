@@ -91,6 +91,10 @@ class ChatSendHelper {
   // Invitations by SMS: the composer when the device sends texts, else a hint.
   static void sendSMS(const std::string& body, const std::vector<std::string>& recipientList,
                       const std::shared_ptr<BaseViewController>& screen);
+  // The same, telling `finished` how the composer ended (on the main loop, not when it never opened).
+  static void sendSMS(const std::string& body, const std::vector<std::string>& recipientList,
+                      const std::shared_ptr<BaseViewController>& screen,
+                      std::function<void(kits::ComposeResult result)> finished);
   // The composer finished (any result): it is closed.
   static void messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result,
                                                               const std::shared_ptr<BaseViewController>& screen);

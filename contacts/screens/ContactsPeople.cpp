@@ -9,7 +9,9 @@
 #include "foundation/FoundationHooks.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
+#include "messaging/ChatSendHelper.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
 #include "ui/NavigationController.h"
@@ -95,6 +97,22 @@ void inviteToInstall(const std::shared_ptr<BaseViewController>& screen, const st
           self->showHint("邀请成功");
         }
       });
+}
+
+void inviteBySMS(const std::shared_ptr<BaseViewController>& screen, const std::string& mobile,
+                 const std::string& userType, bool asNotice) {
+  if (!screen) return;
+  std::vector<std::string> recipients;
+  if (auto number = kits::Telephony::personNumber(mobile)) recipients.push_back(*number);
+  std::weak_ptr<BaseViewController> weak = screen;
+  ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsgWithClassUserType(userType), recipients, screen,
+                          [weak, asNotice](kits::ComposeResult result) {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            const char* text = result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送";
+                            if (asNotice) self->showNotice(text);
+                            else self->showHint(text);
+                          });
 }
 
 void callPerson(BaseViewController& screen, const std::string& number) {

@@ -39,6 +39,11 @@ std::optional<int> scrollToIndexTitle(ui::TableView& table, const std::string& t
 // Asks the service to invite one person to install the app: "正在邀请..." until it answers, then its
 // error (or "网络异常稍后重试") or "邀请成功", as a notice or as a hint.
 void inviteToInstall(const std::shared_ptr<BaseViewController>& screen, const std::string& userId, bool asNotice);
+// Opens the SMS composer with the app's invitation for a person of `userType`, addressed to the
+// person's number when it is one (formatting dropped, digits with an optional "+"), else without a
+// recipient; when the composer closes, "短信已发送" or "短信未发送" as a notice or as a hint.
+void inviteBySMS(const std::shared_ptr<BaseViewController>& screen, const std::string& mobile,
+                 const std::string& userType, bool asNotice);
 // Dials a person's number through the phone when it is one, else "该成员电话号码无效" for 3 s.
 void callPerson(BaseViewController& screen, const std::string& number);
 // Opens a chat through the app's chat screen on `navigation`.

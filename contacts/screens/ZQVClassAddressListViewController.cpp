@@ -1,13 +1,15 @@
 #include "contacts/screens/ZQVClassAddressListViewController.h"
 
+#include "contacts/screens/ZQVClassAddressMemberListViewController.h"
+
 #include <algorithm>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ContactsPeople.h"
+#include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVContactClassListTableViewCell.h"
-#include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "sys/Config.h"
 #include "sys/Device.h"
@@ -162,32 +164,4 @@ void ZQVClassAddressListViewController::tableViewDidSelectRowAtIndexPath(ui::Tab
   contacts_people::track("Classes");
   auto screen = ZQVClassAddressMemberListViewController::initWithClassInfo(*dataSource_[std::size_t(indexPath.row)]);
   if (auto nav = navigationController()) nav->pushViewController(screen, true);
-}
-
-// --- The member address list of one class ---
-
-std::shared_ptr<ZQVClassAddressMemberListViewController> ZQVClassAddressMemberListViewController::initWithClassInfo(
-    const ZQVClassInfoModel& classInfo) {
-  auto screen = std::make_shared<ZQVClassAddressMemberListViewController>();
-  screen->classInfo_ = std::make_shared<ZQVClassInfoModel>(classInfo);
-  return screen;
-}
-
-void ZQVClassAddressMemberListViewController::viewDidLoad() {
-  BaseViewController::viewDidLoad();
-  auto page = ZQVMyClassesListDetailViewController::initWithClassInfo(*classInfo_);
-  page->setParentNavi(navigationController());
-  addChildViewController(page);
-  view()->addSubview(page->view());
-  page_ = page;
-}
-
-void ZQVClassAddressMemberListViewController::viewWillAppear(bool animated) {
-  BaseViewController::viewWillAppear(animated);
-  setNavBarWithTitle(classInfo_->className);
-  setNavBarBackItem();
-  if (auto page = std::dynamic_pointer_cast<ZQVMyClassesListDetailViewController>(page_)) {
-    page->setParentNavi(navigationController());
-    page->viewWillAppear(animated);
-  }
 }

@@ -55,19 +55,3 @@ class ZQVClassAddressListViewController : public BaseTableViewController {
   std::vector<std::shared_ptr<ZQVClassInfoModel>> dataSource_;
   std::shared_ptr<ZQVHomeworkClassNoStudentsWarnView> warnView_;
 };
-
-// The member address list of one class (least form): the class's address book page under the
-// class's name.
-class ZQVClassAddressMemberListViewController : public BaseViewController {
- public:
-  static std::shared_ptr<ZQVClassAddressMemberListViewController> initWithClassInfo(const ZQVClassInfoModel& classInfo);
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-
-  const std::shared_ptr<ZQVClassInfoModel>& classInfo() const { return classInfo_; }
-  const std::shared_ptr<ui::ViewController>& page() const { return page_; }
-
- private:
-  std::shared_ptr<ZQVClassInfoModel> classInfo_;
-  std::shared_ptr<ui::ViewController> page_;
-};

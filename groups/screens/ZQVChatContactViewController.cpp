@@ -7,6 +7,7 @@
 #include "contacts/ZQVOtherInfoCell.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
+#include "foundation/ListSearchLayout.h"
 #include "foundation/ZQVNODataErrView.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/ZQVSearchUtil.h"
@@ -149,17 +150,9 @@ void ZQVChatContactViewController::leftItemAction() {
   if (const auto& open = groupsHooks().addSettingTableVIewController) open();
 }
 
-void ZQVChatContactViewController::setTableViewFrameWithNormal() {
-  const double barHeight = searchBar()->frame().height();
-  if (auto table = tableview())
-    table->setFrame({0, barHeight, view()->frame().width(), sys::Device::screenHeight() - barHeight - 64});
-}
+void ZQVChatContactViewController::setTableViewFrameWithNormal() { ListSearchLayout::setTableFrame(*this, *searchBar(), false); }
 
-void ZQVChatContactViewController::setTableViewFrameWithSearch() {
-  const double barHeight = searchBar()->frame().height();
-  if (auto table = tableview())
-    table->setFrame({0, barHeight + 20, view()->frame().width(), sys::Device::screenHeight() - barHeight - 20});
-}
+void ZQVChatContactViewController::setTableViewFrameWithSearch() { ListSearchLayout::setTableFrame(*this, *searchBar(), true); }
 
 void ZQVChatContactViewController::rightItemAction() {
   const auto& make = groupsHooks().contactsFromMobileViewController;
@@ -240,32 +233,18 @@ void ZQVChatContactViewController::searchControllerTableViewDidSelectRowAtIndexP
 }
 
 void ZQVChatContactViewController::searchBarTextDidBeginEditing(ui::SearchBar& bar) {
-  bar.setShowsCancelButton(true, true);
-  setStatusWithUIStatusBarStyleDefault();
+  ListSearchLayout::beganEditing(*this, bar);
   startSearchViewRect(bar);
 }
 
 void ZQVChatContactViewController::startSearchViewRect(ui::SearchBar& bar) {
   isSearch_ = true;
-  const double width = view()->frame().width();
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
-  if (!searchStatusView_) {
-    searchStatusView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 25));
-    searchStatusView_->setBackgroundColor(ui::Color::rgb256(239, 239, 239));
-    view()->addSubview(searchStatusView_);
-  }
-  searchStatusView_->setAlpha(1);
-  setTableViewFrameWithSearch();
-  bar.setFrame({0, 20, width, 44});
-  view()->bringSubviewToFront(searchBar());
+  ListSearchLayout::start(*this, bar, searchStatusView_);
 }
 
 void ZQVChatContactViewController::cancelSearchViewRect(ui::SearchBar& bar) {
   isSearch_ = false;
-  bar.setFrame({0, 0, view()->frame().width(), 44});
-  if (searchStatusView_) searchStatusView_->setAlpha(0);
-  setTableViewFrameWithNormal();
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+  ListSearchLayout::cancel(*this, bar, searchStatusView_);
 }
 
 void ZQVChatContactViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
@@ -286,25 +265,13 @@ void ZQVChatContactViewController::searchBarTextDidChange(ui::SearchBar&, const 
 }
 
 void ZQVChatContactViewController::searchBarTextDidEndEditing(ui::SearchBar& bar) {
-  if (bar.text().empty()) {
-    cancelSearchViewRect(bar);
-    setStatusWithUIStatusBarStyleLightContent();
-  } else {
-    setStatusWithUIStatusBarStyleDefault();
-  }
+  ListSearchLayout::endedEditing(*this, bar, [&] { cancelSearchViewRect(bar); });
 }
 
-void ZQVChatContactViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
-  bar.resignFirstResponder();
-  setStatusWithUIStatusBarStyleLightContent();
-}
+void ZQVChatContactViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) { ListSearchLayout::searchButtonClicked(*this, bar); }
 
 void ZQVChatContactViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
-  cancelSearchViewRect(bar);
-  bar.setText("");
-  bar.resignFirstResponder();
-  bar.setShowsCancelButton(false, true);
-  setStatusWithUIStatusBarStyleLightContent();
+  ListSearchLayout::cancelButtonClicked(*this, bar, [&] { cancelSearchViewRect(bar); });
 }
 
 int ZQVChatContactViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_->size()) + 1; }

@@ -5,6 +5,7 @@
 #include <unicode/regex.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -409,6 +410,47 @@ std::string pinyinInitial(std::string_view text) {
   const std::string converted = pinyin(text.substr(0, firstEnd));
   if (converted.empty() || converted[0] < 'A' || converted[0] > 'Z') return {};
   return converted.substr(0, 1);
+}
+
+std::string pinyinOfChinese(std::string_view text, std::string_view separator) {
+  // One transliteration per distinct character: an address book repeats the same family names.
+  thread_local std::map<UChar32, std::string> readings;
+  icu::Transliterator* transliterator = pinyinTransliterator();
+  std::string out;
+  out.reserve(text.size() * 2);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t at = 0;
+  while (at < length) {
+    const int32_t start = at;
+    UChar32 c = 0;
+    U8_NEXT(bytes, at, length, c);
+    const std::string_view original = text.substr(std::size_t(start), std::size_t(at - start));
+    UErrorCode status = U_ZERO_ERROR;
+    const bool han = c >= 0 && uscript_getScript(c, &status) == USCRIPT_HAN && U_SUCCESS(status);
+    if (!han || !transliterator) {
+      out.append(original);
+      continue;
+    }
+    auto found = readings.find(c);
+    if (found == readings.end()) {
+      icu::UnicodeString converted(c);
+      transliterator->transliterate(converted);
+      std::string reading = toUtf8(converted);
+      // A character without a reading comes back as itself and is kept.
+      const bool letters = !reading.empty() && std::all_of(reading.begin(), reading.end(), [](char ch) {
+        return ch >= 'A' && ch <= 'Z';
+      });
+      found = readings.emplace(c, letters ? reading : std::string()).first;
+    }
+    if (found->second.empty()) {
+      out.append(original);
+      continue;
+    }
+    out += found->second;
+    if (at < length) out.append(separator);
+  }
+  return out;
 }
 
 int localizedCompare(std::string_view a, std::string_view b, const std::string& locale) {

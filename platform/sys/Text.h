@@ -92,6 +92,11 @@ std::string pinyin(std::string_view text);
 // The first letter of the text's pinyin ("张三" -> "Z", "abc" -> "A"); empty when the text does not
 // start with a letter or a Chinese character.
 std::string pinyinInitial(std::string_view text);
+// The pinyin of the Chinese (Han) characters alone, each by its first reading in capitals without
+// tones, "ü" written "V", followed by `separator` unless it is the text's last character; every
+// other character is kept as it is, in its own case, without a separator: "张三" with " " gives
+// "ZHANG SAN", "Tom Smith" stays "Tom Smith", "李a" gives "LI a".
+std::string pinyinOfChinese(std::string_view text, std::string_view separator);
 
 // Compares by the locale's collation (by default Chinese, in pinyin order): negative, 0 or
 // positive. An unknown locale falls back to ICU's root collation.

@@ -54,6 +54,7 @@ TEST_F(FriendsWiring, AFriendIsRemovedFromTheChatSettings) {
 }  // namespace
 
 #include "contacts/screens/ZQVClassAddressListViewController.h"
+#include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "groups/screens/ZQVChatContactViewController.h"
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"

@@ -8,6 +8,7 @@
 #include "children/screens/ZQVAddChildViewController.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVClassAddressListViewController.h"
+#include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVCommunicationListViewController.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"

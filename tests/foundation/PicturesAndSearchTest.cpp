@@ -151,7 +151,7 @@ std::vector<std::string> names(const sys::Json& result) {
 struct SearchTest : ::testing::Test {
   SearchTest() {
     FoundationHooks hooks;
-    hooks.regExpMatch = BMLoadPhone::regExpMatch;
+    hooks.regExpMatch = static_cast<bool (*)(const std::string&, const std::string&)>(&BMLoadPhone::regExpMatch);
     hooks.messageDirection = [](const kits::ChatMessage& m) {
       auto model = MessageModelManager::modelWithMessage(m);
       return MessageDirection{model->isSender, model->isChatGroup};
