@@ -59,6 +59,8 @@ TEST_F(DialogueReading, EachRoleIsReadInItsOwnPassSecondSpeakerFirst) {
   } cases[] = {
       {"A, B", {{"d1", "A"}, {"d2", "B"}, {"d3", "A"}}, {"B", "A"}, {"d2", "d1", "d3"}},
       {"one role", {{"d1", "A"}, {"d2", "A"}}, {"A"}, {"d1", "d2"}},
+      // The last answer is up while the last line still plays: the wait must still ask.
+      {"A, B, the last line played", {{"d1", "A"}, {"d2", "B"}}, {"B", "A"}, {"d2", "d1"}},
       {"A, B, C", {{"d1", "A"}, {"d2", "B"}, {"d3", "C"}}, {"B", "A", "C"}, {"d2", "d1", "d3"}},
       {"every role empty", {{"d1", ""}, {"d2", ""}}, {""}, {"d1", "d2"}},
   };

@@ -164,3 +164,18 @@ TEST_F(WordReading, ARefusedMicrophoneShowsWhyAndReadsNothing) {
   run(10);
   EXPECT_EQ(screen->linReadType, ZQVLinkReadCycleViewController::kReady);
 }
+
+// Fault mended: a model the service does not have (404) does not stop the reading; its word is
+// recorded without it.
+TEST_F(WordReading, AModelTheServiceDoesNotHaveIsReadWithout) {
+  homework({{"homeworkId", "102"}, {"wordList", Json::array({word("w1")})}});
+  const std::string missing = service.url() + "/spoken/missing.mp3";
+  (*model->wordList)[0]->sysAudio = missing;
+  auto screen = open(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_TRUE(runUntil([&] { return screen->spokenReadWaitingView != nullptr; }, 5)) << "the countdown follows";
+  EXPECT_FALSE(screen->downLoadView);
+  run(3.0);
+  const double shown = now();
+  ASSERT_TRUE(runUntil([&] { return screen->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 3));
+  EXPECT_NEAR(now() - shown, 0.8, 0.06);
+}
