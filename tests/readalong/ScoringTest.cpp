@@ -60,7 +60,8 @@ TEST_F(ReadAlongScoring, UnscoredRepliesFailuresAndRetry) {
   }
 
   // A failed query (HTTP 500, then not JSON): the request-failed alert; "重试" asks 3.0 s later.
-  for (auto failing : {fake::Reply::withStatus(500), fake::Reply::text("<html>oops</html>")}) {
+  // A reply with "result" 2 (signed out) fails the query the same way.
+  for (auto failing : {fake::Reply::withStatus(500), fake::Reply::text("<html>oops</html>"), fake::Reply::result(2, "")}) {
     service.reply("/001/14/3", failing);
     service.clearLog();
     auto screen = readAll(std::make_shared<ZQVWordLinkReadVewController>());
