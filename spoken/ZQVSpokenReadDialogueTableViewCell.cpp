@@ -85,9 +85,11 @@ void ZQVSpokenReadDialogueTableViewCell::createElement() {
 
   countDownSlideBgView_ = std::make_shared<ui::View>();
   countDownSlideBgView_->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
-  countDownSlideBgView_->setCornerRadius(5);
-  countDownSlideBgView_->setBorderColor(ui::Color::rgb256(204, 204, 204));
+  countDownSlideBgView_->setRoundedCornersMask(ui::RectCorner::BottomLeft | ui::RectCorner::BottomRight, 5);
   countDownSlideBgView_->setShadow(ui::Color::black(), {0, 2}, 0.2, 2);
+  auto hairline = std::make_shared<ui::View>(ui::Rect(0, 0, sys::Device::screenWidth() - 85, 0.5));
+  hairline->setBackgroundColor(ui::Color::rgb256(204, 204, 204));
+  countDownSlideBgView_->addSubview(hairline);
   countDownSlideBgView_->setHidden(true);
   addSubview(countDownSlideBgView_);
 }
