@@ -8,8 +8,14 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "homework/HomeworkHooks.h"
+#include "foundation/ZQVImageAlertView.h"
 #include "homework/ZQVLearningGardenViewController.h"
+#include "readalong/ZQVDialogueLinkReadViewController.h"
+#include "readalong/ZQVExtendSentenceLinkReadViewController.h"
 #include "readalong/ZQVLinkReadViewController.h"
+#include "readalong/ZQVSentenceLinkReadViewController.h"
+#include "readalong/ZQVSpokenHomeworkDialogBrowseViewController.h"
+#include "readalong/ZQVWordLinkReadVewController.h"
 #include "spoken/ZQVSpokenRecordPlayVoiceView.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "spoken/screens/ZQVSpokenHomeworkReadWordViewController.h"
@@ -42,6 +48,54 @@ void answerAlert(const std::shared_ptr<ui::NavigationController>& navigation, co
 
 using namespace spoken_walk_detail;
 
+namespace spoken_walk_detail {
+
+// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held.
+template <typename Done>
+bool waitFor(const std::function<void(double seconds)>& runFor, Done done, double limit) {
+  for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
+  return done();
+}
+
+// Road 1 of the read-along screens, from "开始做作业": the countdown, a word being read, the scoring
+// alert, the score panel, then the sentences (on by the alert's button) and the first dialogue pass.
+// Leaves back to the details.
+bool readAlongWalk(const std::shared_ptr<ui::NavigationController>& navigation,
+                   const std::function<void(double seconds)>& runFor,
+                   const std::function<bool(const std::string& name)>& shoot) {
+  auto words = topAs<ZQVWordLinkReadVewController>(navigation);
+  if (!words) return true;  // the demo's first homework has no words to read
+  if (!waitFor(runFor, [&] { return words->spokenReadWaitingView != nullptr; }, 10)) return false;
+  runFor(0.5);
+  if (!shoot("readalong-countdown.png")) return false;
+  if (!waitFor(runFor, [&] { return words->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 8)) return false;
+  runFor(1.5);
+  if (!shoot("readalong-word.png")) return false;
+  if (!waitFor(runFor, [&] { return words->auditScoreView != nullptr; }, 40)) return false;
+  if (!shoot("readalong-scoring.png")) return false;
+  if (!waitFor(runFor, [&] { return words->rscoreView != nullptr; }, 20)) return false;
+  runFor(0.3);
+  if (!shoot("readalong-panel.png")) return false;
+  tap(words->rscoreView->nextButton());
+  runFor(1.0);
+  if (auto sentences = topAs<ZQVSentenceLinkReadViewController>(navigation)) {
+    if (!waitFor(runFor, [&] { return sentences->auditScoreView != nullptr; }, 60)) return false;
+    if (!sentences->auditScoreView->buttons.empty()) tap(sentences->auditScoreView->buttons[0]);
+    runFor(1.0);
+  }
+  if (auto dialogue = topAs<ZQVDialogueLinkReadViewController>(navigation)) {
+    if (!waitFor(runFor, [&] { return dialogue->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 20))
+      return false;
+    runFor(1.0);
+    if (!shoot("readalong-dialogue.png")) return false;
+  }
+  if (auto reading = topAs<ZQVLinkReadViewController>(navigation)) reading->leftBackNavBar();
+  runFor(1.5);
+  return true;
+}
+
+}  // namespace spoken_walk_detail
+
 bool spokenWalk(const std::function<void(double seconds)>& runFor,
                 const std::function<bool(const std::string& name)>& shoot) {
   auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
@@ -69,8 +123,7 @@ bool spokenWalk(const std::function<void(double seconds)>& runFor,
   tap(details->bottomButton());
   runFor(1.0);
   if (!shoot("spoken-readalong.png")) return false;
-  if (auto reading = topAs<ZQVLinkReadViewController>(navigation)) reading->leftBackNavBar();
-  runFor(1.5);
+  if (!readAlongWalk(navigation, runFor, shoot)) return false;
   details->leftBackNavBar();
   runFor(0.5);
   if (!shoot("spoken-back.png")) return false;
@@ -88,6 +141,12 @@ bool spokenWalk(const std::function<void(double seconds)>& runFor,
   navigation->pushViewController(homeworkHooks().spokenHomeworkDetails(1, graded, child, nullptr), false);
   runFor(2.5);
   if (!shoot("spoken-finished.png")) return false;
+  // Its dialogues are all read: the dialogue row opens their browser.
+  if (auto finished = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation)) {
+    finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(2, 1));
+    runFor(2.0);
+    if (topAs<ZQVSpokenHomeworkDialogBrowseViewController>(navigation) && !shoot("readalong-browse.png")) return false;
+  }
   navigation->popToViewController(tabBar, false);
 
   navigation->pushViewController(homeworkHooks().spokenHomeworkDetails(0, graded, child, nullptr), false);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 class ZQVImageAlertView;
 
@@ -17,6 +18,18 @@ class ZQVImageAlertViewUtensil {
   static std::shared_ptr<ZQVImageAlertView> spokenDownLoadErrorBlock(Block block);
   // "网络请求失败" with "重试".
   static std::shared_ptr<ZQVImageAlertView> spokenNetWorkErrorBlock(Block block);
-  // The English section's skin of the same request-failed prompt.
+  // "作业批改中": with a non-empty button title one button naming the next item; otherwise the
+  // waiting text and no control at all (only the caller can take it away).
+  static std::shared_ptr<ZQVImageAlertView> spokenHomeWorkReadAuditScoreButtonTitle(const std::string& buttonTitle,
+                                                                                    Block block);
+
+  // --- The English section's skin: the same texts, buttons with a stretched picture ---
+  static std::shared_ptr<ZQVImageAlertView> verBoReadAuditScoreButtonTitle(const std::string& buttonTitle, Block block);
+  static std::shared_ptr<ZQVImageAlertView> verBoDownLoading();
+  static std::shared_ptr<ZQVImageAlertView> verBoDownLoadErrorBlock(Block block);
   static std::shared_ptr<ZQVImageAlertView> verBoNetWorkErrorBlock(Block block);
+  // "领取宝箱失败" with "我知道了".
+  static std::shared_ptr<ZQVImageAlertView> verboTreasureBoxGetFailBlock(Block block);
+  // An empty title row over "当前课文暂时没有练习…" with "我知道了"; no close button.
+  static std::shared_ptr<ZQVImageAlertView> verBoNoExerciseDataBlock(Block block);
 };

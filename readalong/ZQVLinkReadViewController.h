@@ -1,61 +1,111 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/BaseViewController.h"
+#include "ui/TableView.h"
 
 class ZQVSpokenHomeWorkModel;
 class ZQVUserInfoModel;
+namespace media {
+class CallStatusObserver;
+}
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+}  // namespace ui
 
-// Base of the full-screen read-along screens of spoken homework. The opener sets the homework (the
-// screen works on that same record), the child and, to read again from the start, `isRereadType`,
-// then pushes it. For now a screen shows its kind's title and goes back: to the first spoken homework
-// details screen on the navigation stack, or one screen when there is none. The reading itself comes
-// with the read-along screens.
-class ZQVLinkReadViewController : public BaseViewController {
+// The frame of every full-screen read-along screen ("连续跟读"): a picture background over the
+// whole screen, a clear top bar with a back button and a title, a white rounded panel holding a
+// table, and a clear bottom bar with the pause button and the progress label ("3" + "/9"). It owns
+// no reading: the reading screens fill the table, answer the bottom button and drive the reading.
+// From each appearance to the next disappearance it keeps a call-status observer, so a reading
+// can pause when a call comes in. The status bar is hidden.
+//
+// A subclass may set other picture names in its constructor, before the view loads. Every step is
+// overridable; subclasses call the base version first.
+class ZQVLinkReadViewController : public BaseViewController,
+                                  public ui::TableViewDataSource,
+                                  public ui::TableViewDelegate {
  public:
-  void viewWillAppear(bool animated) override;
-  void leftBackNavBar() override;
+  ZQVLinkReadViewController();
+  // A reading screen of one kind of item ("1" words … "4" extended reading).
+  explicit ZQVLinkReadViewController(std::string kind);
+  ~ZQVLinkReadViewController() override;
 
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  bool prefersStatusBarHidden() const override { return true; }
+
+  virtual void callCenterCeater();
+  virtual void deregisterCallHandler();
+  virtual void createBgImageView();
+  virtual void createTopView();
+  virtual void createTableView();
+  virtual void createBotView();
+  // The progress label: `str1` large, then "/" and `str2` smaller, both white.
+  virtual void botTitleLabelStr1(const std::string& str1, const std::string& str2);
+  // Pops this screen, animated.
+  void leftBackNavBar() override;
+  // Does nothing here.
+  virtual void botButtonClick() {}
+  // Back to the first spoken homework details screen on the stack, or one screen back. The reading
+  // screens leave this way; the base's back button pops one screen.
+  virtual void popViewController();
+
+  // --- Table: empty here ---
+  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+  // --- Pictures ---
+  std::string bgImageName = "spoken_link_read_bg_Image";
+  std::string topLeftButtonImageName = "top_back_image";
+  std::string stopButtonImageName = "spoken_link_read_but_g_bg_Image_1";
+
+  // --- What the opener of a reading screen sets ---
   std::string appType = "2";
   std::string type;
   bool isRereadType = false;
   std::shared_ptr<ZQVSpokenHomeWorkModel> spolenHomeWorkModel;
   std::shared_ptr<ZQVUserInfoModel> studentModel;
 
-  // The kind's title ("读单词", "读句子", "读对话", "扩展阅读").
-  std::string titleWithType() const;
-  // Back to the first spoken homework details screen on the stack, or one screen back.
-  void popViewController();
-};
+  // --- Views (the lazily made ones on first use) ---
+  const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }
+  const std::shared_ptr<ui::View>& topView() const { return topView_; }
+  const std::shared_ptr<ui::Button>& topLeftButton();
+  const std::shared_ptr<ui::Label>& topTitleLabel();
+  const std::shared_ptr<ui::View>& tableviewBgView() const { return tableviewBgView_; }
+  const std::shared_ptr<ui::TableView>& tableview();
+  const std::shared_ptr<ui::View>& botView() const { return botView_; }
+  const std::shared_ptr<ui::Label>& botTitleLabel();
+  const std::shared_ptr<ui::Button>& botButton();
+  // Present only between appearing and disappearing.
+  const std::shared_ptr<media::CallStatusObserver>& callCenter() const { return callCenter_; }
+  // Whether a call is coming in (status 4) or, without an observer, false.
+  bool callIsIncoming() const;
 
-class ZQVWordLinkReadVewController : public ZQVLinkReadViewController {
- public:
-  ZQVWordLinkReadVewController() { type = "1"; }
-};
+  // The bottom bar's height: 69/69/55.2/55.2 by screen.
+  static double bottomBarHeight();
+  // Lays the white fade over the foot of the table panel (the rows fade out towards the bottom)
+  // and returns it; it takes no touches.
+  std::shared_ptr<ui::View> addFadeOverlay();
+  // The white strip with a soft shadow at the top of the table panel, 44 high.
+  std::shared_ptr<ui::View> addHeaderStrip();
 
-class ZQVSentenceLinkReadViewController : public ZQVLinkReadViewController {
- public:
-  ZQVSentenceLinkReadViewController() { type = "2"; }
-};
-
-class ZQVDialogueLinkReadViewController : public ZQVLinkReadViewController {
- public:
-  ZQVDialogueLinkReadViewController() { type = "3"; }
-  int environment = 0;  // the dialogue being read
-};
-
-class ZQVExtendSentenceLinkReadViewController : public ZQVLinkReadViewController {
- public:
-  ZQVExtendSentenceLinkReadViewController() { type = "4"; }
-};
-
-// The dialogues of a homework with their scores. In state 1 (finished) there is no "再练一练".
-class ZQVSpokenHomeworkDialogBrowseViewController : public BaseViewController {
- public:
-  void viewWillAppear(bool animated) override;
-
-  std::shared_ptr<ZQVSpokenHomeWorkModel> spolenHomeWorkModel;
-  int homeworkType = 0;  // 0 unfinished, 1 finished, 2 expired
-  std::shared_ptr<ZQVUserInfoModel> studentModel;
+ private:
+  std::shared_ptr<ui::ImageView> bgImageView_;
+  std::shared_ptr<ui::View> topView_;
+  std::shared_ptr<ui::Button> topLeftButton_;
+  std::shared_ptr<ui::Label> topTitleLabel_;
+  std::shared_ptr<ui::View> tableviewBgView_;
+  std::shared_ptr<ui::TableView> tableview_;
+  std::shared_ptr<ui::View> botView_;
+  std::shared_ptr<ui::Label> botTitleLabel_;
+  std::shared_ptr<ui::Button> botButton_;
+  std::shared_ptr<media::CallStatusObserver> callCenter_;
 };

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "accounts/ZQVUserInfoModel.h"
+#include "foundation/ZQVImageAlertView.h"
+#include "homework/ZQVChildUpHomeWorkModel.h"
+#include "media/AudioSession.h"
+#include "readalong/ReadAlongHooks.h"
+#include "readalong/ZQVDialogueLinkReadViewController.h"
+#include "readalong/ZQVExtendSentenceLinkReadViewController.h"
+#include "readalong/ZQVSentenceLinkReadViewController.h"
+#include "readalong/ZQVWordLinkReadVewController.h"
+#include "spoken/SpokenDataFixture.h"
+#include "spoken/ZQVRecordingVoice.h"
+#include "spoken/ZQVSpokenHomeWorkModel.h"
+#include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
+#include "support/media/MediaEnvironment.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+
+using namespace spoken_test;
+
+// The demo's homework 102 on the demo service with its spoken route: three words, two sentences, a
+// two-role dialogue of four lines and one extended sentence, read from the details screen to the
+// hand-in button with a scripted microphone.
+class ReadAlongEndToEnd : public SpokenDemoServiceTest {
+ protected:
+  ReadAlongEndToEnd() : SpokenDemoServiceTest(fake::SpokenRoute::Options()) {
+    ZQVRecordingVoice::closeRecoringVoice();
+    const auto microphone = env.root() / "microphone.wav";
+    test::ToneFile tone;
+    tone.sampleRate = 16000;
+    tone.seconds = 200;
+    test::writeToneWav(microphone, tone);
+    media.useWavInput(microphone);
+    setReadAlongHooks({[](const ui::ViewController& screen) {
+      return dynamic_cast<const ZQVSpokenHomeworkDetailsViewController*>(&screen) != nullptr;
+    }});
+  }
+  ~ReadAlongEndToEnd() override {
+    setReadAlongHooks({});
+    ZQVRecordingVoice::closeRecoringVoice();
+  }
+  void run(double seconds) {
+    const double end = sys::MainLoop::shared().now() + seconds;
+    while (sys::MainLoop::shared().now() + 1e-9 < end) {
+      env.advance(0.05);
+      env.runUntilIdle();
+    }
+  }
+  template <typename Done>
+  bool runUntil(Done done, double limit) {
+    const double end = sys::MainLoop::shared().now() + limit;
+    while (!done() && sys::MainLoop::shared().now() < end) run(0.05);
+    return done();
+  }
+  template <typename T>
+  std::shared_ptr<T> top() const {
+    return std::dynamic_pointer_cast<T>(navigation->topViewController());
+  }
+  void shot(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / "readalong" / (name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    env.screenshot(path);
+  }
+  // Reads the screen on top to its score panel and presses the panel's button.
+  template <typename Screen>
+  std::shared_ptr<Screen> readToPanel(const char* panelButton, double limit) {
+    auto screen = top<Screen>();
+    EXPECT_TRUE(screen);
+    if (!screen) return nullptr;
+    EXPECT_TRUE(runUntil([&] { return screen->rscoreView != nullptr; }, limit));
+    if (!screen->rscoreView) return screen;
+    EXPECT_EQ(screen->rscoreView->nextButton()->currentTitle(), panelButton);
+    env.tap(*screen->rscoreView->nextButton());
+    env.runUntilIdle();
+    return screen;
+  }
+
+  test::MediaState media;
+  std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(ReadAlongEndToEnd, AChildReadsEveryKindFromTheDetailsToTheHandIn) {
+  auto details = std::make_shared<ZQVSpokenHomeworkDetailsViewController>();
+  auto listed = std::make_shared<ZQVChildUpHomeWorkModel>();
+  listed->homeworkId = "102";
+  listed->homeworkType = "2";
+  listed->homeworkName = "Unit 1 口语";
+  details->setHomeModel(listed);
+  auto child = std::make_shared<ZQVUserInfoModel>();
+  child->userId = "30001";
+  details->setStudentModel(child);
+  navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+  env.show(navigation);
+  navigation->pushViewController(details, false);
+  env.runUntilIdle();
+  ASSERT_TRUE(details->bottomButton());
+  EXPECT_EQ(details->bottomButton()->currentTitle(), "开始做作业");
+  env.tap(*details->bottomButton());
+  env.runUntilIdle();
+
+  auto words = top<ZQVWordLinkReadVewController>();
+  ASSERT_TRUE(words);
+  ASSERT_TRUE(runUntil([&] { return words->spokenReadWaitingView != nullptr; }, 10)) << "the models came down";
+  shot("countdown");
+  ASSERT_TRUE(runUntil([&] { return words->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 8));
+  shot("word");
+  ASSERT_TRUE(runUntil([&] { return words->auditScoreView != nullptr; }, 40));
+  shot("scoring");
+  readToPanel<ZQVWordLinkReadVewController>("下一项 句子练习", 20);
+  readToPanel<ZQVSentenceLinkReadViewController>("下一项 对话练习", 60);
+  auto dialogue = top<ZQVDialogueLinkReadViewController>();
+  ASSERT_TRUE(dialogue);
+  ASSERT_TRUE(runUntil([&] { return dialogue->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 15));
+  shot("dialogue");
+  readToPanel<ZQVDialogueLinkReadViewController>("查看成绩", 90);
+  run(1);
+  ASSERT_EQ(navigation->topViewController(), details) << "back to the details past the screens between";
+
+  EXPECT_EQ(details->bottomButton()->currentTitle(), "开始做作业") << "the extended reading is left";
+  env.tap(*details->bottomButton());
+  env.runUntilIdle();
+  readToPanel<ZQVExtendSentenceLinkReadViewController>("查看成绩", 30);
+  run(1);
+  ASSERT_EQ(navigation->topViewController(), details);
+  run(1);
+  EXPECT_EQ(details->bottomButton()->currentTitle(), "提交作业");
+  shot("details-after");
+
+  // The request log: 3 + 2 + 4 + 1 answers with their kinds, one query (or two) per kind.
+  const auto answers = route->answers();
+  ASSERT_EQ(answers.size(), 10u);
+  std::string kinds;
+  for (const auto& answer : answers) kinds += answer.type;
+  EXPECT_EQ(kinds, "1112233334");
+  EXPECT_EQ(route->queries().size(), 4u);
+}
