@@ -37,6 +37,7 @@
 #include "messaging/MessageTimes.h"
 #include "messaging/ChatSendHelper.h"
 #include "homework/HomeworkHooks.h"
+#include "homework/screens/ZQVErrExercisesExplainViewController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "readalong/ReadAlongHooks.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
@@ -594,6 +595,13 @@ void registerStudyFeedHooks() {
   hooks.addChild = []() -> std::shared_ptr<ui::ViewController> {
     auto screen = std::make_shared<ZQVAddChildViewController>();
     screen->setPageType(0);
+    return screen;
+  };
+  hooks.wrongExerciseExplanation = [](const std::shared_ptr<ZQVStudyDynamicModel>& item,
+                                      const std::vector<std::string>& images) -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVErrExercisesExplainViewController>();
+    screen->setStudyDynamicModel(item);
+    screen->setImages(std::vector<ZQVImageObject>(images.begin(), images.end()));
     return screen;
   };
   setStudyFeedHooks(std::move(hooks));
