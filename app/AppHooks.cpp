@@ -39,6 +39,7 @@
 #include "messaging/MessageTimes.h"
 #include "messaging/ChatSendHelper.h"
 #include "homework/HomeworkHooks.h"
+#include "homework/screens/ZQVErrExercisesExplainViewController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "readalong/ReadAlongHooks.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
@@ -647,6 +648,13 @@ void registerStudyFeedHooks() {
   };
   hooks.groupNoticeList = []() -> std::shared_ptr<ui::ViewController> {
     return std::make_shared<ZQVGroupNoticeGroupListViewController>();
+  };
+  hooks.wrongExerciseExplanation = [](const std::shared_ptr<ZQVStudyDynamicModel>& item,
+                                      const std::vector<std::string>& images) -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVErrExercisesExplainViewController>();
+    screen->setStudyDynamicModel(item);
+    screen->setImages(std::vector<ZQVImageObject>(images.begin(), images.end()));
+    return screen;
   };
   setStudyFeedHooks(std::move(hooks));
 }

@@ -63,8 +63,15 @@ void detailRequest(bool offline, const std::string& homeworkId, const std::strin
                    ZQVLearningGardenManager::DetailBlock block) {
   inQueue(offline ? "CHILDUPHOMEWORKDETAIL_QUE" : "CHILDUPHOMEWORKLIST_QUE", [=] {
     const sys::Json params = {{"homeworkId", homeworkId}, {"studentUserId", studentUserId}, {"homeworkType", "1"}};
-    auto success = [block](const sys::Json& reply) {
+    auto success = [block, offline](const sys::Json& reply) {
       const sys::Json& data = dataOf(reply);
+      // An offline homework's reply without its "data" would stand in as an empty homework (no
+      // id, no attachments): the caller keeps the record it has instead.
+      if (offline && !data.is_object()) {
+        sys::Error error{BMNetWorkBase::kErrorDomain, 0, {{sys::Error::kLocalizedDescriptionKey, "no homework"}}};
+        onMain([block, error] { block(nullptr, error); });
+        return;
+      }
       auto homework = ZQVChildUpHomeWorkModel::initWithDictionary(data.is_object() ? data : sys::Json::object());
       onMain([block, homework] { block(homework, std::nullopt); });
     };

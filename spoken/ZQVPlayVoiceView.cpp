@@ -25,12 +25,16 @@ ui::Rect ZQVUISliderPlay::trackRectForBounds(const ui::Rect&) const {
 
 std::shared_ptr<ZQVPlayVoiceView> ZQVPlayVoiceView::initWithFrame(const ui::Rect& frame) {
   auto view = std::make_shared<ZQVPlayVoiceView>(frame);
-  view->recordingType_ = 3;
-  view->rVoice_ = ZQVRecordingVoice::synchronizationRecordingVoice();
-  view->becomeDelegate();
-  view->createView();
-  view->isDownLoading_ = false;
+  view->setUpPlayer();
   return view;
+}
+
+void ZQVPlayVoiceView::setUpPlayer() {
+  recordingType_ = 3;
+  rVoice_ = ZQVRecordingVoice::synchronizationRecordingVoice();
+  becomeDelegate();
+  createView();
+  isDownLoading_ = false;
 }
 
 ZQVPlayVoiceView::~ZQVPlayVoiceView() {
@@ -147,6 +151,13 @@ void ZQVPlayVoiceView::playButtonClick() {
   rVoice_->pause_Play();
   buttonImage();
   stopTime();
+}
+
+void ZQVPlayVoiceView::startPlayVoice() {
+  // Plays from the start, fetching the voice first when it is not on the phone.
+  recordingType_ = 3;
+  if (hasFile()) playvoice();
+  else playVoiceView_No_VoiceFile();
 }
 
 void ZQVPlayVoiceView::playvoice() {

@@ -64,6 +64,8 @@ class ZQVPlayVoiceView : public ui::View, public ZQVRecoringVoiceDelegate, publi
   // Shows the engine's position and length, whatever voice it holds.
   void sliderValue();
 
+  // Plays the voice at once: its local file, or after fetching its `url`.
+  void startPlayVoice();
   void playButtonClick();
   void playvoice();
   void playVoiceView_No_VoiceFile();
@@ -80,6 +82,8 @@ class ZQVPlayVoiceView : public ui::View, public ZQVRecoringVoiceDelegate, publi
   explicit ZQVPlayVoiceView(const ui::Rect& frame) : ui::View(frame) {}
 
  protected:
+  // The set-up of initWithFrame, for views that lay the bar out their own way after it.
+  void setUpPlayer();
   void createView();
 
  private:

@@ -15,7 +15,8 @@ sys::Error missingAddress() {
   sys::Error error;
   error.domain = BMNetWorkBase::kErrorDomain;
   error.code = 0;
-  error.userInfo = {{"ZQVMsg", "上传失败"}};
+  // No message of its own: the screen shows its network text, as for any failed upload.
+  error.userInfo = {{"ZQVMsg", ""}};
   return error;
 }
 
