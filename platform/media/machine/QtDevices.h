@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+namespace kits {
+class FrameSource;
+}  // namespace kits
+
+namespace media {
+
+class CapturePort;
+class PlaybackPort;
+
+// The machine's default microphone and speaker as the sound server has them now; empty when none.
+std::function<std::unique_ptr<CapturePort>()> qtMicrophone();
+std::function<std::unique_ptr<PlaybackPort>()> qtSpeaker();
+// The machine's default webcam (else its first); null when it has none.
+std::shared_ptr<kits::FrameSource> qtWebcam();
+
+}  // namespace media
