@@ -1,6 +1,5 @@
 // The module's one way in: what the machine has, asked when the program looks for its devices.
 #include "media/machine/QtDevices.h"
-#include "media/MachineDevices.h"
 #include "kits/Webcam.h"
 #include "media/SoundCard.h"
 

@@ -1,15 +1,7 @@
 #pragma once
-#include <functional>
-#include <memory>
-
-namespace kits {
-class FrameSource;
-}  // namespace kits
+#include "media/MachineDevices.h"
 
 namespace media {
-
-class CapturePort;
-class PlaybackPort;
 
 // The machine's default microphone and speaker as the sound server has them now; empty when none.
 std::function<std::unique_ptr<CapturePort>()> qtMicrophone();
