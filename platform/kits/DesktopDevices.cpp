@@ -8,6 +8,7 @@
 #include "kits/Webcam.h"
 #include "media/AudioDevice.h"
 #include "media/AudioSession.h"
+#include "media/MachineDevices.h"
 #include "media/SoundCard.h"
 #include "media/SystemSound.h"
 
@@ -17,13 +18,17 @@ namespace desktop_devices_detail {
 void holdBack(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace desktop_devices_detail
 
-DesktopDeviceProbe DesktopDeviceProbe::machine() {
+DesktopDeviceProbe DesktopDeviceProbe::machine() { return machine(media::MachineDevices::moduleFile()); }
+
+DesktopDeviceProbe DesktopDeviceProbe::machine(const std::filesystem::path& module) {
   const QtMessageHandler previous = qInstallMessageHandler(desktop_devices_detail::holdBack);
   DesktopDeviceProbe found;
-  found.microphone = media::SoundCardInput::machine();
-  found.speaker = media::SoundCardOutput::machine();
-  found.webcam = FrameSource::webcam();
+  auto makers = media::MachineDevices::probe(module, &found.unavailable);
   qInstallMessageHandler(previous);
+  if (!makers) return found;
+  if (makers->microphone) found.microphone = std::make_shared<media::SoundCardInput>(std::move(makers->microphone));
+  if (makers->speaker) found.speaker = std::make_shared<media::SoundCardOutput>(std::move(makers->speaker));
+  found.webcam = std::move(makers->webcam);
   return found;
 }
 
@@ -47,6 +52,7 @@ std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser c
 
   if (missing.empty()) return {};
   std::string line = "vavo: ";
+  if (!found.unavailable.empty()) line += "the machine's devices cannot be used (" + found.unavailable + "): ";
   for (std::size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : "") + missing[i];
   line += "\n";
   if (messages) {

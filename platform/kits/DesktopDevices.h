@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,17 +20,22 @@ struct DesktopDeviceProbe {
   std::shared_ptr<media::AudioInputDevice> microphone;
   std::shared_ptr<media::AudioOutputDevice> speaker;
   std::shared_ptr<FrameSource> webcam;
+  // Why none of them could be looked for (the machine devices module would not load); empty
+  // when they were.
+  std::string unavailable;
 
-  // The sound server's default microphone and speaker and the first webcam. Quiet: the
-  // multimedia library's own complaints about a missing sound server are held back.
+  // The sound server's default microphone and speaker and the default webcam, through the
+  // machine devices module (loaded now, from beside the program unless `module` names another).
+  // Quiet: the multimedia library's own complaints about a missing sound server are held back.
   static DesktopDeviceProbe machine();
+  static DesktopDeviceProbe machine(const std::filesystem::path& module);
 };
 
 // Puts the desktop program on the machine's devices: the microphone and speaker where found
 // (recording permission follows the microphone: without one, asking is answered no), system
 // sounds heard, the file-dialog album and the webcam camera and QR scanner. Where a device is
-// missing its scripted or silent stand-in stays, and one line on `messages` says so; that line is
-// returned (empty when nothing is missing).
+// missing its scripted or silent stand-in stays, and one line on `messages` says so (and why, when
+// the module would not load); that line is returned (empty when nothing is missing).
 std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser chooser, std::FILE* messages);
 
 }  // namespace kits

@@ -24,7 +24,8 @@ class FrameSource {
   virtual bool start(FrameHandler handler) = 0;
   virtual void stop() = 0;
 
-  // The machine's first webcam through Qt Multimedia; null when it has none.
+  // The machine's default webcam, else its first (from the machine devices module); null when it
+  // has none or the module cannot be loaded.
   static std::shared_ptr<FrameSource> webcam();
 };
 

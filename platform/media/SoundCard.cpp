@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "media/MachineDevices.h"
 #include "media/MediaError.h"
 #include "sys/MainLoop.h"
 
@@ -162,6 +163,18 @@ std::unique_ptr<AudioOutputStream> SoundCardOutput::openOutput(const AudioFormat
   if (!port) return nullptr;
   return std::make_unique<sound_card_detail::PlaybackStream>(std::move(port), format, std::move(render),
                                                              std::move(drained));
+}
+
+std::shared_ptr<SoundCardInput> SoundCardInput::machine() {
+  auto found = MachineDevices::probe();
+  if (!found || !found->microphone) return nullptr;
+  return std::make_shared<SoundCardInput>(std::move(found->microphone));
+}
+
+std::shared_ptr<SoundCardOutput> SoundCardOutput::machine() {
+  auto found = MachineDevices::probe();
+  if (!found || !found->speaker) return nullptr;
+  return std::make_shared<SoundCardOutput>(std::move(found->speaker));
 }
 
 }  // namespace media

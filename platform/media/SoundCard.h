@@ -42,7 +42,8 @@ class SoundCardInput : public AudioInputDevice {
  public:
   using PortMaker = std::function<std::unique_ptr<CapturePort>()>;
   explicit SoundCardInput(PortMaker maker);
-  // The machine's default microphone through Qt Multimedia; null when there is none.
+  // The machine's default microphone (from the machine devices module); null when there is none
+  // or the module cannot be loaded.
   static std::shared_ptr<SoundCardInput> machine();
 
   std::unique_ptr<AudioStream> openInput(const AudioFormat& format, CaptureHandler capture) override;
@@ -57,7 +58,8 @@ class SoundCardOutput : public AudioOutputDevice {
  public:
   using PortMaker = std::function<std::unique_ptr<PlaybackPort>()>;
   explicit SoundCardOutput(PortMaker maker);
-  // The machine's default speaker through Qt Multimedia; null when there is none.
+  // The machine's default speaker (from the machine devices module); null when there is none or
+  // the module cannot be loaded.
   static std::shared_ptr<SoundCardOutput> machine();
 
   std::unique_ptr<AudioOutputStream> openOutput(const AudioFormat& format, RenderHandler render,

@@ -271,16 +271,22 @@ TEST_F(DesktopDevicesTest, WithoutAWebcamTheQrScannerReadsAChosenPicture) {
   EXPECT_TRUE(seen.empty());
 }
 
+// Everything written to `file`, which is closed.
+std::string readBack(std::FILE* file) {
+  std::rewind(file);
+  std::string written(4096, '\0');
+  written.resize(std::fread(written.data(), 1, written.size(), file));
+  std::fclose(file);
+  return written;
+}
+
 TEST_F(DesktopDevicesTest, NoDevicesKeepTheStandInsAndSaySoOnce) {
   std::FILE* messages = std::tmpfile();
   ASSERT_TRUE(messages);
   const std::string said = kits::installDesktopDevices({}, chooser(), messages);
   EXPECT_TRUE(std::dynamic_pointer_cast<media::ScriptedInput>(media::AudioDevices::input()));
   EXPECT_TRUE(std::dynamic_pointer_cast<media::SilentSink>(media::AudioDevices::output()));
-  std::rewind(messages);
-  std::string written(4096, '\0');
-  written.resize(std::fread(written.data(), 1, written.size(), messages));
-  std::fclose(messages);
+  const std::string written = readBack(messages);
   EXPECT_EQ(written, said);
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
   for (const char* device : {"microphone", "speaker", "webcam"}) EXPECT_NE(written.find(device), std::string::npos);
@@ -293,6 +299,29 @@ TEST_F(DesktopDevicesTest, NoDevicesKeepTheStandInsAndSaySoOnce) {
   // The album and the scanner still work through the dialog.
   EXPECT_TRUE(std::dynamic_pointer_cast<kits::DesktopImagePicker>(kits::ImagePicker::shared()));
   EXPECT_TRUE(std::dynamic_pointer_cast<kits::DesktopQrCapture>(kits::QrCapture::shared()));
+}
+
+// The machine devices module missing (a build or an install without it): the desktop program
+// keeps what a headless run has, and its one line says why as well as what is missing.
+TEST_F(DesktopDevicesTest, WithoutTheDevicesModuleTheStandInsStayAndOneLineSaysWhy) {
+  const fs::path missing = env.root() / "elsewhere" / "libvavo_machine_devices.so";
+  const auto found = kits::DesktopDeviceProbe::machine(missing);
+  EXPECT_FALSE(found.microphone);
+  EXPECT_FALSE(found.speaker);
+  EXPECT_FALSE(found.webcam);
+  EXPECT_NE(found.unavailable.find(missing.string()), std::string::npos) << found.unavailable;
+
+  std::FILE* messages = std::tmpfile();
+  ASSERT_TRUE(messages);
+  const std::string said = kits::installDesktopDevices(found, chooser(), messages);
+  const std::string written = readBack(messages);
+  EXPECT_EQ(written, said);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+  EXPECT_EQ(written.rfind("vavo: the machine's devices cannot be used (" + found.unavailable + "): ", 0), 0u) << written;
+  for (const char* device : {"microphone", "speaker", "webcam"}) EXPECT_NE(written.find(device), std::string::npos);
+  EXPECT_TRUE(std::dynamic_pointer_cast<media::ScriptedInput>(media::AudioDevices::input()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<media::SilentSink>(media::AudioDevices::output()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<kits::DesktopImagePicker>(kits::ImagePicker::shared()));
 }
 
 TEST_F(DesktopDevicesTest, DevicesFoundAreUsedAndNothingIsSaid) {

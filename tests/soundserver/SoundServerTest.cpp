@@ -19,6 +19,7 @@
 #include "media/AudioPlayer.h"
 #include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
+#include "media/MachineDevices.h"
 #include "media/MediaError.h"
 #include "media/Meter.h"
 #include "media/SoundCard.h"
@@ -111,6 +112,36 @@ bool runUntil(test::MediaEnvironment& env, const std::function<bool()>& done, do
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return done();
+}
+
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool mapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const auto slash = line.rfind('/');
+    if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0) return true;
+  }
+  return false;
+}
+
+// Nothing of the multimedia library is in the process until the machine's devices are first looked
+// for; then the module beside the program brings it, and gives the server's microphone and speaker.
+// (First in this program, so that nothing before it has looked.)
+TEST(SoundServerTest, TheDevicesModuleLoadsOnlyWhenTheDevicesAreFirstLookedFor) {
+  EXPECT_TRUE(mapped("libQt6Core")) << "the process's own libraries are not where they were looked for";
+  EXPECT_FALSE(mapped("libQt6Multimedia"));
+  EXPECT_FALSE(mapped(media::MachineDevices::kModuleName));
+  const bool withServer = server().ready();
+  qtApplication();
+  std::string why;
+  const auto found = media::MachineDevices::probe(&why);
+  ASSERT_TRUE(found) << why;
+  EXPECT_TRUE(mapped(media::MachineDevices::kModuleName));
+  EXPECT_TRUE(mapped("libQt6Multimedia"));
+  if (!withServer) GTEST_SKIP() << "no sound server to start";
+  EXPECT_TRUE(found->microphone);
+  EXPECT_TRUE(found->speaker);
 }
 
 // What the speaker plays the microphone hears, through a real sound server; then the server goes

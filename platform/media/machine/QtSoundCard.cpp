@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "media/machine/QtDevices.h"
 #include "media/SoundCard.h"
 
 namespace media {
@@ -162,18 +163,16 @@ class QtPlaybackPort final : public PlaybackPort {
 
 }  // namespace qt_sound_card_detail
 
-std::shared_ptr<SoundCardInput> SoundCardInput::machine() {
+std::function<std::unique_ptr<CapturePort>()> qtMicrophone() {
   const QAudioDevice device = QMediaDevices::defaultAudioInput();
-  if (device.isNull()) return nullptr;
-  return std::make_shared<SoundCardInput>(
-      [device] { return std::make_unique<qt_sound_card_detail::QtCapturePort>(device); });
+  if (device.isNull()) return {};
+  return [device] { return std::make_unique<qt_sound_card_detail::QtCapturePort>(device); };
 }
 
-std::shared_ptr<SoundCardOutput> SoundCardOutput::machine() {
+std::function<std::unique_ptr<PlaybackPort>()> qtSpeaker() {
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return nullptr;
-  return std::make_shared<SoundCardOutput>(
-      [device] { return std::make_unique<qt_sound_card_detail::QtPlaybackPort>(device); });
+  if (device.isNull()) return {};
+  return [device] { return std::make_unique<qt_sound_card_detail::QtPlaybackPort>(device); };
 }
 
 }  // namespace media

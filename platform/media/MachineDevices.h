@@ -1,0 +1,46 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kits {
+class FrameSource;
+}  // namespace kits
+
+namespace media {
+
+class CapturePort;
+class PlaybackPort;
+
+// What the machine's own devices offer: its default microphone and speaker and its webcam. Each
+// is empty when the machine has none.
+struct MachineDeviceMakers {
+  std::function<std::unique_ptr<CapturePort>()> microphone;
+  std::function<std::unique_ptr<PlaybackPort>()> speaker;
+  std::shared_ptr<kits::FrameSource> webcam;
+};
+
+// The machine's devices go through the multimedia library, which with its sound server, codecs
+// and network pieces is a good part of the libraries a process would load at start. They live in
+// a module beside the program, loaded the first time the devices are looked for, so a run that
+// never opens them (headless runs, the tests on scripted devices) never loads any of it.
+class MachineDevices {
+ public:
+  // The module's file name, and the one function it exports (filling in a MachineDeviceMakers).
+  static constexpr const char* kModuleName = "libvavo_machine_devices.so";
+  static constexpr const char* kEntry = "vavo_machine_devices_v1";
+
+  // Where the module is looked for: beside the program, else in the build's program folder (for
+  // the test and benchmark programs, which live elsewhere in the build).
+  static std::filesystem::path moduleFile();
+  // Loads `module` (it stays loaded for the process) and asks it what the machine has now.
+  // Nothing, with the reason in `why`, when it cannot be loaded.
+  static std::optional<MachineDeviceMakers> probe(const std::filesystem::path& module, std::string* why = nullptr);
+  static std::optional<MachineDeviceMakers> probe(std::string* why = nullptr) { return probe(moduleFile(), why); }
+};
+
+using MachineDevicesEntry = void (*)(MachineDeviceMakers* found);
+
+}  // namespace media
