@@ -181,3 +181,17 @@ TEST_F(ReadAlongScoring, TheNextKindFollowsWhatIsLeftOrWhatExistsOnAReread) {
     env.runUntilIdle();
   }
 }
+
+TEST_F(ReadAlongScoring, TheScoringAlertsButtonGoesOnAndTheWordsAreNeverAskedFor) {
+  homework({{"homeworkId", "102"}, {"wordList", Json::array({word("w1")})}, {"sentenceList", Json::array({line("s1", "")})}});
+  auto screen = readAll(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_EQ(buttonOf(screen->auditScoreView), "下一项 句子练习");
+  env.tap(*screen->auditScoreView->buttons[0]);
+  env.runUntilIdle();
+  EXPECT_FALSE(screen->auditScoreView);
+  auto sentences = std::dynamic_pointer_cast<ZQVSentenceLinkReadViewController>(navigation->topViewController());
+  ASSERT_TRUE(sentences);
+  ASSERT_TRUE(runUntil([&] { return sentences->rscoreView != nullptr; }, 30));
+  ASSERT_EQ(route->queries().size(), 1u);
+  EXPECT_EQ(route->queries()[0], std::vector<std::string>{"s1"}) << "only the sentences were asked for";
+}
