@@ -691,7 +691,10 @@ void ZQVLinkReadCycleViewController::pushNextReading(const std::shared_ptr<ZQVLi
 // --- Leaving ---
 
 void ZQVLinkReadCycleViewController::removeAlert(std::shared_ptr<ZQVImageAlertView>& alert) {
-  if (alert) alert->removeFromSuperview();
+  if (!alert) return;
+  alert->removeFromSuperview();
+  // The prompt may be taking it away from inside its own button's action: it lives to the next turn.
+  sys::mainQueue().async([kept = std::move(alert)] {});
   alert.reset();
 }
 

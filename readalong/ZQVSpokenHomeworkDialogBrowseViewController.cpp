@@ -278,7 +278,11 @@ void ZQVSpokenHomeworkDialogBrowseViewController::audioDownLoad() {
 }
 
 void ZQVSpokenHomeworkDialogBrowseViewController::showDownLoadView() {
-  if (downLoadView) downLoadView->removeFromSuperview();
+  if (downLoadView) {
+    downLoadView->removeFromSuperview();
+    // Called from the failed prompt's own button: it lives to the next turn.
+    sys::mainQueue().async([kept = downLoadView] {});
+  }
   downLoadView = ZQVImageAlertViewUtensil::spokenDownLoading();
 }
 
