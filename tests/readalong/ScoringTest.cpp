@@ -195,3 +195,14 @@ TEST_F(ReadAlongScoring, TheScoringAlertsButtonGoesOnAndTheWordsAreNeverAskedFor
   ASSERT_EQ(route->queries().size(), 1u);
   EXPECT_EQ(route->queries()[0], std::vector<std::string>{"s1"}) << "only the sentences were asked for";
 }
+
+TEST_F(ReadAlongScoring, AHintCodeTwoItemsShareBecomesThePanelsHint) {
+  homework({{"homeworkId", "102"}, {"wordList", Json::array({word("w1"), word("w2")})}});
+  service.reply("/001/14/3",
+                fake::Reply::result(1, "", Json{{"scoreList", Json::array({{{"id", "w1"}, {"score", "3"}, {"tipId", 10004}},
+                                                                           {{"id", "w2"}, {"score", "3"}, {"tipId", 10004}}})}}));
+  auto screen = readAll(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_TRUE(runUntil([&] { return screen->rscoreView != nullptr; }, 6));
+  EXPECT_EQ(screen->rscoreView->fitTitleLabel()->text(), "你的声音很轻，朗读时把手机放的近一些可能会提高你的得分。");
+  EXPECT_EQ(model->wordAvgScore, "3");
+}
