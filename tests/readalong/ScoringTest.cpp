@@ -206,3 +206,18 @@ TEST_F(ReadAlongScoring, AHintCodeTwoItemsShareBecomesThePanelsHint) {
   EXPECT_EQ(screen->rscoreView->fitTitleLabel()->text(), "你的声音很轻，朗读时把手机放的近一些可能会提高你的得分。");
   EXPECT_EQ(model->wordAvgScore, "3");
 }
+
+TEST_F(ReadAlongScoring, LeavingDropsTheQueuedAnswersAndTakesThePromptsAway) {
+  homework({{"homeworkId", "102"}, {"wordList", Json::array({word("w1"), word("w2")})}});
+  service.reply("/001/14/2", fake::Reply::withStatus(500));
+  auto screen = open(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_TRUE(runUntil([&] { return screen->netErrView != nullptr; }, 15));
+  ASSERT_EQ(queue()->voiceCount(), 1);
+  auto prompt = screen->netErrView;
+  screen->leftBackNavBar();  // as "退出朗读" does
+  run(1);
+  EXPECT_EQ(queue()->voiceCount(), 0) << "answers not yet up are dropped";
+  EXPECT_FALSE(prompt->superview()) << "no prompt is left over the screen below";
+  EXPECT_EQ(navigation->topViewController(), root);
+  EXPECT_TRUE(route->answers().empty());
+}
