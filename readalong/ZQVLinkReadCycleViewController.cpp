@@ -491,6 +491,8 @@ void ZQVLinkReadCycleViewController::playActionSheet() {
 }
 
 void ZQVLinkReadCycleViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) {
+  // The sheet is still answering its own tap: it lives to the next turn.
+  sys::mainQueue().async([kept = std::move(actionSheet_)] {});
   actionSheet_.reset();
   if (buttonIndex == 0) {
     restartCurrentItem();
