@@ -300,7 +300,10 @@ void ZQVSpokenHomeworkDialogBrowseViewController::showDownLoadClickErrView(long 
     audioDownLoad();
     return;
   }
-  if (downLoadView) downLoadView->removeFromSuperview();
+  if (downLoadView) {
+    downLoadView->removeFromSuperview();
+    sys::mainQueue().async([kept = std::move(downLoadView)] {});
+  }
   downLoadView.reset();
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
