@@ -137,16 +137,20 @@ TEST_F(VerboData, StrengthenListsReadTheirCountsAndGroups) {
   EXPECT_EQ(all, "1200");
   EXPECT_EQ(learned, "3");
 
-  // "data" not a dictionary: an empty list and no counts.
+  // "data" not a dictionary: no list and no counts; a dictionary without its list: an empty list.
   service.reply("/001/16/5", fake::Reply::result(1, "", Json::array()));
   ZQVHomeWorkVerboManager::verBoStrengthenListStudentId("3001", "1", [&](auto g, auto a, auto l, auto) {
     groups = g, all = a, learned = l;
   });
   env.runUntilIdle();
-  ASSERT_TRUE(groups);
-  EXPECT_TRUE(groups->empty());
+  EXPECT_FALSE(groups);
   EXPECT_FALSE(all);
   EXPECT_FALSE(learned);
+  service.reply("/001/16/5", fake::Reply::result(1, "", {{"learnedCount", 2}}));
+  ZQVHomeWorkVerboManager::verBoStrengthenListStudentId("3001", "1", [&](auto g, auto, auto, auto) { groups = g; });
+  env.runUntilIdle();
+  ASSERT_TRUE(groups);
+  EXPECT_TRUE(groups->empty());
 }
 
 // After one good reply per call, the server refuses and then the network fails: a refusal is never
