@@ -37,7 +37,8 @@ class ZQVHomeWorkVerboManager {
   // "/001/16/3" {"studentUserId", "grade"}: the grade's textbooks.
   static void verboTeachingMaterialStudent(const std::string& studentUserId, const std::string& gradeId,
                                            TextbookListBlock block);
-  // "/001/16/5" {"studentUserId", "type"}: the bank's groups with its word and learned counts.
+  // "/001/16/5" {"studentUserId", "type"}: the bank's groups with its word and learned counts; no
+  // list (and no error) when the reply's "data" is not a dictionary.
   static void verBoStrengthenListStudentId(const std::string& studentUserId, const std::string& type,
                                            StrengthenBlock block);
   // "/001/16/4" {"studentUserId", "bookId"}.

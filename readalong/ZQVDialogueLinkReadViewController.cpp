@@ -12,7 +12,7 @@
 #include "ui/Label.h"
 
 namespace dialogue_link_read_detail {
-using Sentence = std::shared_ptr<ZQVSpokenReadSentenceModel>;
+using DialogueLine = std::shared_ptr<ZQVSpokenReadSentenceModel>;
 }
 using namespace dialogue_link_read_detail;
 
@@ -93,7 +93,7 @@ void ZQVDialogueLinkReadViewController::dialogueContent() {
 
 const ZQVSpokenReadSentenceModel* ZQVDialogueLinkReadViewController::sentenceAt(long row) const {
   if (row < 0 || row >= itemCount()) return nullptr;
-  const auto* sentence = std::get_if<Sentence>(&dataSource[static_cast<std::size_t>(row)]);
+  const auto* sentence = std::get_if<DialogueLine>(&dataSource[static_cast<std::size_t>(row)]);
   return sentence ? sentence->get() : nullptr;
 }
 
@@ -115,7 +115,7 @@ void ZQVDialogueLinkReadViewController::showDpokenReadWaitingView() {
   const std::string role = currentRole();
   std::string picture;
   for (const auto& entry : dataSource) {
-    const auto* sentence = std::get_if<Sentence>(&entry);
+    const auto* sentence = std::get_if<DialogueLine>(&entry);
     if (sentence && *sentence && (*sentence)->role == role) {
       picture = (*sentence)->roleURL;
       break;

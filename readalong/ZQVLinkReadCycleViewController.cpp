@@ -491,6 +491,8 @@ void ZQVLinkReadCycleViewController::playActionSheet() {
 }
 
 void ZQVLinkReadCycleViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) {
+  // The sheet is still answering its own tap: it lives to the next turn.
+  sys::mainQueue().async([kept = std::move(actionSheet_)] {});
   actionSheet_.reset();
   if (buttonIndex == 0) {
     restartCurrentItem();
@@ -691,7 +693,10 @@ void ZQVLinkReadCycleViewController::pushNextReading(const std::shared_ptr<ZQVLi
 // --- Leaving ---
 
 void ZQVLinkReadCycleViewController::removeAlert(std::shared_ptr<ZQVImageAlertView>& alert) {
-  if (alert) alert->removeFromSuperview();
+  if (!alert) return;
+  alert->removeFromSuperview();
+  // The prompt may be taking it away from inside its own button's action: it lives to the next turn.
+  sys::mainQueue().async([kept = std::move(alert)] {});
   alert.reset();
 }
 

@@ -278,7 +278,11 @@ void ZQVSpokenHomeworkDialogBrowseViewController::audioDownLoad() {
 }
 
 void ZQVSpokenHomeworkDialogBrowseViewController::showDownLoadView() {
-  if (downLoadView) downLoadView->removeFromSuperview();
+  if (downLoadView) {
+    downLoadView->removeFromSuperview();
+    // Called from the failed prompt's own button: it lives to the next turn.
+    sys::mainQueue().async([kept = downLoadView] {});
+  }
   downLoadView = ZQVImageAlertViewUtensil::spokenDownLoading();
 }
 
@@ -296,7 +300,10 @@ void ZQVSpokenHomeworkDialogBrowseViewController::showDownLoadClickErrView(long 
     audioDownLoad();
     return;
   }
-  if (downLoadView) downLoadView->removeFromSuperview();
+  if (downLoadView) {
+    downLoadView->removeFromSuperview();
+    sys::mainQueue().async([kept = std::move(downLoadView)] {});
+  }
   downLoadView.reset();
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }

@@ -8,7 +8,7 @@
 #include "ui/Label.h"
 
 namespace score_view_detail {
-const ui::Color kGreen = ui::Color::rgb256(99, 163, 9);
+const ui::Color kPanelGreen = ui::Color::rgb256(99, 163, 9);
 const ui::Color kGrey = ui::Color::rgb256(120, 120, 120);
 
 std::shared_ptr<ui::ImageView> centredPicture(const std::string& name, double cardWidth, double y) {
@@ -99,7 +99,7 @@ void ZQVSpokenReadScoreView::createScoreView() {
   const auto buttonFont = ui::Font::systemFont(layoutL(16, 16, 15, 15));
   std::weak_ptr<ZQVSpokenReadScoreView> weak = self<ZQVSpokenReadScoreView>();
   nextButton_ = std::make_shared<ui::Button>(score_ == 4 ? ui::Rect(15, 300, 270, 50) : ui::Rect(120, 300, 165, 50));
-  nextButton_->setBackgroundColor(kGreen);
+  nextButton_->setBackgroundColor(kPanelGreen);
   nextButton_->setCornerRadius(3);
   nextButton_->setTitle(nextButtonTitle());
   nextButton_->setTitleColor(ui::Color::white());

@@ -160,6 +160,10 @@ TEST_P(LearningTabChooser, SeveralChildrenAreChosenInTheOverlay) {
   EXPECT_TRUE(app.findByText("选择要学习的孩子"));
   EXPECT_TRUE(app.findByText(" 3班"));
   EXPECT_TRUE(app.findByText(" ")) << "a child without classes has a blank school line";
+  int placeholders = 0;
+  for (const auto& picture : app.findAllOf<ui::ImageView>())
+    if (picture->isDescendantOf(chooser.get()) && pictureOf(*picture) == "chat_head_image") ++placeholders;
+  EXPECT_GE(placeholders, std::min(children, 3)) << "a file avatar is never loaded";
   app.tap(*app.findByText("孩子2"));
   app.advance(1.0);
   EXPECT_FALSE(tab->changeChildView());

@@ -2,6 +2,10 @@
 
 #include "VerboDataFixture.h"
 #include "english/ZQVHomeWorkVerboManager.h"
+#include "homework/ZQVLearningGardenManager.h"
+#include "spoken/ZQVSpokenHomeWorkModel.h"
+#include "spoken/ZQVSpokenReadModels.h"
+#include "tools/service/SpokenRoute.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
 
@@ -137,16 +141,20 @@ TEST_F(VerboData, StrengthenListsReadTheirCountsAndGroups) {
   EXPECT_EQ(all, "1200");
   EXPECT_EQ(learned, "3");
 
-  // "data" not a dictionary: an empty list and no counts.
+  // "data" not a dictionary: no list and no counts; a dictionary without its list: an empty list.
   service.reply("/001/16/5", fake::Reply::result(1, "", Json::array()));
   ZQVHomeWorkVerboManager::verBoStrengthenListStudentId("3001", "1", [&](auto g, auto a, auto l, auto) {
     groups = g, all = a, learned = l;
   });
   env.runUntilIdle();
-  ASSERT_TRUE(groups);
-  EXPECT_TRUE(groups->empty());
+  EXPECT_FALSE(groups);
   EXPECT_FALSE(all);
   EXPECT_FALSE(learned);
+  service.reply("/001/16/5", fake::Reply::result(1, "", {{"learnedCount", 2}}));
+  ZQVHomeWorkVerboManager::verBoStrengthenListStudentId("3001", "1", [&](auto g, auto, auto, auto) { groups = g; });
+  env.runUntilIdle();
+  ASSERT_TRUE(groups);
+  EXPECT_TRUE(groups->empty());
 }
 
 // After one good reply per call, the server refuses and then the network fails: a refusal is never
@@ -257,4 +265,23 @@ TEST_F(VerboData, ASignOutAnswerRunsNoBlock) {
   env.runUntilIdle();
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(signOuts, 1);
+}
+
+// The demo's spoken route answers a unit's content and a word group by their kind.
+TEST_F(VerboData, TheDemoAnswersUnitsAndWordGroups) {
+  fake::SpokenRoute::Options options;
+  options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
+  auto route = fake::SpokenRoute::install(service, options);
+  std::shared_ptr<ZQVSpokenHomeWorkModel> unit, group;
+  ZQVLearningGardenManager::verboUnitId("u1", "30001", [&](const auto& content, const auto&) { unit = content; });
+  ZQVLearningGardenManager::verboStrengthenId("s1-1", "30001", [&](const auto& content, const auto&) { group = content; });
+  env.runUntilIdle();
+  ASSERT_TRUE(unit);
+  EXPECT_EQ(unit->wordList->size(), 3u);
+  EXPECT_EQ(unit->sentenceList->size(), 2u);
+  ASSERT_EQ(unit->dialogList->size(), 1u);
+  EXPECT_EQ((*unit->dialogList)[0]->dialogUsers().size(), 2u);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->wordList->size(), 3u);
+  EXPECT_FALSE(group->sentenceList);
 }

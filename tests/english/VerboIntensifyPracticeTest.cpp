@@ -105,6 +105,14 @@ TEST_F(VerboIntensifyPractice, FailuresKeepTheRowsAnEmptyBankEmptiesThem) {
   replies.erase("1");
   page->reloadData();
   env.runUntilIdle();
+  // "data" that is no dictionary: the notice, and the rows stay.
+  replies["1"] = fake::Reply::result(1, "", Json::array({1, 2}));
+  page->reloadData();
+  env.runUntilIdle();
+  env.advance(1.0);
+  EXPECT_EQ(page->dataSource().size(), 12u);
+  EXPECT_TRUE(env.findByText("网络请求超时"));
+  env.advance(4.0);
   replies["1"] = fake::Reply::withStatus(500);
   page->reloadData();
   env.runUntilIdle();

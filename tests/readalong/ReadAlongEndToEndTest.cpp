@@ -73,6 +73,11 @@ class ReadAlongEndToEnd : public SpokenDemoServiceTest {
     EXPECT_TRUE(runUntil([&] { return screen->rscoreView != nullptr; }, limit));
     if (!screen->rscoreView) return screen;
     EXPECT_EQ(screen->rscoreView->nextButton()->currentTitle(), panelButton);
+    // The next button is drawn in the theme green, left of its title.
+    const auto button = test::UiEnvironment::frameInWindow(*screen->rscoreView->nextButton());
+    const auto colour = test::UiEnvironment::colorAt(env.snapshot(), {button.x() + 5, button.y() + button.height() / 2});
+    EXPECT_NEAR(colour.r * 256, 99, 6);
+    EXPECT_NEAR(colour.g * 256, 163, 6);
     env.tap(*screen->rscoreView->nextButton());
     env.runUntilIdle();
     return screen;

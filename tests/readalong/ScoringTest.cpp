@@ -181,3 +181,43 @@ TEST_F(ReadAlongScoring, TheNextKindFollowsWhatIsLeftOrWhatExistsOnAReread) {
     env.runUntilIdle();
   }
 }
+
+TEST_F(ReadAlongScoring, TheScoringAlertsButtonGoesOnAndTheWordsAreNeverAskedFor) {
+  homework({{"homeworkId", "102"}, {"wordList", Json::array({word("w1")})}, {"sentenceList", Json::array({line("s1", "")})}});
+  auto screen = readAll(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_EQ(buttonOf(screen->auditScoreView), "下一项 句子练习");
+  env.tap(*screen->auditScoreView->buttons[0]);
+  env.runUntilIdle();
+  EXPECT_FALSE(screen->auditScoreView);
+  auto sentences = std::dynamic_pointer_cast<ZQVSentenceLinkReadViewController>(navigation->topViewController());
+  ASSERT_TRUE(sentences);
+  ASSERT_TRUE(runUntil([&] { return sentences->rscoreView != nullptr; }, 30));
+  ASSERT_EQ(route->queries().size(), 1u);
+  EXPECT_EQ(route->queries()[0], std::vector<std::string>{"s1"}) << "only the sentences were asked for";
+}
+
+TEST_F(ReadAlongScoring, AHintCodeTwoItemsShareBecomesThePanelsHint) {
+  homework({{"homeworkId", "102"}, {"wordList", Json::array({word("w1"), word("w2")})}});
+  service.reply("/001/14/3",
+                fake::Reply::result(1, "", Json{{"scoreList", Json::array({{{"id", "w1"}, {"score", "3"}, {"tipId", 10004}},
+                                                                           {{"id", "w2"}, {"score", "3"}, {"tipId", 10004}}})}}));
+  auto screen = readAll(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_TRUE(runUntil([&] { return screen->rscoreView != nullptr; }, 6));
+  EXPECT_EQ(screen->rscoreView->fitTitleLabel()->text(), "你的声音很轻，朗读时把手机放的近一些可能会提高你的得分。");
+  EXPECT_EQ(model->wordAvgScore, "3");
+}
+
+TEST_F(ReadAlongScoring, LeavingDropsTheQueuedAnswersAndTakesThePromptsAway) {
+  homework({{"homeworkId", "102"}, {"wordList", Json::array({word("w1"), word("w2")})}});
+  service.reply("/001/14/2", fake::Reply::withStatus(500));
+  auto screen = open(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_TRUE(runUntil([&] { return screen->netErrView != nullptr; }, 15));
+  ASSERT_EQ(queue()->voiceCount(), 1);
+  auto prompt = screen->netErrView;
+  screen->leftBackNavBar();  // as "退出朗读" does
+  run(1);
+  EXPECT_EQ(queue()->voiceCount(), 0) << "answers not yet up are dropped";
+  EXPECT_FALSE(prompt->superview()) << "no prompt is left over the screen below";
+  EXPECT_EQ(navigation->topViewController(), root);
+  EXPECT_TRUE(route->answers().empty());
+}

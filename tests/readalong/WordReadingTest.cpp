@@ -179,3 +179,32 @@ TEST_F(WordReading, AModelTheServiceDoesNotHaveIsReadWithout) {
   ASSERT_TRUE(runUntil([&] { return screen->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 3));
   EXPECT_NEAR(now() - shown, 0.8, 0.06);
 }
+
+// A model download that keeps failing: "下载失败"; "重新下载" tries again and goes on once it comes;
+// close leaves the screen.
+TEST_F(WordReading, AFailedDownloadOffersToTryAgainOrLeave) {
+  homework({{"homeworkId", "102"}, {"wordList", Json::array({word("w1")})}});
+  (*model->wordList)[0]->sysAudio = service.url() + "/spoken/w1.mp3";
+  service.reply("/spoken/w1.mp3", fake::Reply::withStatus(500));
+  auto screen = open(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_TRUE(runUntil([&] { return screen->downLoadView && !screen->downLoadView->buttons.empty(); }, 10));
+  EXPECT_EQ(screen->downLoadView->titleAtts->string(), "下载失败");
+  const auto tone = env.root() / "model.wav";
+  test::writeToneWav(tone, {.sampleRate = 8000, .channels = 1, .seconds = 1.0});
+  const auto bytes = test::readBytes(tone);
+  service.serveFile("/spoken/w1.mp3", std::string(bytes.begin(), bytes.end()));
+  env.tap(*screen->downLoadView->buttons[0]);
+  ASSERT_TRUE(runUntil([&] { return screen->spokenReadWaitingView != nullptr; }, 10)) << "downloaded: the countdown";
+  EXPECT_FALSE(screen->downLoadView);
+  screen->leftBackNavBar();
+  run(1);
+
+  (*model->wordList)[0]->sysAudio = service.url() + "/spoken/w2.mp3";
+  service.reply("/spoken/w2.mp3", fake::Reply::withStatus(500));
+  auto again = open(std::make_shared<ZQVWordLinkReadVewController>());
+  ASSERT_TRUE(runUntil([&] { return again->downLoadView && !again->downLoadView->buttons.empty(); }, 10));
+  env.tap(*again->downLoadView->closeButton());
+  run(1);
+  EXPECT_EQ(navigation->topViewController(), root) << "closed: left";
+  EXPECT_FALSE(again->downLoadView);
+}
