@@ -16,23 +16,12 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "app/WalkSteps.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
-namespace english_walk_detail {
-
-template <typename T>
-std::shared_ptr<T> topAs(const std::shared_ptr<ui::NavigationController>& navigation) {
-  return std::dynamic_pointer_cast<T>(navigation->topViewController());
-}
-
-void tap(const std::shared_ptr<ui::Button>& button) {
-  if (button) button->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
-}
-
-}  // namespace english_walk_detail
-
-using namespace english_walk_detail;
+using walk_steps::tap;
+using walk_steps::topAs;
 
 bool englishWalk(const std::function<void(double seconds)>& runFor,
                  const std::function<bool(const std::string& name)>& shoot) {

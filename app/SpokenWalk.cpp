@@ -23,18 +23,10 @@
 #include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "app/WalkSteps.h"
 #include "ui/TableView.h"
 
 namespace spoken_walk_detail {
-
-template <typename T>
-std::shared_ptr<T> topAs(const std::shared_ptr<ui::NavigationController>& navigation) {
-  return std::dynamic_pointer_cast<T>(navigation->topViewController());
-}
-
-void tap(const std::shared_ptr<ui::Button>& button) {
-  if (button) button->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
-}
 
 // Taps the button titled `title` of the alert shown over `navigation`, if any.
 void answerAlert(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& title) {
@@ -47,6 +39,8 @@ void answerAlert(const std::shared_ptr<ui::NavigationController>& navigation, co
 }  // namespace spoken_walk_detail
 
 using namespace spoken_walk_detail;
+using walk_steps::tap;
+using walk_steps::topAs;
 
 namespace spoken_walk_detail {
 

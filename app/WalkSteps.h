@@ -1,0 +1,21 @@
+#pragma once
+
+// Small steps the demo walks share: the screen on top of a navigation stack, and a tap.
+
+#include <memory>
+
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+
+namespace walk_steps {
+
+template <typename T>
+std::shared_ptr<T> topAs(const std::shared_ptr<ui::NavigationController>& navigation) {
+  return std::dynamic_pointer_cast<T>(navigation->topViewController());
+}
+
+inline void tap(const std::shared_ptr<ui::Button>& button) {
+  if (button) button->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
+}
+
+}  // namespace walk_steps
