@@ -2,7 +2,9 @@
 // against 50 replaced 100 times (the table has an index on userId), how often the progress of a
 // replacement reaches the main loop, scrolling the colleague list of 5,000 and the class page of
 // 2,000 one screen against lists of 20 (only visible rows are laid out), and the main loop's
-// longest pass while 5,000 colleagues are stored and listed against 20.
+// longest pass while 5,000 colleagues are stored and listed against 20. The phone's address book:
+// 10,000 cards read into phone-book entries (names cleaned, pinyin spelled) against 100 cards read
+// 100 times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include "classes/ZQVClassInfoModel.h"
+#include "contacts/BMLoadPhone.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
@@ -24,6 +27,7 @@
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatClassMemberDB.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "kits/VCard.h"
 #include "server/ServerHooks.h"
 #include "support/Ratio.h"
 #include "support/ui/UiEnvironment.h"
@@ -163,6 +167,29 @@ double longestMainPass(test::UiEnvironment& env, fake::FakeService& service, con
   return longest;
 }
 
+// A vCard book of `count` cards: Chinese and Latin names, one to two numbers each.
+std::string addressBook(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + std::string(kNames[i % 12]) + " " + std::to_string(i) + "\r\n";
+    text += "TEL;TYPE=CELL:138-" + std::to_string(10000000 + i) + "\r\n";
+    if (i % 3 == 0) text += "TEL;TYPE=HOME:(010) 6552 " + std::to_string(i) + "\r\n";
+    text += "END:VCARD\r\n";
+  }
+  return text;
+}
+
+// What the reader does with each card of the book: the person's usable numbers as entries.
+std::size_t readAddressBook(const std::string& text) {
+  std::size_t entries = 0;
+  for (const auto& person : kits::parseVCards(text)) {
+    std::vector<std::string> numbers;
+    for (const auto& phone : person.phones) numbers.push_back(phone.number);
+    entries += BMLoadPhone::entriesOfPerson(person.compositeName(), numbers).size();
+  }
+  return entries;
+}
+
 }  // namespace
 
 int main() {
@@ -225,6 +252,15 @@ int main() {
       "main loop's longest pass while 5,000 vs 20 colleagues are stored and listed",
       [&] { return longestMainPass(env, service, "20011", 5000); },
       [&] { return longestMainPass(env, service, "20012", 20); }, 2.0, 5);
+
+  const std::string bigBook = addressBook(10000);
+  const std::string smallBook = addressBook(100);
+  std::printf("address books: %zu and %zu entries\n", readAddressBook(bigBook), readAddressBook(smallBook));
+  bench::ratio("address book read per card, 10,000 vs 100", [&] { readAddressBook(bigBook); },
+               [&] {
+                 for (int i = 0; i < 100; ++i) readAddressBook(smallBook);
+               },
+               1.5);
   if (!allShown) return 1;
   setServerHooks({});
   return 0;
