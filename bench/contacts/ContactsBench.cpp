@@ -4,7 +4,7 @@
 // 2,000 one screen against lists of 20 (only visible rows are laid out), and the main loop's
 // longest pass while 5,000 colleagues are stored and listed against 20. The phone's address book:
 // 10,000 cards read into phone-book entries (names cleaned, pinyin spelled) against 100 cards read
-// 100 times.
+// 100 times, and "手机联系人" with 10,000 stored phone contacts scrolled one screen against 20.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +19,8 @@
 
 #include "classes/ZQVClassInfoModel.h"
 #include "contacts/BMLoadPhone.h"
+#include "contacts/CTLinkmanMode.h"
+#include "contacts/screens/ZQVChatContactFromMobileViewController.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
@@ -26,6 +28,7 @@
 #include "contacts/screens/ZQVMyColleaguesListViewController.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatClassMemberDB.h"
+#include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVClassMemberModel.h"
 #include "kits/VCard.h"
 #include "server/ServerHooks.h"
@@ -190,6 +193,18 @@ std::size_t readAddressBook(const std::string& text) {
   return entries;
 }
 
+// Phone-book entries as the reader makes them, one number each.
+std::vector<std::shared_ptr<CTLinkmanMode>> phoneEntries(int count) {
+  std::vector<std::shared_ptr<CTLinkmanMode>> entries;
+  for (int i = 0; i < count; ++i) {
+    auto entry = std::make_shared<CTLinkmanMode>();
+    entry->name = std::string(kNames[i % 12]) + std::to_string(i);
+    entry->phone = std::to_string(13600000000LL + i);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 }  // namespace
 
 int main() {
@@ -261,6 +276,16 @@ int main() {
                  for (int i = 0; i < 100; ++i) readAddressBook(smallBook);
                },
                1.5);
+
+  signIn("20013");
+  ZQVChatPersonModel::personListWithCTLinkmanModes(phoneEntries(10000));
+  auto bigPhone = showAndSettle(env, std::make_shared<ZQVChatContactFromMobileViewController>());
+  signIn("20014");
+  ZQVChatPersonModel::personListWithCTLinkmanModes(phoneEntries(20));
+  auto smallPhone = showAndSettle(env, std::make_shared<ZQVChatContactFromMobileViewController>());
+  std::printf("phone contacts: %zu and %zu sections\n", bigPhone->dataSource().size(), smallPhone->dataSource().size());
+  bench::ratio("phone contacts scrolling per frame, 10,000 vs 20", [&] { scrollOneScreen(*bigPhone->tableview()); },
+               [&] { scrollOneScreen(*smallPhone->tableview()); }, 1.5);
   if (!allShown) return 1;
   setServerHooks({});
   return 0;

@@ -75,22 +75,16 @@ std::vector<std::string> ZQVChatContactFromMobileViewController::indexTitles() {
 
 std::shared_ptr<IMSearchBar> ZQVChatContactFromMobileViewController::searchBar() {
   if (!searchBar_) {
-    searchBar_ = std::make_shared<IMSearchBar>(ui::Rect(0, 0, view()->frame().width(), 44));
-    searchBar_->setPlaceholder("搜索");
-    searchBar_->setBackgroundColor(ui::Color{0.747, 0.756, 0.751, 1});
-    searchBar_->setDelegate(
-        std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactFromMobileViewController>()));
+    searchBar_ = ListSearchLayout::makeSearchBar(view()->frame().width(),
+                                                 std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactFromMobileViewController>()));
   }
   return searchBar_;
 }
 
 std::shared_ptr<IMSearchDisplayController> ZQVChatContactFromMobileViewController::searchController() {
   if (searchController_) return searchController_;
-  searchController_ = IMSearchDisplayController::initWithSearchBar(searchBar(), self<ui::ViewController>());
-  searchController_->setDelegate(
-      std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactFromMobileViewController>()));
-  if (auto results = searchController_->searchResultsTableView())
-    results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  searchController_ = ListSearchLayout::makeSearchController(
+      searchBar(), self<ui::ViewController>(), std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactFromMobileViewController>()));
   std::weak_ptr<ZQVChatContactFromMobileViewController> weak = self<ZQVChatContactFromMobileViewController>();
   searchController_->setCellForRowAtIndexPathCompletion(
       [weak](ui::TableView& table, const ui::IndexPath& indexPath) -> ui::TableViewCellPtr {
@@ -317,10 +311,7 @@ void ZQVChatContactFromMobileViewController::reloadDataSource() {
       auto me = weak.lock();
       // Only the latest reload's list is installed; an older one finishing late is dropped.
       if (!me || generation != me->loadGeneration_) return;
-      std::swap(me->dataSource_, *sections);
-      me->allKeysArray_.clear();
-      for (const auto& section : me->dataSource_)
-        if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
+      ListSearchLayout::installSections(me->dataSource_, me->allKeysArray_, *sections);
       if (me->tableview()) me->tableview()->reloadData();
     });
   });
@@ -351,10 +342,7 @@ void ZQVChatContactFromMobileViewController::searchBarTextDidChange(ui::SearchBa
       auto me = weak.lock();
       // Only the latest text's results show: an earlier search finishing late is dropped.
       if (!me || generation != me->searchGeneration_) return;
-      auto search = me->searchController();
-      search->resultsSource().clear();
-      if (found.is_array()) search->resultsSource().assign(found.begin(), found.end());
-      if (auto results = search->searchResultsTableView()) results->reloadData();
+      ListSearchLayout::showResults(*me->searchController(), found);
     });
   });
 }

@@ -66,20 +66,16 @@ std::shared_ptr<ZQVChatPersonModel> ZQVChatContactViewController::personOfRow(co
 
 std::shared_ptr<IMSearchBar> ZQVChatContactViewController::searchBar() {
   if (!searchBar_) {
-    searchBar_ = std::make_shared<IMSearchBar>(ui::Rect(0, 0, view()->frame().width(), 44));
-    searchBar_->setPlaceholder("搜索");
-    searchBar_->setBackgroundColor(ui::Color{0.747, 0.756, 0.751, 1});
-    searchBar_->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactViewController>()));
+    searchBar_ = ListSearchLayout::makeSearchBar(view()->frame().width(),
+                                                 std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactViewController>()));
   }
   return searchBar_;
 }
 
 std::shared_ptr<IMSearchDisplayController> ZQVChatContactViewController::searchController() {
   if (searchController_) return searchController_;
-  searchController_ = IMSearchDisplayController::initWithSearchBar(searchBar(), self<ui::ViewController>());
-  searchController_->setDelegate(std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactViewController>()));
-  if (auto results = searchController_->searchResultsTableView())
-    results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  searchController_ = ListSearchLayout::makeSearchController(
+      searchBar(), self<ui::ViewController>(), std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactViewController>()));
   std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
   searchController_->setCellForRowAtIndexPathCompletion(
       [weak](ui::TableView& table, const ui::IndexPath& indexPath) -> ui::TableViewCellPtr {
@@ -193,10 +189,7 @@ void ZQVChatContactViewController::reloadDataSource() {
     sys::mainQueue().async([weak, generation, sections] {
       auto me = weak.lock();
       if (!me || generation != me->loadGeneration_) return;
-      std::swap(me->dataSource_, *sections);
-      me->allKeysArray_.clear();
-      for (const auto& section : me->dataSource_)
-        if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
+      ListSearchLayout::installSections(me->dataSource_, me->allKeysArray_, *sections);
       if (me->dataSource_.empty()) {
         me->addNoContentView("当前没有联系人");
         if (const auto& empty = me->noDataErrView())
