@@ -151,9 +151,13 @@ void ZQVChatContactFromMobileViewController::viewWillDisappear(bool animated) {
   closeWaitView();
 }
 
-void ZQVChatContactFromMobileViewController::setTableViewFrameWithNormal() { ListSearchLayout::setTableFrame(*this, *searchBar(), false); }
+void ZQVChatContactFromMobileViewController::setTableViewFrameWithNormal() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), false);
+}
 
-void ZQVChatContactFromMobileViewController::setTableViewFrameWithSearch() { ListSearchLayout::setTableFrame(*this, *searchBar(), true); }
+void ZQVChatContactFromMobileViewController::setTableViewFrameWithSearch() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), true);
+}
 
 bool ZQVChatContactFromMobileViewController::hasConsent(const std::string& userId) const {
   return !userId.empty() && sys::UserDefaults::standard().boolForKey(consentKeyForUser(userId));
@@ -351,7 +355,9 @@ void ZQVChatContactFromMobileViewController::searchBarTextDidEndEditing(ui::Sear
   ListSearchLayout::endedEditing(*this, bar, [&] { cancelSearchViewRect(bar); });
 }
 
-void ZQVChatContactFromMobileViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) { ListSearchLayout::searchButtonClicked(*this, bar); }
+void ZQVChatContactFromMobileViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  ListSearchLayout::searchButtonClicked(*this, bar);
+}
 
 void ZQVChatContactFromMobileViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
   ListSearchLayout::cancelButtonClicked(*this, bar, [&] { cancelSearchViewRect(bar); });

@@ -349,7 +349,9 @@ void ZQVClassAddressMemberListViewController::searchBarTextDidEndEditing(ui::Sea
   ListSearchLayout::endedEditing(*this, bar, [&] { cancelSearchViewRect(bar); });
 }
 
-void ZQVClassAddressMemberListViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) { ListSearchLayout::searchButtonClicked(*this, bar); }
+void ZQVClassAddressMemberListViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  ListSearchLayout::searchButtonClicked(*this, bar);
+}
 
 void ZQVClassAddressMemberListViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
   ListSearchLayout::cancelButtonClicked(*this, bar, [&] { cancelSearchViewRect(bar); });
@@ -365,6 +367,10 @@ void ZQVClassAddressMemberListViewController::cancelSearchViewRect(ui::SearchBar
   ListSearchLayout::cancel(*this, bar, searchStatusView_);
 }
 
-void ZQVClassAddressMemberListViewController::setTableViewFrameWithNormal() { ListSearchLayout::setTableFrame(*this, *searchBar(), false); }
+void ZQVClassAddressMemberListViewController::setTableViewFrameWithNormal() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), false);
+}
 
-void ZQVClassAddressMemberListViewController::setTableViewFrameWithSearch() { ListSearchLayout::setTableFrame(*this, *searchBar(), true); }
+void ZQVClassAddressMemberListViewController::setTableViewFrameWithSearch() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), true);
+}

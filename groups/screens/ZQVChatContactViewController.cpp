@@ -144,9 +144,13 @@ void ZQVChatContactViewController::leftItemAction() {
   if (const auto& open = groupsHooks().addSettingTableVIewController) open();
 }
 
-void ZQVChatContactViewController::setTableViewFrameWithNormal() { ListSearchLayout::setTableFrame(*this, *searchBar(), false); }
+void ZQVChatContactViewController::setTableViewFrameWithNormal() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), false);
+}
 
-void ZQVChatContactViewController::setTableViewFrameWithSearch() { ListSearchLayout::setTableFrame(*this, *searchBar(), true); }
+void ZQVChatContactViewController::setTableViewFrameWithSearch() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), true);
+}
 
 void ZQVChatContactViewController::rightItemAction() {
   const auto& make = groupsHooks().contactsFromMobileViewController;
@@ -257,7 +261,9 @@ void ZQVChatContactViewController::searchBarTextDidEndEditing(ui::SearchBar& bar
   ListSearchLayout::endedEditing(*this, bar, [&] { cancelSearchViewRect(bar); });
 }
 
-void ZQVChatContactViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) { ListSearchLayout::searchButtonClicked(*this, bar); }
+void ZQVChatContactViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  ListSearchLayout::searchButtonClicked(*this, bar);
+}
 
 void ZQVChatContactViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
   ListSearchLayout::cancelButtonClicked(*this, bar, [&] { cancelSearchViewRect(bar); });
