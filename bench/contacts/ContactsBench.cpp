@@ -4,7 +4,9 @@
 // 2,000 one screen against lists of 20 (only visible rows are laid out), and the main loop's
 // longest pass while 5,000 colleagues are stored and listed against 20. The phone's address book:
 // 10,000 cards read into phone-book entries (names cleaned, pinyin spelled) against 100 cards read
-// 100 times, and "手机联系人" with 10,000 stored phone contacts scrolled one screen against 20.
+// 100 times, "手机联系人" with 10,000 stored phone contacts scrolled one screen against 20, and the
+// phone's own address-book list searched (on the main loop, as it does) over 10,000 records against
+// 100 records searched 100 times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include "contacts/BMLoadPhone.h"
 #include "contacts/CTLinkmanMode.h"
 #include "contacts/screens/ZQVChatContactFromMobileViewController.h"
+#include "contacts/screens/ZQVContactListViewController.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
@@ -30,6 +34,7 @@
 #include "groups/ZQVChatClassMemberDB.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "kits/AddressBook.h"
 #include "kits/VCard.h"
 #include "server/ServerHooks.h"
 #include "support/Ratio.h"
@@ -286,6 +291,29 @@ int main() {
   std::printf("phone contacts: %zu and %zu sections\n", bigPhone->dataSource().size(), smallPhone->dataSource().size());
   bench::ratio("phone contacts scrolling per frame, 10,000 vs 20", [&] { scrollOneScreen(*bigPhone->tableview()); },
                [&] { scrollOneScreen(*smallPhone->tableview()); }, 1.5);
+
+  // The address-book list of each book, read from a vCard file through the kit.
+  auto bookScreen = [&](const std::string& text, const char* name) {
+    const auto file = std::filesystem::temp_directory_path() / name;
+    { std::ofstream(file, std::ios::binary) << text; }
+    auto book = std::make_shared<kits::LocalAddressBook>();
+    book->setVCardFile(file);
+    book->setAuthorizationStatus(kits::AuthorizationStatus::Authorized);
+    kits::AddressBook::setShared(book);
+    auto screen = showAndSettle(env, std::make_shared<ZQVContactListViewController>());
+    std::filesystem::remove(file);
+    return screen;
+  };
+  auto bigBookList = bookScreen(bigBook, "vavo-bench-big.vcf");
+  auto smallBookList = bookScreen(smallBook, "vavo-bench-small.vcf");
+  kits::AddressBook::setShared(nullptr);
+  std::printf("address-book lists: %zu and %zu records\n", bigBookList->dataArray().size(), smallBookList->dataArray().size());
+  bench::ratio("address-book list search per record, 10,000 vs 100",
+               [&] { benchmark::DoNotOptimize(bigBookList->queryTaxiCitySearchArray("ZHANG")); },
+               [&] {
+                 for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(smallBookList->queryTaxiCitySearchArray("ZHANG"));
+               },
+               1.5);
   if (!allShown) return 1;
   setServerHooks({});
   return 0;
