@@ -1,10 +1,44 @@
 #include "foundation/ListSearchLayout.h"
 
 #include "foundation/BaseTableViewController.h"
+#include "foundation/IMSearchBar.h"
+#include "foundation/IMSearchDisplayController.h"
+#include "sys/Json.h"
 #include "sys/Device.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
+
+std::shared_ptr<IMSearchBar> ListSearchLayout::makeSearchBar(double width,
+                                                           const std::shared_ptr<ui::SearchBarDelegate>& delegate) {
+  auto bar = std::make_shared<IMSearchBar>(ui::Rect(0, 0, width, 44));
+  bar->setPlaceholder("搜索");
+  bar->setBackgroundColor(ui::Color{0.747, 0.756, 0.751, 1});
+  bar->setDelegate(delegate);
+  return bar;
+}
+
+std::shared_ptr<IMSearchDisplayController> ListSearchLayout::makeSearchController(
+    const std::shared_ptr<IMSearchBar>& bar, const std::shared_ptr<ui::ViewController>& screen,
+    const std::shared_ptr<ui::SearchDisplayDelegate>& delegate) {
+  auto search = IMSearchDisplayController::initWithSearchBar(bar, screen);
+  search->setDelegate(delegate);
+  if (auto results = search->searchResultsTableView()) results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  return search;
+}
+
+void ListSearchLayout::installSections(sys::Json& dataSource, std::vector<std::string>& keys, sys::Json& sections) {
+  std::swap(dataSource, sections);
+  keys.clear();
+  for (const auto& section : dataSource)
+    if (section.is_object() && !section.empty()) keys.push_back(section.begin().key());
+}
+
+void ListSearchLayout::showResults(IMSearchDisplayController& search, const sys::Json& found) {
+  search.resultsSource().clear();
+  if (found.is_array()) search.resultsSource().assign(found.begin(), found.end());
+  if (auto results = search.searchResultsTableView()) results->reloadData();
+}
 
 void ListSearchLayout::setTableFrame(BaseTableViewController& screen, const ui::SearchBar& bar, bool searching) {
   auto table = screen.tableview();

@@ -1,11 +1,21 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "sys/JsonFwd.h"
 
 namespace ui {
 class SearchBar;
+class SearchBarDelegate;
+class SearchDisplayDelegate;
+class TableView;
 class View;
+class ViewController;
 }  // namespace ui
 class BaseTableViewController;
+class IMSearchBar;
+class IMSearchDisplayController;
 
 // The search layout of the list screens with a search bar over their table. Searching, the
 // navigation bar hides, a grey strip 25 high covers the status bar, the search bar moves down to
@@ -14,6 +24,16 @@ class BaseTableViewController;
 // with it (end of editing, the search and cancel buttons) set the status bar to match.
 class ListSearchLayout {
  public:
+  // The search bar over the list: as wide as the screen's view, 44 high, "搜索", the list grey.
+  static std::shared_ptr<IMSearchBar> makeSearchBar(double width, const std::shared_ptr<ui::SearchBarDelegate>& delegate);
+  // The results controller on that bar, its table without separators.
+  static std::shared_ptr<IMSearchDisplayController> makeSearchController(
+      const std::shared_ptr<IMSearchBar>& bar, const std::shared_ptr<ui::ViewController>& screen,
+      const std::shared_ptr<ui::SearchDisplayDelegate>& delegate);
+  // Takes a section list ([{key: rows}, …]) as the screen's list, and its keys in order.
+  static void installSections(sys::Json& dataSource, std::vector<std::string>& keys, sys::Json& sections);
+  // Shows a search's results (a list; anything else shows none).
+  static void showResults(IMSearchDisplayController& search, const sys::Json& found);
   // The table below the search bar, in the normal or the search layout.
   static void setTableFrame(BaseTableViewController& screen, const ui::SearchBar& bar, bool searching);
   // `statusView` is made on first use and kept by the screen.

@@ -2,7 +2,11 @@
 // against 50 replaced 100 times (the table has an index on userId), how often the progress of a
 // replacement reaches the main loop, scrolling the colleague list of 5,000 and the class page of
 // 2,000 one screen against lists of 20 (only visible rows are laid out), and the main loop's
-// longest pass while 5,000 colleagues are stored and listed against 20.
+// longest pass while 5,000 colleagues are stored and listed against 20. The phone's address book:
+// 10,000 cards read into phone-book entries (names cleaned, pinyin spelled) against 100 cards read
+// 100 times, "手机联系人" with 10,000 stored phone contacts scrolled one screen against 20, and the
+// phone's own address-book list searched (on the main loop, as it does) over 10,000 records against
+// 100 records searched 100 times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,10 +16,15 @@
 #include <mutex>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
 #include "classes/ZQVClassInfoModel.h"
+#include "contacts/BMLoadPhone.h"
+#include "contacts/CTLinkmanMode.h"
+#include "contacts/screens/ZQVChatContactFromMobileViewController.h"
+#include "contacts/screens/ZQVContactListViewController.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
@@ -23,7 +32,10 @@
 #include "contacts/screens/ZQVMyColleaguesListViewController.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatClassMemberDB.h"
+#include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "kits/AddressBook.h"
+#include "kits/VCard.h"
 #include "server/ServerHooks.h"
 #include "support/Ratio.h"
 #include "support/ui/UiEnvironment.h"
@@ -163,6 +175,41 @@ double longestMainPass(test::UiEnvironment& env, fake::FakeService& service, con
   return longest;
 }
 
+// A vCard book of `count` cards: Chinese and Latin names, one to two numbers each.
+std::string addressBook(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + std::string(kNames[i % 12]) + " " + std::to_string(i) + "\r\n";
+    text += "TEL;TYPE=CELL:138-" + std::to_string(10000000 + i) + "\r\n";
+    if (i % 3 == 0) text += "TEL;TYPE=HOME:(010) 6552 " + std::to_string(i) + "\r\n";
+    text += "END:VCARD\r\n";
+  }
+  return text;
+}
+
+// What the reader does with each card of the book: the person's usable numbers as entries.
+std::size_t readAddressBook(const std::string& text) {
+  std::size_t entries = 0;
+  for (const auto& person : kits::parseVCards(text)) {
+    std::vector<std::string> numbers;
+    for (const auto& phone : person.phones) numbers.push_back(phone.number);
+    entries += BMLoadPhone::entriesOfPerson(person.compositeName(), numbers).size();
+  }
+  return entries;
+}
+
+// Phone-book entries as the reader makes them, one number each.
+std::vector<std::shared_ptr<CTLinkmanMode>> phoneEntries(int count) {
+  std::vector<std::shared_ptr<CTLinkmanMode>> entries;
+  for (int i = 0; i < count; ++i) {
+    auto entry = std::make_shared<CTLinkmanMode>();
+    entry->name = std::string(kNames[i % 12]) + std::to_string(i);
+    entry->phone = std::to_string(13600000000LL + i);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 }  // namespace
 
 int main() {
@@ -225,6 +272,48 @@ int main() {
       "main loop's longest pass while 5,000 vs 20 colleagues are stored and listed",
       [&] { return longestMainPass(env, service, "20011", 5000); },
       [&] { return longestMainPass(env, service, "20012", 20); }, 2.0, 5);
+
+  const std::string bigBook = addressBook(10000);
+  const std::string smallBook = addressBook(100);
+  std::printf("address books: %zu and %zu entries\n", readAddressBook(bigBook), readAddressBook(smallBook));
+  bench::ratio("address book read per card, 10,000 vs 100", [&] { readAddressBook(bigBook); },
+               [&] {
+                 for (int i = 0; i < 100; ++i) readAddressBook(smallBook);
+               },
+               1.5);
+
+  signIn("20013");
+  ZQVChatPersonModel::personListWithCTLinkmanModes(phoneEntries(10000));
+  auto bigPhone = showAndSettle(env, std::make_shared<ZQVChatContactFromMobileViewController>());
+  signIn("20014");
+  ZQVChatPersonModel::personListWithCTLinkmanModes(phoneEntries(20));
+  auto smallPhone = showAndSettle(env, std::make_shared<ZQVChatContactFromMobileViewController>());
+  std::printf("phone contacts: %zu and %zu sections\n", bigPhone->dataSource().size(), smallPhone->dataSource().size());
+  bench::ratio("phone contacts scrolling per frame, 10,000 vs 20", [&] { scrollOneScreen(*bigPhone->tableview()); },
+               [&] { scrollOneScreen(*smallPhone->tableview()); }, 1.5);
+
+  // The address-book list of each book, read from a vCard file through the kit.
+  auto bookScreen = [&](const std::string& text, const char* name) {
+    const auto file = std::filesystem::temp_directory_path() / name;
+    { std::ofstream(file, std::ios::binary) << text; }
+    auto book = std::make_shared<kits::LocalAddressBook>();
+    book->setVCardFile(file);
+    book->setAuthorizationStatus(kits::AuthorizationStatus::Authorized);
+    kits::AddressBook::setShared(book);
+    auto screen = showAndSettle(env, std::make_shared<ZQVContactListViewController>());
+    std::filesystem::remove(file);
+    return screen;
+  };
+  auto bigBookList = bookScreen(bigBook, "vavo-bench-big.vcf");
+  auto smallBookList = bookScreen(smallBook, "vavo-bench-small.vcf");
+  kits::AddressBook::setShared(nullptr);
+  std::printf("address-book lists: %zu and %zu records\n", bigBookList->dataArray().size(), smallBookList->dataArray().size());
+  bench::ratio("address-book list search per record, 10,000 vs 100",
+               [&] { benchmark::DoNotOptimize(bigBookList->queryTaxiCitySearchArray("ZHANG")); },
+               [&] {
+                 for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(smallBookList->queryTaxiCitySearchArray("ZHANG"));
+               },
+               1.5);
   if (!allShown) return 1;
   setServerHooks({});
   return 0;

@@ -31,7 +31,7 @@ namespace from_mobile_screen_detail {
 
 constexpr long kConsentAlertTag = 31;
 
-std::string signedInUserId() {
+std::string phoneBookOwnerId() {
   auto user = ZQVUserInformation::loginUser();
   return user ? str(user->userId) : "";
 }
@@ -75,22 +75,16 @@ std::vector<std::string> ZQVChatContactFromMobileViewController::indexTitles() {
 
 std::shared_ptr<IMSearchBar> ZQVChatContactFromMobileViewController::searchBar() {
   if (!searchBar_) {
-    searchBar_ = std::make_shared<IMSearchBar>(ui::Rect(0, 0, view()->frame().width(), 44));
-    searchBar_->setPlaceholder("搜索");
-    searchBar_->setBackgroundColor(ui::Color{0.747, 0.756, 0.751, 1});
-    searchBar_->setDelegate(
-        std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactFromMobileViewController>()));
+    searchBar_ = ListSearchLayout::makeSearchBar(view()->frame().width(),
+                                                 std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactFromMobileViewController>()));
   }
   return searchBar_;
 }
 
 std::shared_ptr<IMSearchDisplayController> ZQVChatContactFromMobileViewController::searchController() {
   if (searchController_) return searchController_;
-  searchController_ = IMSearchDisplayController::initWithSearchBar(searchBar(), self<ui::ViewController>());
-  searchController_->setDelegate(
-      std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactFromMobileViewController>()));
-  if (auto results = searchController_->searchResultsTableView())
-    results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  searchController_ = ListSearchLayout::makeSearchController(
+      searchBar(), self<ui::ViewController>(), std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactFromMobileViewController>()));
   std::weak_ptr<ZQVChatContactFromMobileViewController> weak = self<ZQVChatContactFromMobileViewController>();
   searchController_->setCellForRowAtIndexPathCompletion(
       [weak](ui::TableView& table, const ui::IndexPath& indexPath) -> ui::TableViewCellPtr {
@@ -157,16 +151,20 @@ void ZQVChatContactFromMobileViewController::viewWillDisappear(bool animated) {
   closeWaitView();
 }
 
-void ZQVChatContactFromMobileViewController::setTableViewFrameWithNormal() { ListSearchLayout::setTableFrame(*this, *searchBar(), false); }
+void ZQVChatContactFromMobileViewController::setTableViewFrameWithNormal() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), false);
+}
 
-void ZQVChatContactFromMobileViewController::setTableViewFrameWithSearch() { ListSearchLayout::setTableFrame(*this, *searchBar(), true); }
+void ZQVChatContactFromMobileViewController::setTableViewFrameWithSearch() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), true);
+}
 
 bool ZQVChatContactFromMobileViewController::hasConsent(const std::string& userId) const {
   return !userId.empty() && sys::UserDefaults::standard().boolForKey(consentKeyForUser(userId));
 }
 
 void ZQVChatContactFromMobileViewController::fetchMobileContactInfo() {
-  const std::string userId = signedInUserId();
+  const std::string userId = phoneBookOwnerId();
   if (userId.empty()) return;
   if (accessRefused()) {
     forgetPhoneContacts();
@@ -190,7 +188,7 @@ void ZQVChatContactFromMobileViewController::askConsent(const std::string& userI
         // "取消" reads and sends nothing; the next opening asks again.
         if (buttonIndex == 0) return;
         // Kept for the user who agreed, and only while that user is signed in.
-        if (signedInUserId() != userId) return;
+        if (phoneBookOwnerId() != userId) return;
         sys::UserDefaults::standard().setBool(true, consentKeyForUser(userId));
         me->continueWithConsent();
       },
@@ -219,7 +217,7 @@ void ZQVChatContactFromMobileViewController::forgetPhoneContacts() {
 }
 
 void ZQVChatContactFromMobileViewController::readAddressBook() {
-  const std::string userId = signedInUserId();
+  const std::string userId = phoneBookOwnerId();
   readUser_ = userId;
   ownReadStored_ = false;
   std::weak_ptr<ZQVChatContactFromMobileViewController> weak = self<ZQVChatContactFromMobileViewController>();
@@ -228,7 +226,7 @@ void ZQVChatContactFromMobileViewController::readAddressBook() {
     if (!granted || entries.empty() || ZQVCacheDB::userID() != userId) {
       sys::mainQueue().async([weak, userId, granted] {
         auto me = weak.lock();
-        if (!me || signedInUserId() != userId) return;
+        if (!me || phoneBookOwnerId() != userId) return;
         if (!granted) {
           me->forgetPhoneContacts();
         } else {
@@ -252,7 +250,7 @@ void ZQVChatContactFromMobileViewController::readAddressBook() {
 
 void ZQVChatContactFromMobileViewController::fetchMobileContactWithFriendListInfo() {
   if (dataSource_.empty()) showWaitWithMessage("加载数据...");
-  const std::string userId = signedInUserId();
+  const std::string userId = phoneBookOwnerId();
   // The numbers leave the phone only while the user agrees and the platform grants access.
   if (!hasConsent(userId) || !accessGranted()) {
     closeWaitView();
@@ -270,7 +268,7 @@ void ZQVChatContactFromMobileViewController::fetchMobileContactWithFriendListInf
     }
     sys::mainQueue().async([weak, generation, userId, mobiles = std::move(mobiles)] {
       auto me = weak.lock();
-      if (!me || generation != me->matchGeneration_ || signedInUserId() != userId) return;
+      if (!me || generation != me->matchGeneration_ || phoneBookOwnerId() != userId) return;
       me->sendMobiles(mobiles);
     });
   });
@@ -301,7 +299,7 @@ void ZQVChatContactFromMobileViewController::insertEndWithMsgID(const std::strin
     me->reloadDataSource();
     // Only this screen's own read starts a match: a matched reply ending on an unmatched number
     // sends "2" as well, and must not start the request again.
-    if (msgId != "2" || !me->ownReadStored_ || signedInUserId() != me->readUser_) return;
+    if (msgId != "2" || !me->ownReadStored_ || phoneBookOwnerId() != me->readUser_) return;
     me->ownReadStored_ = false;
     me->fetchMobileContactWithFriendListInfo();
   });
@@ -317,10 +315,7 @@ void ZQVChatContactFromMobileViewController::reloadDataSource() {
       auto me = weak.lock();
       // Only the latest reload's list is installed; an older one finishing late is dropped.
       if (!me || generation != me->loadGeneration_) return;
-      std::swap(me->dataSource_, *sections);
-      me->allKeysArray_.clear();
-      for (const auto& section : me->dataSource_)
-        if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
+      ListSearchLayout::installSections(me->dataSource_, me->allKeysArray_, *sections);
       if (me->tableview()) me->tableview()->reloadData();
     });
   });
@@ -351,10 +346,7 @@ void ZQVChatContactFromMobileViewController::searchBarTextDidChange(ui::SearchBa
       auto me = weak.lock();
       // Only the latest text's results show: an earlier search finishing late is dropped.
       if (!me || generation != me->searchGeneration_) return;
-      auto search = me->searchController();
-      search->resultsSource().clear();
-      if (found.is_array()) search->resultsSource().assign(found.begin(), found.end());
-      if (auto results = search->searchResultsTableView()) results->reloadData();
+      ListSearchLayout::showResults(*me->searchController(), found);
     });
   });
 }
@@ -363,7 +355,9 @@ void ZQVChatContactFromMobileViewController::searchBarTextDidEndEditing(ui::Sear
   ListSearchLayout::endedEditing(*this, bar, [&] { cancelSearchViewRect(bar); });
 }
 
-void ZQVChatContactFromMobileViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) { ListSearchLayout::searchButtonClicked(*this, bar); }
+void ZQVChatContactFromMobileViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  ListSearchLayout::searchButtonClicked(*this, bar);
+}
 
 void ZQVChatContactFromMobileViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
   ListSearchLayout::cancelButtonClicked(*this, bar, [&] { cancelSearchViewRect(bar); });
@@ -480,7 +474,7 @@ void ZQVChatContactFromMobileViewController::addFriendWithDatasource(const sys::
       return;
     }
     const std::string userId = fieldOf(datasource, "userId");
-    const std::string me = signedInUserId();
+    const std::string me = phoneBookOwnerId();
     if (!me.empty() && !userId.empty() && me == userId) return;
     contacts_people::track("AddFriend");
     ChatSendHelper::addFriendWithUserID(userId, "", self<ZQVChatContactFromMobileViewController>());

@@ -52,22 +52,16 @@ ZQVClassAddressMemberListViewController::ZQVClassAddressMemberListViewController
 
 std::shared_ptr<IMSearchBar> ZQVClassAddressMemberListViewController::searchBar() {
   if (!searchBar_) {
-    searchBar_ = std::make_shared<IMSearchBar>(ui::Rect(0, 0, view()->frame().width(), 44));
-    searchBar_->setPlaceholder("搜索");
-    searchBar_->setBackgroundColor(ui::Color{0.747, 0.756, 0.751, 1});
-    searchBar_->setDelegate(
-        std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVClassAddressMemberListViewController>()));
+    searchBar_ = ListSearchLayout::makeSearchBar(view()->frame().width(),
+                                                 std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVClassAddressMemberListViewController>()));
   }
   return searchBar_;
 }
 
 std::shared_ptr<IMSearchDisplayController> ZQVClassAddressMemberListViewController::searchController() {
   if (searchController_) return searchController_;
-  searchController_ = IMSearchDisplayController::initWithSearchBar(searchBar(), self<ui::ViewController>());
-  searchController_->setDelegate(
-      std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVClassAddressMemberListViewController>()));
-  if (auto results = searchController_->searchResultsTableView())
-    results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  searchController_ = ListSearchLayout::makeSearchController(
+      searchBar(), self<ui::ViewController>(), std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVClassAddressMemberListViewController>()));
   std::weak_ptr<ZQVClassAddressMemberListViewController> weak = self<ZQVClassAddressMemberListViewController>();
   searchController_->setCellForRowAtIndexPathCompletion(
       [weak](ui::TableView& table, const ui::IndexPath& indexPath) -> ui::TableViewCellPtr {
@@ -165,10 +159,7 @@ void ZQVClassAddressMemberListViewController::reloadDataSource() {
       auto me = weak.lock();
       // Only the latest reload's list is installed; an older one finishing late is dropped.
       if (!me || generation != me->loadGeneration_) return;
-      std::swap(me->dataSource_, *sections);
-      me->allKeysArray_.clear();
-      for (const auto& section : me->dataSource_)
-        if (section.is_object() && !section.empty()) me->allKeysArray_.push_back(section.begin().key());
+      ListSearchLayout::installSections(me->dataSource_, me->allKeysArray_, *sections);
       if (me->tableview()) me->tableview()->reloadData();
     });
   });
@@ -349,10 +340,7 @@ void ZQVClassAddressMemberListViewController::searchBarTextDidChange(ui::SearchB
       auto me = weak.lock();
       // Only the latest text's results show: an earlier search finishing late is dropped.
       if (!me || generation != me->searchGeneration_) return;
-      auto search = me->searchController();
-      search->resultsSource().clear();
-      if (found.is_array()) search->resultsSource().assign(found.begin(), found.end());
-      if (auto results = search->searchResultsTableView()) results->reloadData();
+      ListSearchLayout::showResults(*me->searchController(), found);
     });
   });
 }
@@ -361,7 +349,9 @@ void ZQVClassAddressMemberListViewController::searchBarTextDidEndEditing(ui::Sea
   ListSearchLayout::endedEditing(*this, bar, [&] { cancelSearchViewRect(bar); });
 }
 
-void ZQVClassAddressMemberListViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) { ListSearchLayout::searchButtonClicked(*this, bar); }
+void ZQVClassAddressMemberListViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  ListSearchLayout::searchButtonClicked(*this, bar);
+}
 
 void ZQVClassAddressMemberListViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
   ListSearchLayout::cancelButtonClicked(*this, bar, [&] { cancelSearchViewRect(bar); });
@@ -377,6 +367,10 @@ void ZQVClassAddressMemberListViewController::cancelSearchViewRect(ui::SearchBar
   ListSearchLayout::cancel(*this, bar, searchStatusView_);
 }
 
-void ZQVClassAddressMemberListViewController::setTableViewFrameWithNormal() { ListSearchLayout::setTableFrame(*this, *searchBar(), false); }
+void ZQVClassAddressMemberListViewController::setTableViewFrameWithNormal() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), false);
+}
 
-void ZQVClassAddressMemberListViewController::setTableViewFrameWithSearch() { ListSearchLayout::setTableFrame(*this, *searchBar(), true); }
+void ZQVClassAddressMemberListViewController::setTableViewFrameWithSearch() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), true);
+}

@@ -68,20 +68,16 @@ std::shared_ptr<ZQVChatPersonModel> ZQVChatContactViewController::personOfRow(co
 
 std::shared_ptr<IMSearchBar> ZQVChatContactViewController::searchBar() {
   if (!searchBar_) {
-    searchBar_ = std::make_shared<IMSearchBar>(ui::Rect(0, 0, view()->frame().width(), 44));
-    searchBar_->setPlaceholder("搜索");
-    searchBar_->setBackgroundColor(ui::Color{0.747, 0.756, 0.751, 1});
-    searchBar_->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactViewController>()));
+    searchBar_ = ListSearchLayout::makeSearchBar(view()->frame().width(),
+                                                 std::static_pointer_cast<ui::SearchBarDelegate>(self<ZQVChatContactViewController>()));
   }
   return searchBar_;
 }
 
 std::shared_ptr<IMSearchDisplayController> ZQVChatContactViewController::searchController() {
   if (searchController_) return searchController_;
-  searchController_ = IMSearchDisplayController::initWithSearchBar(searchBar(), self<ui::ViewController>());
-  searchController_->setDelegate(std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactViewController>()));
-  if (auto results = searchController_->searchResultsTableView())
-    results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  searchController_ = ListSearchLayout::makeSearchController(
+      searchBar(), self<ui::ViewController>(), std::static_pointer_cast<ui::SearchDisplayDelegate>(self<ZQVChatContactViewController>()));
   std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
   searchController_->setCellForRowAtIndexPathCompletion(
       [weak](ui::TableView& table, const ui::IndexPath& indexPath) -> ui::TableViewCellPtr {
@@ -150,9 +146,13 @@ void ZQVChatContactViewController::leftItemAction() {
   if (const auto& open = groupsHooks().addSettingTableVIewController) open();
 }
 
-void ZQVChatContactViewController::setTableViewFrameWithNormal() { ListSearchLayout::setTableFrame(*this, *searchBar(), false); }
+void ZQVChatContactViewController::setTableViewFrameWithNormal() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), false);
+}
 
-void ZQVChatContactViewController::setTableViewFrameWithSearch() { ListSearchLayout::setTableFrame(*this, *searchBar(), true); }
+void ZQVChatContactViewController::setTableViewFrameWithSearch() {
+  ListSearchLayout::setTableFrame(*this, *searchBar(), true);
+}
 
 void ZQVChatContactViewController::rightItemAction() {
   const auto& make = groupsHooks().contactsFromMobileViewController;
@@ -268,7 +268,9 @@ void ZQVChatContactViewController::searchBarTextDidEndEditing(ui::SearchBar& bar
   ListSearchLayout::endedEditing(*this, bar, [&] { cancelSearchViewRect(bar); });
 }
 
-void ZQVChatContactViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) { ListSearchLayout::searchButtonClicked(*this, bar); }
+void ZQVChatContactViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  ListSearchLayout::searchButtonClicked(*this, bar);
+}
 
 void ZQVChatContactViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
   ListSearchLayout::cancelButtonClicked(*this, bar, [&] { cancelSearchViewRect(bar); });
