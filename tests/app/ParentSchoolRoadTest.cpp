@@ -6,6 +6,7 @@
 
 #include "ShellFixture.h"
 #include "foundation/SmallViews.h"
+#include "app/ZQVSocial.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
@@ -180,9 +181,12 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
               20);
   }
   // The share panel's result reaches the native article through the app's wiring.
-  article->socialFinish("2");
+  auto social = std::make_shared<ZQVSocial>();
+  social->shareList("摘要", "原生文章", "http://x/", article);
+  social->socialFinishNotificationView("2");
   settle();
-  EXPECT_EQ(app.requestsTo("/001/02/6").size(), 1u);
+  ASSERT_EQ(app.requestsTo("/001/02/6").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/001/02/6")[0].params["shareType"], "2");
 }
 
 TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {
