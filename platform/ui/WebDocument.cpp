@@ -45,6 +45,7 @@ WebNodePtr convert(const GumboNode& node, const WebNodePtr& parent) {
     const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
     made->attributes.emplace_back(lower(attribute->name), attribute->value ? attribute->value : "");
   }
+  made->children.reserve(element.children.length);
   for (unsigned i = 0; i < element.children.length; ++i)
     if (auto child = convert(*static_cast<const GumboNode*>(element.children.data[i]), made))
       made->children.push_back(child);
