@@ -25,9 +25,9 @@ std::string trim(const std::string& text) {
 
 std::string tagName(const GumboElement& element) {
   if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
-  GumboStringPiece piece = element.original_tag;
-  gumbo_tag_from_original_text(&piece);
-  return lower(std::string(piece.data ? piece.data : "", piece.length));
+  GumboStringPiece original = element.original_tag;
+  gumbo_tag_from_original_text(&original);
+  return lower(std::string(original.data ? original.data : "", original.length));
 }
 
 WebNodePtr convert(const GumboNode& node, const WebNodePtr& parent) {
