@@ -43,10 +43,10 @@ void fillFavourites(const std::string& userId, int count) {
   transaction.commit();
 }
 
-std::shared_ptr<ZQVNewsListViewController> listOf(test::UiEnvironment& env, int articles) {
-  auto host = std::make_shared<BaseViewController>();
-  auto nav = std::make_shared<ui::NavigationController>(host);
-  env.show(nav);
+// A category page with `articles` loaded, placed in `host` (on screen) as the tab places it.
+std::shared_ptr<ZQVNewsListViewController> listOf(const std::shared_ptr<BaseViewController>& host,
+                                                  const std::shared_ptr<ui::NavigationController>& nav, int articles,
+                                                  test::UiEnvironment& env) {
   auto page = std::make_shared<ZQVNewsListViewController>();
   page->setParentNavi(nav);
   page->setContentTypeId("1");
@@ -87,8 +87,17 @@ void parentSchoolBench(test::UiEnvironment& env) {
 
   // Read marks for some of the rows, so that rows on screen look them up.
   for (int i = 0; i < 100; ++i) ZQVCacheWithNewsListClick::insertCacheWithContentListClick(std::to_string(100000 - i), "1");
-  auto large = listOf(env, 1000);
-  auto small = listOf(env, 20);
+  // Both lists on screen at once, one over the other, so that both lay out their rows.
+  auto host = std::make_shared<BaseViewController>();
+  auto nav = std::make_shared<ui::NavigationController>(host);
+  env.show(nav);
+  auto large = listOf(host, nav, 1000, env);
+  auto small = listOf(host, nav, 20, env);
+  std::printf("article rows: %zu and %zu, cells on screen: %zu and %zu\n", large->datasource().size(),
+              small->datasource().size(), large->tableview()->visibleCells().size(),
+              small->tableview()->visibleCells().size());
+  std::printf("list frame %.0fx%.0f, content height %.0f\n", large->tableview()->frame().width(),
+              large->tableview()->frame().height(), large->tableview()->contentSize().height);
   bench::ratio("article list scrolling per frame, 1,000 vs 20 articles", [&] { scroll(*large); },
                [&] { scroll(*small); }, 2.0);
 

@@ -25,9 +25,9 @@ std::string trim(const std::string& text) {
 
 std::string tagName(const GumboElement& element) {
   if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
-  GumboStringPiece piece = element.original_tag;
-  gumbo_tag_from_original_text(&piece);
-  return lower(std::string(piece.data ? piece.data : "", piece.length));
+  GumboStringPiece original = element.original_tag;
+  gumbo_tag_from_original_text(&original);
+  return lower(std::string(original.data ? original.data : "", original.length));
 }
 
 WebNodePtr convert(const GumboNode& node, const WebNodePtr& parent) {
@@ -45,6 +45,7 @@ WebNodePtr convert(const GumboNode& node, const WebNodePtr& parent) {
     const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
     made->attributes.emplace_back(lower(attribute->name), attribute->value ? attribute->value : "");
   }
+  made->children.reserve(element.children.length);
   for (unsigned i = 0; i < element.children.length; ++i)
     if (auto child = convert(*static_cast<const GumboNode*>(element.children.data[i]), made))
       made->children.push_back(child);
@@ -234,7 +235,6 @@ void blocksOf(const WebNode& node, std::vector<WebDocument::Block>& blocks, std:
 
 }  // namespace web_document_detail
 
-using namespace web_document_detail;
 
 // --- Node ---
 
@@ -273,7 +273,7 @@ bool WebNode::hasClass(const std::string& name) const {
 std::shared_ptr<WebDocument> WebDocument::parse(const std::string& html) {
   auto document = std::make_shared<WebDocument>();
   GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
-  if (output && output->root) document->root_ = convert(*output->root, nullptr);
+  if (output && output->root) document->root_ = web_document_detail::convert(*output->root, nullptr);
   if (output) gumbo_destroy_output(&kGumboDefaultOptions, output);
   if (!document->root_) {
     document->root_ = std::make_shared<WebNode>();
@@ -294,45 +294,45 @@ WebNodePtr WebDocument::body() const {
 
 std::string WebDocument::title() const {
   auto titles = getElementsByTagName("title");
-  return titles.empty() ? "" : trim(textContent(*titles.front()));
+  return titles.empty() ? "" : web_document_detail::trim(textContent(*titles.front()));
 }
 
 std::vector<WebNodePtr> WebDocument::getElementsByTagName(const std::string& tag) const {
   std::vector<WebNodePtr> found;
-  const std::string wanted = lower(tag);
-  collect(root_, [&](const WebNode& node) { return wanted == "*" || node.tag == wanted; }, found);
+  const std::string wanted = web_document_detail::lower(tag);
+  web_document_detail::collect(root_, [&](const WebNode& node) { return wanted == "*" || node.tag == wanted; }, found);
   return found;
 }
 
 std::vector<WebNodePtr> WebDocument::querySelectorAll(const std::string& selector) const {
-  const auto chain = parseSelector(selector);
+  const auto chain = web_document_detail::parseSelector(selector);
   std::vector<WebNodePtr> candidates, found;
   if (chain.empty()) return found;
-  collect(root_, [&](const WebNode& node) { return chain.back().matches(node); }, candidates);
+  web_document_detail::collect(root_, [&](const WebNode& node) { return chain.back().matches(node); }, candidates);
   for (const auto& node : candidates)
-    if (matchesChain(node, chain)) found.push_back(node);
+    if (web_document_detail::matchesChain(node, chain)) found.push_back(node);
   return found;
 }
 
 std::optional<std::string> WebDocument::hrefOfLinkWithText(const std::string& text) const {
   for (const auto& link : getElementsByTagName("a"))
-    if (trim(innerText(*link)) == trim(text))
+    if (web_document_detail::trim(innerText(*link)) == web_document_detail::trim(text))
       if (auto href = link->attribute("href")) return href;
   return std::nullopt;
 }
 
 std::string WebDocument::innerHTML(const WebNode& node) {
   std::string out;
-  if (node.kind == WebNode::Kind::Text) return escapeText(node.text, false);
-  for (const auto& child : node.children) writeHtml(*child, out, isRawText(node.tag));
+  if (node.kind == WebNode::Kind::Text) return web_document_detail::escapeText(node.text, false);
+  for (const auto& child : node.children) web_document_detail::writeHtml(*child, out, web_document_detail::isRawText(node.tag));
   return out;
 }
 
 std::string WebDocument::innerText(const WebNode& node) {
   std::string out;
-  if (node.kind == WebNode::Kind::Text) return foldBlanks(node.text);
-  for (const auto& child : node.children) writeText(*child, out);
-  return foldBlanks(out);
+  if (node.kind == WebNode::Kind::Text) return web_document_detail::foldBlanks(node.text);
+  for (const auto& child : node.children) web_document_detail::writeText(*child, out);
+  return web_document_detail::foldBlanks(out);
 }
 
 std::string WebDocument::textContent(const WebNode& node) {
@@ -356,7 +356,7 @@ std::optional<std::string> WebDocument::evaluate(const std::string& script, doub
   while (start <= script.size()) {
     std::size_t end = script.find(';', start);
     if (end == std::string::npos) end = script.size();
-    const std::string statement = trim(script.substr(start, end - start));
+    const std::string statement = web_document_detail::trim(script.substr(start, end - start));
     if (!statement.empty()) answer = evaluateStatement(statement, contentHeight);
     start = end + 1;
   }
@@ -372,7 +372,7 @@ std::optional<std::string> WebDocument::evaluateStatement(const std::string& sta
   std::smatch m;
   if (statement == "document.title") return title();
   if (statement == "document.body.scrollHeight" || statement == "document.body.offsetHeight")
-    return formatNumber(contentHeight);
+    return web_document_detail::formatNumber(contentHeight);
   if (statement == "document.images.length") return std::to_string(images().size());
 
   auto member = [](const WebNode& node, const std::string& name) {
@@ -412,19 +412,19 @@ std::optional<std::string> WebDocument::evaluateStatement(const std::string& sta
 
 void WebDocument::fitPictures(double maxWidth) {
   for (const auto& image : images()) {
-    const double width = numberAttribute(*image, "width");
+    const double width = web_document_detail::numberAttribute(*image, "width");
     if (width <= maxWidth) continue;
-    const double height = numberAttribute(*image, "height");
-    image->setAttribute("width", formatNumber(maxWidth));
-    image->setAttribute("height", formatNumber(height * maxWidth / width));
+    const double height = web_document_detail::numberAttribute(*image, "height");
+    image->setAttribute("width", web_document_detail::formatNumber(maxWidth));
+    image->setAttribute("height", web_document_detail::formatNumber(height * maxWidth / width));
   }
 }
 
 std::vector<WebDocument::Block> WebDocument::readingOrder() const {
   std::vector<Block> blocks;
   std::string pending;
-  if (auto page = body()) blocksOf(*page, blocks, pending);
-  std::string text = foldBlanks(pending);
+  if (auto page = body()) web_document_detail::blocksOf(*page, blocks, pending);
+  std::string text = web_document_detail::foldBlanks(pending);
   if (!text.empty()) blocks.push_back({Block::Kind::Text, text, 0, 0});
   return blocks;
 }

@@ -196,7 +196,7 @@ std::string WebView::resolveURL(const std::string& base, const std::string& href
   if (href[0] == '#') return origin + path.substr(0, path.find('#')) + href;
   path = path.substr(0, path.find_first_of("?#"));
   path = path.substr(0, path.rfind('/') + 1);
-  // Walk "./" and "../" pieces.
+  // Walk "./" and "../" steps.
   std::string rest = href;
   while (true) {
     if (rest.rfind("./", 0) == 0) {

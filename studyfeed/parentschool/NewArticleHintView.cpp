@@ -12,22 +12,22 @@ void NewArticleHintView::showView(const std::string& count) {
   setFrame({0, 0, width, 30});
   setBackgroundColor(ui::Color::rgb255(255, 245, 201));
   const ui::Font font = ui::Font::systemFont(13);
-  struct Piece {
+  struct Run {
     std::string text;
     ui::Color color;
   };
-  const Piece pieces[] = {{"家长学堂为你推荐了", ui::Color::black()}, {count + "篇", ui::Color::red()},
+  const Run runs[] = {{"家长学堂为你推荐了", ui::Color::black()}, {count + "篇", ui::Color::red()},
                           {"文章", ui::Color::black()}};
   auto container = std::make_shared<ui::View>();
   container->setBackgroundColor(ui::Color::clear());
   double x = 0;
-  for (const auto& piece : pieces) {
-    const ui::Size size = ZQVCustomExtraUI::adjustWithFont(font, piece.text, {290, 15});
+  for (const auto& run : runs) {
+    const ui::Size size = ZQVCustomExtraUI::adjustWithFont(font, run.text, {290, 15});
     auto label = std::make_shared<ui::Label>(ui::Rect(x, 0, size.width, 30));
     label->setFont(font);
-    label->setTextColor(piece.color);
+    label->setTextColor(run.color);
     label->setBackgroundColor(ui::Color::clear());
-    label->setText(piece.text);
+    label->setText(run.text);
     container->addSubview(label);
     x += size.width;
   }

@@ -43,19 +43,18 @@ double screenH() { return sys::Device::screenHeight(); }
 
 }  // namespace news_detail_detail
 
-using namespace news_detail_detail;
 
 std::shared_ptr<ZQVNewsDetailModel> ZQVNewsDetailModel::initNSDictionary(const sys::Json& data) {
   auto model = std::make_shared<ZQVNewsDetailModel>();
-  model->contentId = describedOf(data, "contentId").value_or("");
-  model->title = describedOf(data, "title").value_or("");
-  model->content = describedOf(data, "content").value_or("");
-  model->image = describedOf(data, "image").value_or("");
-  model->typeId = describedOf(data, "typeId").value_or("");
-  model->source = describedOf(data, "source").value_or("");
-  model->contentDate = describedOf(data, "contentDate").value_or("");
-  model->summary = describedOf(data, "summary");
-  model->tag = describedOf(data, "tag");
+  model->contentId = news_detail_detail::describedOf(data, "contentId").value_or("");
+  model->title = news_detail_detail::describedOf(data, "title").value_or("");
+  model->content = news_detail_detail::describedOf(data, "content").value_or("");
+  model->image = news_detail_detail::describedOf(data, "image").value_or("");
+  model->typeId = news_detail_detail::describedOf(data, "typeId").value_or("");
+  model->source = news_detail_detail::describedOf(data, "source").value_or("");
+  model->contentDate = news_detail_detail::describedOf(data, "contentDate").value_or("");
+  model->summary = news_detail_detail::describedOf(data, "summary");
+  model->tag = news_detail_detail::describedOf(data, "tag");
   return model;
 }
 
@@ -69,7 +68,7 @@ void NewsDetailViewCtrl::viewDidLoad() {
   BaseViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::white());
   if (auto navigation = navigationController()) navigation->navigationBar()->setTintColor(ui::Color::white());
-  scroollView_ = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, screenW(), screenH() - 64));
+  scroollView_ = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, news_detail_detail::screenW(), news_detail_detail::screenH() - 64));
   scroollView_->setShowsVerticalScrollIndicator(false);
   scroollView_->setBackgroundColor(ui::Color::clear());
   scroollView_->setBounces(false);
@@ -158,7 +157,7 @@ void NewsDetailViewCtrl::refreshViewOnMainThread() {
   }
   clearPromptView();
   navRightBtn();
-  const double W = screenW();
+  const double W = news_detail_detail::screenW();
   // The body keeps its markup but nothing that runs.
   const std::string body = "    " + sys::cleanHtml(detailModel_->content);
   if (!labelTitle_) {
@@ -193,9 +192,9 @@ void NewsDetailViewCtrl::refreshViewOnMainThread() {
     inner->setDelegate(self<NewsDetailViewCtrl>());
     scroollView_->addSubview(webView_);
   }
-  webView_->setFrame({0, itmeLabel_->frame().y() + 54, W, screenH() - 64});
+  webView_->setFrame({0, itmeLabel_->frame().y() + 54, W, news_detail_detail::screenH() - 64});
   webView_->loadHTMLString(pageHtml(body, detailModel_->source, W), "");
-  scroollView_->setContentSize({W, screenH() - 64 + webView_->frame().y()});
+  scroollView_->setContentSize({W, news_detail_detail::screenH() - 64 + webView_->frame().y()});
 }
 
 std::optional<bool> NewsDetailViewCtrl::webViewShouldStartLoadWithRequest(ui::WebView&, const ui::WebRequest& request,
@@ -205,7 +204,7 @@ std::optional<bool> NewsDetailViewCtrl::webViewShouldStartLoadWithRequest(ui::We
 }
 
 void NewsDetailViewCtrl::webViewDidFinishLoad(ui::WebView& webView) {
-  const std::string maxWidth = sys::formatF(screenW() - 40);
+  const std::string maxWidth = sys::formatF(news_detail_detail::screenW() - 40);
   webView.stringByEvaluatingJavaScriptFromString(
       "var script = document.createElement('script');script.type = 'text/javascript';script.text = \"function "
       "ResizeImages() { var myimg,oldwidth;var maxwidth=" +
@@ -216,7 +215,7 @@ void NewsDetailViewCtrl::webViewDidFinishLoad(ui::WebView& webView) {
   webView.stringByEvaluatingJavaScriptFromString("ResizeImages();");
   auto inner = webView.scrollView();
   if (inner->contentSize().height < scroollView_->contentSize().height)
-    inner->setContentSize({screenW(), screenH() - 64 + webView.frame().y()});
+    inner->setContentSize({news_detail_detail::screenW(), news_detail_detail::screenH() - 64 + webView.frame().y()});
 }
 
 void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView&) {
@@ -265,24 +264,24 @@ void NewsDetailViewCtrl::navRightBtn() {
 void NewsDetailViewCtrl::setFavariteStatuWithBtn(ui::Button& button) {
   if (ZQVCacheWithFavarite::isFavariteWithContentID(idText())) {
     button.setImage(ui::Image::named("zy_Favorites"), ui::ControlState::Normal);
-    button.setTag(kAddedTag);
+    button.setTag(news_detail_detail::kAddedTag);
   } else {
     button.setImage(ui::Image::named("news_detail_connection"), ui::ControlState::Normal);
-    button.setTag(kNotAddedTag);
+    button.setTag(news_detail_detail::kNotAddedTag);
   }
 }
 
 void NewsDetailViewCtrl::connectionBtnAction(ui::Button& button) {
   sys::Json marks = ZQVUserDefaults::getConnection();
-  if (button.tag() == kNotAddedTag) {
+  if (button.tag() == news_detail_detail::kNotAddedTag) {
     school_web::event("Collect");
     if (newsModel_) ZQVCacheWithFavarite::insertFavariteContentCache(*newsModel_);
-    button.setTag(kAddedTag);
+    button.setTag(news_detail_detail::kAddedTag);
     marks.push_back({{"contentID", contentId_}, {"isRead", false}});
     auto added = ui::Image::named("zy_Favorites");
     button.setImage(added, ui::ControlState::Normal);
     button.setImage(added, ui::ControlState::Highlighted);
-    if (signedInId()) {
+    if (news_detail_detail::signedInId()) {
       auto request = ConnectionRequest::connectionRequestNetWork();
       request->connectionAction([request](const sys::Json&) {}, [request](const sys::Error&) {}, nullptr,
                                 {{"contentIds", sys::Json::array({idText()})}});
@@ -293,7 +292,7 @@ void NewsDetailViewCtrl::connectionBtnAction(ui::Button& button) {
     return;
   }
   if (newsModel_) ZQVCacheWithFavarite::deleteFavariteContentCache(*newsModel_);
-  button.setTag(kNotAddedTag);
+  button.setTag(news_detail_detail::kNotAddedTag);
   for (auto it = marks.begin(); it != marks.end(); ++it) {
     const sys::Json id = it->is_object() ? it->value("contentID", sys::Json()) : sys::Json();
     if (sys::integerValue(id.is_string() ? id.get<std::string>() : sys::describe(id)) == contentId_) {
@@ -315,7 +314,7 @@ void NewsDetailViewCtrl::connectionBtnAction(ui::Button& button) {
 }
 
 void NewsDetailViewCtrl::removeFavourite() {
-  auto userId = signedInId();
+  auto userId = news_detail_detail::signedInId();
   if (!userId) return;
   const std::string id = idText();
   if (!BMNetWorkBase::reachabilityChanged()) {
@@ -339,7 +338,7 @@ void NewsDetailViewCtrl::socialBtnAction() {
 }
 
 void NewsDetailViewCtrl::socialFinish(const std::string& shareType) {
-  if (auto userId = signedInId()) {
+  if (auto userId = news_detail_detail::signedInId()) {
     auto request = NewSocialRequest::newSocialRequestNetWork();
     request->newSocialAction([request](const sys::Json&) {}, [request](const sys::Error&) {}, nullptr,
                              {{"userId", *userId}, {"contentId", idText()}, {"shareType", shareType}});

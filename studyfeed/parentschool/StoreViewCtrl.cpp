@@ -57,7 +57,6 @@ std::shared_ptr<T> taggedView(ui::View& parent, long tag) {
 
 }  // namespace store_screen_detail
 
-using namespace store_screen_detail;
 
 // --- Row ---
 
@@ -72,7 +71,7 @@ void ZQVNewsTableViewCell::showcell(const ZQVNewsModel& model) {
   const double W = sys::Device::screenWidth();
   setFrame({0, 0, W, 95});
   showImageCell(model);
-  showLabelIcon(splitTags(model.tag));
+  showLabelIcon(store_screen_detail::splitTags(model.tag));
   auto separator = std::make_shared<ui::View>(ui::Rect(10, 94.5, frame().width(), 0.5));
   separator->setBackgroundColor(ui::Color::white(0.796875));
   contentView()->addSubview(separator);
@@ -81,19 +80,19 @@ void ZQVNewsTableViewCell::showcell(const ZQVNewsModel& model) {
 void ZQVNewsTableViewCell::showImageCell(const ZQVNewsModel& model) {
   auto content = contentView();
   const double width = frame().width();
-  auto picture = taggedView<ui::ImageView>(*content, kPictureTag);
+  auto picture = store_screen_detail::taggedView<ui::ImageView>(*content, store_screen_detail::kPictureTag);
   if (!picture) {
     picture = std::make_shared<ui::ImageView>(ui::Rect(10, 10, 75, 75));
-    picture->setTag(kPictureTag);
+    picture->setTag(store_screen_detail::kPictureTag);
     picture->setCornerRadius(3);
     picture->setClipsToBounds(true);
     content->addSubview(picture);
   }
   setImageWithServerURL(picture, model.imgUrl, ui::Image::named("zy_mr"));
-  auto title = taggedView<ui::Label>(*content, kTitleTag);
+  auto title = store_screen_detail::taggedView<ui::Label>(*content, store_screen_detail::kTitleTag);
   if (!title) {
     title = std::make_shared<ui::Label>(ui::Rect(95, 5, width - 105, 30));
-    title->setTag(kTitleTag);
+    title->setTag(store_screen_detail::kTitleTag);
     title->setFont(ui::Font::boldSystemFont(16));
     title->setTextAlignment(ui::TextAlignment::Left);
     title->setBackgroundColor(ui::Color::clear());
@@ -102,11 +101,11 @@ void ZQVNewsTableViewCell::showImageCell(const ZQVNewsModel& model) {
   }
   title->setText(model.contentTitle);
   const ui::Size size = ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(14), model.contentPart, {width - 105, 40});
-  auto summary = taggedView<ui::Label>(*content, kSummaryTag);
+  auto summary = store_screen_detail::taggedView<ui::Label>(*content, store_screen_detail::kSummaryTag);
   if (!summary) {
     // The measured width whole: two points less cut a one-line summary to "…".
     summary = std::make_shared<ui::Label>(ui::Rect(95, title->frame().maxY(), std::ceil(size.width), size.height));
-    summary->setTag(kSummaryTag);
+    summary->setTag(store_screen_detail::kSummaryTag);
     summary->setNumberOfLines(0);
     summary->setFont(ui::Font::systemFont(14));
     summary->setBackgroundColor(ui::Color::clear());
@@ -116,10 +115,10 @@ void ZQVNewsTableViewCell::showImageCell(const ZQVNewsModel& model) {
     summary->setFrame({95, title->frame().maxY(), std::ceil(size.width), size.height});
   }
   summary->setText(model.contentPart);
-  auto dot = taggedView<ui::View>(*content, kDotTag);
+  auto dot = store_screen_detail::taggedView<ui::View>(*content, store_screen_detail::kDotTag);
   if (!dot) {
     dot = std::make_shared<ui::View>(ui::Rect(78, 8, 10, 10));
-    dot->setTag(kDotTag);
+    dot->setTag(store_screen_detail::kDotTag);
     dot->setBackgroundColor(ui::Color::red());
     dot->setCornerRadius(5);
     dot->setHidden(true);
@@ -224,7 +223,7 @@ void StoreViewCtrl::viewWillAppear(bool animated) {
 }
 
 void StoreViewCtrl::navRightBtn() {
-  if (!signedInId()) return;
+  if (!store_screen_detail::signedInId()) return;
   std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
   setNavBarRightItemWithImg(ui::Image::named("refresh"), [weak] {
     if (auto screen = weak.lock()) screen->requestWithCancelConnectionIdToServer();
@@ -307,11 +306,11 @@ void StoreViewCtrl::requestWithCancelConnectionIdToServer() {
         ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
         if (auto screen = weak.lock()) screen->downloadFavarite();
       },
-      [request](const sys::Error&) {}, nullptr, {{"userId", signedInId().value_or("")}, {"contentIds", cancelled}});
+      [request](const sys::Error&) {}, nullptr, {{"userId", store_screen_detail::signedInId().value_or("")}, {"contentIds", cancelled}});
 }
 
 void StoreViewCtrl::downloadFavarite() {
-  auto userId = signedInId();
+  auto userId = store_screen_detail::signedInId();
   if (!userId) {
     loadData();
     return;

@@ -43,9 +43,9 @@ std::optional<std::string> articleIdOfAddress(const std::string& address) {
   while (start <= query.size()) {
     std::size_t end = query.find('&', start);
     if (end == std::string::npos) end = query.size();
-    const std::string piece = query.substr(start, end - start);
-    if (startsWith(piece, "id=")) {
-      const std::string id = piece.substr(3);
+    const std::string parameter = query.substr(start, end - start);
+    if (startsWith(parameter, "id=")) {
+      const std::string id = parameter.substr(3);
       if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return id;
       return std::nullopt;
     }

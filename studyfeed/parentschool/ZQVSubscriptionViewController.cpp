@@ -15,15 +15,15 @@
 
 namespace subscription_detail {
 std::vector<std::string> split(const std::string& text) {
-  std::vector<std::string> pieces;
+  std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find(',', start);
-    pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return pieces;
+  return parts;
 }
 }  // namespace subscription_detail
 

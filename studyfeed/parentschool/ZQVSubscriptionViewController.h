@@ -51,7 +51,7 @@ class ZQVSubscriptionViewController : public BaseTableViewController {
   bool isScreen_ = false;
 };
 
-// The subscribed bands as sent: the stored text split at ",", a trailing empty piece dropped.
+// The subscribed bands as sent: the stored text split at ",", a trailing empty entry dropped.
 std::vector<std::string> subscribedAges(const std::string& stored);
 // Reports the stored subscription ("/03/11") when a user is signed in, through `request` (made on
 // first use); the outcome is not looked at.

@@ -36,13 +36,12 @@ void resetKeys(const std::string& prefix, const std::string& value) {
 }
 }  // namespace zazarirchool_detail
 
-using namespace zazarirchool_detail;
 
 void ZQVZazarirchoolViewCtrl::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   isReLogin_ = true;
   const double width = sys::Device::screenWidth();
-  view()->setFrame({0, 0, width, contentHeight()});
+  view()->setFrame({0, 0, width, zazarirchool_detail::contentHeight()});
   showItem_ = 0;
   reachabilityChanged();
   globalArr_.clear();
@@ -56,7 +55,7 @@ void ZQVZazarirchoolViewCtrl::viewDidLoad() {
     center.addObserver(self<ZQVZazarirchoolViewCtrl>(), name, [weak, handler = handler](const sys::Notification&) {
       if (auto tab = weak.lock()) ((*tab).*handler)();
     });
-  bgView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, contentHeight()));
+  bgView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, zazarirchool_detail::contentHeight()));
   bgView_->setBackgroundColor(ui::Color::white(0.94140625));
   view()->addSubview(bgView_);
   tabsBgView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 44));
@@ -75,7 +74,7 @@ void ZQVZazarirchoolViewCtrl::viewWillAppear(bool animated) {
   setNavBarRightItemWithTitle("");
   setStatusWithUIStatusBarStyleLightContent();
   isClickItem(showItem_, "");
-  bgView_->setFrame({0, 0, sys::Device::screenWidth(), contentHeight()});
+  bgView_->setFrame({0, 0, sys::Device::screenWidth(), zazarirchool_detail::contentHeight()});
   std::weak_ptr<ZQVZazarirchoolViewCtrl> weak = self<ZQVZazarirchoolViewCtrl>();
   sys::MainLoop::shared().postDelayed(kRefreshDelay, [weak] {
     if (auto tab = weak.lock()) tab->refreshLoad();
@@ -245,9 +244,9 @@ void ZQVZazarirchoolViewCtrl::subscriptionVariation() {
 
 void ZQVZazarirchoolViewCtrl::transformHeadPortrait() { setNLeftView(nullptr); }
 
-void ZQVZazarirchoolViewCtrl::clearSubscriptionInfo() { resetKeys(kListMaxIdKey, ""); }
+void ZQVZazarirchoolViewCtrl::clearSubscriptionInfo() { zazarirchool_detail::resetKeys(zazarirchool_detail::kListMaxIdKey, ""); }
 
-void ZQVZazarirchoolViewCtrl::clearNewNewsCount() { resetKeys(kCountKey, "0"); }
+void ZQVZazarirchoolViewCtrl::clearNewNewsCount() { zazarirchool_detail::resetKeys(zazarirchool_detail::kCountKey, "0"); }
 
 void ZQVZazarirchoolViewCtrl::clearMaxId() {
   auto& store = sys::UserDefaults::standard();

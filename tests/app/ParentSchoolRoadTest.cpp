@@ -6,6 +6,7 @@
 
 #include "ShellFixture.h"
 #include "foundation/SmallViews.h"
+#include "app/ZQVSocial.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
@@ -37,7 +38,6 @@ Json articleList(const std::vector<long long>& ids) {
 }
 }  // namespace parent_school_road_test
 
-using namespace parent_school_road_test;
 
 class ParentSchoolRoad : public ShellFixture {
  protected:
@@ -45,7 +45,7 @@ class ParentSchoolRoad : public ShellFixture {
     app.service.reply("/001/02/8", fake::Reply::result(1, "", Json::array({{{"typeId", "1"}, {"typeName", "家庭教育"},
                                                                             {"contentId", 50}, {"count", 2}}})));
     app.service.reply("/001/02/2", fake::Reply::result(1, "", Json::array({{{"typeId", "1"}, {"typeName", "家庭"}}})));
-    app.service.reply("/001/02/1", fake::Reply::result(1, "", articleList({60, 59})));
+    app.service.reply("/001/02/1", fake::Reply::result(1, "", parent_school_road_test::articleList({60, 59})));
     ui::WebEngine::shared().reset();
     ui::WebLoadOutcome page;
     page.html = "<h1 class='zjxt-title'>网页标题</h1><div class='contents'><p>网页正文</p></div>";
@@ -142,7 +142,7 @@ TEST_F(ParentSchoolRoad, TheDrawerOpensTheSubscriptionAndAChangeReloadsTheTab) {
 }
 
 TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
-  app.service.reply("/001/02/4", fake::Reply::result(1, "", articleList({70})));
+  app.service.reply("/001/02/4", fake::Reply::result(1, "", parent_school_road_test::articleList({70})));
   app.service.reply("/001/02/3", fake::Reply::result(1, ""));
   app.service.reply("/001/02/7", fake::Reply::result(1, "", {{"contentId", 70}, {"title", "原生文章"},
                                                              {"content", "<p>正文</p>"}, {"source", "家长网"},
@@ -180,9 +180,12 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
               20);
   }
   // The share panel's result reaches the native article through the app's wiring.
-  article->socialFinish("2");
+  auto social = std::make_shared<ZQVSocial>();
+  social->shareList("摘要", "原生文章", "http://x/", article);
+  social->socialFinishNotificationView("2");
   settle();
-  EXPECT_EQ(app.requestsTo("/001/02/6").size(), 1u);
+  ASSERT_EQ(app.requestsTo("/001/02/6").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/001/02/6")[0].params["shareType"], "2");
 }
 
 TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {
@@ -214,7 +217,7 @@ TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {
 }
 
 TEST_F(ParentSchoolRoad, TheTabBarsDotFollowsTheNewestArticle) {
-  app.service.reply("/001/02/1", fake::Reply::result(1, "", articleList({900, 899})));
+  app.service.reply("/001/02/1", fake::Reply::result(1, "", parent_school_road_test::articleList({900, 899})));
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
   settle();

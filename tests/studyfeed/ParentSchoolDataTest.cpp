@@ -161,16 +161,15 @@ std::vector<std::string> favouriteIds() {
 }
 }  // namespace parent_school_data_test
 
-using namespace parent_school_data_test;
 
 TEST_F(ParentSchoolData, FavouritesArePerOwnerNewestFirstAndMarkRead) {
   EXPECT_FALSE(ZQVCacheWithFavarite::loadFavariteContentCache());
   EXPECT_FALSE(ZQVCacheWithFavarite::loadFavariteWithAllContentID());
-  EXPECT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(favourite("11")));
-  EXPECT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(favourite("12")));
-  EXPECT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(favourite("11")));
+  EXPECT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(parent_school_data_test::favourite("11")));
+  EXPECT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(parent_school_data_test::favourite("12")));
+  EXPECT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(parent_school_data_test::favourite("11")));
   // Same second: the later insert first; the re-added one leaves one row.
-  EXPECT_EQ(favouriteIds(), (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(parent_school_data_test::favouriteIds(), (std::vector<std::string>{"11", "12"}));
   auto rows = *ZQVCacheWithFavarite::loadFavariteContentCache();
   EXPECT_EQ(rows[0]->contentTitle, "标题11");
   EXPECT_EQ(rows[0]->typeId, "2");
@@ -188,9 +187,9 @@ TEST_F(ParentSchoolData, FavouritesArePerOwnerNewestFirstAndMarkRead) {
   user = "20001";
   EXPECT_TRUE(ZQVCacheWithFavarite::isFavariteWithContentID("11"));
 
-  EXPECT_TRUE(ZQVCacheWithFavarite::deleteFavariteContentCache(favourite("99")));  // nothing there: no change
-  EXPECT_TRUE(ZQVCacheWithFavarite::deleteFavariteContentCache(favourite("11")));
-  EXPECT_EQ(favouriteIds(), std::vector<std::string>{"12"});
+  EXPECT_TRUE(ZQVCacheWithFavarite::deleteFavariteContentCache(parent_school_data_test::favourite("99")));  // nothing there: no change
+  EXPECT_TRUE(ZQVCacheWithFavarite::deleteFavariteContentCache(parent_school_data_test::favourite("11")));
+  EXPECT_EQ(parent_school_data_test::favouriteIds(), std::vector<std::string>{"12"});
   auto answers = ZQVCacheWithFavarite::deleteFavariteContentCacheWithContentIDs({"12"});
   EXPECT_EQ(answers["12"], "1");
   EXPECT_TRUE(ZQVCacheWithFavarite::deleteFavariteContentCacheWithContentIDs({}).empty());
@@ -199,26 +198,26 @@ TEST_F(ParentSchoolData, FavouritesArePerOwnerNewestFirstAndMarkRead) {
 
 TEST_F(ParentSchoolData, FavouritesSavedSignedOutPassToTheNextUser) {
   user = std::nullopt;
-  ZQVCacheWithFavarite::insertFavariteContentCache(favourite("31"));
+  ZQVCacheWithFavarite::insertFavariteContentCache(parent_school_data_test::favourite("31"));
   ZQVCacheWithFavarite::updateFavariteContentCache();  // nobody signed in: stays with the default owner
-  EXPECT_EQ(favouriteIds(), std::vector<std::string>{"31"});
+  EXPECT_EQ(parent_school_data_test::favouriteIds(), std::vector<std::string>{"31"});
   user = "20003";
   EXPECT_TRUE(ZQVCacheWithFavarite::updateFavariteContentCache());
-  EXPECT_EQ(favouriteIds(), std::vector<std::string>{"31"});
+  EXPECT_EQ(parent_school_data_test::favouriteIds(), std::vector<std::string>{"31"});
   user = std::nullopt;
-  EXPECT_TRUE(favouriteIds().empty());
+  EXPECT_TRUE(parent_school_data_test::favouriteIds().empty());
 }
 
 TEST_F(ParentSchoolData, AFailedInsertKeepsTheEarlierRowAndSaysSo) {
-  ASSERT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(favourite("41")));
+  ASSERT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(parent_school_data_test::favourite("41")));
   // A trigger that refuses every later insert stands for a full or broken file.
   auto path = *ZQVCacheDB::dbPathWithDBName(ZQVCacheWithFavarite::dbName());
   {
     SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
     db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tbl_zazariRchoolFavarite BEGIN SELECT RAISE(ABORT, 'full'); END");
   }
-  EXPECT_FALSE(ZQVCacheWithFavarite::insertFavariteContentCache(favourite("41")));
-  EXPECT_EQ(favouriteIds(), std::vector<std::string>{"41"});
+  EXPECT_FALSE(ZQVCacheWithFavarite::insertFavariteContentCache(parent_school_data_test::favourite("41")));
+  EXPECT_EQ(parent_school_data_test::favouriteIds(), std::vector<std::string>{"41"});
 }
 
 TEST_F(ParentSchoolData, ReadMarksTrimOnlyTheOwnersOldest) {

@@ -34,7 +34,6 @@ std::vector<std::string> typeIds(const ZQVZazarirchoolViewCtrl& tab) {
 }
 }  // namespace parent_school_tab_test
 
-using namespace parent_school_tab_test;
 
 class ParentSchoolTab : public ParentSchoolFixture {
  protected:
@@ -58,14 +57,14 @@ class ParentSchoolTab : public ParentSchoolFixture {
 
 TEST_F(ParentSchoolTab, CategoriesSortByTypeAndAddTheServersCountsToTheKeptOnes) {
   ZQVUserDefaults::setNewTypeCount(std::string("3"), "2");
-  service.reply("/001/02/8", ok(Json::array({category("3", 120, 1), category("1", 118, 4), category("2", 119, 2),
+  service.reply("/001/02/8", ok(Json::array({parent_school_tab_test::category("3", 120, 1), parent_school_tab_test::category("1", 118, 4), parent_school_tab_test::category("2", 119, 2),
                                              {{"typeName", "无编号"}}})));
   auto tab = openTab();
   auto asked = service.requestsTo("/001/02/8");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].params, (Json{{"maxId", 0}, {"day", 10}, {"ageArea", {"1", "2", "3", "4", "5"}}}));
   // A category without a type id reads "(null)", sorting as 0.
-  EXPECT_EQ(typeIds(*tab), (std::vector<std::string>{"(null)", "1", "2", "3"}));
+  EXPECT_EQ(parent_school_tab_test::typeIds(*tab), (std::vector<std::string>{"(null)", "1", "2", "3"}));
   EXPECT_EQ(tab->globalArr()[2]->count, "5");
   EXPECT_EQ(ZQVUserDefaults::newTypeCount("2"), 5);
   EXPECT_EQ(ZQVUserDefaults::newTypeMaxId(), 120);
@@ -75,10 +74,10 @@ TEST_F(ParentSchoolTab, CategoriesSortByTypeAndAddTheServersCountsToTheKeptOnes)
   EXPECT_TRUE(env.findByText(ZQVZazarirchoolViewCtrl::kTitle));
 
   // A later reply with a smaller id leaves the mark; stored counts show first, then the sums.
-  service.reply("/001/02/8", ok(Json::array({category("2", 90, 1)})));
+  service.reply("/001/02/8", ok(Json::array({parent_school_tab_test::category("2", 90, 1)})));
   auto again = openTab();
   EXPECT_EQ(ZQVUserDefaults::newTypeMaxId(), 120);
-  EXPECT_EQ(typeIds(*again), std::vector<std::string>{"2"});
+  EXPECT_EQ(parent_school_tab_test::typeIds(*again), std::vector<std::string>{"2"});
   EXPECT_EQ(again->pageListArr().size(), 1u);  // made by the stored reply, reused by the fresh one
   EXPECT_EQ(again->globalArr()[0]->count, "0");
 }
@@ -103,7 +102,7 @@ TEST_F(ParentSchoolTab, EmptyMissingAndFailedCategoryReplies) {
 }
 
 TEST_F(ParentSchoolTab, ASubscriptionChangeClearsTheCountsAndAsksAgain) {
-  service.reply("/001/02/8", ok(Json::array({category("1", 5, 2), category("2", 6, 3)})));
+  service.reply("/001/02/8", ok(Json::array({parent_school_tab_test::category("1", 5, 2), parent_school_tab_test::category("2", 6, 3)})));
   auto tab = openTab();
   ZQVUserDefaults::setMaxId(std::string("42"), "9");
   sys::NotificationCenter::defaultCenter().post(ZQVZazarirchoolViewCtrl::kSubscriptionVariation);
@@ -118,7 +117,7 @@ TEST_F(ParentSchoolTab, ASubscriptionChangeClearsTheCountsAndAsksAgain) {
 }
 
 TEST_F(ParentSchoolTab, AUserChangeOnAnotherTabWaitsForTheNextAppearance) {
-  service.reply("/001/02/8", ok(Json::array({category("1", 5, 2)})));
+  service.reply("/001/02/8", ok(Json::array({parent_school_tab_test::category("1", 5, 2)})));
   auto tab = openTab();
   selected = false;
   sys::NotificationCenter::defaultCenter().post(ZQVZazarirchoolViewCtrl::kLoginComplete);

@@ -30,11 +30,10 @@ class Recorder : public ui::WebViewDelegate {
 
 }  // namespace web_document_test
 
-using namespace web_document_test;
 using WebDocumentTest = ToolkitTest;
 
 TEST_F(WebDocumentTest, ScriptsReadThePage) {
-  auto page = ui::WebDocument::parse(fixture("article.html"));
+  auto page = ui::WebDocument::parse(web_document_test::fixture("article.html"));
   struct Case {
     std::string script;
     std::string answer;
@@ -61,13 +60,13 @@ TEST_F(WebDocumentTest, ScriptsReadThePage) {
   EXPECT_FALSE(page->evaluate("window.alert('x')", 0));
   EXPECT_EQ(page->hrefOfLinkWithText("下一篇"), "detail2.html?id=456");
 
-  auto bare = ui::WebDocument::parse(fixture("plain.html"));
+  auto bare = ui::WebDocument::parse(web_document_test::fixture("plain.html"));
   EXPECT_EQ(bare->evaluate("$('.zjxt-title').html()", 0), "");
   EXPECT_EQ(bare->evaluate("$('.contents')[0].innerText", 0), "");
 }
 
 TEST_F(WebDocumentTest, AFittingFunctionShrinksOnlyWidePictures) {
-  auto page = ui::WebDocument::parse(fixture("article.html"));
+  auto page = ui::WebDocument::parse(web_document_test::fixture("article.html"));
   const std::string define =
       "var script = document.createElement('script');script.type = 'text/javascript';script.text = \"function "
       "ResizeImages() { var myimg,oldwidth;var maxwidth=335.000000;for(i=0;i <document.images.length;i++){myimg = "
@@ -100,10 +99,10 @@ TEST_F(WebDocumentTest, PagesLayOutWalkTheirHistoryAndFailWhenTheSourceFails) {
   });
 
   auto web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 375, 400));
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<web_document_test::Recorder>();
   web->setDelegate(recorder);
   env.window().addSubview(web);
-  web->loadHTMLString(fixture("article.html"), "http://site.example/news/a.html");
+  web->loadHTMLString(web_document_test::fixture("article.html"), "http://site.example/news/a.html");
   env.runUntilIdle();
   ASSERT_TRUE(web->document());
   // Text, the two pictures at their sizes, more text: taller than the view.
