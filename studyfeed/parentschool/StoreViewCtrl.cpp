@@ -30,7 +30,7 @@ namespace store_screen_detail {
 
 constexpr long kPictureTag = 1, kTitleTag = 2, kSummaryTag = 3, kDotTag = 5;
 
-std::optional<std::string> signedInId() {
+std::optional<std::string> storeOwnerId() {
   auto id = signedInUserId();
   if (!id || id->empty()) return std::nullopt;
   return id;
@@ -223,7 +223,7 @@ void StoreViewCtrl::viewWillAppear(bool animated) {
 }
 
 void StoreViewCtrl::navRightBtn() {
-  if (!store_screen_detail::signedInId()) return;
+  if (!store_screen_detail::storeOwnerId()) return;
   std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
   setNavBarRightItemWithImg(ui::Image::named("refresh"), [weak] {
     if (auto screen = weak.lock()) screen->requestWithCancelConnectionIdToServer();
@@ -306,11 +306,11 @@ void StoreViewCtrl::requestWithCancelConnectionIdToServer() {
         ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
         if (auto screen = weak.lock()) screen->downloadFavarite();
       },
-      [request](const sys::Error&) {}, nullptr, {{"userId", store_screen_detail::signedInId().value_or("")}, {"contentIds", cancelled}});
+      [request](const sys::Error&) {}, nullptr, {{"userId", store_screen_detail::storeOwnerId().value_or("")}, {"contentIds", cancelled}});
 }
 
 void StoreViewCtrl::downloadFavarite() {
-  auto userId = store_screen_detail::signedInId();
+  auto userId = store_screen_detail::storeOwnerId();
   if (!userId) {
     loadData();
     return;

@@ -19,7 +19,7 @@ std::string fixture(const std::string& name) {
   return text.str();
 }
 
-class Recorder : public ui::WebViewDelegate {
+class WebLoadRecorder : public ui::WebViewDelegate {
  public:
   std::vector<std::string> calls;
   void webViewDidFinishLoad(ui::WebView& w) override { calls.push_back("finish:" + w.currentAddress()); }
@@ -99,7 +99,7 @@ TEST_F(WebDocumentTest, PagesLayOutWalkTheirHistoryAndFailWhenTheSourceFails) {
   });
 
   auto web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 375, 400));
-  auto recorder = std::make_shared<web_document_test::Recorder>();
+  auto recorder = std::make_shared<web_document_test::WebLoadRecorder>();
   web->setDelegate(recorder);
   env.window().addSubview(web);
   web->loadHTMLString(web_document_test::fixture("article.html"), "http://site.example/news/a.html");
