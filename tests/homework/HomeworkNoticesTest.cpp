@@ -109,6 +109,15 @@ TEST_F(HomeworkNotices, TenNewestOldestFirstAndAPullDownAddsOlderAbove) {
   app.advance(1.0);
   EXPECT_EQ(list->dataSource().size(), 11u) << "nothing older: nothing added";
   EXPECT_FALSE(list->reloading());
+
+  // Asking the service for new notices ends the pull-down state when the pull is done.
+  const auto pulls = app.requestsTo("/02/5/0").size();
+  list->requestWithMsgList();
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/02/5/0").size(), pulls + 1);
+  EXPECT_FALSE(list->reloading());
+  list->timeReadDb();
+  EXPECT_EQ(list->dataSource().size(), 10u) << "reading again starts from the newest page";
 }
 
 TEST_F(HomeworkNotices, ArrivalsAreAddedWhenTheyFitTheTab) {

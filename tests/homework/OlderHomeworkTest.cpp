@@ -190,3 +190,23 @@ TEST_F(OlderHomework, PicturesUploadOneByOneAndReSendsAreBounded) {
     EXPECT_EQ(error, "网络异常稍后重试");
   }
 }
+
+TEST_F(OlderHomework, ACancelledRequestAnswersNothing) {
+  auto facade = Facade::sharedInstance();
+  service.reply("/001/06/2", fake::Reply::result(1, "", Json::array()).delayed(0.5));
+  service.reply("/001/06/6", fake::Reply::result(1, "", Json::array()).delayed(0.5));
+  int answers = 0;
+  facade->asyncFetchUnFinishedWorkListWithStudentUserId("30001", [&](auto&, auto&) { ++answers; });
+  facade->cancelAsyncFetchFinishedWorkList();  // the two list operations share one
+  facade->asyncFetchHistoryWorkListWithStudentUserId("30001", "L", "0", "10", [&](auto&, auto&) { ++answers; });
+  facade->cancelAsyncFetchSearchHistoryWorkList();
+  env.runUntilIdle();
+  EXPECT_EQ(answers, 0);
+  facade->asyncFetchUnFinishedWorkListWithStudentUserId("30001", [&](auto& groups, auto&) {
+    ++answers;
+    EXPECT_TRUE(groups && groups->empty());
+  });
+  env.runUntilIdle();
+  EXPECT_EQ(answers, 1);
+}
+
