@@ -146,6 +146,10 @@ TEST_F(ExplanationScreen, TheReplyOrTheFeedItemDecidesTheVoiceAndTheCorrectionBu
     EXPECT_EQ(screen->shownExplainButton()->isEnabled(), c.enabled);
     EXPECT_EQ(screen->titLabel()->text(), "王老师的错题点评") << "no page number";
     EXPECT_FALSE(env.findByText("1/2"));
+    // None of these voices can be fetched (nothing listens there, or "(null)"): the bar stops.
+    env.runUntilIdle();
+    env.advance(2);
+    EXPECT_EQ(screen->playVoiceView()->recordingType(), 3);
   }
   EXPECT_EQ(service.requestsTo("/001/09/12").front().params,
             (Json{{"studentUserId", "30001"}, {"homeworkId", "h9"}, {"questionId", "q3"}, {"questionSubId", "q3-1"},
