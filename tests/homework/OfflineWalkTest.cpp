@@ -8,6 +8,8 @@
 #include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "homework/screens/ZQVLineDownStudentDetailsTableViewCell.h"
 #include "kits/ImagePicker.h"
+#include "notices/ZQVNotificationModel.h"
+#include "notices/ZQVOperationNotificatio.h"
 #include "spoken/ZQVRecordingVoiceView.h"
 #include "support/media/MediaEnvironment.h"
 #include "ui/AlertController.h"
@@ -146,11 +148,27 @@ TEST_F(OfflineWalk, PhotosARecordingAConfirmationAndTheNotices) {
             (Json{{"homeworkId", "4"}, {"studentUserId", "30001"}, {"homeworkType", "1"}}));
 
   // The homework notices, as the conversation list's entry opens them.
+  for (int n = 1; n <= 2; ++n) {
+    auto notice = std::make_shared<ZQVNotificationModel>();
+    notice->notieId = std::to_string(500 + n);
+    notice->pushType = "4";
+    notice->contentId = "30001";
+    notice->sendUserId = "20009";
+    notice->sendRealName = "王";
+    notice->title = "作业提醒";
+    notice->content = n == 1 ? "请拍下练习册第12页的答案。" : "今天的口语作业还没有完成。";
+    notice->sendTime = "2026-03-0" + std::to_string(n) + " 18:00:00";
+    notice->unreadCount = "1";
+    ZQVOperationNotificatio::addReceiveModelToDB(notice);
+  }
   auto list = std::make_shared<ZQVHomeWorkNotificationListViewController>();
   list->setBackTitle("vavo");
   tabBar->navigationController()->pushViewController(list, false);
   app.runUntilIdle();
+  app.advance(0.6);
   EXPECT_TRUE(app.findByText("作业通知"));
+  EXPECT_EQ(list->dataSource().size(), 2u);
+  EXPECT_TRUE(app.findByText("今天的口语作业还没有完成。")) << "the newest notice is drawn";
   shot("notices");
   kits::ImagePicker::setShared(nullptr);
 }
