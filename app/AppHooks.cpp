@@ -40,6 +40,7 @@
 #include "messaging/ChatSendHelper.h"
 #include "homework/HomeworkHooks.h"
 #include "homework/screens/ZQVErrExercisesExplainViewController.h"
+#include "homework/screens/ZQVHomeWorkNotificationListViewController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "readalong/ReadAlongHooks.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
@@ -436,6 +437,7 @@ void registerMessagingHooks() {
   hooks.listScreen = [](int kind) -> std::shared_ptr<ui::ViewController> {
     switch (kind) {
       case ZQVChatListModel::kActivity: return std::make_shared<ZQVActivityNotificationListViewController>();
+      case ZQVChatListModel::kHomework: return std::make_shared<ZQVHomeWorkNotificationListViewController>();
       case ZQVChatListModel::kSystemNotice: return std::make_shared<ZQVSysInNotificationViewController>();
       case ZQVChatListModel::kAddGroup: return std::make_shared<ZQVApplyGroupViewController>();
       case ZQVChatListModel::kNewFriend: return std::make_shared<ZQVAddFriendViewController>();

@@ -98,7 +98,10 @@ long long allSum(const std::string& kind) { return unreadSum("WHERE pushType = ?
 bool markRead(const std::string& kind) {
   auto table = open();
   if (!table) return false;
-  return execSql(table.db(), "UPDATE " + table.name + " SET unreadCount = ? WHERE pushType = ?", {"0", kind});
+  // Only the unread rows change: rewriting every read row made opening a long list cost its length.
+  return execSql(table.db(),
+                 "UPDATE " + table.name + " SET unreadCount = ? WHERE pushType = ? AND (unreadCount IS NULL OR unreadCount <> ?)",
+                 {"0", kind, "0"});
 }
 
 }  // namespace notification_receive_detail

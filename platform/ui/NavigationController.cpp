@@ -18,8 +18,12 @@ class NavigationController::Container : public View {
     if (!nav) return;
     auto bar = nav->navigationBar();
     bar->setFrame({0, NavigationBar::kStatusBarHeight, bounds().width(), NavigationBar::kHeight});
-    if (auto top = nav->topViewController(); top && top->isViewLoaded() && top->view()->superview().get() == this)
-      top->view()->setFrame(nav->contentFrame());
+    if (auto top = nav->topViewController(); top && top->isViewLoaded() && top->view()->superview().get() == this) {
+      // A turned screen keeps the size it chose in its bounds; it is only centred on the content.
+      const Rect content = nav->contentFrame();
+      if (top->view()->transform().isIdentity()) top->view()->setFrame(content);
+      else top->view()->setCenter({content.midX(), content.midY()});
+    }
   }
   const char* className() const override { return "NavigationView"; }
 

@@ -14,6 +14,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 using sys::Json;
 
@@ -146,6 +147,10 @@ TEST_F(ExplanationScreen, TheReplyOrTheFeedItemDecidesTheVoiceAndTheCorrectionBu
     EXPECT_EQ(screen->shownExplainButton()->isEnabled(), c.enabled);
     EXPECT_EQ(screen->titLabel()->text(), "王老师的错题点评") << "no page number";
     EXPECT_FALSE(env.findByText("1/2"));
+    // None of these voices can be fetched (nothing listens there, or "(null)"): the bar stops.
+    env.runUntilIdle();
+    env.advance(2);
+    EXPECT_EQ(screen->playVoiceView()->recordingType(), 3);
   }
   EXPECT_EQ(service.requestsTo("/001/09/12").front().params,
             (Json{{"studentUserId", "30001"}, {"homeworkId", "h9"}, {"questionId", "q3"}, {"questionSubId", "q3-1"},
@@ -161,6 +166,13 @@ TEST_F(ExplanationScreen, AcrossTheScreenWithItsBarsAndTheScannerForCorrecting) 
   EXPECT_NEAR(screen->topView()->frame().width(), longSide, 0.5);
   EXPECT_NEAR(screen->tobView()->frame().maxY(), std::min(sys::Device::screenWidth(), sys::Device::screenHeight()), 0.5);
   EXPECT_TRUE(screen->topView()->viewWithTag(ZQVErrExercisesExplainViewController::kBackItemTag));
+  // Turned a quarter: the green title bar runs down the right edge, the grey bottom bar down the left.
+  {
+    const auto shot = env.snapshot();
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {sys::Device::screenWidth() - 8, 400}),
+                           ui::Color::rgb256(99, 163, 9)));
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {4, 300}), ui::Color::rgb256(241, 241, 241)));
+  }
   EXPECT_TRUE(env.findByText("返回"));
   const auto path = std::filesystem::current_path() / "screenshots" / "homework" / "explanation.png";
   std::filesystem::create_directories(path.parent_path());
