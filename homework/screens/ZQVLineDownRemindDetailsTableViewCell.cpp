@@ -9,7 +9,7 @@
 namespace line_down_remind_detail {
 
 constexpr const char* kTitle = "温馨提示：";
-ui::Font titleFont() { return ui::Font::systemFont(layoutL(15, 15, 14, 14)); }
+ui::Font remindTitleFont() { return ui::Font::systemFont(layoutL(15, 15, 14, 14)); }
 ui::Font noteFont() { return ui::Font::systemFont(layoutL(14, 13, 12, 12)); }
 double measured(const ui::Font& font, const std::string& text, double width, double maxHeight) {
   return ZQVCustomExtraUI::adjustWithFont(font, text, {width, maxHeight}).height;
@@ -40,8 +40,8 @@ void ZQVLineDownRemindDetailsTableViewCell::createElement() {
 
   const double cardWidth = bgView_->frame().width();
   describeTitleLabel_ = std::make_shared<ui::Label>(
-      ui::Rect{20, 20, cardWidth - 40, measured(titleFont(), kTitle, cardWidth - 40, 20)});
-  describeTitleLabel_->setFont(titleFont());
+      ui::Rect{20, 20, cardWidth - 40, measured(remindTitleFont(), kTitle, cardWidth - 40, 20)});
+  describeTitleLabel_->setFont(remindTitleFont());
   describeTitleLabel_->setTextColor(ui::Color::rgb256(246, 162, 98));
   describeTitleLabel_->setText(kTitle);
   bgView_->addSubview(describeTitleLabel_);
@@ -71,7 +71,7 @@ void ZQVLineDownRemindDetailsTableViewCell::showTableViewCell(const HomeWorkPtr&
 
 double ZQVLineDownRemindDetailsTableViewCell::tableViewCellH(const ZQVChildUpHomeWorkModel& homework) {
   const double width = sys::Device::screenWidth();
-  const double title = measured(titleFont(), kTitle, width - 30, 20);
+  const double title = measured(remindTitleFont(), kTitle, width - 30, 20);
   const double note = measured(noteFont(), remindText(homework.offHomeworkFlag), width - 70, 80);
   return title + 35 + 10 + note + 20 + 15;
 }

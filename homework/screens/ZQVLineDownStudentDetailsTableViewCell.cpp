@@ -15,7 +15,7 @@ constexpr const char* kVoiceSubTitle = "（录制一个不超过 15 分钟的录
 constexpr const char* kImageTitle = "提交老师要求的作业照片：";
 constexpr const char* kImageSubTitle = "（单张图片不能超过10MB,最多上传3张）";
 constexpr const char* kVoiceIcon = "homework_govoice_voice_icon";
-ui::Font titleFont() { return ui::Font::systemFont(layoutL(16, 16, 15, 15)); }
+ui::Font studentTitleFont() { return ui::Font::systemFont(layoutL(16, 16, 15, 15)); }
 ui::Font subTitleFont() { return ui::Font::systemFont(layoutL(14, 14, 13, 13)); }
 double textHeight(const ui::Font& font, const std::string& text, double width) {
   return ZQVCustomExtraUI::adjustWithFont(font, text, {width, 20}).height;
@@ -48,7 +48,7 @@ void ZQVLineDownStudentDetailsTableViewCell::createElement() {
   addSubview(bgView_);
 
   titleLabel_ = std::make_shared<ui::Label>();
-  titleLabel_->setFont(titleFont());
+  titleLabel_->setFont(studentTitleFont());
   titleLabel_->setTextColor(ui::Color::rgb256(99, 163, 9));
   subTitleLabel_ = std::make_shared<ui::Label>();
   subTitleLabel_->setFont(subTitleFont());
@@ -61,7 +61,7 @@ void ZQVLineDownStudentDetailsTableViewCell::createElement() {
 void ZQVLineDownStudentDetailsTableViewCell::setTexts(const char* title, const char* subTitle) {
   const double width = bgView_->frame().width() - 40;
   titleLabel_->setText(title);
-  titleLabel_->setFrame({20, 20, width, textHeight(titleFont(), title, width)});
+  titleLabel_->setFrame({20, 20, width, textHeight(studentTitleFont(), title, width)});
   subTitleLabel_->setText(subTitle);
   subTitleLabel_->setFrame({20, titleLabel_->frame().maxY() + 10, width, textHeight(subTitleFont(), subTitle, width)});
 }
@@ -185,7 +185,7 @@ void ZQVLineDownStudentDetailsTableViewCell::delVoiceView_VoiceFile(ZQVPlayVoice
 
 double ZQVLineDownStudentDetailsTableViewCell::tableViewCellH(const ZQVChildUpHomeWorkModel& homework) {
   const double width = sys::Device::screenWidth() - 30;
-  double height = textHeight(titleFont(), kVoiceTitle, width) + 20 + 10 + textHeight(subTitleFont(), kVoiceSubTitle, width);
+  double height = textHeight(studentTitleFont(), kVoiceTitle, width) + 20 + 10 + textHeight(subTitleFont(), kVoiceSubTitle, width);
   if (homework.offHomeworkFlag == "2") {
     height += 15 + width / 5;
   } else if (homework.offHomeworkFlag == "3") {

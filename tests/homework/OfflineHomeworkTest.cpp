@@ -21,7 +21,7 @@ using Screen = ZQVLineDownHomeWorkDetailsViewController;
 
 namespace {
 
-HomeWorkPtr record(const Json& fields) { return ZQVChildUpHomeWorkModel::initWithDictionary(fields); }
+HomeWorkPtr homeworkRecord(const Json& fields) { return ZQVChildUpHomeWorkModel::initWithDictionary(fields); }
 Json pictures(int n, const std::string& prefix = "t") {
   Json list = Json::array();
   for (int i = 1; i <= n; ++i) {
@@ -78,7 +78,7 @@ TEST_F(OfflineRows, ReminderNoteAndHeightByFlag) {
   auto cell = std::make_shared<ZQVLineDownRemindDetailsTableViewCell>(ui::TableViewCellStyle::Default, "r");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flag);
-    auto homework = record({{"offHomeworkFlag", c.flag}});
+    auto homework = homeworkRecord({{"offHomeworkFlag", c.flag}});
     cell->showTableViewCell(homework);
     EXPECT_EQ(cell->describeTitleLabel()->text(), "温馨提示：");
     EXPECT_EQ(cell->describeLabel1()->text(), c.note);
@@ -108,7 +108,7 @@ TEST_F(OfflineRows, TeacherRowLaysOutPicturesSeparatorAndVoiceBar) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pictures << " pictures, " << c.voices << " voices");
-    auto homework = record({{"offHomeworkFlag", "2"}, {"teacherAttach", {{"image", pictures(c.pictures)}, {"audio", voices(c.voices)}}}});
+    auto homework = homeworkRecord({{"offHomeworkFlag", "2"}, {"teacherAttach", {{"image", pictures(c.pictures)}, {"audio", voices(c.voices)}}}});
     auto cell = std::make_shared<ZQVLineDownTeacherDetailsTableViewCell>(ui::TableViewCellStyle::Default, "t");
     cell->showTableViewCell(homework);
     EXPECT_NEAR(ZQVLineDownTeacherDetailsTableViewCell::tableViewCellH(*homework), c.height, 0.01);
@@ -135,7 +135,7 @@ TEST_F(OfflineRows, TeacherRowLaysOutPicturesSeparatorAndVoiceBar) {
 
 TEST_F(OfflineRows, TeacherPictureOpensFullSizeAndTheLastVoicePlays) {
   open(0, offline("2"));
-  auto homework = record({{"offHomeworkFlag", "2"}, {"teacherAttach", {{"image", pictures(3)}, {"audio", voices(2)}}}});
+  auto homework = homeworkRecord({{"offHomeworkFlag", "2"}, {"teacherAttach", {{"image", pictures(3)}, {"audio", voices(2)}}}});
   auto cell = std::make_shared<ZQVLineDownTeacherDetailsTableViewCell>(ui::TableViewCellStyle::Default, "t");
   cell->showTableViewCell(homework);
   cell->setNavigationCtrl(navigation);
@@ -183,7 +183,7 @@ TEST_F(OfflineRows, ChildRowPartsByFlagEditingAndAttachments) {
     SCOPED_TRACE(testing::Message() << "flag " << c.flag << (c.editable ? " editable " : " read only ") << c.pictures
                                     << " pictures " << c.voices << " voices");
     auto homework =
-        record({{"offHomeworkFlag", c.flag}, {"studentAttach", {{"image", pictures(c.pictures, "p")}, {"audio", voices(c.voices)}}}});
+        homeworkRecord({{"offHomeworkFlag", c.flag}, {"studentAttach", {{"image", pictures(c.pictures, "p")}, {"audio", voices(c.voices)}}}});
     auto cell = std::make_shared<ZQVLineDownStudentDetailsTableViewCell>(ui::TableViewCellStyle::Default, "s");
     cell->setIsEditor(c.editable);
     cell->showTableViewCell(homework);
@@ -203,7 +203,7 @@ TEST_F(OfflineRows, ChildRowPartsByFlagEditingAndAttachments) {
 TEST_F(OfflineRows, ChildRowReportsAddsAndDeletes) {
   open(0, offline("2"));
   auto events = std::make_shared<RowEvents>();
-  auto homework = record({{"offHomeworkFlag", "2"}, {"studentAttach", {{"image", pictures(3, "p")}}}});
+  auto homework = homeworkRecord({{"offHomeworkFlag", "2"}, {"studentAttach", {{"image", pictures(3, "p")}}}});
   homework->studentAttach->image->at(0)->image = ui::Image::withColor(ui::Color::red(), {8, 8});  // taken on the phone
   auto cell = std::make_shared<ZQVLineDownStudentDetailsTableViewCell>(ui::TableViewCellStyle::Default, "s");
   cell->setDelegate(events);
@@ -228,7 +228,7 @@ TEST_F(OfflineRows, ChildRowReportsAddsAndDeletes) {
 
   // Two voices: the bar plays the second; its delete reports both, then the list is gone.
   events->lines.clear();
-  auto spoken = record({{"offHomeworkFlag", "3"}, {"studentAttach", {{"audio", voices(2)}}}});
+  auto spoken = homeworkRecord({{"offHomeworkFlag", "3"}, {"studentAttach", {{"audio", voices(2)}}}});
   auto voiceCell = std::make_shared<ZQVLineDownStudentDetailsTableViewCell>(ui::TableViewCellStyle::Default, "s");
   voiceCell->setDelegate(events);
   voiceCell->setIsEditor(true);
@@ -238,7 +238,7 @@ TEST_F(OfflineRows, ChildRowReportsAddsAndDeletes) {
   EXPECT_EQ(events->lines, (std::vector<std::string>{"del voice v1", "del voice v2"}));
   EXPECT_FALSE(spoken->studentAttach->audio);
 
-  auto empty = record({{"offHomeworkFlag", "3"}});
+  auto empty = homeworkRecord({{"offHomeworkFlag", "3"}});
   voiceCell = std::make_shared<ZQVLineDownStudentDetailsTableViewCell>(ui::TableViewCellStyle::Default, "s");
   voiceCell->setDelegate(events);
   voiceCell->showTableViewCell(empty);
@@ -363,7 +363,7 @@ TEST_F(OfflineScreen, AlbumOffersWhatIsLeftOfThreeAndTheCameraAddsItsPicture) {
   EXPECT_EQ(screen->homeModel()->studentAttach->image->size(), 3u);
   EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), 1u) << "the shot is saved into the album";
   EXPECT_EQ(Screen::albumMaximum(*screen->homeModel()), 0);
-  auto full = record({{"studentAttach", {{"image", pictures(5)}}}});
+  auto full = homeworkRecord({{"studentAttach", {{"image", pictures(5)}}}});
   EXPECT_EQ(Screen::albumMaximum(*full), 0) << "never below 0";
   EXPECT_FALSE(env.findByText("图片加载中....."));
 }
