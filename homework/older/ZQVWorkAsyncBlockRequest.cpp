@@ -8,7 +8,7 @@
 
 namespace work_async_detail {
 
-const sys::Json& dataOf(const sys::Json& reply) {
+const sys::Json& workReplyData(const sys::Json& reply) {
   static const sys::Json none;
   if (!reply.is_object()) return none;
   auto it = reply.find("data");
@@ -66,7 +66,7 @@ void ZQVWorkAsyncBlockRequest::requestWithWorkCountWithStudentUserId(const std::
   op_workCountRequest_ = workCountRequest_->workCountAction(
       [completion](const sys::Json& reply) {
         if (!completion) return;
-        const sys::Json& data = dataOf(reply);
+        const sys::Json& data = workReplyData(reply);
         if (hasData(data)) completion(data, std::nullopt);
         else completion(std::nullopt, errorOfReply(reply));
       },
@@ -74,7 +74,7 @@ void ZQVWorkAsyncBlockRequest::requestWithWorkCountWithStudentUserId(const std::
         if (completion) completion(std::nullopt, error);
       },
       [cacheBlock](const sys::Json& cached) {
-        if (cacheBlock && hasData(dataOf(cached))) cacheBlock(dataOf(cached), std::nullopt);
+        if (cacheBlock && hasData(workReplyData(cached))) cacheBlock(workReplyData(cached), std::nullopt);
       },
       {{"studentUserId", studentUserId}});
 }
@@ -112,7 +112,7 @@ void ZQVWorkAsyncBlockRequest::requestWithHomeWorkListWithStudentUserId(const st
           completion(std::nullopt, errorOfReply(reply));
           return;
         }
-        const sys::Json& data = dataOf(reply);
+        const sys::Json& data = workReplyData(reply);
         if (!hasData(data)) {
           completion(WorkGroups{}, std::nullopt);
           return;
@@ -145,7 +145,7 @@ void ZQVWorkAsyncBlockRequest::requestWithWorkListWithToDayWithStudentUserId(con
   op_workListToDayRequest_ = workListToDayRequest_->workListToDayAction(
       [completion](const sys::Json& reply) {
         if (!completion) return;
-        const sys::Json& data = dataOf(reply);
+        const sys::Json& data = workReplyData(reply);
         // With data: its homework records.
         if (hasData(data)) completion(ZQVHomeWorkModel::worksModelWithArray(data), std::nullopt);
         else completion(std::nullopt, errorOfReply(reply));
@@ -189,7 +189,7 @@ void ZQVWorkAsyncBlockRequest::requestHistoryWorkListWithStudentUserId(const std
   op_workListHistoryRequest_ = workListHistoryRequest_->workListHistoryAction(
       [completion](const sys::Json& reply) {
         if (!completion) return;
-        const sys::Json& data = dataOf(reply);
+        const sys::Json& data = workReplyData(reply);
         if (hasData(data)) {
           completion(ZQVHomeWorkModel::worksModelWithArray(data), std::nullopt);
         } else if (field(reply, "result") == "1" && field(reply, "msg").empty()) {
@@ -277,7 +277,7 @@ void ZQVWorkAsyncBlockRequest::sendHomeWorkPicture(const std::shared_ptr<Picture
     };
     request->workSubmitWithPictureAction(
         [request, run, resend](const sys::Json& reply) {
-          const sys::Json& data = dataOf(reply);
+          const sys::Json& data = workReplyData(reply);
           const std::string address = data.is_null() ? std::string() : sys::describe(data);
           if (field(reply, "result") == "1" && ZQVObjectUtil::isValidString(address)) {
             run->paths.push_back(address);
