@@ -188,9 +188,15 @@ void ZQVSpokenReadWaitingView::showView() { starTimer(); }
 
 void ZQVSpokenReadWaitingView::starTimer() {
   if (timer_) return;
-  // The running timer keeps the overlay until its last tick.
-  auto self = std::static_pointer_cast<ZQVSpokenReadWaitingView>(shared_from_this());
-  timer_ = sys::Timer::scheduled(1.0, true, [self](sys::Timer&) { self->timerSelector(); });
+  // The overlay lives while it is shown (its superview holds it); one taken away early, or left
+  // behind by a screen that went, stops its timer at the next tick.
+  std::weak_ptr<ZQVSpokenReadWaitingView> weak = std::static_pointer_cast<ZQVSpokenReadWaitingView>(shared_from_this());
+  timer_ = sys::Timer::scheduled(1.0, true, [weak](sys::Timer& timer) {
+    if (auto me = weak.lock())
+      me->timerSelector();
+    else
+      timer.invalidate();
+  });
 }
 
 void ZQVSpokenReadWaitingView::changeShow() {
