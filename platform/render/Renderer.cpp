@@ -275,7 +275,7 @@ void paintView(QPainter& p, ui::View& v, bool isRoot) {
 
 void paintStatusBar(QPainter& p, double width) {
   auto app = ui::Application::shared();
-  if (app->isStatusBarHidden()) return;
+  if (app->isStatusBarHidden() || app->topScreenHidesStatusBar()) return;
   const ui::Color ink = app->statusBarStyle() == 1 ? ui::Color::white() : ui::Color::black();
   const std::time_t now = std::time_t(sys::MainLoop::shared().now());
   std::tm local{};

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "sys/NotificationCenter.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/ViewController.h"
 #include "ui/WebURLOpener.h"
 #include "ui/Window.h"
@@ -104,6 +106,23 @@ void Application::statusBarAppearanceChanged() {
   while (top->presentedViewController()) top = top->presentedViewController();
   statusBarStyle_ = int(top->preferredStatusBarStyle());
   View::markDisplayChanged();
+}
+
+bool Application::topScreenHidesStatusBar() const {
+  auto w = keyWindow();
+  auto screen = w ? w->rootViewController() : nullptr;
+  for (int depth = 0; screen && depth < 64; ++depth) {
+    std::shared_ptr<ViewController> next = screen->presentedViewController();
+    if (!next) {
+      if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen))
+        next = navigation->topViewController();
+      else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(screen))
+        next = tabs->selectedViewController();
+    }
+    if (!next) return screen->prefersStatusBarHidden();
+    screen = next;
+  }
+  return false;
 }
 
 void Application::registerForRemoteNotifications() {

@@ -83,6 +83,9 @@ class Application : public Responder {
   int statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(int style, bool animated = false);
   void statusBarAppearanceChanged();
+  // Whether the screen the user sees (the key window's top screen, through presented screens,
+  // a navigation stack's top and a tab bar's selected page) asks for no status bar.
+  bool topScreenHidesStatusBar() const;
   void beginIgnoringInteractionEvents() { ++ignoring_; }
   void endIgnoringInteractionEvents() { ignoring_ = ignoring_ > 0 ? ignoring_ - 1 : 0; }
   bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }

@@ -8,6 +8,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -55,6 +56,29 @@ TEST_F(Rendering, LabelTextAndButtonPictureShowAtTheirPlaces) {
   EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {105, 305}), ui::Color::white()));
   EXPECT_TRUE(env.screenshot(env.root() / "shot.png"));
   EXPECT_TRUE(fs::file_size(env.root() / "shot.png") > 1000);
+}
+
+// A screen that asks for no status bar.
+class ScreenWithoutStatusBar : public ui::ViewController {
+ public:
+  bool prefersStatusBarHidden() const override { return true; }
+};
+
+TEST_F(Rendering, TheStatusBarFollowsTheScreenOnTopOfTheStack) {
+  auto first = std::make_shared<ui::ViewController>();
+  auto navigation = std::make_shared<ui::NavigationController>(first);
+  navigation->setNavigationBarHidden(true);
+  env.window().setRootViewController(navigation);
+  auto clockInk = [&] { return test::UiEnvironment::pixelsNear(env.snapshot(2), {150, 2, 75, 16}, ui::Color::black()); };
+  EXPECT_GT(clockInk(), 30) << "an ordinary screen shows the clock";
+
+  navigation->pushViewController(std::make_shared<ScreenWithoutStatusBar>(), false);
+  env.runUntilIdle();
+  EXPECT_EQ(clockInk(), 0) << "the pushed screen asked for no status bar";
+
+  navigation->popViewControllerAnimated(false);
+  env.runUntilIdle();
+  EXPECT_GT(clockInk(), 30) << "back on the first screen the clock shows again";
 }
 
 TEST_F(Rendering, HiddenAlphaClippingAndCornersAreHonoured) {
