@@ -1,22 +1,33 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace ui {
 
+struct WebTree;
+
 // One node of a parsed page: an element with its attributes and children, or a run of text.
+// A page's nodes live side by side in one array in document order and point at each other by
+// index; their characters live in one store that the page owns.
 struct WebNode {
-  enum class Kind { Element, Text };
+  enum class Kind : std::uint8_t { Element, Text };
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+
   Kind kind = Kind::Element;
-  std::string tag;  // lower case; empty for text
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::string text;  // a text node's characters
-  std::vector<std::shared_ptr<WebNode>> children;
-  std::weak_ptr<WebNode> parent;
+  std::uint32_t parent = kNone;
+  std::uint32_t firstChild = kNone;
+  std::uint32_t nextSibling = kNone;
+  std::uint32_t firstAttribute = 0;  // in the page's attribute array
+  std::uint32_t attributeCount = 0;
+  std::string_view tag;   // lower case; empty for text
+  std::string_view text;  // a text node's characters
+  WebTree* tree = nullptr;
 
   std::optional<std::string> attribute(const std::string& name) const;
   void setAttribute(const std::string& name, const std::string& value);
@@ -73,6 +84,7 @@ class WebDocument {
   std::optional<std::string> evaluateStatement(const std::string& statement, double contentHeight);
   void fitPictures(double maxWidth);
 
+  std::shared_ptr<WebTree> tree_;
   WebNodePtr root_;
   std::map<std::string, double> fitting_;
 };

@@ -1,6 +1,7 @@
 // The web stand-in's page: parsed by the HTML5 parser, read by the app's scripts, laid out as text
 // and grey picture boxes, with history and link following.
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "ToolkitFixture.h"
@@ -80,6 +81,42 @@ TEST_F(WebDocumentTest, AFittingFunctionShrinksOnlyWidePictures) {
   EXPECT_EQ(images[0]->attribute("height"), "251.25");
   EXPECT_EQ(images[1]->attribute("width"), "200");
   EXPECT_FALSE(page->evaluate("Unknown();", 0));
+}
+
+TEST_F(WebDocumentTest, NodesKeepTheirPageAndTakeNewAttributes) {
+  ui::WebNodePtr first, second, paragraph;
+  {
+    auto page = ui::WebDocument::parse("<body><img width='10'><img src='b.png' width='20'><p class='x'>正文</p></body>");
+    auto images = page->images();
+    first = images.at(0);
+    second = images.at(1);
+    paragraph = page->querySelectorAll("p.x").at(0);
+    // A new attribute on a node whose attributes are not the last ones read; then one more on each.
+    first->setAttribute("alt", "一");
+    first->setAttribute("width", "5");
+    second->setAttribute("height", "7");
+  }
+  // Another page parsed (and dropped) while the first page's nodes are still held.
+  std::string html = "<body>";
+  for (int i = 0; i < 2000; ++i) html += "<p>段" + std::to_string(i) + "</p>";
+  auto other = ui::WebDocument::parse(html + "</body>");
+  EXPECT_EQ(other->evaluate("$('p').length", 0), "2000");
+  EXPECT_EQ(other->evaluate("$('p')[1999].innerText", 0), "段1999");
+  other.reset();
+
+  struct Case {
+    const ui::WebNodePtr* node;
+    std::string name;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {&first, "alt", "一"},     {&first, "width", "5"},       {&first, "src", std::nullopt},
+      {&second, "src", "b.png"}, {&second, "height", "7"},     {&second, "width", "20"},
+      {&paragraph, "class", "x"}, {&paragraph, "id", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ((*c.node)->attribute(c.name), c.value) << c.name;
+  EXPECT_EQ(ui::WebDocument::innerText(*paragraph), "正文");
+  EXPECT_TRUE(paragraph->hasClass("x"));
 }
 
 TEST_F(WebDocumentTest, PagesLayOutWalkTheirHistoryAndFailWhenTheSourceFails) {
