@@ -119,6 +119,13 @@ std::function<void(const sys::Error&)> groupFailureOf(const Owner& owner,
   };
 }
 
+// Where the phone contacts matched by the service are stored: one worker, so two answers are stored
+// in the order they came, and a book's thousand matches do not hold up the main loop.
+sys::DispatchQueue& invitationStoreQueue() {
+  static const auto queue = sys::DispatchQueue::serial("FriendListInvitationStore");
+  return *queue;
+}
+
 }  // namespace chat_facade_detail
 
 using namespace chat_facade_detail;
@@ -414,7 +421,11 @@ void ZQVChatAsyncBlockRequest::asyncFetchFriendListInvitationWithMobiles(const s
         if (!owner.current()) return;
         const sys::Json& data = dataOf(reply);
         if (holdsElements(data)) {
-          later(ZQVChatPersonModel::personListWithArray(data, 0), std::nullopt);
+          // Stored on the worker; the completion still follows the store on the main queue.
+          invitationStoreQueue().async([owner, later, data] {
+            if (!owner.current()) return;
+            later(ZQVChatPersonModel::personListWithArray(data, 0), std::nullopt);
+          });
         } else {
           later(std::nullopt, errorWithMsg(messageOf(reply)));
         }

@@ -6,7 +6,9 @@
 // 10,000 cards read into phone-book entries (names cleaned, pinyin spelled) against 100 cards read
 // 100 times, "手机联系人" with 10,000 stored phone contacts scrolled one screen against 20, and the
 // phone's own address-book list searched (on the main loop, as it does) over 10,000 records against
-// 100 records searched 100 times.
+// 100 records searched 100 times, and the main loop's longest pass from opening "手机联系人" on a
+// book of 10,000 cards until its list is shown (the book read, stored, matched with "/06/2" and
+// listed) against a book of 20.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "accounts/ZQVUserInformation.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "contacts/BMLoadPhone.h"
 #include "contacts/CTLinkmanMode.h"
@@ -42,6 +45,7 @@
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
+#include "sys/UserDefaults.h"
 #include "tools/service/FakeService.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -210,6 +214,113 @@ std::vector<std::shared_ptr<CTLinkmanMode>> phoneEntries(int count) {
   return entries;
 }
 
+
+// A book of `count` cards, one mobile each: 139 followed by the card's number.
+std::string mobileBook(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + std::string(kNames[i % 12]) + std::to_string(i) + "\r\n";
+    text += "TEL;TYPE=CELL:139-" + std::to_string(10000000 + i) + "\r\nEND:VCARD\r\n";
+  }
+  return text;
+}
+
+// The service's "/06/2" answer for that book: every tenth number is a user who is not a friend.
+sys::Json matchedMobiles(int count) {
+  sys::Json users = sys::Json::array();
+  for (int i = 0; i < count; i += 10) {
+    users.push_back({{"userId", std::to_string(50000 + i)}, {"realName", std::string(kNames[i % 12]) + std::to_string(i)},
+                     {"mobile", "139" + std::to_string(10000000 + i)}, {"isImUser", "1"}, {"statusWithMe", "2"}});
+  }
+  return users;
+}
+
+// The rows "手机联系人" lists, and how many of them the service matched.
+std::pair<std::size_t, std::size_t> listedAndMatched(const ZQVChatContactFromMobileViewController& screen) {
+  std::size_t rows = 0;
+  std::size_t matched = 0;
+  for (const auto& section : screen.dataSource()) {
+    for (const auto& row : section.begin().value()) {
+      ++rows;
+      if (row.value("statusWithMe", "") == "2") ++matched;
+    }
+  }
+  return {rows, matched};
+}
+
+int phoneBookUsers = 0;
+
+// The longest pass of the main loop, in the main thread's own processor time, from opening
+// "手机联系人" for a user who agreed and whose phone holds a book of `count` cards until the list
+// shows every card, the service's matches among them, with the overlay closed: the book is read on
+// the reader's queue, stored, its numbers sent to "/06/2", the answer stored and the list reloaded.
+// Each run is a new user, so each reads its book afresh. The loop runs as in longestMainPass, and
+// each pass ends with the layout the next frame would do.
+double longestOpeningPass(test::UiEnvironment& env, fake::FakeService& service, const std::string& book, int count) {
+  const std::string userId = std::to_string(60000 + ++phoneBookUsers);
+  ZQVUserInformation::userInforMationDic({{"userId", userId}, {"userType", "G"}});
+  signIn(userId);
+  sys::UserDefaults::standard().setBool(true, ZQVChatContactFromMobileViewController::consentKeyForUser(userId));
+  service.reply("/06/2", {{"result", "1"}, {"msg", ""}, {"data", matchedMobiles(count)}});
+  const auto file = std::filesystem::temp_directory_path() / ("vavo-bench-phone-" + std::to_string(getpid()) + ".vcf");
+  { std::ofstream(file, std::ios::binary) << book; }
+  auto phone = std::make_shared<kits::LocalAddressBook>();
+  phone->setVCardFile(file);
+  phone->setAuthorizationStatus(kits::AuthorizationStatus::Authorized);
+  kits::AddressBook::setShared(phone);
+
+  auto& loop = sys::MainLoop::shared();
+  struct Wake {
+    std::mutex mutex;
+    std::condition_variable posted;
+    bool work = false;
+  };
+  auto wake = std::make_shared<Wake>();
+  loop.setWakeUpHandler([wake] {
+    std::lock_guard lock(wake->mutex);
+    wake->work = true;
+    wake->posted.notify_one();
+  });
+  const std::size_t wanted = std::size_t(count);
+  const std::size_t wantedMatches = std::size_t((count + 9) / 10);
+  auto screen = std::make_shared<ZQVChatContactFromMobileViewController>();
+  double start = bench::threadSeconds();
+  env.show(std::make_shared<ui::NavigationController>(screen));
+  double longest = bench::threadSeconds() - start;
+  auto shown = [&] {
+    const auto [rows, matched] = listedAndMatched(*screen);
+    return rows == wanted && matched == wantedMatches && !env.findByText("加载数据...");
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int quiet = 0;
+  while (std::chrono::steady_clock::now() < until && quiet < 20) {
+    {
+      std::unique_lock lock(wake->mutex);
+      wake->posted.wait_for(lock, std::chrono::milliseconds(2), [&] { return wake->work; });
+      wake->work = false;
+    }
+    start = bench::threadSeconds();
+    loop.runDue();
+    screen->tableview()->layoutIfNeeded();
+    longest = std::max(longest, bench::threadSeconds() - start);
+    if (shown()) ++quiet;
+  }
+  loop.setWakeUpHandler(nullptr);
+  env.runUntilIdle();
+  const auto [rows, matched] = listedAndMatched(*screen);
+  if (!shown()) {
+    std::printf("\"手机联系人\" lists %zu of %d cards, %zu of %zu matched\n", rows, count, matched, wantedMatches);
+    allShown = false;
+  }
+  // The screen goes here, unmeasured, not in the next opening's first pass.
+  env.show(std::make_shared<ui::ViewController>());
+  screen.reset();
+  env.runUntilIdle();
+  kits::AddressBook::setShared(nullptr);
+  std::filesystem::remove(file);
+  return longest;
+}
+
 }  // namespace
 
 int main() {
@@ -314,6 +425,15 @@ int main() {
                  for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(smallBookList->queryTaxiCitySearchArray("ZHANG"));
                },
                1.5);
+
+  // The main loop while a phone's book is read, stored, matched and listed: the medians of the
+  // longest passes of five openings on each book, taken in turn.
+  const std::string bigPhoneBook = mobileBook(10000);
+  const std::string smallPhoneBook = mobileBook(20);
+  bench::measuredRatio(
+      "main loop's longest pass while a book of 10,000 vs 20 cards is read, stored, matched and listed",
+      [&] { return longestOpeningPass(env, service, bigPhoneBook, 10000); },
+      [&] { return longestOpeningPass(env, service, smallPhoneBook, 20); }, 2.0, 5);
   if (!allShown) return 1;
   setServerHooks({});
   return 0;

@@ -544,15 +544,29 @@ TEST_F(PeopleFacade, InvitationStatusStoresMatchedContacts) {
                           {"msg", ""},
                           {"data", Json::array({{{"userId", "20015"}, {"mobile", "13800000001"}, {"isImUser", "1"}},
                                                 {{"userId", "20099"}, {"mobile", "13999999999"}, {"isImUser", "1"}}})}});
+  // A book's matches are stored off the main loop, and the completion finds them stored.
+  struct WriterListener : ZQVChatContactDBDelegate {
+    std::vector<std::thread::id> writers;
+    void insertEndWithMsgID(const std::string&) override { writers.push_back(std::this_thread::get_id()); }
+  };
+  auto listener = std::make_shared<WriterListener>();
+  ZQVChatContactDB::instance().addDelegate(listener);
   auto outcome = std::make_shared<PersonsOutcome>();
+  std::string storedAtCompletion;
   facade->asyncFetchFriendListInvitationWithMobiles(Json::array({"13800000001", "13800000002"}),
-                                                   [outcome](const auto& list, const auto& error) {
+                                                   [outcome, &storedAtCompletion](const auto& list, const auto& error) {
                                                      ++outcome->calls;
                                                      outcome->persons = list;
                                                      outcome->error = error;
+                                                     auto row = ZQVChatContactDB::loadPersonWithPersonMobile("13800000001");
+                                                     storedAtCompletion = row ? row->userId : "<no row>";
                                                    });
   env.runUntilIdle();
+  ZQVChatContactDB::instance().removeDelegate();
   ASSERT_EQ(outcome->calls, 1);
+  EXPECT_EQ(storedAtCompletion, "20015");
+  ASSERT_FALSE(listener->writers.empty());
+  for (const auto& writer : listener->writers) EXPECT_NE(writer, std::this_thread::get_id()) << "stored on the main loop";
   ASSERT_TRUE(outcome->persons);
   EXPECT_EQ(outcome->persons->size(), 2u);
   EXPECT_EQ(service.requestsTo("/06/2")[0].params, (Json{{"mobiles", Json::array({"13800000001", "13800000002"})}}));
