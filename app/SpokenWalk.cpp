@@ -26,30 +26,12 @@
 #include "app/WalkSteps.h"
 #include "ui/TableView.h"
 
-namespace spoken_walk_detail {
-
-// Taps the button titled `title` of the alert shown over `navigation`, if any.
-void answerAlert(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& title) {
-  auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController());
-  if (!alert) return;
-  for (std::size_t i = 0; i < alert->actions().size(); ++i)
-    if (alert->actions()[i].title == title) return alert->tapAction(i);
-}
-
-}  // namespace spoken_walk_detail
-
-using namespace spoken_walk_detail;
+using walk_steps::answerAlert;
 using walk_steps::tap;
 using walk_steps::topAs;
+using walk_steps::waitFor;
 
 namespace spoken_walk_detail {
-
-// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held.
-template <typename Done>
-bool waitFor(const std::function<void(double seconds)>& runFor, Done done, double limit) {
-  for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
-  return done();
-}
 
 // Road 1 of the read-along screens, from "开始做作业": the countdown, a word being read, the scoring
 // alert, the score panel, then the sentences (on by the alert's button) and the first dialogue pass.
@@ -89,6 +71,8 @@ bool readAlongWalk(const std::shared_ptr<ui::NavigationController>& navigation,
 }
 
 }  // namespace spoken_walk_detail
+
+using spoken_walk_detail::readAlongWalk;
 
 bool spokenWalk(const std::function<void(double seconds)>& runFor,
                 const std::function<bool(const std::string& name)>& shoot) {

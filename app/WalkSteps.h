@@ -1,9 +1,13 @@
 #pragma once
 
-// Small steps the demo walks share: the screen on top of a navigation stack, and a tap.
+// Small steps the demo walks share: the screen on top of a navigation stack, a tap, an answer to
+// the alert shown over a navigation stack, and waiting for something to happen.
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 
@@ -16,6 +20,25 @@ std::shared_ptr<T> topAs(const std::shared_ptr<ui::NavigationController>& naviga
 
 inline void tap(const std::shared_ptr<ui::Button>& button) {
   if (button) button->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
+}
+
+// Taps the button titled `title` of the alert shown over `navigation`; false when there is none.
+inline bool answerAlert(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& title) {
+  auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController());
+  if (!alert) return false;
+  for (std::size_t i = 0; i < alert->actions().size(); ++i)
+    if (alert->actions()[i].title == title) {
+      alert->tapAction(i);
+      return true;
+    }
+  return false;
+}
+
+// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held.
+template <typename Done>
+bool waitFor(const std::function<void(double seconds)>& runFor, Done done, double limit) {
+  for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
+  return done();
 }
 
 }  // namespace walk_steps

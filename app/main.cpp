@@ -38,6 +38,7 @@
 #include "app/ChildrenWalk.h"
 #include "app/ContactsWalk.h"
 #include "app/EnglishWalk.h"
+#include "app/OfflineHomeworkWalk.h"
 #include "app/SpokenWalk.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
@@ -635,6 +636,7 @@ int main(int argc, char** argv) {
                           groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs) &&
                           phoneContactsWalk(runFor, shootAs) &&
                           studyFeedWalk(screenshots) && spokenWalk(runFor, shootAs) &&
+                          offlineHomeworkWalk(runFor, shootAs) &&
                           englishWalk(runFor, shootAs) &&
                           parentSchoolWalk(runFor, shootAs);
       return walked ? 0 : 1;

@@ -1,11 +1,15 @@
 // vavo-voicegen: the demo's spoken-homework files, made with the app's own encoders.
 //
 //   vavo-voicegen tools/demo/files/spoken
+//   vavo-voicegen --homework tools/demo/files/homework
 //
 // Each reading is a run of voiced "syllables" (a gliding tone with a few harmonics and a soft
 // attack), one per syllable of the text, so the players have something of the right length to
 // play. Model readings are 16 kHz MP3 (the answer settings); the teacher's comment is 8 kHz AMR-NB.
-// The roles' avatars are round PNGs with the role's initial.
+// The roles' avatars are round PNGs with the role's initial. With --homework it writes the homework
+// voices instead, 8 kHz AMR-NB as the phone records them, as long as the demo replies say: the
+// teacher's reading (read.amr), a child's handed-in recording (answer.amr) and the teacher's
+// explanation of a wrong exercise (explain.amr).
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
@@ -92,16 +96,29 @@ bool makeAvatar(const fs::path& folder, const char* name, const char* initial, Q
   return image.save(QString::fromStdString((folder / name).string()), "PNG");
 }
 
+// The homework voices; each lasts 0.3 s + 0.35 s a syllable (12 s and 12.5 s, as the replies give).
+bool makeHomeworkVoices(const fs::path& folder) {
+  bool ok = makeVoice(folder, {"read", 33, 150}, 8000, ".amr");
+  ok = makeVoice(folder, {"answer", 33, 290}, 8000, ".amr") && ok;
+  return makeVoice(folder, {"explain", 35, 150}, 8000, ".amr") && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vavo-voicegen OUTPUT_FOLDER\n");
+  const bool homework = argc == 3 && std::string(argv[1]) == "--homework";
+  if (argc != 2 && !homework) {
+    std::fprintf(stderr, "usage: vavo-voicegen OUTPUT_FOLDER\n       vavo-voicegen --homework OUTPUT_FOLDER\n");
     return 2;
   }
-  QGuiApplication app(argc, argv);
-  const fs::path folder = argv[1];
+  const fs::path folder = argv[homework ? 2 : 1];
   fs::create_directories(folder);
+  if (homework) {
+    if (makeHomeworkVoices(folder)) return 0;
+    std::fprintf(stderr, "vavo-voicegen: some files could not be written\n");
+    return 1;
+  }
+  QGuiApplication app(argc, argv);  // the avatars are drawn with Qt
   const Reading models[] = {
       {"apple", 2, 190},      {"banana", 3, 190},        {"orange", 2, 190},     {"sentence_1", 7, 180},
       {"sentence_2", 6, 180}, {"dialog_tom_1", 5, 130},  {"dialog_amy_1", 6, 230}, {"dialog_tom_2", 4, 130},
