@@ -41,15 +41,9 @@ void answerAlert(const std::shared_ptr<ui::NavigationController>& navigation, co
 using namespace spoken_walk_detail;
 using walk_steps::tap;
 using walk_steps::topAs;
+using walk_steps::waitFor;
 
 namespace spoken_walk_detail {
-
-// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held.
-template <typename Done>
-bool waitFor(const std::function<void(double seconds)>& runFor, Done done, double limit) {
-  for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
-  return done();
-}
 
 // Road 1 of the read-along screens, from "开始做作业": the countdown, a word being read, the scoring
 // alert, the score panel, then the sentences (on by the alert's button) and the first dialogue pass.
