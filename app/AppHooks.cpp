@@ -54,6 +54,7 @@
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "english/EnglishHooks.h"
+#include "english/VerboPracticeOpeners.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "studyfeed/parentschool/StoreViewCtrl.h"
 #include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
@@ -570,6 +571,7 @@ void registerEnglishHooks() {
     return tabBar && tabBar->selectpageIsViewCtrl(screen);
   };
   setEnglishHooks(std::move(hooks));
+  setVerboPracticeOpeners(verboReadingOpeners());
 }
 
 void registerStudyFeedHooks() {

@@ -11,7 +11,14 @@
 #include "english/ZQVVeroScoreRuleViewController.h"
 #include "english/ZQVVerboIndexViewController.h"
 #include "english/ZQVVerboIntegralRuleViewController.h"
+#include "english/ZQVVerboDialogBrowseViewController.h"
+#include "english/ZQVVerboDialogueLinkReadViewController.h"
+#include "english/ZQVVerboDialoguePracticeViewController.h"
 #include "english/ZQVVerboIntensifyPracticeViewController.h"
+#include "english/ZQVVerboLearningContentViewController.h"
+#include "english/ZQVVerboReadScoreView.h"
+#include "english/ZQVVerboSentenceLinkReadViewController.h"
+#include "english/ZQVVerboWordLinkReadViewController.h"
 #include "english/ZQVVerboToBoxViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -22,6 +29,90 @@
 
 using walk_steps::tap;
 using walk_steps::topAs;
+using walk_steps::waitFor;
+
+namespace english_walk_detail {
+
+// A reading that does not get where the walk expects is left, and the walk goes on from the box.
+bool leaveToBox(const std::shared_ptr<ui::NavigationController>& navigation,
+                const std::function<void(double seconds)>& runFor) {
+  if (auto reading = topAs<ZQVLinkReadCycleViewController>(navigation)) reading->leftBackNavBar();
+  runFor(1.0);
+  for (const auto& screen : navigation->viewControllers())
+    if (std::dynamic_pointer_cast<ZQVVerboToBoxViewController>(screen)) {
+      navigation->popToViewController(screen, false);
+      break;
+    }
+  runFor(1.0);
+  return true;
+}
+
+// Road 5: the first unit's words, sentences and dialogue read through on their panels, back to the
+// unit's content, then its dialogue list and a read dialogue's results. Leaves back to the box.
+bool unitWalk(const std::shared_ptr<ui::NavigationController>& navigation, ZQVVerboIndexViewController& units,
+              const std::function<void(double seconds)>& runFor,
+              const std::function<bool(const std::string& name)>& shoot) {
+  units.unitCardClickAtIndex(0);
+  runFor(2.0);
+  auto content = topAs<ZQVVerboLearningContentViewController>(navigation);
+  if (!content || content->dataSource().empty()) return true;
+  if (!shoot("english-content.png")) return false;
+  content->tableViewDidSelectRowAtIndexPath(*content->tableview(), ui::IndexPath::forRow(0, 0));
+  runFor(0.5);
+  if (auto words = topAs<ZQVVerboWordLinkReadViewController>(navigation)) {
+    if (!waitFor(runFor, [&] { return words->spokenReadWaitingView != nullptr; }, 10)) return leaveToBox(navigation, runFor);
+    runFor(0.5);
+    if (!shoot("english-read-countdown.png")) return false;
+    if (!waitFor(runFor, [&] { return words->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 8)) return leaveToBox(navigation, runFor);
+    runFor(1.0);
+    if (!shoot("english-read-words.png")) return false;
+    if (!waitFor(runFor, [&] { return words->ybScoreView != nullptr; }, 60)) return leaveToBox(navigation, runFor);
+    runFor(0.3);
+    if (!shoot("english-read-panel.png")) return false;
+    tap(words->ybScoreView->nextButton());
+    runFor(1.0);
+  }
+  if (auto sentences = topAs<ZQVVerboSentenceLinkReadViewController>(navigation)) {
+    if (!waitFor(runFor, [&] { return sentences->ybScoreView != nullptr; }, 90)) return leaveToBox(navigation, runFor);
+    tap(sentences->ybScoreView->nextButton());
+    runFor(1.0);
+  }
+  if (auto dialogue = topAs<ZQVVerboDialogueLinkReadViewController>(navigation)) {
+    if (!waitFor(runFor, [&] { return dialogue->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 20)) return leaveToBox(navigation, runFor);
+    runFor(1.0);
+    if (!shoot("english-read-dialogue.png")) return false;
+    if (!waitFor(runFor, [&] { return dialogue->ybScoreView != nullptr; }, 120)) return leaveToBox(navigation, runFor);
+    runFor(0.3);
+    if (!shoot("english-read-dialogue-panel.png")) return false;
+    tap(dialogue->ybScoreView->nextButton());
+  }
+  runFor(2.0);
+  if (topAs<ZQVVerboLearningContentViewController>(navigation) != content) return leaveToBox(navigation, runFor);
+  if (!shoot("english-content-graded.png")) return false;
+
+  const auto& rows = content->dataSource();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].name != "对话") continue;
+    content->tableViewDidSelectRowAtIndexPath(*content->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+    runFor(1.0);
+    auto list = topAs<ZQVVerboDialoguePracticeViewController>(navigation);
+    if (!list) return leaveToBox(navigation, runFor);
+    if (!shoot("english-dialogues.png")) return false;
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
+    runFor(2.5);
+    if (topAs<ZQVVerboDialogBrowseViewController>(navigation) && !shoot("english-browse.png")) return false;
+    break;
+  }
+  for (const auto& screen : navigation->viewControllers())
+    if (std::dynamic_pointer_cast<ZQVVerboToBoxViewController>(screen)) {
+      navigation->popToViewController(screen, false);
+      break;
+    }
+  runFor(1.0);
+  return true;
+}
+
+}  // namespace english_walk_detail
 
 bool englishWalk(const std::function<void(double seconds)>& runFor,
                  const std::function<bool(const std::string& name)>& shoot) {
@@ -62,6 +153,8 @@ bool englishWalk(const std::function<void(double seconds)>& runFor,
           if (std::string(view->className()) == "ZQVVerboTreasureBoxAlertView") view->removeFromSuperview();
     }
   }
+
+  if (!english_walk_detail::unitWalk(navigation, *units, runFor, shoot)) return false;
 
   tap(box->toboxBottons()[1]->button());
   runFor(1.5);

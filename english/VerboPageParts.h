@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "readalong/ZQVLinkReadViewController.h"
 #include "ui/Color.h"
 #include "ui/View.h"
 
@@ -14,6 +15,21 @@ class ImageView;
 class Label;
 class NavigationController;
 }  // namespace ui
+
+// A full-screen page of the section on the reading frame: the page draws its own picture, bar and
+// list (VerboPageChrome and its table), so the frame's picture, bar, white table panel and bottom bar
+// are not made (they drew under the page a second time and answered the page's rows themselves), and
+// the page keeps no call observer.
+class VerboPageScreen : public ZQVLinkReadViewController {
+ public:
+  void createBgImageView() override {}
+  void createTopView() override {}
+  void createTableView() override {}
+  void createBotView() override {}
+  void callCenterCeater() override {}
+  void deregisterCallHandler() override {}
+  void botButtonClick() override {}
+};
 
 struct VerboPageChrome {
   std::shared_ptr<ui::ImageView> bgImageView;

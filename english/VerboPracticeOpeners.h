@@ -12,9 +12,9 @@ class ViewController;
 class ZQVSpokenHomeWorkModel;
 class ZQVUserInfoModel;
 
-// The practice screens the section opens (the section's read-along screens, their results list and
-// the dialogue practice list) are built on the read-along screens, which stand above this library;
-// the app registers how to make them.
+// How the section's lists open its practice screens (the read-along screens, their results list and
+// the dialogue practice list). The app registers `verboReadingOpeners()`; tests may register a
+// recorder instead.
 struct VerboPracticeOpeners {
   struct Request {
     // "ZQVVerboWordLinkReadViewController", "ZQVVerboSentenceLinkReadViewController" (reading
@@ -36,3 +36,6 @@ void setVerboPracticeOpeners(VerboPracticeOpeners openers);
 const VerboPracticeOpeners& verboPracticeOpeners();
 // The registered screen for `request`, or nothing.
 std::shared_ptr<ui::ViewController> verboPracticeScreen(const VerboPracticeOpeners::Request& request);
+
+// The section's own practice screens, made from a request.
+VerboPracticeOpeners verboReadingOpeners();

@@ -91,7 +91,7 @@ class ZQVVerboTeachingMaterialTableViewCell : public ui::TableViewCell {
 // The textbook choice for one child: a grade selector, the textbooks of the grade shown, and the
 // textbook in use above them. A tap on a textbook stores it for the child, tells the delegate and
 // goes back. A reply for a grade other than the one shown is dropped.
-class ZQVSelectTeachingMaterialViewController : public ZQVLinkReadViewController {
+class ZQVSelectTeachingMaterialViewController : public VerboPageScreen {
  public:
   static constexpr const char* kCellIdentifier = "ZQVVerboTeachingMaterialTableViewCell";
 

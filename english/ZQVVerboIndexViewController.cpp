@@ -1,7 +1,7 @@
 #include "english/ZQVVerboIndexViewController.h"
 
 #include "accounts/ZQVUserInfoModel.h"
-#include "english/VerboPrompts.h"
+#include "readalong/ZQVImageAlertViewUtensil.h"
 #include "english/VerboStyle.h"
 #include "english/ZQVHomeWorkVerboManager.h"
 #include "english/ZQVVerboLearningContentViewController.h"
@@ -177,7 +177,7 @@ void ZQVVerboIndexViewController::giftBagClickButton(ui::Button& button) {
   const auto& unit = unitList_[std::size_t(index)];
   if (unit.giftFlag != "2") {
     if (moneyBoxFailView_) moneyBoxFailView_->removeFromSuperview();
-    moneyBoxFailView_ = verbo_prompts::treasureBoxGetFail([weak = std::weak_ptr<ZQVVerboIndexViewController>(
+    moneyBoxFailView_ = ZQVImageAlertViewUtensil::verboTreasureBoxGetFailBlock([weak = std::weak_ptr<ZQVVerboIndexViewController>(
                                                                self<ZQVVerboIndexViewController>())](long pressed) {
       auto screen = weak.lock();
       if (!screen || !screen->moneyBoxFailView_) return;

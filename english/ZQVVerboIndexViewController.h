@@ -23,7 +23,7 @@ class ZQVVerboTreasureBoxAlertView;
 // The textbook is the one stored for the child, else the one the server names (then stored). Units
 // load for the textbook chosen last: an answer for an earlier textbook is dropped, and after a
 // change of textbook a failed or empty answer takes the old textbook's cards away as well.
-class ZQVVerboIndexViewController : public ZQVLinkReadViewController,
+class ZQVVerboIndexViewController : public VerboPageScreen,
                                     public ZQVSelectTeachingMaterialViewControllerDelegate,
                                     public ZQVLexigoUnitCardViewDelegate {
  public:

@@ -74,7 +74,7 @@ class ZQVRankingListTableViewCell : public ui::TableViewCell {
 // "排行榜", the entry box's third page: this month's A-grade list with the season's picture, the
 // child's own standing and up to 50 places. Loaded once, when the page is first shown. A record
 // with nothing in it (a reply without its "data") is taken as no record.
-class ZQVVerboIntegralRuleViewController : public ZQVLinkReadViewController {
+class ZQVVerboIntegralRuleViewController : public VerboPageScreen {
  public:
   void viewDidLoad() override;
   bool prefersStatusBarHidden() const override { return true; }

@@ -1,7 +1,7 @@
 #include "english/ZQVVerboLearningContentViewController.h"
 
 #include "accounts/ZQVUserInfoModel.h"
-#include "english/VerboPrompts.h"
+#include "readalong/ZQVImageAlertViewUtensil.h"
 #include "english/VerboStyle.h"
 #include "english/ZQVVerboIndexViewController.h"
 #include "english/ZQVVerboLearningContentTableViewCell.h"
@@ -111,7 +111,7 @@ void ZQVVerboLearningContentViewController::contentArrived(const std::shared_ptr
 void ZQVVerboLearningContentViewController::addNoDataView() {
   removeNoDataView();
   std::weak_ptr<ZQVVerboLearningContentViewController> weak = self<ZQVVerboLearningContentViewController>();
-  noDataView_ = verbo_prompts::noExerciseData([weak](long) {
+  noDataView_ = ZQVImageAlertViewUtensil::verBoNoExerciseDataBlock([weak](long) {
     auto screen = weak.lock();
     if (!screen) return;
     if (auto navigation = screen->navigationController()) navigation->popViewControllerAnimated(true);

@@ -60,7 +60,7 @@ class ZQVVerboIntegralRuleView : public ui::View {
 };
 
 // "奖励规则": how the month's A-grade list works and what its top 50 places win. Fixed content.
-class ZQVVeroScoreRuleViewController : public ZQVLinkReadViewController {
+class ZQVVeroScoreRuleViewController : public VerboPageScreen {
  public:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

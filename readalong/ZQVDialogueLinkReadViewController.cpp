@@ -111,18 +111,18 @@ std::shared_ptr<ZQVSpokenReadDialogueTableViewCell> ZQVDialogueLinkReadViewContr
       tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(static_cast<int>(item), 0)));
 }
 
-void ZQVDialogueLinkReadViewController::showDpokenReadWaitingView() {
-  const std::string role = currentRole();
-  std::string picture;
+std::string ZQVDialogueLinkReadViewController::rolePicture(const std::string& role) const {
   for (const auto& entry : dataSource) {
     const auto* sentence = std::get_if<DialogueLine>(&entry);
-    if (sentence && *sentence && (*sentence)->role == role) {
-      picture = (*sentence)->roleURL;
-      break;
-    }
+    if (sentence && *sentence && (*sentence)->role == role) return (*sentence)->roleURL;
   }
+  return "";
+}
+
+void ZQVDialogueLinkReadViewController::showDpokenReadWaitingView() {
+  const std::string role = currentRole();
   spokenReadWaitingView = ZQVSpokenReadWaitingView::createWaitingDialogue(
-      picture, role, std::dynamic_pointer_cast<ZQVSpokenReadWaitingViewDelegate>(shared_from_this()));
+      rolePicture(role), role, std::dynamic_pointer_cast<ZQVSpokenReadWaitingViewDelegate>(shared_from_this()));
   view()->addSubview(spokenReadWaitingView);
   roleView()->roleLabelTextRoleName(role, cellEngilshLabelColor);
 }

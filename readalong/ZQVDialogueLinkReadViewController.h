@@ -65,6 +65,8 @@ class ZQVDialogueLinkReadViewController : public ZQVLinkReadCycleViewController 
 
   // The role the child plays in this pass; empty when there is none.
   std::string currentRole() const;
+  // The picture of the first line `role` speaks; empty when no line is that role's.
+  std::string rolePicture(const std::string& role) const;
   // Whether line `row` belongs to the current role.
   bool isOwnLine(long row) const;
   // The dialogue after this one that is due, or -1.

@@ -44,7 +44,8 @@ class ZQVSpokenHomeworkReadWordViewController : public BaseTableViewController,
   std::vector<ZQVSpokenReadItem> setDataSource() const;
   std::string titleWithType() const;
   void recordCan(bool granted);
-  void linkReadClick();
+  // "连续跟读": the reading screen of this kind.
+  virtual void linkReadClick();
   // Stops the score timer and the queue's requests, drops waiting answers and leaves the queue.
   void closeScoreQue();
 
@@ -95,15 +96,23 @@ class ZQVSpokenHomeworkReadWordViewController : public BaseTableViewController,
   const std::shared_ptr<ZQVImageAlertView>& downLoadView() const { return downLoadView_; }
   const std::shared_ptr<ZQVImageAlertView>& netErrView() const { return netErrView_; }
   const std::shared_ptr<ui::Button>& continuousReadButton() const { return continuousReadButton_; }
+  const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }
+  const std::shared_ptr<ui::Button>& topLeftButton() const { return topLeftButton_; }
+  const std::shared_ptr<ui::Label>& topTitleLabel() const { return topTitleLabel_; }
   const std::shared_ptr<ui::View>& shadowView() const { return shadowView_; }
   // Whether a score query is waiting on its timer.
   bool hasTimerQue() const { return timerQue_.has_value(); }
 
+ protected:
+  // The full-screen picture and "连续跟读" (only while the list is not finished); a skin replaces them.
+  virtual void createBgImageView();
+  virtual void createContinuousReadButton();
+  std::shared_ptr<ui::ImageView> bgImageView_;
+  std::shared_ptr<ui::Button> continuousReadButton_;
+
  private:
-  void createBgImageView();
   void createTopView();
   void createShadowView();
-  void createContinuousReadButton();
   void isShadowViewShow(const ui::TableViewCell& lastRow);
   void setShadowAlphaY(double y);
   void startTimer(double seconds, void (ZQVSpokenHomeworkReadWordViewController::*query)());
@@ -116,13 +125,11 @@ class ZQVSpokenHomeworkReadWordViewController : public BaseTableViewController,
   // whole list and asks every row's height; the texts never change while the list is shown.
   std::vector<double> sentenceTextHeights_;
   long expandIndex_ = -1;
-  std::shared_ptr<ui::ImageView> bgImageView_;
   std::shared_ptr<ui::View> topView_;
   std::shared_ptr<ui::Button> topLeftButton_;
   std::shared_ptr<ui::Label> topTitleLabel_;
   std::shared_ptr<ui::View> bgView_;
   std::shared_ptr<ui::View> shadowView_;
-  std::shared_ptr<ui::Button> continuousReadButton_;
   std::shared_ptr<ZQVSpokenReadWordHeaderView> headerView_;
   std::shared_ptr<ZQVImageAlertView> downLoadView_;
   std::shared_ptr<ZQVImageAlertView> netErrView_;

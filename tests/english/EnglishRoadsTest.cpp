@@ -17,7 +17,17 @@
 #include "english/ZQVVeroScoreRuleViewController.h"
 #include "english/ZQVVerboIndexViewController.h"
 #include "english/ZQVVerboIntegralRuleViewController.h"
+#include "english/ZQVVerboDialogBrowseViewController.h"
+#include "english/ZQVVerboDialogueLinkReadViewController.h"
+#include "english/ZQVVerboDialoguePracticeViewController.h"
 #include "english/ZQVVerboIntensifyPracticeViewController.h"
+#include "english/ZQVVerboLearningContentViewController.h"
+#include "english/ZQVVerboReadScoreView.h"
+#include "english/ZQVVerboSentenceLinkReadViewController.h"
+#include "english/ZQVVerboWordLinkReadViewController.h"
+#include "support/media/MediaEnvironment.h"
+#include "spoken/ZQVSpokenHomeWorkModel.h"
+#include "tools/service/SpokenRoute.h"
 #include "english/ZQVVerboToBoxViewController.h"
 #include "english/ZQVVerboTreasureBoxAlertView.h"
 #include "foundation/ZQVTabsView.h"
@@ -202,6 +212,90 @@ TEST_F(EnglishRoads, AClaimedBoxOpensWithItsPoints) {
   app.runUntilIdle();
   EXPECT_TRUE(app.findByText("领取宝箱失败"));
   EXPECT_EQ(app.requestsTo("/001/16/6").size(), 1u);
+}
+
+// Road 5: a unit's words, sentences and dialogue read with the scripted microphone on the section's
+// screens, "查看所有成绩" back to the content with fresh grades, then its dialogue list, a read
+// dialogue's results and "再练一练".
+TEST_F(EnglishRoads, AUnitReadThroughThenItsDialoguesAndAReadDialogue) {
+  test::MediaState media;
+  media.useToneInput(440);
+  fake::SpokenRoute::Options options;
+  options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
+  auto route = fake::SpokenRoute::install(app.service, options);
+  launch(true);
+  auto box = openSection();
+  ASSERT_TRUE(box);
+  auto runUntil = [&](auto done, double limit) {
+    for (double waited = 0; waited < limit && !done(); waited += 0.05) {
+      app.advance(0.05);
+      app.runUntilIdle();
+    }
+    return done();
+  };
+  box->indexPage()->unitCardClickAtIndex(0);
+  app.runUntilIdle();
+  auto content = topAs<ZQVVerboLearningContentViewController>();
+  ASSERT_TRUE(content);
+  ASSERT_TRUE(runUntil([&] { return !content->dataSource().empty(); }, 5));
+  EXPECT_EQ(app.requestsTo("/001/14/1").back().params,
+            (Json{{"appType", "1"}, {"unitId", "u1"}, {"studentUserId", "30002"}}));
+  content->tableViewDidSelectRowAtIndexPath(*content->tableview(), ui::IndexPath::forRow(0, 0));
+  app.runUntilIdle();
+  auto words = topAs<ZQVVerboWordLinkReadViewController>();
+  ASSERT_TRUE(words) << "the registered opener makes the section's word reading";
+  ASSERT_TRUE(runUntil([&] { return words->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 15));
+  shoot("english-read-words.png");
+  ASSERT_TRUE(runUntil([&] { return words->ybScoreView != nullptr; }, 60));
+  shoot("english-read-panel.png");
+  EXPECT_EQ(route->answers().size(), 3u);
+  EXPECT_FALSE(route->queries().empty());
+  app.tap(*words->ybScoreView->nextButton());
+  app.runUntilIdle();
+  auto sentences = topAs<ZQVVerboSentenceLinkReadViewController>();
+  ASSERT_TRUE(sentences);
+  ASSERT_TRUE(runUntil([&] { return sentences->ybScoreView != nullptr; }, 90));
+  EXPECT_EQ(sentences->ybScoreView->nextButton()->currentTitle(), "下一项 对话练习");
+  app.tap(*sentences->ybScoreView->nextButton());
+  app.runUntilIdle();
+  auto dialogue = topAs<ZQVVerboDialogueLinkReadViewController>();
+  ASSERT_TRUE(dialogue);
+  EXPECT_EQ(dialogue->topTitleLabel()->text(), "Dialog 1");
+  ASSERT_TRUE(runUntil([&] { return dialogue->ybScoreView != nullptr; }, 150));
+  shoot("english-read-dialogue-panel.png");
+  EXPECT_EQ(dialogue->ybScoreView->nextButton()->currentTitle(), "查看所有成绩");
+  const auto fetched = app.requestsTo("/001/14/1").size();
+  app.tap(*dialogue->ybScoreView->nextButton());
+  ASSERT_TRUE(runUntil([&] { return topAs<ZQVVerboLearningContentViewController>() == content; }, 3));
+  ASSERT_TRUE(runUntil([&] { return app.requestsTo("/001/14/1").size() > fetched; }, 3)) << "fresh grades";
+  app.advance(1.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(content->verboContentModel());
+  EXPECT_TRUE(content->verboContentModel()->wordHomeWorkDone()) << "the fresh reply holds the recordings";
+  EXPECT_TRUE(content->verboContentModel()->sentenceHomeWorkDone());
+  EXPECT_EQ(content->verboContentModel()->dialogHomeWorkDone(0), -1);
+
+  std::size_t dialogueRow = 0;
+  while (dialogueRow < content->dataSource().size() && content->dataSource()[dialogueRow].name != "对话") ++dialogueRow;
+  ASSERT_LT(dialogueRow, content->dataSource().size());
+  content->tableViewDidSelectRowAtIndexPath(*content->tableview(), ui::IndexPath::forRow(int(dialogueRow), 0));
+  app.runUntilIdle();
+  auto list = topAs<ZQVVerboDialoguePracticeViewController>();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->tableview()->numberOfRowsInSection(0), 1);
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
+  app.runUntilIdle();
+  auto browse = topAs<ZQVVerboDialogBrowseViewController>();
+  ASSERT_TRUE(browse) << "the dialogue is read through";
+  app.advance(2.0);
+  app.runUntilIdle();
+  shoot("english-browse.png");
+  EXPECT_EQ(browse->topTitleLabel()->text(), "Dialog 1");
+  app.tap(*buttonTitled(app, "再练一练"));
+  app.runUntilIdle();
+  EXPECT_TRUE(topAs<ZQVVerboDialogueLinkReadViewController>());
+  navigation()->popToViewController(content, false);
+  app.runUntilIdle();
 }
 
 TEST_F(EnglishRoads, IntensifyPracticeLoadsBothBanksAndHandsAGroupOver) {
