@@ -41,11 +41,4 @@ inline bool answerAlert(const std::shared_ptr<ui::NavigationController>& navigat
   return false;
 }
 
-// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held.
-template <typename Done>
-bool waitFor(const std::function<void(double seconds)>& runFor, Done done, double limit) {
-  for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
-  return done();
-}
-
 }  // namespace walk_steps
