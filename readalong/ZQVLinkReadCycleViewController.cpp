@@ -101,17 +101,7 @@ double ZQVLinkReadCycleViewController::timeLimit() const {
 }
 
 std::optional<std::string> ZQVLinkReadCycleViewController::answerId(const ZQVSpokenReadItem& entry) const {
-  if (const auto* word = std::get_if<Word>(&entry); word && *word) {
-    if (appType == "1") return (*word)->contentListId;
-    if (appType == "2") return (*word)->homeworkEnglishId;
-    if (appType == "3") return (*word)->strengthenId;
-    return std::nullopt;
-  }
-  if (const auto* sentence = std::get_if<Sentence>(&entry); sentence && *sentence) {
-    if (appType == "1") return (*sentence)->contentListId;
-    if (appType == "2") return (*sentence)->homeworkEnglishId;
-  }
-  return std::nullopt;
+  return spokenAnswerId(entry, appType);
 }
 
 void ZQVLinkReadCycleViewController::matchUploadedAnswer(const ZQVSpokenStuentVoiceModel& voice) {

@@ -157,3 +157,17 @@ double ZQVSpokenReadDialogModel::childTimeLength() const {
       if (!line->timeLength.empty()) seconds += spoken_values::finiteValue(line->timeLength);
   return seconds;
 }
+
+std::optional<std::string> spokenAnswerId(const ZQVSpokenReadItem& item, const std::string& appType) {
+  if (const auto* word = std::get_if<std::shared_ptr<ZQVSpokenReadWordModel>>(&item); word && *word) {
+    if (appType == "1") return (*word)->contentListId;
+    if (appType == "2") return (*word)->homeworkEnglishId;
+    if (appType == "3") return (*word)->strengthenId;
+    return std::nullopt;
+  }
+  if (const auto* sentence = std::get_if<std::shared_ptr<ZQVSpokenReadSentenceModel>>(&item); sentence && *sentence) {
+    if (appType == "1") return (*sentence)->contentListId;
+    if (appType == "2") return (*sentence)->homeworkEnglishId;
+  }
+  return std::nullopt;
+}

@@ -26,6 +26,11 @@ using ZQVSpokenReadItem = std::variant<std::shared_ptr<ZQVSpokenReadWordModel>,
                                        std::shared_ptr<ZQVSpokenReadSentenceModel>,
                                        std::shared_ptr<ZQVSpokenReadDialogModel>>;
 
+// The id the service knows an item's answer by, for the reading's app type: "1" the English
+// section's contents, "2" homework, "3" intensify practice (words only). Nothing for a dialogue,
+// an empty entry or another app type.
+std::optional<std::string> spokenAnswerId(const ZQVSpokenReadItem& item, const std::string& appType);
+
 // One word.
 class ZQVSpokenReadWordModel {
  public:

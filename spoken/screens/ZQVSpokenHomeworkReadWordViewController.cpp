@@ -378,19 +378,10 @@ void ZQVSpokenHomeworkReadWordViewController::setShadowAlphaY(double y) {
 // --- Answers and scores ---
 
 std::optional<std::string> ZQVSpokenHomeworkReadWordViewController::idOf(const ZQVSpokenReadItem& item) const {
-  if (const auto* word = std::get_if<Word>(&item); word && isWordType(type)) {
-    if (appType == "1") return (*word)->contentListId;
-    if (appType == "2") return (*word)->homeworkEnglishId;
-    if (appType == "3") return (*word)->strengthenId;
-    return std::nullopt;
-  }
+  // Words count only on a word list, sentences only on a sentence, dialogue or extended list.
+  if (std::holds_alternative<Word>(item)) return isWordType(type) ? spokenAnswerId(item, appType) : std::nullopt;
   const bool sentenceKind = type == "2" || type == "3" || type == "4";
-  if (!sentenceKind) return std::nullopt;
-  if (const auto* sentence = std::get_if<Sentence>(&item)) {
-    if (appType == "1") return (*sentence)->contentListId;
-    if (appType == "2") return (*sentence)->homeworkEnglishId;
-  }
-  return std::nullopt;
+  return sentenceKind ? spokenAnswerId(item, appType) : std::nullopt;
 }
 
 void ZQVSpokenHomeworkReadWordViewController::saveVoiceFile(const std::shared_ptr<ZQVRecordingVoiceModel>& voice) {
