@@ -78,6 +78,7 @@
 #include "kits/FeedbackKit.h"
 #include "kits/ShareKit.h"
 #include "media/AudioDevice.h"
+#include "media/MachineDevices.h"
 #include "media/ScriptedInput.h"
 #include "render/DesktopWindow.h"
 #include "render/QtGraphicsBackend.h"
@@ -645,7 +646,13 @@ int main(int argc, char** argv) {
     if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
     return walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)) ? 0 : 1;
   }
-  render::DesktopWindow desktop(delegate->window(), 1);
-  desktop.show();
-  return desktop.exec();
+  int status = 0;
+  {
+    render::DesktopWindow desktop(delegate->window(), 1);
+    desktop.show();
+    status = desktop.exec();
+  }
+  delegate.reset();
+  ui::Application::resetShared();
+  return media::MachineDevices::finishProgram(status);
 }

@@ -2,9 +2,20 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace media {
+
+namespace {
+std::atomic<bool> moduleLoaded{false};
+}  // namespace
 
 std::filesystem::path MachineDevices::moduleFile() {
   std::error_code error;
@@ -31,11 +42,23 @@ std::optional<MachineDeviceMakers> MachineDevices::probe(const std::filesystem::
     const char* reason = dlerror();
     return fail(reason ? reason : module.string() + " could not be loaded");
   }
+  moduleLoaded = true;
   const auto entry = reinterpret_cast<MachineDevicesEntry>(dlsym(handle, kEntry));
   if (!entry) return fail(module.string() + " has no " + kEntry);
   MachineDeviceMakers found;
   entry(&found);
   return found;
+}
+
+bool MachineDevices::loaded() { return moduleLoaded; }
+
+int MachineDevices::finishProgram(int status) {
+  if (!moduleLoaded) return status;
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  std::_Exit(status);
 }
 
 }  // namespace media

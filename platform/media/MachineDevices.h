@@ -39,6 +39,16 @@ class MachineDevices {
   // Nothing, with the reason in `why`, when it cannot be loaded.
   static std::optional<MachineDeviceMakers> probe(const std::filesystem::path& module, std::string* why = nullptr);
   static std::optional<MachineDeviceMakers> probe(std::string* why = nullptr) { return probe(moduleFile(), why); }
+
+  // Whether a probe has loaded the module into this process.
+  static bool loaded();
+  // The last step of a program that may have looked for the machine's devices, once its own
+  // teardown is done. Without the module it gives `status` back for main to return. With it, the
+  // process ends here with `status`, output flushed (and, in sanitizer builds, leaks checked first):
+  // the multimedia library's exit-time teardown lets go of its sound server connection while its
+  // own sound thread is still running, which now and then aborts a process on its way out, so no
+  // library's exit handlers run.
+  static int finishProgram(int status);
 };
 
 using MachineDevicesEntry = void (*)(MachineDeviceMakers* found);

@@ -68,10 +68,13 @@ class NullSoundServer {
     setenv("PULSE_SERVER", ("unix:" + (root_ / "native").string()).c_str(), 1);
     ready_ = true;
   }
-  ~NullSoundServer() {
+  ~NullSoundServer() { remove(); }
+  // The server stops and its folder goes.
+  void remove() {
     stop();
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
+    root_.clear();
   }
   // The server goes away, as when the sound system is shut down.
   void stop() {
@@ -225,3 +228,12 @@ TEST(SoundServerTest, TheMicrophoneHearsWhatTheSpeakerPlaysUntilTheServerGoesAwa
 }
 
 }  // namespace
+
+// The program ends the way the app does once it has loaded the machine's devices: without the
+// multimedia library's exit-time teardown.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const int status = RUN_ALL_TESTS();
+  server().remove();
+  return media::MachineDevices::finishProgram(status);
+}
