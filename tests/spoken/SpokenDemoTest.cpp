@@ -124,6 +124,34 @@ TEST_F(SpokenDemo, AnAnswerIsKeptGradedAndShownInTheHomework) {
   EXPECT_EQ(route->submitted(), (std::vector<std::string>{"102"}));
 }
 
+// Each kind's average comes once all of its items are graded; a dialogue's from the lines read.
+TEST_F(SpokenDemo, AKindsAverageComesOnceAllItsItemsAreGraded) {
+  auto homework = load("102");
+  ASSERT_TRUE(homework && homework->wordList && homework->dialogList);
+  auto answerAndGrade = [&](const std::string& id, const std::string& type) {
+    queue()->addUploadVoice(answer(id, type, "1.000000"));
+    env.runUntilIdle();
+    score(Json::array({id}));
+    score(Json::array({id}));  // graded at the second query
+  };
+  answerAndGrade((*homework->wordList)[0]->homeworkEnglishId, "1");  // "4"
+  answerAndGrade((*homework->wordList)[1]->homeworkEnglishId, "1");  // "3"
+  auto partly = load("102");
+  ASSERT_TRUE(partly);
+  EXPECT_EQ(partly->wordAvgScore, "-1") << "a word is still unread";
+
+  answerAndGrade((*homework->wordList)[2]->homeworkEnglishId, "1");  // "4"
+  answerAndGrade("d1", "3");                                         // "2"
+  auto graded = load("102");
+  ASSERT_TRUE(graded && graded->dialogList);
+  EXPECT_EQ(graded->wordAvgScore, "4") << "(4 + 3 + 4) / 3 rounds to 4";
+  EXPECT_EQ(graded->bestWordAvgScore, "4");
+  EXPECT_EQ(graded->sentenceAvgScore, "-1");
+  EXPECT_EQ((*graded->dialogList)[0]->overall, "2");
+  EXPECT_EQ((*graded->dialogList)[0]->accuracy, "2");
+  EXPECT_EQ(graded->dialogAvgScore, "2");
+}
+
 TEST_F(SpokenDemo, AnUnknownHomeworkIsRefused) {
   std::optional<sys::Error> error;
   bool answered = false;

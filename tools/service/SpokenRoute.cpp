@@ -1,6 +1,7 @@
 #include "tools/service/SpokenRoute.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -66,6 +67,68 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 void replaceAllText(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
+}
+
+// An item's grade, "1" (D) to "4" (A); nothing while it has none ("", "-1", ...).
+std::optional<int> gradeOf(const sys::Json& item, const char* key) {
+  if (!item.is_object() || !item.contains(key)) return std::nullopt;
+  const std::string text = textOf(item[key]);
+  if (text.size() != 1 || text[0] < '1' || text[0] > '4') return std::nullopt;
+  return text[0] - '0';
+}
+
+// The service's average of grades, rounded to a grade.
+std::string meanGrade(const std::vector<int>& grades) {
+  double sum = 0;
+  for (int grade : grades) sum += grade;
+  char text[16];
+  std::snprintf(text, sizeof text, "%.0f", sum / static_cast<double>(grades.size()));
+  return text;
+}
+
+// A kind's average once every item of it is graded, and its best average so far.
+void writeAverage(sys::Json& data, const std::vector<int>& grades, std::size_t items, const char* averageKey,
+                  const char* bestKey) {
+  if (items == 0 || grades.size() != items) return;
+  const std::string average = meanGrade(grades);
+  data[averageKey] = average;
+  if (!bestKey) return;
+  const auto best = gradeOf(data, bestKey);
+  if (!best || *best < average[0] - '0') data[bestKey] = average;
+}
+
+// The averages a reading's reply carries, from its items' grades: words, sentences and extended
+// sentences when all are graded; a dialogue's from the lines the child read, the dialogues' when
+// each has one.
+void writeAverages(sys::Json& data) {
+  struct Kind {
+    const char* list;
+    const char* average;
+    const char* best;
+  };
+  for (const Kind& kind : {Kind{"wordList", "wordAvgScore", "bestWordAvgScore"},
+                           Kind{"sentenceList", "sentenceAvgScore", "bestSentenceAvgScore"},
+                           Kind{"extraSentenceList", "extraSentenceAvgScore", nullptr}}) {
+    if (!data.contains(kind.list) || !data[kind.list].is_array()) continue;
+    std::vector<int> grades;
+    for (const auto& item : data[kind.list])
+      if (auto grade = gradeOf(item, "score")) grades.push_back(*grade);
+    writeAverage(data, grades, data[kind.list].size(), kind.average, kind.best);
+  }
+  if (!data.contains("dialogList") || !data["dialogList"].is_array()) return;
+  std::vector<int> dialogGrades;
+  for (auto& dialog : data["dialogList"]) {
+    if (!dialog.is_object() || !dialog.contains("sentenceList") || !dialog["sentenceList"].is_array()) continue;
+    std::vector<int> lineGrades;
+    for (const auto& line : dialog["sentenceList"])
+      if (auto grade = gradeOf(line, "score")) lineGrades.push_back(*grade);
+    if (lineGrades.empty()) continue;
+    const std::string overall = meanGrade(lineGrades);
+    // The demo grades pronunciation, completeness and fluency alike.
+    for (const char* key : {"overallForApp", "accuracy", "integrity", "fluency"}) dialog[key] = overall;
+    dialogGrades.push_back(overall[0] - '0');
+  }
+  writeAverage(data, dialogGrades, data["dialogList"].size(), "dialogAvgScore", "bestDialogAvgScore");
 }
 
 }  // namespace spoken_route_detail
@@ -164,6 +227,7 @@ std::shared_ptr<SpokenRoute> SpokenRoute::install(FakeService& service, Options 
           for (auto& dialog : data["dialogList"])
             if (dialog.is_object() && dialog.contains("sentenceList") && dialog["sentenceList"].is_array())
               for (auto& line : dialog["sentenceList"]) apply(line);
+        writeAverages(data);
       }
       return Reply::json(reply);
     });
