@@ -196,10 +196,6 @@ void ZQVSelectTeachingMaterialViewController::viewWillAppear(bool animated) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 }
 
-void ZQVSelectTeachingMaterialViewController::leftBackNavBar() {
-  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-}
-
 void ZQVSelectTeachingMaterialViewController::topViewShowSubView() { topViewTitle(); }
 
 void ZQVSelectTeachingMaterialViewController::topViewTitle() {

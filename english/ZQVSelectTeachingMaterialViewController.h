@@ -102,8 +102,6 @@ class ZQVSelectTeachingMaterialViewController : public VerboPageScreen {
   void createBotView() override {}
   void viewWillAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
-  // The base's pop, animated; nothing is stored.
-  void leftBackNavBar() override;
 
   void loadDataSource();
   void selectGradeItem(long long grade);

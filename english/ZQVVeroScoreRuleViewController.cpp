@@ -216,7 +216,3 @@ void ZQVVeroScoreRuleViewController::topViewTitle() {
   topTitleLabel()->setText("奖励规则");
   topTitleLabel()->setTextColor(ui::Color::white());
 }
-
-void ZQVVeroScoreRuleViewController::leftBackNavBar() {
-  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-}

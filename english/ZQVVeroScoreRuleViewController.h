@@ -59,7 +59,8 @@ class ZQVVerboIntegralRuleView : public ui::View {
   std::shared_ptr<ZQVVerboIntegealRuleFormVIew> formView_;
 };
 
-// "奖励规则": how the month's A-grade list works and what its top 50 places win. Fixed content.
+// "奖励规则": how the month's A-grade list works and what its top 50 places win. Fixed content. Its
+// back arrow is the frame's: one screen back, to the ranking page.
 class ZQVVeroScoreRuleViewController : public VerboPageScreen {
  public:
   // No background picture (the page draws its gradient); the frame's back arrow.
@@ -70,8 +71,6 @@ class ZQVVeroScoreRuleViewController : public VerboPageScreen {
   void createBotView() override {}
   void viewWillAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
-  // Back to the ranking page.
-  void leftBackNavBar() override;
   void createLayerView();
   void topViewShowSubView();
   void topViewTitle();
