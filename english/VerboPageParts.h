@@ -1,6 +1,6 @@
 #pragma once
-// Parts the section's full-screen pages share: the full-screen picture with the clear 44-point top
-// bar (left button and title), the dashed rules of its lists and the leave question.
+// What the section's full-screen pages share: their screen on the reading frame, the dashed rules of
+// their lists and the leave question.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,39 +10,25 @@
 #include "ui/View.h"
 
 namespace ui {
-class Button;
-class ImageView;
-class Label;
 class NavigationController;
 }  // namespace ui
 
-// A full-screen page of the section on the reading frame: the page draws its own picture, bar and
-// list (VerboPageChrome and its table), so the frame's picture, bar, white table panel and bottom bar
-// are not made (they drew under the page a second time and answered the page's rows themselves), and
-// the page keeps no call observer.
+// A full-screen page of the section on the reading frame. The frame draws the page's picture and its
+// clear 44-point top bar (left button and title); the page names both pictures when it is made and
+// sets the title. The pages watch no phone calls; which of the frame's white table panel and bottom
+// bar a page keeps is its own choice.
 class VerboPageScreen : public ZQVLinkReadViewController {
  public:
-  void createBgImageView() override {}
-  void createTopView() override {}
-  void createTableView() override {}
-  void createBotView() override {}
+  // An empty `bgImageName` leaves the background without a picture.
+  VerboPageScreen(std::string bgImageName, std::string topLeftButtonImageName);
+
   void callCenterCeater() override {}
   void deregisterCallHandler() override {}
-  void botButtonClick() override {}
-};
 
-struct VerboPageChrome {
-  std::shared_ptr<ui::ImageView> bgImageView;
-  std::shared_ptr<ui::View> topView;
-  std::shared_ptr<ui::Button> topLeftButton;
-  std::shared_ptr<ui::Label> topTitleLabel;
-
-  // A full-screen picture (none for an empty name), then the clear bar (0, 0, screen width, 44)
-  // with the button (picture width + 20 wide) calling `leftAction` and the title between.
-  void build(ui::View& root, const std::string& bgImageName, const std::string& topLeftButtonImageName,
-             std::function<void()> leftAction);
-  // The button moved to the right end of the bar (the section's leave button), `y` from the top.
-  void moveLeftButtonToRight(double y);
+ protected:
+  // The top bar's left button moved to the bar's right end (the section's leave button), `y` from
+  // the bar's top; its size stays.
+  void moveTopLeftButtonToRight(double y);
 };
 
 // A dashed rule drawn over the whole view: dashes of `lineLength` and gaps of `lineSpacing`, as

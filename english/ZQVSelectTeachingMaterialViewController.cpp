@@ -172,28 +172,16 @@ void ZQVVerboTeachingMaterialTableViewCell::setSelextTeachingMaterial(const ZQVV
 
 // --- Screen ---
 
+ZQVSelectTeachingMaterialViewController::ZQVSelectTeachingMaterialViewController()
+    : VerboPageScreen("verbo_view_bg", "verbo_top_back_arrow") {}
+
 void ZQVSelectTeachingMaterialViewController::viewDidLoad() {
   ZQVLinkReadViewController::viewDidLoad();
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
-  std::weak_ptr<ZQVSelectTeachingMaterialViewController> weak = self<ZQVSelectTeachingMaterialViewController>();
-  chrome_.build(*view(), "verbo_view_bg", "verbo_top_back_arrow", [weak] {
-    if (auto screen = weak.lock()) screen->leftBackNavBar();
-  });
-  const double width = verbo::screenWidth(), height = verbo::screenHeight();
-  tableviewBgView_ = std::make_shared<ui::View>(
-      ui::Rect{10, 54, width - 20, height - 44 - 10 - layoutL(69, 69, 55.2, 55.2)});
-  tableviewBgView_->setBackgroundColor(ui::Color::clear());
-  tableviewBgView_->setCornerRadius(3);
-  tableviewBgView_->setClipsToBounds(true);
-  view()->addSubview(tableviewBgView_);
-  tableview_ = std::make_shared<ui::TableView>(ui::Rect{{0, 0}, tableviewBgView_->frame().size});
-  tableview_->setDataSource(self<ZQVSelectTeachingMaterialViewController>());
-  tableview_->setDelegate(self<ZQVSelectTeachingMaterialViewController>());
-  tableview_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableview_->setBackgroundColor(ui::Color::clear());
-  tableview_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, tableview_->frame().width(), 44}));
-  tableviewBgView_->addSubview(tableview_);
-
+  // The rows, the grade selector and the header stand on the picture.
+  tableviewBgView()->setBackgroundColor(ui::Color::clear());
+  tableview()->setBackgroundColor(ui::Color::clear());
+  tableview()->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, tableview()->frame().width(), 44}));
   setStatusWithUIStatusBarStyleDefault();
   if (student && !student->classes.empty() && student->classes.front())
     gradeItem_ = sys::integerValue(student->classes.front()->grade);
@@ -208,15 +196,11 @@ void ZQVSelectTeachingMaterialViewController::viewWillAppear(bool animated) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 }
 
-void ZQVSelectTeachingMaterialViewController::leftBackNavBar() {
-  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-}
-
 void ZQVSelectTeachingMaterialViewController::topViewShowSubView() { topViewTitle(); }
 
 void ZQVSelectTeachingMaterialViewController::topViewTitle() {
-  chrome_.topTitleLabel->setText("选择教材");
-  chrome_.topTitleLabel->setTextColor(verbo::blue());
+  topTitleLabel()->setText("选择教材");
+  topTitleLabel()->setTextColor(verbo::blue());
 }
 
 void ZQVSelectTeachingMaterialViewController::selectGradeItem(long long grade) {
@@ -243,7 +227,7 @@ void ZQVSelectTeachingMaterialViewController::textbooksArrived(
     if (grade == 0 && !emptyGradeZeroAnswered_) {
       // Nothing to start from: let the parent pick a grade.
       emptyGradeZeroAnswered_ = true;
-      tableview_->reloadData();
+      tableview()->reloadData();
     }
     return;
   }
@@ -255,10 +239,10 @@ void ZQVSelectTeachingMaterialViewController::textbooksArrived(
     view()->addSubview(selecrtTeachMaterialView_);
   }
   selecrtTeachMaterialView_->setSelextTeachingMaterial(*selectTeachingMaterialModel);
-  const auto frame = tableviewBgView_->frame();
-  tableviewBgView_->setFrame({frame.x(), 129, frame.width(), verbo::screenHeight() - 129});
-  tableview_->setFrame({{0, 0}, tableviewBgView_->frame().size});
-  tableview_->reloadData();
+  const auto frame = tableviewBgView()->frame();
+  tableviewBgView()->setFrame({frame.x(), 129, frame.width(), verbo::screenHeight() - 129});
+  tableview()->setFrame({{0, 0}, tableviewBgView()->frame().size});
+  tableview()->reloadData();
   std::weak_ptr<ZQVSelectTeachingMaterialViewController> weak = self<ZQVSelectTeachingMaterialViewController>();
   sys::mainQueue().after(0.1, [weak] {
     if (auto screen = weak.lock()) screen->layerViewHidden();
@@ -278,9 +262,10 @@ void ZQVSelectTeachingMaterialViewController::createLayerView() {
 }
 
 void ZQVSelectTeachingMaterialViewController::layerViewHidden() {
-  if (!layerView_ || !tableview_) return;
-  const double end = tableview_->contentOffset().y + tableview_->frame().height() + 5;
-  layerView_->setHidden(end > tableview_->contentSize().height);
+  if (!layerView_ || !tableviewBgView()) return;
+  const auto& table = *tableview();
+  const double end = table.contentOffset().y + table.frame().height() + 5;
+  layerView_->setHidden(end > table.contentSize().height);
 }
 
 int ZQVSelectTeachingMaterialViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {

@@ -95,11 +95,13 @@ class ZQVSelectTeachingMaterialViewController : public VerboPageScreen {
  public:
   static constexpr const char* kCellIdentifier = "ZQVVerboTeachingMaterialTableViewCell";
 
+  // The section's picture behind the page and the back arrow at the top left.
+  ZQVSelectTeachingMaterialViewController();
   void viewDidLoad() override;
+  // No bottom bar: the list reaches the screen's foot.
+  void createBotView() override {}
   void viewWillAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
-  // The base's pop, animated; nothing is stored.
-  void leftBackNavBar() override;
 
   void loadDataSource();
   void selectGradeItem(long long grade);
@@ -122,9 +124,6 @@ class ZQVSelectTeachingMaterialViewController : public VerboPageScreen {
 
   const std::optional<std::vector<ZQVVerboTeachingMaterialModel>>& dataSource() const { return dataSource_; }
   long long gradeItem() const { return gradeItem_; }
-  const VerboPageChrome& chrome() const { return chrome_; }
-  const std::shared_ptr<ui::View>& tableviewBgView() const { return tableviewBgView_; }
-  const std::shared_ptr<ui::TableView>& tableview() const { return tableview_; }
   const std::shared_ptr<ZQVVerboSelectGradeView>& selectGradeView() const { return selectGradeView_; }
   const std::shared_ptr<ZQVSelectTeachingMaterialView>& selecrtTeachMaterialView() const {
     return selecrtTeachMaterialView_;
@@ -135,12 +134,9 @@ class ZQVSelectTeachingMaterialViewController : public VerboPageScreen {
   void textbooksArrived(long long grade, const std::optional<std::vector<ZQVVerboTeachingMaterialModel>>& textbooks);
   bool showsGradeSelector() const;
 
-  VerboPageChrome chrome_;
   std::optional<std::vector<ZQVVerboTeachingMaterialModel>> dataSource_;
   long long gradeItem_ = 0;
   bool emptyGradeZeroAnswered_ = false;
-  std::shared_ptr<ui::View> tableviewBgView_;
-  std::shared_ptr<ui::TableView> tableview_;
   std::shared_ptr<ZQVVerboSelectGradeView> selectGradeView_;
   std::shared_ptr<ZQVSelectTeachingMaterialView> selecrtTeachMaterialView_;
   std::shared_ptr<ui::View> layerView_;

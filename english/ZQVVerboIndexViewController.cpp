@@ -20,13 +20,13 @@ ZQVVerboIndexViewController::~ZQVVerboIndexViewController() {
   if (auto box = treasureBox_.lock()) box->removeFromSuperview();
 }
 
+ZQVVerboIndexViewController::ZQVVerboIndexViewController()
+    : VerboPageScreen("verbo_view_bg", "verbo_logout_btn_image") {}
+
 void ZQVVerboIndexViewController::viewDidLoad() {
   ZQVLinkReadViewController::viewDidLoad();
   if (auto navigation = boxNavigationController.lock()) navigation->setNavigationBarHidden(true, true);
   std::weak_ptr<ZQVVerboIndexViewController> weak = self<ZQVVerboIndexViewController>();
-  chrome_.build(*view(), "verbo_view_bg", "verbo_logout_btn_image", [weak] {
-    if (auto screen = weak.lock()) screen->leftBackNavBar();
-  });
   setStatusWithUIStatusBarStyleLightContent();
   userDefaultsVerboSelectTeachingMaterial();
   topViewShowSubView();
@@ -44,6 +44,11 @@ void ZQVVerboIndexViewController::viewDidLoad() {
 }
 
 void ZQVVerboIndexViewController::viewWillAppear(bool animated) { BaseViewController::viewWillAppear(animated); }
+
+void ZQVVerboIndexViewController::botViewShowSubView() {
+  botTitleLabel()->setHidden(true);
+  botButton()->setHidden(true);
+}
 
 void ZQVVerboIndexViewController::userDefaultsVerboSelectTeachingMaterial() {
   const std::string studentId = student ? str(student->userId) : "";
@@ -127,16 +132,16 @@ void ZQVVerboIndexViewController::topViewRightButton() {
     textbookButton_->setTitleColor(ui::Color::white());
     textbookButton_->addTarget(self<ZQVVerboIndexViewController>(), &ZQVVerboIndexViewController::topViewRightButtonClick,
                                ui::ControlEvent::TouchUpInside);
-    chrome_.topView->addSubview(textbookButton_);
+    topView()->addSubview(textbookButton_);
     graeTitleLabel_ = verbo::makeLabel(verbo::font(12, 12, 11, 11), verbo::blue());
     graeTitleLabel_->setFrame({44, 0, 100, 44});
-    chrome_.topView->addSubview(graeTitleLabel_);
+    topView()->addSubview(graeTitleLabel_);
   }
-  chrome_.moveLeftButtonToRight(2);
+  moveTopLeftButtonToRight(2);
 }
 
 void ZQVVerboIndexViewController::topViewTitle(const std::string& gradeText) {
-  chrome_.topTitleLabel->setAttributedText(ui::AttributedString("我是词骁  ", BaseViewController::titleFont(), verbo::blue()));
+  topTitleLabel()->setAttributedText(ui::AttributedString("我是词骁  ", BaseViewController::titleFont(), verbo::blue()));
   graeTitleLabel_->setText(gradeText);
 }
 

@@ -29,8 +29,12 @@ class ZQVVerboIndexViewController : public VerboPageScreen,
  public:
   static constexpr const char* kRefreshScore = "REFRESH_UNIT_LIST_SCORE";
 
+  // The section's picture behind the cards and the leave button, moved to the top bar's right end.
+  ZQVVerboIndexViewController();
   ~ZQVVerboIndexViewController() override;
   void viewDidLoad() override;
+  // The cards stand on the picture: no white table panel.
+  void createTableView() override {}
   void viewWillAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
   // The leave button: asks before leaving the section.
@@ -43,7 +47,8 @@ class ZQVVerboIndexViewController : public VerboPageScreen,
   void topViewRightButton();
   void topViewTitle(const std::string& gradeText);
   void topViewRightButtonClick();
-  void botViewShowSubView() {}
+  // The frame's bottom bar stays, empty: no progress, no pause button.
+  void botViewShowSubView();
   void refreshScore(const std::string& unitId, const std::string& score);
   // The grade text of the top bar: "三年级(上)"; empty without a textbook.
   static std::string gradeTextOf(const std::optional<ZQVVerboTeachingMaterialModel>& textbook);
@@ -62,7 +67,6 @@ class ZQVVerboIndexViewController : public VerboPageScreen,
   const std::shared_ptr<ui::Label>& graeTitleLabel() const { return graeTitleLabel_; }
   const std::shared_ptr<ui::Button>& textbookButton() const { return textbookButton_; }
   const std::shared_ptr<ZQVImageAlertView>& moneyBoxFailView() const { return moneyBoxFailView_; }
-  const VerboPageChrome& chrome() const { return chrome_; }
 
  private:
   void unitsArrived(const std::string& bookId, const std::optional<std::vector<ZQVVerboUnitModel>>& units,
@@ -70,7 +74,6 @@ class ZQVVerboIndexViewController : public VerboPageScreen,
   void giftBagArrived(const std::weak_ptr<ui::Button>& box, const std::optional<sys::Json>& reply,
                       const std::optional<sys::Error>& error);
 
-  VerboPageChrome chrome_;
   std::vector<ZQVVerboUnitModel> unitList_;
   std::string unitListBookId_;
   std::shared_ptr<ZQVLexigoUnitCardView> unitCardView_;

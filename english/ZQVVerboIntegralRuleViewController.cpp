@@ -150,45 +150,40 @@ void ZQVRankingListTableViewCell::showContentRanking(const ZQVVerboBaintegralRul
 
 // --- Page ---
 
+ZQVVerboIntegralRuleViewController::ZQVVerboIntegralRuleViewController()
+    : VerboPageScreen("", "verbo_logout_btn_image_white") {}
+
 void ZQVVerboIntegralRuleViewController::viewDidLoad() {
   ZQVLinkReadViewController::viewDidLoad();
   if (auto navigation = boxNavigationController.lock()) navigation->setNavigationBarHidden(true, true);
-  std::weak_ptr<ZQVVerboIntegralRuleViewController> weak = self<ZQVVerboIntegralRuleViewController>();
-  chrome_.build(*view(), "", "verbo_logout_btn_image_white", [weak] {
-    if (auto screen = weak.lock()) screen->leftBackNavBar();
-  });
   setStatusWithUIStatusBarStyleLightContent();
   createLayerView();
-  tableview_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, verbo::screenWidth(), verbo::screenHeight() - 49});
-  tableview_->setDataSource(self<ZQVVerboIntegralRuleViewController>());
-  tableview_->setDelegate(self<ZQVVerboIntegralRuleViewController>());
-  tableview_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableview_->setBackgroundColor(ui::Color::clear());
-  tableview_->setTableFooterView(std::make_shared<ui::View>());
-  view()->insertSubviewBelow(tableview_, chrome_.topView);
+  // The frame's table, over the gradient and under the top bar, as tall as the entry box's page.
+  tableview()->setFrame({0, 0, verbo::screenWidth(), verbo::screenHeight() - 49});
+  view()->insertSubviewBelow(tableview(), topView());
   topViewShowSubView();
   createDataImageVIew();
   loadDataSource();
-  tableview_->setShowsVerticalScrollIndicator(false);
-  tableview_->setShowsHorizontalScrollIndicator(false);
+  tableview()->setShowsVerticalScrollIndicator(false);
+  tableview()->setShowsHorizontalScrollIndicator(false);
 }
 
 void ZQVVerboIntegralRuleViewController::createLayerView() {
   layerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, verbo::screenWidth(), verbo::screenHeight()});
   layerView_->setUserInteractionEnabled(false);
   layerView_->setGradient(ui::Gradient{{kBarPurple, verbo::rgb(85, 131, 211)}, {}, {0.5, 0}, {0.5, 1}});
-  view()->insertSubviewBelow(layerView_, chrome_.topView);
+  view()->insertSubviewBelow(layerView_, topView());
 }
 
 void ZQVVerboIntegralRuleViewController::topViewShowSubView() {
   topViewTitle();
   topViewRightButton();
-  chrome_.moveLeftButtonToRight(chrome_.topLeftButton->frame().y() + 2);
+  moveTopLeftButtonToRight(topLeftButton()->frame().y() + 2);
 }
 
 void ZQVVerboIntegralRuleViewController::topViewTitle() {
-  chrome_.topTitleLabel->setText(" ");
-  chrome_.topTitleLabel->setTextColor(ui::Color::white());
+  topTitleLabel()->setText(" ");
+  topTitleLabel()->setTextColor(ui::Color::white());
 }
 
 void ZQVVerboIntegralRuleViewController::topViewRightButton() {
@@ -200,7 +195,7 @@ void ZQVVerboIntegralRuleViewController::topViewRightButton() {
   rulesButton_->titleLabel()->setFont(verbo::font(14, 14, 13, 13));
   rulesButton_->addTarget(self<ZQVVerboIntegralRuleViewController>(),
                           &ZQVVerboIntegralRuleViewController::topViewRightButtonClick, ui::ControlEvent::TouchUpInside);
-  chrome_.topView->addSubview(rulesButton_);
+  topView()->addSubview(rulesButton_);
 }
 
 void ZQVVerboIntegralRuleViewController::topViewRightButtonClick() {
@@ -232,7 +227,7 @@ void ZQVVerboIntegralRuleViewController::createDataImageVIew() {
   for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{dataImageVIew_, monthLabel_, dayLabel_,
                                                                           rankingTitleView_})
     tableViewHeadView_->addSubview(part);
-  tableview_->setTableHeaderView(tableViewHeadView_);
+  tableview()->setTableHeaderView(tableViewHeadView_);
 }
 
 void ZQVVerboIntegralRuleViewController::loadDataSource() {
@@ -261,7 +256,7 @@ void ZQVVerboIntegralRuleViewController::rankingArrived(const std::optional<ZQVM
     rankingTitleView_->setCountLabelCount(ranking->myACount, ranking->aCountToBeInRank);
   else
     rankingTitleView_->setInIntegralTuleList(*ranking->myRank);
-  tableview_->reloadData();
+  tableview()->reloadData();
 }
 
 int ZQVVerboIntegralRuleViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
@@ -293,7 +288,7 @@ ui::TableViewCellPtr ZQVVerboIntegralRuleViewController::tableViewCellForRowAtIn
 
 void ZQVVerboIntegralRuleViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   const double alpha = std::clamp(scrollView.contentOffset().y / 40, 0.0, 1.0);
-  chrome_.topView->setBackgroundColor(ui::Color{kBarPurple.r, kBarPurple.g, kBarPurple.b, alpha});
+  topView()->setBackgroundColor(ui::Color{kBarPurple.r, kBarPurple.g, kBarPurple.b, alpha});
 }
 
 void ZQVVerboIntegralRuleViewController::leftBackNavBar() { askToLeaveVerbo(boxNavigationController); }

@@ -76,7 +76,12 @@ class ZQVRankingListTableViewCell : public ui::TableViewCell {
 // with nothing in it (a reply without its "data") is taken as no record.
 class ZQVVerboIntegralRuleViewController : public VerboPageScreen {
  public:
+  // No background picture (the page draws its gradient) and the white leave button.
+  ZQVVerboIntegralRuleViewController();
   void viewDidLoad() override;
+  // The list is the frame's table over the whole page: no white panel, no bottom bar.
+  void createTableView() override {}
+  void createBotView() override {}
   bool prefersStatusBarHidden() const override { return true; }
   // The leave button: asks before leaving the section.
   void leftBackNavBar() override;
@@ -100,8 +105,6 @@ class ZQVVerboIntegralRuleViewController : public VerboPageScreen {
   std::weak_ptr<ui::NavigationController> boxNavigationController;
 
   const std::optional<ZQVMeVerboBaintegralRuleModel>& integralRuleModel() const { return integralRuleModel_; }
-  const VerboPageChrome& chrome() const { return chrome_; }
-  const std::shared_ptr<ui::TableView>& tableview() const { return tableview_; }
   const std::shared_ptr<ui::Button>& rulesButton() const { return rulesButton_; }
   const std::shared_ptr<ui::Label>& monthLabel() const { return monthLabel_; }
   const std::shared_ptr<ui::Label>& dayLabel() const { return dayLabel_; }
@@ -110,10 +113,8 @@ class ZQVVerboIntegralRuleViewController : public VerboPageScreen {
  private:
   void rankingArrived(const std::optional<ZQVMeVerboBaintegralRuleModel>& ranking);
 
-  VerboPageChrome chrome_;
   std::optional<ZQVMeVerboBaintegralRuleModel> integralRuleModel_;
   std::shared_ptr<ui::View> layerView_;
-  std::shared_ptr<ui::TableView> tableview_;
   std::shared_ptr<ui::Button> rulesButton_;
   std::shared_ptr<ui::View> tableViewHeadView_;
   std::shared_ptr<ui::ImageView> dataImageVIew_;

@@ -185,13 +185,11 @@ void ZQVVerboIntegralRuleView::showVerboBgView() {
 
 // --- Page ---
 
+ZQVVeroScoreRuleViewController::ZQVVeroScoreRuleViewController() : VerboPageScreen("", "top_back_image") {}
+
 void ZQVVeroScoreRuleViewController::viewDidLoad() {
   ZQVLinkReadViewController::viewDidLoad();
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
-  std::weak_ptr<ZQVVeroScoreRuleViewController> weak = self<ZQVVeroScoreRuleViewController>();
-  chrome_.build(*view(), "", "top_back_image", [weak] {
-    if (auto screen = weak.lock()) screen->leftBackNavBar();
-  });
   setStatusWithUIStatusBarStyleLightContent();
   createLayerView();
   topViewShowSubView();
@@ -209,16 +207,12 @@ void ZQVVeroScoreRuleViewController::createLayerView() {
   layerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, verbo::screenWidth(), verbo::screenHeight()});
   layerView_->setUserInteractionEnabled(false);
   layerView_->setGradient(ui::Gradient{{verbo::rgb(91, 78, 195), verbo::rgb(85, 131, 211)}, {}, {0.5, 0}, {0.5, 1}});
-  view()->insertSubviewBelow(layerView_, chrome_.topView);
+  view()->insertSubviewBelow(layerView_, topView());
 }
 
 void ZQVVeroScoreRuleViewController::topViewShowSubView() { topViewTitle(); }
 
 void ZQVVeroScoreRuleViewController::topViewTitle() {
-  chrome_.topTitleLabel->setText("奖励规则");
-  chrome_.topTitleLabel->setTextColor(ui::Color::white());
-}
-
-void ZQVVeroScoreRuleViewController::leftBackNavBar() {
-  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+  topTitleLabel()->setText("奖励规则");
+  topTitleLabel()->setTextColor(ui::Color::white());
 }

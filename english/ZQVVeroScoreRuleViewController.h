@@ -59,25 +59,27 @@ class ZQVVerboIntegralRuleView : public ui::View {
   std::shared_ptr<ZQVVerboIntegealRuleFormVIew> formView_;
 };
 
-// "奖励规则": how the month's A-grade list works and what its top 50 places win. Fixed content.
+// "奖励规则": how the month's A-grade list works and what its top 50 places win. Fixed content. Its
+// back arrow is the frame's: one screen back, to the ranking page.
 class ZQVVeroScoreRuleViewController : public VerboPageScreen {
  public:
+  // No background picture (the page draws its gradient); the frame's back arrow.
+  ZQVVeroScoreRuleViewController();
   void viewDidLoad() override;
+  // The rules are one scrolling body under the top bar: no table panel, no bottom bar.
+  void createTableView() override {}
+  void createBotView() override {}
   void viewWillAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
-  // Back to the ranking page.
-  void leftBackNavBar() override;
   void createLayerView();
   void topViewShowSubView();
   void topViewTitle();
   void topViewRightButtonClick() {}
 
-  const VerboPageChrome& chrome() const { return chrome_; }
   const std::shared_ptr<ui::View>& layerView() const { return layerView_; }
   const std::shared_ptr<ZQVVerboIntegralRuleView>& ruleView() const { return ruleView_; }
 
  private:
-  VerboPageChrome chrome_;
   std::shared_ptr<ui::View> layerView_;
   std::shared_ptr<ZQVVerboIntegralRuleView> ruleView_;
 };

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "VerboDataFixture.h"
 #include "VerboTestParts.h"
+#include "english/ZQVSelectTeachingMaterialViewController.h"
 #include "english/ZQVVerboIndexViewController.h"
 #include "english/ZQVVerboIntegralRuleViewController.h"
 #include "english/ZQVVerboIntensifyPracticeViewController.h"
 #include "english/ZQVVerboToBoxViewController.h"
+#include "english/ZQVVeroScoreRuleViewController.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/Json.h"
 #include "sys/NotificationCenter.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
@@ -109,4 +114,63 @@ TEST_F(VerboEntryBox, LeavingFreesTheBoxItsPagesAndTheirObservers) {
   sys::NotificationCenter::defaultCenter().post("HAVE_DONE_READ");
   env.runUntilIdle();
   EXPECT_EQ(service.requestsTo("/001/16/5").size(), loads);
+}
+
+// The four full pages stand on the reading frame's own picture and top bar: each names its pictures,
+// the box's pages move the leave button to the bar's right end, and a tap on the button reaches the
+// page: the box's pages ask before leaving, the pushed ones go back to the box.
+TEST_F(VerboEntryBox, EachFullPageUsesTheFramesPictureAndTopBar) {
+  ZQVUserDefaults::setInspectoff(true);
+  auto box = open();
+  // A pushed page: what the top bar's right button of the page under it opens.
+  auto pushedFrom = [this](const auto& under) {
+    under->topViewRightButtonClick();
+    env.advance(1.0);
+    return std::dynamic_pointer_cast<ZQVLinkReadViewController>(nav->topViewController());
+  };
+  auto leavingAsked = [this] { return env.findByText(verbo::kLeaveQuestion) != nullptr; };
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<ZQVLinkReadViewController>()> show;
+    std::string background, button, title;
+    bool leaves;
+  } const cases[] = {
+      {"units", [&] { return box->indexPage(); }, "verbo_view_bg", "verbo_logout_btn_image", "我是词骁  ", true},
+      {"textbooks", [&] { return pushedFrom(box->indexPage()); }, "verbo_view_bg", "verbo_top_back_arrow", "选择教材",
+       false},
+      {"ranking",
+       [&] {
+         box->selectItemPage(2);
+         env.runUntilIdle();
+         return box->rankingPage();
+       },
+       "", "verbo_logout_btn_image_white", " ", true},
+      {"rules", [&] { return pushedFrom(box->rankingPage()); }, "", "top_back_image", "奖励规则", false},
+  };
+  for (const auto& c : cases) {
+    auto page = c.show();
+    ASSERT_TRUE(page) << c.name;
+    const auto& view = *page->view();
+    // The picture lies under everything, the bar over the page's own parts.
+    ASSERT_TRUE(page->bgImageView() && page->topView()) << c.name;
+    EXPECT_EQ(view.subviews().front(), page->bgImageView()) << c.name;
+    EXPECT_EQ(pictureOf(*page->bgImageView()), c.background) << c.name;
+    EXPECT_EQ(page->topView()->frame(), (ui::Rect{0, 0, verbo::screenWidth(), 44})) << c.name;
+    auto& button = *page->topLeftButton();
+    ASSERT_TRUE(button.imageForState(ui::ControlState::Normal)) << c.name;
+    EXPECT_EQ(button.imageForState(ui::ControlState::Normal)->name(), c.button) << c.name;
+    EXPECT_EQ(page->topTitleLabel()->effectiveText().string(), c.title) << c.name;
+    EXPECT_EQ(button.frame().x(), c.leaves ? verbo::screenWidth() - button.frame().width() : 0) << c.name;
+    EXPECT_EQ(button.frame().y(), c.leaves ? 2 : 0) << c.name;
+
+    env.tap(button);
+    env.advance(1.0);
+    EXPECT_EQ(leavingAsked(), c.leaves) << c.name;
+    if (c.leaves) {
+      env.tap(*buttonTitled(env, "取消"));
+      env.runUntilIdle();
+      EXPECT_FALSE(leavingAsked()) << c.name;
+    }
+    EXPECT_EQ(nav->topViewController(), box) << c.name;
+  }
 }

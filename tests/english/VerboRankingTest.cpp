@@ -116,8 +116,8 @@ TEST_F(VerboRanking, TheTopBarDarkensWithTheScroll) {
   } const cases[] = {{0, 0}, {20, 0.5}, {40, 1}, {80, 1}, {-10, 0}};
   for (const auto& c : cases) {
     page->tableview()->setContentOffset({0, c.offset});
-    ASSERT_TRUE(page->chrome().topView->backgroundColor());
-    EXPECT_DOUBLE_EQ(page->chrome().topView->backgroundColor()->a, c.alpha) << c.offset;
+    ASSERT_TRUE(page->topView()->backgroundColor());
+    EXPECT_DOUBLE_EQ(page->topView()->backgroundColor()->a, c.alpha) << c.offset;
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(VerboRanking, TheRulesButtonFollowsTheSwitchAndOpensTheRules) {
   ZQVUserDefaults::setInspectoff(false);
   auto without = open();
   EXPECT_FALSE(without->rulesButton());
-  EXPECT_EQ(without->chrome().topLeftButton->frame().maxX(), verbo::screenWidth());
+  EXPECT_EQ(without->topLeftButton()->frame().maxX(), verbo::screenWidth());
 }
 
 TEST(VerboRules, TheCardsAndTheRewardTableAt320And414) {
@@ -151,7 +151,7 @@ TEST(VerboRules, TheCardsAndTheRewardTableAt320And414) {
     nav->pushViewController(rules, false);
     env.runUntilIdle();
     auto& body = *rules->ruleView();
-    EXPECT_EQ(rules->chrome().topTitleLabel->text(), "奖励规则");
+    EXPECT_EQ(rules->topTitleLabel()->text(), "奖励规则");
     EXPECT_EQ(body.textView()->frame().width(), c.card);
     auto& table = *body.formView()->table();
     EXPECT_EQ(table.frame().width(), c.table);

@@ -92,7 +92,7 @@ TEST_F(VerboTextbookChoice, StartsAtTheTextbooksGradeElseTheClassesElseZero) {
     auto screen = open(child("3001", c.classGrade), inUse);
     ASSERT_EQ(grades, std::vector<std::string>{c.sent}) << c.name;
     EXPECT_EQ(service.requestsTo("/001/16/3").back().params["studentUserId"], "3001");
-    EXPECT_EQ(screen->chrome().topTitleLabel->text(), "选择教材");
+    EXPECT_EQ(screen->topTitleLabel()->text(), "选择教材");
   }
 }
 

@@ -85,11 +85,11 @@ TEST_F(VerboUnitList, AStoredTextbookLoadsItsUnitsWithoutAskingForTheTextbook) {
   ASSERT_EQ(service.requestsTo("/001/16/4").size(), 1u);
   EXPECT_EQ(service.requestsTo("/001/16/4")[0].params.dump(), R"({"studentUserId":"3001","bookId":"b3"})");
   EXPECT_EQ(page->graeTitleLabel()->text(), "三年级(上)");
-  EXPECT_EQ(page->chrome().topTitleLabel->effectiveText().string(), "我是词骁  ");
+  EXPECT_EQ(page->topTitleLabel()->effectiveText().string(), "我是词骁  ");
   ASSERT_TRUE(page->unitCardView());
   EXPECT_EQ(page->unitCardView()->cardsArray().size(), 2u);
   // The leave button stands at the right end of the top bar.
-  EXPECT_EQ(page->chrome().topLeftButton->frame().maxX(), verbo::screenWidth());
+  EXPECT_EQ(page->topLeftButton()->frame().maxX(), verbo::screenWidth());
 }
 
 TEST_F(VerboUnitList, WithoutAStoredTextbookTheServersIsStoredOrTheEntryRemoved) {
