@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -296,6 +297,13 @@ struct Transfer {
   }
 };
 
+// How long the worker keeps looking for new work after its last transfer ended, before it sleeps.
+// A caller that answers one reply with the next request (pages of a list, a chain of posts) asks
+// within microseconds of being woken; a worker already asleep must be woken again, which costs
+// far more than that on a virtual machine. It yields meanwhile, so a thread waiting for this
+// processor (the one the reply just woke) runs first.
+constexpr auto kLingerAfterTransfer = std::chrono::microseconds(50);
+
 }  // namespace
 
 struct CurlWorker::State {
@@ -305,6 +313,12 @@ struct CurlWorker::State {
   std::vector<const HttpOperation*> toStop;
   bool quitting = false;
   bool closeIdle = false;
+  // Something above changed since the worker last read it; set by wake(), cleared by the worker
+  // when it reads the queues.
+  std::atomic<bool> pending{false};
+  // The worker is in (or about to enter) curl's poll: only then does wake() need libcurl's
+  // wake-up, which costs a write here and a poll return and two reads on the worker.
+  std::atomic<bool> polling{false};
 
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
@@ -312,11 +326,14 @@ struct CurlWorker::State {
   std::vector<CURL*> spare;
   std::thread thread;
 
-  // Any thread. Under the mutex because the worker may swap the multi handle.
+  // Any thread, after changing what the worker reads. Under the mutex because the worker may swap
+  // the multi handle. `pending` and `polling` are sequentially consistent, so either the worker
+  // sees `pending` before it polls, or this sees `polling` and wakes it.
   void wake() {
     std::lock_guard lock(mutex);
+    pending.store(true, std::memory_order_seq_cst);
     if (multi) {
-      curlLibrary().multi_wakeup(multi);
+      if (polling.load(std::memory_order_seq_cst)) curlLibrary().multi_wakeup(multi);
     } else {
       noLibrary.notify_all();  // still loading libcurl (the queue is read after), or without it
     }
@@ -577,6 +594,7 @@ struct CurlWorker::State {
       bool closing;
       {
         std::lock_guard lock(mutex);
+        pending.store(false, std::memory_order_relaxed);
         if (quitting) break;
         starting.swap(toStart);
         stopping.swap(toStop);
@@ -593,14 +611,26 @@ struct CurlWorker::State {
           }
         }
       }
+      const bool wasRunning = !running.empty();
       int stillRunning = 0;
       curlLibrary().multi_perform(multi, &stillRunning);
       while (CURLMsg* msg = curlLibrary().multi_info_read(multi, &stillRunning)) {
         if (msg->msg == CURLMSG_DONE) finished(msg->easy_handle, msg->data.result);
       }
       const long waitMs = enforceTimeouts();
-      curlLibrary().multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+      if (wasRunning && running.empty()) lingerForWork();
+      polling.store(true, std::memory_order_seq_cst);
+      if (!pending.load(std::memory_order_seq_cst)) {
+        curlLibrary().multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+      }
+      polling.store(false, std::memory_order_relaxed);
     }
+  }
+
+  // Worker, its last transfer just ended: looks for the next request a little while before sleeping.
+  void lingerForWork() const {
+    const auto until = Clock::now() + kLingerAfterTransfer;
+    while (!pending.load(std::memory_order_acquire) && Clock::now() < until) std::this_thread::yield();
   }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -277,6 +278,39 @@ TEST_F(HttpEngineTest, OperationsRunConcurrently) {
     EXPECT_TRUE(outcome->response) << (outcome->error ? outcome->error->localizedDescription() : "no outcome");
   }
   EXPECT_LT(seconds, 1.2);  // one after the other would take 1.5 s
+}
+
+// The worker wakes only when it sleeps; a request that reaches it just as it finished the last one,
+// or as it is falling asleep, must still start at once. A missed wake-up shows as the worker's
+// longest sleep (a second) before the request even leaves.
+TEST_F(HttpEngineTest, ARequestStartsAtOnceWhetherTheWorkerIsBusyWaitingOrAsleep) {
+  service.reply("/next", fake::Reply::result(1, ""));
+  struct Case {
+    const char* when;
+    int pauseMs;
+    bool fromAnotherThread;
+  };
+  for (const Case c : {Case{"straight after the last answer", 0, false}, Case{"worker asleep", 30, false},
+                       Case{"another thread, straight after", 0, true}, Case{"another thread, worker asleep", 30, true},
+                       Case{"as the worker falls asleep", 1, false}}) {
+    SCOPED_TRACE(c.when);
+    double slowest = 0;
+    for (int i = 0; i < 8; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+      auto op = apiPost("/next");
+      auto outcome = watch(op);
+      const auto start = std::chrono::steady_clock::now();
+      if (c.fromAnotherThread) {
+        std::thread([&] { engine.enqueue(op); }).join();
+      } else {
+        engine.enqueue(op);
+      }
+      env.runUntilIdle();
+      slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      EXPECT_TRUE(outcome->response) << (outcome->error ? outcome->error->localizedDescription() : "no outcome");
+    }
+    EXPECT_LT(slowest, 0.5);
+  }
 }
 
 class DownloadTest : public NetTest {
