@@ -467,6 +467,11 @@ bool studyFeedWalk(const fs::path& screenshots) {
   runFor(1.5);
   auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(navigation->topViewController());
   if (!feed) return true;
+  // The rows (and the explanation card's picture load) are made when the list is laid out, which
+  // a headless run does only when it draws: lay it out and give the picture a moment.
+  feed->view()->layoutIfNeeded();
+  if (feed->tableview()) feed->tableview()->layoutIfNeeded();
+  runFor(1.0);
   if (!shoot(screenshots / "feed.png")) return false;
   feed->refreshLoad();
   runFor(1.5);
