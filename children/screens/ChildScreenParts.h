@@ -85,4 +85,11 @@ std::string loginUserId();
 // Adds `child` to the signed-in user's children as a new list (old children first).
 void appendChildToLoginUser(const ZQVUserInfoModel& child);
 
+// A bind request's success on `screen`. A child already in a class joins the signed-in user's
+// children (the groups and the user's information are fetched again) and the success page shows
+// the child's name with the account and password typed: true. A child in no class opens the
+// join-a-class screen for `pageType`. A reply without the child's record shows the network error.
+bool showBoundChild(BaseViewController& screen, const sys::Json& reply, int pageType, const std::string& account,
+                    const std::string& password);
+
 }  // namespace childparts

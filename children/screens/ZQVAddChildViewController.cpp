@@ -1,15 +1,11 @@
 #include "children/screens/ZQVAddChildViewController.h"
 
-#include "accounts/ZQVUserInfoModel.h"
-#include "accounts/ZQVUserInformation.h"
 #include "children/ZQVChildRequests.h"
 #include "children/screens/ChildScreenParts.h"
 #include "children/screens/ChildrenHooks.h"
-#include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/ZQVStringUtil.h"
-#include "groups/ZQVChatAsyncBlockRequest.h"
 #include "kits/Analytics.h"
 #include "sys/Device.h"
 #include "sys/Error.h"
@@ -172,32 +168,12 @@ void ZQVAddChildViewController::submitClick() {
 void ZQVAddChildViewController::bindSucceed(const sys::Json& reply) {
   binding_ = false;
   closeWaitView();
-  const auto data = reply.find("data");
-  // A success without the child's record names nobody to bind or to put into a class.
-  if (data == reply.end() || !data->is_object()) {
-    showErr(nullptr, "网络异常稍后重试");
+  if (!showBoundChild(*this, reply, pageType_, accountView_->contentField()->text(),
+                      passwordView_->contentField()->text()))
     return;
-  }
-  auto child = ZQVUserInfoModel::initDictionary(*data);
-  if (!child->classes.empty()) {
-    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
-    ZQVUserInformation::requestInformation();
-    appendChildToLoginUser(*child);
-    auto page = ZQVAddChildSucessPageVIew::init();
-    page->setPageType(pageType_);
-    page->setChildName(str(child->realName));
-    page->setChildUserName(accountView_->contentField()->text());
-    page->setChildPassWord(passwordView_->contentField()->text());
-    page->setControll(self<ZQVAddChildViewController>());
-    page->showView();
-    // The typed password has done its work: the page holds the copy it shows.
-    passwordView_->contentField()->setText("");
-    submitButtonEnable();
-    return;
-  }
-  const auto& make = childrenHooks().addClassScreen;
-  auto join = make ? make(pageType_, child) : nullptr;
-  if (auto navigation = navigationController(); navigation && join) navigation->pushViewController(join, true);
+  // The typed password has done its work: the page holds the copy it shows.
+  passwordView_->contentField()->setText("");
+  submitButtonEnable();
 }
 
 void ZQVAddChildViewController::addNewChildClick() {
