@@ -461,25 +461,12 @@ void ZQVMyColleaguesListViewController::searchBarCancelButtonClicked(ui::SearchB
 
 void ZQVMyColleaguesListViewController::startSearchViewRect(ui::SearchBar& bar) {
   isSearch_ = true;
-  const double width = view()->frame().width();
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, true);
-  if (!searchStatusView_) {
-    searchStatusView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 25));
-    searchStatusView_->setBackgroundColor(ui::Color::rgb256(239, 239, 239));
-    view()->addSubview(searchStatusView_);
-  }
-  searchStatusView_->setAlpha(1);
-  setTableViewFrameWithSearch();
-  bar.setFrame(ui::Rect(0, 20, bar.frame().width(), 44));
-  view()->bringSubviewToFront(searchBar());
+  ListSearchLayout::start(*this, bar, searchStatusView_);
 }
 
 void ZQVMyColleaguesListViewController::cancelSearchViewRect(ui::SearchBar& bar) {
   isSearch_ = false;
-  bar.setFrame(ui::Rect(0, 0, bar.frame().width(), 44));
-  if (searchStatusView_) searchStatusView_->setAlpha(0);
-  setTableViewFrameWithNormal();
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  ListSearchLayout::cancel(*this, bar, searchStatusView_);
 }
 
 void ZQVMyColleaguesListViewController::setTableViewFrameWithNormal() {
