@@ -2,6 +2,7 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "children/ZQVChildRequests.h"
 #include "children/ZQVRelationPickerView.h"
 #include "children/screens/ChildrenHooks.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
@@ -159,6 +160,25 @@ void appendChildToLoginUser(const ZQVUserInfoModel& child) {
   auto children = user->genearChilds;
   children.push_back(std::move(added));
   user->genearChilds = std::move(children);
+}
+
+void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr<ZQVBangdingChildRequest>& request,
+              const sys::Json& params, std::function<void(const sys::Json&)> succeeded, std::function<void()> failed) {
+  screen->showWaitWithMessage("正在绑定....");
+  if (!request) request = ZQVBangdingChildRequest::bangdingChildRequestNetWork();
+  std::weak_ptr<BaseViewController> weak = screen;
+  request->bangdingChildAction(
+      [weak, succeeded = std::move(succeeded)](const sys::Json& reply) {
+        if (weak.lock()) succeeded(reply);
+      },
+      [weak, failed = std::move(failed)](const sys::Error& error) {
+        auto alive = weak.lock();
+        if (!alive) return;
+        failed();
+        alive->closeWaitView();
+        alive->showErr(&error, "网络异常稍后重试");
+      },
+      nullptr, params);
 }
 
 bool showBoundChild(BaseViewController& screen, const sys::Json& reply, int pageType, const std::string& account,

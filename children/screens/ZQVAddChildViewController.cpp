@@ -148,21 +148,16 @@ void ZQVAddChildViewController::submitClick() {
   }
   if (binding_ || !selectedModel_) return;
   binding_ = true;
-  showWaitWithMessage("正在绑定....");
-  if (!childQue_) childQue_ = ZQVBangdingChildRequest::bangdingChildRequestNetWork();
   std::weak_ptr<ZQVAddChildViewController> weak = self<ZQVAddChildViewController>();
-  childQue_->bangdingChildAction(
+  sendBind(
+      self<BaseViewController>(), childQue_,
+      ZQVBangdingChildRequest::bindParams(account, password, selectedModel_->relationId, loginUserId()),
       [weak](const sys::Json& reply) {
         if (auto screen = weak.lock()) screen->bindSucceed(reply);
       },
-      [weak](const sys::Error& error) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        screen->binding_ = false;
-        screen->closeWaitView();
-        screen->showErr(&error, "网络异常稍后重试");
-      },
-      nullptr, ZQVBangdingChildRequest::bindParams(account, password, selectedModel_->relationId, loginUserId()));
+      [weak] {
+        if (auto screen = weak.lock()) screen->binding_ = false;
+      });
 }
 
 void ZQVAddChildViewController::bindSucceed(const sys::Json& reply) {

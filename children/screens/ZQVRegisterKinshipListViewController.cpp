@@ -36,21 +36,16 @@ void ZQVRegisterKinshipListViewController::tableViewDidSelectRowAtIndexPath(ui::
 void ZQVRegisterKinshipListViewController::bingdingChild(const ZQVRelationInfoModel& relation) {
   if (binding_) return;
   binding_ = true;
-  showWaitWithMessage("正在绑定....");
-  if (!childQue_) childQue_ = ZQVBangdingChildRequest::bangdingChildRequestNetWork();
   std::weak_ptr<ZQVRegisterKinshipListViewController> weak = self<ZQVRegisterKinshipListViewController>();
-  childQue_->bangdingChildAction(
+  sendBind(
+      self<BaseViewController>(), childQue_,
+      ZQVBangdingChildRequest::bindParams(stuaccount_, stupassword_, relation.relationId, loginUserId()),
       [weak](const sys::Json& reply) {
         if (auto screen = weak.lock()) screen->bindSucceed(reply);
       },
-      [weak](const sys::Error& error) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        screen->binding_ = false;
-        screen->closeWaitView();
-        screen->showErr(&error, "网络异常稍后重试");
-      },
-      nullptr, ZQVBangdingChildRequest::bindParams(stuaccount_, stupassword_, relation.relationId, loginUserId()));
+      [weak] {
+        if (auto screen = weak.lock()) screen->binding_ = false;
+      });
 }
 
 void ZQVRegisterKinshipListViewController::bindSucceed(const sys::Json& reply) {
