@@ -5,6 +5,7 @@
 #include "foundation/IMSearchDisplayController.h"
 #include "sys/Json.h"
 #include "sys/Device.h"
+#include "sys/DispatchQueue.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
@@ -51,6 +52,41 @@ void ListSearchLayout::setTableFrame(BaseTableViewController& screen, const ui::
   } else {
     table->setFrame({0, barHeight, width, screenHeight - barHeight - 64});
   }
+}
+
+void ListSearchLayout::showTable(BaseTableViewController& screen, const ui::SearchBar& bar) {
+  screen.tableviewShow();
+  setTableFrame(screen, bar, false);
+  auto table = screen.tableview();
+  table->setTableFooterView(std::make_shared<ui::View>());
+  table->setSeparatorColor(ui::Color::clear());
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+}
+
+void ListSearchLayout::appear(BaseTableViewController& screen, bool showing, double darkTextAfter) {
+  auto navigation = screen.navigationController();
+  if (!showing) {
+    if (navigation) navigation->setNavigationBarHidden(false, true);
+    lightText(screen);
+    return;
+  }
+  if (navigation) navigation->setNavigationBarHidden(true, true);
+  if (darkTextAfter <= 0) {
+    darkText(screen);
+    return;
+  }
+  std::weak_ptr<BaseTableViewController> weak = screen.self<BaseTableViewController>();
+  sys::mainQueue().after(darkTextAfter, [weak] {
+    if (auto alive = weak.lock()) darkText(*alive);
+  });
+}
+
+void ListSearchLayout::leaveResult(BaseTableViewController& screen, ui::TableView& results, const ui::IndexPath& row,
+                                   ui::SearchBar& bar) {
+  results.deselectRowAtIndexPath(row, true);
+  bar.endEditing(true);
+  if (auto navigation = screen.navigationController()) navigation->setNavigationBarHidden(false, false);
 }
 
 void ListSearchLayout::start(BaseTableViewController& screen, ui::SearchBar& bar, std::shared_ptr<ui::View>& statusView) {

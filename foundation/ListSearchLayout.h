@@ -6,6 +6,7 @@
 #include "sys/JsonFwd.h"
 
 namespace ui {
+struct IndexPath;
 class SearchBar;
 class SearchBarDelegate;
 class SearchDisplayDelegate;
@@ -36,6 +37,15 @@ class ListSearchLayout {
   static void showResults(IMSearchDisplayController& search, const sys::Json& found);
   // The table below the search bar, in the normal or the search layout.
   static void setTableFrame(BaseTableViewController& screen, const ui::SearchBar& bar, bool searching);
+  // Shows the screen's table in the normal layout: no separators, an empty footer, grey index letters.
+  static void showTable(BaseTableViewController& screen, const ui::SearchBar& bar);
+  // Coming back to the screen. While a search is `showing`, the navigation bar stays hidden and the
+  // status-bar text turns dark (`darkTextAfter` seconds later, or at once for 0); otherwise the
+  // navigation bar and the light text come back.
+  static void appear(BaseTableViewController& screen, bool showing, double darkTextAfter = 0);
+  // A search result was opened: its row deselected, editing over and the navigation bar back.
+  static void leaveResult(BaseTableViewController& screen, ui::TableView& results, const ui::IndexPath& row,
+                          ui::SearchBar& bar);
   // `statusView` is made on first use and kept by the screen.
   static void start(BaseTableViewController& screen, ui::SearchBar& bar, std::shared_ptr<ui::View>& statusView);
   static void cancel(BaseTableViewController& screen, ui::SearchBar& bar, const std::shared_ptr<ui::View>& statusView);

@@ -9,3 +9,20 @@ long long integerValueOf(const sys::Json& value) {
   if (value.is_number()) return value.get<long long>();
   return 0;
 }
+
+std::string replyResultText(const sys::Json& reply) {
+  if (!reply.is_object()) return "";
+  auto it = reply.find("result");
+  if (it == reply.end()) return "";
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  return "";
+}
+
+std::string replyMessageText(const sys::Json& reply) {
+  if (!reply.is_object()) return "";
+  auto it = reply.find("msg");
+  return it != reply.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+bool holdsElements(const sys::Json& value) { return (value.is_array() || value.is_object()) && !value.empty(); }

@@ -1,6 +1,16 @@
 #pragma once
+#include <string>
+
 #include "sys/JsonFwd.h"
 
 // A server value read as an integer, as the app reads "result" and "pageIndex": a text by its
 // leading number ("2", "12abc"), a number by its integer part, anything else (null, true, arrays) 0.
 long long integerValueOf(const sys::Json& value);
+
+// A reply's "result" as text: a text as it stands, an integer in decimal; missing, or any other
+// kind, empty.
+std::string replyResultText(const sys::Json& reply);
+// A reply's "msg" when it is a text, else empty.
+std::string replyMessageText(const sys::Json& reply);
+// Whether a value is a list or a dictionary with something in it.
+bool holdsElements(const sys::Json& value);

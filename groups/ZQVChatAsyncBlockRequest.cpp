@@ -1,5 +1,6 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 
+#include "foundation/ValueText.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ChatRecordText.h"
 #include "groups/ZQVChatBaseDB.h"
@@ -52,23 +53,6 @@ const sys::Json& dataOf(const sys::Json& reply) {
   return it == reply.end() ? none : *it;
 }
 
-bool holdsElements(const sys::Json& value) { return (value.is_array() || value.is_object()) && !value.empty(); }
-
-std::string messageOf(const sys::Json& reply) {
-  if (!reply.is_object()) return "";
-  auto it = reply.find("msg");
-  return it != reply.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-std::string resultOf(const sys::Json& reply) {
-  if (!reply.is_object()) return "";
-  auto it = reply.find("result");
-  if (it == reply.end()) return "";
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<long long>());
-  return "";
-}
-
 // The group record of a reply's "data": the last element of a list, or the object itself.
 const sys::Json* lastGroupOf(const sys::Json& data) {
   if (data.is_array()) {
@@ -103,7 +87,7 @@ std::function<void(const sys::Json&)> groupReplyOf(const Owner& owner,
     if (!owner.current()) return;
     const sys::Json* record = lastGroupOf(dataOf(reply));
     if (!record) {
-      if (completion) completion(nullptr, ZQVChatAsyncBlockRequest::errorWithMsg(messageOf(reply)));
+      if (completion) completion(nullptr, ZQVChatAsyncBlockRequest::errorWithMsg(replyMessageText(reply)));
       return;
     }
     auto group = ZQVChatGroupModel::initNSDictionary(*record);
@@ -180,7 +164,7 @@ std::optional<ZQVChatAsyncBlockRequest::Groups> ZQVChatAsyncBlockRequest::groupL
     }
   }
   if (groups.empty()) {
-    if (resultOf(reply) == "1") {
+    if (replyResultText(reply) == "1") {
       ZQVChatManager::sharedInstance()->setGroupInfo({});
       ZQVChatGroupListDB::deleteAllGroups();
     }
@@ -267,7 +251,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchGroupsListWithGroupID(const std::string
           if (!owner.current()) return;
           const sys::Json& data = dataOf(reply);
           if (!data.is_object() || data.empty()) {
-            finish(nullptr, errorWithMsg(messageOf(reply)), false);
+            finish(nullptr, errorWithMsg(replyMessageText(reply)), false);
             return;
           }
           auto model = ZQVChatGroupMembersModel::initNSDictionary(data);
@@ -308,7 +292,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchGroupMemberDetailWithUserID(const std::
         if (!owner.current()) return;
         const sys::Json& data = dataOf(reply);
         if (!data.is_object() || data.empty()) {
-          if (completion) completion(nullptr, errorWithMsg(messageOf(reply)));
+          if (completion) completion(nullptr, errorWithMsg(replyMessageText(reply)));
           return;
         }
         if (completion) completion(ZQVChatGroupMember::membersWithDic(data, groupId), std::nullopt);
@@ -364,7 +348,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchPersonInfoWithUserID(const std::string&
       [completion](const sys::Json& data, const sys::Json& reply) {
         // Only a person's record is a person: a list or an empty record is the service's refusal.
         if (!data.is_object() || data.empty()) {
-          completion(nullptr, errorWithMsg(messageOf(reply)));
+          completion(nullptr, errorWithMsg(replyMessageText(reply)));
           return;
         }
         completion(ZQVChatPersonModel::initWithPersonDic(data), std::nullopt);
@@ -391,11 +375,11 @@ void ZQVChatAsyncBlockRequest::asyncFetchFriendList(PersonsCompletion completion
           const sys::Json& data = dataOf(reply);
           if (holdsElements(data)) {
             later(ZQVChatPersonModel::personListWithArray(data, 1), std::nullopt);
-          } else if (resultOf(reply) == "1") {
+          } else if (replyResultText(reply) == "1") {
             ZQVChatContactDB::deleteAllPersons();
-            later(Persons{}, errorWithMsg(messageOf(reply)));
+            later(Persons{}, errorWithMsg(replyMessageText(reply)));
           } else {
-            later(std::nullopt, errorWithMsg(messageOf(reply)));
+            later(std::nullopt, errorWithMsg(replyMessageText(reply)));
           }
         },
         [owner, later](const sys::Error& error) {
@@ -427,7 +411,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchFriendListInvitationWithMobiles(const s
             later(ZQVChatPersonModel::personListWithArray(data, 0), std::nullopt);
           });
         } else {
-          later(std::nullopt, errorWithMsg(messageOf(reply)));
+          later(std::nullopt, errorWithMsg(replyMessageText(reply)));
         }
       },
       [owner, later](const sys::Error& error) {
@@ -449,7 +433,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchStrangerInfoWithAccount(const std::stri
         if (!owner.current() || !completion) return;
         const sys::Json& data = dataOf(reply);
         if (!data.is_object() || data.empty()) {
-          completion(nullptr, errorWithMsg(messageOf(reply)));
+          completion(nullptr, errorWithMsg(replyMessageText(reply)));
           return;
         }
         completion(ZQVChatPersonModel::initWithPersonDic(data), std::nullopt);
@@ -507,7 +491,7 @@ bool ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string&
         if (!owner.current()) return;
         sys::Json data = dataOf(reply);
         if (!holdsElements(data) || !data.is_object()) {
-          finish(nullptr, errorWithMsg(messageOf(reply)));
+          finish(nullptr, errorWithMsg(replyMessageText(reply)));
           return;
         }
         // The rows go into the table of the class asked for, whatever the reply names.
@@ -544,7 +528,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchParentRelationWithUserID(const std::str
         if (parents.empty()) {
           // This call's own refusal has a domain of its own, unlike the rest of the facade.
           sys::Error error{"err", 0, {}};
-          error.userInfo["ZQVMsg"] = messageOf(reply);
+          error.userInfo["ZQVMsg"] = replyMessageText(reply);
           completion(std::nullopt, error);
         } else {
           completion(parents, std::nullopt);

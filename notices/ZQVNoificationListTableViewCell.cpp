@@ -83,14 +83,19 @@ void ZQVNoificationListTableViewCell::showCellContent(const ZQVNotificationModel
   }
 }
 
-void ZQVNoificationListTableViewCell::ISImageShow(const ZQVNotificationModel& n) {
+double ZQVNoificationListTableViewCell::showTime(const ZQVNotificationModel& n) {
   createElement();
   const double w = screenW();
   const std::string shown = ZQVCustomExtra::timeShowStr(n.sendTime);
   timeLiabel_->setText(shown);
   const double ht = measure(listTimeFont(), shown, w - 30, 21).height;
   timeLiabel_->setFrame(ui::Rect(15, 25, w - 30, ht));
-  const double yc = 25 + ht + 15;
+  return 25 + ht + 15;
+}
+
+void ZQVNoificationListTableViewCell::ISImageShow(const ZQVNotificationModel& n) {
+  const double w = screenW();
+  const double yc = showTime(n);
   bgImageView_->setFrame(ui::Rect(15, yc, w - 30, 60));
 
   titleLabel_->setText(n.title);
@@ -118,13 +123,8 @@ void ZQVNoificationListTableViewCell::ISImageShow(const ZQVNotificationModel& n)
 }
 
 void ZQVNoificationListTableViewCell::noImageShow(const ZQVNotificationModel& n) {
-  createElement();
   const double w = screenW();
-  const std::string shown = ZQVCustomExtra::timeShowStr(n.sendTime);
-  timeLiabel_->setText(shown);
-  const double ht = measure(listTimeFont(), shown, w - 30, 21).height;
-  timeLiabel_->setFrame(ui::Rect(15, 25, w - 30, ht));
-  const double yc = 25 + ht + 15;
+  const double yc = showTime(n);
   notficationLabel_->setFont(textFont());
   notficationLabel_->setTextColor(ui::Color::black());
   const std::string text = plainText(n.content);

@@ -39,6 +39,8 @@ class ZQVNoificationListTableViewCell : public ui::TableViewCell {
 
  private:
   void createElement();
+  // The send time at the top of the cell; answers where the card below it starts.
+  double showTime(const ZQVNotificationModel& notice);
   std::shared_ptr<ui::Label> timeLiabel_, notficationLabel_, titleLabel_;
   std::shared_ptr<ui::View> bgImageView_;
   std::shared_ptr<ui::ImageView> notficationImageView_;

@@ -2,10 +2,14 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "children/ZQVChildRequests.h"
 #include "children/ZQVRelationPickerView.h"
+#include "children/screens/ChildrenHooks.h"
+#include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "foundation/BaseViewController.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/NotificationCenter.h"
@@ -156,6 +160,53 @@ void appendChildToLoginUser(const ZQVUserInfoModel& child) {
   auto children = user->genearChilds;
   children.push_back(std::move(added));
   user->genearChilds = std::move(children);
+}
+
+void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr<ZQVBangdingChildRequest>& request,
+              const sys::Json& params, std::function<void(const sys::Json&)> succeeded, std::function<void()> failed) {
+  screen->showWaitWithMessage("正在绑定....");
+  if (!request) request = ZQVBangdingChildRequest::bangdingChildRequestNetWork();
+  std::weak_ptr<BaseViewController> weak = screen;
+  request->bangdingChildAction(
+      [weak, succeeded = std::move(succeeded)](const sys::Json& reply) {
+        if (weak.lock()) succeeded(reply);
+      },
+      [weak, failed = std::move(failed)](const sys::Error& error) {
+        auto alive = weak.lock();
+        if (!alive) return;
+        failed();
+        alive->closeWaitView();
+        alive->showErr(&error, "网络异常稍后重试");
+      },
+      nullptr, params);
+}
+
+bool showBoundChild(BaseViewController& screen, const sys::Json& reply, int pageType, const std::string& account,
+                    const std::string& password) {
+  const auto data = reply.find("data");
+  // A success without the child's record names nobody to bind or to put into a class.
+  if (data == reply.end() || !data->is_object()) {
+    screen.showErr(nullptr, "网络异常稍后重试");
+    return false;
+  }
+  auto child = ZQVUserInfoModel::initDictionary(*data);
+  if (!child->classes.empty()) {
+    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
+    ZQVUserInformation::requestInformation();
+    appendChildToLoginUser(*child);
+    auto page = ZQVAddChildSucessPageVIew::init();
+    page->setPageType(pageType);
+    page->setChildName(str(child->realName));
+    page->setChildUserName(account);
+    page->setChildPassWord(password);
+    page->setControll(screen.self<ui::ViewController>());
+    page->showView();
+    return true;
+  }
+  const auto& make = childrenHooks().addClassScreen;
+  auto join = make ? make(pageType, child) : nullptr;
+  if (auto navigation = screen.navigationController(); navigation && join) navigation->pushViewController(join, true);
+  return false;
 }
 
 }  // namespace childparts

@@ -16,6 +16,7 @@ class Label;
 class View;
 }  // namespace ui
 class BaseViewController;
+class ZQVBangdingChildRequest;
 class ZQVLoginUserInfoModel;
 class ZQVRelationPickerView;
 class ZQVRelationPickerViewDelegate;
@@ -84,5 +85,17 @@ std::string uploadBytes(const ui::Image& picture);
 std::string loginUserId();
 // Adds `child` to the signed-in user's children as a new list (old children first).
 void appendChildToLoginUser(const ZQVUserInfoModel& child);
+
+// Sends a bind with `params` through `request` (made on first use) under the "正在绑定...." wait.
+// While `screen` lives, the reply goes to `succeeded`; a failure runs `failed`, then closes the wait
+// and shows the error (else "网络异常稍后重试").
+void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr<ZQVBangdingChildRequest>& request,
+              const sys::Json& params, std::function<void(const sys::Json&)> succeeded, std::function<void()> failed);
+// A bind request's success on `screen`. A child already in a class joins the signed-in user's
+// children (the groups and the user's information are fetched again) and the success page shows
+// the child's name with the account and password typed: true. A child in no class opens the
+// join-a-class screen for `pageType`. A reply without the child's record shows the network error.
+bool showBoundChild(BaseViewController& screen, const sys::Json& reply, int pageType, const std::string& account,
+                    const std::string& password);
 
 }  // namespace childparts

@@ -1,15 +1,11 @@
 #include "children/screens/ZQVAddChildViewController.h"
 
-#include "accounts/ZQVUserInfoModel.h"
-#include "accounts/ZQVUserInformation.h"
 #include "children/ZQVChildRequests.h"
 #include "children/screens/ChildScreenParts.h"
 #include "children/screens/ChildrenHooks.h"
-#include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/ZQVStringUtil.h"
-#include "groups/ZQVChatAsyncBlockRequest.h"
 #include "kits/Analytics.h"
 #include "sys/Device.h"
 #include "sys/Error.h"
@@ -152,52 +148,27 @@ void ZQVAddChildViewController::submitClick() {
   }
   if (binding_ || !selectedModel_) return;
   binding_ = true;
-  showWaitWithMessage("正在绑定....");
-  if (!childQue_) childQue_ = ZQVBangdingChildRequest::bangdingChildRequestNetWork();
   std::weak_ptr<ZQVAddChildViewController> weak = self<ZQVAddChildViewController>();
-  childQue_->bangdingChildAction(
+  sendBind(
+      self<BaseViewController>(), childQue_,
+      ZQVBangdingChildRequest::bindParams(account, password, selectedModel_->relationId, loginUserId()),
       [weak](const sys::Json& reply) {
         if (auto screen = weak.lock()) screen->bindSucceed(reply);
       },
-      [weak](const sys::Error& error) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        screen->binding_ = false;
-        screen->closeWaitView();
-        screen->showErr(&error, "网络异常稍后重试");
-      },
-      nullptr, ZQVBangdingChildRequest::bindParams(account, password, selectedModel_->relationId, loginUserId()));
+      [weak] {
+        if (auto screen = weak.lock()) screen->binding_ = false;
+      });
 }
 
 void ZQVAddChildViewController::bindSucceed(const sys::Json& reply) {
   binding_ = false;
   closeWaitView();
-  const auto data = reply.find("data");
-  // A success without the child's record names nobody to bind or to put into a class.
-  if (data == reply.end() || !data->is_object()) {
-    showErr(nullptr, "网络异常稍后重试");
+  if (!showBoundChild(*this, reply, pageType_, accountView_->contentField()->text(),
+                      passwordView_->contentField()->text()))
     return;
-  }
-  auto child = ZQVUserInfoModel::initDictionary(*data);
-  if (!child->classes.empty()) {
-    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
-    ZQVUserInformation::requestInformation();
-    appendChildToLoginUser(*child);
-    auto page = ZQVAddChildSucessPageVIew::init();
-    page->setPageType(pageType_);
-    page->setChildName(str(child->realName));
-    page->setChildUserName(accountView_->contentField()->text());
-    page->setChildPassWord(passwordView_->contentField()->text());
-    page->setControll(self<ZQVAddChildViewController>());
-    page->showView();
-    // The typed password has done its work: the page holds the copy it shows.
-    passwordView_->contentField()->setText("");
-    submitButtonEnable();
-    return;
-  }
-  const auto& make = childrenHooks().addClassScreen;
-  auto join = make ? make(pageType_, child) : nullptr;
-  if (auto navigation = navigationController(); navigation && join) navigation->pushViewController(join, true);
+  // The typed password has done its work: the page holds the copy it shows.
+  passwordView_->contentField()->setText("");
+  submitButtonEnable();
 }
 
 void ZQVAddChildViewController::addNewChildClick() {

@@ -1,12 +1,7 @@
 #include "children/screens/ZQVRegisterKinshipListViewController.h"
 
-#include "accounts/ZQVUserInfoModel.h"
-#include "accounts/ZQVUserInformation.h"
 #include "children/ZQVChildRequests.h"
 #include "children/screens/ChildScreenParts.h"
-#include "children/screens/ChildrenHooks.h"
-#include "children/screens/ZQVAddChildSucessPageVIew.h"
-#include "groups/ZQVChatAsyncBlockRequest.h"
 #include "sys/Error.h"
 #include "sys/Json.h"
 #include "ui/NavigationController.h"
@@ -41,48 +36,20 @@ void ZQVRegisterKinshipListViewController::tableViewDidSelectRowAtIndexPath(ui::
 void ZQVRegisterKinshipListViewController::bingdingChild(const ZQVRelationInfoModel& relation) {
   if (binding_) return;
   binding_ = true;
-  showWaitWithMessage("正在绑定....");
-  if (!childQue_) childQue_ = ZQVBangdingChildRequest::bangdingChildRequestNetWork();
   std::weak_ptr<ZQVRegisterKinshipListViewController> weak = self<ZQVRegisterKinshipListViewController>();
-  childQue_->bangdingChildAction(
+  sendBind(
+      self<BaseViewController>(), childQue_,
+      ZQVBangdingChildRequest::bindParams(stuaccount_, stupassword_, relation.relationId, loginUserId()),
       [weak](const sys::Json& reply) {
         if (auto screen = weak.lock()) screen->bindSucceed(reply);
       },
-      [weak](const sys::Error& error) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        screen->binding_ = false;
-        screen->closeWaitView();
-        screen->showErr(&error, "网络异常稍后重试");
-      },
-      nullptr, ZQVBangdingChildRequest::bindParams(stuaccount_, stupassword_, relation.relationId, loginUserId()));
+      [weak] {
+        if (auto screen = weak.lock()) screen->binding_ = false;
+      });
 }
 
 void ZQVRegisterKinshipListViewController::bindSucceed(const sys::Json& reply) {
   binding_ = false;
   closeWaitView();
-  const auto data = reply.find("data");
-  // A success without the child's record names nobody to bind or to put into a class.
-  if (data == reply.end() || !data->is_object()) {
-    showErr(nullptr, "网络异常稍后重试");
-    return;
-  }
-  auto child = ZQVUserInfoModel::initDictionary(*data);
-  if (!child->classes.empty()) {
-    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
-    ZQVUserInformation::requestInformation();
-    appendChildToLoginUser(*child);
-    auto page = ZQVAddChildSucessPageVIew::init();
-    page->setPageType(1);
-    page->setChildName(str(child->realName));
-    page->setChildUserName(stuaccount_);
-    page->setChildPassWord(stupassword_);
-    page->setControll(self<ZQVRegisterKinshipListViewController>());
-    page->showView();
-    stupassword_.clear();
-    return;
-  }
-  const auto& make = childrenHooks().addClassScreen;
-  auto join = make ? make(1, child) : nullptr;
-  if (auto navigation = navigationController(); navigation && join) navigation->pushViewController(join, true);
+  if (showBoundChild(*this, reply, 1, stuaccount_, stupassword_)) stupassword_.clear();
 }

@@ -21,7 +21,6 @@
 #include "kits/AddressBook.h"
 #include "messaging/ChatSendHelper.h"
 #include "server/ZQVCacheDB.h"
-#include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "sys/UserDefaults.h"
 #include "ui/NavigationController.h"
@@ -114,13 +113,7 @@ void ZQVChatContactFromMobileViewController::viewDidLoad() {
   isSearch_ = false;
   view()->addSubview(searchBar());
   searchController();
-  tableviewShow();
-  setTableViewFrameWithNormal();
-  auto table = tableview();
-  table->setTableFooterView(std::make_shared<ui::View>());
-  table->setSeparatorColor(ui::Color::clear());
-  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+  ListSearchLayout::showTable(*this, *searchBar());
   allKeysArray_.clear();
   dataSource_ = sys::Json::array();
   fetchMobileContactInfo();
@@ -132,14 +125,7 @@ void ZQVChatContactFromMobileViewController::viewWillAppear(bool animated) {
       std::static_pointer_cast<ZQVChatContactDBDelegate>(self<ZQVChatContactFromMobileViewController>()));
   setNavBarWithTitle("手机联系人");
   setNavBarBackItem();
-  auto navigation = navigationController();
-  if (searchController_ && !searchBar()->text().empty()) {
-    if (navigation) navigation->setNavigationBarHidden(true, true);
-    setStatusWithUIStatusBarStyleDefault();
-  } else {
-    if (navigation) navigation->setNavigationBarHidden(false, true);
-    setStatusWithUIStatusBarStyleLightContent();
-  }
+  ListSearchLayout::appear(*this, searchController_ && !searchBar()->text().empty());
   reloadDataSource();
 }
 
@@ -377,9 +363,7 @@ void ZQVChatContactFromMobileViewController::searchControllerTableViewDidSelectR
   }
   if (!entry.is_string()) return;
   goStrangerCardViewController(entry.get<std::string>());
-  tableView.deselectRowAtIndexPath(indexPath, true);
-  searchBar()->endEditing(true);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
+  ListSearchLayout::leaveResult(*this, tableView, indexPath, *searchBar());
 }
 
 int ZQVChatContactFromMobileViewController::numberOfSectionsInTableView(ui::TableView&) {

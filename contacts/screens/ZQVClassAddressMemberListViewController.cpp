@@ -15,7 +15,6 @@
 #include "foundation/ZQVSearchUtil.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVClassMemberModel.h"
-#include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -87,13 +86,7 @@ void ZQVClassAddressMemberListViewController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
   isSearch_ = false;
   view()->addSubview(searchBar());
-  tableviewShow();
-  setTableViewFrameWithNormal();
-  auto table = tableview();
-  table->setTableFooterView(std::make_shared<ui::View>());
-  table->setSeparatorColor(ui::Color::clear());
-  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+  ListSearchLayout::showTable(*this, *searchBar());
   allKeysArray_.clear();
   std::weak_ptr<ZQVClassAddressMemberListViewController> weak = self<ZQVClassAddressMemberListViewController>();
   sys::mainQueue().after(0.25, [weak] {
@@ -106,17 +99,8 @@ void ZQVClassAddressMemberListViewController::viewWillAppear(bool animated) {
   setNavBarBackItem();
   setNavBarWithTitle(classInfo_->className);
   ZQVChatClassMemberDB::instance().addDelegate(self<ZQVClassAddressMemberListViewController>());
-  auto navigation = navigationController();
-  if (searchBar_ && !searchBar_->text().empty()) {
-    if (navigation) navigation->setNavigationBarHidden(true, true);
-    std::weak_ptr<ZQVClassAddressMemberListViewController> weak = self<ZQVClassAddressMemberListViewController>();
-    sys::mainQueue().after(0.6, [weak] {
-      if (auto me = weak.lock()) me->setStatusWithUIStatusBarStyleDefault();
-    });
-  } else {
-    if (navigation) navigation->setNavigationBarHidden(false, true);
-    setStatusWithUIStatusBarStyleLightContent();
-  }
+  // The dark text waits for the navigation bar to have slid away.
+  ListSearchLayout::appear(*this, searchBar_ && !searchBar_->text().empty(), 0.6);
   reloadDataSource();
 }
 
@@ -240,9 +224,7 @@ void ZQVClassAddressMemberListViewController::searchControllerTableViewDidSelect
   if (indexPath.row < 0 || indexPath.row >= int(results.size())) return;
   const sys::Json row = results[std::size_t(indexPath.row)];
   selectMemberRow(row, true);
-  tableView.deselectRowAtIndexPath(indexPath, true);
-  searchBar()->endEditing(true);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
+  ListSearchLayout::leaveResult(*this, tableView, indexPath, *searchBar());
 }
 
 void ZQVClassAddressMemberListViewController::selectMemberRow(const sys::Json& row, bool fromSearch) {

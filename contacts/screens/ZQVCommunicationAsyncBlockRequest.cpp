@@ -6,6 +6,7 @@
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVCommunicationRequests.h"
 #include "contacts/screens/ZQVMyColleaguesDB.h"
+#include "foundation/ValueText.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "server/ServerSettings.h"
 #include "sys/DispatchQueue.h"
@@ -23,23 +24,6 @@ struct Slot {
   BMNetWorkBase::Operation op;
   unsigned long long generation = 0;
 };
-
-std::string messageOf(const sys::Json& reply) {
-  if (!reply.is_object()) return "";
-  auto it = reply.find("msg");
-  return it != reply.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-std::string resultOf(const sys::Json& reply) {
-  if (!reply.is_object()) return "";
-  auto it = reply.find("result");
-  if (it == reply.end()) return "";
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<long long>());
-  return "";
-}
-
-bool holdsElements(const sys::Json& value) { return (value.is_array() || value.is_object()) && !value.empty(); }
 
 // True while the user whose work this is stays signed in.
 struct Owner {
@@ -133,7 +117,7 @@ std::optional<ZQVCommunicationAsyncBlockRequest::Colleagues> ZQVCommunicationAsy
     }
   }
   if (colleagues.empty()) {
-    if (resultOf(reply) == "1") ZQVMyColleaguesDB::replaceAllColleagues({}, dbName);
+    if (replyResultText(reply) == "1") ZQVMyColleaguesDB::replaceAllColleagues({}, dbName);
     return std::nullopt;
   }
   ZQVMyColleaguesDB::replaceAllColleagues(colleagues, dbName);
@@ -211,10 +195,10 @@ void sendInvitation(std::shared_ptr<ZQVCommunicationAsyncBlockRequest::Calls> ca
     };
     slot.op = (request.*action)(
         [finish](const sys::Json& reply) {
-          if (resultOf(reply) == "1") {
+          if (replyResultText(reply) == "1") {
             finish(std::nullopt);
           } else {
-            finish(ZQVCommunicationAsyncBlockRequest::errorWithMsg(messageOf(reply)));
+            finish(ZQVCommunicationAsyncBlockRequest::errorWithMsg(replyMessageText(reply)));
           }
         },
         [finish](const sys::Error& error) { finish(error); }, params);
@@ -286,7 +270,7 @@ void ZQVCommunicationAsyncBlockRequest::asyncFetchMyColleagueClassInfoWithCollea
           // A reply without data still ends the caller's wait, with the service's message.
           if (!data || !holdsElements(*data) || !data->is_object() || !data->contains("classes") ||
               !(*data)["classes"].is_array()) {
-            finish(std::nullopt, errorWithMsg(messageOf(reply)));
+            finish(std::nullopt, errorWithMsg(replyMessageText(reply)));
             return;
           }
           std::vector<ClassInfoPtr> classes;

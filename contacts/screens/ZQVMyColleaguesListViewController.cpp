@@ -10,6 +10,7 @@
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
+#include "foundation/ListSearchLayout.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/ZQVSearchUtil.h"
 #include "foundation/ZQVUIAlertView.h"
@@ -99,9 +100,7 @@ std::shared_ptr<IMSearchDisplayController> ZQVMyColleaguesListViewController::se
           return;
         }
         me->goColleagueDetailWithColleagueModel(*colleague);
-        table.deselectRowAtIndexPath(indexPath, true);
-        me->searchBar()->endEditing(true);
-        if (auto nav = me->navigationController()) nav->setNavigationBarHidden(false, false);
+        ListSearchLayout::leaveResult(*me, table, indexPath, *me->searchBar());
       });
   return searchController_;
 }
@@ -114,13 +113,8 @@ void ZQVMyColleaguesListViewController::viewDidLoad() {
   isSearch_ = false;
   searchController();
   view()->addSubview(searchBar());
-  tableviewShow();
-  setTableViewFrameWithNormal();
+  ListSearchLayout::showTable(*this, *searchBar());
   auto table = tableview();
-  table->setTableFooterView(std::make_shared<ui::View>());
-  table->setSeparatorColor(ui::Color::clear());
-  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
   // Every row is 62 high: a reload of thousands of colleagues asks only the rows on screen.
   table->setEstimatedRowHeight(ZQVColleaguesCell::heightForRowAtIndexPath({0, 0}));
   table->registerCellFactory(kRowIdentifier, [](const std::string& identifier) {
@@ -424,8 +418,7 @@ void ZQVMyColleaguesListViewController::openColleagueOfRow(const sys::Json& row)
 // --- Search ---
 
 std::optional<bool> ZQVMyColleaguesListViewController::searchBarShouldBeginEditing(ui::SearchBar& bar) {
-  bar.setShowsCancelButton(true, true);
-  setStatusWithUIStatusBarStyleDefault();
+  ListSearchLayout::beganEditing(*this, bar);
   startSearchViewRect(bar);
   return true;
 }
@@ -453,60 +446,33 @@ void ZQVMyColleaguesListViewController::searchBarTextDidChange(ui::SearchBar&, c
 }
 
 std::optional<bool> ZQVMyColleaguesListViewController::searchBarShouldEndEditing(ui::SearchBar& bar) {
-  if (bar.text().empty()) {
-    cancelSearchViewRect(bar);
-    setStatusWithUIStatusBarStyleLightContent();
-  } else {
-    setStatusWithUIStatusBarStyleDefault();
-  }
+  ListSearchLayout::endedEditing(*this, bar, [&] { cancelSearchViewRect(bar); });
   return true;
 }
 
 void ZQVMyColleaguesListViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
-  bar.resignFirstResponder();
-  setStatusWithUIStatusBarStyleLightContent();
+  ListSearchLayout::searchButtonClicked(*this, bar);
 }
 
 void ZQVMyColleaguesListViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
-  cancelSearchViewRect(bar);
-  bar.setText("");
+  ListSearchLayout::cancelButtonClicked(*this, bar, [&] { cancelSearchViewRect(bar); });
   searchText_.clear();
-  bar.resignFirstResponder();
-  bar.setShowsCancelButton(false, true);
-  setStatusWithUIStatusBarStyleLightContent();
 }
 
 void ZQVMyColleaguesListViewController::startSearchViewRect(ui::SearchBar& bar) {
   isSearch_ = true;
-  const double width = view()->frame().width();
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, true);
-  if (!searchStatusView_) {
-    searchStatusView_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 25));
-    searchStatusView_->setBackgroundColor(ui::Color::rgb256(239, 239, 239));
-    view()->addSubview(searchStatusView_);
-  }
-  searchStatusView_->setAlpha(1);
-  setTableViewFrameWithSearch();
-  bar.setFrame(ui::Rect(0, 20, bar.frame().width(), 44));
-  view()->bringSubviewToFront(searchBar());
+  ListSearchLayout::start(*this, bar, searchStatusView_);
 }
 
 void ZQVMyColleaguesListViewController::cancelSearchViewRect(ui::SearchBar& bar) {
   isSearch_ = false;
-  bar.setFrame(ui::Rect(0, 0, bar.frame().width(), 44));
-  if (searchStatusView_) searchStatusView_->setAlpha(0);
-  setTableViewFrameWithNormal();
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  ListSearchLayout::cancel(*this, bar, searchStatusView_);
 }
 
 void ZQVMyColleaguesListViewController::setTableViewFrameWithNormal() {
-  const double bar = searchBar()->frame().height();
-  if (tableview()) tableview()->setFrame(ui::Rect(0, bar, view()->frame().width(), sys::Device::screenHeight() - bar - 64));
+  ListSearchLayout::setTableFrame(*this, *searchBar(), false);
 }
 
 void ZQVMyColleaguesListViewController::setTableViewFrameWithSearch() {
-  const double bar = searchBar()->frame().height();
-  if (tableview()) {
-    tableview()->setFrame(ui::Rect(0, bar + 20, view()->frame().width(), sys::Device::screenHeight() - bar - 20));
-  }
+  ListSearchLayout::setTableFrame(*this, *searchBar(), true);
 }

@@ -1,9 +1,41 @@
 #include "groups/screens/AnswerViews.h"
 
+#include <vector>
+
+#include "foundation/HeadView.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 namespace answer_views {
+
+RequesterStrip addRequesterStrip(ui::View& parent, double width, const std::string& avatar, const std::string& name) {
+  RequesterStrip strip;
+  strip.panel = std::make_shared<ui::View>(ui::Rect(0, 0, width, 74));
+  strip.panel->setBackgroundColor(ui::Color::white());
+  parent.addSubview(strip.panel);
+  strip.head = std::make_shared<HeadView>(ui::Rect(15, 17, 42, 42));
+  strip.head->setDefaultHeadImage(ui::Image::named("chatListCellHead.png"));
+  strip.head->reloadHeads(avatar.empty() ? std::vector<std::string>{} : std::vector<std::string>{avatar});
+  strip.panel->addSubview(strip.head);
+  strip.name = std::make_shared<ui::Label>(ui::Rect(70, 17, width - 100, 42));
+  strip.name->setFont(ui::Font::systemFont(17));
+  strip.name->setTextColor(ui::Color::rgb256(31, 31, 31));
+  strip.name->setText(name);
+  strip.panel->addSubview(strip.name);
+  strip.triangle = std::make_shared<ui::ImageView>(ui::Rect(29, 74 - 8, 13, 8));
+  strip.triangle->setImage(ui::Image::named("triangle"));
+  strip.panel->addSubview(strip.triangle);
+  strip.arrow = std::make_shared<ui::ImageView>(ui::Rect(width - 20, (74 - 13) / 2, 8, 13));
+  strip.arrow->setImage(ui::Image::named("cell_accessView.png"));
+  strip.panel->addSubview(strip.arrow);
+  strip.button = std::make_shared<ui::Button>(ui::Rect(0, 0, width, 74));
+  strip.panel->addSubview(strip.button);
+  strip.line = std::make_shared<ui::View>(ui::Rect(0, 74 - 0.5, width, 0.5));
+  strip.line->setBackgroundColor(ui::Color::rgb256(207, 210, 213));
+  strip.panel->addSubview(strip.line);
+  return strip;
+}
 
 void showAnswerState(int applyType, ui::Button& agree, ui::Label& result) {
   result.setText("");

@@ -2,7 +2,6 @@
 
 #include <tuple>
 
-#include "foundation/HeadView.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatPersonModel.h"
@@ -39,27 +38,8 @@ void ZQVAddFriendDetailViewController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
   auto me = self<ZQVAddFriendDetailViewController>();
 
-  personInfoView_ = std::make_shared<ui::View>(ui::Rect(0, 0, w, 74));
-  personInfoView_->setBackgroundColor(ui::Color::white());
-  view()->addSubview(personInfoView_);
-  headView_ = std::make_shared<HeadView>(ui::Rect(15, 17, 42, 42));
-  headView_->setDefaultHeadImage(ui::Image::named("chatListCellHead.png"));
-  headView_->reloadHeads(person_->avatar.empty() ? std::vector<std::string>{} : std::vector<std::string>{person_->avatar});
-  personInfoView_->addSubview(headView_);
-  personNameLabel_ =
-      addFriendDetailLabel(*personInfoView_, {70, 17, w - 100, 42}, person_->realName, ui::Color::rgb256(31, 31, 31), 17);
-  triangleImageView_ = std::make_shared<ui::ImageView>(ui::Rect(29, 74 - 8, 13, 8));
-  triangleImageView_->setImage(ui::Image::named("triangle"));
-  personInfoView_->addSubview(triangleImageView_);
-  accessView_ = std::make_shared<ui::ImageView>(ui::Rect(w - 20, (74 - 13) / 2, 8, 13));
-  accessView_->setImage(ui::Image::named("cell_accessView.png"));
-  personInfoView_->addSubview(accessView_);
-  userBtn_ = std::make_shared<ui::Button>(ui::Rect(0, 0, w, 74));
-  userBtn_->addTarget(me, &ZQVAddFriendDetailViewController::goPersonCard, ui::ControlEvent::TouchUpInside);
-  personInfoView_->addSubview(userBtn_);
-  lineView1_ = std::make_shared<ui::View>(ui::Rect(0, 74 - 0.5, w, 0.5));
-  lineView1_->setBackgroundColor(kFriendLine);
-  personInfoView_->addSubview(lineView1_);
+  requester_ = answer_views::addRequesterStrip(*view(), w, person_->avatar, person_->realName);
+  requester_.button->addTarget(me, &ZQVAddFriendDetailViewController::goPersonCard, ui::ControlEvent::TouchUpInside);
 
   // The message on as many lines as it needs, and its time.
   const double reasonHeight = ZQVApplyGroupDetailViewController::heightForReasonLabel(person_->reason, w - 105);

@@ -2,13 +2,12 @@
 #include <memory>
 
 #include "foundation/BaseViewController.h"
+#include "groups/screens/AnswerViews.h"
 #include "ui/Control.h"
 
-class HeadView;
 struct ZQVChatPersonModel;
 namespace ui {
 class Button;
-class ImageView;
 class Label;
 }  // namespace ui
 
@@ -26,19 +25,18 @@ class ZQVAddFriendDetailViewController : public BaseViewController {
   void backViewController();
   void goPersonCard();
 
-  const std::shared_ptr<ui::Label>& personNameLabel() const { return personNameLabel_; }
+  const std::shared_ptr<ui::Label>& personNameLabel() const { return requester_.name; }
   const std::shared_ptr<ui::Label>& addReasonLabel() const { return addReasonLabel_; }
   const std::shared_ptr<ui::Label>& actionTimeLabel() const { return actionTimeLabel_; }
   const std::shared_ptr<ui::Button>& agreeBtn() const { return agreeBtn_; }
   const std::shared_ptr<ui::Button>& disagreeBtn() const { return disagreeBtn_; }
-  const std::shared_ptr<ui::Button>& userBtn() const { return userBtn_; }
+  const std::shared_ptr<ui::Button>& userBtn() const { return requester_.button; }
 
  private:
   std::shared_ptr<ZQVChatPersonModel> person_;
   bool answered_ = false;
-  std::shared_ptr<ui::View> personInfoView_, addDetailView_, lineView1_, lineView2_;
-  std::shared_ptr<HeadView> headView_;
-  std::shared_ptr<ui::ImageView> accessView_, triangleImageView_;
-  std::shared_ptr<ui::Label> personNameLabel_, addReasonLabel_, actionTimeLabel_;
-  std::shared_ptr<ui::Button> userBtn_, agreeBtn_, disagreeBtn_;
+  answer_views::RequesterStrip requester_;
+  std::shared_ptr<ui::View> addDetailView_, lineView2_;
+  std::shared_ptr<ui::Label> addReasonLabel_, actionTimeLabel_;
+  std::shared_ptr<ui::Button> agreeBtn_, disagreeBtn_;
 };

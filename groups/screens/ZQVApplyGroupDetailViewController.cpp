@@ -2,7 +2,6 @@
 
 #include <tuple>
 
-#include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
@@ -60,30 +59,9 @@ void ZQVApplyGroupDetailViewController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
   auto me = self<ZQVApplyGroupDetailViewController>();
 
-  personInfoView_ = std::make_shared<ui::View>(ui::Rect(0, 0, w, 74));
-  personInfoView_->setBackgroundColor(ui::Color::white());
-  view()->addSubview(personInfoView_);
-  headView_ = std::make_shared<HeadView>(ui::Rect(15, 17, 42, 42));
-  headView_->setDefaultHeadImage(ui::Image::named("chatListCellHead.png"));
-  headView_->reloadHeads(groupRecord_->avatar.empty() ? std::vector<std::string>{}
-                                                      : std::vector<std::string>{groupRecord_->avatar});
-  personInfoView_->addSubview(headView_);
-  personNameLabel_ = addApplyLabel(*personInfoView_, {70, 17, w - 100, 42}, groupRecord_->realName,
-                                   ui::Color::rgb256(31, 31, 31));
-  personNameLabel_->setFont(ui::Font::systemFont(17));
-  triangleImageView_ = std::make_shared<ui::ImageView>(ui::Rect(29, 74 - 8, 13, 8));
-  triangleImageView_->setBackgroundColor(ui::Color::clear());
-  triangleImageView_->setImage(ui::Image::named("triangle"));
-  personInfoView_->addSubview(triangleImageView_);
-  accessView_ = std::make_shared<ui::ImageView>(ui::Rect(w - 20, (74 - 13) / 2, 8, 13));
-  accessView_->setImage(ui::Image::named("cell_accessView.png"));
-  personInfoView_->addSubview(accessView_);
-  userBtn_ = std::make_shared<ui::Button>(ui::Rect(0, 0, w, 74));
-  userBtn_->addTarget(me, &ZQVApplyGroupDetailViewController::goPersonCard, ui::ControlEvent::TouchUpInside);
-  personInfoView_->addSubview(userBtn_);
-  lineView1_ = std::make_shared<ui::View>(ui::Rect(0, 74 - 0.5, w, 0.5));
-  lineView1_->setBackgroundColor(kApplyLine);
-  personInfoView_->addSubview(lineView1_);
+  requester_ = answer_views::addRequesterStrip(*view(), w, groupRecord_->avatar, groupRecord_->realName);
+  requester_.triangle->setBackgroundColor(ui::Color::clear());
+  requester_.button->addTarget(me, &ZQVApplyGroupDetailViewController::goPersonCard, ui::ControlEvent::TouchUpInside);
 
   // The panel: group name, reason (as many lines as it needs) and time.
   const double reasonHeight = heightForReasonLabel(groupRecord_->reason, w - 105);

@@ -4,12 +4,11 @@
 
 #include "ui/Control.h"
 #include "foundation/BaseViewController.h"
+#include "groups/screens/AnswerViews.h"
 
-class HeadView;
 struct ZQVChatAddGroupsModel;
 namespace ui {
 class Button;
-class ImageView;
 class Label;
 }  // namespace ui
 
@@ -29,24 +28,19 @@ class ZQVApplyGroupDetailViewController : public BaseViewController {
   // The application's time as the lists show it ("yyyy-MM-dd" alone gets 08:00:00).
   static std::string timeText(const std::string& time);
 
-  const std::shared_ptr<ui::Label>& personNameLabel() const { return personNameLabel_; }
+  const std::shared_ptr<ui::Label>& personNameLabel() const { return requester_.name; }
   const std::shared_ptr<ui::Label>& groupNameLabel() const { return groupNameLabel_; }
   const std::shared_ptr<ui::Label>& addReasonLabel() const { return addReasonLabel_; }
   const std::shared_ptr<ui::Label>& actionTimeLabel() const { return actionTimeLabel_; }
   const std::shared_ptr<ui::Button>& agreeBtn() const { return agreeBtn_; }
   const std::shared_ptr<ui::Button>& disagreeBtn() const { return disagreeBtn_; }
-  const std::shared_ptr<ui::Button>& userBtn() const { return userBtn_; }
+  const std::shared_ptr<ui::Button>& userBtn() const { return requester_.button; }
   const std::shared_ptr<ui::View>& addDetailView() const { return addDetailView_; }
 
  private:
   std::shared_ptr<ZQVChatAddGroupsModel> groupRecord_;
-  std::shared_ptr<ui::View> personInfoView_;
-  std::shared_ptr<HeadView> headView_;
-  std::shared_ptr<ui::Label> personNameLabel_;
-  std::shared_ptr<ui::ImageView> triangleImageView_;
-  std::shared_ptr<ui::ImageView> accessView_;
-  std::shared_ptr<ui::Button> userBtn_;
-  std::shared_ptr<ui::View> lineView1_, lineView2_;
+  answer_views::RequesterStrip requester_;
+  std::shared_ptr<ui::View> lineView2_;
   std::shared_ptr<ui::View> addDetailView_;
   std::shared_ptr<ui::Label> groupNameLabel_;
   std::shared_ptr<ui::Label> addReasonLabel_;

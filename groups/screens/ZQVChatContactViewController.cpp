@@ -99,15 +99,9 @@ void ZQVChatContactViewController::viewDidLoad() {
   isSearch_ = false;
   view()->addSubview(searchBar());
   searchController();
-  tableviewShow();
-  setTableViewFrameWithNormal();
-  auto table = tableview();
-  table->setTableFooterView(std::make_shared<ui::View>());
-  table->setSeparatorColor(ui::Color::clear());
-  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  table->setSectionIndexColor(ui::Color::rgb256(166, 166, 166));
+  ListSearchLayout::showTable(*this, *searchBar());
   // The empty state lies behind the table, under the fixed entries.
-  table->setBackgroundColor(ui::Color::clear());
+  tableview()->setBackgroundColor(ui::Color::clear());
   allKeysArray_.clear();
   dataSource_ = std::make_shared<const sys::Json>(sys::Json::array());
   std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
@@ -124,14 +118,7 @@ void ZQVChatContactViewController::viewWillAppear(bool animated) {
   setNavBarWithTitle("校通讯录");
   setNavBarRightItemWithImg(ui::Image::named("top_add_image"));
   setNavBarLeftItemWithTitle("我");
-  auto navigation = navigationController();
-  if (searchController_ && !searchBar()->text().empty()) {
-    if (navigation) navigation->setNavigationBarHidden(true, true);
-    setStatusWithUIStatusBarStyleDefault();
-  } else {
-    if (navigation) navigation->setNavigationBarHidden(false, true);
-    setStatusWithUIStatusBarStyleLightContent();
-  }
+  ListSearchLayout::appear(*this, searchController_ && !searchBar()->text().empty());
   reloadDataSource();
 }
 

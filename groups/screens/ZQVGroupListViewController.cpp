@@ -198,12 +198,16 @@ void ZQVGroupListViewController::goCreateGroup() {
 }
 
 void ZQVGroupListViewController::popToGroupList(const std::shared_ptr<ui::NavigationController>& navigation) {
-  if (!navigation) return;
+  if (navigation && !popToGroupListBelow(navigation)) navigation->popToRootViewControllerAnimated(true);
+}
+
+bool ZQVGroupListViewController::popToGroupListBelow(const std::shared_ptr<ui::NavigationController>& navigation) {
+  if (!navigation) return false;
   for (const auto& screen : navigation->viewControllers()) {
     if (std::dynamic_pointer_cast<ZQVGroupListViewController>(screen)) {
       navigation->popToViewController(screen, true);
-      return;
+      return true;
     }
   }
-  navigation->popToRootViewControllerAnimated(true);
+  return false;
 }

@@ -52,6 +52,8 @@ class ZQVGroupListViewController : public BaseTableViewController,
 
   // Pops `navigation` to its first group list (or a screen derived from it), else to its root.
   static void popToGroupList(const std::shared_ptr<ui::NavigationController>& navigation);
+  // The same without the root: false, and nothing moves, when no group list is in `navigation`.
+  static bool popToGroupListBelow(const std::shared_ptr<ui::NavigationController>& navigation);
 
  private:
   void event(const std::string& name);

@@ -3,6 +3,7 @@
 #include "accounts/screens/ZQVUserInformationViewController.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
+#include "foundation/ListSearchLayout.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/ZQVSearchUtil.h"
 #include "groups/ZQVChatGroupMembersModel.h"
@@ -84,9 +85,7 @@ std::shared_ptr<IMSearchDisplayController> ZQVGroupMembersListVIewController::se
     const auto& results = search->resultsSource();
     if (indexPath.row < 0 || indexPath.row >= int(results.size())) return;
     me->openMember(me->memberOfEntry(results[indexPath.row]));
-    table.deselectRowAtIndexPath(indexPath, true);
-    me->searchBar()->endEditing(true);
-    if (auto navigation = me->navigationController()) navigation->setNavigationBarHidden(false, false);
+    ListSearchLayout::leaveResult(*me, table, indexPath, *me->searchBar());
   });
   return searchController_;
 }
@@ -132,17 +131,8 @@ void ZQVGroupMembersListVIewController::viewWillAppear(bool animated) {
   BaseTableViewController::viewWillAppear(animated);
   setNavBarBackItem();
   setNavBarWithTitle(zqvGroup_->groupName);
-  auto navigation = navigationController();
-  if (searchBar_ && !searchBar_->text().empty()) {
-    if (navigation) navigation->setNavigationBarHidden(true, true);
-    std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
-    sys::mainQueue().after(0.6, [weak] {
-      if (auto me = weak.lock()) me->setStatusWithUIStatusBarStyleDefault();
-    });
-  } else {
-    if (navigation) navigation->setNavigationBarHidden(false, true);
-    setStatusWithUIStatusBarStyleLightContent();
-  }
+  // The dark text waits for the navigation bar to have slid away.
+  ListSearchLayout::appear(*this, searchBar_ && !searchBar_->text().empty(), 0.6);
   reloadDataSource();
 }
 
@@ -334,8 +324,7 @@ void ZQVGroupMembersListVIewController::leaveSearchLayout() {
 }
 
 void ZQVGroupMembersListVIewController::searchBarTextDidBeginEditing(ui::SearchBar& bar) {
-  bar.setShowsCancelButton(true, true);
-  setStatusWithUIStatusBarStyleDefault();
+  ListSearchLayout::beganEditing(*this, bar);
   enterSearchLayout();
 }
 
@@ -357,23 +346,13 @@ void ZQVGroupMembersListVIewController::searchBarTextDidChange(ui::SearchBar&, c
 }
 
 void ZQVGroupMembersListVIewController::searchBarTextDidEndEditing(ui::SearchBar& bar) {
-  if (bar.text().empty()) {
-    leaveSearchLayout();
-    setStatusWithUIStatusBarStyleLightContent();
-  } else {
-    setStatusWithUIStatusBarStyleDefault();
-  }
+  ListSearchLayout::endedEditing(*this, bar, [this] { leaveSearchLayout(); });
 }
 
 void ZQVGroupMembersListVIewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
-  bar.resignFirstResponder();
-  setStatusWithUIStatusBarStyleLightContent();
+  ListSearchLayout::searchButtonClicked(*this, bar);
 }
 
 void ZQVGroupMembersListVIewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
-  leaveSearchLayout();
-  bar.setText("");
-  bar.resignFirstResponder();
-  bar.setShowsCancelButton(false, true);
-  setStatusWithUIStatusBarStyleLightContent();
+  ListSearchLayout::cancelButtonClicked(*this, bar, [this] { leaveSearchLayout(); });
 }

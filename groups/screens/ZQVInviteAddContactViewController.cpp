@@ -59,14 +59,7 @@ bool ZQVInviteAddContactViewController::toggle(const sys::Json& row) {
 }
 
 void ZQVInviteAddContactViewController::popToGroupLists() {
-  auto navigation = navigationController();
-  if (!navigation) return;
-  for (const auto& screen : navigation->viewControllers()) {
-    if (std::dynamic_pointer_cast<ZQVGroupListViewController>(screen)) {
-      navigation->popToViewController(screen, true);
-      return;
-    }
-  }
+  ZQVGroupListViewController::popToGroupListBelow(navigationController());
 }
 
 void ZQVInviteAddContactViewController::rightItemAction() {

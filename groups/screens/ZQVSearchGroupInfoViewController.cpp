@@ -149,12 +149,5 @@ void ZQVSearchGroupInfoViewController::applyAddGroup() {
 }
 
 void ZQVSearchGroupInfoViewController::goGroupListViewController() {
-  auto navigation = navigationController();
-  if (!navigation) return;
-  for (const auto& screen : navigation->viewControllers()) {
-    if (std::dynamic_pointer_cast<ZQVGroupListViewController>(screen)) {
-      navigation->popToViewController(screen, true);
-      return;
-    }
-  }
+  ZQVGroupListViewController::popToGroupListBelow(navigationController());
 }

@@ -513,12 +513,20 @@ TEST_F(Bind, ASignOutClosesTheWaitAndReturnsToTheRoot) {
 
 // --- The registration's relation list ---
 
-TEST_F(ChildScreens, TheRegistrationRelationListBindsOnARow) {
-  signIn(Json::array());
-  auto list = std::make_shared<ZQVRegisterKinshipListViewController>();
-  list->setStuaccount("s1001");
-  list->setStupassword("pw1");
-  push(list);
+// The registration's relation list for account "s1001" and password "pw1".
+struct RegistrationList : ChildScreens {
+  std::shared_ptr<ZQVRegisterKinshipListViewController> open() {
+    signIn(Json::array());
+    auto list = std::make_shared<ZQVRegisterKinshipListViewController>();
+    list->setStuaccount("s1001");
+    list->setStupassword("pw1");
+    push(list);
+    return list;
+  }
+};
+
+TEST_F(RegistrationList, BindsOnARow) {
+  auto list = open();
   EXPECT_TRUE(app.findByText("选择关系"));
   service.reply("/03/6", fake::Reply::json(ok(child("42", "小新", false))).delayed(0.2));
   list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(1));
@@ -532,6 +540,24 @@ TEST_F(ChildScreens, TheRegistrationRelationListBindsOnARow) {
   EXPECT_EQ(join->pageType(), 1);
   EXPECT_EQ(str(join->childModel()->userId), "42");
   EXPECT_TRUE(childIds().empty());
+}
+
+TEST_F(RegistrationList, AFailedBindShowsWhyAndLetsARowBindAgain) {
+  auto list = open();
+  service.reply("/03/6", fake::Reply::withStatus(500));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(1));
+  settle();
+  EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+  EXPECT_EQ(navigation->topViewController(), list);
+  app.advance(3.0);
+
+  service.reply("/03/6", fake::Reply::json(ok(child("42", "小新", false))));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(2));
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/6").size(), 2u) << "the failure ended the first binding";
+  EXPECT_EQ(service.requestsTo("/03/6")[0].params["relation"], "2");
+  EXPECT_EQ(service.requestsTo("/03/6")[1].params["relation"], "3");
+  EXPECT_TRUE(topAs<ZQVAddClassViewController>());
 }
 
 // --- The children found for a phone ---

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ValueExtensions.h"
+#include "foundation/ValueText.h"
 #include "foundation/ZQVBaseModel.h"
 #include "foundation/ZQVColorUtil.h"
 #include "foundation/ZQVObjectUtil.h"
@@ -9,6 +10,35 @@
 using sys::Json;
 
 namespace {
+
+TEST(ReplyText, ResultAndMessageReadOnlyTheKindsTheServiceSends) {
+  struct Case {
+    const char* name;
+    Json reply;
+    std::string result, message;
+  };
+  const Case cases[] = {
+      {"texts", {{"result", "1"}, {"msg", "好"}}, "1", "好"},
+      {"integer result", {{"result", 2}, {"msg", ""}}, "2", ""},
+      {"negative result", {{"result", -1}}, "-1", ""},
+      {"fraction result, number message", {{"result", 1.5}, {"msg", 3}}, "", ""},
+      {"null and true", {{"result", nullptr}, {"msg", true}}, "", ""},
+      {"missing keys", Json::object(), "", ""},
+      {"no dictionary", Json::array({1}), "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(replyResultText(c.reply), c.result);
+    EXPECT_EQ(replyMessageText(c.reply), c.message);
+  }
+}
+
+TEST(ReplyText, HoldsElementsOnlyForAFilledListOrDictionary) {
+  EXPECT_TRUE(holdsElements(Json::array({0})));
+  EXPECT_TRUE(holdsElements(Json::object({{"k", nullptr}})));
+  for (const Json& value : {Json::array(), Json::object(), Json("abc"), Json(1), Json()})
+    EXPECT_FALSE(holdsElements(value)) << value.dump();
+}
 
 struct ConvertCase {
   const char* name;
