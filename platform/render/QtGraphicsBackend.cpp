@@ -12,6 +12,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "render/QtText.h"
 #include "ui/Text.h"
@@ -37,6 +41,24 @@ void toPremultipliedRgba(uchar* pixels, std::size_t count) {
     px[2] = uchar(qBlue(word));
     px[3] = uchar(qAlpha(word));
   }
+}
+
+// Readies the pages under a freshly allocated buffer for writing in one call. Otherwise each page
+// is a trap into the kernel the first time it is written (a thousand for a full-screen picture),
+// which on a virtual machine costs far more than the write itself. Small buffers are left alone;
+// a kernel that cannot do it leaves the pages to fault in as before.
+void prepareForWriting(void* start, std::size_t length) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (length < (std::size_t(1) << 20)) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(start);
+  const std::uintptr_t begin = (from + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (from + length) & ~(page - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)length;
+#endif
 }
 
 }  // namespace qt_graphics_detail
@@ -118,7 +140,10 @@ std::vector<ui::DecodedFrame> QtGraphicsBackend::decode(const std::vector<std::u
       ui::DecodedFrame f;
       f.pixels.width = size.width();
       f.pixels.height = size.height();
-      f.pixels.rgba.resize(std::size_t(size.width()) * std::size_t(size.height()) * 4);
+      const std::size_t length = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+      f.pixels.rgba.reserve(length);
+      qt_graphics_detail::prepareForWriting(f.pixels.rgba.data(), length);
+      f.pixels.rgba.resize(length);
       uchar* const ours = f.pixels.rgba.data();
       QImage into(ours, size.width(), size.height(), size.width() * 4, format);
       if (!reader.read(&into)) return frames;
