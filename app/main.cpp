@@ -15,7 +15,6 @@
 // it goes on through the homework tab and the notices: home-school.png, class-notices.png,
 // system-notices.png, notice-detail.png, activities.png and activity-page.png, and the spoken
 // homework (spoken-*.png). --microphone plays a WAV file as the microphone (headless or not).
-#include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
 
@@ -543,16 +542,19 @@ int main(int argc, char** argv) {
   // silent devices and the configured pictures, so that what they draw stays the same.
   const bool desktopDevices = screenshots.empty() && !firstFrame && idleAfter < 0 && windowingDisplay();
   if (desktopDevices) {
+    // The file dialog needs a widgets application; the module that has the dialog makes it.
     static int qtArgc = 1;
     static char qtName[] = "vavo";
     static char* qtArgv[] = {qtName, nullptr};
-    static QApplication* widgets = new QApplication(qtArgc, qtArgv);  // the file dialogs need widgets
-    (void)widgets;
+    std::string why;
+    if (!media::MachineDevices::startWidgetsApplication(qtArgc, qtArgv, &why))
+      std::fprintf(stderr, "vavo: no file dialog (%s)\n", why.c_str());
   }
   render::installQtBackend();
   installWebPageSource();
   if (desktopDevices) {
-    kits::installDesktopDevices(kits::DesktopDeviceProbe::machine(), kits::pictureFileDialog(), stderr);
+    const auto found = kits::DesktopDeviceProbe::machine();
+    kits::installDesktopDevices(found, kits::pictureFileDialog(found.pictureDialog), stderr);
     render::openWebLinksInSystemBrowser();
   }
   if (!microphone.empty()) {

@@ -29,6 +29,7 @@ DesktopDeviceProbe DesktopDeviceProbe::machine(const std::filesystem::path& modu
   if (makers->microphone) found.microphone = std::make_shared<media::SoundCardInput>(std::move(makers->microphone));
   if (makers->speaker) found.speaker = std::make_shared<media::SoundCardOutput>(std::move(makers->speaker));
   found.webcam = std::move(makers->webcam);
+  found.pictureDialog = std::move(makers->pictureDialog);
   return found;
 }
 

@@ -20,6 +20,8 @@ struct DesktopDeviceProbe {
   std::shared_ptr<media::AudioInputDevice> microphone;
   std::shared_ptr<media::AudioOutputDevice> speaker;
   std::shared_ptr<FrameSource> webcam;
+  // The desktop's file dialog for pictures (empty when the module would not load).
+  media::PictureDialog pictureDialog;
   // Why none of them could be looked for (the machine devices module would not load); empty
   // when they were.
   std::string unavailable;

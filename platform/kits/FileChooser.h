@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "media/MachineDevices.h"
+
 namespace kits {
 
 // What the user is asked to choose: one picture file or several, under a title.
@@ -17,8 +19,9 @@ struct FileChoice {
 using FileChooser =
     std::function<void(const FileChoice& choice, std::function<void(std::vector<std::filesystem::path> files)> done)>;
 
-// The desktop's file dialog (Qt Widgets), filtered to pictures. Without a widgets application
-// every choice is cancelled.
-FileChooser pictureFileDialog();
+// The desktop's file dialog, filtered to pictures (`dialog`, from the machine devices module),
+// answering on the main loop. Without the dialog, or without a widgets application, every choice
+// is cancelled.
+FileChooser pictureFileDialog(media::PictureDialog dialog);
 
 }  // namespace kits

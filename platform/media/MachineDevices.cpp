@@ -31,23 +31,47 @@ std::filesystem::path MachineDevices::moduleFile() {
 #endif
 }
 
-std::optional<MachineDeviceMakers> MachineDevices::probe(const std::filesystem::path& module, std::string* why) {
-  const auto fail = [why](std::string reason) -> std::optional<MachineDeviceMakers> {
-    if (why) *why = std::move(reason);
-    return std::nullopt;
-  };
+namespace {
+
+// Loads `module` (it stays loaded for the process); null, with the reason in `why`, when it cannot.
+void* openDevicesModule(const std::filesystem::path& module, std::string* why) {
   // Never closed: the ports and webcams it makes are its code.
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* reason = dlerror();
-    return fail(reason ? reason : module.string() + " could not be loaded");
+    if (why) *why = reason ? reason : module.string() + " could not be loaded";
+    return nullptr;
   }
   moduleLoaded = true;
+  return handle;
+}
+
+}  // namespace
+
+std::optional<MachineDeviceMakers> MachineDevices::probe(const std::filesystem::path& module, std::string* why) {
+  void* handle = openDevicesModule(module, why);
+  if (!handle) return std::nullopt;
   const auto entry = reinterpret_cast<MachineDevicesEntry>(dlsym(handle, kEntry));
-  if (!entry) return fail(module.string() + " has no " + kEntry);
+  if (!entry) {
+    if (why) *why = module.string() + " has no " + kEntry;
+    return std::nullopt;
+  }
   MachineDeviceMakers found;
   entry(&found);
   return found;
+}
+
+bool MachineDevices::startWidgetsApplication(int& argc, char** argv, std::string* why) {
+  const std::filesystem::path module = moduleFile();
+  void* handle = openDevicesModule(module, why);
+  if (!handle) return false;
+  const auto entry = reinterpret_cast<MachineApplicationEntry>(dlsym(handle, kApplicationEntry));
+  if (!entry) {
+    if (why) *why = module.string() + " has no " + kApplicationEntry;
+    return false;
+  }
+  entry(&argc, argv);
+  return true;
 }
 
 bool MachineDevices::loaded() { return moduleLoaded; }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kits {
 class FrameSource;
@@ -14,12 +15,18 @@ namespace media {
 class CapturePort;
 class PlaybackPort;
 
-// What the machine's own devices offer: its default microphone and speaker and its webcam. Each
-// is empty when the machine has none.
+// Asks for picture files under a title (one, or several when `multiple`) and calls `done` with the
+// files chosen, none when cancelled, from the desktop's event handling; never blocks.
+using PictureDialog = std::function<void(const std::string& title, bool multiple,
+                                         std::function<void(std::vector<std::filesystem::path> files)> done)>;
+
+// What the machine's own devices offer: its default microphone and speaker, its webcam and the
+// desktop's file dialog. Each device is empty when the machine has none.
 struct MachineDeviceMakers {
   std::function<std::unique_ptr<CapturePort>()> microphone;
   std::function<std::unique_ptr<PlaybackPort>()> speaker;
   std::shared_ptr<kits::FrameSource> webcam;
+  PictureDialog pictureDialog;
 };
 
 // The machine's devices go through the multimedia library, which with its sound server, codecs
@@ -30,7 +37,8 @@ class MachineDevices {
  public:
   // The module's file name, and the one function it exports (filling in a MachineDeviceMakers).
   static constexpr const char* kModuleName = "libvavo_machine_devices.so";
-  static constexpr const char* kEntry = "vavo_machine_devices_v1";
+  static constexpr const char* kEntry = "vavo_machine_devices_v2";
+  static constexpr const char* kApplicationEntry = "vavo_machine_application_v1";
 
   // Where the module is looked for: beside the program, else in the build's program folder (for
   // the test and benchmark programs, which live elsewhere in the build).
@@ -40,6 +48,11 @@ class MachineDevices {
   static std::optional<MachineDeviceMakers> probe(const std::filesystem::path& module, std::string* why = nullptr);
   static std::optional<MachineDeviceMakers> probe(std::string* why = nullptr) { return probe(moduleFile(), why); }
 
+  // Makes the process's application object the widgets one the desktop's file dialog needs, from
+  // the module (loaded now; a run that never calls this never loads the widgets library). False,
+  // with the reason in `why`, when the module cannot be loaded; call before any other application
+  // object is made.
+  static bool startWidgetsApplication(int& argc, char** argv, std::string* why = nullptr);
   // Whether a probe has loaded the module into this process.
   static bool loaded();
   // The last step of a program that may have looked for the machine's devices, once its own
@@ -52,5 +65,6 @@ class MachineDevices {
 };
 
 using MachineDevicesEntry = void (*)(MachineDeviceMakers* found);
+using MachineApplicationEntry = void (*)(int* argc, char** argv);
 
 }  // namespace media

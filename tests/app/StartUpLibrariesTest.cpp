@@ -34,13 +34,13 @@ std::string librariesOfAHeadlessStart(int* exitCode) {
   return started;
 }
 
-TEST(StartUpLibraries, AHeadlessStartLoadsNothingOfTheMultimediaLibrary) {
+TEST(StartUpLibraries, AHeadlessStartLoadsNothingOfTheMultimediaOrWidgetsLibraries) {
   int exitCode = -1;
   const std::string started = librariesOfAHeadlessStart(&exitCode);
   EXPECT_EQ(exitCode, 0);
   // The loader's report is read at all: the program's own toolkit is in it.
   ASSERT_NE(started.find("libQt6Gui"), std::string::npos) << started;
-  for (const char* library : {"libQt6Multimedia", "libpulse", "libvavo_machine_devices"})
+  for (const char* library : {"libQt6Multimedia", "libQt6Widgets", "libpulse", "libvavo_machine_devices"})
     EXPECT_EQ(started.find(library), std::string::npos) << library << " was loaded:\n" << started;
 }
 

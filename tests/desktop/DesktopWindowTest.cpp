@@ -25,6 +25,7 @@
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVWelComeViewController.h"
+#include "kits/DesktopDevices.h"
 #include "kits/FileChooser.h"
 #include "render/DesktopWindow.h"
 #include "render/SystemBrowser.h"
@@ -217,7 +218,7 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
   for (bool choose : {true, false}) {
     SCOPED_TRACE(choose ? "chosen" : "cancelled");
     std::optional<std::vector<fs::path>> answer;
-    kits::pictureFileDialog()(kits::FileChoice{"选择照片", false}, [&](std::vector<fs::path> files) { answer = files; });
+    kits::pictureFileDialog(kits::DesktopDeviceProbe::machine().pictureDialog)(kits::FileChoice{"选择照片", false}, [&](std::vector<fs::path> files) { answer = files; });
     bool ticked = false;
     sys::MainLoop::shared().postDelayed(0.05, [&] { ticked = true; });
     ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr && ticked; }, 5.0)) << "the dialog opened, the app ran on";

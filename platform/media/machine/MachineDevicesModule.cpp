@@ -3,8 +3,13 @@
 #include "kits/Webcam.h"
 #include "media/SoundCard.h"
 
-extern "C" __attribute__((visibility("default"))) void vavo_machine_devices_v1(media::MachineDeviceMakers* found) {
+extern "C" __attribute__((visibility("default"))) void vavo_machine_devices_v2(media::MachineDeviceMakers* found) {
   found->microphone = media::qtMicrophone();
   found->speaker = media::qtSpeaker();
   found->webcam = media::qtWebcam();
+  found->pictureDialog = media::qtPictureDialog();
+}
+
+extern "C" __attribute__((visibility("default"))) void vavo_machine_application_v1(int* argc, char** argv) {
+  media::qtWidgetsApplication(argc, argv);
 }

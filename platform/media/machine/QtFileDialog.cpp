@@ -1,0 +1,42 @@
+// The desktop's file dialog and the widgets application it needs, in the module so that a run
+// without a desktop window never loads the widgets library.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+#include "media/machine/QtDevices.h"
+
+namespace media {
+
+void qtWidgetsApplication(int* argc, char** argv) {
+  if (QCoreApplication::instance()) return;
+  static QApplication* application = new QApplication(*argc, argv);  // lives as long as the process
+  (void)application;
+}
+
+PictureDialog qtPictureDialog() {
+  return [](const std::string& title, bool multiple, std::function<void(std::vector<std::filesystem::path>)> done) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      done({});
+      return;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    // Not modal in the blocking sense: the app's main loop keeps running while it is open.
+    auto* dialog = new QFileDialog(nullptr, QString::fromStdString(title), folder,
+                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
+    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+      std::vector<std::filesystem::path> files;
+      if (result == QDialog::Accepted)
+        for (const QString& file : dialog->selectedFiles()) files.emplace_back(file.toStdString());
+      done(std::move(files));
+    });
+    dialog->open();
+  };
+}
+
+}  // namespace media
