@@ -81,8 +81,10 @@ int main(int argc, char** argv) {
   };
   cached("/05/1", kRequests)();  // warm up: device identifier, cache file, connections
   plainPost("/05/1", kRequests)();
+  // Forty requests take a few milliseconds: the median of many alternate rounds keeps a moment's
+  // scheduling out of the figure.
   bench::ratio("cached request vs bare engine post (40 requests, 10 KB reply, loopback)", cached("/05/1", kRequests),
-               plainPost("/05/1", kRequests), 1.5);
+               plainPost("/05/1", kRequests), 1.5, 21);
   // The same with a service that takes 20 ms to answer, as any real network does.
   service.reply("/05/2", fake::Reply::json(reply).delayed(0.02));
   bench::ratio("cached request vs bare engine post (10 requests, 10 KB reply, 20 ms service)", cached("/05/2", 10),

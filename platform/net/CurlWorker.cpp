@@ -299,10 +299,11 @@ struct Transfer {
 
 // How long the worker keeps looking for new work after its last transfer ended, before it sleeps.
 // A caller that answers one reply with the next request (pages of a list, a chain of posts) asks
-// within microseconds of being woken; a worker already asleep must be woken again, which costs
-// far more than that on a virtual machine. It yields meanwhile, so a thread waiting for this
-// processor (the one the reply just woke) runs first.
-constexpr auto kLingerAfterTransfer = std::chrono::microseconds(50);
+// within a few hundred microseconds, after reading, storing or handing on the reply on the main
+// loop; a worker already asleep must be woken again, which costs far more than that on a virtual
+// machine. It yields meanwhile, so a thread waiting for this processor (the one the reply just
+// woke) runs first.
+constexpr auto kLingerAfterTransfer = std::chrono::microseconds(200);
 
 }  // namespace
 
