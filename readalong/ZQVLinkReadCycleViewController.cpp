@@ -552,11 +552,9 @@ sys::Json ZQVLinkReadCycleViewController::scoreParams() const {
   sys::Json ids = sys::Json::array();
   for (const auto& entry : dataSource)
     if (auto id = answerId(entry)) ids.push_back(*id);
-  return {{"homeworkId", spolenHomeWorkModel ? spolenHomeWorkModel->homeworkId : ""},
-          {"studentUserId", studentModel && studentModel->userId ? *studentModel->userId : ""},
-          {"appType", appType},
-          {"type", type},
-          {"ids", ids}};
+  return spokenScoreQuery(spolenHomeWorkModel ? spolenHomeWorkModel->homeworkId : "",
+                          studentModel && studentModel->userId ? *studentModel->userId : "", appType, type,
+                          std::move(ids));
 }
 
 void ZQVLinkReadCycleViewController::scoreQue() {

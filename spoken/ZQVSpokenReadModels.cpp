@@ -171,3 +171,9 @@ std::optional<std::string> spokenAnswerId(const ZQVSpokenReadItem& item, const s
   }
   return std::nullopt;
 }
+
+sys::Json spokenScoreQuery(const std::string& homeworkId, const std::string& studentUserId, const std::string& appType,
+                           const std::string& type, sys::Json ids) {
+  return {{"homeworkId", homeworkId}, {"studentUserId", studentUserId}, {"appType", appType}, {"type", type},
+          {"ids", std::move(ids)}};
+}

@@ -31,6 +31,11 @@ using ZQVSpokenReadItem = std::variant<std::shared_ptr<ZQVSpokenReadWordModel>,
 // an empty entry or another app type.
 std::optional<std::string> spokenAnswerId(const ZQVSpokenReadItem& item, const std::string& appType);
 
+// The parameters of a score query for the answers `ids` of a reading (`appType`, `type`) of the
+// homework `homeworkId` by the child `studentUserId`.
+sys::Json spokenScoreQuery(const std::string& homeworkId, const std::string& studentUserId, const std::string& appType,
+                           const std::string& type, sys::Json ids);
+
 // One word.
 class ZQVSpokenReadWordModel {
  public:

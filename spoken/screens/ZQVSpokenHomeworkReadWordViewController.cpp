@@ -441,11 +441,9 @@ sys::Json ZQVSpokenHomeworkReadWordViewController::scoreParams() const {
   sys::Json ids = sys::Json::array();
   for (const auto& item : dataSource_)
     if (auto id = idOf(item)) ids.push_back(*id);
-  return {{"homeworkId", spolenHomeWorkModel ? spolenHomeWorkModel->homeworkId : ""},
-          {"studentUserId", studentModel && studentModel->userId ? *studentModel->userId : ""},
-          {"appType", appType},
-          {"type", type},
-          {"ids", ids}};
+  return spokenScoreQuery(spolenHomeWorkModel ? spolenHomeWorkModel->homeworkId : "",
+                          studentModel && studentModel->userId ? *studentModel->userId : "", appType, type,
+                          std::move(ids));
 }
 
 void ZQVSpokenHomeworkReadWordViewController::scoreQue() { askScores(false); }
