@@ -115,7 +115,7 @@ void ZQVChatContactFromMobileViewController::viewDidLoad() {
   searchController();
   ListSearchLayout::showTable(*this, *searchBar());
   allKeysArray_.clear();
-  dataSource_ = sys::Json::array();
+  dataSource_ = std::make_shared<const sys::Json>(sys::Json::array());
   fetchMobileContactInfo();
 }
 
@@ -235,7 +235,7 @@ void ZQVChatContactFromMobileViewController::readAddressBook() {
 }
 
 void ZQVChatContactFromMobileViewController::fetchMobileContactWithFriendListInfo() {
-  if (dataSource_.empty()) showWaitWithMessage("加载数据...");
+  if (dataSource_->empty()) showWaitWithMessage("加载数据...");
   const std::string userId = phoneBookOwnerId();
   // The numbers leave the phone only while the user agrees and the platform grants access.
   if (!hasConsent(userId) || !accessGranted()) {
@@ -301,7 +301,9 @@ void ZQVChatContactFromMobileViewController::reloadDataSource() {
       auto me = weak.lock();
       // Only the latest reload's list is installed; an older one finishing late is dropped.
       if (!me || generation != me->loadGeneration_) return;
-      ListSearchLayout::installSections(me->dataSource_, me->allKeysArray_, *sections);
+      auto installed = std::make_shared<sys::Json>();
+      ListSearchLayout::installSections(*installed, me->allKeysArray_, *sections);
+      me->dataSource_ = std::move(installed);
       if (me->tableview()) me->tableview()->reloadData();
     });
   });
@@ -324,10 +326,10 @@ void ZQVChatContactFromMobileViewController::cancelSearchViewRect(ui::SearchBar&
 
 void ZQVChatContactFromMobileViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
   const int generation = ++searchGeneration_;
-  const sys::Json contacts = dataSource_;
+  std::shared_ptr<const sys::Json> contacts = dataSource_;
   std::weak_ptr<ZQVChatContactFromMobileViewController> weak = self<ZQVChatContactFromMobileViewController>();
   sys::DispatchQueue::serial("searchMobileContact")->async([weak, generation, searchText, contacts] {
-    sys::Json found = ZQVSearchUtil::sharedInstance()->searchMobileContactWithString(searchText, contacts);
+    sys::Json found = ZQVSearchUtil::sharedInstance()->searchMobileContactWithString(searchText, *contacts);
     sys::mainQueue().async([weak, generation, found = std::move(found)] {
       auto me = weak.lock();
       // Only the latest text's results show: an earlier search finishing late is dropped.
@@ -367,13 +369,13 @@ void ZQVChatContactFromMobileViewController::searchControllerTableViewDidSelectR
 }
 
 int ZQVChatContactFromMobileViewController::numberOfSectionsInTableView(ui::TableView&) {
-  return int(dataSource_.size()) + 1;
+  return int(dataSource_->size()) + 1;
 }
 
 int ZQVChatContactFromMobileViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
   if (section == 0) return 2;
-  if (section < 1 || section > int(dataSource_.size())) return 0;
-  return int(rowsOf(dataSource_[std::size_t(section - 1)]).size());
+  if (section < 1 || section > int(dataSource_->size())) return 0;
+  return int(rowsOf((*dataSource_)[std::size_t(section - 1)]).size());
 }
 
 ui::TableViewCellPtr ZQVChatContactFromMobileViewController::tableViewCellForRowAtIndexPath(
@@ -390,8 +392,8 @@ ui::TableViewCellPtr ZQVChatContactFromMobileViewController::tableViewCellForRow
   if (!cell)
     cell = ZQVContactFromMobileCell::initWithStyle(ui::TableViewCellStyle::Default, ZQVContactFromMobileCell::kIdentifier);
   cell->setDelegate(std::static_pointer_cast<ZQVContactFromMobileCellDelegate>(self<ZQVChatContactFromMobileViewController>()));
-  if (indexPath.section >= 1 && indexPath.section <= int(dataSource_.size()))
-    cell->showCellWithDataSource(dataSource_[std::size_t(indexPath.section - 1)], indexPath);
+  if (indexPath.section >= 1 && indexPath.section <= int(dataSource_->size()))
+    cell->showCellWithDataSource((*dataSource_)[std::size_t(indexPath.section - 1)], indexPath);
   return cell;
 }
 
@@ -406,7 +408,7 @@ std::optional<double> ZQVChatContactFromMobileViewController::tableViewHeightFor
 }
 
 ui::ViewPtr ZQVChatContactFromMobileViewController::tableViewViewForHeaderInSection(ui::TableView&, int section) {
-  return ZQVContactFromMobileCell::viewForHeaderInSection(section, dataSource_);
+  return ZQVContactFromMobileCell::viewForHeaderInSection(section, *dataSource_);
 }
 
 std::vector<std::string> ZQVChatContactFromMobileViewController::sectionIndexTitlesForTableView(ui::TableView&) {
@@ -440,8 +442,8 @@ void ZQVChatContactFromMobileViewController::tableViewDidSelectRowAtIndexPath(ui
       contacts_people::inviteBySMS(self<ZQVChatContactFromMobileViewController>(), "", "G", false);
     return;
   }
-  if (indexPath.section < 1 || indexPath.section > int(dataSource_.size())) return;
-  const sys::Json& rows = rowsOf(dataSource_[std::size_t(indexPath.section - 1)]);
+  if (indexPath.section < 1 || indexPath.section > int(dataSource_->size())) return;
+  const sys::Json& rows = rowsOf((*dataSource_)[std::size_t(indexPath.section - 1)]);
   if (indexPath.row < 0 || indexPath.row >= int(rows.size())) return;
   const sys::Json row = rows[std::size_t(indexPath.row)];
   addFriendWithDatasource(row, fieldOf(row, "statusWithMe"));

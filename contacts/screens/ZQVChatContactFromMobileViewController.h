@@ -70,7 +70,7 @@ class ZQVChatContactFromMobileViewController : public BaseTableViewController,
   void addFriendWithDatasource(const sys::Json& datasource, const std::string& status) override;
   void goStrangerCardViewController(const std::string& phoneNumber);
 
-  const sys::Json& dataSource() const { return dataSource_; }
+  const sys::Json& dataSource() const { return *dataSource_; }
   const std::vector<std::string>& allKeysArray() const { return allKeysArray_; }
   bool isSearch() const { return isSearch_; }
   static std::vector<std::string> indexTitles();
@@ -84,7 +84,9 @@ class ZQVChatContactFromMobileViewController : public BaseTableViewController,
   void forgetPhoneContacts();
   void sendMobiles(const std::vector<std::string>& mobiles);
 
-  sys::Json dataSource_ = sys::Json::array();
+  // Replaced whole on each reload and never changed in place, so a search can read it on a worker
+  // without a copy.
+  std::shared_ptr<const sys::Json> dataSource_ = std::make_shared<const sys::Json>(sys::Json::array());
   std::vector<std::string> allKeysArray_;
   std::shared_ptr<IMSearchBar> searchBar_;
   std::shared_ptr<IMSearchDisplayController> searchController_;
