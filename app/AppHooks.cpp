@@ -303,6 +303,18 @@ void registerHomeworkHooks() {
     screen->setDelegate(delegate);
     return std::static_pointer_cast<ui::ViewController>(screen);
   };
+  // "加入班级" on the homework tab: bind a child, or join a class for the chosen child.
+  hooks.addChildViewController = []() -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVAddChildViewController>();
+    screen->setPageType(0);
+    return screen;
+  };
+  hooks.addClassViewController = [](const std::shared_ptr<ZQVUserInfoModel>& child) -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVAddClassViewController>();
+    screen->setPageType(0);
+    screen->setChildModel(child);
+    return screen;
+  };
   setHomeworkHooks(std::move(hooks));
 }
 
