@@ -5,7 +5,7 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
-#include "notices/ZQVNoticeSendObjectTableViewCell.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "sys/DispatchQueue.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"

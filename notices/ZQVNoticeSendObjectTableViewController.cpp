@@ -6,7 +6,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVCustomExtra.h"
-#include "notices/ZQVNoticeSendObjectTableViewCell.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "sys/Device.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

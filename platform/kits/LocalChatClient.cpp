@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <future>
+#include <mutex>
 
 #include "kits/ChatDelegate.h"
 #include "kits/ChatHub.h"
@@ -830,6 +831,9 @@ void LocalChatClient::groupLeft(const ChatGroup& group, const std::string& reaso
 }
 
 std::optional<sys::Error> LocalChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
+  // Two changes from two threads must not both read the old list and each store their own.
+  static std::mutex ignoredGroupsWrite;
+  std::lock_guard lock(ignoredGroupsWrite);
   auto store = this->store();
   if (!store) return notLoggedIn();
   auto ids = ignoredGroupIds();

@@ -36,10 +36,10 @@ class EmptySlots {
   std::vector<std::string> empty;
 };
 
-#define VAVO_SLOT(hooks, slot) slots.check(#hooks "." #slot, hooks.slot)
+#define VAVO_SLOT(hooks, member) found.check(#hooks "." #member, hooks.member)
 
 std::vector<std::string> emptySlotsAfterStartUp() {
-  EmptySlots slots;
+  EmptySlots found;
   const auto& server = serverHooks();
   VAVO_SLOT(server, loginUserId);
   VAVO_SLOT(server, memoryUserId);
@@ -195,7 +195,7 @@ std::vector<std::string> emptySlotsAfterStartUp() {
   VAVO_SLOT(studyFeed, showShareList);
   VAVO_SLOT(studyFeed, isSelectedTab);
   VAVO_SLOT(studyFeed, groupNoticeList);
-  return slots.empty;
+  return found.empty;
 }
 
 #undef VAVO_SLOT

@@ -6,7 +6,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "classes/ZQVClassInfoModel.h"
-#include "notices/ZQVNoticeSendObjectTableViewCell.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "notices/ZQVNoticeSendObjectTableViewController.h"
 #include "notices/ZQVSendMsgClassList.h"
 #include "sys/Json.h"

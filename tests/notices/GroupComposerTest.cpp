@@ -19,7 +19,7 @@
 #include "notices/ZQVGroupNoticeObjectTableViewController.h"
 #include "notices/ZQVOperationGroupNotice.h"
 #include "notices/ZQVSendGroupNoticeViewController.h"
-#include "notices/ZQVNoticeSendObjectTableViewCell.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "sys/Json.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
