@@ -134,8 +134,9 @@ std::string WebEngine::evaluate(const WebView& webView, const std::string& scrip
 
 // --- Page content ---
 
-// Draws the laid-out page: only the part the scroll view shows. A tap on it goes to the web view.
-class WebPageContentView : public View {
+// Draws the laid-out page: only the part the scroll view shows. A tap on a link goes to the web
+// view; touches elsewhere are left to the views around it.
+class WebPageContentView : public View, public GestureRecognizerDelegate {
  public:
   explicit WebPageContentView(WebView* owner) : owner_(owner) {}
   WebPageLayout* layout = nullptr;
@@ -146,6 +147,9 @@ class WebPageContentView : public View {
     if (auto parent = superview()) visible = visible.intersection(parent->convertRect(parent->bounds(), this));
     if (visible.width() <= 0 || visible.height() <= 0) return;
     layout->draw(canvas, visible);
+  }
+  bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) override {
+    return layout && layout->linkAt(touch.locationInView(this));
   }
   void tapped(GestureRecognizer& recognizer) { owner_->tapPage(recognizer.locationInView(this)); }
   const char* className() const override { return "WebPageContentView"; }
@@ -178,6 +182,7 @@ void WebView::ensureSubviews() {
   scrollView_->addSubview(pageContent_);
   auto tap = std::make_shared<TapGestureRecognizer>();
   tap->addTarget(pageContent_, &WebPageContentView::tapped);
+  tap->setDelegate(std::static_pointer_cast<GestureRecognizerDelegate>(pageContent_));
   pageContent_->addGestureRecognizer(tap);
 }
 
