@@ -18,6 +18,10 @@ pkg_check_modules(LAME IMPORTED_TARGET REQUIRED lame)
 pkg_check_modules(AMRNB IMPORTED_TARGET REQUIRED opencore-amrnb)
 pkg_check_modules(MPG123 IMPORTED_TARGET REQUIRED libmpg123)
 pkg_check_modules(GUMBO IMPORTED_TARGET REQUIRED gumbo)
+# HTML/CSS layout of web pages; it parses with the same libgumbo.
+find_package(litehtml REQUIRED)
+# Debian's shared target leaves out what its headers need: they must see the UTF-8 build.
+set_property(TARGET litehtml APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LITEHTML_UTF8)
 if(VAVO_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -550,6 +550,12 @@ std::string WebDocument::innerHTML(const WebNode& node) {
   return out;
 }
 
+std::string WebDocument::outerHTML(const WebNode& node) {
+  std::string out;
+  web_document_detail::writeHtml(node, out, false);
+  return out;
+}
+
 std::string WebDocument::innerText(const WebNode& node) {
   std::string out;
   if (node.kind == WebNode::Kind::Text) return web_document_detail::foldBlanks(std::string(node.text));
@@ -632,6 +638,7 @@ std::optional<std::string> WebDocument::evaluateStatement(const std::string& sta
 }
 
 void WebDocument::fitPictures(double maxWidth) {
+  fittedWidth_ = maxWidth;
   for (const auto& image : images()) {
     const double width = web_document_detail::numberAttribute(*image, "width");
     if (width <= maxWidth) continue;

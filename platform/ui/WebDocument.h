@@ -56,6 +56,8 @@ class WebDocument {
   // The markup inside a node, its text as a reader sees it (no scripts, breaks after blocks,
   // blank runs folded) and all of its text characters.
   static std::string innerHTML(const WebNode& node);
+  // The node's own markup with what is inside it (the page as its scripts left it, for the root).
+  static std::string outerHTML(const WebNode& node);
   static std::string innerText(const WebNode& node);
   static std::string textContent(const WebNode& node);
 
@@ -70,6 +72,8 @@ class WebDocument {
   std::optional<std::string> evaluate(const std::string& script, double contentHeight);
   // Picture-fitting functions defined so far, by name, with their widths.
   const std::map<std::string, double>& fittingFunctions() const { return fitting_; }
+  // The width the last fitting call shrank the pictures to; 0 before one.
+  double fittedWidth() const { return fittedWidth_; }
 
   // What the page shows, in reading order: text blocks and pictures (0 for a picture's missing size).
   struct Block {
@@ -87,6 +91,7 @@ class WebDocument {
   std::shared_ptr<WebTree> tree_;
   WebNodePtr root_;
   std::map<std::string, double> fitting_;
+  double fittedWidth_ = 0;
 };
 
 }  // namespace ui
