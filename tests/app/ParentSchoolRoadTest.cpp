@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
+#include "accounts/screens/ZQVParentLogViewController.h"
+#include "app/ZQVWelComeViewController.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Text.h"
 #include "foundation/SmallViews.h"
 #include "app/ZQVSocial.h"
 #include "settings/ZQVSettingTableViewController.h"
@@ -186,6 +190,70 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
   settle();
   ASSERT_EQ(app.requestsTo("/001/02/6").size(), 1u);
   EXPECT_EQ(app.requestsTo("/001/02/6")[0].params["shareType"], "2");
+}
+
+// The first parent signs out while the server's favourites are on their way; the parent who signs
+// in next on this phone must not be handed them, and the first parent finds them again.
+TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto openFavourites = [this] {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    EXPECT_TRUE(drawer);
+    if (!drawer) return std::shared_ptr<StoreViewCtrl>();
+    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 2}));
+    settle();
+    return topAs<StoreViewCtrl>();
+  };
+  auto signIn = [this](const std::string& userId) {
+    auto welcome = topAs<ZQVWelComeViewController>();
+    ASSERT_TRUE(welcome);
+    app.tap(*welcome->loginButton());
+    auto screen = topAs<ZQVParentLogViewController>();
+    ASSERT_TRUE(screen);
+    Json user = test::AppEnvironment::parent(userId);
+    user["accountMobile"] = "13800138000";
+    user["password"] = sys::md5Hex("abc123");
+    app.service.reply("/00/1", Json{{"result", 1}, {"msg", ""}, {"data", user}});
+    app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", user}});
+    screen->tf_Account()->setText("wangfang");
+    screen->tf_Secrect()->setText("abc123");
+    app.tap(*screen->logBtn());
+    settle();
+    ASSERT_TRUE(ZQVUserInformation::loginUser());
+    ASSERT_EQ(str(ZQVUserInformation::loginUser()->userId), userId);
+  };
+
+  auto store = openFavourites();
+  ASSERT_TRUE(store);
+  // The sign-out reaches the main loop before the reply does.
+  app.service.handle("/001/02/4", [this](const fake::Request&) {
+    sys::mainQueue().async([this] { app.delegate->logOutMethod(); });
+    return fake::Reply::result(1, "", parent_school_road_test::articleList({70}));
+  });
+  store->requestWithCancelConnectionIdToServer();
+  settle();
+  ASSERT_EQ(app.requestsTo("/001/02/4").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/001/02/4")[0].params["userId"], "20001");
+  ASSERT_EQ(ZQVUserInformation::loginUser(), nullptr);
+  store.reset();
+
+  signIn("20002");
+  auto other = openFavourites();
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->datasource()) << "another parent's favourites";
+  EXPECT_TRUE(app.findByText("这里什么都没有,"));
+
+  app.delegate->logOutMethod();
+  settle();
+  signIn("20001");
+  auto own = openFavourites();
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->datasource());
+  ASSERT_EQ(own->datasource()->size(), 1u);
+  EXPECT_EQ((*own->datasource())[0]->contentId, "70");
 }
 
 TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {
