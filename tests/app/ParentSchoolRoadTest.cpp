@@ -6,7 +6,6 @@
 
 #include "ShellFixture.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
-#include "app/ZQVWelComeViewController.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Text.h"
 #include "foundation/SmallViews.h"
@@ -26,6 +25,7 @@
 #include "messaging/ChatListCell.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/WebView.h"
@@ -207,11 +207,21 @@ TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {
     settle();
     return topAs<StoreViewCtrl>();
   };
-  auto signIn = [this](const std::string& userId) {
-    auto welcome = topAs<ZQVWelComeViewController>();
-    ASSERT_TRUE(welcome);
-    app.tap(*welcome->loginButton());
-    auto screen = topAs<ZQVParentLogViewController>();
+  // Signing in from the drawer's sign-in button, as a signed-out parent does.
+  auto signIn = [&](const std::string& userId) {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    ASSERT_TRUE(drawer);
+    app.tap(*drawer->goLoginButton());
+    app.advance(0.2);
+    app.runUntilIdle();
+    std::shared_ptr<ui::ViewController> presented;
+    for (auto c = tabBar->selectedViewController(); c && !presented; c = c->parentViewController())
+      presented = c->presentedViewController();
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+    ASSERT_TRUE(navigation);
+    auto screen = std::dynamic_pointer_cast<ZQVParentLogViewController>(navigation->topViewController());
     ASSERT_TRUE(screen);
     Json user = test::AppEnvironment::parent(userId);
     user["accountMobile"] = "13800138000";
