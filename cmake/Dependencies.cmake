@@ -29,3 +29,11 @@ endif()
 if(VAVO_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# libphonenumber ships neither a CMake package nor a pkg-config file; its number type is a
+# protobuf message whose inline accessors call into libprotobuf.
+find_path(PHONENUMBER_INCLUDE_DIR phonenumbers/phonenumberutil.h REQUIRED)
+find_library(PHONENUMBER_LIBRARY phonenumber REQUIRED)
+find_library(PHONENUMBER_PROTOBUF_LIBRARY protobuf REQUIRED)
+add_library(vavo_phonenumber INTERFACE)
+target_include_directories(vavo_phonenumber SYSTEM INTERFACE ${PHONENUMBER_INCLUDE_DIR})
+target_link_libraries(vavo_phonenumber INTERFACE ${PHONENUMBER_LIBRARY} ${PHONENUMBER_PROTOBUF_LIBRARY})
