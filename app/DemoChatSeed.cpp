@@ -32,12 +32,12 @@ kits::ChatMessageBody bodyOf(const sys::Json& item, const std::filesystem::path&
 
 }  // namespace demo_chat_seed_detail
 
-std::optional<std::string> seedDemoChat(const std::filesystem::path& file) {
+std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::shared_ptr<kits::ChatHub> hub) {
   std::ifstream in(file);
   if (!in) return "cannot read " + file.string();
   const sys::Json seed = sys::Json::parse(in, nullptr, false);
   if (!seed.is_object()) return file.string() + " is not a JSON object";
-  auto hub = kits::ChatHub::shared();
+  if (!hub) hub = kits::ChatHub::shared();
   for (const auto& account : seed.value("accounts", sys::Json::array())) {
     hub->registerAccount(account.value("username", ""), account.value("password", ""));
   }

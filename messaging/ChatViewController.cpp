@@ -66,16 +66,11 @@ std::string signedInUserId() {
   return user ? str(user->userId) : std::string();
 }
 
-std::string signedInMessagingName() {
-  auto kit = kits::ChatClient::sharedInstance();
-  if (!kit) return {};
-  auto info = kit->loginInfo();
-  return info ? info->username : std::string();
-}
-
-bool sentByMe(const kits::ChatMessage& message) {
-  const std::string me = signedInMessagingName();
-  return message.isOutgoing || (!me.empty() && message.from == me);
+// Whether the user signed in on `kit` (the screen's own kit) sent the message.
+bool sentByMe(const kits::ChatMessage& message, const std::shared_ptr<kits::ChatClient>& kit) {
+  if (message.isOutgoing) return true;
+  const auto info = kit ? kit->loginInfo() : std::nullopt;
+  return info && !info->username.empty() && message.from == info->username;
 }
 
 const sys::Json* classInfoOf(const kits::ChatMessage& message) {
@@ -266,7 +261,7 @@ void ChatViewController::viewWillAppear(bool animated) {
   if (conversation_) {
     if (auto latest = conversation_->latestMessage(); latest && latest->messageType == kits::ChatType::Chat) {
       if (const sys::Json* info = classInfoOf(*latest)) {
-        chatSubTitle_ = sentByMe(*latest) ? chatExtText(*info, "toSubTitle") : chatExtText(*info, "fromSubTitle");
+        chatSubTitle_ = sentByMe(*latest, kit_) ? chatExtText(*info, "toSubTitle") : chatExtText(*info, "fromSubTitle");
       }
     }
   }
@@ -452,7 +447,7 @@ void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMe
       table->beginUpdates();
       table->insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::None);
       table->endUpdates();
-      if (below < kFollowBottomDistance || sentByMe(*message)) {
+      if (below < kFollowBottomDistance || sentByMe(*message, me->kit_)) {
         const int last = paths.back().row;
         sys::MainLoop::shared().postDelayed(
             0.1,
@@ -510,13 +505,13 @@ void ChatViewController::markAllMessagesAsRead() {
 
 void ChatViewController::sendHasReadResponseWithMessage(const MessageModel& model) {
   if (model.type != 1 || !model.message || !isThisPage_) return;
-  if (sentByMe(*model.message) || model.message->isReadAcked) return;
+  if (sentByMe(*model.message, kit_) || model.message->isReadAcked) return;
   if (auto kit = kit_) kit->sendReadAckForMessage(model.message);
 }
 
 void ChatViewController::sendHasReadResponseWithOtherMessage(const MessageModel& model) {
   if ((model.type != 2 && model.type != 5) || !model.message) return;
-  if (sentByMe(*model.message) || model.message->isReadAcked) return;
+  if (sentByMe(*model.message, kit_) || model.message->isReadAcked) return;
   if (auto kit = kit_) kit->sendReadAckForMessage(model.message);
 }
 
@@ -1038,7 +1033,7 @@ void ChatViewController::openGroupMemberCard(const std::shared_ptr<kits::ChatMes
   const auto& hooks = messagingHooks();
   if (!member) {
     if (fetched) {
-      if (sentByMe(*message)) {
+      if (sentByMe(*message, kit_)) {
         openOwnProfile();
       } else if (hooks.groupMemberCard) {
         pushScreen(hooks.groupMemberCard(nullptr));
@@ -1082,7 +1077,7 @@ void ChatViewController::clickChatHeadImage(const std::shared_ptr<kits::ChatMess
     openGroupMemberCard(message, false);
     return;
   }
-  if (sentByMe(*message)) {
+  if (sentByMe(*message, kit_)) {
     openOwnProfile();
     return;
   }
