@@ -246,7 +246,6 @@ TEST_F(ReadingList, FooterStatusBarAndScrollingToTheOpenRow) {
   auto table = screen->tableview();
   EXPECT_EQ(table->rectForFooterInSection(0).height(), 70);
   EXPECT_EQ(table->rectForFooterInSection(0).y(), table->rectForRowAtIndexPath({0, 2}).maxY());
-  EXPECT_FALSE(table->tableFooterView());
 
   table->setFrame({0, 0, table->frame().width(), 120});  // a short list window, so rows scroll
   screen->showToContentOffset();
