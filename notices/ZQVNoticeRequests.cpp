@@ -1,5 +1,6 @@
 #include "notices/ZQVNoticeRequests.h"
 
+#include "notices/NoticeUser.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationModel.h"
 #include "notices/ZQVNotificationModel.h"
@@ -18,6 +19,12 @@
 namespace notice_requests_detail {
 
 void postNotice(const char* name) { sys::NotificationCenter::defaultCenter().post(name); }
+
+// The notice lists reload on it: it reaches them on the main loop, whichever thread stores.
+void postListShowView() {
+  if (sys::mainQueue().isCurrent()) return postNotice(kMsgNotificationListShowView);
+  sys::mainQueue().async([] { postNotice(kMsgNotificationListShowView); });
+}
 
 bool nonEmptyArray(const sys::Json& reply, const char* key) {
   if (!reply.is_object()) return false;
@@ -75,33 +82,45 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
   auto finish = [done] {
     if (done) done();
   };
-  sys::DispatchQueue::serial("MSG_LIST_QUEUE")->async([finish] {
+  auto queue = sys::DispatchQueue::serial("MSG_LIST_QUEUE");
+  queue->async([queue, finish] {
     const auto userId = signedInUserId();
     const sys::Json params = msgListParams();
     auto request = messagesRequestNetWork();
     request->messagesAction(
-        [request, finish, userId](const sys::Json& reply) {
+        [request, queue, finish, userId](const sys::Json& reply) {
           // A reply for a user who has gone belongs to nobody here now.
-          if (signedInUserId() != userId) return finish();
-          getMsgsListFinishResult(reply);
-          if (nonEmptyArray(reply, "data")) postNotice(kRefreshWithChatListExchanged);
-          finish();
+          if (!userId || signedInUserId() != userId) return finish();
+          // A long reply stored here would hold the main loop: it is stored on the pull's queue,
+          // for the user the pull began for, whoever is signed in by then.
+          queue->async([reply, finish, userId = *userId] {
+            {
+              NoticeUser::Scope scope(userId);
+              getMsgsListFinishResult(reply);
+            }
+            sys::mainQueue().async([finish, stored = nonEmptyArray(reply, "data")] {
+              if (stored) postNotice(kRefreshWithChatListExchanged);
+              finish();
+            });
+          });
         },
         [request, finish](const sys::Json&, const sys::Error&) { finish(); }, params);
   });
 }
 
 void ZQVMessagesRequest::getMsgsListFinishResult(const sys::Json& reply) {
+  // The sums come out the same after the last message as after each: they are worked out once.
+  ZQVOperationNotificatio::Batch batch;
   if (nonEmptyArray(reply, "data")) {
     for (const auto& message : reply["data"]) {
       if (!usableMessage(message)) continue;
       dealPushMessage(message);
-      postNotice(kMsgNotificationListShowView);
+      postListShowView();
     }
   }
   if (!ZQVOperationNotificatio::getSysNewItem()) {
     ZQVOperationNotificatio::welcomeApp();
-    postNotice(kMsgNotificationListShowView);
+    postListShowView();
   }
 }
 
@@ -111,7 +130,7 @@ void ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
   if (kind == "9") {
     auto item = ZQVStudyDynamicModel::studyDynamicWithDic(message);
     item->unreadCount = "1";
-    item->loginUserId = signedInUserId().value_or("");
+    item->loginUserId = NoticeUser::current().value_or("");
     ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item);
     ZQVOperationStudyDynamic::updateDataServerDomain(item->dataServerDomain);
     return;
