@@ -20,10 +20,17 @@ namespace notice_requests_detail {
 
 void postNotice(const char* name) { sys::NotificationCenter::defaultCenter().post(name); }
 
-// The notice lists reload on it: it reaches them on the main loop, whichever thread stores.
-void postListShowView() {
-  if (sys::mainQueue().isCurrent()) return postNotice(kMsgNotificationListShowView);
-  sys::mainQueue().async([] { postNotice(kMsgNotificationListShowView); });
+// The notice lists reload on "MSG_NOTIFICATIONLISTSHOWVIEW": it reaches them on the main loop, one
+// post a pass (a long reply never holds one pass), then `then` runs.
+void postListShowViewsThen(int count, std::function<void()> then) {
+  if (count <= 0) {
+    if (then) sys::mainQueue().async(std::move(then));
+    return;
+  }
+  sys::mainQueue().async([count, then = std::move(then)]() mutable {
+    postNotice(kMsgNotificationListShowView);
+    postListShowViewsThen(count - 1, std::move(then));
+  });
 }
 
 bool nonEmptyArray(const sys::Json& reply, const char* key) {
@@ -44,6 +51,26 @@ void showRowOf(const std::string& kind) {
 // Whether a pulled message can be stored: a dictionary with a non-empty id.
 bool usableMessage(const sys::Json& message) {
   return message.is_object() && !ZQVNotificationBaseModel::textOf(message, "noticeId").empty();
+}
+
+// Stores a reply's messages and, when there is no system notice, the welcome notice; the number
+// of "MSG_NOTIFICATIONLISTSHOWVIEW" posts owed (one per message stored, one for the welcome).
+int storeMsgsList(const sys::Json& reply) {
+  // The sums come out the same after the last message as after each: they are worked out once.
+  ZQVOperationNotificatio::Batch batch;
+  int stored = 0;
+  if (nonEmptyArray(reply, "data")) {
+    for (const auto& message : reply["data"]) {
+      if (!usableMessage(message)) continue;
+      ZQVMessagesRequest::dealPushMessage(message);
+      ++stored;
+    }
+  }
+  if (!ZQVOperationNotificatio::getSysNewItem()) {
+    ZQVOperationNotificatio::welcomeApp();
+    ++stored;
+  }
+  return stored;
 }
 
 }  // namespace notice_requests_detail
@@ -94,12 +121,14 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
           // A long reply stored here would hold the main loop: it is stored on the pull's queue,
           // for the user the pull began for, whoever is signed in by then.
           queue->async([reply, finish, userId = *userId] {
+            int stored = 0;
             {
               NoticeUser::Scope scope(userId);
-              getMsgsListFinishResult(reply);
+              stored = storeMsgsList(reply);
             }
-            sys::mainQueue().async([finish, stored = nonEmptyArray(reply, "data")] {
-              if (stored) postNotice(kRefreshWithChatListExchanged);
+            const bool any = nonEmptyArray(reply, "data");
+            postListShowViewsThen(stored, [finish, any] {
+              if (any) postNotice(kRefreshWithChatListExchanged);
               finish();
             });
           });
@@ -109,19 +138,7 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
 }
 
 void ZQVMessagesRequest::getMsgsListFinishResult(const sys::Json& reply) {
-  // The sums come out the same after the last message as after each: they are worked out once.
-  ZQVOperationNotificatio::Batch batch;
-  if (nonEmptyArray(reply, "data")) {
-    for (const auto& message : reply["data"]) {
-      if (!usableMessage(message)) continue;
-      dealPushMessage(message);
-      postListShowView();
-    }
-  }
-  if (!ZQVOperationNotificatio::getSysNewItem()) {
-    ZQVOperationNotificatio::welcomeApp();
-    postListShowView();
-  }
+  postListShowViewsThen(storeMsgsList(reply), nullptr);
 }
 
 void ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {

@@ -150,7 +150,7 @@ void pullPasses() {
   bench::measuredRatio(
       "first pull, longest main-loop pass, 1,000 vs 10 notices", [&] { return longestPullPass(service, thousand); },
       [&] { return longestPullPass(service, ten); }, 2.0, 9);
-  asUser("pull1");
+  asUser("pull2");  // the first pull of 1,000
   std::printf("pull: %lld unread class and %lld homework notices stored by one pull of 1,000\n",
               ZQVOperationNotificatio::countReceiveSession(), ZQVOperationNotificatio::homeWorkNotificationCount());
 }
