@@ -388,27 +388,6 @@ std::string formatNumber(double value) {
   return buf;
 }
 
-void blocksOf(const WebNode& node, std::vector<WebDocument::Block>& blocks, std::string& pending) {
-  auto flushText = [&] {
-    std::string text = foldBlanks(pending);
-    if (!text.empty()) blocks.push_back({WebDocument::Block::Kind::Text, text, 0, 0});
-    pending.clear();
-  };
-  if (node.kind == WebNode::Kind::Text) {
-    pending += node.text;
-    return;
-  }
-  if (isRawText(node.tag) || node.tag == "head" || node.tag == "title") return;
-  if (node.tag == "img") {
-    flushText();
-    blocks.push_back({WebDocument::Block::Kind::Picture, "", numberAttribute(node, "width"), numberAttribute(node, "height")});
-    return;
-  }
-  if (node.tag == "br") pending += "\n";
-  eachChild(node, [&](const WebNode& child) { blocksOf(child, blocks, pending); });
-  if (isBlock(node.tag)) flushText();
-}
-
 }  // namespace web_document_detail
 
 
@@ -646,15 +625,6 @@ void WebDocument::fitPictures(double maxWidth) {
     image->setAttribute("width", web_document_detail::formatNumber(maxWidth));
     image->setAttribute("height", web_document_detail::formatNumber(height * maxWidth / width));
   }
-}
-
-std::vector<WebDocument::Block> WebDocument::readingOrder() const {
-  std::vector<Block> blocks;
-  std::string pending;
-  if (auto page = body()) web_document_detail::blocksOf(*page, blocks, pending);
-  std::string text = web_document_detail::foldBlanks(pending);
-  if (!text.empty()) blocks.push_back({Block::Kind::Text, text, 0, 0});
-  return blocks;
 }
 
 }  // namespace ui

@@ -37,7 +37,7 @@ using WebNodePtr = std::shared_ptr<WebNode>;
 
 // A page as the web stand-in understands it: parsed by an HTML5 parser into elements, attributes
 // and text, which tests and the page's scripts read. It answers the small set of scripts the app
-// runs (see evaluate()) and lays the page out as text in reading order with pictures as boxes.
+// runs (see evaluate()); WebPageLayout lays out and draws what it holds.
 class WebDocument {
  public:
   static std::shared_ptr<WebDocument> parse(const std::string& html);
@@ -74,15 +74,6 @@ class WebDocument {
   const std::map<std::string, double>& fittingFunctions() const { return fitting_; }
   // The width the last fitting call shrank the pictures to; 0 before one.
   double fittedWidth() const { return fittedWidth_; }
-
-  // What the page shows, in reading order: text blocks and pictures (0 for a picture's missing size).
-  struct Block {
-    enum class Kind { Text, Picture } kind = Kind::Text;
-    std::string text;
-    double width = 0;
-    double height = 0;
-  };
-  std::vector<Block> readingOrder() const;
 
  private:
   std::optional<std::string> evaluateStatement(const std::string& statement, double contentHeight);

@@ -138,7 +138,7 @@ std::string WebEngine::evaluate(const WebView& webView, const std::string& scrip
 // view; touches elsewhere are left to the views around it.
 class WebPageContentView : public View, public GestureRecognizerDelegate {
  public:
-  explicit WebPageContentView(WebView* owner) : owner_(owner) {}
+  explicit WebPageContentView(std::weak_ptr<WebView> owner) : owner_(std::move(owner)) {}
   WebPageLayout* layout = nullptr;
 
   void draw(Canvas& canvas, const Rect& rect) override {
@@ -151,11 +151,13 @@ class WebPageContentView : public View, public GestureRecognizerDelegate {
   bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) override {
     return layout && layout->linkAt(touch.locationInView(this));
   }
-  void tapped(GestureRecognizer& recognizer) { owner_->tapPage(recognizer.locationInView(this)); }
+  void tapped(GestureRecognizer& recognizer) {
+    if (auto owner = owner_.lock()) owner->tapPage(recognizer.locationInView(this));
+  }
   const char* className() const override { return "WebPageContentView"; }
 
  private:
-  WebView* owner_;
+  std::weak_ptr<WebView> owner_;
 };
 
 // --- View ---
@@ -176,7 +178,7 @@ void WebView::ensureSubviews() {
   subviewsAttached_ = true;
   addSubview(scrollView_);
   scrollView_->addSubview(pageLabel_);
-  pageContent_ = std::make_shared<WebPageContentView>(this);
+  pageContent_ = std::make_shared<WebPageContentView>(self<WebView>());
   pageContent_->setBackgroundColor(std::nullopt);
   pageContent_->setHidden(true);
   scrollView_->addSubview(pageContent_);

@@ -171,8 +171,11 @@ TEST_F(WebPageTest, ThePagesOwnAndLinkedStylesheetsApply) {
   sheet.html = ".note { color: rgb(220, 30, 30); font-size: 30px; }";
   ui::WebEngine::shared().setOutcome(service.url() + "/css/site.css", sheet);
   loadPage(R"(<html><head><link rel="stylesheet" href="css/site.css">
-<style>.band { background-color: rgb(30, 160, 60); height: 40px; }</style></head>
-<body><div class="band"></div><p class="note">红色的字</p><p>黑色的字</p></body></html>)");
+<style>.band { background-color: rgb(30, 160, 60); height: 40px; } img { max-width: 100%; }</style></head>
+<body><div class="band"></div><p class="note">红色的字</p><p>黑色的字</p><img src="pic.png"></body></html>)");
+  settle([&] { return frameOf("img").height() > 0; });
+  EXPECT_EQ(frameOf("img").width(), 375 - 16) << "the page's style fits the picture to the page";
+  EXPECT_NEAR(frameOf("img").height(), 269, 1);
   const QImage shot = env.snapshot();
   EXPECT_GT(UiEnvironment::pixelsNear(shot, inWindow(frameOf(".band")), kGreen), 1000) << "<style> block";
   EXPECT_GT(UiEnvironment::pixelsNear(shot, inWindow(frameOf(".note")), kRed), 20) << "linked stylesheet";
