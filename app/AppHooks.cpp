@@ -364,9 +364,10 @@ void registerGroupsHooks() {
     return dynamic_cast<const ChatListViewController*>(&screen) != nullptr;
   };
   hooks.sendSMSWithUserType = [](const std::string& mobile, const std::string& userType,
-                                 const std::shared_ptr<ui::ViewController>& screen) {
+                                 const std::shared_ptr<ui::ViewController>& screen,
+                                 std::function<void(kits::ComposeResult result)> finished) {
     ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsgWithClassUserType(userType), {mobile},
-                            std::dynamic_pointer_cast<BaseViewController>(screen));
+                            std::dynamic_pointer_cast<BaseViewController>(screen), std::move(finished));
   };
   hooks.classAddressListViewController = []() -> std::shared_ptr<ui::ViewController> {
     return std::make_shared<ZQVClassAddressListViewController>();
