@@ -398,17 +398,21 @@ int main() {
                [&] { scrollOneScreen(*smallList->tableview()); }, 1.5);
 
   // Typing into the colleague search: 5,000 colleagues against 50, the search open on each list.
-  auto searchedList = [&](const std::string& userId, int count) {
+  // Both tables are written before either list exists: a write reloads the list that listens.
+  for (const auto& [userId, count] : {std::pair<std::string, int>{"20014", 50}, {"20013", 5000}}) {
     signIn(userId);
     ZQVMyColleaguesDB::replaceAllColleagues(colleagues(count), ZQVChatBaseDB::dbName());
+  }
+  auto searchedList = [&](const std::string& userId) {
+    signIn(userId);
     auto list = showAndSettle(env, std::make_shared<ZQVMyColleaguesListViewController>());
     list->searchBarShouldBeginEditing(*list->searchBar());
     list->searchController()->setActive(true, false);
     env.runUntilIdle();
     return list;
   };
-  auto bigSearch = searchedList("20013", 5000);
-  auto smallSearch = searchedList("20014", 50);
+  auto bigSearch = searchedList("20013");
+  auto smallSearch = searchedList("20014");
   bigSearch->searchBarTextDidChange(*bigSearch->searchBar(), "1");
   smallSearch->searchBarTextDidChange(*smallSearch->searchBar(), "1");
   env.runUntilIdle();
