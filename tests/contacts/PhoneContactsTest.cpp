@@ -134,8 +134,9 @@ TEST_F(PhoneContacts, ConsentComesBeforeAnyReadAndIsKeptPerUser) {
   EXPECT_TRUE(sys::UserDefaults::standard().boolForKey(ZQVChatContactFromMobileViewController::consentKeyForUser("20001")));
   EXPECT_FALSE(sys::UserDefaults::standard().hasKey(ZQVChatContactFromMobileViewController::consentKeyForUser("20002")));
   ASSERT_EQ(sentMobiles().size(), 1u);
-  EXPECT_EQ(sentMobiles()[0], (Json::array({"13800000001", "13900000000", "13800138000", "13700000000"})))
-      << "each usable number once; the one with \"+86\" is not usable";
+  EXPECT_EQ(sentMobiles()[0],
+            (Json::array({"13800000001", "13900000000", "13800138000", "13700000000", "13600000000"})))
+      << "each number once, the one with \"+86\" as dialled at home";
 
   screen = open();
   EXPECT_FALSE(app.findByText("确定")) << "agreed once for this user";
@@ -154,7 +155,7 @@ TEST_F(PhoneContacts, RowsShowEachNumbersRelationAndAreReadOnceADay) {
   for (const auto& c : cases) EXPECT_EQ(rowOf(*screen, c.mobile).value("statusWithMe", ""), c.status) << c.mobile;
   std::size_t rows = 0;
   for (const auto& section : screen->dataSource()) rows += section.begin().value().size();
-  EXPECT_EQ(rows, 4u) << "the contact table keeps one row per number, however many cards carry it";
+  EXPECT_EQ(rows, 5u) << "the contact table keeps one row per number, however many cards carry it";
   EXPECT_TRUE(app.findByText("自己"));
   EXPECT_TRUE(app.findByText("已添加"));
   EXPECT_TRUE(app.findByText("邀请来" + ZQVCustomExtra::appNameFromBundleID()));
