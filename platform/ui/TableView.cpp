@@ -190,8 +190,8 @@ void TableView::rebuildGeometry() {
     if (first && estimatedRowHeight_ > 0) {
       geometry_.appendSection(header, rowCounts_[s], estimatedRowHeight_, nullptr, footer);
       geometry_.setRowHeight({s, 0}, *first);
-      measured_[s].assign(static_cast<std::size_t>(rowCounts_[s]), false);
-      measured_[s][0] = true;
+      // Grows as rows are shown: a reload of thousands of rows costs nothing per row.
+      measured_[s].assign(1, true);
       continue;
     }
     if (first) {
@@ -212,8 +212,11 @@ void TableView::updateContentHeight() {
 bool TableView::measureRow(const IndexPath& indexPath) {
   if (indexPath.section < 0 || indexPath.section >= static_cast<int>(measured_.size())) return false;
   auto& rows = measured_[static_cast<std::size_t>(indexPath.section)];
-  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(rows.size()) || rows[indexPath.row]) return false;
-  rows[indexPath.row] = true;
+  if (rows.empty() || indexPath.row < 0 || indexPath.row >= geometry_.rowCount(indexPath.section)) return false;
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  if (row < rows.size() && rows[row]) return false;
+  if (row >= rows.size()) rows.resize(row + 1, false);
+  rows[row] = true;
   auto d = tableDelegate();
   double height = d ? d->tableViewHeightForRowAtIndexPath(*this, indexPath).value_or(rowHeight_) : rowHeight_;
   double before = geometry_.row(indexPath).height;
@@ -230,8 +233,9 @@ void TableView::measureVisibleRows() {
     Rect visible = bounds();
     std::vector<IndexPath> unasked;
     geometry_.forEachRow(visible.minY(), visible.maxY(), [&](const IndexPath& path, const RowGeometry::Span&) {
-      if (path.section < static_cast<int>(measured_.size()) &&
-          path.row < static_cast<int>(measured_[path.section].size()) && !measured_[path.section][path.row])
+      if (path.section >= static_cast<int>(measured_.size())) return;
+      const auto& rows = measured_[static_cast<std::size_t>(path.section)];
+      if (!rows.empty() && (path.row >= static_cast<int>(rows.size()) || !rows[static_cast<std::size_t>(path.row)]))
         unasked.push_back(path);
     });
     if (unasked.empty()) break;
