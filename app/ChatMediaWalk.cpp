@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/WalkSteps.h"
+#include "app/ZQVRootNaviController.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
@@ -53,7 +54,9 @@ bool chatMediaWalk(const std::shared_ptr<ChatViewController>& parentChat, const 
   kits::ChatClient::setSharedInstance(parentKit);
   auto teacherWindow = std::make_shared<ui::Window>(parentChat->view()->window() ? parentChat->view()->window()->frame()
                                                                                  : ui::Rect{0, 0, 375, 667});
-  auto teacherNav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+  // Dressed as the app dresses its own root, so the teacher's bar reads as the parent's does.
+  auto teacherNav = std::make_shared<ZQVRootNaviController>(std::make_shared<ui::ViewController>());
+  teacherNav->dressNavigationBar();
   teacherWindow->setRootViewController(teacherNav);
   teacherNav->pushViewController(teacherChat, false);
   runFor(1.0);
