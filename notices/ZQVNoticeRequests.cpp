@@ -7,6 +7,7 @@
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "notices/ZQVOperationNotificatio.h"
 #include "server/ServerHooks.h"
+#include "server/SharedReply.h"
 #include "server/ZQVUserDefaults.h"
 #include "studyfeed/feed/ZQVOperationStudyDynamic.h"
 #include "studyfeed/feed/ZQVStudyDynamicDB.h"
@@ -119,14 +120,15 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
           // A reply for a user who has gone belongs to nobody here now.
           if (!userId || signedInUserId() != userId) return finish();
           // A long reply stored here would hold the main loop: it is stored on the pull's queue,
-          // for the user the pull began for, whoever is signed in by then.
-          queue->async([reply, finish, userId = *userId] {
+          // for the user the pull began for, whoever is signed in by then. The queue shares the
+          // parsed reply; a copy of a thousand messages would itself be a long pass.
+          queue->async([reply = sharedReply(reply), finish, userId = *userId] {
             int stored = 0;
             {
               NoticeUser::Scope scope(userId);
-              stored = storeMsgsList(reply);
+              stored = storeMsgsList(*reply);
             }
-            const bool any = nonEmptyArray(reply, "data");
+            const bool any = nonEmptyArray(*reply, "data");
             postListShowViewsThen(stored, [finish, any] {
               if (any) postNotice(kRefreshWithChatListExchanged);
               finish();

@@ -17,6 +17,7 @@
 #include "server/ParsedJsonMemo.h"
 #include "server/ServerHooks.h"
 #include "server/ServerSettings.h"
+#include "server/SharedReply.h"
 #include "server/WQUserDataManager.h"
 #include "server/ZQVCache.h"
 #include "server/ZQVCacheBase.h"
@@ -180,6 +181,22 @@ void logOut() {
   if (serverHooks().logOut) serverHooks().logOut();
 }
 
+// The reply a success closure runs with on this thread, for sharedReply().
+thread_local const std::shared_ptr<const sys::Json>* tDeliveredReply = nullptr;
+
+class DeliveringReply {
+ public:
+  explicit DeliveringReply(const std::shared_ptr<const sys::Json>& reply) : outer_(tDeliveredReply) {
+    tDeliveredReply = &reply;
+  }
+  ~DeliveringReply() { tDeliveredReply = outer_; }
+  DeliveringReply(const DeliveringReply&) = delete;
+  DeliveringReply& operator=(const DeliveringReply&) = delete;
+
+ private:
+  const std::shared_ptr<const sys::Json>* const outer_;
+};
+
 // Hands a reply to the closure it calls for: a sign-out calls none. True when it was a success.
 bool deliver(const ParsedReply& parsed, const BMNetWorkBase::Success& success, const std::function<void()>& refused) {
   switch (parsed.verdict) {
@@ -187,7 +204,10 @@ bool deliver(const ParsedReply& parsed, const BMNetWorkBase::Success& success, c
       logOut();
       return false;
     case Verdict::Success:
-      if (success) success(*parsed.reply);
+      if (success) {
+        DeliveringReply delivering(parsed.reply);
+        success(*parsed.reply);
+      }
       return true;
     case Verdict::Refused:
       refused();
@@ -230,6 +250,11 @@ LiveOperations& liveOperations() {
 }
 
 }  // namespace
+
+std::shared_ptr<const sys::Json> sharedReply(const sys::Json& reply) {
+  if (tDeliveredReply && tDeliveredReply->get() == &reply) return *tDeliveredReply;
+  return std::make_shared<const sys::Json>(reply);
+}
 
 BMNetWorkBase::BMNetWorkBase() : BMNetWorkBase(ServerSettings::currentApiHost()) {}
 BMNetWorkBase::BMNetWorkBase(std::string hostName) : net::HttpEngine(std::move(hostName)) {}

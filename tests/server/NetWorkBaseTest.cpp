@@ -10,6 +10,7 @@
 #include "net/HttpErrors.h"
 #include "net/Reachability.h"
 #include "server/BMNetWorkBase.h"
+#include "server/SharedReply.h"
 #include "server/WQUserDataManager.h"
 #include "server/WebServerURLRequest.h"
 #include "server/ZQVCache.h"
@@ -180,6 +181,29 @@ TEST_F(NetWorkBase, ResultCodeRoad) {
       EXPECT_EQ(calls.errorReplies[0].is_object(), c.replyGiven);
     }
   }
+}
+
+// A success closure that keeps its reply for later work shares the one parsed value; anything
+// else is copied, so the kept value never changes under its holder.
+TEST_F(NetWorkBase, ASuccessClosureSharesItsReply) {
+  service.reply("/03/5", Json{{"result", 1}, {"data", Json::array({1, 2, 3})}});
+  std::shared_ptr<const Json> kept;
+  const Json* handed = nullptr;
+  request->operationAction(
+      [&](const Json& reply) {
+        handed = &reply;
+        kept = sharedReply(reply);
+      },
+      onError(), onCache(), "/03/5", nullptr, false);
+  env.runUntilIdle();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept.get(), handed);
+  EXPECT_EQ((*kept)["data"], Json::array({1, 2, 3}));
+
+  const Json local{{"result", 1}};
+  auto copy = sharedReply(local);
+  EXPECT_NE(copy.get(), &local);
+  EXPECT_EQ(*copy, local);
 }
 
 TEST_F(NetWorkBase, TransportFailuresCarryTheEnginesErrorAndTheCachedReply) {
