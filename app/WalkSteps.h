@@ -3,6 +3,7 @@
 // Small steps the demo walks share: the screen on top of a navigation stack, a tap, an answer to
 // the alert shown over a navigation stack, and waiting for something to happen.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,11 +19,14 @@ std::shared_ptr<T> topAs(const std::shared_ptr<ui::NavigationController>& naviga
   return std::dynamic_pointer_cast<T>(navigation->topViewController());
 }
 
-// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held.
+// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held. When it does
+// not, the walk stops there, and `step` (what the walk waited for) is named on the error output.
 template <typename Done>
-bool waitFor(const std::function<void(double seconds)>& runFor, Done done, double limit) {
+bool waitFor(const std::function<void(double seconds)>& runFor, const char* step, Done done, double limit) {
   for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
-  return done();
+  if (done()) return true;
+  std::fprintf(stderr, "vavo: walk step \"%s\" did not happen within %g s\n", step, limit);
+  return false;
 }
 
 inline void tap(const std::shared_ptr<ui::Button>& button) {
