@@ -19,12 +19,18 @@ std::shared_ptr<T> topAs(const std::shared_ptr<ui::NavigationController>& naviga
   return std::dynamic_pointer_cast<T>(navigation->topViewController());
 }
 
-// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held. When it does
-// not, the walk stops there, and `step` (what the walk waited for) is named on the error output.
+// Runs the loop until `done` holds, `limit` seconds at most; answers whether it held.
+template <typename Done>
+bool waitFor(const std::function<void(double seconds)>& runFor, Done done, double limit) {
+  for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
+  return done();
+}
+
+// The same for a step of a walk: when `done` does not hold in time the walk stops there, and `step`
+// (what the walk waited for) is named on the error output.
 template <typename Done>
 bool waitFor(const std::function<void(double seconds)>& runFor, const char* step, Done done, double limit) {
-  for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
-  if (done()) return true;
+  if (waitFor(runFor, done, limit)) return true;
   std::fprintf(stderr, "vavo: walk step \"%s\" did not happen within %g s\n", step, limit);
   return false;
 }
