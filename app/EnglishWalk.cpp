@@ -60,28 +60,28 @@ bool unitWalk(const std::shared_ptr<ui::NavigationController>& navigation, ZQVVe
   content->tableViewDidSelectRowAtIndexPath(*content->tableview(), ui::IndexPath::forRow(0, 0));
   runFor(0.5);
   if (auto words = topAs<ZQVVerboWordLinkReadViewController>(navigation)) {
-    if (!waitFor(runFor, [&] { return words->spokenReadWaitingView != nullptr; }, 10)) return leaveToBox(navigation, runFor);
+    if (!waitFor(runFor, "the words' countdown", [&] { return words->spokenReadWaitingView != nullptr; }, 10)) return false;
     runFor(0.5);
     if (!shoot("english-read-countdown.png")) return false;
-    if (!waitFor(runFor, [&] { return words->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 8)) return leaveToBox(navigation, runFor);
+    if (!waitFor(runFor, "the words' recording", [&] { return words->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 8)) return false;
     runFor(1.0);
     if (!shoot("english-read-words.png")) return false;
-    if (!waitFor(runFor, [&] { return words->ybScoreView != nullptr; }, 60)) return leaveToBox(navigation, runFor);
+    if (!waitFor(runFor, "the words' score panel", [&] { return words->ybScoreView != nullptr; }, 60)) return false;
     runFor(0.3);
     if (!shoot("english-read-panel.png")) return false;
     tap(words->ybScoreView->nextButton());
     runFor(1.0);
   }
   if (auto sentences = topAs<ZQVVerboSentenceLinkReadViewController>(navigation)) {
-    if (!waitFor(runFor, [&] { return sentences->ybScoreView != nullptr; }, 90)) return leaveToBox(navigation, runFor);
+    if (!waitFor(runFor, "the sentences' score panel", [&] { return sentences->ybScoreView != nullptr; }, 90)) return false;
     tap(sentences->ybScoreView->nextButton());
     runFor(1.0);
   }
   if (auto dialogue = topAs<ZQVVerboDialogueLinkReadViewController>(navigation)) {
-    if (!waitFor(runFor, [&] { return dialogue->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 20)) return leaveToBox(navigation, runFor);
+    if (!waitFor(runFor, "the dialogue's recording", [&] { return dialogue->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 20)) return false;
     runFor(1.0);
     if (!shoot("english-read-dialogue.png")) return false;
-    if (!waitFor(runFor, [&] { return dialogue->ybScoreView != nullptr; }, 120)) return leaveToBox(navigation, runFor);
+    if (!waitFor(runFor, "the dialogue's score panel", [&] { return dialogue->ybScoreView != nullptr; }, 120)) return false;
     runFor(0.3);
     if (!shoot("english-read-dialogue-panel.png")) return false;
     tap(dialogue->ybScoreView->nextButton());

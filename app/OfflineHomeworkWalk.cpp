@@ -64,7 +64,7 @@ std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> childRow(ZQVLineDownHome
 // Taps a voice bar's play button and waits until the voice is heard (downloaded, decoded, playing).
 bool playsAfterTap(ZQVPlayVoiceView& bar, const RunFor& runFor) {
   walk_steps::tap(bar.playbutton());
-  return walk_steps::waitFor(runFor, [&] { return bar.rVoice() && bar.rVoice()->getCurrentTimePlay() > 0; }, 10);
+  return walk_steps::waitFor(runFor, "the voice playing", [&] { return bar.rVoice() && bar.rVoice()->getCurrentTimePlay() > 0; }, 10);
 }
 
 bool failed(const char* what) {

@@ -41,26 +41,26 @@ bool readAlongWalk(const std::shared_ptr<ui::NavigationController>& navigation,
                    const std::function<bool(const std::string& name)>& shoot) {
   auto words = topAs<ZQVWordLinkReadVewController>(navigation);
   if (!words) return true;  // the demo's first homework has no words to read
-  if (!waitFor(runFor, [&] { return words->spokenReadWaitingView != nullptr; }, 10)) return false;
+  if (!waitFor(runFor, "the read-along countdown", [&] { return words->spokenReadWaitingView != nullptr; }, 10)) return false;
   runFor(0.5);
   if (!shoot("readalong-countdown.png")) return false;
-  if (!waitFor(runFor, [&] { return words->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 8)) return false;
+  if (!waitFor(runFor, "the read-along recording a word", [&] { return words->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 8)) return false;
   runFor(1.5);
   if (!shoot("readalong-word.png")) return false;
-  if (!waitFor(runFor, [&] { return words->auditScoreView != nullptr; }, 40)) return false;
+  if (!waitFor(runFor, "the read-along scoring alert", [&] { return words->auditScoreView != nullptr; }, 40)) return false;
   if (!shoot("readalong-scoring.png")) return false;
-  if (!waitFor(runFor, [&] { return words->rscoreView != nullptr; }, 20)) return false;
+  if (!waitFor(runFor, "the read-along score panel", [&] { return words->rscoreView != nullptr; }, 20)) return false;
   runFor(0.3);
   if (!shoot("readalong-panel.png")) return false;
   tap(words->rscoreView->nextButton());
   runFor(1.0);
   if (auto sentences = topAs<ZQVSentenceLinkReadViewController>(navigation)) {
-    if (!waitFor(runFor, [&] { return sentences->auditScoreView != nullptr; }, 60)) return false;
+    if (!waitFor(runFor, "the sentences' scoring alert", [&] { return sentences->auditScoreView != nullptr; }, 60)) return false;
     if (!sentences->auditScoreView->buttons.empty()) tap(sentences->auditScoreView->buttons[0]);
     runFor(1.0);
   }
   if (auto dialogue = topAs<ZQVDialogueLinkReadViewController>(navigation)) {
-    if (!waitFor(runFor, [&] { return dialogue->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 20))
+    if (!waitFor(runFor, "the dialogue's recording", [&] { return dialogue->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 20))
       return false;
     runFor(1.0);
     if (!shoot("readalong-dialogue.png")) return false;

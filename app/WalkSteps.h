@@ -3,6 +3,7 @@
 // Small steps the demo walks share: the screen on top of a navigation stack, a tap, an answer to
 // the alert shown over a navigation stack, and waiting for something to happen.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,15 @@ template <typename Done>
 bool waitFor(const std::function<void(double seconds)>& runFor, Done done, double limit) {
   for (double waited = 0; waited < limit && !done(); waited += 0.1) runFor(0.1);
   return done();
+}
+
+// The same for a step of a walk: when `done` does not hold in time the walk stops there, and `step`
+// (what the walk waited for) is named on the error output.
+template <typename Done>
+bool waitFor(const std::function<void(double seconds)>& runFor, const char* step, Done done, double limit) {
+  if (waitFor(runFor, done, limit)) return true;
+  std::fprintf(stderr, "vavo: walk step \"%s\" did not happen within %g s\n", step, limit);
+  return false;
 }
 
 inline void tap(const std::shared_ptr<ui::Button>& button) {

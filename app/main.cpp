@@ -7,7 +7,7 @@
 // For measuring: --first-frame draws the first frame of the start page and exits; --idle-after
 // runs the launch for that long, draws one frame and prints the resident memory in KB, then exits.
 //
-// Without a display (or with --screenshots) it runs the launch on the real clock and writes
+// Without a display (or with --screenshots) it runs the launch on the virtual clock and writes
 // start.png (the start page) and root.png (the screen after the root switch). With --walk and the
 // welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
 // page), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads:
@@ -18,7 +18,6 @@
 #include <QFontDatabase>
 #include <QImage>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -130,16 +129,12 @@ std::optional<sys::Json> readJson(const fs::path& file) {
   return value;
 }
 
-// Runs the main loop on the real clock for `seconds`.
-void runFor(double seconds) {
-  auto& loop = sys::MainLoop::shared();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    const double next = loop.runDue();
-    const double wait = next < 0 ? 0.02 : std::min(next, 0.02);
-    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-  }
-}
+// Runs the main loop for `seconds` of its clock: real seconds for a measurement, the virtual clock's
+// in a headless walk, which skips the waits where nothing is due.
+void runFor(double seconds) { sys::MainLoop::shared().runFor(seconds); }
+
+// The last picture a walk wrote: a walk that stops names the step after it.
+std::string lastPicture;
 
 bool shoot(const fs::path& file) {
   auto window = ui::Window::keyWindow();
@@ -148,7 +143,14 @@ bool shoot(const fs::path& file) {
     return false;
   }
   std::printf("%s\n", file.string().c_str());
+  lastPicture = file.filename().string();
   return true;
+}
+
+// The exit status of a walk; one that stopped says where.
+int walkStatus(bool walked) {
+  if (!walked) std::fprintf(stderr, "vavo: the walk stopped at the step after %s\n", lastPicture.c_str());
+  return walked ? 0 : 1;
 }
 
 std::shared_ptr<ui::ViewController> topScreen() {
@@ -567,6 +569,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vavo: no file dialog (%s)\n", why.c_str());
   }
   render::installQtBackend();
+  // A headless run walks the screens on the virtual clock, continuing from now: the same steps at
+  // the same moments as on the real clock, without sitting through the waits between them. The
+  // desktop window and the measurements keep real time.
+  const bool headless = !firstFrame && idleAfter < 0 && (!screenshots.empty() || !render::DesktopWindow::hasDisplay());
+  if (headless) sys::MainLoop::shared().useVirtualClock(sys::now());
   installWebPageSource();
   if (desktopDevices) {
     const auto found = kits::DesktopDeviceProbe::machine();
@@ -676,7 +683,7 @@ int main(int argc, char** argv) {
       if (!signedIn) return 0;
       auto shootAs = [&](const std::string& name) { return shoot(screenshots / name); };
       // A teacher walks the class address book only: the other walks follow a parent's screens.
-      if (str(signedIn->userType) == "T") return contactsWalk(runFor, shootAs) ? 0 : 1;
+      if (str(signedIn->userType) == "T") return walkStatus(contactsWalk(runFor, shootAs));
       const bool walked = homeworkWalk(screenshots) && noticesWalk(screenshots) &&
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
@@ -686,11 +693,11 @@ int main(int argc, char** argv) {
                           offlineHomeworkWalk(runFor, shootAs) &&
                           englishWalk(runFor, shootAs) &&
                           parentSchoolWalk(runFor, shootAs);
-      return walked ? 0 : 1;
+      return walkStatus(walked);
     }
     const auto colon = walkAccount.find(':');
     if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
-    return walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)) ? 0 : 1;
+    return walkStatus(walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)));
   }
   int status = 0;
   {

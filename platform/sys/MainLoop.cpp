@@ -268,16 +268,9 @@ void MainLoop::runFor(double seconds) {
     end = d_->nowLocked() + seconds;
     virtualClock = d_->virtualClock;
   }
-  auto lastTick = Clock::now();
   for (;;) {
     runOnePass();
     std::unique_lock lock(d_->mutex);
-    if (virtualClock) {
-      // The time the work took passes on the virtual clock too.
-      const auto tick = Clock::now();
-      d_->virtualNow += std::chrono::duration<double>(tick - lastTick).count();
-      lastTick = tick;
-    }
     const double now = d_->nowLocked();
     if (!d_->immediate.empty()) continue;
     if (!d_->delayed.empty() && d_->delayed.begin()->first.first <= now) continue;
@@ -288,11 +281,17 @@ void MainLoop::runFor(double seconds) {
       d_->virtualNow = next;
       continue;
     }
-    // Workers notify when they post or finish; the short wait covers anything that forgets to.
+    // Workers notify when they post or finish; the short wait covers anything that forgets to. On the
+    // virtual clock the time waited for work in flight passes, as it would for a person; the loop's
+    // own work takes no time, so what a step sees does not depend on how fast the machine draws.
     const double wait = std::min(next - now, 0.02);
+    const auto waitStart = Clock::now();
     d_->wake.wait_for(lock, std::chrono::duration<double>(wait), [&] {
       return !d_->immediate.empty() || (virtualClock && d_->activity.load(std::memory_order_acquire) == 0);
     });
+    if (virtualClock) {
+      d_->virtualNow = std::min(d_->virtualNow + std::chrono::duration<double>(Clock::now() - waitStart).count(), next);
+    }
   }
 }
 

@@ -146,7 +146,7 @@ TEST_F(MainLoopTest, RunForSkipsIdleTimeButKeepsPaceWithWorkInFlight) {
   ASSERT_EQ(ran.size(), 3u);
   EXPECT_EQ(ran[0].first, "due meanwhile");
   EXPECT_EQ(ran[1].first, "reply");
-  EXPECT_GE(ran[1].second, 0.3);
+  EXPECT_GT(ran[1].second, 0.2);  // about the 0.3 s the reply took
   EXPECT_LT(ran[1].second, 5.0);  // the clock waited for the reply instead of jumping to 30 s
   EXPECT_EQ(ran[2].first, "late timer");
   EXPECT_NEAR(ran[2].second, 30.0, 1e-6);
