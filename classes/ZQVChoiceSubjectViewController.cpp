@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "accounts/ReferenceTable.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "classes/ChoiceRows.h"
-#include "classes/ReferenceTable.h"
-#include "classes/ZQVClassInitRequest.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
 #include "sys/Json.h"
 #include "ui/Image.h"

@@ -3,19 +3,19 @@
 #include <filesystem>
 #include <functional>
 
+#include "SectionKeys.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "classes/ClassesHooks.h"
 #include "classes/ZQVClassCell.h"
 #include "classes/ZQVClassDetailsViewController.h"
-#include "classes/ZQVClassInfoModel.h"
-#include "contacts/screens/ZQVCommunicationClassMemberDetailViewController.h"
 #include "contacts/screens/ContactsPeople.h"
+#include "contacts/screens/ZQVCommunicationClassMemberDetailViewController.h"
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "foundation/ZQVTopNavigationView.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
-#include "SectionKeys.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

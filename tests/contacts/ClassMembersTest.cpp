@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "SectionKeys.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVClassAddressChooseMemberListViewController.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVClassCardViewController.h"
@@ -18,13 +19,12 @@
 #include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
-#include "SectionKeys.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
-#include "ui/ProgressHUD.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/TableView.h"
 
 using sys::Json;

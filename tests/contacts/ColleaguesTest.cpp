@@ -4,8 +4,8 @@
 
 #include "SectionKeys.h"
 #include "TeacherFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVColleagueDetailViewController.h"
 #include "contacts/screens/ZQVColleaguesCell.h"
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
@@ -14,9 +14,9 @@
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
 #include "messaging/ChatViewController.h"
+#include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "sys/NotificationCenter.h"
 #include "ui/TableView.h"
 
 using sys::Json;

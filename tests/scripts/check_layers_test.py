@@ -108,6 +108,8 @@ class AppTree(unittest.TestCase):
                             ignore=shutil.ignore_patterns("*.png", "*.json", "*.wav", "*.mp3"))
 
     def test_planted_include_closing_a_circle_fails(self):
+        code, out = run_check(self.root)
+        self.assertEqual(code, 0, out)
         # The request engine reaching up to the signed-in user, declared as well.
         with open(os.path.join(self.root, "server", "CMakeLists.txt"), "a", encoding="utf-8") as f:
             f.write("target_link_libraries(vavo_server PUBLIC vavo_accounts)\n")
