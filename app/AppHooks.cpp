@@ -299,6 +299,18 @@ void registerHomeworkHooks() {
     screen->setDelegate(delegate);
     return std::static_pointer_cast<ui::ViewController>(screen);
   };
+  // "加入班级" on the homework tab: bind a child, or join a class for the chosen child.
+  hooks.addChildViewController = []() -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVAddChildViewController>();
+    screen->setPageType(0);
+    return screen;
+  };
+  hooks.addClassViewController = [](const std::shared_ptr<ZQVUserInfoModel>& child) -> std::shared_ptr<ui::ViewController> {
+    auto screen = std::make_shared<ZQVAddClassViewController>();
+    screen->setPageType(0);
+    screen->setChildModel(child);
+    return screen;
+  };
   setHomeworkHooks(std::move(hooks));
 }
 
@@ -348,9 +360,10 @@ void registerGroupsHooks() {
     return dynamic_cast<const ChatListViewController*>(&screen) != nullptr;
   };
   hooks.sendSMSWithUserType = [](const std::string& mobile, const std::string& userType,
-                                 const std::shared_ptr<ui::ViewController>& screen) {
+                                 const std::shared_ptr<ui::ViewController>& screen,
+                                 std::function<void(kits::ComposeResult result)> finished) {
     ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsgWithClassUserType(userType), {mobile},
-                            std::dynamic_pointer_cast<BaseViewController>(screen));
+                            std::dynamic_pointer_cast<BaseViewController>(screen), std::move(finished));
   };
   hooks.classAddressListViewController = []() -> std::shared_ptr<ui::ViewController> {
     return std::make_shared<ZQVClassAddressListViewController>();

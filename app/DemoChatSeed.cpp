@@ -13,17 +13,14 @@ kits::ChatMessageBody bodyOf(const sys::Json& item, const std::filesystem::path&
   const std::string type = item.value("type", "text");
   const std::string path = item.contains("path") ? (folder / item.value("path", "")).string() : std::string();
   if (type == "image") {
+    // The hub takes the file in as the sender's upload; the parent's kit fetches its copies.
     auto body = kits::ChatMessageBody::makeImage(path);
-    body.thumbnailLocalPath = path;
-    body.remotePath = path;
     body.width = item.value("width", 0.0);
     body.height = item.value("height", 0.0);
     return body;
   }
   if (type == "voice") {
-    auto body = kits::ChatMessageBody::makeVoice(path, item.value("duration", 1));
-    body.remotePath = path;
-    return body;
+    return kits::ChatMessageBody::makeVoice(path, item.value("duration", 1));
   }
   if (type == "command") return kits::ChatMessageBody::makeCommand(item.value("action", ""));
   if (type == "location") {
@@ -35,12 +32,12 @@ kits::ChatMessageBody bodyOf(const sys::Json& item, const std::filesystem::path&
 
 }  // namespace demo_chat_seed_detail
 
-std::optional<std::string> seedDemoChat(const std::filesystem::path& file) {
+std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::shared_ptr<kits::ChatHub> hub) {
   std::ifstream in(file);
   if (!in) return "cannot read " + file.string();
   const sys::Json seed = sys::Json::parse(in, nullptr, false);
   if (!seed.is_object()) return file.string() + " is not a JSON object";
-  auto hub = kits::ChatHub::shared();
+  if (!hub) hub = kits::ChatHub::shared();
   for (const auto& account : seed.value("accounts", sys::Json::array())) {
     hub->registerAccount(account.value("username", ""), account.value("password", ""));
   }

@@ -1,9 +1,15 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
-// Fills the local messaging hub with a demo history: groups and messages read from a JSON file
-// (see tools/demo/chat/history.json). Attachment paths are relative to the file's folder; each
+namespace kits {
+class ChatHub;
+}
+
+// Fills the local messaging hub (the shared one when none is given) with a demo history: groups
+// and messages read from a JSON file (see tools/demo/chat/history.json). Attachment paths are
+// relative to the file's folder; the hub takes the files in as their senders' uploads. Each
 // message's "minutesAgo" dates it. Returns the error text of a file it cannot use.
-std::optional<std::string> seedDemoChat(const std::filesystem::path& file);
+std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::shared_ptr<kits::ChatHub> hub = nullptr);

@@ -34,6 +34,7 @@
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/AppHooks.h"
 #include "app/BulletinsWalk.h"
+#include "app/ChatMediaWalk.h"
 #include "app/ChildrenWalk.h"
 #include "app/ClassRoadsWalk.h"
 #include "app/ContactsWalk.h"
@@ -385,7 +386,7 @@ bool noticesWalk(const fs::path& screenshots) {
 
 // The parent's conversations, reached by tapping their rows on the home-school tab: the class
 // notices, the teacher's chat and the map of the place the teacher sent, and the class group's chat.
-bool messagingWalk(const fs::path& screenshots) {
+bool messagingWalk(const fs::path& screenshots, const std::optional<ChatMediaWalk>& media) {
   auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
   if (!tabBar) return true;
   tabBar->selectHomeSchoolViewCtrl();
@@ -426,6 +427,21 @@ bool messagingWalk(const fs::path& screenshots) {
         runFor(1.5);
         if (!shoot(screenshots / "location.png")) return false;
         break;
+      }
+      // Pictures and a voice with the teacher, who answers from a phone of their own.
+      if (media) {
+        navigation->popToViewController(chat, false);
+        runFor(1.0);
+        auto shootWindow = [&](ui::Window& window, const std::string& name) {
+          const fs::path file = screenshots / name;
+          if (!render::screenshot(window, file, 2)) {
+            std::fprintf(stderr, "vavo: cannot write %s\n", file.string().c_str());
+            return false;
+          }
+          std::printf("%s\n", file.string().c_str());
+          return true;
+        };
+        if (!chatMediaWalk(chat, *media, runFor, shootWindow)) return false;
       }
     }
     navigation->popToViewController(tabBar, false);
@@ -580,6 +596,29 @@ int main(int argc, char** argv) {
   if (!chatHistory.empty()) {
     if (auto failed = seedDemoChat(chatHistory)) return usage(*failed);
   }
+  // The walk's teacher signs in with the password the messaging service knows last.
+  std::optional<ChatMediaWalk> chatMedia;
+  for (const auto& file : {chatAccounts, chatHistory}) {
+    if (file.empty()) continue;
+    auto json = readJson(file);
+    const sys::Json* accounts = json && json->is_array() ? &*json : json && json->contains("accounts") ? &(*json)["accounts"] : nullptr;
+    if (!accounts || !accounts->is_array()) continue;
+    for (const auto& account : *accounts) {
+      if (account.value("username", "") != "20009") continue;
+      if (!chatMedia) chatMedia.emplace();
+      chatMedia->teacher = "20009";
+      chatMedia->teacherPassword = account.value("password", "");
+    }
+  }
+  if (chatMedia && !chatHistory.empty()) {
+    const fs::path demo = chatHistory.parent_path();
+    chatMedia->parentPicture = demo.parent_path() / "files" / "avatar" / "child.png";
+    chatMedia->teacherPicture = demo / "classroom.png";
+    chatMedia->teacherVoice = demo / "voice.amr";
+    chatMedia->voiceSeconds = 2;
+  } else {
+    chatMedia.reset();
+  }
   // The local share kit stands in for WeChat and QQ: both count as installed, and signing in with
   // either authorises the demo's social account, which the demo service knows.
   auto share = std::make_shared<kits::LocalShareKit>();
@@ -640,7 +679,7 @@ int main(int argc, char** argv) {
       const bool walked = homeworkWalk(screenshots) && noticesWalk(screenshots) &&
                           classRoadsWalk(runFor, [&](const std::string& name) { return shoot(screenshots / name); }) &&
                           childrenWalk(screenshots, shoot, runFor) && settingsWalk(screenshots) &&
-                          groupsWalk(screenshots) && messagingWalk(screenshots) && contactsWalk(runFor, shootAs) &&
+                          groupsWalk(screenshots) && messagingWalk(screenshots, chatMedia) && contactsWalk(runFor, shootAs) &&
                           phoneContactsWalk(runFor, shootAs) &&
                           studyFeedWalk(screenshots) && spokenWalk(runFor, shootAs) &&
                           offlineHomeworkWalk(runFor, shootAs) &&

@@ -5,7 +5,9 @@
 #include "accounts/ReferenceTable.h"
 #include "accounts/requests/ZQVClassInitRequest.h"
 #include "classes/ChoiceRows.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
+#include "sys/Device.h"
 #include "sys/Json.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -73,12 +75,19 @@ std::optional<double> ZQVChoiceSubjectViewController::tableViewHeightForRowAtInd
 
 ui::TableViewCellPtr ZQVChoiceSubjectViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                    const ui::IndexPath& indexPath) {
-  auto cell = ZQVChooseTableViewCell::create();
+  auto cell = std::make_shared<ZQVNoticeSendObjectTableViewCell>();
+  cell->setFrame({0, 0, sys::Device::screenWidth(), kChoiceRowHeight});
+  cell->topLine()->setHidden(true);
+  cell->bottomLine()->setHidden(true);
   const auto& subject = contentArray_.at(std::size_t(indexPath.row));
-  cell->nameLabel()->setText(subject.subjectName);
+  cell->contentLabel()->setText(subject.subjectName);
   // Every row shows its mark: ticked or empty.
-  cell->chooseImageView()->setImage(ui::Image::named(isChosen(subject.subjectId) ? "nike_choose_image" : "nike_unchoose_image"));
-  cell->chooseImageView()->setHidden(false);
+  cell->iv()->setImage(ui::Image::named(isChosen(subject.subjectId) ? "nike_choose_image" : "nike_unchoose_image"));
+  // The row's own line sits half a point lower, half a point high.
+  ui::Rect line = cell->line()->frame();
+  line.origin.y += 0.5;
+  line.size.height = 0.5;
+  cell->line()->setFrame(line);
   if (indexPath.row + 1 == int(contentArray_.size())) addLastChoiceRowLine(*cell, tableView.bounds().width());
   return cell;
 }

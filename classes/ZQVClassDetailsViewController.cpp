@@ -118,8 +118,10 @@ void ZQVClassDetailsViewController::isIgnoreGroup(bool ignore) {
     finished(true);
     return;
   }
-  // The kit answers on its own queue; the screen is reached from there on the main loop.
-  sys::globalQueue().async([kit, groupId, ignore, finished] {
+  // The kit answers off the main loop, one change after another in the order of the taps, so the
+  // last tap is what stays; the screen is reached from there on the main loop.
+  static auto* const pushSettingQueue = new std::shared_ptr<sys::DispatchQueue>(sys::DispatchQueue::serial("GROUP_PUSH_QUEUE"));
+  (*pushSettingQueue)->async([kit, groupId, ignore, finished] {
     finished(kit->ignoreGroupPushNotification(groupId, ignore).has_value());
   });
 }

@@ -18,6 +18,10 @@ pkg_check_modules(LAME IMPORTED_TARGET REQUIRED lame)
 pkg_check_modules(AMRNB IMPORTED_TARGET REQUIRED opencore-amrnb)
 pkg_check_modules(MPG123 IMPORTED_TARGET REQUIRED libmpg123)
 pkg_check_modules(GUMBO IMPORTED_TARGET REQUIRED gumbo)
+# HTML/CSS layout of web pages; it parses with the same libgumbo.
+find_package(litehtml REQUIRED)
+# Debian's shared target leaves out what its headers need: they must see the UTF-8 build.
+set_property(TARGET litehtml APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LITEHTML_UTF8)
 if(VAVO_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -25,3 +29,11 @@ endif()
 if(VAVO_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# libphonenumber ships neither a CMake package nor a pkg-config file; its number type is a
+# protobuf message whose inline accessors call into libprotobuf.
+find_path(PHONENUMBER_INCLUDE_DIR phonenumbers/phonenumberutil.h REQUIRED)
+find_library(PHONENUMBER_LIBRARY phonenumber REQUIRED)
+find_library(PHONENUMBER_PROTOBUF_LIBRARY protobuf REQUIRED)
+add_library(vavo_phonenumber INTERFACE)
+target_include_directories(vavo_phonenumber SYSTEM INTERFACE ${PHONENUMBER_INCLUDE_DIR})
+target_link_libraries(vavo_phonenumber INTERFACE ${PHONENUMBER_LIBRARY} ${PHONENUMBER_PROTOBUF_LIBRARY})

@@ -63,7 +63,7 @@ function(vavo_library target)
 endfunction()
 
 # vavo_test(<target> [DEPS <targets...>] [NO_MAIN])
-# One test program made of every .cpp in the current folder. With VAVO_TEST_SHARDS at 0 each test
+# One test program made of every .cpp in the current folder, working in its build folder. With VAVO_TEST_SHARDS at 0 each test
 # case is its own ctest test; otherwise the program runs as that many ctest tests, each taking
 # its share of the cases through GoogleTest's sharding, so the process start-up (fonts, toolkit,
 # sanitizer run-time) is paid a few times per program instead of once per case. A failing shard's
@@ -72,6 +72,14 @@ function(vavo_test target)
   cmake_parse_arguments(ARG "NO_MAIN" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${target} ${sources})
+  # The program moves into its build folder at start, so whatever a test writes by a relative path
+  # lands there, wherever the program was started from. The folder is a definition of this one small
+  # file only: on the test sources themselves it would differ per build folder and defeat the
+  # compiler cache between clones.
+  set(build_folder ${PROJECT_SOURCE_DIR}/tests/support/BuildFolder.cpp)
+  target_sources(${target} PRIVATE ${build_folder})
+  set_source_files_properties(${build_folder} PROPERTIES
+    COMPILE_DEFINITIONS "VAVO_TEST_BUILD_FOLDER=\"${CMAKE_CURRENT_BINARY_DIR}\"")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)

@@ -6,6 +6,7 @@
 
 #include "contacts/CTLinkmanMode.h"
 #include "kits/AddressBook.h"
+#include "kits/PhoneNumbers.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Text.h"
 
@@ -98,14 +99,14 @@ BMLoadPhone::Entries BMLoadPhone::entriesOfPerson(const std::string& compositeNa
   std::string fullPinyin;
   bool pinyinDone = false;
   for (const auto& number : numbers) {
-    const std::string cleaned = clearSpace(load_phone_detail::withoutCharacter(number, '-'));
-    if (!regExpMatch("^[0-9]+$", cleaned)) continue;
+    auto dialled = kits::homeDialledNumber(number);
+    if (!dialled) continue;
     if (!pinyinDone) {
       fullPinyin = clearSpace(sys::pinyinOfChinese(name, " "));
       pinyinDone = true;
     }
     auto entry = std::make_shared<CTLinkmanMode>();
-    entry->phone = cleaned;
+    entry->phone = std::move(*dialled);
     entry->name = name;
     entry->nameQP = fullPinyin;
     entry->nameJP = "";

@@ -26,8 +26,10 @@ class BMLoadPhone {
   static bool isABAddressBookCreateWithOptionsAvailable() { return true; }
 
   // The entries of one person, as the reader makes them: the name unspaced when it begins with a
-  // Chinese character, its full pinyin, and one entry per number that is digits only once "-" and
-  // blanks are gone.
+  // Chinese character, its full pinyin, and one entry per number that reads as a phone number,
+  // however it is written: a Chinese number as dialled at home ("+86 138 0013 8000" and
+  // "0086-138-0013-8000" give "13800138000", "(010) 6552-1234" gives "01065521234"), a foreign one in
+  // E.164 ("+16502530000"). A text that is no phone number gives no entry.
   static Entries entriesOfPerson(const std::string& compositeName, const std::vector<std::string>& numbers);
 
   // Whether `text` holds a match of `pattern` anywhere (the pattern anchors itself with "^", "$").

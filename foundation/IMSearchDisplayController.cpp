@@ -1,5 +1,7 @@
 #include "foundation/IMSearchDisplayController.h"
 
+#include <algorithm>
+
 #include "foundation/BaseTableViewCell.h"
 
 std::shared_ptr<IMSearchDisplayController> IMSearchDisplayController::initWithSearchBar(
@@ -10,6 +12,22 @@ std::shared_ptr<IMSearchDisplayController> IMSearchDisplayController::initWithSe
   controller->setSearchResultsDelegate(controller);
   controller->setSearchResultsTitle("搜索结果");
   return controller;
+}
+
+const std::shared_ptr<VexoRefreshTableFooterView>& IMSearchDisplayController::tableFootView() {
+  if (tableFootView_) return tableFootView_;
+  const auto& table = searchResultsTableView();
+  const double width = table ? table->frame().size.width : 0;
+  const double height = table ? table->frame().size.height : 0;
+  const double top = table ? std::max(table->contentSize().height, height) : 0;
+  tableFootView_ = VexoRefreshTableFooterView::initWithFrame({0, top, width, height});
+  tableFootView_->setDelegate(std::static_pointer_cast<IMSearchDisplayController>(shared_from_this()));
+  if (table) table->addSubview(tableFootView_);
+  return tableFootView_;
+}
+
+void IMSearchDisplayController::vexoRefreshTableDidTriggerRefresh(int code) {
+  if (code == 1 && searchDisplayRefreshLoadMoreLoad_) searchDisplayRefreshLoadMoreLoad_();
 }
 
 void IMSearchDisplayController::resetTableViewContentSize() {

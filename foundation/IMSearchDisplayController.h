@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/VexoRefreshTableView.h"
 #include "sys/Json.h"
 #include "ui/SearchDisplayController.h"
 #include "ui/TableView.h"
@@ -12,7 +13,8 @@
 // the text changes, puts the matches into resultsSource() and reloads the results table.
 class IMSearchDisplayController : public ui::SearchDisplayController,
                                   public ui::TableViewDataSource,
-                                  public ui::TableViewDelegate {
+                                  public ui::TableViewDelegate,
+                                  public VexoRefreshTableDelegate {
  public:
   using CellCompletion = std::function<ui::TableViewCellPtr(ui::TableView&, const ui::IndexPath&)>;
   using BoolCompletion = std::function<bool(ui::TableView&, const ui::IndexPath&)>;
@@ -39,6 +41,10 @@ class IMSearchDisplayController : public ui::SearchDisplayController,
   void setDidDeselectRowAtIndexPathCompletion(RowCompletion c) { didDeselectRowAtIndexPathCompletion_ = std::move(c); }
   // A load-more footer closure for the results; no screen sets it.
   void setSearchDisplayRefreshLoadMoreLoad(std::function<void()> c) { searchDisplayRefreshLoadMoreLoad_ = std::move(c); }
+  // The results table's pull-up load-more footer, made on first use below the results; a release
+  // past it runs the load-more closure.
+  const std::shared_ptr<VexoRefreshTableFooterView>& tableFootView();
+  void vexoRefreshTableDidTriggerRefresh(int code) override;
 
   // The results table's content: its width by results × row height, without insets.
   void resetTableViewContentSize();
@@ -65,4 +71,5 @@ class IMSearchDisplayController : public ui::SearchDisplayController,
   RowCompletion didSelectRowAtIndexPathCompletion_;
   RowCompletion didDeselectRowAtIndexPathCompletion_;
   std::function<void()> searchDisplayRefreshLoadMoreLoad_;
+  std::shared_ptr<VexoRefreshTableFooterView> tableFootView_;
 };

@@ -1,5 +1,7 @@
 #include "foundation/ListSearchLayout.h"
 
+#include <utility>
+
 #include "foundation/BaseTableViewController.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
@@ -33,6 +35,21 @@ void ListSearchLayout::installSections(sys::Json& dataSource, std::vector<std::s
   keys.clear();
   for (const auto& section : dataSource)
     if (section.is_object() && !section.empty()) keys.push_back(section.begin().key());
+}
+
+std::vector<sys::Json> ListSearchLayout::resultRows(sys::Json&& found) {
+  std::vector<sys::Json> rows;
+  if (!found.is_array()) return rows;
+  rows.reserve(found.size());
+  for (auto& row : found) rows.push_back(std::move(row));
+  return rows;
+}
+
+void ListSearchLayout::showResultRows(IMSearchDisplayController& search, std::vector<sys::Json> rows,
+                                      const std::shared_ptr<sys::DispatchQueue>& queue) {
+  auto earlier = std::exchange(search.resultsSource(), std::move(rows));
+  if (queue && !earlier.empty()) queue->async([earlier = std::move(earlier)]() mutable { earlier.clear(); });
+  if (auto results = search.searchResultsTableView()) results->reloadData();
 }
 
 void ListSearchLayout::showResults(IMSearchDisplayController& search, const sys::Json& found) {

@@ -14,6 +14,9 @@ class TableView;
 class View;
 class ViewController;
 }  // namespace ui
+namespace sys {
+class DispatchQueue;
+}  // namespace sys
 class BaseTableViewController;
 class IMSearchBar;
 class IMSearchDisplayController;
@@ -35,6 +38,12 @@ class ListSearchLayout {
   static void installSections(sys::Json& dataSource, std::vector<std::string>& keys, sys::Json& sections);
   // Shows a search's results (a list; anything else shows none).
   static void showResults(IMSearchDisplayController& search, const sys::Json& found);
+  // A search's matches as result rows, moved out of the list on the searching queue.
+  static std::vector<sys::Json> resultRows(sys::Json&& found);
+  // Puts `rows` in as the results and reloads their table; the earlier results are freed on
+  // `queue`, so thousands of rows never cost the main loop a frame.
+  static void showResultRows(IMSearchDisplayController& search, std::vector<sys::Json> rows,
+                             const std::shared_ptr<sys::DispatchQueue>& queue);
   // The table below the search bar, in the normal or the search layout.
   static void setTableFrame(BaseTableViewController& screen, const ui::SearchBar& bar, bool searching);
   // Shows the screen's table in the normal layout: no separators, an empty footer, grey index letters.

@@ -9,6 +9,9 @@
 #include "sys/JsonFwd.h"
 
 class ZQVClassInfoModel;
+namespace kits {
+enum class ComposeResult;
+}  // namespace kits
 namespace ui {
 class ViewController;
 }  // namespace ui
@@ -59,8 +62,9 @@ struct GroupsHooks {
   // to go back to after a friend was removed. Empty: none is.
   std::function<bool(const ui::ViewController& screen)> isFriendReturnScreen;
   // Opens the SMS composer with the invitation for a person of `userType` ("T" a teacher) to
-  // `mobile`; the chat sender shows whether it was sent. Empty: none.
-  std::function<void(const std::string& mobile, const std::string& userType, const std::shared_ptr<ui::ViewController>& screen)>
+  // `mobile`; `finished` (when given) hears how the composer closed. Empty: none.
+  std::function<void(const std::string& mobile, const std::string& userType, const std::shared_ptr<ui::ViewController>& screen,
+                     std::function<void(kits::ComposeResult result)> finished)>
       sendSMSWithUserType;
   // The screens of the layers above that the chat contacts screen opens: the list of the children's
   // classes, one class's member address list, the friends among the phone's contacts. Empty (or

@@ -153,7 +153,8 @@ void ZQVChatAsyncBlockRequest::requestWithGroupMembersFinished(const std::shared
   if (auto d = delegate()) d->asyncFetchGroupMembersFinished(group, error);
 }
 
-std::optional<ZQVChatAsyncBlockRequest::Groups> ZQVChatAsyncBlockRequest::groupListWithObj(const sys::Json& reply) {
+std::optional<ZQVChatAsyncBlockRequest::Groups> ZQVChatAsyncBlockRequest::groupListWithObj(const sys::Json& reply,
+                                                                                           bool* unusable) {
   const sys::Json& data = dataOf(reply);
   Groups groups;
   if (data.is_array()) {
@@ -164,6 +165,12 @@ std::optional<ZQVChatAsyncBlockRequest::Groups> ZQVChatAsyncBlockRequest::groupL
     }
   }
   if (groups.empty()) {
+    // Records none of which names a group (a renamed key, say) are a reply this app cannot read,
+    // not an empty list: the stored groups stay.
+    if ((data.is_array() || data.is_object()) && !data.empty()) {
+      if (unusable) *unusable = true;
+      return std::nullopt;
+    }
     if (replyResultText(reply) == "1") {
       ZQVChatManager::sharedInstance()->setGroupInfo({});
       ZQVChatGroupListDB::deleteAllGroups();
@@ -188,12 +195,15 @@ void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsList(GroupsCompletion completio
         [weak, owner, completion](const sys::Json& reply) {
           auto self = weak.lock();
           if (!self || !owner.current()) return;
-          auto groups = self->groupListWithObj(reply);
-          sys::mainQueue().async([weak, groups, completion] {
+          bool unusable = false;
+          auto groups = self->groupListWithObj(reply, &unusable);
+          std::optional<sys::Error> error;
+          if (unusable) error = errorWithMsg("-->[我的群组接口] -->群组数据无法识别");
+          sys::mainQueue().async([weak, groups, error, completion] {
             auto self = weak.lock();
             if (!self) return;
-            if (completion) completion(groups, std::nullopt);
-            self->requestWithGroupListFinished(groups, std::nullopt);
+            if (completion) completion(groups, error);
+            self->requestWithGroupListFinished(groups, error);
           });
         },
         [weak, owner, completion](const sys::Error& error) {

@@ -70,7 +70,8 @@ class ZQVChatAsyncBlockRequest {
   static sys::Error errorWithMsg(const std::string& message);
 
   // "/05/0" {"avatarCount": "4"}: the user's groups replace the group list table. An empty list
-  // ("result" 1) gives neither groups nor an error.
+  // ("result" 1) gives neither groups nor an error; records without a usable group are an error
+  // and keep what is stored.
   void asyncFetchMyGroupsList(GroupsCompletion completion = {});
   // "/05/1": one group's details, stored.
   void asyncFetchMyGroupsDetailWithGroupID(const std::string& groupId, GroupCompletion completion = {});
@@ -132,7 +133,9 @@ class ZQVChatAsyncBlockRequest {
   void requestWithGroupListFinished(const std::optional<Groups>& groups, const std::optional<sys::Error>& error);
   void requestWithGroupMembersFinished(const std::shared_ptr<ZQVChatGroupModel>& group,
                                        const std::optional<sys::Error>& error);
-  std::optional<Groups> groupListWithObj(const sys::Json& reply);
+  // The groups of a "/05/0" reply, stored in place of the old ones; an empty list empties the
+  // store. Records that hold no usable group set `unusable` and leave the store as it was.
+  std::optional<Groups> groupListWithObj(const sys::Json& reply, bool* unusable = nullptr);
   std::shared_ptr<ZQVChatAsyncBlockRequestDelegate> delegate() const;
   // "/04/1" for a user id; `onData` gets the reply's "data" (null when it has none), `onError` a
   // transport or service error. Neither runs once another user is signed in.

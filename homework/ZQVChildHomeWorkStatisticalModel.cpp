@@ -35,6 +35,6 @@ std::shared_ptr<ZQVChildHomeWorkStatisticalModel> ZQVChildHomeWorkStatisticalMod
 
 void ZQVChildHomeWorkStatisticalModel::fillUp() {
   for (unsigned i = 0; i < std::size(kFields); ++i)
-    if (unset_ & (1u << i)) (*this).*kFields[i].field = std::string(1, '0');
+    if ((unset_ & (1u << i)) && ((*this).*kFields[i].field).empty()) (*this).*kFields[i].field = std::string(1, '0');
   unset_ = 0;
 }

@@ -145,7 +145,10 @@ std::shared_ptr<ZQVChildUpHomeWorkModel> ZQVChildUpHomeWorkModel::initWithDictio
 
 void ZQVChildUpHomeWorkModel::fillUp() {
   for (std::size_t i = 0; i < std::size(kTextFields); ++i)
-    if (unset_ & (1u << i)) this->*kTextFields[i].field = kTextFields[i].fallback;
+    // A field no key set is unset only while nothing else has written it: a record filled by hand
+    // keeps what it was given.
+    if ((unset_ & (1u << i)) && (this->*kTextFields[i].field).empty())
+      this->*kTextFields[i].field = kTextFields[i].fallback;
   unset_ = 0;
 }
 

@@ -56,7 +56,8 @@ class ZQVChildUpHomeWorkModel {
  public:
   ZQVChildUpHomeWorkModel();
   static std::shared_ptr<ZQVChildUpHomeWorkModel> initWithDictionary(const sys::Json& dictionary);
-  // Gives the fields that are still unset their defaults (the constructor leaves them unset).
+  // Gives the fields that no key set and that are still empty their defaults; a field holding a
+  // value, from a reply or written by hand, keeps it.
   void fillUp();
   // A new record with the same texts, a new rank list of the same entries and copied attachment
   // sets that share their picture and voice records with this one.

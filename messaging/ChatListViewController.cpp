@@ -1,6 +1,7 @@
 #include "messaging/ChatListViewController.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "accounts/AccountsHooks.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
@@ -27,7 +28,6 @@
 #include "notices/screens/ZQVNoificationListTableViewCell.h"
 #include "server/BMNetWorkBase.h"
 #include "server/ZQVUserDefaults.h"
-#include "studyfeed/feed/ZQVOperationStudyDynamic.h"
 #include "studyfeed/feed/ZQVStudyDynamicDB.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/Device.h"
@@ -207,22 +207,33 @@ std::vector<ChatListRow> ChatListViewController::loadDataSource() {
 }
 
 long ChatListViewController::unreadTotal(const std::vector<ChatListRow>& rows) const {
+  // The tab's badge is the sum of the badges the list shows, so the two always agree: a kind
+  // with no row, or a count read from another source than its row, adds nothing. Group
+  // applications are not counted.
   long long total = 0;
   for (const auto& row : rows) {
-    if (const auto* conversation = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row); conversation && *conversation)
-      total += (*conversation)->unreadMessagesCount();
+    if (const auto* conversation = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row)) {
+      if (*conversation) total += (*conversation)->unreadMessagesCount();
+      continue;
+    }
+    const auto& model = std::get<std::shared_ptr<ZQVChatListModel>>(row);
+    if (!model || model->msgType() == ZQVChatListModel::kAddGroup) continue;
+    const long long count = std::atoll(model->unreadMessagesCount().c_str());
+    if (count > 0) total += count;
   }
-  if (!ZQVUserDefaults::getClassNotificationChatListHide()) total += ZQVOperationNotificatio::countReceiveSession();
-  if (!ZQVUserDefaults::getSysNotificationChatListHide()) total += ZQVOperationNotificatio::countSysinReceiveSession();
-  if (!ZQVUserDefaults::getHomeWorkChatListHide()) total += ZQVOperationNotificatio::homeWorkNotificationCount();
-  if (!ZQVUserDefaults::getAddClassNotificationChatListHide())
-    total += ZQVOperationNotificatio::countApplyClassReceiveSession();
-  if (!ZQVUserDefaults::getAllSchoolNotificationChatListHide())
-    total += ZQVOperationNotificatio::getAllSchoolNotificationCount();
-  total += ZQVUserDefaults::getActivityNotificationCount();
-  const long long feed = ZQVOperationStudyDynamic::getStudyDynamicUnreadCount();
-  if (feed > 0) total += feed;
   return static_cast<long>(total);
+}
+
+std::string ChatListViewController::lastMessageTimeByConversation(kits::ChatConversation& conversation) {
+  return ChatListCell::lastMessageTimeByConversation(conversation);
+}
+
+std::string ChatListViewController::subTitleMessageByConversation(kits::ChatConversation& conversation) {
+  return ChatListCell::subTitleMessageByConversation(conversation);
+}
+
+int ChatListViewController::unreadMessageCountByConversation(kits::ChatConversation& conversation) {
+  return ChatListCell::unreadMessageCountByConversation(conversation);
 }
 
 void ChatListViewController::refreshDataSource() {
@@ -358,11 +369,13 @@ void ChatListViewController::viewWillAppear(bool animated) {
 void ChatListViewController::viewwillDatasource() {
   refreshDataSource();
   registerNotifications();
+  ZQVChatAddFriendDB::instance().addDelegate(std::weak_ptr<ZQVChatAddFriendDBDelegate>(self<ChatListViewController>()));
   ZQVChatAddGroupDB::instance().addDelegate(std::weak_ptr<ZQVChatAddGroupDBDelegate>(self<ChatListViewController>()));
 }
 
 void ChatListViewController::viewWillDisappear(bool animated) {
   BaseTableViewController::viewWillDisappear(animated);
+  ZQVChatAddFriendDB::instance().removeDelegate();
   ZQVChatAddGroupDB::instance().removeDelegate();
 }
 

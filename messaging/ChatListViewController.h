@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/BaseTableViewController.h"
+#include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatAddGroupDB.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "kits/ChatDelegate.h"
@@ -28,6 +29,7 @@ class ChatListViewController : public BaseTableViewController,
                                public ZQVHomeSchoolChatList,
                                public kits::ChatDelegate,
                                public ZQVChatAsyncBlockRequestDelegate,
+                               public ZQVChatAddFriendDBDelegate,
                                public ZQVChatAddGroupDBDelegate,
                                public ui::SwipeTableViewCellDelegate {
  public:
@@ -97,8 +99,16 @@ class ChatListViewController : public BaseTableViewController,
                                       const std::optional<sys::Error>&) override {
     refreshDataSource();
   }
-  // The group-application table changed, on the writing thread: the rebuild runs on the main loop.
+  // The friend-request or group-application table changed, on the writing thread: the rebuild
+  // runs on the main loop.
   void insertEnd() override;
+
+  // The list's own texts of a conversation, the same as its row shows (nothing calls them).
+  static std::string lastMessageTimeByConversation(kits::ChatConversation& conversation);
+  static std::string subTitleMessageByConversation(kits::ChatConversation& conversation);
+  static int unreadMessageCountByConversation(kits::ChatConversation& conversation);
+  // Does nothing.
+  void cmdAction() {}
 
   // --- State ---
   const std::shared_ptr<ui::View>& networkStateView() const { return networkStateView_; }

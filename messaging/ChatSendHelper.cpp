@@ -110,7 +110,8 @@ ChatSendHelper::Message ChatSendHelper::sendMessage(const kits::ChatMessageBody&
       target.toUsername, body, target.isChatGroup ? kits::ChatType::GroupChat : kits::ChatType::Chat);
   message->isEncrypted = target.requireEncryption;
   message->setExt(extInfoWithGroup(target));
-  if (auto client = kits::ChatClient::sharedInstance()) client->asyncSendMessage(message);
+  auto client = target.client ? target.client : kits::ChatClient::sharedInstance();
+  if (client) client->asyncSendMessage(message);
   return message;
 }
 

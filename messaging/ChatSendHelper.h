@@ -9,6 +9,7 @@
 #include "sys/JsonFwd.h"
 
 namespace kits {
+class ChatClient;
 class ChatMessage;
 struct ChatMessageBody;
 enum class ComposeResult;
@@ -36,6 +37,7 @@ struct ChatSendTarget {
   std::string otherAvatar;
   std::string fromName;  // empty: the signed-in user's personal name
   const sys::Json* classChatExtDic = nullptr;
+  std::shared_ptr<kits::ChatClient> client;  // the kit that sends; empty: the shared one
 };
 
 // The app's message format. Every chat message carries the extension keys "fromAvatar",

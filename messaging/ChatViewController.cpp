@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <random>
 
 #include "accounts/AccountsHooks.h"
@@ -11,6 +12,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "foundation/ZQVCameraUtil.h"
 #include "foundation/ZQVObjectUtil.h"
+#include "foundation/photobrowser/LumoPhotoBrowser.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMemberDB.h"
@@ -64,16 +66,11 @@ std::string signedInUserId() {
   return user ? str(user->userId) : std::string();
 }
 
-std::string signedInMessagingName() {
-  auto kit = kits::ChatClient::sharedInstance();
-  if (!kit) return {};
-  auto info = kit->loginInfo();
-  return info ? info->username : std::string();
-}
-
-bool sentByMe(const kits::ChatMessage& message) {
-  const std::string me = signedInMessagingName();
-  return message.isOutgoing || (!me.empty() && message.from == me);
+// Whether the user signed in on `kit` (the screen's own kit) sent the message.
+bool sentByMe(const kits::ChatMessage& message, const std::shared_ptr<kits::ChatClient>& kit) {
+  if (message.isOutgoing) return true;
+  const auto info = kit ? kit->loginInfo() : std::nullopt;
+  return info && !info->username.empty() && message.from == info->username;
 }
 
 const sys::Json* classInfoOf(const kits::ChatMessage& message) {
@@ -103,7 +100,7 @@ ChatViewController::~ChatViewController() {
   device->setDelegate(nullptr);
   sys::NotificationCenter::defaultCenter().removeObserver(this);
   sys::MainLoop::shared().cancelTarget(this);
-  if (auto kit = kits::ChatClient::sharedInstance()) kit->removeDelegate(this);
+  if (auto kit = kit_) kit->removeDelegate(this);
 }
 
 std::shared_ptr<ChatViewController> ChatViewController::initWithChatter(const std::string& chatter, bool isGroup,
@@ -154,7 +151,9 @@ void ChatViewController::setSelfPropertyInfoWithChatter(const std::string& chatt
   isChatGroup_ = isGroup;
   chatTitle_ = chatTitle;
   if (isGroup) zqvGroup_ = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID(chatter);
-  if (auto kit = kits::ChatClient::sharedInstance())
+  // The screen stays with the kit it was opened on, for its whole life.
+  kit_ = kits::ChatClient::sharedInstance();
+  if (auto kit = kit_)
     conversation_ = kit->conversationForChatter(chatter, isGroup ? kits::ChatType::GroupChat : kits::ChatType::Chat);
   auto& center = sys::NotificationCenter::defaultCenter();
   center.removeObserver(this, "loginStateChange");
@@ -192,7 +191,7 @@ void ChatViewController::viewDidLoad() {
   std::weak_ptr<ChatViewController> weak = me;
 
   IMCDDeviceManager::sharedInstance()->setDelegate(me);
-  if (auto kit = kits::ChatClient::sharedInstance()) {
+  if (auto kit = kit_) {
     kit->removeDelegate(this);
     kit->addDelegate(me);
   }
@@ -224,8 +223,7 @@ void ChatViewController::viewDidLoad() {
 
   loadMoreMessages();
 
-  auto kit = kits::ChatClient::sharedInstance();
-  if (!kit || !kit->isLoggedIn() || !kit->loginInfo()) addRetryView();
+  if (!kit_ || !kit_->isLoggedIn() || !kit_->loginInfo()) addRetryView();
 }
 
 void ChatViewController::createTableView() {
@@ -263,7 +261,7 @@ void ChatViewController::viewWillAppear(bool animated) {
   if (conversation_) {
     if (auto latest = conversation_->latestMessage(); latest && latest->messageType == kits::ChatType::Chat) {
       if (const sys::Json* info = classInfoOf(*latest)) {
-        chatSubTitle_ = sentByMe(*latest) ? chatExtText(*info, "toSubTitle") : chatExtText(*info, "fromSubTitle");
+        chatSubTitle_ = sentByMe(*latest, kit_) ? chatExtText(*info, "toSubTitle") : chatExtText(*info, "fromSubTitle");
       }
     }
   }
@@ -307,7 +305,7 @@ void ChatViewController::viewWillDisappear(bool animated) {
 
 void ChatViewController::leftBackNavBar() {
   if (conversation_ && !conversation_->latestMessage()) {
-    if (auto kit = kits::ChatClient::sharedInstance()) kit->removeConversationByChatter(chatter_, true, true);
+    if (auto kit = kit_) kit->removeConversationByChatter(chatter_, true, true);
   }
   if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
@@ -423,7 +421,7 @@ std::vector<ChatViewController::Row> ChatViewController::addChatToMessage(
     rows.emplace_back(formattedTime(date));
     chatTagDate_ = date;
   }
-  if (auto model = MessageModelManager::modelWithMessage(message)) rows.emplace_back(std::move(model));
+  if (auto model = MessageModelManager::modelWithMessage(message, kit_)) rows.emplace_back(std::move(model));
   return rows;
 }
 
@@ -449,7 +447,7 @@ void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMe
       table->beginUpdates();
       table->insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::None);
       table->endUpdates();
-      if (below < kFollowBottomDistance || sentByMe(*message)) {
+      if (below < kFollowBottomDistance || sentByMe(*message, me->kit_)) {
         const int last = paths.back().row;
         sys::MainLoop::shared().postDelayed(
             0.1,
@@ -472,8 +470,8 @@ void ChatViewController::reloadTableViewDataWithMessage(const std::shared_ptr<ki
   if (!message || !conversation_ || !messageQueue_) return;
   if (message->conversationChatter != conversation_->chatter()) return;
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
-  messageQueue_->async([weak, message] {
-    auto model = MessageModelManager::modelWithMessage(message);
+  messageQueue_->async([weak, message, kit = kit_] {
+    auto model = MessageModelManager::modelWithMessage(message, kit);
     if (!model) return;
     sys::MainLoop::shared().post([weak, message, model] {
       auto me = weak.lock();
@@ -507,14 +505,14 @@ void ChatViewController::markAllMessagesAsRead() {
 
 void ChatViewController::sendHasReadResponseWithMessage(const MessageModel& model) {
   if (model.type != 1 || !model.message || !isThisPage_) return;
-  if (sentByMe(*model.message) || model.message->isReadAcked) return;
-  if (auto kit = kits::ChatClient::sharedInstance()) kit->sendReadAckForMessage(model.message);
+  if (sentByMe(*model.message, kit_) || model.message->isReadAcked) return;
+  if (auto kit = kit_) kit->sendReadAckForMessage(model.message);
 }
 
 void ChatViewController::sendHasReadResponseWithOtherMessage(const MessageModel& model) {
   if ((model.type != 2 && model.type != 5) || !model.message) return;
-  if (sentByMe(*model.message) || model.message->isReadAcked) return;
-  if (auto kit = kits::ChatClient::sharedInstance()) kit->sendReadAckForMessage(model.message);
+  if (sentByMe(*model.message, kit_) || model.message->isReadAcked) return;
+  if (auto kit = kit_) kit->sendReadAckForMessage(model.message);
 }
 
 // --- Navigation bar ---
@@ -562,6 +560,18 @@ void ChatViewController::addRetryView() {
 void ChatViewController::removeRetryView() {
   if (retryView_) retryView_->removeFromSuperview();
   retryView_.reset();
+}
+
+void ChatViewController::retryAction() {
+  showHint("正在连接聊天服务器...");
+  if (const auto& login = accountsHooks().imKitLogin) login();
+}
+
+void ChatViewController::recordingInterrupted() {
+  if (chatToolBar_) chatToolBar_->cancelTouchRecord();
+  IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+  markAllMessagesAsRead();
+  stopAudioPlaying();
 }
 
 void ChatViewController::retryNotification(const sys::Notification& notification) {
@@ -639,6 +649,7 @@ ChatSendTarget targetOf(const ChatViewController& screen) {
   target.otherAvatar = screen.otherAvatar();
   target.fromName = screen.fromName();
   target.classChatExtDic = screen.classChatExtdic();
+  target.client = screen.kit();
   return target;
 }
 }  // namespace chat_view_controller_detail
@@ -655,6 +666,14 @@ void ChatViewController::sendAudioMessage(const std::string& amrPath, int durati
   auto voice = kits::ChatMessageBody::makeVoice(amrPath, duration);
   voice.displayName = "audio";
   addChatDataToMessage(ChatSendHelper::sendVoice(voice, targetOf(*this)));
+}
+
+void ChatViewController::sendLocationLatitude(double latitude, double longitude, const std::string& address) {
+  addChatDataToMessage(ChatSendHelper::sendLocationLatitude(latitude, longitude, address, targetOf(*this)));
+}
+
+void ChatViewController::sendVideoMessage(const std::string& mp4Path, int duration) {
+  addChatDataToMessage(ChatSendHelper::sendVideo(kits::ChatMessageBody::makeVideo(mp4Path, duration), targetOf(*this)));
 }
 
 void ChatViewController::didSendText(const std::string& text) {
@@ -727,6 +746,17 @@ void ChatViewController::moreViewTakePicAction(IMChatBarMoreView&) {
   }
 }
 
+void ChatViewController::moreViewLocationAction(IMChatBarMoreView&) {
+  keyBoardHidden();
+  auto picker = LocationViewController::initForSending();
+  picker->setDelegate(self<ChatViewController>());
+  pushScreen(picker);
+}
+
+void ChatViewController::moreViewVideoAction(IMChatBarMoreView&) { keyBoardHidden(); }
+
+void ChatViewController::moreViewAudioCallAction(IMChatBarMoreView&) { keyBoardHidden(); }
+
 std::string ChatViewController::voiceFileName(std::int64_t seconds, int random) {
   return std::to_string(seconds) + std::to_string(random);
 }
@@ -785,8 +815,8 @@ void ChatViewController::didCancelRecordingVoiceAction(ui::View&) {
 void ChatViewController::didFinishRecoingVoiceAction(ui::View&) {
   if (recordOverlay_) recordOverlay_->removeFromSuperview();
   if (!canRecord_.value_or(false)) return;
+  // With no recording running the stop answers with an error, shown like a recording too short.
   auto device = IMCDDeviceManager::sharedInstance();
-  if (!device->isRecording()) return;
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
   device->asyncStopRecordingWithCompletion(
       [weak](const std::optional<std::string>& path, int duration, const std::optional<sys::Error>& error) {
@@ -818,6 +848,14 @@ void ChatViewController::didFinishRecoingVoiceAction(ui::View&) {
 
 std::shared_ptr<MessageReadManager> ChatViewController::messageReadManager() {
   if (!messageReadManager_) messageReadManager_ = MessageReadManager::defaultManager();
+  // The shared manager's browser is set up for the chat every time: no titles, no top bar, and a
+  // tap closes it.
+  if (const auto& browser = messageReadManager_->photoBrowser()) {
+    browser->setBrowserTitle("");
+    browser->setRightBarTitle("");
+    browser->setIsHideTop(true);
+    browser->setIsClickOut(true);
+  }
   messageReadManager_->setPhotoBrowserGoButtonBlock(nullptr);
   return messageReadManager_;
 }
@@ -855,7 +893,7 @@ void ChatViewController::chatTextCellUrlPressed(const std::string& url) {
 void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
   if (!model->message || model->message->messageBodies.empty()) return;
   const auto status = model->message->messageBodies.front().attachmentDownloadStatus;
-  auto kit = kits::ChatClient::sharedInstance();
+  auto kit = kit_;
   if (status == kits::DownloadStatus::Failed) {
     showHint("正在下载语音，稍后点击");
     if (kit) kit->asyncFetchMessage(model->message);
@@ -866,6 +904,18 @@ void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<Messag
     return;
   }
   if (model->type != 5) return;
+  // A voice whose file is not here yet (never fetched, or its file is gone) is fetched, not
+  // played: it stays unplayed and unacknowledged until it can be heard.
+  std::error_code missing;
+  // The kit's message holds the file as fetched since the row was made.
+  const std::string voicePath = model->message->messageBodies.front().localPath.empty()
+                                    ? model->chatVoice.localPath
+                                    : model->message->messageBodies.front().localPath;
+  if (voicePath.empty() || !std::filesystem::is_regular_file(voicePath, missing)) {
+    showHint("正在下载语音，稍后点击");
+    if (kit) kit->asyncFetchMessage(model->message);
+    return;
+  }
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
   const bool play = messageReadManager()->prepareMessageAudioModel(
       model, [weak](const std::shared_ptr<MessageModel>& previous, const std::shared_ptr<MessageModel>& current) {
@@ -880,7 +930,7 @@ void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<Messag
   sendHasReadResponseWithOtherMessage(*model);
   auto device = IMCDDeviceManager::sharedInstance();
   device->enableProximitySensor();
-  device->asyncPlayingWithPath(model->chatVoice.localPath, [weak](const std::optional<sys::Error>&) {
+  device->asyncPlayingWithPath(voicePath, [weak](const std::optional<sys::Error>&) {
     auto me = weak.lock();
     if (!me) return;
     me->messageReadManager()->stopMessageAudioModel();
@@ -899,7 +949,7 @@ void ChatViewController::showHintInView(const std::string& text) { showHint(text
 void ChatViewController::chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
   if (!model->message || model->message->messageBodies.empty()) return;
   const auto& body = model->message->messageBodies.front();
-  auto kit = kits::ChatClient::sharedInstance();
+  auto kit = kit_;
   if (!kit) return;
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
   auto fetchThumbnail = [&] {
@@ -943,7 +993,7 @@ void ChatViewController::chatImageCellBubblePressed(const std::shared_ptr<Messag
 }
 
 void ChatViewController::chatVideoCellPressed(const std::shared_ptr<MessageModel>& model) {
-  auto kit = kits::ChatClient::sharedInstance();
+  auto kit = kit_;
   if (!kit || !model->message) return;
   showHudInView(view(), "正在获取视频...");
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
@@ -983,7 +1033,7 @@ void ChatViewController::openGroupMemberCard(const std::shared_ptr<kits::ChatMes
   const auto& hooks = messagingHooks();
   if (!member) {
     if (fetched) {
-      if (sentByMe(*message)) {
+      if (sentByMe(*message, kit_)) {
         openOwnProfile();
       } else if (hooks.groupMemberCard) {
         pushScreen(hooks.groupMemberCard(nullptr));
@@ -1027,7 +1077,7 @@ void ChatViewController::clickChatHeadImage(const std::shared_ptr<kits::ChatMess
     openGroupMemberCard(message, false);
     return;
   }
-  if (sentByMe(*message)) {
+  if (sentByMe(*message, kit_)) {
     openOwnProfile();
     return;
   }
@@ -1069,7 +1119,7 @@ void ChatViewController::resendMessageOfModel(const std::shared_ptr<MessageModel
     tableview()->reloadRowsAtIndexPaths({ui::IndexPath(0, *row)}, ui::TableViewRowAnimation::None);
     tableview()->endUpdates();
   }
-  if (auto kit = kits::ChatClient::sharedInstance()) kit->asyncResendMessage(model->message);
+  if (auto kit = kit_) kit->asyncResendMessage(model->message);
 }
 
 void ChatViewController::handleLongPress(ui::GestureRecognizer& recognizer) {

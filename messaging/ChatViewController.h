@@ -11,10 +11,12 @@
 #include "messaging/IMCDDeviceManager.h"
 #include "messaging/IMChatBarMoreView.h"
 #include "messaging/IMMessageToolBar.h"
+#include "messaging/LocationViewController.h"
 #include "sys/JsonFwd.h"
 #include "ui/MenuController.h"
 
 namespace kits {
+class ChatClient;
 class ChatConversation;
 class ChatMessage;
 }  // namespace kits
@@ -39,6 +41,7 @@ class ChatViewController : public BaseTableViewController,
                            public IMMessageToolBarDelegate,
                            public IMChatBarMoreViewDelegate,
                            public IMCDDeviceManagerDelegate,
+                           public LocationViewDelegate,
                            public ui::MenuActionResponder {
  public:
   // A row: a time text, or a message.
@@ -115,6 +118,10 @@ class ChatViewController : public BaseTableViewController,
   void addRetryView();
   void removeRetryView();
   void retryNotification(const sys::Notification& notification);
+  // "正在连接聊天服务器..." and a new login.
+  void retryAction();
+  // A recording cut off by the system: it is dropped, everything read, playback stopped.
+  void recordingInterrupted();
 
   // --- Kit events ---
   void didReceiveMessage(const kits::ChatMessagePtr& message) override;
@@ -138,6 +145,14 @@ class ChatViewController : public BaseTableViewController,
   void selectNameWithAt(const std::string& name);
   void moreViewPhotoAction(IMChatBarMoreView& moreView) override;
   void moreViewTakePicAction(IMChatBarMoreView& moreView) override;
+  // Opens the map in send mode; the place chosen there comes back to sendLocationLatitude().
+  void moreViewLocationAction(IMChatBarMoreView& moreView) override;
+  // The panel offers no video key and the platform's picker takes no movies: these end editing,
+  // and a recorded MP4 goes out through sendVideoMessage().
+  void moreViewVideoAction(IMChatBarMoreView& moreView) override;
+  void moreViewAudioCallAction(IMChatBarMoreView& moreView) override;
+  void sendLocationLatitude(double latitude, double longitude, const std::string& address) override;
+  void sendVideoMessage(const std::string& mp4Path, int duration);
   void didStartRecordingVoiceAction(ui::View& recordView) override;
   void didCancelRecordingVoiceAction(ui::View& recordView) override;
   void didFinishRecoingVoiceAction(ui::View& recordView) override;
@@ -188,6 +203,8 @@ class ChatViewController : public BaseTableViewController,
   const std::shared_ptr<IMMessageToolBar>& chatToolBar() const { return chatToolBar_; }
   std::optional<std::string> longPressMessageId() const { return longPressMessageId_; }
   std::shared_ptr<MessageReadManager> messageReadManager();
+  // The messaging kit the screen was opened on.
+  const std::shared_ptr<kits::ChatClient>& kit() const { return kit_; }
 
  private:
   void setSelfPropertyInfoWithChatter(const std::string& chatter, bool isGroup, const std::string& chatTitle);
@@ -203,6 +220,7 @@ class ChatViewController : public BaseTableViewController,
   std::string chatter_;
   bool isChatGroup_ = false;
   std::shared_ptr<ZQVChatGroupModel> zqvGroup_;
+  std::shared_ptr<kits::ChatClient> kit_;
   std::shared_ptr<kits::ChatConversation> conversation_;
   std::vector<Row> dataSource_;
   double chatTagDate_ = 0;  // seconds since 1970; only touched on messageQueue_

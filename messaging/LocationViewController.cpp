@@ -1,5 +1,6 @@
 #include "messaging/LocationViewController.h"
 
+#include "foundation/BaseViewController.h"
 #include "kits/LocationService.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -56,6 +57,21 @@ void LocationViewController::viewDidLoad() {
     wait_->setLabelText("正在定位...");
   } else {
     removeToLocation(currentLocationCoordinate_);
+  }
+}
+
+void LocationViewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  auto nav = navigationController();
+  auto bar = nav ? nav->navigationBar() : nullptr;
+  if (!bar) return;
+  // The app's screens add their title and items onto the bar as views; they would show through.
+  const auto subviews = bar->subviews();
+  for (const auto& view : subviews) {
+    const long tag = view->tag();
+    if (tag == BaseViewController::kLeftTag || tag == BaseViewController::kRightTag ||
+        tag == BaseViewController::kTitleTag || tag == BaseViewController::kSubTitleTag)
+      view->removeFromSuperview();
   }
 }
 

@@ -28,6 +28,8 @@ class LocationViewController : public ui::ViewController, public ui::MapViewDele
   static std::shared_ptr<LocationViewController> defaultLocation();
 
   void viewDidLoad() override;
+  // The bar is shared with the screen below: its title and items come off, so only this screen's own show.
+  void viewWillAppear(bool animated) override;
   void removeToLocation(ui::Coordinate location);
   void createAnnotationWithCoords(ui::Coordinate coordinate);
   void sendLocation();

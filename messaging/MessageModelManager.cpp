@@ -32,12 +32,16 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const kits::
 }
 
 std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const std::shared_ptr<kits::ChatMessage>& message) {
+  return modelWithMessage(message, kits::ChatClient::sharedInstance());
+}
+
+std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const std::shared_ptr<kits::ChatMessage>& message,
+                                                                    const std::shared_ptr<kits::ChatClient>& client) {
   using namespace message_model_detail;
   auto model = std::make_shared<MessageModel>();
   if (!message) return model;
   const kits::ChatMessageBody body =
       message->messageBodies.empty() ? kits::ChatMessageBody{} : message->messageBodies.front();
-  auto client = kits::ChatClient::sharedInstance();
   const auto login = client ? client->loginInfo() : std::nullopt;
 
   model->isSender = login && !login->username.empty() && message->from == login->username;

@@ -7,6 +7,7 @@
 #include "ui/Geometry.h"
 
 namespace kits {
+class ChatClient;
 class ChatMessage;
 }
 namespace ui {
@@ -66,4 +67,7 @@ class MessageModelManager {
   // in this device's store the first time.
   static std::shared_ptr<MessageModel> modelWithMessage(const std::shared_ptr<kits::ChatMessage>& message);
   static std::shared_ptr<MessageModel> modelWithMessage(const kits::ChatMessage& message);
+  // The same with the kit that holds the message (a screen keeps the kit it was opened on).
+  static std::shared_ptr<MessageModel> modelWithMessage(const std::shared_ptr<kits::ChatMessage>& message,
+                                                        const std::shared_ptr<kits::ChatClient>& kit);
 };

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "notices/NoticeUser.h"
 #include "notices/ZQVGroupNoticeDatabaseOperation.h"
 #include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
@@ -22,7 +23,7 @@ struct GroupSessionTable {
 };
 
 GroupSessionTable openGroupSessionTable() {
-  auto userId = signedInUserId();
+  auto userId = NoticeUser::current();
   if (!userId || userId->empty()) return {};
   ZQVGRoupNoticeSessionDB::create(ZQVGRoupNoticeSessionDB::tableName());
   GroupSessionTable table{std::optional<SharedDatabase::Lock>(ZQVGroupNoticeDatabaseOperation::openDatabase()),
@@ -50,7 +51,7 @@ ZQVGRoupNoticeSessionDB::Sessions selectGroupSessions(const std::string& where, 
 
 using namespace group_session_detail;
 
-std::string ZQVGRoupNoticeSessionDB::tableName() { return "NOTIFICATION_GROUP_" + signedInUserId().value_or(""); }
+std::string ZQVGRoupNoticeSessionDB::tableName() { return "NOTIFICATION_GROUP_" + NoticeUser::current().value_or(""); }
 
 bool ZQVGRoupNoticeSessionDB::create(const std::string& table) {
   auto db = ZQVGroupNoticeDatabaseOperation::openDatabase();

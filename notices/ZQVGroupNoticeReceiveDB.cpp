@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/ZQVCustomExtra.h"
+#include "notices/NoticeUser.h"
 #include "notices/ZQVGroupNoticeDatabaseOperation.h"
 #include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
@@ -40,7 +41,7 @@ struct GroupNoticeTable {
 };
 
 GroupNoticeTable openGroupNoticeTable() {
-  auto userId = signedInUserId();
+  auto userId = NoticeUser::current();
   if (!userId || userId->empty()) return {};
   GroupNoticeTable table{std::optional<SharedDatabase::Lock>(ZQVGroupNoticeDatabaseOperation::openDatabase()),
                          quoteSqlIdentifier(ZQVGroupNoticeReceiveDB::tableName())};
@@ -68,7 +69,7 @@ Notice firstGroupNotice(const GroupNotices& notices) { return notices.empty() ? 
 using namespace group_notice_receive_detail;
 
 std::string ZQVGroupNoticeReceiveDB::tableName() {
-  return "ZQVGROUPNOTICERECEIVE_" + signedInUserId().value_or("");
+  return "ZQVGROUPNOTICERECEIVE_" + NoticeUser::current().value_or("");
 }
 
 bool ZQVGroupNoticeReceiveDB::create(const std::string& table) {

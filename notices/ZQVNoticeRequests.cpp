@@ -1,5 +1,6 @@
 #include "notices/ZQVNoticeRequests.h"
 
+#include "notices/NoticeUser.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationModel.h"
 #include "notices/ZQVNotificationModel.h"
@@ -19,6 +20,19 @@ namespace notice_requests_detail {
 
 void postNotice(const char* name) { sys::NotificationCenter::defaultCenter().post(name); }
 
+// The notice lists reload on "MSG_NOTIFICATIONLISTSHOWVIEW": it reaches them on the main loop, one
+// post a pass (a long reply never holds one pass), then `then` runs.
+void postListShowViewsThen(int count, std::function<void()> then) {
+  if (count <= 0) {
+    if (then) sys::mainQueue().async(std::move(then));
+    return;
+  }
+  sys::mainQueue().async([count, then = std::move(then)]() mutable {
+    postNotice(kMsgNotificationListShowView);
+    postListShowViewsThen(count - 1, std::move(then));
+  });
+}
+
 bool nonEmptyArray(const sys::Json& reply, const char* key) {
   if (!reply.is_object()) return false;
   auto it = reply.find(key);
@@ -37,6 +51,26 @@ void showRowOf(const std::string& kind) {
 // Whether a pulled message can be stored: a dictionary with a non-empty id.
 bool usableMessage(const sys::Json& message) {
   return message.is_object() && !ZQVNotificationBaseModel::textOf(message, "noticeId").empty();
+}
+
+// Stores a reply's messages and, when there is no system notice, the welcome notice; the number
+// of "MSG_NOTIFICATIONLISTSHOWVIEW" posts owed (one per message stored, one for the welcome).
+int storeMsgsList(const sys::Json& reply) {
+  // The sums come out the same after the last message as after each: they are worked out once.
+  ZQVOperationNotificatio::Batch batch;
+  int stored = 0;
+  if (nonEmptyArray(reply, "data")) {
+    for (const auto& message : reply["data"]) {
+      if (!usableMessage(message)) continue;
+      ZQVMessagesRequest::dealPushMessage(message);
+      ++stored;
+    }
+  }
+  if (!ZQVOperationNotificatio::getSysNewItem()) {
+    ZQVOperationNotificatio::welcomeApp();
+    ++stored;
+  }
+  return stored;
 }
 
 }  // namespace notice_requests_detail
@@ -75,34 +109,36 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
   auto finish = [done] {
     if (done) done();
   };
-  sys::DispatchQueue::serial("MSG_LIST_QUEUE")->async([finish] {
+  auto queue = sys::DispatchQueue::serial("MSG_LIST_QUEUE");
+  queue->async([queue, finish] {
     const auto userId = signedInUserId();
     const sys::Json params = msgListParams();
     auto request = messagesRequestNetWork();
     request->messagesAction(
-        [request, finish, userId](const sys::Json& reply) {
+        [request, queue, finish, userId](const sys::Json& reply) {
           // A reply for a user who has gone belongs to nobody here now.
-          if (signedInUserId() != userId) return finish();
-          getMsgsListFinishResult(reply);
-          if (nonEmptyArray(reply, "data")) postNotice(kRefreshWithChatListExchanged);
-          finish();
+          if (!userId || signedInUserId() != userId) return finish();
+          // A long reply stored here would hold the main loop: it is stored on the pull's queue,
+          // for the user the pull began for, whoever is signed in by then.
+          queue->async([reply, finish, userId = *userId] {
+            int stored = 0;
+            {
+              NoticeUser::Scope scope(userId);
+              stored = storeMsgsList(reply);
+            }
+            const bool any = nonEmptyArray(reply, "data");
+            postListShowViewsThen(stored, [finish, any] {
+              if (any) postNotice(kRefreshWithChatListExchanged);
+              finish();
+            });
+          });
         },
         [request, finish](const sys::Json&, const sys::Error&) { finish(); }, params);
   });
 }
 
 void ZQVMessagesRequest::getMsgsListFinishResult(const sys::Json& reply) {
-  if (nonEmptyArray(reply, "data")) {
-    for (const auto& message : reply["data"]) {
-      if (!usableMessage(message)) continue;
-      dealPushMessage(message);
-      postNotice(kMsgNotificationListShowView);
-    }
-  }
-  if (!ZQVOperationNotificatio::getSysNewItem()) {
-    ZQVOperationNotificatio::welcomeApp();
-    postNotice(kMsgNotificationListShowView);
-  }
+  postListShowViewsThen(storeMsgsList(reply), nullptr);
 }
 
 void ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
@@ -111,7 +147,7 @@ void ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
   if (kind == "9") {
     auto item = ZQVStudyDynamicModel::studyDynamicWithDic(message);
     item->unreadCount = "1";
-    item->loginUserId = signedInUserId().value_or("");
+    item->loginUserId = NoticeUser::current().value_or("");
     ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item);
     ZQVOperationStudyDynamic::updateDataServerDomain(item->dataServerDomain);
     return;

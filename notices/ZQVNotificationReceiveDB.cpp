@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/ZQVCustomExtra.h"
+#include "notices/NoticeUser.h"
 #include "notices/ZQVNotificationColumns.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
@@ -30,7 +31,7 @@ struct Table {
 };
 
 Table open() {
-  auto userId = signedInUserId();
+  auto userId = NoticeUser::current();
   if (!userId || userId->empty()) return {};
   Table table{std::optional<SharedDatabase::Lock>(Db::openDatabase()), Db::userTable("NOTIFICATION_RECEIVE_", *userId)};
   if (!table) return {};
@@ -109,7 +110,7 @@ bool markRead(const std::string& kind) {
 using namespace notification_receive_detail;
 
 std::string ZQVNotificationReceiveDB::tableName() {
-  return "NOTIFICATION_RECEIVE_" + signedInUserId().value_or("");
+  return "NOTIFICATION_RECEIVE_" + NoticeUser::current().value_or("");
 }
 
 bool ZQVNotificationReceiveDB::create(const std::string& table) {
@@ -171,7 +172,7 @@ ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getNewItemClass(const
 }
 
 std::optional<std::string> ZQVNotificationReceiveDB::getNewItemNotieId() {
-  auto userId = signedInUserId();
+  auto userId = NoticeUser::current();
   if (!userId || userId->empty() || !Db::openDatabase()) return std::nullopt;
   auto notices = select("WHERE sendUserId != ? ORDER BY sendTime DESC LIMIT ?, ?", {*userId, 0LL, 1LL}, false);
   return notices.empty() ? "0" : notices.front()->notieId;

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "notices/NoticeUser.h"
 #include "notices/ZQVNotificationColumns.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
@@ -20,7 +21,7 @@ struct SendTable {
 };
 
 SendTable openSendTable() {
-  auto userId = signedInUserId();
+  auto userId = NoticeUser::current();
   if (!userId || userId->empty()) return {};
   SendTable table{std::optional<SharedDatabase::Lock>(Db::openDatabase()), Db::userTable("NOTIFICATION_SEND_", *userId)};
   if (!table) return {};
@@ -44,7 +45,7 @@ ZQVNotificationSendDB::Notices selectSent(const std::string& where, const SqlArg
 
 using namespace notification_send_detail;
 
-std::string ZQVNotificationSendDB::tableName() { return "NOTIFICATION_SEND_" + signedInUserId().value_or(""); }
+std::string ZQVNotificationSendDB::tableName() { return "NOTIFICATION_SEND_" + NoticeUser::current().value_or(""); }
 
 bool ZQVNotificationSendDB::create(const std::string& table) {
   auto db = Db::openDatabase();

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "notices/NoticeUser.h"
 #include "notices/ZQVNotificationBaseModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
@@ -20,7 +21,7 @@ struct SessionTable {
 };
 
 SessionTable openSessionTable() {
-  auto userId = signedInUserId();
+  auto userId = NoticeUser::current();
   if (!userId || userId->empty()) return {};
   SessionTable table{std::optional<SharedDatabase::Lock>(Db::openDatabase()), Db::userTable("NOTIFICATION_CLASS_", *userId)};
   if (!table) return {};

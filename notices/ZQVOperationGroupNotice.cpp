@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include "notices/NoticeUser.h"
 #include "notices/ZQVGRoupNoticeSessionDB.h"
 #include "notices/ZQVGroupNoticeDatabaseOperation.h"
 #include "notices/ZQVGroupNoticeReceiveDB.h"
@@ -13,7 +14,7 @@ namespace group_notice_facade_detail {
 using GroupNotices = ZQVOperationGroupNotice::Notices;
 
 std::optional<std::string> groupNoticeUser() {
-  auto userId = signedInUserId();
+  auto userId = NoticeUser::current();
   if (!userId || userId->empty()) return std::nullopt;
   return userId;
 }

@@ -9,6 +9,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "foundation/ZQVCustomExtra.h"
+#include "notices/NoticeUser.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVNotificationReceiveDB.h"
@@ -35,7 +36,7 @@ long long (*const kCounters[kSumCount])() = {
 };
 
 std::optional<std::string> currentUserId() {
-  auto userId = signedInUserId();
+  auto userId = NoticeUser::current();
   if (!userId || userId->empty()) return std::nullopt;
   return userId;
 }
@@ -48,12 +49,26 @@ Sums& sumsOf(const std::string& userId) {
   return it->second;
 }
 
-// Works every sum out again from the user's table.
-void recount(const std::string& userId) {
+// Replies stored on this thread whose sums are worked out once, when the outermost batch ends.
+thread_local int tBatchDepth = 0;
+thread_local bool tBatchRecount = false;
+
+// Works every sum out again from `userId`'s table and keeps them under that user, also when
+// another user signs in meanwhile.
+void recountNow(const std::string& userId) {
+  NoticeUser::Scope scope(userId);
   Sums fresh{};
   for (int i = 0; i < kSumCount; ++i) fresh[i] = kCounters[i]();
   std::lock_guard lock(gSumsMutex);
   sumsOf(userId) = fresh;
+}
+
+void recount(const std::string& userId) {
+  if (tBatchDepth > 0) {
+    tBatchRecount = true;
+    return;
+  }
+  recountNow(userId);
 }
 
 long long cachedSum(Sum which) {
@@ -64,6 +79,7 @@ long long cachedSum(Sum which) {
     const long long cached = sumsOf(*userId)[which];
     if (cached >= 0) return cached;
   }
+  NoticeUser::Scope scope(*userId);
   const long long worked = kCounters[which]();
   std::lock_guard lock(gSumsMutex);
   sumsOf(*userId)[which] = worked;
@@ -207,6 +223,7 @@ void Op::welcomeApp() {
   auto userId = currentUserId();
   if (!userId) return;
   auto user = ZQVUserInformation::loginUser();
+  if (user && user->userId.value_or("") != *userId) user = nullptr;  // stored for a user since gone
   auto notice = std::make_shared<ZQVNotificationModel>();
   notice->notieId = "0";
   notice->loginUserId = *userId;
@@ -240,6 +257,14 @@ void Op::testDataReceive() {
   notice->unreadCount = "1";
   notice->fillUp();
   addReceiveModelToDB(notice);
+}
+
+Op::Batch::Batch() { ++tBatchDepth; }
+
+Op::Batch::~Batch() {
+  if (--tBatchDepth > 0 || !tBatchRecount) return;
+  tBatchRecount = false;
+  if (auto userId = currentUserId()) recountNow(*userId);
 }
 
 void Op::resetCachedCounts() {

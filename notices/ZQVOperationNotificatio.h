@@ -68,6 +68,16 @@ class ZQVOperationNotificatio {
   // Stores a sample system notice.
   static void testDataReceive();
 
+  // Stores made on the calling thread while a batch lives work the sums out once, when the
+  // outermost batch ends, for the user named then (a reply of many notices is one recount).
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
   // Forgets every user's cached sums (tests and sign-out of the process).
   static void resetCachedCounts();
 };

@@ -222,6 +222,8 @@ void ZQVLinkReadCycleViewController::recordCan(bool granted) {
 void ZQVLinkReadCycleViewController::audioDownLoad() {
   const auto urls = downloadUrls();
   if (ZQVDownLoadVoice::isAllDownDone(urls)) {
+    // "重新下载" put the downloading notice up before finding every file stored.
+    removeAlert(downLoadView);
     showDpokenReadWaitingView();
     return;
   }

@@ -256,7 +256,15 @@ void ZQVSpokenHomeworkDialogBrowseViewController::stopaudio() {
 
 void ZQVSpokenHomeworkDialogBrowseViewController::audioDownLoad() {
   const auto urls = spolenHomeWorkModel ? spolenHomeWorkModel->childAudioUrls() : std::vector<std::string>{};
-  if (ZQVDownLoadVoice::isAllDownDone(urls)) return;
+  if (ZQVDownLoadVoice::isAllDownDone(urls)) {
+    // "重新下载" put the downloading notice up before finding every file stored.
+    if (downLoadView) {
+      downLoadView->removeFromSuperview();
+      sys::mainQueue().async([kept = std::move(downLoadView)] {});
+    }
+    downLoadView.reset();
+    return;
+  }
   showDownLoadView();
   std::weak_ptr<ZQVSpokenHomeworkDialogBrowseViewController> weak = self<ZQVSpokenHomeworkDialogBrowseViewController>();
   auto done = [weak] {

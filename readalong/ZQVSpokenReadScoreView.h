@@ -32,6 +32,8 @@ class ZQVSpokenReadScoreView : public ui::View {
   std::shared_ptr<ZQVSpokenReadScoreViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<ZQVSpokenReadScoreViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
+  // The grade shown.
+  long score() const { return score_; }
   // The picture names and texts the panel chooses.
   static std::string scoreImage(long score);
   static std::string testImageType(long type);

@@ -2,7 +2,8 @@
 // against 50 replaced 100 times (the table has an index on userId), how often the progress of a
 // replacement reaches the main loop, scrolling the colleague list of 5,000 and the class page of
 // 2,000 one screen against lists of 20 (only visible rows are laid out), and the main loop's
-// longest pass while 5,000 colleagues are stored and listed against 20. The phone's address book:
+// longest pass while 5,000 colleagues are stored and listed against 20, and while ten characters are
+// typed into the colleague search over 5,000 colleagues against 50. The phone's address book:
 // 10,000 cards read into phone-book entries (names cleaned, pinyin spelled) against 100 cards read
 // 100 times, "手机联系人" with 10,000 stored phone contacts scrolled one screen against 20, and the
 // phone's own address-book list searched (on the main loop, as it does) over 10,000 records against
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -33,6 +35,8 @@
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/screens/ZQVMyColleaguesDB.h"
 #include "contacts/screens/ZQVMyColleaguesListViewController.h"
+#include "foundation/IMSearchBar.h"
+#include "foundation/IMSearchDisplayController.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatClassMemberDB.h"
 #include "groups/ZQVChatPersonModel.h"
@@ -43,6 +47,7 @@
 #include "support/Ratio.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
+#include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/UserDefaults.h"
@@ -176,6 +181,36 @@ double longestMainPass(test::UiEnvironment& env, fake::FakeService& service, con
     std::printf("the list shows %zu of %d colleagues\n", shownRows(), count);
     allShown = false;
   }
+  return longest;
+}
+
+// The longest pass of the main loop, in the main thread's own processor time, while ten characters
+// are typed one by one into the colleague search of `list`: each keystroke's pass, and the pass that
+// shows its answer (the results laid out) once the screen's search queue has found it. The search
+// is left empty again at the end, so each run starts alike.
+double longestSearchPass(ZQVMyColleaguesListViewController& list) {
+  static const std::string typed = "1381000499";
+  auto bar = list.searchBar();
+  auto search = list.searchController();
+  auto& loop = sys::MainLoop::shared();
+  double longest = 0;
+  auto timed = [&](const std::function<void()>& pass) {
+    const double start = bench::threadSeconds();
+    pass();
+    longest = std::max(longest, bench::threadSeconds() - start);
+  };
+  auto showAnswer = [&] {
+    loop.runDue();
+    if (const auto& results = search->searchResultsTableView()) results->layoutIfNeeded();
+  };
+  for (std::size_t length = 1; length <= typed.size(); ++length) {
+    timed([&] { list.searchBarTextDidChange(*bar, typed.substr(0, length)); });
+    list.searchQueue()->sync([] {});
+    timed(showAnswer);
+  }
+  list.searchBarTextDidChange(*bar, "");
+  list.searchQueue()->sync([] {});
+  showAnswer();
   return longest;
 }
 
@@ -361,6 +396,31 @@ int main() {
   std::printf("colleague lists: %zu and %zu sections\n", bigList->dataSource().size(), smallList->dataSource().size());
   bench::ratio("colleague list scrolling per frame, 5,000 vs 20", [&] { scrollOneScreen(*bigList->tableview()); },
                [&] { scrollOneScreen(*smallList->tableview()); }, 1.5);
+
+  // Typing into the colleague search: 5,000 colleagues against 50, the search open on each list.
+  // Both tables are written before either list exists: a write reloads the list that listens.
+  for (const auto& [userId, count] : {std::pair<std::string, int>{"20014", 50}, {"20013", 5000}}) {
+    signIn(userId);
+    ZQVMyColleaguesDB::replaceAllColleagues(colleagues(count), ZQVChatBaseDB::dbName());
+  }
+  auto searchedList = [&](const std::string& userId) {
+    signIn(userId);
+    auto list = showAndSettle(env, std::make_shared<ZQVMyColleaguesListViewController>());
+    list->searchBarShouldBeginEditing(*list->searchBar());
+    list->searchController()->setActive(true, false);
+    env.runUntilIdle();
+    return list;
+  };
+  auto bigSearch = searchedList("20013");
+  auto smallSearch = searchedList("20014");
+  bigSearch->searchBarTextDidChange(*bigSearch->searchBar(), "1");
+  smallSearch->searchBarTextDidChange(*smallSearch->searchBar(), "1");
+  env.runUntilIdle();
+  std::printf("colleague search for \"1\": %zu and %zu results\n", bigSearch->searchController()->resultsSource().size(),
+              smallSearch->searchController()->resultsSource().size());
+  bench::measuredRatio("main loop's longest pass while typing ten characters into the colleague search, 5,000 vs 50",
+                       [&] { return longestSearchPass(*bigSearch); }, [&] { return longestSearchPass(*smallSearch); },
+                       1.5, 21);
 
   // The class page of 2,000 members against 20.
   ZQVChatClassMemberDB::insertOrUpdateClassMembers(classMembers("c-2000", 2000), "c-2000");

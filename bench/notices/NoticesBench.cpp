@@ -1,10 +1,16 @@
 // The received-notice table with 100,000 stored notices (all read but 10) against the same table
 // with 100: the newest notice of a kind, a page, a class page and each unread sum. The same for the
-// group bulletins: a page, a group's page and a group's unread sum.
+// group bulletins: a page, a group's page and a group's unread sum. Then the main loop's longest
+// pass during a first pull of 1,000 new notices against a pull of 10 (the reply is stored on the
+// pull's queue, so the main loop only hands it over).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +21,7 @@
 #include "foundation/ZQVCustomExtra.h"
 #include "notices/ZQVGroupNoticeDatabaseOperation.h"
 #include "notices/ZQVGroupNoticeReceiveDB.h"
+#include "notices/ZQVNoticeRequests.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVNotificationReceiveDB.h"
@@ -23,8 +30,12 @@
 #include "server/ServerHooks.h"
 #include "server/SqlValue.h"
 #include "support/Ratio.h"
+#include "support/core/Environment.h"
+#include "sys/Config.h"
+#include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
+#include "tools/service/FakeService.h"
 
 namespace {
 
@@ -92,6 +103,58 @@ std::string currentUser = "big";
 
 void asUser(const std::string& userId) { currentUser = userId; }
 
+// A reply of `count` new class and homework notices.
+sys::Json pulledNotices(int count) {
+  sys::Json data = sys::Json::array();
+  const std::string now = ZQVCustomExtra::getFirstRunTime();
+  for (int i = 0; i < count; ++i) {
+    data.push_back(sys::Json{{"noticeId", std::to_string(1000 + i)}, {"noticeType", i % 2 ? "4" : "1"},
+                             {"title", "标题" + std::to_string(i)}, {"content", "内容内容内容内容内容"},
+                             {"sendTime", now}, {"sendUserId", "9"}, {"sendRealName", "张老师"},
+                             {"classId", "12"}, {"className", "二班"}, {"status", "1"}});
+  }
+  return sys::Json{{"result", 1}, {"msg", ""}, {"data", data}};
+}
+
+// A first pull (a user with no notices yet) answered with `reply`; returns the longest pass of the
+// main loop, in the main thread's own processor time, from the start until the pull completed.
+double longestPullPass(fake::FakeService& service, const sys::Json& reply) {
+  static int pulls = 0;
+  asUser("pull" + std::to_string(++pulls));
+  service.reply("/02/5/0", reply);
+  bool done = false;
+  double start = bench::threadSeconds();
+  ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });
+  double longest = bench::threadSeconds() - start;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    start = bench::threadSeconds();
+    sys::MainLoop::shared().runDue();
+    longest = std::max(longest, bench::threadSeconds() - start);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  if (!done) std::printf("pull: not completed in time\n");
+  return longest;
+}
+
+void pullPasses() {
+  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+  fake::FakeService service;
+  if (!service.start()) {
+    std::printf("pull: the fake service did not start; not measured\n");
+    return;
+  }
+  sys::Config::set("apiHost", service.host());
+  const sys::Json thousand = pulledNotices(1000), ten = pulledNotices(10);
+  longestPullPass(service, ten);  // warms the connection and the statements
+  bench::measuredRatio(
+      "first pull, longest main-loop pass, 1,000 vs 10 notices", [&] { return longestPullPass(service, thousand); },
+      [&] { return longestPullPass(service, ten); }, 2.0, 9);
+  asUser("pull2");  // the first pull of 1,000
+  std::printf("pull: %lld unread class and %lld homework notices stored by one pull of 1,000\n",
+              ZQVOperationNotificatio::countReceiveSession(), ZQVOperationNotificatio::homeWorkNotificationCount());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +204,8 @@ int main(int argc, char** argv) {
         },
         2.0, 7);
   }
+
+  pullPasses();
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
+#include "WebPageBench.h"
 #include "support/Ratio.h"
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   const double ratio = bench::ratio("render: 70-view screen at 2x vs one-colour fill", draw, fill, 100.0, 15);
   const double ms = bench::medianSeconds(draw, 30) * 1000;
   std::printf("render: frame %.2f ms (target < 8 ms), ratio %.1fx\n", ms, ratio);
+  runWebPageBench();
 
   benchmark::RegisterBenchmark("BM_RenderScreen", [&](benchmark::State& s) {
     for (auto _ : s) draw();

@@ -47,7 +47,9 @@ std::shared_ptr<ZQVClassAddressMemberListViewController> ZQVClassAddressMemberLi
 }
 
 ZQVClassAddressMemberListViewController::ZQVClassAddressMemberListViewController()
-    : classInfo_(std::make_shared<ZQVClassInfoModel>()) {}
+    : classInfo_(std::make_shared<ZQVClassInfoModel>()),
+      reloadQueue_(sys::DispatchQueue::serial("ClassMemberModel")),
+      searchQueue_(sys::DispatchQueue::serial("searchChatClassMember")) {}
 
 std::shared_ptr<IMSearchBar> ZQVClassAddressMemberListViewController::searchBar() {
   if (!searchBar_) {
@@ -69,12 +71,15 @@ std::shared_ptr<IMSearchDisplayController> ZQVClassAddressMemberListViewControll
         if (!cell)
           cell = ZQVContactClassMemberListTableViewCell::initWithStyle(ui::TableViewCellStyle::Default,
                                                                        member_list_detail::kSearchRowIdentifier);
-        if (auto me = weak.lock()) cell->showCellWithSearchDataSource(sys::Json(me->searchController()->resultsSource()), indexPath);
+        if (auto me = weak.lock()) cell->showCellWithSearchDataSource(me->searchController()->resultsSource(), indexPath);
         return cell;
       });
   searchController_->setHeightForRowAtIndexPathCompletion([](ui::TableView&, const ui::IndexPath& indexPath) {
     return ZQVContactClassMemberListTableViewCell::heightForRowAtIndexPath(indexPath);
   });
+  // One height for every result: thousands of matches are not measured at each keystroke.
+  if (const auto& results = searchController_->searchResultsTableView())
+    results->setEstimatedRowHeight(ZQVContactClassMemberListTableViewCell::heightForRowAtIndexPath({0, 0}));
   searchController_->setDidSelectRowAtIndexPathCompletion([weak](ui::TableView& table, const ui::IndexPath& indexPath) {
     if (auto me = weak.lock()) me->searchControllerTableViewDidSelectRowAtIndexPath(table, indexPath);
   });
@@ -118,7 +123,7 @@ void ZQVClassAddressMemberListViewController::viewWillDisappear(bool animated) {
 }
 
 void ZQVClassAddressMemberListViewController::fetchGroupInfo() {
-  if (dataSource_.empty()) showHudInView(view(), "加载数据...");
+  if (dataSource_->empty()) showHudInView(view(), "加载数据...");
   std::weak_ptr<ZQVClassAddressMemberListViewController> weak = self<ZQVClassAddressMemberListViewController>();
   const bool sent = ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchClassListWithClassID(
       classInfo_->classId,
@@ -137,13 +142,17 @@ void ZQVClassAddressMemberListViewController::reloadDataSource() {
   std::weak_ptr<ZQVClassAddressMemberListViewController> weak = self<ZQVClassAddressMemberListViewController>();
   const std::string classId = classInfo_->classId;
   const int generation = ++loadGeneration_;
-  sys::DispatchQueue::serial("ClassMemberModel")->async([weak, classId, generation] {
+  reloadQueue_->async([weak, classId, generation] {
     auto sections = std::make_shared<sys::Json>(ZQVClassMemberModel::membersDatasourceFromDBWithClassID(classId));
     sys::mainQueue().async([weak, generation, sections] {
       auto me = weak.lock();
       // Only the latest reload's list is installed; an older one finishing late is dropped.
       if (!me || generation != me->loadGeneration_) return;
-      ListSearchLayout::installSections(me->dataSource_, me->allKeysArray_, *sections);
+      auto installed = std::make_shared<sys::Json>();
+      ListSearchLayout::installSections(*installed, me->allKeysArray_, *sections);
+      auto shown = std::exchange(me->dataSource_, std::move(installed));
+      // The old list is freed off the main loop (or by a search still reading it, on its queue).
+      me->reloadQueue_->async([shown = std::move(shown)]() mutable { shown = nullptr; });
       if (me->tableview()) me->tableview()->reloadData();
     });
   });
@@ -167,11 +176,11 @@ void ZQVClassAddressMemberListViewController::popViewController() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
-int ZQVClassAddressMemberListViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_.size()); }
+int ZQVClassAddressMemberListViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_->size()); }
 
 int ZQVClassAddressMemberListViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
-  if (section < 0 || section >= int(dataSource_.size())) return 0;
-  return int(membersOf(dataSource_[std::size_t(section)]).size());
+  if (section < 0 || section >= int(dataSource_->size())) return 0;
+  return int(membersOf((*dataSource_)[std::size_t(section)]).size());
 }
 
 ui::TableViewCellPtr ZQVClassAddressMemberListViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -181,8 +190,8 @@ ui::TableViewCellPtr ZQVClassAddressMemberListViewController::tableViewCellForRo
   if (!cell)
     cell = ZQVContactClassMemberListTableViewCell::initWithStyle(ui::TableViewCellStyle::Value1,
                                                                  member_list_detail::kRowIdentifier);
-  if (indexPath.section >= 0 && indexPath.section < int(dataSource_.size()))
-    cell->showCellWithDataSource(dataSource_[std::size_t(indexPath.section)], indexPath);
+  if (indexPath.section >= 0 && indexPath.section < int(dataSource_->size()))
+    cell->showCellWithDataSource((*dataSource_)[std::size_t(indexPath.section)], indexPath);
   return cell;
 }
 
@@ -197,7 +206,7 @@ std::optional<double> ZQVClassAddressMemberListViewController::tableViewHeightFo
 }
 
 ui::ViewPtr ZQVClassAddressMemberListViewController::tableViewViewForHeaderInSection(ui::TableView&, int section) {
-  return ZQVContactClassMemberListTableViewCell::viewForHeaderInSection(section, dataSource_);
+  return ZQVContactClassMemberListTableViewCell::viewForHeaderInSection(section, *dataSource_);
 }
 
 std::vector<std::string> ZQVClassAddressMemberListViewController::sectionIndexTitlesForTableView(ui::TableView&) {
@@ -206,13 +215,13 @@ std::vector<std::string> ZQVClassAddressMemberListViewController::sectionIndexTi
 
 std::optional<int> ZQVClassAddressMemberListViewController::tableViewSectionForSectionIndexTitle(
     ui::TableView& tableView, const std::string& title, int) {
-  return contacts_people::scrollToIndexTitle(tableView, title, allKeysArray_, !dataSource_.empty());
+  return contacts_people::scrollToIndexTitle(tableView, title, allKeysArray_, !dataSource_->empty());
 }
 
 void ZQVClassAddressMemberListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&,
                                                                               const ui::IndexPath& indexPath) {
-  if (indexPath.section < 0 || indexPath.section >= int(dataSource_.size())) return;
-  const sys::Json& members = membersOf(dataSource_[std::size_t(indexPath.section)]);
+  if (indexPath.section < 0 || indexPath.section >= int(dataSource_->size())) return;
+  const sys::Json& members = membersOf((*dataSource_)[std::size_t(indexPath.section)]);
   if (indexPath.row < 0 || indexPath.row >= int(members.size())) return;
   selectMemberRow(members[std::size_t(indexPath.row)], false);
 }
@@ -314,15 +323,16 @@ void ZQVClassAddressMemberListViewController::searchBarTextDidBeginEditing(ui::S
 void ZQVClassAddressMemberListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
   searchController();
   const int generation = ++searchGeneration_;
-  const sys::Json members = dataSource_;
+  // The worker reads the shown list itself: a reload replaces it whole and never changes it.
+  std::shared_ptr<const sys::Json> members = dataSource_;
   std::weak_ptr<ZQVClassAddressMemberListViewController> weak = self<ZQVClassAddressMemberListViewController>();
-  sys::DispatchQueue::serial("searchChatClassMember")->async([weak, generation, searchText, members] {
-    sys::Json found = ZQVSearchUtil::sharedInstance()->searchChatClassMemberWithString(searchText, members);
-    sys::mainQueue().async([weak, generation, found = std::move(found)] {
+  searchQueue_->async([weak, generation, searchText, members = std::move(members)] {
+    sys::Json found = ZQVSearchUtil::sharedInstance()->searchChatClassMemberWithString(searchText, *members);
+    sys::mainQueue().async([weak, generation, rows = ListSearchLayout::resultRows(std::move(found))]() mutable {
       auto me = weak.lock();
       // Only the latest text's results show: an earlier search finishing late is dropped.
       if (!me || generation != me->searchGeneration_) return;
-      ListSearchLayout::showResults(*me->searchController(), found);
+      ListSearchLayout::showResultRows(*me->searchController(), std::move(rows), me->searchQueue_);
     });
   });
 }

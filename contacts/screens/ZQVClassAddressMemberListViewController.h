@@ -13,6 +13,9 @@ class ZQVClassInfoModel;
 class IMSearchBar;
 class IMSearchDisplayController;
 struct ZQVClassMember;
+namespace sys {
+class DispatchQueue;
+}  // namespace sys
 
 // The address list of one class: "老师" first, then everyone else under the initial of the name,
 // "#" last, with an index and a search over names and numbers. What the class member table holds
@@ -70,7 +73,9 @@ class ZQVClassAddressMemberListViewController : public BaseTableViewController,
   std::shared_ptr<IMSearchDisplayController> searchController();
 
   const std::shared_ptr<ZQVClassInfoModel>& classInfo() const { return classInfo_; }
-  const sys::Json& dataSource() const { return dataSource_; }
+  const sys::Json& dataSource() const { return *dataSource_; }
+  // The screen's one queue for its searches, in the order of the keystrokes.
+  const std::shared_ptr<sys::DispatchQueue>& searchQueue() const { return searchQueue_; }
   const std::vector<std::string>& allKeysArray() const { return allKeysArray_; }
   bool isSearch() const { return isSearch_; }
 
@@ -80,7 +85,9 @@ class ZQVClassAddressMemberListViewController : public BaseTableViewController,
   void openProfile(bool fromSearch);
 
   std::shared_ptr<ZQVClassInfoModel> classInfo_;
-  sys::Json dataSource_ = sys::Json::array();
+  // Replaced whole on each reload and never changed in place, so a search reads it on its queue
+  // without a copy.
+  std::shared_ptr<const sys::Json> dataSource_ = std::make_shared<const sys::Json>(sys::Json::array());
   std::vector<std::string> allKeysArray_;
   std::shared_ptr<IMSearchBar> searchBar_;
   std::shared_ptr<IMSearchDisplayController> searchController_;
@@ -88,4 +95,6 @@ class ZQVClassAddressMemberListViewController : public BaseTableViewController,
   bool isSearch_ = false;
   int loadGeneration_ = 0;
   int searchGeneration_ = 0;
+  std::shared_ptr<sys::DispatchQueue> reloadQueue_;
+  std::shared_ptr<sys::DispatchQueue> searchQueue_;
 };

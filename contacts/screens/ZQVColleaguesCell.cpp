@@ -74,10 +74,21 @@ void ZQVColleaguesCell::showCellWithDataSource(const sys::Json& section, const u
 void ZQVColleaguesCell::showCellWithSearchDataSource(const sys::Json& results, const ui::IndexPath& indexPath,
                                                      const std::string& searchText) {
   if (!results.is_array() || indexPath.row < 0 || indexPath.row >= int(results.size())) return;
+  showSearchRow(results[std::size_t(indexPath.row)], indexPath, indexPath.row + 1 == int(results.size()), searchText);
+}
+
+void ZQVColleaguesCell::showCellWithSearchDataSource(const std::vector<sys::Json>& results,
+                                                     const ui::IndexPath& indexPath, const std::string& searchText) {
+  if (indexPath.row < 0 || indexPath.row >= int(results.size())) return;
+  showSearchRow(results[std::size_t(indexPath.row)], indexPath, indexPath.row + 1 == int(results.size()), searchText);
+}
+
+void ZQVColleaguesCell::showSearchRow(const sys::Json& row, const ui::IndexPath& indexPath, bool last,
+                                      const std::string& searchText) {
   searchText_ = searchText;
   setNameLabelAndMobileLabelFrameWithSearch(needShowMobileWithSearchText(searchText));
-  setLastLineViewFrameWithLast(indexPath.row + 1 == int(results.size()));
-  showDatasource(results[std::size_t(indexPath.row)], indexPath, true);
+  setLastLineViewFrameWithLast(last);
+  showDatasource(row, indexPath, true);
 }
 
 void ZQVColleaguesCell::showDatasource(const sys::Json& colleague, const ui::IndexPath&, bool isSearch) {

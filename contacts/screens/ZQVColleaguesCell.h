@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sys/Json.h"
 #include "ui/IndexPath.h"
@@ -35,6 +36,9 @@ class ZQVColleaguesCell : public ui::TableViewCell {
   void showCellWithDataSource(const sys::Json& section, const ui::IndexPath& indexPath);
   void showCellWithSearchDataSource(const sys::Json& results, const ui::IndexPath& indexPath,
                                     const std::string& searchText);
+  // The same over the search controller's own rows, read in place.
+  void showCellWithSearchDataSource(const std::vector<sys::Json>& results, const ui::IndexPath& indexPath,
+                                    const std::string& searchText);
   void showDatasource(const sys::Json& colleague, const ui::IndexPath& indexPath, bool isSearch);
   void setInviteBtnStatueWithDataSource(const sys::Json& colleague);
   void setNameLabelAndMobileLabelFrameWithSearch(bool search);
@@ -59,6 +63,7 @@ class ZQVColleaguesCell : public ui::TableViewCell {
   const char* className() const override { return "ZQVColleaguesCell"; }
 
  private:
+  void showSearchRow(const sys::Json& row, const ui::IndexPath& indexPath, bool last, const std::string& searchText);
   void build();
 
   std::weak_ptr<ZQVColleaguesCellDelegate> delegate_;

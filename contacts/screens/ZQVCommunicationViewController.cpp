@@ -61,15 +61,15 @@ void ZQVCommunicationViewController::viewWillAppear(bool animated) {
   setTheNavTabBar();
   if (!promptLoginView_ || promptLoginView_->superview() != view()) refreshSubView();
   reLoadLoginComplete();
-  // The embedded screen's appearance clears the shared bar: the "me" item and title go back on
+  // The embedded screen's appearance clears the shared bar: the back item and title go back on
   // (a class page's "一键邀请" stays).
-  setMeBarLeft();
+  setNavBarBackItem();
   setNavBarWithTitle(kTitle);
   setStatusWithUIStatusBarStyleLightContent();
 }
 
 void ZQVCommunicationViewController::setTheNavTabBar() {
-  setMeBarLeft();
+  setNavBarBackItem();
   setNavBarWithTitle(kTitle);
   clearTopTagButton(kRightTag);
 }
@@ -100,7 +100,7 @@ void ZQVCommunicationViewController::refreshSubView() {
     std::weak_ptr<ZQVCommunicationViewController> weak = self<ZQVCommunicationViewController>();
     classesListCtrl_->setBarRestorer([weak] {
       if (auto self = weak.lock()) {
-        self->setMeBarLeft();
+        self->setNavBarBackItem();
         self->setNavBarWithTitle(kTitle);
       }
     });

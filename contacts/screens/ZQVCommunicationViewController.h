@@ -26,7 +26,7 @@ class ZQVCommunicationViewController : public BaseTableViewController {
   void reLoadLoginComplete();
   void loginComplete();
   void transformHeadPortrait();
-  // "me" opens the personal drawer.
+  // Opens the personal drawer (the drawer item's action; this screen's bar carries the back item).
   void leftItemAction() override;
   void removeSubviews();
 

@@ -76,6 +76,13 @@ void ZQVContactClassMemberListTableViewCell::showCellWithSearchDataSource(const 
   showDatasource(members[std::size_t(indexPath.row)], indexPath, true);
 }
 
+void ZQVContactClassMemberListTableViewCell::showCellWithSearchDataSource(const std::vector<sys::Json>& members,
+                                                                          const ui::IndexPath& indexPath) {
+  if (indexPath.row < 0 || indexPath.row >= int(members.size())) return;
+  setLastLineViewFrameWithLast(indexPath.row + 1 == int(members.size()));
+  showDatasource(members[std::size_t(indexPath.row)], indexPath, true);
+}
+
 void ZQVContactClassMemberListTableViewCell::showDatasource(const sys::Json& member, const ui::IndexPath&,
                                                             bool isSearch) {
   using contact_member_cell_detail::memberText;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sys/JsonFwd.h"
 #include "ui/IndexPath.h"
@@ -23,6 +24,8 @@ class ZQVContactClassMemberListTableViewCell : public ui::TableViewCell {
 
   void showCellWithDataSource(const sys::Json& section, const ui::IndexPath& indexPath);
   void showCellWithSearchDataSource(const sys::Json& members, const ui::IndexPath& indexPath);
+  // The same over the search controller's own rows, read in place.
+  void showCellWithSearchDataSource(const std::vector<sys::Json>& members, const ui::IndexPath& indexPath);
   void showDatasource(const sys::Json& member, const ui::IndexPath& indexPath, bool isSearch);
   // The separator starts at x 72, or at 0 for the last row.
   void setLastLineViewFrameWithLast(bool last);

@@ -14,6 +14,7 @@
 #include "foundation/ZQVUIAlertView.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatSendHelper.h"
 #include "sys/Device.h"
@@ -162,8 +163,8 @@ void ZQVMyClassesListDetailViewController::reloadDataSource() {
   std::weak_ptr<ZQVMyClassesListDetailViewController> weak = self<ZQVMyClassesListDetailViewController>();
   const std::string classId = classInfo_->classId;
   const unsigned long long rebuild = ++rebuild_;
-  auto queue = sys::DispatchQueue::serial("ClassMemberModel");
-  queue->async([weak, classId, rebuild] {
+  if (!reloadQueue_) reloadQueue_ = sys::DispatchQueue::serial("ClassMemberModel");
+  reloadQueue_->async([weak, classId, rebuild] {
     sys::Json sections = ZQVClassMemberModel::membersDatasourceFromDBWithClassID(classId);
     std::vector<std::string> keys;
     for (const auto& section : sections) {
@@ -285,6 +286,7 @@ void ZQVMyClassesListDetailViewController::openMemberDetail(const ZQVClassMember
     user->relations = relations;
   }
   auto detail = ZQVCommunicationClassMemberDetailViewController::initWithUserInfoModel(user, *classInfo_);
+  detail->setBackTitle(contacts_people::signedInIsTeacher() ? navTitle() : classInfo_->className);
   pushOnHost(detail);
 }
 
@@ -335,8 +337,15 @@ void ZQVMyClassesListDetailViewController::sendSMS(const ZQVClassMember& member)
     showNotice("该成员电话号码无效");
     return;
   }
+  std::weak_ptr<ZQVMyClassesListDetailViewController> weak = self<ZQVMyClassesListDetailViewController>();
   ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsgWithClassUserType(member.userType), {*number},
-                          self<ZQVMyClassesListDetailViewController>());
+                          self<ZQVMyClassesListDetailViewController>(), [weak](kits::ComposeResult result) {
+                            if (auto self = weak.lock()) self->messageComposeViewControllerDidFinishWithResult(result);
+                          });
+}
+
+void ZQVMyClassesListDetailViewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
+  showNotice(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
 }
 
 void ZQVMyClassesListDetailViewController::classChatAction() {
@@ -351,7 +360,10 @@ void ZQVMyClassesListDetailViewController::classChatAction() {
   chat.classId = classInfo_->classId;
   chat.className = classInfo_->className;
   const auto& make = contactsHooks().makeChat;
-  pushOnHost(make ? make(chat) : nullptr);
+  auto screen = make ? make(chat) : nullptr;
+  if (!screen) return;
+  pushOnHost(screen);
+  if (auto base = std::dynamic_pointer_cast<BaseViewController>(screen)) base->setStatusWithUIStatusBarStyleLightContent();
 }
 
 void ZQVMyClassesListDetailViewController::popViewControllerAnimatedDuration(double seconds) {

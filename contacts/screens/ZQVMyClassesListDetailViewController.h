@@ -11,6 +11,12 @@
 class ZQVClassInfoModel;
 class ZQVClassMemberModel;
 struct ZQVClassMember;
+namespace kits {
+enum class ComposeResult;
+}  // namespace kits
+namespace sys {
+class DispatchQueue;
+}  // namespace sys
 namespace ui {
 class Button;
 class NavigationController;
@@ -46,6 +52,8 @@ class ZQVMyClassesListDetailViewController : public BaseTableViewController,
   void insertEnd() override;
   void inviteBtnClick(const sys::Json& member) override;
   void sendSMS(const ZQVClassMember& member);
+  // The composer closed: "短信已发送" when it sent the text, else "短信未发送".
+  void messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result);
   void rightItemAction() override;
   void classChatAction();
   void popViewControllerAnimatedDuration(double seconds);
@@ -82,4 +90,5 @@ class ZQVMyClassesListDetailViewController : public BaseTableViewController,
   std::shared_ptr<ZQVClassMemberModel> classMemberModel_;
   std::shared_ptr<const void> signOutObserver_;
   unsigned long long rebuild_ = 0;
+  std::shared_ptr<sys::DispatchQueue> reloadQueue_;  // one per screen, made on first use
 };

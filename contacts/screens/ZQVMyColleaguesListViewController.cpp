@@ -76,8 +76,7 @@ std::shared_ptr<IMSearchDisplayController> ZQVMyColleaguesListViewController::se
         auto search = weakSearch.lock();
         if (me && search) {
           cell->setDelegate(me);
-          const sys::Json results(search->resultsSource());
-          cell->showCellWithSearchDataSource(results, indexPath, me->searchText_);
+          cell->showCellWithSearchDataSource(search->resultsSource(), indexPath, me->searchText_);
         }
         return cell;
       });
@@ -107,7 +106,7 @@ std::shared_ptr<IMSearchDisplayController> ZQVMyColleaguesListViewController::se
 
 void ZQVMyColleaguesListViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
-  dataSource_ = sys::Json::array();
+  dataSource_ = std::make_shared<const sys::Json>(sys::Json::array());
   allKeysArray_.clear();
   searchText_.clear();
   isSearch_ = false;
@@ -185,20 +184,22 @@ void ZQVMyColleaguesListViewController::reloadDataSource() {
   std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
   const unsigned long long generation = ++reloadGeneration_;
   reloadQueue_->async([weak, generation] {
-    sys::Json sections = sys::Json::array();
+    auto list = std::make_shared<sys::Json>(sys::Json::array());
     if (auto colleagues = ZQVMyColleaguesDB::loadAllColleagues()) {
-      if (auto list = ZQVColleagueModel::colleagueListWithColleagues(*colleagues)) sections = std::move(*list);
+      if (auto made = ZQVColleagueModel::colleagueListWithColleagues(*colleagues)) *list = std::move(*made);
     }
     std::vector<std::string> keys;
-    for (const auto& section : sections) {
+    for (const auto& section : *list) {
       if (section.is_object() && !section.empty()) keys.push_back(section.begin().key());
     }
+    std::shared_ptr<const sys::Json> sections = std::move(list);
     sys::mainQueue().async([weak, generation, sections = std::move(sections), keys = std::move(keys)]() mutable {
       auto self = weak.lock();
       // Only the latest read shows.
       if (!self || generation != self->reloadGeneration_) return;
-      // Thousands of old rows are freed on the reading queue, not in the middle of a frame.
-      sys::Json shown = std::exchange(self->dataSource_, std::move(sections));
+      // Thousands of old rows are freed on the reading queue, not in the middle of a frame (a
+      // search still reading them keeps them until it ends, on its own queue).
+      auto shown = std::exchange(self->dataSource_, std::move(sections));
       self->reloadQueue_->async([shown = std::move(shown)]() mutable { shown = nullptr; });
       self->allKeysArray_ = std::move(keys);
       self->hideHud();
@@ -354,11 +355,11 @@ void ZQVMyColleaguesListViewController::goColleagueDetailWithColleagueModel(cons
 
 // --- Table ---
 
-int ZQVMyColleaguesListViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_.size()); }
+int ZQVMyColleaguesListViewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_->size()); }
 
 int ZQVMyColleaguesListViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
-  if (section < 0 || section >= int(dataSource_.size())) return 0;
-  return int(rowsOf(dataSource_[std::size_t(section)]).size());
+  if (section < 0 || section >= int(dataSource_->size())) return 0;
+  return int(rowsOf((*dataSource_)[std::size_t(section)]).size());
 }
 
 ui::TableViewCellPtr ZQVMyColleaguesListViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -366,8 +367,8 @@ ui::TableViewCellPtr ZQVMyColleaguesListViewController::tableViewCellForRowAtInd
   auto cell = std::dynamic_pointer_cast<ZQVColleaguesCell>(tableView.dequeueReusableCellWithIdentifier(kRowIdentifier));
   if (!cell) cell = ZQVColleaguesCell::initWithStyle(ui::TableViewCellStyle::Value1, kRowIdentifier);
   cell->setDelegate(self<ZQVMyColleaguesListViewController>());
-  if (indexPath.section >= 0 && indexPath.section < int(dataSource_.size())) {
-    cell->showCellWithDataSource(dataSource_[std::size_t(indexPath.section)], indexPath);
+  if (indexPath.section >= 0 && indexPath.section < int(dataSource_->size())) {
+    cell->showCellWithDataSource((*dataSource_)[std::size_t(indexPath.section)], indexPath);
   }
   return cell;
 }
@@ -383,7 +384,7 @@ std::optional<double> ZQVMyColleaguesListViewController::tableViewHeightForHeade
 
 std::shared_ptr<ui::View> ZQVMyColleaguesListViewController::tableViewViewForHeaderInSection(ui::TableView&,
                                                                                             int section) {
-  return ZQVColleaguesCell::viewForHeaderInSection(section, dataSource_);
+  return ZQVColleaguesCell::viewForHeaderInSection(section, *dataSource_);
 }
 
 std::vector<std::string> ZQVMyColleaguesListViewController::sectionIndexTitlesForTableView(ui::TableView&) {
@@ -394,15 +395,15 @@ std::optional<int> ZQVMyColleaguesListViewController::tableViewSectionForSection
                                                                                            const std::string& title,
                                                                                            int) {
   // A letter without colleagues leaves the list where it is.
-  return contacts_people::scrollToIndexTitle(tableView, title, allKeysArray_, !dataSource_.empty());
+  return contacts_people::scrollToIndexTitle(tableView, title, allKeysArray_, !dataSource_->empty());
 }
 
 void ZQVMyColleaguesListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                                          const ui::IndexPath& indexPath) {
   auto cell = std::dynamic_pointer_cast<ZQVColleaguesCell>(tableView.cellForRowAtIndexPath(indexPath));
   if (cell && cell->rightButtonTitle() == ZQVColleaguesCell::kNoContact) return;
-  if (indexPath.section < 0 || indexPath.section >= int(dataSource_.size())) return;
-  const sys::Json& rows = rowsOf(dataSource_[std::size_t(indexPath.section)]);
+  if (indexPath.section < 0 || indexPath.section >= int(dataSource_->size())) return;
+  const sys::Json& rows = rowsOf((*dataSource_)[std::size_t(indexPath.section)]);
   if (indexPath.row < 0 || indexPath.row >= int(rows.size())) return;
   openColleagueOfRow(rows[std::size_t(indexPath.row)]);
 }
@@ -425,22 +426,24 @@ std::optional<bool> ZQVMyColleaguesListViewController::searchBarShouldBeginEditi
 
 void ZQVMyColleaguesListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
   searchText_ = text;
-  const sys::Json sections = dataSource_;
+  // The worker reads the shown list itself: a reload replaces it whole and never changes it.
+  std::shared_ptr<const sys::Json> sections = dataSource_;
   const unsigned long long generation = ++searchGeneration_;
   std::weak_ptr<ZQVMyColleaguesListViewController> weak = self<ZQVMyColleaguesListViewController>();
-  searchQueue_->async([weak, generation, text, sections] {
-    sys::Json found = ZQVSearchUtil::sharedInstance()->searchColleaguesWithString(text, sections);
+  searchQueue_->async([weak, generation, text, sections = std::move(sections)] {
+    sys::Json found = ZQVSearchUtil::sharedInstance()->searchColleaguesWithString(text, *sections);
     if (!found.is_array()) return;
-    sys::mainQueue().async([weak, generation, found = std::move(found)] {
+    sys::mainQueue().async([weak, generation, rows = ListSearchLayout::resultRows(std::move(found))]() mutable {
       auto self = weak.lock();
       // Only the latest text's results show.
       if (!self || generation != self->searchGeneration_) return;
       auto search = self->searchController();
-      search->resultsSource().assign(found.begin(), found.end());
       if (auto results = search->searchResultsTableView()) {
         results->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-        results->reloadData();
+        // One height for every row: thousands of results are not measured at each keystroke.
+        results->setEstimatedRowHeight(ZQVColleaguesCell::heightForRowAtIndexPath({0, 0}));
       }
+      ListSearchLayout::showResultRows(*search, std::move(rows), self->searchQueue_);
     });
   });
 }

@@ -81,17 +81,21 @@ class ZQVMyColleaguesListViewController : public BaseTableViewController,
   void setTableViewFrameWithNormal();
   void setTableViewFrameWithSearch();
 
-  const sys::Json& dataSource() const { return dataSource_; }
+  const sys::Json& dataSource() const { return *dataSource_; }
   const std::vector<std::string>& allKeysArray() const { return allKeysArray_; }
   const std::string& searchText() const { return searchText_; }
   bool isSearch() const { return isSearch_; }
   std::shared_ptr<IMSearchBar> searchBar();
   std::shared_ptr<IMSearchDisplayController> searchController();
+  // The screen's one queue for its searches, in the order of the keystrokes.
+  const std::shared_ptr<sys::DispatchQueue>& searchQueue() const { return searchQueue_; }
 
  private:
   void openColleagueOfRow(const sys::Json& row);
 
-  sys::Json dataSource_ = sys::Json::array();
+  // Replaced whole on each reload and never changed in place, so a search reads it on its queue
+  // without a copy.
+  std::shared_ptr<const sys::Json> dataSource_ = std::make_shared<const sys::Json>(sys::Json::array());
   std::vector<std::string> allKeysArray_;
   std::string searchText_;
   std::shared_ptr<IMSearchBar> searchBar_;

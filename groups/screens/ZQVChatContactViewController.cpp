@@ -17,7 +17,7 @@
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "groups/screens/ZQVContactCell.h"
-#include "groups/screens/ZQVGroupListViewController.h"
+#include "groups/screens/ZQVAddressListViewController.h"
 #include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "ui/NavigationController.h"
@@ -176,7 +176,8 @@ void ZQVChatContactViewController::reloadDataSource() {
   clearPromptView();
   std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
   const int generation = ++loadGeneration_;
-  sys::DispatchQueue::serial("ChatGetFriends")->async([weak, generation] {
+  if (!loadQueue_) loadQueue_ = sys::DispatchQueue::serial("ChatGetFriends");
+  loadQueue_->async([weak, generation] {
     auto sections = std::make_shared<sys::Json>(
         ZQVChatPersonModel::teacherListWithTeachers(ZQVChatContactDB::loadAllPersons()));
     sys::mainQueue().async([weak, generation, sections] {
@@ -238,15 +239,15 @@ void ZQVChatContactViewController::searchBarTextDidChange(ui::SearchBar&, const 
   const int generation = ++searchGeneration_;
   std::shared_ptr<const sys::Json> friends = dataSource_;
   std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
-  sys::DispatchQueue::serial("searchChatGroupMember")->async([weak, generation, searchText, friends] {
+  if (!searchQueue_) searchQueue_ = sys::DispatchQueue::serial("searchChatGroupMember");
+  searchQueue_->async([weak, generation, searchText, friends] {
     sys::Json found = ZQVSearchUtil::sharedInstance()->searchChatContactWithString(searchText, *friends);
-    sys::mainQueue().async([weak, generation, found = std::move(found)] {
+    if (!found.is_array()) return;
+    sys::mainQueue().async([weak, generation, rows = ListSearchLayout::resultRows(std::move(found))]() mutable {
       auto me = weak.lock();
       // Only the latest text's results are shown; an older filter finishing late is dropped.
-      if (!me || generation != me->searchGeneration_ || !found.is_array()) return;
-      auto search = me->searchController();
-      search->resultsSource().assign(found.begin(), found.end());
-      if (auto results = search->searchResultsTableView()) results->reloadData();
+      if (!me || generation != me->searchGeneration_) return;
+      ListSearchLayout::showResultRows(*me->searchController(), std::move(rows), me->searchQueue_);
     });
   });
 }
@@ -344,7 +345,7 @@ void ZQVChatContactViewController::tableViewDidSelectRowAtIndexPath(ui::TableVie
   }
   if (indexPath.section == 0 && indexPath.row == 1) {
     recordEvent("GroupChat");
-    pushScreen(navigation, std::make_shared<ZQVGroupListViewController>());
+    pushScreen(navigation, std::make_shared<ZQVAddressListViewController>());
     return;
   }
   if (indexPath.section < 1 || indexPath.section > int(dataSource_->size())) return;
@@ -354,7 +355,7 @@ void ZQVChatContactViewController::tableViewDidSelectRowAtIndexPath(ui::TableVie
 }
 
 void ZQVChatContactViewController::sendSMS(const ZQVChatPersonModel& person) {
-  if (const auto& send = groupsHooks().sendSMSWithUserType) send(person.mobile, person.userType, self<ui::ViewController>());
+  if (const auto& send = groupsHooks().sendSMSWithUserType) send(person.mobile, person.userType, self<ui::ViewController>(), {});
 }
 
 void ZQVChatContactViewController::sendMsg(const ZQVChatPersonModel& person) {

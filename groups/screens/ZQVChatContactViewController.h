@@ -12,6 +12,9 @@
 struct ZQVChatPersonModel;
 class IMSearchBar;
 class IMSearchDisplayController;
+namespace sys {
+class DispatchQueue;
+}  // namespace sys
 
 // "校通讯录": the user's friends under a search bar. Two fixed entries ("班级通讯录", "群聊") come
 // first, then the friends of the contact table: "老师" first, then one section per initial letter
@@ -89,4 +92,7 @@ class ZQVChatContactViewController : public BaseTableViewController,
   bool isSearch_ = false;
   int searchGeneration_ = 0;  // only the latest text's results are shown
   int loadGeneration_ = 0;    // only the latest reload's sections are installed
+  // One reading queue and one search queue per screen, made on first use.
+  std::shared_ptr<sys::DispatchQueue> loadQueue_;
+  std::shared_ptr<sys::DispatchQueue> searchQueue_;
 };

@@ -6,7 +6,10 @@
 #include "foundation/ListSearchLayout.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/ZQVSearchUtil.h"
+#include "groups/GroupsHooks.h"
+#include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
+#include "kits/MessageComposer.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/screens/GroupRights.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
@@ -108,6 +111,8 @@ void ZQVGroupMembersListVIewController::showResultRows(IMSearchDisplayController
 void ZQVGroupMembersListVIewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  sectionDic_.clear();
+  for (char letter = 'A'; letter <= 'Z'; ++letter) sectionDic_[std::string(1, letter)] = sys::Json::array();
   isSearch_ = false;
   searchController();
   view()->addSubview(searchBar());
@@ -227,6 +232,43 @@ void ZQVGroupMembersListVIewController::goChatGroupCardView(const std::shared_pt
   if (!navigation) return;
   navigation->pushViewController(ZQVChatGroupCardViewController::initWithZQVGroupMember(member), true);
   setStatusWithUIStatusBarStyleLightContent();
+}
+
+void ZQVGroupMembersListVIewController::sendSMS(const ZQVChatGroupMember& member) {
+  const auto& send = groupsHooks().sendSMSWithUserType;
+  if (!send) return;
+  std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+  send(member.mobile, member.userType, self<ui::ViewController>(), [weak](kits::ComposeResult result) {
+    if (auto me = weak.lock()) me->messageComposeViewControllerDidFinishWithResult(result);
+  });
+}
+
+void ZQVGroupMembersListVIewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
+  showHint(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
+}
+
+void ZQVGroupMembersListVIewController::sendMsg(const std::shared_ptr<ZQVChatGroupMember>& member) {
+  if (!member) return;
+  const auto& make = groupsHooks().chatViewController;
+  auto navigation = navigationController();
+  if (navigation && make && ZQVChatContactDB::personIsMyFriendWithUserID(member->userId, member->isImUser)) {
+    if (auto chat = make(member->userId, false, member->realName, "")) {
+      navigation->pushViewController(chat, true);
+      return;
+    }
+  }
+  goChatGroupCardView(member);
+}
+
+void ZQVGroupMembersListVIewController::popViewControllerAnimatedDuration(double seconds) {
+  std::weak_ptr<ZQVGroupMembersListVIewController> weak = self<ZQVGroupMembersListVIewController>();
+  sys::mainQueue().after(seconds, [weak] {
+    if (auto me = weak.lock()) me->popViewController();
+  });
+}
+
+void ZQVGroupMembersListVIewController::popViewController() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
 int ZQVGroupMembersListVIewController::numberOfSectionsInTableView(ui::TableView&) { return int(dataSource_.size()); }

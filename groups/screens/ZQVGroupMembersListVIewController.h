@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct ZQVChatGroupModel;
 struct ZQVChatGroupMember;
 class IMSearchBar;
 class IMSearchDisplayController;
+namespace kits {
+enum class ComposeResult;
+}  // namespace kits
 
 // A group's members: teachers under "老师", everyone else in A-to-Z sections, an index bar, a
 // search over names and mobile numbers, and a tap that opens the member's card (or the user's own
@@ -41,6 +45,15 @@ class ZQVGroupMembersListVIewController : public BaseTableViewController,
   void asyncFetchMyGroupsListFinished(const std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>>&,
                                       const std::optional<sys::Error>&) override;
   virtual void goChatGroupCardView(const std::shared_ptr<ZQVChatGroupMember>& member);
+  // Invites a member by SMS with the text for the member's kind; the composer's result follows.
+  void sendSMS(const ZQVChatGroupMember& member);
+  // "短信已发送" when the composer sent the text, else "短信未发送".
+  void messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result);
+  // A chat with a member who is a friend, else the member's card.
+  void sendMsg(const std::shared_ptr<ZQVChatGroupMember>& member);
+  // Pops this screen after `seconds`.
+  void popViewControllerAnimatedDuration(double seconds);
+  void popViewController();
   virtual std::shared_ptr<IMSearchDisplayController> searchController();
   std::shared_ptr<IMSearchBar> searchBar();
 
@@ -62,6 +75,8 @@ class ZQVGroupMembersListVIewController : public BaseTableViewController,
   void searchBarCancelButtonClicked(ui::SearchBar& searchBar) override;
 
   const sys::Json& dataSource() const { return dataSource_; }
+  // "A" to "Z", each an empty list: made when the view loads and never filled.
+  const std::map<std::string, sys::Json>& sectionDic() const { return sectionDic_; }
   const std::shared_ptr<ZQVChatGroupModel>& zqvGroup() const { return zqvGroup_; }
   const std::vector<std::string>& allKeysArray() const { return allKeysArray_; }
   bool isSearch() const { return isSearch_; }
@@ -81,6 +96,7 @@ class ZQVGroupMembersListVIewController : public BaseTableViewController,
 
  private:
   std::shared_ptr<ZQVChatGroupModel> zqvGroup_;
+  std::map<std::string, sys::Json> sectionDic_;
   sys::Json dataSource_ = sys::Json::array();
   std::vector<std::string> allKeysArray_;
   std::shared_ptr<IMSearchDisplayController> searchController_;

@@ -36,10 +36,20 @@ struct ZQVWorkAsyncBlockRequest::PictureRun {
   }
 };
 
-std::shared_ptr<ZQVWorkAsyncBlockRequest> ZQVWorkAsyncBlockRequest::sharedInstance() {
-  static const std::shared_ptr<ZQVWorkAsyncBlockRequest> shared = std::make_shared<ZQVWorkAsyncBlockRequest>();
+namespace work_async_block_request_detail {
+std::shared_ptr<ZQVWorkAsyncBlockRequest>& sharedWorkRequests() {
+  static std::shared_ptr<ZQVWorkAsyncBlockRequest> shared;
   return shared;
 }
+}  // namespace work_async_block_request_detail
+
+std::shared_ptr<ZQVWorkAsyncBlockRequest> ZQVWorkAsyncBlockRequest::sharedInstance() {
+  auto& shared = work_async_block_request_detail::sharedWorkRequests();
+  if (!shared) shared = std::make_shared<ZQVWorkAsyncBlockRequest>();
+  return shared;
+}
+
+void ZQVWorkAsyncBlockRequest::resetShared() { work_async_block_request_detail::sharedWorkRequests().reset(); }
 
 sys::Error ZQVWorkAsyncBlockRequest::errorWithMsg(const std::string& text) {
   return sys::Error{kOwnErrorDomain, 0, {{"ZQVMsg", text}}};

@@ -30,6 +30,8 @@ class ZQVWorkAsyncBlockRequest : public BMNetWorkBase {
   static constexpr int kMostResends = 6;
 
   static std::shared_ptr<ZQVWorkAsyncBlockRequest> sharedInstance();
+  // Drops the shared object with its requests; the next sharedInstance() makes a fresh one.
+  static void resetShared();
 
   void asyncFetchWorkCountWithStudentUserId(const std::string& studentUserId, CountCompletion completion = {},
                                             CountCompletion cacheBlock = {});

@@ -1,16 +1,13 @@
 #include "notices/screens/ZQVActivityNotificationDetailViewController.h"
 
 #include "foundation/FoundationHooks.h"
+#include "net/URLCache.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVDesUtils.h"
 #include "sys/Device.h"
 #include "ui/Image.h"
 
 namespace activity_page_detail {
-
-bool loadableAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-}
 
 void logEvent(const std::string& name) {
   if (foundationHooks().analyticsEvent) foundationHooks().analyticsEvent(name);
@@ -22,7 +19,8 @@ std::string ZQVActivityNotificationDetailViewController::pageAddress(const std::
                                                                      const std::string& userId) {
   const auto cipher = ZQVDesUtils::encryptUseDES("{\"uid\":\"" + userId + "\"}");
   if (!cipher) return "";
-  return url + (url.find('?') == std::string::npos ? "?" : "&") + "zorvi=" + *cipher;
+  // Appended as it stands, also to an address that holds a query: the service reads it so.
+  return url + "?zorvi=" + *cipher;
 }
 
 void ZQVActivityNotificationDetailViewController::viewDidLoad() {
@@ -32,10 +30,8 @@ void ZQVActivityNotificationDetailViewController::viewDidLoad() {
 }
 
 void ZQVActivityNotificationDetailViewController::loadWebPageWithString(const std::string& address) {
-  if (!activity_page_detail::loadableAddress(address)) {
-    showErr(nullptr, kLoadFailed);
-    return;
-  }
+  // The page and what it links to are fetched anew.
+  net::URLCache::removeAllCachedResponses();
   webView_ = std::make_shared<ui::WebView>(
       ui::Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64));
   webView_->setDelegate(self<ZQVActivityNotificationDetailViewController>());
@@ -49,8 +45,8 @@ void ZQVActivityNotificationDetailViewController::loadWebPageWithString(const st
 void ZQVActivityNotificationDetailViewController::webViewDidFinishLoad(ui::WebView&) { closeWaitView(); }
 
 void ZQVActivityNotificationDetailViewController::webViewDidFailLoadWithError(ui::WebView&, const sys::Error&) {
+  // No message: the page shows what it could load. The wait overlay goes, so nothing waits forever.
   closeWaitView();
-  showErr(nullptr, kLoadFailed);
 }
 
 void ZQVActivityNotificationDetailViewController::viewWillAppear(bool animated) {

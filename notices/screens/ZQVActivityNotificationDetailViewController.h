@@ -14,8 +14,6 @@ class ZQVActivityNotificationDetailViewController : public BaseViewController,
                                                    public ui::WebViewDelegate,
                                                    public ZQVShareFinishReceiver {
  public:
-  static constexpr const char* kLoadFailed = "网络异常稍后重试";
-
   void setActivityModel(std::shared_ptr<ZQVActivityNotificationModel> model) { activityModel_ = std::move(model); }
   const std::shared_ptr<ZQVActivityNotificationModel>& activityModel() const { return activityModel_; }
   const std::shared_ptr<ui::WebView>& webView() const { return webView_; }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
-#include "notices/screens/ZQVNoticeSendObjectTableViewCell.h"
 #include "sys/DispatchQueue.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"

@@ -8,6 +8,7 @@
 #include "sys/Html.h"
 #include "sys/Text.h"
 #include "ui/Label.h"
+#include "ui/Text.h"
 
 namespace notification_details_view_detail {
 
@@ -98,30 +99,44 @@ void ZQVNotificationDetailsView::showOneView(const ZQVNotificationModel& n) {
   }
   titleLabel_->setText(n.title);
   classNames_->setText(n.className);
+  // The title is measured as high as it needs (at most the label's two lines): a box of 50 would
+  // hide the second line of fonts taller than 25 points a line. Two lines take a 50-point label,
+  // or the two lines' height when that is more, and push what lies below down by the difference.
+  const double titleHeight = twoLineTitleHeight(n.title, w - 20);
+  const double below = std::max(0.0, titleHeight - 50);
   if (n.pushType == "1") {
-    const double height =
-        ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(19), n.title, ui::Size{w - 20, 50}).height;
-    if (height > 30) {
-      titleLabel_->setFrame(ui::Rect(10, 6, w - 20, 50));
-      notObjLabel_->setFrame(ui::Rect(10, 56, 80, 20));
-      classNames_->setFrame(ui::Rect(90, 56, w - 100, 20));
-      oneView_->setFrame(ui::Rect(0, 0, w, 84));
+    if (titleHeight > 30) {
+      titleLabel_->setFrame(ui::Rect(10, 6, w - 20, 50 + below));
+      notObjLabel_->setFrame(ui::Rect(10, 56 + below, 80, 20));
+      classNames_->setFrame(ui::Rect(90, 56 + below, w - 100, 20));
+      oneView_->setFrame(ui::Rect(0, 0, w, 84 + below));
     }
   } else {
     classNames_->setHidden(true);
     notObjLabel_->setHidden(true);
-    titleLabel_->setFrame(ui::Rect(10, 6, w - 20, 50));
+    titleLabel_->setFrame(ui::Rect(10, 6, w - 20, 50 + below));
+    if (56 + below > 64) oneView_->setFrame(ui::Rect(0, 0, w, 56 + below));
   }
+  const ui::Rect lineFrame(10, oneView_->frame().height() - 0.5, w - 20, 0.5);
   if (!lineVeiw1_) {
-    lineVeiw1_ = line(ui::Rect(10, oneView_->frame().height() - 0.5, w - 20, 0.5));
+    lineVeiw1_ = line(lineFrame);
     oneView_->addSubview(lineVeiw1_);
   }
+  // The block may have grown when the notice is shown again: the line stays at its foot.
+  lineVeiw1_->setFrame(lineFrame);
+}
+
+double ZQVNotificationDetailsView::twoLineTitleHeight(const std::string& title, double width) {
+  if (title.empty()) return 0;
+  return ui::measureText(ui::AttributedString(title, ui::Font::systemFont(19)),
+                         ui::TextBox{{width, ui::kUnboundedLength}, 2, true})
+      .height;
 }
 
 void ZQVNotificationDetailsView::showTwoView(const ZQVNotificationModel& n) {
   const double w = bounds().width();
   if (!twoView_) {
-    twoView_ = std::make_shared<ui::View>(ui::Rect(0, oneView_->frame().height(), w, 64));
+    twoView_ = std::make_shared<ui::View>(ui::Rect(0, 0, w, 64));
     twoView_->setBackgroundColor(ui::Color::white());
     scroollView_->addSubview(twoView_);
     nameLabel_ = clearLabel(ui::Rect(10, 12, w - 20, 20), kNameGrey);
@@ -129,6 +144,7 @@ void ZQVNotificationDetailsView::showTwoView(const ZQVNotificationModel& n) {
     twoView_->addSubview(nameLabel_);
     twoView_->addSubview(timeLabel_);
   }
+  twoView_->setFrame(ui::Rect(0, oneView_->frame().height(), w, 64));  // under the title block, grown or not
   nameLabel_->setText(n.sendRealName);
   timeLabel_->setText(n.sendTime);
   if (!lineVeiw2_) {

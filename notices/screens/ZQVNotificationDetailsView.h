@@ -24,6 +24,8 @@ class ZQVNotificationDetailsView : public ui::View, public ui::ScrollViewDelegat
   void showNotificationDetailsView(const std::shared_ptr<ZQVNotificationModel>& model, bool fromNetwork);
   // The page loaded for a notice's content.
   static std::string contentPage(const std::string& content);
+  // The height the title takes in its label: font 19 in `width`, at most two lines.
+  static double twoLineTitleHeight(const std::string& title, double width);
 
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void webViewDidFinishLoad(ui::WebView& webView) override;

@@ -8,6 +8,7 @@
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
+#include "notices/NoticeUser.h"
 #include "notices/NoticesHooks.h"
 #include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVOperationGroupNotice.h"
@@ -61,6 +62,8 @@ bool sendGroupNotice(const GroupNoticeSend& send) {
   if (!reached) return false;
   notice.groupids = ids;
   notice.groupNames = names;
+  // Kept in the author's table, whoever is signed in by the time the sends are done.
+  NoticeUser::Scope author(send.userId);
   ZQVOperationGroupNotice::addReceiveModelToDB(notice);
   return true;
 }

@@ -7,6 +7,7 @@
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVStringUtil.h"
+#include "notices/NoticeUser.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVOperationNotificatio.h"
@@ -139,6 +140,9 @@ void ZQVSendNotificationViewController::publish() {
 void ZQVSendNotificationViewController::published(bool accepted, const sys::Error* error) {
   closeWaitView();
   if (accepted) {
+    // The copy is the author's: a sign-out or another account signed in while the reply was
+    // awaited does not move it to the next user's table.
+    NoticeUser::Scope author(sendModel_->loginUserId);
     sendModel_->status = "1";
     ZQVOperationNotificatio::addSendModelToDB(sendModel_);
   } else {

@@ -1,6 +1,7 @@
 #include "kits/ChatHub.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <algorithm>
 
@@ -254,6 +255,29 @@ void ChatHub::deliverTo(const std::string& username, const ChatMessage& message,
 
 void ChatHub::injectMessage(const ChatMessage& message) {
   ChatMessage copy = message;
+  // An attachment named by a local file is taken in as its sender's upload: receivers get only
+  // the service's copies and fetch them.
+  for (auto& body : copy.messageBodies) {
+    if (!body.hasAttachment() || body.localPath.empty() || !body.remotePath.empty()) continue;
+    const fs::path local = body.localPath;
+    body.remotePath = body.type == BodyType::Image ? storeImage(local, body.compressionQuality) : storeFile(local);
+    if (auto stored = fileForRemotePath(body.remotePath)) {
+      std::error_code ignored;
+      body.fileLength = static_cast<std::int64_t>(fs::file_size(*stored, ignored));
+    }
+    if (body.type == BodyType::Image) {
+      const QSize size = QImageReader(QString::fromStdString(local.string())).size();
+      if (size.isValid() && (body.width == 0 || body.height == 0)) {
+        body.width = size.width();
+        body.height = size.height();
+      }
+      body.thumbnailRemotePath = storeThumbnail(local);
+    }
+    body.localPath.clear();
+    body.thumbnailLocalPath.clear();
+    body.attachmentDownloadStatus = DownloadStatus::Pending;
+    body.thumbnailDownloadStatus = DownloadStatus::Pending;
+  }
   if (copy.messageId.empty()) copy.messageId = randomId();
   if (copy.timestamp == 0) copy.timestamp = nowMilliseconds();
   copy.isOutgoing = false;

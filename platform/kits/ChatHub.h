@@ -76,6 +76,8 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   std::optional<sys::Error> requestBuddy(const std::string& from, const std::string& to, const std::string& message) {
     return buddyRequest(from, to, message);
   }
+  // Where the hub keeps the file of a sent attachment; nothing for a path it does not know.
+  std::optional<std::filesystem::path> fileForRemotePath(const std::string& remotePath) const;
   // The device token bound to an account by its last login ("" when unbound).
   std::string deviceTokenOf(const std::string& username) const;
 
@@ -106,7 +108,6 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   // A picture goes out as JPEG at the sender's quality (0 to 1); a file that is not one, as it is.
   std::string storeImage(const std::filesystem::path& localImage, double quality);
   std::string storeThumbnail(const std::filesystem::path& localImage);
-  std::optional<std::filesystem::path> fileForRemotePath(const std::string& remotePath) const;
 
   void deliver(const Held& held);
   void deliverTo(const std::string& username, const ChatMessage& message, const LocalChatClient* except);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <future>
+#include <mutex>
 
 #include "kits/ChatDelegate.h"
 #include "kits/ChatHub.h"
@@ -499,6 +500,13 @@ void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool of
     newConversation = newConversation || created;
     received.push_back(std::move(message));
   }
+  // Thumbnails and voices are fetched as they arrive; a full picture or video waits for a tap.
+  for (const auto& message : received) {
+    if (message->messageBodies.empty()) continue;
+    const auto type = message->messageBodies.front().type;
+    if (type == BodyType::Image || type == BodyType::Video) fetch(message, true, {});
+    if (type == BodyType::Voice) fetch(message, false, {});
+  }
   if (offline) {
     if (!received.empty()) notify([received](ChatDelegate& d) { d.didReceiveOfflineMessages(received); });
     if (!commands.empty()) notify([commands](ChatDelegate& d) { d.didReceiveOfflineCmdMessages(commands); });
@@ -535,6 +543,8 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
     message->timestamp = nowMilliseconds();
   }
   message->from = user;
+  // In a group the writer of one's own message is oneself, as the other members see it.
+  if (message->messageType == ChatType::GroupChat) message->groupSenderName = user;
   message->conversationChatter = message->to;
   message->isOutgoing = true;
   message->isRead = true;
@@ -560,7 +570,18 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
         body.height = size.height();
       }
       body.thumbnailRemotePath = hub_->storeThumbnail(body.localPath);
+      // The sender keeps a thumbnail of its own, so its bubble shows the picture from now on.
+      if (const auto thumbnail = hub_->fileForRemotePath(body.thumbnailRemotePath)) {
+        const fs::path own = userFolder() / "files" / (randomId() + ".png");
+        fs::create_directories(own.parent_path(), ignored);
+        if (fs::copy_file(*thumbnail, own, fs::copy_options::overwrite_existing, ignored)) {
+          body.thumbnailLocalPath = own.string();
+          body.thumbnailDownloadStatus = DownloadStatus::Succeeded;
+        }
+      }
     }
+    // What the sender sends is on this device already.
+    body.attachmentDownloadStatus = DownloadStatus::Succeeded;
   }
   if (uploadError) message->deliveryState = DeliveryState::Failed;
 
@@ -830,6 +851,9 @@ void LocalChatClient::groupLeft(const ChatGroup& group, const std::string& reaso
 }
 
 std::optional<sys::Error> LocalChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
+  // Two changes from two threads must not both read the old list and each store their own.
+  static std::mutex ignoredGroupsWrite;
+  std::lock_guard lock(ignoredGroupsWrite);
   auto store = this->store();
   if (!store) return notLoggedIn();
   auto ids = ignoredGroupIds();

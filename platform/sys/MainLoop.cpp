@@ -1,5 +1,6 @@
 #include "sys/MainLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -254,6 +255,43 @@ void MainLoop::runUntilIdle() {
     // Workers notify when they post or finish; the short wait covers anything that forgets to.
     d_->wake.wait_for(lock, std::chrono::milliseconds(20), [&] {
       return !d_->immediate.empty() || d_->activity.load(std::memory_order_acquire) == 0;
+    });
+  }
+}
+
+void MainLoop::runFor(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  double end;
+  bool virtualClock;
+  {
+    std::lock_guard lock(d_->mutex);
+    end = d_->nowLocked() + seconds;
+    virtualClock = d_->virtualClock;
+  }
+  auto lastTick = Clock::now();
+  for (;;) {
+    runOnePass();
+    std::unique_lock lock(d_->mutex);
+    if (virtualClock) {
+      // The time the work took passes on the virtual clock too.
+      const auto tick = Clock::now();
+      d_->virtualNow += std::chrono::duration<double>(tick - lastTick).count();
+      lastTick = tick;
+    }
+    const double now = d_->nowLocked();
+    if (!d_->immediate.empty()) continue;
+    if (!d_->delayed.empty() && d_->delayed.begin()->first.first <= now) continue;
+    if (now >= end) return;
+    const double next = d_->delayed.empty() ? end : std::min(end, d_->delayed.begin()->first.first);
+    const bool busy = d_->activity.load(std::memory_order_acquire) > 0;
+    if (virtualClock && !busy) {
+      d_->virtualNow = next;
+      continue;
+    }
+    // Workers notify when they post or finish; the short wait covers anything that forgets to.
+    const double wait = std::min(next - now, 0.02);
+    d_->wake.wait_for(lock, std::chrono::duration<double>(wait), [&] {
+      return !d_->immediate.empty() || (virtualClock && d_->activity.load(std::memory_order_acquire) == 0);
     });
   }
 }

@@ -59,6 +59,12 @@ class MainLoop {
   void advance(double seconds);
   // Drains the loop, the serial queues and in-flight activity without moving the clock.
   void runUntilIdle();
+  // Runs the loop for `seconds` of its clock, as a headless program does between its steps. On the
+  // real clock that takes as long. On the virtual clock the waits are skipped: while there is work
+  // (the loop's own, serial queues, transfers) the clock keeps pace with real time, so a reply takes
+  // as long as it takes and the calls that fall due meanwhile run; once only delayed calls are left,
+  // it jumps to the next one.
+  void runFor(double seconds);
   // How long runUntilIdle() waits, in real seconds, before giving up with SettleTimeout.
   void setSettleGuard(double realSeconds);
   // Drops every pending call (between tests).

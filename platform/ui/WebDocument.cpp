@@ -388,27 +388,6 @@ std::string formatNumber(double value) {
   return buf;
 }
 
-void blocksOf(const WebNode& node, std::vector<WebDocument::Block>& blocks, std::string& pending) {
-  auto flushText = [&] {
-    std::string text = foldBlanks(pending);
-    if (!text.empty()) blocks.push_back({WebDocument::Block::Kind::Text, text, 0, 0});
-    pending.clear();
-  };
-  if (node.kind == WebNode::Kind::Text) {
-    pending += node.text;
-    return;
-  }
-  if (isRawText(node.tag) || node.tag == "head" || node.tag == "title") return;
-  if (node.tag == "img") {
-    flushText();
-    blocks.push_back({WebDocument::Block::Kind::Picture, "", numberAttribute(node, "width"), numberAttribute(node, "height")});
-    return;
-  }
-  if (node.tag == "br") pending += "\n";
-  eachChild(node, [&](const WebNode& child) { blocksOf(child, blocks, pending); });
-  if (isBlock(node.tag)) flushText();
-}
-
 }  // namespace web_document_detail
 
 
@@ -550,6 +529,12 @@ std::string WebDocument::innerHTML(const WebNode& node) {
   return out;
 }
 
+std::string WebDocument::outerHTML(const WebNode& node) {
+  std::string out;
+  web_document_detail::writeHtml(node, out, false);
+  return out;
+}
+
 std::string WebDocument::innerText(const WebNode& node) {
   std::string out;
   if (node.kind == WebNode::Kind::Text) return web_document_detail::foldBlanks(std::string(node.text));
@@ -632,6 +617,7 @@ std::optional<std::string> WebDocument::evaluateStatement(const std::string& sta
 }
 
 void WebDocument::fitPictures(double maxWidth) {
+  fittedWidth_ = maxWidth;
   for (const auto& image : images()) {
     const double width = web_document_detail::numberAttribute(*image, "width");
     if (width <= maxWidth) continue;
@@ -639,15 +625,6 @@ void WebDocument::fitPictures(double maxWidth) {
     image->setAttribute("width", web_document_detail::formatNumber(maxWidth));
     image->setAttribute("height", web_document_detail::formatNumber(height * maxWidth / width));
   }
-}
-
-std::vector<WebDocument::Block> WebDocument::readingOrder() const {
-  std::vector<Block> blocks;
-  std::string pending;
-  if (auto page = body()) web_document_detail::blocksOf(*page, blocks, pending);
-  std::string text = web_document_detail::foldBlanks(pending);
-  if (!text.empty()) blocks.push_back({Block::Kind::Text, text, 0, 0});
-  return blocks;
 }
 
 }  // namespace ui

@@ -37,7 +37,7 @@ using WebNodePtr = std::shared_ptr<WebNode>;
 
 // A page as the web stand-in understands it: parsed by an HTML5 parser into elements, attributes
 // and text, which tests and the page's scripts read. It answers the small set of scripts the app
-// runs (see evaluate()) and lays the page out as text in reading order with pictures as boxes.
+// runs (see evaluate()); WebPageLayout lays out and draws what it holds.
 class WebDocument {
  public:
   static std::shared_ptr<WebDocument> parse(const std::string& html);
@@ -56,6 +56,8 @@ class WebDocument {
   // The markup inside a node, its text as a reader sees it (no scripts, breaks after blocks,
   // blank runs folded) and all of its text characters.
   static std::string innerHTML(const WebNode& node);
+  // The node's own markup with what is inside it (the page as its scripts left it, for the root).
+  static std::string outerHTML(const WebNode& node);
   static std::string innerText(const WebNode& node);
   static std::string textContent(const WebNode& node);
 
@@ -70,15 +72,8 @@ class WebDocument {
   std::optional<std::string> evaluate(const std::string& script, double contentHeight);
   // Picture-fitting functions defined so far, by name, with their widths.
   const std::map<std::string, double>& fittingFunctions() const { return fitting_; }
-
-  // What the page shows, in reading order: text blocks and pictures (0 for a picture's missing size).
-  struct Block {
-    enum class Kind { Text, Picture } kind = Kind::Text;
-    std::string text;
-    double width = 0;
-    double height = 0;
-  };
-  std::vector<Block> readingOrder() const;
+  // The width the last fitting call shrank the pictures to; 0 before one.
+  double fittedWidth() const { return fittedWidth_; }
 
  private:
   std::optional<std::string> evaluateStatement(const std::string& statement, double contentHeight);
@@ -87,6 +82,7 @@ class WebDocument {
   std::shared_ptr<WebTree> tree_;
   WebNodePtr root_;
   std::map<std::string, double> fitting_;
+  double fittedWidth_ = 0;
 };
 
 }  // namespace ui

@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <regex>
 
+#include "net/ImageLoader.h"
 #include "sys/DispatchQueue.h"
 #include "sys/MainLoop.h"
+#include "ui/Canvas.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/WebDocument.h"
+#include "ui/WebPageLayout.h"
 
 namespace ui {
 
@@ -63,6 +67,25 @@ WebEngine::PageSource WebEngine::pageSourceFor(const WebLoad& load) const {
   return pageSource_;
 }
 
+void WebEngine::fetchResource(const std::string& url, PageDone done) {
+  PageSource source;
+  std::optional<std::string> page;
+  {
+    std::lock_guard lock(mutex_);
+    if (const WebLoadOutcome* rule = longestMatch(outcomes_, url, true); rule && !rule->html) {
+      done(std::nullopt, sys::Error{sys::url_error::kDomain, sys::url_error::kBadServerResponse, {}});
+      return;
+    } else if (rule) {
+      page = rule->succeeds ? rule->html : std::nullopt;
+    } else {
+      source = pageSource_;
+    }
+  }
+  if (page) return done(page, std::nullopt);
+  if (source) return source(url, std::move(done));
+  done(std::nullopt, sys::Error{sys::url_error::kDomain, sys::url_error::kBadServerResponse, {}});
+}
+
 std::vector<WebLoad> WebEngine::loads() const {
   std::lock_guard lock(mutex_);
   return loads_;
@@ -109,6 +132,34 @@ std::string WebEngine::evaluate(const WebView& webView, const std::string& scrip
   return "";
 }
 
+// --- Page content ---
+
+// Draws the laid-out page: only the part the scroll view shows. A tap on a link goes to the web
+// view; touches elsewhere are left to the views around it.
+class WebPageContentView : public View, public GestureRecognizerDelegate {
+ public:
+  explicit WebPageContentView(std::weak_ptr<WebView> owner) : owner_(std::move(owner)) {}
+  WebPageLayout* layout = nullptr;
+
+  void draw(Canvas& canvas, const Rect& rect) override {
+    if (!layout) return;
+    Rect visible = rect;
+    if (auto parent = superview()) visible = visible.intersection(parent->convertRect(parent->bounds(), this));
+    if (visible.width() <= 0 || visible.height() <= 0) return;
+    layout->draw(canvas, visible);
+  }
+  bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) override {
+    return layout && layout->linkAt(touch.locationInView(this));
+  }
+  void tapped(GestureRecognizer& recognizer) {
+    if (auto owner = owner_.lock()) owner->tapPage(recognizer.locationInView(this));
+  }
+  const char* className() const override { return "WebPageContentView"; }
+
+ private:
+  std::weak_ptr<WebView> owner_;
+};
+
 // --- View ---
 
 WebView::WebView(const Rect& frame) : View(frame) {
@@ -127,9 +178,25 @@ void WebView::ensureSubviews() {
   subviewsAttached_ = true;
   addSubview(scrollView_);
   scrollView_->addSubview(pageLabel_);
+  pageContent_ = std::make_shared<WebPageContentView>(self<WebView>());
+  pageContent_->setBackgroundColor(std::nullopt);
+  pageContent_->setHidden(true);
+  scrollView_->addSubview(pageContent_);
+  auto tap = std::make_shared<TapGestureRecognizer>();
+  tap->addTarget(pageContent_, &WebPageContentView::tapped);
+  tap->setDelegate(std::static_pointer_cast<GestureRecognizerDelegate>(pageContent_));
+  pageContent_->addGestureRecognizer(tap);
 }
 
-WebView::~WebView() { sys::MainLoop::shared().cancelTarget(this); }
+WebView::~WebView() {
+  sys::MainLoop::shared().cancelTarget(this);
+  if (pageContent_) pageContent_->layout = nullptr;
+}
+
+void WebView::tapPage(Point point) {
+  if (!layout_) return;
+  if (auto href = layout_->linkAt(point)) clickLink(*href);
+}
 
 void WebView::loadRequest(const WebRequest& request) {
   start(WebLoad{request.url, std::nullopt, ""}, request, WebViewNavigationType::Other);
@@ -262,11 +329,43 @@ void WebView::start(const WebLoad& load, const WebRequest& request, WebViewNavig
 
 void WebView::finish(WebLoadOutcome outcome, std::uint64_t generation) {
   if (generation != generation_ || !loading_) return;
-  loading_ = false;
   if (!outcome.succeeds) {
+    loading_ = false;
     if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, outcome.error);
     return;
   }
+  // The page's linked stylesheets come before it is shown, as a browser's load waits for them.
+  std::vector<std::string> sheets;
+  if (outcome.html) sheets = WebPageLayout::linkedStylesheets(*WebDocument::parse(*outcome.html), currentAddress());
+  if (sheets.empty()) return showPage(std::move(outcome), {});
+  struct Pending {
+    std::mutex mutex;
+    std::map<std::string, std::string> texts;
+    std::size_t left = 0;
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->left = sheets.size();
+  std::weak_ptr<WebView> weak = self<WebView>();
+  for (const auto& sheet : sheets) {
+    WebEngine::shared().fetchResource(sheet, [weak, pending, sheet, outcome, generation](
+                                                 std::optional<std::string> css, std::optional<sys::Error>) {
+      std::map<std::string, std::string> texts;
+      {
+        std::lock_guard lock(pending->mutex);
+        if (css) pending->texts[sheet] = *css;
+        if (--pending->left > 0) return;
+        texts = pending->texts;
+      }
+      sys::mainQueue().async([weak, outcome, generation, texts = std::move(texts)] {
+        auto w = weak.lock();
+        if (w && w->generation_ == generation && w->loading_) w->showPage(outcome, texts);
+      });
+    });
+  }
+}
+
+void WebView::showPage(WebLoadOutcome outcome, std::map<std::string, std::string> stylesheets) {
+  loading_ = false;
   title_ = outcome.title;
   if (current_ && currentType_ != WebViewNavigationType::BackForward) {
     if (!history_.empty()) history_.resize(historyIndex_ + 1);
@@ -274,11 +373,45 @@ void WebView::finish(WebLoadOutcome outcome, std::uint64_t generation) {
     historyIndex_ = history_.size() - 1;
   }
   document_ = outcome.html ? WebDocument::parse(*outcome.html) : nullptr;
+  pageHtml_ = outcome.html.value_or("");
+  stylesheets_ = std::move(stylesheets);
+  fittedWidth_ = 0;
+  makeLayout();
   std::string address = currentAddress();
   pageLabel_->setText(title_.empty() ? address : title_ + "\n" + address);
+  scrollView_->setContentOffset({0, 0});
   layoutDocument(outcome.contentHeight);
   setNeedsLayout();
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::makeLayout() {
+  ensureSubviews();
+  pageContent_->layout = nullptr;
+  layout_.reset();
+  if (!document_) return;
+  // A page refitted by its scripts is drawn as they left it.
+  const std::string html = fittedWidth_ > 0 ? WebDocument::outerHTML(*document_->documentElement()) : pageHtml_;
+  WebPageLayout::PictureSource pictures = [](const std::string& url, std::function<void(ImagePtr)> done) {
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0 && url.rfind("file://", 0) != 0) {
+      done(nullptr);
+      return;
+    }
+    net::ImageLoader::shared().load(url, [done](std::shared_ptr<const std::string> bytes, const std::optional<sys::Error>&,
+                                                bool) {
+      done(bytes ? Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())) : nullptr);
+    });
+  };
+  layout_ = std::make_unique<WebPageLayout>(html, currentAddress(), stylesheets_, pictures);
+  layout_->setMaxPictureWidth(fittedWidth_);
+  std::weak_ptr<WebView> weak = self<WebView>();
+  layout_->setOnChange([weak] {
+    // A picture came: lay the page out again once, on the next turn.
+    sys::MainLoop::shared().post([weak] {
+      if (auto w = weak.lock()) w->layoutDocument(w->ruleHeight_);
+    });
+  });
+  pageContent_->layout = layout_.get();
 }
 
 void WebView::cancelRunning() {
@@ -299,49 +432,29 @@ void WebView::stopLoading() {
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
   std::string answer = WebEngine::shared().evaluate(*this, script);
-  // A script may have refitted the pictures.
-  if (document_) layoutDocument(ruleHeight_);
+  // A script may have refitted the pictures: the page is drawn as it left them.
+  if (document_ && document_->fittedWidth() != fittedWidth_) {
+    fittedWidth_ = document_->fittedWidth();
+    makeLayout();
+    layoutDocument(ruleHeight_);
+  }
   return answer;
 }
 
 void WebView::layoutDocument(double ruleHeight) {
   ensureSubviews();
   ruleHeight_ = ruleHeight;
-  if (pageContent_) pageContent_->removeFromSuperview();
-  pageContent_ = nullptr;
-  const auto blocks = document_ ? document_->readingOrder() : std::vector<WebDocument::Block>{};
-  pageLabel_->setHidden(!blocks.empty());
+  pageLabel_->setHidden(layout_ != nullptr);
+  pageContent_->setHidden(layout_ == nullptr);
   double height = ruleHeight > 0 ? ruleHeight : bounds().height();
-  if (!blocks.empty()) {
-    const double width = bounds().width();
-    pageContent_ = std::make_shared<View>(Rect(0, 0, width, 0));
-    pageContent_->setBackgroundColor(std::nullopt);
-    scrollView_->addSubview(pageContent_);
-    double y = 8;
-    for (const auto& block : blocks) {
-      if (block.kind == WebDocument::Block::Kind::Picture) {
-        if (block.width <= 0 || block.height <= 0) continue;
-        auto box = std::make_shared<View>(Rect(8, y, block.width, block.height));
-        box->setBackgroundColor(Color::rgb256(204, 204, 204));
-        pageContent_->addSubview(box);
-        y += block.height + 8;
-        continue;
-      }
-      auto text = std::make_shared<Label>(Rect(8, y, std::max(0.0, width - 16), 0));
-      text->setNumberOfLines(0);
-      text->setFont(Font::systemFont(15));
-      text->setTextColor(Color::black());
-      text->setBackgroundColor(std::nullopt);
-      text->setText(block.text);
-      const Size fitted = text->sizeThatFits({std::max(0.0, width - 16), 100000});
-      text->setFrame({8, y, std::max(0.0, width - 16), fitted.height});
-      pageContent_->addSubview(text);
-      y += fitted.height + 8;
-    }
-    pageContent_->setFrame({0, 0, width, y});
-    if (ruleHeight <= 0) height = y;
+  const double width = bounds().width();
+  if (layout_) {
+    const double pageHeight = layout_->layout(width, bounds().height());
+    pageContent_->setFrame({0, 0, width, pageHeight});
+    pageContent_->setNeedsDisplay();
+    if (ruleHeight <= 0) height = pageHeight;
   }
-  scrollView_->setContentSize({bounds().width(), height});
+  scrollView_->setContentSize({width, height});
 }
 
 void WebView::layoutSubviews() {
@@ -349,6 +462,8 @@ void WebView::layoutSubviews() {
   Rect b = bounds();
   scrollView_->setFrame(b);
   pageLabel_->setFrame({8, 8, std::max(0.0, b.width() - 16), 40});
+  // The page is laid out again only when the width changed (or a picture came).
+  if (layout_ && (layout_->needsLayout() || pageContent_->frame().width() != b.width())) layoutDocument(ruleHeight_);
 }
 
 }  // namespace ui

@@ -16,6 +16,8 @@ class WebView;
 class WebDocument;
 class ScrollView;
 class Label;
+class WebPageLayout;
+class WebPageContentView;
 
 struct WebRequest {
   std::string url;
@@ -80,6 +82,9 @@ class WebEngine {
   void setPageSource(PageSource source);
   // The page source for a load no rule names (an address load only); nothing otherwise.
   PageSource pageSourceFor(const WebLoad& load) const;
+  // Fetches a page's resource (a linked stylesheet): a rule's page for the address, else the page
+  // source; calls `done` once, on any thread.
+  void fetchResource(const std::string& url, PageDone done);
   std::vector<WebLoad> loads() const;
   std::vector<std::string> scripts() const;
   // Forgets the rules and the records.
@@ -102,9 +107,10 @@ class WebEngine {
 // end (finish or failure) once the outcome's duration has passed (or the page source answered). A
 // load started while another runs ends the old one with a cancelled error. Finished loads make the
 // history that goBack()/goForward() walk; links are resolved against the page's address. A page
-// with HTML shows its text in reading order and its pictures as grey boxes at their size, and its
-// laid-out height is the inner scroll view's content height (unless a rule gives one); a page
-// without shows its title and address.
+// with HTML is laid out and drawn by the HTML/CSS engine (WebPageLayout) with its stylesheets,
+// which the load waits for, and its pictures, fetched by the shared picture loader; a tap on a
+// link follows it. Its laid-out height is the inner scroll view's content height (unless a rule
+// gives one); a page without HTML shows its title and address.
 class WebView : public View {
  public:
   explicit WebView(const Rect& frame = {});
@@ -140,6 +146,8 @@ class WebView : public View {
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
   const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+  // The laid-out page of the last finished load; nothing before one or for a page without HTML.
+  WebPageLayout* pageLayout() const { return layout_.get(); }
 
   void layoutSubviews() override;
   void didMoveToSuperview() override { ensureSubviews(); }
@@ -148,7 +156,11 @@ class WebView : public View {
  private:
   void start(const WebLoad& load, const WebRequest& request, WebViewNavigationType type);
   void finish(WebLoadOutcome outcome, std::uint64_t generation);
+  void showPage(WebLoadOutcome outcome, std::map<std::string, std::string> stylesheets);
+  void makeLayout();
   void layoutDocument(double ruleHeight);
+  friend class WebPageContentView;
+  void tapPage(Point point);
   struct HistoryEntry {
     WebLoad load;
     WebRequest request;
@@ -157,7 +169,11 @@ class WebView : public View {
   std::size_t historyIndex_ = 0;
   WebViewNavigationType currentType_ = WebViewNavigationType::Other;
   std::shared_ptr<WebDocument> document_;
-  std::shared_ptr<View> pageContent_;
+  std::shared_ptr<WebPageContentView> pageContent_;
+  std::unique_ptr<WebPageLayout> layout_;
+  std::map<std::string, std::string> stylesheets_;
+  std::string pageHtml_;
+  double fittedWidth_ = 0;
   double ruleHeight_ = 0;
   void cancelRunning();
   // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).

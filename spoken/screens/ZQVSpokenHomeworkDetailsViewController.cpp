@@ -366,7 +366,14 @@ void ZQVSpokenHomeworkDetailsViewController::openReadAlong(const std::string& ty
   std::shared_ptr<ZQVLinkReadViewController> screen;
   if (type == "1") screen = std::make_shared<ZQVWordLinkReadVewController>();
   if (type == "2") screen = std::make_shared<ZQVSentenceLinkReadViewController>();
-  if (type == "3") screen = std::make_shared<ZQVDialogueLinkReadViewController>();
+  if (type == "3") {
+    // A first reading goes on at the first dialogue with an unread sentence, so the dialogues
+    // already read keep their recordings and scores; reading again starts at the first.
+    auto dialogue = std::make_shared<ZQVDialogueLinkReadViewController>();
+    const int unread = spolenHomeWorkModel_->dialogHomeWorkDone(0);
+    dialogue->environment = !reread && unread != -1 ? unread : 0;
+    screen = dialogue;
+  }
   if (type == "4") screen = std::make_shared<ZQVExtendSentenceLinkReadViewController>();
   if (!screen) return;
   screen->isRereadType = reread;

@@ -103,10 +103,6 @@ void ZQVSpokenHomeworkReadWordViewController::viewDidLoad() {
   table->removeFromSuperview();
   table->setFrame(bgView_->bounds());
   table->setShowsVerticalScrollIndicator(false);
-  // The clear footer keeps the last row above the continuous-read button.
-  auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, width - 20, 70));
-  footer->setBackgroundColor(ui::Color::clear());
-  table->setTableFooterView(footer);
   bgView_->addSubview(table);
   table->reloadData();
 
@@ -237,7 +233,15 @@ void ZQVSpokenHomeworkReadWordViewController::audioDownLoad() {
   std::vector<std::string> urls = spolenHomeWorkModel->audioUrls();
   const auto own = spolenHomeWorkModel->childAudioUrls();
   urls.insert(urls.end(), own.begin(), own.end());
-  if (ZQVDownLoadVoice::isAllDownDone(urls)) return;
+  if (ZQVDownLoadVoice::isAllDownDone(urls)) {
+    // "重新下载" put the downloading notice up before finding every file stored.
+    if (downLoadView_) {
+      downLoadView_->removeFromSuperview();
+      sys::mainQueue().async([kept = std::move(downLoadView_)] {});
+    }
+    downLoadView_.reset();
+    return;
+  }
   showDownLoadView();
   std::weak_ptr<ZQVSpokenHomeworkReadWordViewController> weak = self<ZQVSpokenHomeworkReadWordViewController>();
   ZQVDownLoadVoice::downLoadVoiceAction(
@@ -258,7 +262,11 @@ void ZQVSpokenHomeworkReadWordViewController::audioDownLoad() {
 }
 
 void ZQVSpokenHomeworkReadWordViewController::showDownLoadView() {
-  if (downLoadView_) downLoadView_->removeFromSuperview();
+  if (downLoadView_) {
+    downLoadView_->removeFromSuperview();
+    // Called from the failed prompt's own button: it lives to the next turn.
+    sys::mainQueue().async([kept = downLoadView_] {});
+  }
   downLoadView_ = ZQVImageAlertViewUtensil::spokenDownLoading();
 }
 
@@ -353,6 +361,23 @@ ui::TableViewCellPtr ZQVSpokenHomeworkReadWordViewController::tableViewCellForRo
     return cell;
   }
   return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+}
+
+// The section's clear footer keeps the last row above the continuous-read button.
+std::optional<double> ZQVSpokenHomeworkReadWordViewController::tableViewHeightForFooterInSection(ui::TableView&, int) {
+  return 70;
+}
+
+ui::ViewPtr ZQVSpokenHomeworkReadWordViewController::tableViewViewForFooterInSection(ui::TableView& tableView, int) {
+  auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, tableView.frame().width(), 70));
+  footer->setBackgroundColor(ui::Color::clear());
+  return footer;
+}
+
+void ZQVSpokenHomeworkReadWordViewController::showToContentOffset() {
+  auto table = tableview();
+  if (!table || expandIndex_ < 0 || expandIndex_ >= static_cast<long>(dataSource_.size())) return;
+  table->scrollToRowAtIndexPath(ui::IndexPath::forRow(static_cast<int>(expandIndex_), 0), ui::TableViewScrollPosition::Top, true);
 }
 
 void ZQVSpokenHomeworkReadWordViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,

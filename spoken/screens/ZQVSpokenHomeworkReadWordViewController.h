@@ -39,6 +39,7 @@ class ZQVSpokenHomeworkReadWordViewController : public BaseTableViewController,
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   void leftBackNavBar() override;
+  bool prefersStatusBarHidden() const override { return true; }
 
   // The items of `type`; an empty list for any other type.
   std::vector<ZQVSpokenReadItem> setDataSource() const;
@@ -73,6 +74,10 @@ class ZQVSpokenHomeworkReadWordViewController : public BaseTableViewController,
   ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  std::optional<double> tableViewHeightForFooterInSection(ui::TableView& tableView, int section) override;
+  ui::ViewPtr tableViewViewForFooterInSection(ui::TableView& tableView, int section) override;
+  // Scrolls the list, animated, so that the open row is at the top (nothing opens it by itself).
+  void showToContentOffset();
   void scrollViewDidScrollSubView(ui::ScrollView& scrollView) override;
 
   ui::Color cellEngilshLabelColor;

@@ -7,6 +7,7 @@
 #include "foundation/ZQVStringUtil.h"
 #include "foundation/WebImage.h"
 #include "server/BMNetWorkBase.h"
+#include "server/ZQVCacheDB.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
@@ -72,9 +73,13 @@ void ZQVNewsTableViewCell::showcell(const ZQVNewsModel& model) {
   setFrame({0, 0, W, 95});
   showImageCell(model);
   showLabelIcon(store_screen_detail::splitTags(model.tag));
-  auto separator = std::make_shared<ui::View>(ui::Rect(10, 94.5, frame().width(), 0.5));
-  separator->setBackgroundColor(ui::Color::white(0.796875));
-  contentView()->addSubview(separator);
+  // A reused row keeps the line it was given the first time.
+  if (!separator_) {
+    separator_ = std::make_shared<ui::View>();
+    separator_->setBackgroundColor(ui::Color::white(0.796875));
+    contentView()->addSubview(separator_);
+  }
+  separator_->setFrame(ui::Rect(10, 94.5, frame().width(), 0.5));
 }
 
 void ZQVNewsTableViewCell::showImageCell(const ZQVNewsModel& model) {
@@ -318,14 +323,15 @@ void StoreViewCtrl::downloadFavarite() {
   showHudInView(view(), "正在同步...");
   if (!connectionListRequest_) connectionListRequest_ = ConnectionListRequest::connectionListRequestNetWork();
   std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
+  // The favourites asked for are this user's, whoever is signed in when the reply is merged.
   connectionListRequest_->connectionListAction(
-      [weak](const sys::Json& reply) {
+      [weak, owner = *userId](const sys::Json& reply) {
         auto screen = weak.lock();
         if (!screen) return;
         // The merge writes on a queue of its own, one article after another.
         if (!screen->mergeQueue_) screen->mergeQueue_ = sys::DispatchQueue::serial("FAVARITE_MERGE_QUEUE");
-        screen->mergeQueue_->async([weak, reply] {
-          if (auto merging = weak.lock()) merging->connectionListFinishResult(reply);
+        screen->mergeQueue_->async([weak, reply, owner] {
+          if (auto merging = weak.lock()) merging->connectionListFinishResult(reply, owner);
         });
         sys::MainLoop::shared().postDelayed(kReleaseAfterList, [weak] {
           if (auto later = weak.lock()) later->cancelTime();
@@ -339,10 +345,15 @@ void StoreViewCtrl::downloadFavarite() {
 }
 
 void StoreViewCtrl::connectionListFinishResult(const sys::Json& reply) {
+  connectionListFinishResult(reply, ZQVCacheDB::userID());
+}
+
+void StoreViewCtrl::connectionListFinishResult(const sys::Json& reply, const std::string& owner) {
   const sys::Json* data = reply.is_object() && reply.contains("data") ? &reply["data"] : nullptr;
   if (data && data->is_object() && !data->empty() && data->contains("contents") && (*data)["contents"].is_array())
     for (const auto& item : (*data)["contents"])
-      if (item.is_object()) ZQVCacheWithFavarite::insertFavariteContentCache(*ZQVNewsModel::initNSDictionary(item));
+      if (item.is_object())
+        ZQVCacheWithFavarite::insertFavariteContentCache(*ZQVNewsModel::initNSDictionary(item), owner);
   std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
   sys::mainQueue().async([weak] {
     if (auto screen = weak.lock()) screen->loadData();

@@ -35,10 +35,12 @@ class ZQVNewsTableViewCell : public ui::TableViewCell {
   // The chip picture of a tag word.
   static std::string labelImageName(const std::string& tag);
   const std::vector<std::shared_ptr<ui::View>>& labelImageArr() const { return labelImageArr_; }
+  const std::shared_ptr<ui::View>& separator() const { return separator_; }
 
  private:
   bool enabelReadMode_ = false;
   std::vector<std::shared_ptr<ui::View>> labelImageArr_;
+  std::shared_ptr<ui::View> separator_;
 };
 
 // "我的收藏": the favourites kept on the phone, newest first. The refresh button (signed in only)
@@ -64,7 +66,10 @@ class StoreViewCtrl : public BaseTableViewController {
   // The synchronisation.
   void requestWithCancelConnectionIdToServer();
   void downloadFavarite();
+  // Stores the reply's favourites for the signed-in user, or for `owner`, the user the
+  // synchronisation was started for, even when somebody else is signed in by now.
   void connectionListFinishResult(const sys::Json& reply);
+  void connectionListFinishResult(const sys::Json& reply, const std::string& owner);
   void uploadWithUploadContentIDs();
   void requestWithConnectionIdToServer(const std::vector<std::string>& contentIds);
   // False when a synchronisation may not start yet; otherwise starts the guard.

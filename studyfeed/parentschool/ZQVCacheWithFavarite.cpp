@@ -91,8 +91,11 @@ std::string ZQVCacheWithFavarite::loadFavariteWithMinContentID() {
 }
 
 bool ZQVCacheWithFavarite::insertFavariteContentCache(const ZQVNewsModel& model) {
+  return insertFavariteContentCache(model, ZQVCacheDB::userID());
+}
+
+bool ZQVCacheWithFavarite::insertFavariteContentCache(const ZQVNewsModel& model, const std::string& owner) {
   if (!createTableOrColumnWithZazariRchoolFavarite()) return false;
-  const std::string owner = ZQVCacheDB::userID();
   bool written = false;
   auto db = ZQVCacheDB::openDatabaseWithDBName(dbName());
   if (db) {
@@ -123,7 +126,7 @@ bool ZQVCacheWithFavarite::insertFavariteContentCache(const ZQVNewsModel& model)
     }
   }
   db.reset();
-  ZQVCacheWithNewsListClick::insertCacheWithContentListClick(model.contentId, model.typeId);
+  ZQVCacheWithNewsListClick::insertCacheWithContentListClick(model.contentId, model.typeId, owner);
   return written;
 }
 

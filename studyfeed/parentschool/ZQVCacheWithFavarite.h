@@ -27,6 +27,8 @@ class ZQVCacheWithFavarite {
   // Replaces the article's row (delete and insert in one transaction) and marks it read; answers
   // whether the row was written.
   static bool insertFavariteContentCache(const ZQVNewsModel& model);
+  // The same under `owner`, whoever is signed in now: a merge stores under the user it was started for.
+  static bool insertFavariteContentCache(const ZQVNewsModel& model, const std::string& owner);
   static bool deleteFavariteContentCache(const ZQVNewsModel& model);
   // Hands favourites saved while signed out to the signed-in user; always true.
   static bool updateFavariteContentCache();

@@ -61,15 +61,21 @@ bool ZQVCacheWithNewsListClick::loadContentListClickCacheWithContentList(ZQVNews
 
 bool ZQVCacheWithNewsListClick::insertCacheWithContentListClick(const std::string& contentId,
                                                                const std::string& contentTypeId) {
+  return insertCacheWithContentListClick(contentId, contentTypeId, ZQVCacheDB::userID());
+}
+
+bool ZQVCacheWithNewsListClick::insertCacheWithContentListClick(const std::string& contentId,
+                                                               const std::string& contentTypeId,
+                                                               const std::string& owner) {
   if (!createTableOrColumnWithZazariRchoolContentListClick()) return false;
-  deleteContentListClickCacheWithContentID(contentId);
+  ZQVCacheDB::executeUpdateDBName(dbName(), "DELETE FROM tbl_zazariRchoolContentListClick WHERE contentId = ? AND userID = ?",
+                                  {contentId, owner});
   const bool inserted = ZQVCacheDB::executeUpdateDBName(
       dbName(),
       "INSERT INTO tbl_zazariRchoolContentListClick ('contentId','contentTypeID','isRead','insertTime','userID') "
       "VALUES (?,?,?,?,?)",
-      {contentId, contentTypeId, std::string("1"), ZQVCacheTime::currentTime(), ZQVCacheDB::userID()});
-  ZQVCacheDB::clearCacheWithDBName(dbName(), tableNameForZazariRchoolContentList_Click(),
-                                   maxCountForZazariRchoolContentList_Click(), std::string(news_list_click_detail::kTrim));
+      {contentId, contentTypeId, std::string("1"), ZQVCacheTime::currentTime(), owner});
+  ZQVCacheDB::executeUpdateDBName(dbName(), std::string(news_list_click_detail::kTrim), {owner});
   return inserted;
 }
 

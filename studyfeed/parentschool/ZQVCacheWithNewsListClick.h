@@ -19,6 +19,9 @@ class ZQVCacheWithNewsListClick {
   static bool loadContentListClickCacheWithContentList(ZQVNewsModel* model);
   // Replaces the article's mark and trims the owner's marks to the newest 100; answers the insert.
   static bool insertCacheWithContentListClick(const std::string& contentId, const std::string& contentTypeId);
+  // The same for the marks of `owner`, whoever is signed in now.
+  static bool insertCacheWithContentListClick(const std::string& contentId, const std::string& contentTypeId,
+                                              const std::string& owner);
   // The article's mark, or with nothing every mark of the owner.
   static bool deleteContentListClickCacheWithContentID(const std::optional<std::string>& contentId);
   // How many of the owner's marks belong to the content type, as text.

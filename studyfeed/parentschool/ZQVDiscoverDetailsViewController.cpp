@@ -94,17 +94,14 @@ void ZQVDiscoverDetailsViewController::socialFinish(const std::string& shareType
 std::optional<bool> ZQVDiscoverDetailsViewController::webViewShouldStartLoadWithRequest(ui::WebView&,
                                                                                        const ui::WebRequest& request,
                                                                                        ui::WebViewNavigationType) {
-  // Pages come from server data: only web pages load, never other schemes.
-  if (!school_web::isWebAddress(request.url)) return false;
+  // Every load may start; an address the platform cannot open fails in the web view.
   if (auto id = school_web::articleIdOfAddress(request.url)) contentId_ = *id;
   return true;
 }
 
 void ZQVDiscoverDetailsViewController::webViewDidFinishLoad(ui::WebView& webView) {
-  // The title's markup is not part of a share's title: only its text is.
-  const std::string titleHtml = webView.stringByEvaluatingJavaScriptFromString("$('.zjxt-title').html()");
-  auto title = ui::WebDocument::parse(titleHtml)->body();
-  shareTitle_ = title ? ui::WebDocument::innerText(*title) : std::string();
+  // The title element's markup as the page holds it; the share panel shows it as plain text.
+  shareTitle_ = webView.stringByEvaluatingJavaScriptFromString("$('.zjxt-title').html()");
   shareContent_ = webView.stringByEvaluatingJavaScriptFromString("$('.contents')[0].innerText");
 }
 

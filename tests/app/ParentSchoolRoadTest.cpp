@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
+#include "accounts/screens/ZQVParentLogViewController.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Text.h"
 #include "foundation/SmallViews.h"
 #include "app/ZQVSocial.h"
 #include "settings/ZQVSettingTableViewController.h"
@@ -22,6 +25,7 @@
 #include "messaging/ChatListCell.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/WebView.h"
@@ -186,6 +190,80 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
   settle();
   ASSERT_EQ(app.requestsTo("/001/02/6").size(), 1u);
   EXPECT_EQ(app.requestsTo("/001/02/6")[0].params["shareType"], "2");
+}
+
+// The first parent signs out while the server's favourites are on their way; the parent who signs
+// in next on this phone must not be handed them, and the first parent finds them again.
+TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto openFavourites = [this] {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    EXPECT_TRUE(drawer);
+    if (!drawer) return std::shared_ptr<StoreViewCtrl>();
+    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 2}));
+    settle();
+    return topAs<StoreViewCtrl>();
+  };
+  // Signing in from the drawer's sign-in button, as a signed-out parent does.
+  auto signIn = [&](const std::string& userId) {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    ASSERT_TRUE(drawer);
+    app.tap(*drawer->goLoginButton());
+    app.advance(0.2);
+    app.runUntilIdle();
+    std::shared_ptr<ui::ViewController> presented;
+    for (auto c = tabBar->selectedViewController(); c && !presented; c = c->parentViewController())
+      presented = c->presentedViewController();
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+    ASSERT_TRUE(navigation);
+    auto screen = std::dynamic_pointer_cast<ZQVParentLogViewController>(navigation->topViewController());
+    ASSERT_TRUE(screen);
+    Json user = test::AppEnvironment::parent(userId);
+    user["accountMobile"] = "13800138000";
+    user["password"] = sys::md5Hex("abc123");
+    app.service.reply("/00/1", Json{{"result", 1}, {"msg", ""}, {"data", user}});
+    app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", user}});
+    screen->tf_Account()->setText("wangfang");
+    screen->tf_Secrect()->setText("abc123");
+    app.tap(*screen->logBtn());
+    settle();
+    ASSERT_TRUE(ZQVUserInformation::loginUser());
+    ASSERT_EQ(str(ZQVUserInformation::loginUser()->userId), userId);
+  };
+
+  auto store = openFavourites();
+  ASSERT_TRUE(store);
+  // The sign-out reaches the main loop before the reply does.
+  app.service.handle("/001/02/4", [this](const fake::Request&) {
+    sys::mainQueue().async([this] { app.delegate->logOutMethod(); });
+    return fake::Reply::result(1, "", parent_school_road_test::articleList({70}));
+  });
+  store->requestWithCancelConnectionIdToServer();
+  settle();
+  ASSERT_EQ(app.requestsTo("/001/02/4").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/001/02/4")[0].params["userId"], "20001");
+  ASSERT_EQ(ZQVUserInformation::loginUser(), nullptr);
+  store.reset();
+
+  signIn("20002");
+  auto other = openFavourites();
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->datasource()) << "another parent's favourites";
+  EXPECT_TRUE(app.findByText("这里什么都没有,"));
+
+  app.delegate->logOutMethod();
+  settle();
+  signIn("20001");
+  auto own = openFavourites();
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->datasource());
+  ASSERT_EQ(own->datasource()->size(), 1u);
+  EXPECT_EQ((*own->datasource())[0]->contentId, "70");
 }
 
 TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {

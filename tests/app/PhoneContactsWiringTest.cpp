@@ -22,7 +22,7 @@ class PhoneContactsWiring : public ShellFixture {
     book = std::make_shared<kits::LocalAddressBook>();
     const auto file = app.root() / "contacts.vcf";
     std::ofstream(file, std::ios::binary) << "BEGIN:VCARD\r\nFN:王五\r\nTEL:139-0000-0000\r\nEND:VCARD\r\n"
-                                             "BEGIN:VCARD\r\nFN:赵六\r\nTEL:13700000000\r\nEND:VCARD\r\n";
+                                             "BEGIN:VCARD\r\nFN:赵六\r\nTEL:+86 137 0000 0000\r\nEND:VCARD\r\n";
     book->setVCardFile(file);
     kits::AddressBook::setShared(book);
     kits::MessageComposer::setShared(std::make_shared<kits::LocalMessageComposer>());

@@ -682,6 +682,16 @@ class ChildInformation : public ChildScreens {
   std::shared_ptr<kits::LocalImagePicker> picker;
 };
 
+// The demo service's children carry their sex as the service does, as text the screen shows.
+TEST_F(ChildInformation, TheDemoChildrenShowTheirSexAsText) {
+  std::ifstream file(test::Environment::sourceDir() / "tools" / "demo" / "api" / "04" / "2.json");
+  const Json reply = Json::parse(file, nullptr, false);
+  ASSERT_TRUE(reply.contains("data") && reply["data"].contains("genearChilds"));
+  std::vector<std::string> shown;
+  for (const auto& record : reply["data"]["genearChilds"]) shown.push_back(open(record)->sexLabel()->text());
+  EXPECT_EQ(shown, (std::vector<std::string>{"男", "女", "女"}));
+}
+
 TEST_F(ChildInformation, RowsShowTheChildAsItsRecordReads) {
   const struct {
     const char* name;

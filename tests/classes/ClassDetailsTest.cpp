@@ -249,6 +249,22 @@ TEST_F(ClassDetails, TheSwitchMutesTheGroupAndAFailurePutsItBack) {
   EXPECT_FALSE(row(*screen, 2, 0)->groupSwitch()->isOn());
 }
 
+// Quick taps in a row, before any change is stored: the list ends in the state of the last tap.
+TEST_F(ClassDetails, ManyQuickTapsEndInTheLastState) {
+  auto screen = open();
+  for (int taps = 1; taps <= 9; ++taps) app.tap(*row(*screen, 2, 0)->groupSwitch());
+  app.runUntilIdle();
+  EXPECT_TRUE(row(*screen, 2, 0)->groupSwitch()->isOn());
+  EXPECT_TRUE(groupIgnored()) << "nine taps: muted";
+  app.advance(3);
+  for (int taps = 1; taps <= 6; ++taps) app.tap(*row(*screen, 2, 0)->groupSwitch());
+  app.runUntilIdle();
+  EXPECT_TRUE(groupIgnored()) << "six more: as before";
+  app.tap(*row(*screen, 2, 0)->groupSwitch());
+  app.runUntilIdle();
+  EXPECT_FALSE(groupIgnored());
+}
+
 TEST_F(ClassDetails, AClassWithoutAGroupMakesNoKitCallAndShowsItsEmptyTexts) {
   classInfo = ZQVClassInfoModel{};
   auto screen = open();

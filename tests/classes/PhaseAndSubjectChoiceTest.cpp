@@ -1,6 +1,7 @@
 #include "ClassScreensFixture.h"
 #include "classes/ZQVChoiceSubjectViewController.h"
 #include "classes/ZQVClassInfoDB.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "classes/ZQVSettingPhaseOfStudyingViewController.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
 #include "sys/NotificationCenter.h"
@@ -18,13 +19,19 @@ class PhaseAndSubjectChoice : public ClassScreensFixture {
   std::vector<std::string> rowTexts(ui::TableView& table) {
     std::vector<std::string> texts;
     for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
-      auto cell = std::dynamic_pointer_cast<ZQVChooseTableViewCell>(table.cellForRowAtIndexPath({0, row}));
-      texts.push_back(cell ? cell->nameLabel()->text() : "?");
+      auto cell = table.cellForRowAtIndexPath({0, row});
+      if (auto phase = std::dynamic_pointer_cast<ZQVChooseTableViewCell>(cell)) texts.push_back(phase->nameLabel()->text());
+      else if (auto subject = std::dynamic_pointer_cast<ZQVNoticeSendObjectTableViewCell>(cell))
+        texts.push_back(subject->contentLabel()->text());
+      else texts.push_back("?");
     }
     return texts;
   }
   std::shared_ptr<ZQVChooseTableViewCell> row(ui::TableView& table, int index) {
     return std::dynamic_pointer_cast<ZQVChooseTableViewCell>(table.cellForRowAtIndexPath({0, index}));
+  }
+  std::shared_ptr<ZQVNoticeSendObjectTableViewCell> subjectRow(ui::TableView& table, int index) {
+    return std::dynamic_pointer_cast<ZQVNoticeSendObjectTableViewCell>(table.cellForRowAtIndexPath({0, index}));
   }
 };
 
@@ -91,14 +98,19 @@ TEST_F(PhaseAndSubjectChoice, SubjectsToggleAndDoneHandsOverTheChosenOnesInOrder
   EXPECT_TRUE(app.findByText("任课"));
   EXPECT_EQ(rowTexts(*chooser->tableview()), (std::vector<std::string>{"数学", "语文", "英语"})) << "the reply's order";
   const auto tick = ui::Image::named("nike_choose_image");
-  EXPECT_EQ(row(*chooser->tableview(), 1)->chooseImageView()->image(), tick) << "a preset subject of the same id";
-  EXPECT_NE(row(*chooser->tableview(), 0)->chooseImageView()->image(), tick);
+  EXPECT_EQ(subjectRow(*chooser->tableview(), 1)->iv()->image(), tick) << "a preset subject of the same id";
+  EXPECT_NE(subjectRow(*chooser->tableview(), 0)->iv()->image(), tick);
+  // Each row's own line sits half a point under its place at the row's foot, half a point high.
+  const auto first = subjectRow(*chooser->tableview(), 0);
+  EXPECT_EQ(first->line()->frame().y(), ZQVNoticeSendObjectTableViewCell::noticeSendObjectTableCellH());
+  EXPECT_EQ(first->line()->frame().height(), 0.5);
+  EXPECT_FALSE(first->line()->isHidden());
 
   // On screen the chosen subject carries the green mark, the others an empty ring.
   app.screenshot("subject_choice.png");
   const auto shot = app.snapshot();
-  const auto chosenMark = test::UiEnvironment::centerInWindow(*row(*chooser->tableview(), 1)->chooseImageView());
-  const auto emptyMark = test::UiEnvironment::centerInWindow(*row(*chooser->tableview(), 0)->chooseImageView());
+  const auto chosenMark = test::UiEnvironment::centerInWindow(*subjectRow(*chooser->tableview(), 1)->iv());
+  const auto emptyMark = test::UiEnvironment::centerInWindow(*subjectRow(*chooser->tableview(), 0)->iv());
   EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {chosenMark.x, chosenMark.y - 9}),
                          ui::Color::rgb256(99, 163, 9), 0.1));
   EXPECT_FALSE(test::near(test::UiEnvironment::colorAt(shot, emptyMark), ui::Color::rgb256(99, 163, 9), 0.1));

@@ -5,6 +5,7 @@
 
 #include "SectionKeys.h"
 #include "accounts/ZQVClassInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
 #include "classes/ClassesHooks.h"
 #include "classes/ZQVClassCell.h"
 #include "classes/ZQVClassDetailsViewController.h"
@@ -13,6 +14,8 @@
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "foundation/ZQVTopNavigationView.h"
+#include "groups/ZQVClassMemberModel.h"
+#include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
@@ -45,6 +48,8 @@ class ClassAddressBook : public ::testing::Test {
   void SetUp() override {
     telephony = std::make_shared<kits::LocalTelephony>();
     kits::Telephony::setShared(telephony);
+    composer = std::make_shared<kits::LocalMessageComposer>();
+    kits::MessageComposer::setShared(composer);
     app.storeSignIn(test::AppEnvironment::parent());
     app.launch();
     app.advance(0.1);
@@ -54,6 +59,7 @@ class ClassAddressBook : public ::testing::Test {
   void TearDown() override {
     app.runUntilIdle();
     kits::Telephony::setShared(nullptr);
+    kits::MessageComposer::setShared(nullptr);
   }
 
   // The class details screen's members row, as the app wires it.
@@ -87,6 +93,7 @@ class ClassAddressBook : public ::testing::Test {
 
   test::AppEnvironment app;
   std::shared_ptr<kits::LocalTelephony> telephony;
+  std::shared_ptr<kits::LocalMessageComposer> composer;
   std::shared_ptr<ui::NavigationController> navigation;
 };
 
@@ -219,6 +226,51 @@ TEST_F(ClassAddressBook, AFailedFirstLoadShowsTheNoticeAndAnEmptyList) {
 }
 
 // Every chat button of the class pages opens the chat screen the app registers at start-up.
+// The member page's back item names this page for a teacher and the class for anyone else.
+TEST_F(ClassAddressBook, TheMemberPageGoesBackToThePageOrTheClass) {
+  struct Case {
+    sys::Json user;
+    const char* backTitle;
+  } cases[] = {{test::AppEnvironment::parent(), "3班"}, {test::AppEnvironment::teacher("20019"), "3班通讯录"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.backTitle);
+    ZQVUserInformation::userInforMationDic(c.user);
+    auto page = openFromClassDetails();
+    ASSERT_TRUE(page);
+    auto detail = tapMember(*page, 0, 0);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->backTitle(), c.backTitle);
+    EXPECT_TRUE(app.findByText(c.backTitle));
+  }
+}
+
+// An SMS invitation from the page says how the composer closed.
+TEST_F(ClassAddressBook, AnSMSInvitationSaysWhetherItWasSent) {
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  struct Case {
+    kits::ComposeResult result;
+    const char* notice;
+  } cases[] = {{kits::ComposeResult::Sent, "短信已发送"},
+               {kits::ComposeResult::Cancelled, "短信未发送"},
+               {kits::ComposeResult::Failed, "短信未发送"}};
+  ZQVClassMember member;
+  member.userID = "30002";
+  member.userType = "S";
+  member.mobile = "139-0000-0000";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    composer->setResult(c.result);
+    page->sendSMS(member);
+    app.runUntilIdle();
+    ASSERT_FALSE(composer->composed().empty());
+    EXPECT_EQ(composer->composed().back().recipients, std::vector<std::string>{"13900000000"});
+    EXPECT_TRUE(app.findByText(c.notice));
+    app.advance(4);  // the notice goes
+    app.runUntilIdle();
+  }
+}
+
 TEST_F(ClassAddressBook, TheChatButtonsOpenChatsThroughTheAppsWiring) {
   app.service.reply("/001/04/2", {{"result", "1"},
                                   {"data", Json::array({{{"userId", "20001"}, {"userType", "G"}, {"realName", "王芳"},

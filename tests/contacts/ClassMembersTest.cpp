@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QueueGate.h"
 #include "SectionKeys.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
@@ -21,6 +22,7 @@
 #include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -245,6 +247,22 @@ TEST_F(ClassMembers, SearchFindsNamesAndNumbersAndShowsTheLatestText) {
   screen->searchBarTextDidChange(*screen->searchBar(), "");
   app.runUntilIdle();
   EXPECT_TRUE(search->resultsSource().empty());
+  // "张" found its member, and "芳" is typed before that answer reaches the main loop: the answer
+  // for "张" is dropped, and only "芳"'s shows.
+  auto shownNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& row : search->resultsSource()) names.push_back(row.value("name", ""));
+    return names;
+  };
+  screen->searchBarTextDidChange(*screen->searchBar(), "张");
+  {
+    QueueGate gate(*screen->searchQueue());
+    screen->searchBarTextDidChange(*screen->searchBar(), "芳");
+    sys::MainLoop::shared().runDue();
+    EXPECT_TRUE(shownNames().empty()) << "an older text's answer";
+  }
+  app.runUntilIdle();
+  EXPECT_EQ(shownNames(), std::vector<std::string>{"王芳"});
   // A result opens as a row of the list does.
   screen->searchBarTextDidChange(*screen->searchBar(), "张");
   app.runUntilIdle();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "QueueGate.h"
 #include "SectionKeys.h"
 #include "TeacherFixture.h"
 #include "accounts/ZQVClassInfoModel.h"
@@ -14,6 +16,7 @@
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
 #include "messaging/ChatViewController.h"
+#include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -209,12 +212,23 @@ TEST_F(Colleagues, SearchingFindsNamesAndNumbersAndOnlyTheLastTextShows) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, c.names);
   }
-  // Two texts typed before either search ends: the later one's results stay.
+  // "赵" found its colleague, and "陈" is typed before that answer reaches the main loop: the
+  // answer for "赵" is dropped, and only "陈"'s shows.
+  auto shownNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& row : list->searchController()->resultsSource()) names.push_back(row["name"]);
+    return names;
+  };
   list->searchBarTextDidChange(*bar, "赵");
-  list->searchBarTextDidChange(*bar, "陈");
+  {
+    QueueGate gate(*list->searchQueue());
+    list->searchBarTextDidChange(*bar, "陈");
+    sys::MainLoop::shared().runDue();
+    const auto stale = shownNames();
+    EXPECT_EQ(std::count(stale.begin(), stale.end(), "赵老师"), 0) << "an older text's answer";
+  }
   settle(0.1);
-  ASSERT_EQ(list->searchController()->resultsSource().size(), 1u);
-  EXPECT_EQ(list->searchController()->resultsSource()[0]["name"], "陈老师");
+  EXPECT_EQ(shownNames(), std::vector<std::string>{"陈老师"});
   list->searchBarCancelButtonClicked(*bar);
   EXPECT_FALSE(list->isSearch());
   EXPECT_EQ(bar->frame().minY(), 0);

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,8 +87,12 @@ TEST_F(PhoneReader, EveryUsableNumberBecomesOneEntry) {
   EXPECT_TRUE(offMain) << "the book is read and converted off the main loop";
   const std::vector<ReadEntry> wanted{
       {"张三", "12345", "ZHANGSAN", ""},
+      {"Tom Smith", "13800138000", "TomSmith", ""},
+      {"Tom Smith", "0106552", "TomSmith", ""},
       {"王五", "13900000000", "WANGWU", ""},
       {"王五", "01065520000", "WANGWU", ""},
+      {"李a", "138", "LIa", ""},
+      {"李a", "1380013", "LIa", ""},
       {"李a", "13600000000", "LIa", ""},
       {"", "13700000000", "", ""},
       {"Émile Zola", "13500000000", "ÉmileZola", ""},
@@ -96,6 +101,51 @@ TEST_F(PhoneReader, EveryUsableNumberBecomesOneEntry) {
       {"王五", "13900000000", "WANGWU", ""},
   };
   EXPECT_EQ(entries, wanted);
+}
+
+// Two Chinese numbers as phones store them, and a few foreign ones: a Chinese number reaches the
+// entries as it is dialled at home (the service knows its users by that form), a foreign one in
+// E.164, so the person still shows and can be invited by SMS.
+TEST(PhoneReaderNumbers, EveryWritingOfANumberGivesTheSameEntry) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"13800138000", "13800138000"},
+      {"138-0013-8000", "13800138000"},
+      {"138 0013 8000", "13800138000"},
+      {"+86 138 0013 8000", "13800138000"},
+      {"+8613800138000", "13800138000"},
+      {"+86-138-0013-8000", "13800138000"},
+      {"138.0013.8000", "13800138000"},
+      {"138\xC2\xA0" "0013\xC2\xA0" "8000", "13800138000"},  // no-break spaces
+      {"１３８００１３８０００", "13800138000"},                      // full-width digits
+      {"0086 138 0013 8000", "13800138000"},
+      {"013800138000", "13800138000"},
+      {"13800138000 ext. 12", "13800138000"},
+      {"010-65521234", "01065521234"},
+      {"(010) 6552-1234", "01065521234"},
+      {"+86 10 6552 1234", "01065521234"},
+      {"0755 8888 8888", "075588888888"},
+      {"10086", "10086"},  // service numbers stay as they are dialled
+      {"+1 650-253-0000", "+16502530000"},
+      {"001 650 253 0000", "+16502530000"},
+      {"+44 20 7031 3000", "+442070313000"},
+      {"+852 2123 4567", "+85221234567"},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"+86 138 0013 8000 0000 1111 2222", std::nullopt},  // too long to be a number
+  };
+  for (const auto& [written, wanted] : cases) {
+    SCOPED_TRACE(written);
+    const auto entries = BMLoadPhone::entriesOfPerson("张三", {written});
+    if (!wanted) {
+      EXPECT_TRUE(entries.empty());
+      continue;
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->phone, *wanted);
+    EXPECT_EQ(entries[0]->name, "张三");
+  }
 }
 
 TEST_F(PhoneReader, RefusedEmptyOrUnreadableBooksCompleteOnceWithNothing) {

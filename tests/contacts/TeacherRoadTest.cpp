@@ -209,9 +209,19 @@ TEST(ParentRoad, FromTheMenuToTheChildrensClassBooks) {
   // The bar stays the address book's: its title and "me", with the shown class's "一键邀请".
   EXPECT_TRUE(app.findByText("班通讯录"));
   EXPECT_FALSE(app.findByText("校通讯录"));
-  EXPECT_FALSE(app.findByText("返回"));
   EXPECT_TRUE(app.findByText("一键邀请"));
   app.snapshot().save("screenshots/contacts/parent/contacts-tab.png");
+
+  // Pushed from the menu, the book's bar carries the back item, and it goes back.
+  auto root = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  ASSERT_TRUE(root);
+  const auto depth = root->viewControllers().size();
+  auto back = app.findByText("返回");
+  ASSERT_TRUE(back);
+  app.tap(*back);
+  settle(0.6);
+  EXPECT_EQ(root->viewControllers().size(), depth - 1);
+  EXPECT_FALSE(std::dynamic_pointer_cast<ZQVCommunicationViewController>(root->topViewController()));
 }
 
 }  // namespace

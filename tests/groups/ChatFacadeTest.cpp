@@ -87,8 +87,8 @@ TEST_F(ChatFacade, MyGroupsReplaceTheGroupListInTheirOrder) {
   EXPECT_GE(delegate->managerUpdates, 1);
 }
 
-TEST_F(ChatFacade, AnEmptyOrMalformedGroupListEmptiesTheTableOnce) {
-  const Json empties[] = {nullptr, Json::object(), Json::array(), Json::array({"x", 3, {{"groupName", "无编号"}}})};
+TEST_F(ChatFacade, AnEmptyGroupListEmptiesTheTableOnce) {
+  const Json empties[] = {nullptr, Json::object(), Json::array()};
   for (const auto& data : empties) {
     ZQVChatGroupListDB::insertOrUpdateGroups({ZQVChatGroupModel::initNSDictionary({{"groupId", "3001"}})});
     service.clearLog();
@@ -122,6 +122,28 @@ TEST_F(ChatFacade, FailuresReachTheCallerAndLeaveTheTable) {
   }
   service.reply("/05/0", fake::Reply::result(0, "没有权限"));
   EXPECT_EQ(zqvMessageOf(fetchGroups().error), "没有权限");
+}
+
+// Records that name no group the app can read are not "no groups": the user's groups stay.
+TEST_F(ChatFacade, RecordsWithoutAUsableGroupKeepTheStoredGroups) {
+  const Json unreadable[] = {Json::array({{{"GroupId", "3005"}, {"groupName", "三班家长群"}}}),
+                             Json::array({{{"groupId", ""}}, {{"groupId", nullptr}}}),
+                             Json::array({"x", 3, {{"groupName", "无编号"}}}),
+                             Json{{"GROUPID", "3005"}}};
+  for (const auto& data : unreadable) {
+    ZQVChatGroupListDB::insertOrUpdateGroups({ZQVChatGroupModel::initNSDictionary({{"groupId", "3001"}})});
+    ZQVChatManager::sharedInstance()->setGroupInfo(ZQVChatGroupListDB::loadAllGroups());
+    delegate->groupLists = 0;
+    service.reply("/05/0", {{"result", "1"}, {"msg", ""}, {"data", data}});
+    auto outcome = fetchGroups();
+    EXPECT_EQ(outcome.calls, 1) << data;
+    EXPECT_FALSE(outcome.groups) << data;
+    EXPECT_TRUE(outcome.error) << data;
+    EXPECT_EQ(delegate->groupLists, 1) << data;
+    ASSERT_EQ(ZQVChatManager::sharedInstance()->groupInfo().size(), 1u) << data;
+    EXPECT_EQ(ZQVChatManager::sharedInstance()->groupInfo()[0]->groupId, "3001") << data;
+    EXPECT_EQ(ZQVChatGroupListDB::loadAllGroups().size(), 1u) << data;
+  }
 }
 
 // A reply for one user that arrives after another user signed in writes nothing and calls nothing.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/ZQVCustomExtra.h"
+#include "homework/older/ZQVWorkAsyncBlockRequest.h"
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
 #include "support/ui/UiEnvironment.h"
@@ -20,11 +21,15 @@ class HomeworkDataFixture : public ::testing::Test {
   HomeworkDataFixture() {
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
     setServerHooks({[this] { return user; }, [this] { return user; }, [] {}});
+    // The older interface's shared object keeps its requests, and with them the service they
+    // were made for: each test starts with a fresh one.
+    ZQVWorkAsyncBlockRequest::resetShared();
     started = service.start();
     sys::Config::set("apiHost", service.host());
   }
   ~HomeworkDataFixture() override {
     net::HttpEngine::closeIdleConnections();
+    ZQVWorkAsyncBlockRequest::resetShared();
     setServerHooks({});
   }
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }

@@ -109,3 +109,30 @@ TEST(HomeworkCounts, MissingValuesAreZeroAndNullIsPresent) {
   EXPECT_EQ(some->studentUserId, "30001");
   EXPECT_FALSE(ZQVChildHomeWorkStatisticalModel::initWithDictionary(Json::array()));
 }
+
+// A record made and filled by hand (the study feed opening spoken homework makes one) keeps every
+// value it was given; only the fields left empty take their defaults.
+TEST(HomeworkRecord, FillUpKeepsValuesWrittenByHand) {
+  ZQVChildUpHomeWorkModel record;
+  record.homeworkId = "h1";
+  record.subject = "3";
+  record.homeworkType = "2";
+  record.offHomeworkFlag = "2";
+  record.releaseTime = "2026-12-01 08:00:00";
+  record.fillUp();
+  EXPECT_EQ(record.homeworkId, "h1");
+  EXPECT_EQ(record.subject, "3");
+  EXPECT_EQ(record.homeworkType, "2");
+  EXPECT_EQ(record.offHomeworkFlag, "2");
+  EXPECT_EQ(record.releaseTime, "2026-12-01 08:00:00");
+  EXPECT_EQ(record.sysTime, "0") << "an empty field still takes its default";
+  EXPECT_EQ(record.publishCount, "0");
+
+  ZQVChildHomeWorkStatisticalModel counts;
+  counts.finishedCount = "5";
+  counts.studentUserId = "30001";
+  counts.fillUp();
+  EXPECT_EQ(counts.finishedCount, "5");
+  EXPECT_EQ(counts.studentUserId, "30001");
+  EXPECT_EQ(counts.expiredCount, "0");
+}

@@ -2,6 +2,8 @@
 
 #include "HomeworkAppFixture.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "classes/screens/ZQVAddClassViewController.h"
 #include "foundation/ZQVNODataErrView.h"
 #include "homework/HomeworkHooks.h"
 #include "homework/screens/ZQVHistoryHomeworkViewController.h"
@@ -193,19 +195,7 @@ TEST_F(HomeworkTab, RowsOpenTheirDetailScreenByType) {
 }
 
 TEST_F(HomeworkTab, AChildWithoutAClassAndAParentWithoutChildren) {
-  std::shared_ptr<ZQVUserInfoModel> classFor;
-  int addChild = 0;
   openTab(parentWith(Json::array({child("30001", "李小明", false)})));
-  auto hooks = homeworkHooks();
-  hooks.addClassViewController = [&](const std::shared_ptr<ZQVUserInfoModel>& c) {
-    classFor = c;
-    return std::make_shared<BaseViewController>();
-  };
-  hooks.addChildViewController = [&] {
-    ++addChild;
-    return std::make_shared<BaseViewController>();
-  };
-  setHomeworkHooks(hooks);
   ASSERT_TRUE(tab->noClassView());
   EXPECT_EQ(tab->tableview()->tableFooterView(), tab->noClassView());
   EXPECT_TRUE(service().requestsTo("/001/12/1").empty());
@@ -213,8 +203,11 @@ TEST_F(HomeworkTab, AChildWithoutAClassAndAParentWithoutChildren) {
   ASSERT_TRUE(join);
   app.tap(*join);
   app.runUntilIdle();
-  ASSERT_TRUE(classFor);
-  EXPECT_EQ(classFor->userId, "30001");
+  auto joinClass = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(joinClass) << "the app opens the join-a-class screen";
+  ASSERT_TRUE(joinClass->childModel());
+  EXPECT_EQ(joinClass->childModel()->userId, "30001");
+  EXPECT_EQ(joinClass->pageType(), 0);
   popToTab();
 
   ZQVUserInformation::userInformationSucceed({{"result", 1}, {"data", parentWith(Json::array())}});
@@ -229,7 +222,8 @@ TEST_F(HomeworkTab, AChildWithoutAClassAndAParentWithoutChildren) {
   EXPECT_FALSE(tab->tableview()->tableFooterView()) << "the no-class view went with the child";
   app.tap(*add);
   app.runUntilIdle();
-  EXPECT_EQ(addChild, 1);
+  auto bind = topAs<ZQVAddChildViewController>();
+  ASSERT_TRUE(bind) << "the app opens the bind-a-child screen";
+  EXPECT_EQ(bind->pageType(), 0);
   EXPECT_FALSE(app.findByText("历史作业"));
-  setHomeworkHooks({});
 }

@@ -471,7 +471,7 @@ TEST_F(ChatKitTest, GroupMessagesNameTheGroupAndTheirWriter) {
   EXPECT_FALSE(bob->groupWithId("g1"));
 }
 
-TEST_F(ChatKitTest, PictureAttachmentAndThumbnailAreFetchedIntoTheReceiversFolder) {
+TEST_F(ChatKitTest, PictureThumbnailsReachBothSidesAndTheFullPictureIsFetchedOnRequest) {
   std::shared_ptr<RecordingChatDelegate> bobEvents;
   auto alice = makeClient();
   auto bob = makeClient(&bobEvents);
@@ -482,8 +482,19 @@ TEST_F(ChatKitTest, PictureAttachmentAndThumbnailAreFetchedIntoTheReceiversFolde
   image.fill(Qt::darkGreen);
   ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
 
-  alice->asyncSendMessage(std::make_shared<ChatMessage>("bob", ChatMessageBody::makeImage(picture.string(), 0.5)));
+  auto sent = std::make_shared<ChatMessage>("bob", ChatMessageBody::makeImage(picture.string(), 0.5));
+  alice->asyncSendMessage(sent);
+  // The sender has its own thumbnail at once, outside the hub's folder, and keeps it stored.
+  const auto& own = sent->messageBodies[0];
+  EXPECT_EQ(own.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+  ASSERT_TRUE(fs::exists(own.thumbnailLocalPath));
+  EXPECT_EQ(fs::path(own.thumbnailLocalPath).parent_path().parent_path().parent_path(), sys::Sandbox::library() / "IMKit");
+  EXPECT_EQ(QImage(QString::fromStdString(own.thumbnailLocalPath)).pixelColor(100, 75), QColor(Qt::darkGreen));
   env.runUntilIdle();
+  auto alicesCopy = alice->conversationForChatter("bob", ChatType::Chat)->latestMessage();
+  EXPECT_EQ(alicesCopy->messageBodies[0].thumbnailLocalPath, own.thumbnailLocalPath);
+
+  // The receiver's kit fetched the thumbnail as the message arrived; the full picture waits.
   ASSERT_EQ(bobEvents->received.size(), 1u);
   auto got = bobEvents->received[0];
   const auto& body = got->messageBodies[0];
@@ -492,25 +503,62 @@ TEST_F(ChatKitTest, PictureAttachmentAndThumbnailAreFetchedIntoTheReceiversFolde
   EXPECT_FALSE(body.remotePath.empty());
   EXPECT_EQ(body.width, 640);
   EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Pending);
+  EXPECT_EQ(body.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+  EXPECT_NE(body.thumbnailLocalPath, own.thumbnailLocalPath);
+  EXPECT_EQ(QImage(QString::fromStdString(body.thumbnailLocalPath)).width(), 200);
+  EXPECT_EQ(bobEvents->count("attachment"), 1);
 
   bool fetched = false;
-  bob->asyncFetchMessageThumbnail(got);
   bob->asyncFetchMessage(got, [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { fetched = !e; });
   env.runUntilIdle();
   EXPECT_TRUE(fetched);
   EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Succeeded);
-  EXPECT_EQ(body.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
   // The picture travels as JPEG at the quality the sender asked for.
   EXPECT_EQ(fs::path(body.localPath).extension(), ".jpg");
   EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(body.localPath)), body.fileLength);
   EXPECT_EQ(QImage(QString::fromStdString(body.localPath)).size(), QSize(640, 480));
   EXPECT_EQ(fs::path(body.localPath).parent_path().parent_path().parent_path(), sys::Sandbox::library() / "IMKit");
-  QImage thumbnail(QString::fromStdString(body.thumbnailLocalPath));
-  EXPECT_EQ(thumbnail.width(), 200);
   EXPECT_EQ(bobEvents->count("attachment"), 2);
   // The download state is kept with the stored copy.
   auto stored = bob->conversationForChatter("alice", ChatType::Chat)->latestMessage();
   EXPECT_EQ(stored->messageBodies[0].localPath, body.localPath);
+  EXPECT_EQ(stored->messageBodies[0].thumbnailLocalPath, body.thumbnailLocalPath);
+}
+
+TEST_F(ChatKitTest, AVoiceIsFetchedAsItArrivesAndOneTheHubLostFails) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto alice = makeClient();
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  const fs::path voice = env.root() / "hello.amr";
+  {
+    std::ofstream out(voice, std::ios::binary);
+    out << "#!AMR\n0123456789";
+  }
+  alice->asyncSendMessage(std::make_shared<ChatMessage>("bob", ChatMessageBody::makeVoice(voice.string(), 3)));
+  env.runUntilIdle();
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  const auto& body = bobEvents->received[0]->messageBodies[0];
+  EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Succeeded);
+  ASSERT_TRUE(fs::exists(body.localPath));
+  EXPECT_NE(body.localPath, voice.string());
+  EXPECT_EQ(fs::file_size(body.localPath), fs::file_size(voice));
+  EXPECT_EQ(bobEvents->count("attachment"), 1);
+
+  // A file the hub no longer has: the download fails and says so.
+  hub->setSendPolicy(ChatHub::SendPolicy::Hold);
+  auto second = std::make_shared<ChatMessage>("bob", ChatMessageBody::makeVoice(voice.string(), 3));
+  alice->asyncSendMessage(second);
+  env.runUntilIdle();
+  ASSERT_TRUE(hub->fileForRemotePath(second->messageBodies[0].remotePath));
+  fs::remove(*hub->fileForRemotePath(second->messageBodies[0].remotePath));
+  ASSERT_TRUE(hub->settleSend(second->messageId));
+  env.runUntilIdle();
+  ASSERT_EQ(bobEvents->received.size(), 2u);
+  EXPECT_EQ(bobEvents->received[1]->messageBodies[0].attachmentDownloadStatus, kits::DownloadStatus::Failed);
+  EXPECT_TRUE(bobEvents->received[1]->messageBodies[0].localPath.empty());
+  EXPECT_EQ(bobEvents->count("attachment error " + std::to_string(chat_error::kFileNotFound)), 1);
 }
 
 TEST_F(ChatKitTest, ReadAcknowledgementReachesTheSender) {

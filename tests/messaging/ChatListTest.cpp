@@ -2,6 +2,8 @@
 // order and filter, the unread total, swipes, taps and rebuild requests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QImage>
 #include <fstream>
 #include <thread>
@@ -18,6 +20,9 @@
 #include "messaging/EmoticonTextConverter.h"
 #include "messaging/MessageTimes.h"
 #include "messaging/MessagingHooks.h"
+#include "groups/ZQVChatAddFriendDB.h"
+#include "groups/ZQVChatPersonModel.h"
+#include "sys/DispatchQueue.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationModel.h"
 #include "notices/ZQVNotificationModel.h"
@@ -314,6 +319,45 @@ TEST_F(ChatList, ConversationsThatAreNotShown) {
   EXPECT_EQ(std::count(kept.begin(), kept.end(), "g-gone"), 0);
   // The group's messages stay: it comes back whole once stored again.
   EXPECT_TRUE(me->conversationForChatter("g-gone", kits::ChatType::GroupChat)->loadMessageWithId("gone"));
+}
+
+TEST_F(ChatList, TheTabsBadgeIsTheSumOfTheBadgesTheRowsShow) {
+  const double now = env.now();
+  // A stored activity count with no activity to show, and study-feed counts with no item: no row
+  // shows them, so the tab does not count them.
+  ZQVUserDefaults::setActivityNotificationCount(3);
+  storeNotice("1", "明天春游", timeText(600, now));
+  inject("20009", "老师的话", 300);
+  inject("20009", "再说一句", 200);
+  auto list = showList();
+  long shown = 0;
+  for (const auto& row : list->dataSource()) {
+    if (const auto* conversation = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row)) {
+      shown += (*conversation)->unreadMessagesCount();
+    } else {
+      shown += std::atol(std::get<std::shared_ptr<ZQVChatListModel>>(row)->unreadMessagesCount().c_str());
+    }
+  }
+  EXPECT_EQ(shown, 3);
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.back(), std::to_string(shown));
+}
+
+TEST_F(ChatList, AFriendRequestStoredRebuildsTheList) {
+  auto list = showList();
+  const auto before = counts.size();
+  auto person = std::make_shared<ZQVChatPersonModel>();
+  person->userId = "20015";
+  person->realName = "用户20015";
+  person->addStatus = "0";
+  // The table tells its listener on the writing thread; the rebuild comes on the main loop.
+  auto writer = sys::DispatchQueue::serial("test.friendRequests");
+  writer->async([person] { ZQVChatAddFriendDB::insertOrUpdatePersons({person}); });
+  for (int i = 0; i < 50 && counts.size() == before; ++i) {
+    env.advance(0.01);
+    env.runUntilIdle();
+  }
+  EXPECT_GT(counts.size(), before);
 }
 
 TEST_F(ChatList, TotalsReachTheTabAsText) {

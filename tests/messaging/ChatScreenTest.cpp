@@ -4,8 +4,13 @@
 
 #include <QImage>
 #include <fstream>
+#include <tuple>
 
 #include "MessagingFixture.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMemberDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatRecords.h"
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "groups/screens/ZQVSimpleUserInfoDB.h"
@@ -20,10 +25,16 @@
 #include "media/ScriptedInput.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatBaseBubbleView.h"
+#include "messaging/IMChatImageBubbleView.h"
 #include "messaging/IMChatViewCell.h"
 #include "messaging/IMMessageTextView.h"
+#include "messaging/IMNavigationController.h"
 #include "messaging/LocationViewController.h"
 #include "messaging/MessageModelManager.h"
+#include "messaging/MessageReadManager.h"
+#include "accounts/AccountsHooks.h"
+#include "foundation/BaseViewController.h"
+#include "foundation/photobrowser/LumoPhotoBrowser.h"
 #include "messaging/MessagingHooks.h"
 #include "sys/NotificationCenter.h"
 #include "ui/AlertView.h"
@@ -34,6 +45,7 @@
 #include "ui/MoviePlayerViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
+#include "ui/ImageView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -445,13 +457,62 @@ TEST_F(ChatScreen, APictureShowsBeforeTheKitConfirmsIt) {
   screen->moreViewPhotoAction(*more);
   env.runUntilIdle();
   kits::ImagePicker::setShared(nullptr);
+  settle();
   ASSERT_EQ(screen->dataSource().size(), 2u);  // time row and picture
   const auto& model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
   EXPECT_EQ(model->type, 2);
   EXPECT_NE(model->status(), 2);
+  // The bubble draws the picture itself, not the download-failure picture.
+  auto drawn = [&]() -> std::optional<ui::Color> {
+    for (const auto& bubble : env.findAllOf<IMChatImageBubbleView>()) {
+      auto image = bubble->imageView()->image();
+      if (!image || image == ui::Image::named("imageDownloadFail.png")) return std::nullopt;
+      return image->pixelColor(image->pixelWidth() / 2, image->pixelHeight() / 2);
+    }
+    return std::nullopt;
+  };
+  auto before = drawn();
+  ASSERT_TRUE(before);
+  EXPECT_NEAR(before->r, 200.0 / 256, 0.05);
+  EXPECT_NEAR(before->g, 60.0 / 256, 0.05);
   hub->settleAllSends();
-  env.runUntilIdle();
+  settle();
   EXPECT_EQ(std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back())->status(), 2);
+  EXPECT_TRUE(drawn());
+}
+
+TEST_F(ChatScreen, AVoiceThatCannotBeFetchedStaysUnplayedAndUnacknowledged) {
+  auto screen = openTeacher();
+  const auto voice = env.root() / "lost.amr";
+  std::ofstream(voice, std::ios::binary) << "#!AMR\n";
+  // The service loses the file before it reaches the parent's kit.
+  hub->setSendPolicy(kits::ChatHub::SendPolicy::Hold);
+  auto sent = std::make_shared<kits::ChatMessage>("20001", kits::ChatMessageBody::makeVoice(voice.string(), 2));
+  peer->asyncSendMessage(sent);
+  env.runUntilIdle();
+  auto file = hub->fileForRemotePath(sent->messageBodies.front().remotePath);
+  ASSERT_TRUE(file);
+  std::filesystem::remove(*file);
+  hub->settleAllSends();
+  settle();
+  auto model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+  ASSERT_EQ(model->type, 5);
+  EXPECT_EQ(model->message->messageBodies.front().attachmentDownloadStatus, kits::DownloadStatus::Failed);
+
+  screen->routerEventWithName(kRouterEventAudioBubbleTapEventName, sys::Json::object(), {{"message", model}});
+  env.runUntilIdle();
+  EXPECT_TRUE(env.findByText("正在下载语音，稍后点击"));
+  EXPECT_FALSE(screen->isPlayingAudio());
+  // Asked again and failed again: still nothing played, marked or acknowledged.
+  settle();
+  screen->routerEventWithName(kRouterEventAudioBubbleTapEventName, sys::Json::object(),
+                              {{"message", std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back())}});
+  env.runUntilIdle();
+  EXPECT_FALSE(screen->isPlayingAudio());
+  auto stored = me->conversationForChatter("20009", kits::ChatType::Chat)->loadMessageWithId(sent->messageId);
+  EXPECT_FALSE(stored->isReadAcked);
+  EXPECT_FALSE(MessageModelManager::modelWithMessage(stored)->isPlayed);
+  EXPECT_EQ(peerEvents->count("read by 20001"), 0);
 }
 
 // --- Message actions ---
@@ -653,6 +714,23 @@ TEST_F(ChatScreen, OwnHeadOpensTheProfileInBothChatTypes) {
   const auto& model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
   screen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(), {{"message", model}});
   EXPECT_EQ(profiles, 1);
+
+  // In a group the user is found among the stored members.
+  hub->putGroup({"g1", "三年级二班", "20009", {"20009", "20001"}, true});
+  ZQVChatGroupModel group{"三年级二班", "g1", "101"};
+  ASSERT_TRUE(ZQVChatGroupListDB::insertOrUpdateGroups({std::make_shared<ZQVChatGroupModel>(group)}));
+  auto self = std::make_shared<ZQVChatGroupMember>();
+  self->groupId = "101";
+  self->userId = "20001";
+  self->realName = "王芳";
+  ASSERT_TRUE(ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({self}, "101"));
+  auto groupScreen = open(ChatViewController::initWithChatter("g1", true, "三年级二班"));
+  groupScreen->didSendText("大家好");
+  env.runUntilIdle();
+  const auto& groupModel = std::get<std::shared_ptr<MessageModel>>(groupScreen->dataSource().back());
+  groupScreen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(),
+                                   {{"message", groupModel}});
+  EXPECT_EQ(profiles, 2);
 }
 
 TEST_F(ChatScreen, VideoPlaysInTheMoviePlayerAndFailuresGiveTheirHints) {
@@ -770,6 +848,143 @@ TEST_F(ChatScreen, ScreenshotShowsTheTeachersTextTheOwnReplyAndTheInputBar) {
 }
 
 // --- Location view ---
+
+TEST_F(ChatScreen, TheMapScreenShowsOnlyItsOwnBar) {
+  auto screen = openTeacher();
+  settle();
+  EXPECT_TRUE(env.findByText("李老师"));
+  auto map = LocationViewController::initWithLocation({31.23, 121.47});
+  nav->pushViewController(map, false);
+  settle();
+  // The chat's title, back arrow and person button are gone from the shared bar.
+  for (const auto& view : nav->navigationBar()->subviews()) {
+    const long tag = view->tag();
+    EXPECT_NE(tag, BaseViewController::kTitleTag);
+    EXPECT_NE(tag, BaseViewController::kSubTitleTag);
+    EXPECT_NE(tag, BaseViewController::kLeftTag);
+    EXPECT_NE(tag, BaseViewController::kRightTag);
+  }
+  EXPECT_FALSE(env.findByText("李老师"));
+  EXPECT_EQ(map->title(), "位置信息");
+  // Back in the chat, its own bar returns.
+  nav->popViewControllerAnimated(false);
+  settle();
+  EXPECT_TRUE(env.findByText("李老师"));
+}
+
+TEST_F(ChatScreen, PanelActionsNobodyOffersStillWork) {
+  auto screen = openTeacher();
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+
+  // Location: the map in send mode, and the place it hands back goes out as a location message.
+  screen->moreViewLocationAction(*more);
+  env.advance(0.5);
+  settle();
+  auto picker = std::dynamic_pointer_cast<LocationViewController>(nav->topViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->isSendLocation());
+  picker->sendLocation();
+  env.advance(0.5);
+  settle();
+  EXPECT_EQ(nav->topViewController(), screen);
+  screen->sendLocationLatitude(31.2, 121.5, "上海市黄浦区");
+  settle();
+  auto sent = stored("20009");
+  ASSERT_EQ(sent.size(), 2u);
+  const auto& place = sent.back()->messageBodies.front();
+  EXPECT_EQ(place.type, kits::BodyType::Location);
+  EXPECT_EQ(place.address, "上海市黄浦区");
+  EXPECT_EQ(std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back())->type, 4);
+
+  // Video and audio call have nothing behind them on this platform: they only end editing.
+  screen->moreViewVideoAction(*more);
+  screen->moreViewAudioCallAction(*more);
+  settle();
+  EXPECT_EQ(nav->topViewController(), screen);
+  EXPECT_EQ(stored("20009").size(), 2u);
+}
+
+TEST_F(ChatScreen, ReleasingWithNoRecordingRunningShowsTheShortNotice) {
+  media::AudioSession::sharedInstance().setRecordPermissionAnswer(true);
+  media::AudioSession::sharedInstance().requestRecordPermission(nullptr);
+  env.runUntilIdle();
+  auto screen = openTeacher();
+  auto overlay = std::make_shared<ui::View>(ui::Rect(0, 0, 140, 140));
+  // Allowed to record (the first press asked), but nothing runs now.
+  media::AudioDevices::setInput(media::ScriptedInput::tone(440, 0.5));
+  screen->didStartRecordingVoiceAction(*overlay);
+  env.runUntilIdle();
+  IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+  env.runUntilIdle();
+  ASSERT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+  screen->didFinishRecoingVoiceAction(*overlay);
+  env.runUntilIdle();
+  EXPECT_TRUE(env.findByText("录音时间过短"));
+  env.advance(1.05);
+  env.runUntilIdle();
+  EXPECT_FALSE(env.findByText("录音时间过短"));
+  EXPECT_TRUE(screen->chatToolBar()->recordButton()->isEnabled());
+  EXPECT_TRUE(stored("20009").empty());
+}
+
+TEST_F(ChatScreen, RetryAndInterruptionHandlers) {
+  int logins = 0;
+  AccountsHooks hooks;
+  hooks.imKitLogin = [&] { ++logins; };
+  setAccountsHooks(hooks);
+  auto screen = openTeacher();
+  const int before = logins;
+  screen->retryAction();
+  env.runUntilIdle();
+  EXPECT_TRUE(env.findByText("正在连接聊天服务器..."));
+  EXPECT_EQ(logins, before + 1);
+  setAccountsHooks({});
+
+  // An interrupted recording is dropped, the chat read, playback stopped.
+  media::AudioSession::sharedInstance().setRecordPermissionAnswer(true);
+  media::AudioSession::sharedInstance().requestRecordPermission(nullptr);
+  media::AudioDevices::setInput(media::ScriptedInput::tone(440, 0.5));
+  inject("你好", 1);
+  ASSERT_GT(me->conversationForChatter("20009", kits::ChatType::Chat)->unreadMessagesCount(), 0);
+  auto overlay = std::make_shared<ui::View>(ui::Rect(0, 0, 140, 140));
+  screen->didStartRecordingVoiceAction(*overlay);
+  env.runUntilIdle();
+  ASSERT_TRUE(IMCDDeviceManager::sharedInstance()->isRecording());
+  env.advance(2.0);
+  screen->recordingInterrupted();
+  env.runUntilIdle();
+  EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+  EXPECT_FALSE(screen->isPlayingAudio());
+  EXPECT_EQ(me->conversationForChatter("20009", kits::ChatType::Chat)->unreadMessagesCount(), 0);
+  EXPECT_EQ(stored("20009").size(), 1u);
+}
+
+TEST_F(ChatScreen, ThePictureBrowserHasNoTopBarAndClosesOnATap) {
+  auto screen = openTeacher();
+  auto manager = MessageReadManager::defaultManager();
+  const auto& shared = manager->photoBrowser();
+  const auto kept = std::make_tuple(shared->browserTitle(), shared->rightBarTitle(), shared->isHideTop(),
+                                    shared->isClickOut());
+  // Another caller left its own settings on the shared browser.
+  manager->photoBrowser()->setBrowserTitle("相册");
+  manager->photoBrowser()->setRightBarTitle("保存");
+  manager->photoBrowser()->setIsHideTop(false);
+  manager->photoBrowser()->setIsClickOut(false);
+  manager->setPhotoBrowserGoButtonBlock([](bool) {});
+  auto browser = screen->messageReadManager()->photoBrowser();
+  EXPECT_EQ(browser->browserTitle(), "");
+  EXPECT_EQ(browser->rightBarTitle(), "");
+  EXPECT_TRUE(browser->isHideTop());
+  EXPECT_TRUE(browser->isClickOut());
+  EXPECT_FALSE(screen->messageReadManager()->photoBrowserGoButtonBlock());
+  shared->setBrowserTitle(std::get<0>(kept));
+  shared->setRightBarTitle(std::get<1>(kept));
+  shared->setIsHideTop(std::get<2>(kept));
+  shared->setIsClickOut(std::get<3>(kept));
+  // The chat's own navigation controller is a plain one.
+  auto stack = std::make_shared<IMNavigationController>(std::make_shared<ui::ViewController>());
+  EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
 
 TEST_F(ChatScreen, LocationViewShowsOnePinAndNoUserLocation) {
   auto map = LocationViewController::initWithLocation({31.23, 121.47});

@@ -58,6 +58,29 @@ TEST_F(Search, ClosuresGiveHeightsCellsAndTaps) {
   EXPECT_EQ(controller->heightForRowAtIndexPath(), 50);
 }
 
+TEST_F(Search, TheLoadMoreFooterSitsBelowTheResultsAndAsksForMore) {
+  int asked = 0;
+  controller->resetTableViewContentSize();
+  auto footer = controller->tableFootView();
+  ASSERT_TRUE(footer);
+  EXPECT_EQ(controller->tableFootView(), footer);  // made once
+  EXPECT_EQ(footer->superview().get(), &results());
+  EXPECT_GE(footer->frame().origin.y, results().contentSize().height);
+  // Without a closure a pull past the footer asks nobody.
+  results().setContentOffset({0, results().contentSize().height - results().frame().height() + 80});
+  footer->vexoRefreshScrollViewDidEndDragging(results());
+  controller->setSearchDisplayRefreshLoadMoreLoad([&] { ++asked; });
+  footer->vexoRefreshScrollViewDataSourceDidFinishedLoading(results());
+  env.advance(0.5);
+  // A short pull does nothing; a pull past it runs the closure once.
+  results().setContentOffset({0, results().contentSize().height - results().frame().height() + 20});
+  footer->vexoRefreshScrollViewDidEndDragging(results());
+  EXPECT_EQ(asked, 0);
+  results().setContentOffset({0, results().contentSize().height - results().frame().height() + 80});
+  footer->vexoRefreshScrollViewDidEndDragging(results());
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(Search, BarTakesTheScreensGrey) {
   bar->layoutIfNeeded();
   EXPECT_EQ(bar->backgroundColor(), ui::Color::rgb256(241, 241, 241));

@@ -6,6 +6,7 @@
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "notices/NoticeUser.h"
 #include "notices/screens/ZQVNoticeSendObjectTableViewController.h"
 #include "notices/screens/ZQVSendNotificationViewController.h"
 #include "sys/Json.h"
@@ -77,6 +78,14 @@ class ClassComposer : public NoticeFixture {
     env.advance(0.1);
   }
   ZQVOperationNotificatio::SentNotices sent() { return ZQVOperationNotificatio::getSendArrayStartItem(0); }
+  // Another user on the phone (nobody for none), as the service hooks and the stored user see it.
+  void signInAs(const std::optional<std::string>& userId) {
+    user = userId;
+    auto signedIn = std::make_shared<ZQVLoginUserInfoModel>();
+    if (userId) signedIn->userId = *userId;
+    signedIn->classes = {composerClass("11", "一班")};
+    ZQVUserInformation::synchronousInfo()->setLoginUserInfo(signedIn);
+  }
 
   std::shared_ptr<ui::NavigationController> navigation;
 };
@@ -222,4 +231,50 @@ TEST_F(ClassComposer, LineBreaksEndEditingAndCancelDiscards) {
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
   EXPECT_TRUE(service.requestsTo("/02/1/0").empty());
   EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(ClassComposer, TheErrorShowsSixTenthsOfASecondAfterTheFailure) {
+  auto composer = open();
+  composer->chooseClass({composerClass("11", "一班")});
+  fill(*composer, "家长会", "周五下午三点");
+  service.reply("/02/1/0", fake::Reply::result(0, "班级已解散"));
+  composer->rightItemAction();
+  env.runUntilIdle();  // the reply has come: the overlay is gone
+  ASSERT_FALSE(composer->isSend());
+  env.advance(0.55);
+  EXPECT_EQ(notice(), "");
+  env.advance(0.1);
+  EXPECT_EQ(notice(), "班级已解散");
+}
+
+// The reply comes after a sign-out, or after another parent signed in on the phone: the accepted
+// copy is still rewritten in its author's table, and nothing lands in the next user's.
+TEST_F(ClassComposer, TheCopyStaysWithItsAuthorWhenTheUserChangesMidSend) {
+  struct Change {
+    const char* name;
+    std::optional<std::string> next;
+  } const changes[] = {{"signed out", std::nullopt}, {"another parent", "20002"}};
+  std::size_t published = 0;
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    signInAs("20001");
+    auto composer = open();
+    composer->chooseClass({composerClass("11", "一班")});
+    fill(*composer, "家长会", change.name);
+    composer->rightItemAction();
+    ASSERT_TRUE(composer->isSend());
+    ++published;
+
+    signInAs(change.next);
+    env.runUntilIdle();
+    env.advance(1.0);
+    EXPECT_FALSE(composer->isSend());
+    EXPECT_TRUE(sent().empty()) << "nothing filed under the user signed in now";
+    NoticeUser::Scope author("20001");
+    const auto rows = sent();
+    ASSERT_EQ(rows.size(), published);
+    EXPECT_EQ(rows[0]->content, change.name);
+    EXPECT_EQ(rows[0]->status, "1");
+    EXPECT_EQ(rows[0]->sendUserId, "20001");
+  }
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "NoticeFixture.h"
-#include "foundation/ZQVCustomExtraUI.h"
 #include "notices/ZQVGRoupNoticeSessionDB.h"
 #include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVOperationGroupNotice.h"
@@ -151,12 +150,14 @@ TEST_F(GroupBulletinDetails, TheHeaderGrowsForTwoLinesAndMarkupIsText) {
     auto body = screen->detailsView()->body();
     return body->oneView()->frame().height() + body->twoView()->frame().height();
   };
-  // Two lines grow the header only when they measure over 30 points in the 50-point box (two lines
-  // of the fonts in use may not fit that box at all).
-  const double measured = ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(19), longTitle->title,
-                                                           ui::Size{screen->view()->bounds().width() - 20, 50})
-                              .height;
-  EXPECT_EQ(header(), measured > 30 ? 148 : 128);
+  // Two lines grow the header (148 where two lines fit the 50-point title; more for taller fonts,
+  // by what the two lines need beyond 50), and both lines are drawn.
+  auto body = screen->detailsView()->body();
+  const double beyond = body->titleLabel()->frame().height() - 50;
+  EXPECT_GE(beyond, 0);
+  EXPECT_DOUBLE_EQ(header(), 148 + beyond);
+  EXPECT_GE(body->classNames()->frame().y(), body->titleLabel()->frame().maxY()) << "the groups under the title";
+  EXPECT_EQ(drawnLines(env.snapshot(), env.frameInWindow(*body->titleLabel()), ui::Color::rgb256(19, 19, 19)), 2);
   screen->downAction();
   env.advance(0.5);
   EXPECT_EQ(header(), 128);

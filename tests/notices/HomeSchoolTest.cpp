@@ -9,6 +9,8 @@
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
 #include "foundation/FoundationHooks.h"
 #include "notices/NoticesHooks.h"
+#include "notices/ZQVGRoupNoticeSessionDB.h"
+#include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVOperationGroupNotice.h"
 #include "notices/screens/ZQVHomeSchoolHeadSegView.h"
 #include "notices/screens/ZQVHomeSchoolUpDownView.h"
@@ -229,14 +231,30 @@ TEST_F(HomeSchool, SignInChangesRefreshOnTheTabsReturn) {
   navigation->pushViewController(std::make_shared<CountedScreen>(), false);
   env.advance(0.3);
   tabs->setSelectedViewController(other);
-  // Signed out while another tab is selected: nothing moves yet; the notice sums answer 0.
-  ZQVOperationNotificatio::addReceiveModelToDB(notice("1", "1"));
-  ASSERT_EQ(ZQVOperationNotificatio::countReceiveSession(), 1);
+  // One unread bulletin counted and cached; then read behind the cache's back (as another phone
+  // session of the same parent would leave the table).
+  ZQVGroupNoticeModel bulletin;
+  bulletin.noticeid = "b1";
+  bulletin.groupid = "g1";
+  bulletin.groupName = "一班家长群";
+  bulletin.unreadCount = "1";
+  ZQVOperationGroupNotice::addReceiveModelToDB(bulletin);
+  ASSERT_EQ(ZQVOperationGroupNotice::countReceiveSession(), 1);
+  auto session = ZQVGRoupNoticeSessionDB::getItem("g1");
+  ASSERT_TRUE(session);
+  session->unreadCount = "0";
+  ASSERT_TRUE(ZQVGRoupNoticeSessionDB::updateItem(session));
+  ASSERT_EQ(ZQVOperationGroupNotice::countReceiveSession(), 1) << "still the cached sum";
+
+  // Signed out while another tab is selected: nothing moves yet, but the screen drops the cached
+  // sums, so the parent signing in again reads them from the table.
   signIn(std::nullopt);
   sys::NotificationCenter::defaultCenter().post(Screen::kLoginComplete);
   EXPECT_TRUE(screen->isReLogin());
   EXPECT_EQ(navigation->viewControllers().size(), 2u);
-  EXPECT_EQ(ZQVOperationNotificatio::countReceiveSession(), 0);
+  signIn("20001");
+  EXPECT_EQ(ZQVOperationGroupNotice::countReceiveSession(), 0);
+  signIn(std::nullopt);
 
   tabs->setSelectedViewController(screen);
   screen->viewWillAppear(false);

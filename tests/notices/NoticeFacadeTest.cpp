@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NoticeFixture.h"
+#include "notices/NoticeUser.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 
 using Op = ZQVOperationNotificatio;
@@ -60,6 +61,37 @@ TEST_F(NoticeFacade, SumsBelongToTheirUser) {
   store("5", "4");
   EXPECT_FALSE(Op::getHomeWorkNewItem());
   EXPECT_TRUE(Op::getReceiveClassNotificatioDB(0).empty());
+}
+
+// Work begun for one user (a publish, a pull) stores and counts in that user's table while
+// another is signed in; a batch of stores works the sums out once, at its end.
+TEST_F(NoticeFacade, WorkNamedForAUserFilesAndCountsUnderThatUser) {
+  store("1", "1");
+  ASSERT_EQ(Op::countReceiveSession(), 1);
+  user = "20002";
+  {
+    NoticeUser::Scope author("20001");
+    Op::addReceiveModelToDB(notice("2", "1"));
+    EXPECT_EQ(Op::countReceiveSession(), 2);
+  }
+  EXPECT_EQ(Op::countReceiveSession(), 0);
+  EXPECT_FALSE(Op::getNewItem()) << "nothing in the signed-in user's table";
+  user.reset();
+  {
+    NoticeUser::Scope author("20001");
+    Op::addReceiveModelToDB(notice("3", "1"));
+  }
+  user = "20001";
+  EXPECT_EQ(Op::countReceiveSession(), 3);
+
+  {
+    Op::Batch batch;
+    store("4", "1");
+    store("5", "4");
+    EXPECT_EQ(Op::countReceiveSession(), 3) << "the sums wait for the batch's end";
+  }
+  EXPECT_EQ(Op::countReceiveSession(), 4);
+  EXPECT_EQ(Op::homeWorkNotificationCount(), 1);
 }
 
 TEST_F(NoticeFacade, DeletingAnUnreadNoticeLowersItsSum) {

@@ -15,3 +15,15 @@ std::shared_ptr<ZQVNotificationModel> NoticeFixture::notice(const std::string& i
   n->unreadCount = unread;
   return n;
 }
+
+int NoticeFixture::drawnLines(const QImage& snapshot, const ui::Rect& area, const ui::Color& ink) {
+  // A row of pixels (at 2×) is inked when any of its pixels has the text's colour; lines are runs
+  // of inked rows apart by more than 2 points.
+  int lines = 0, blank = 1000;
+  for (double y = area.y(); y < area.maxY(); y += 0.5) {
+    const bool inked = test::UiEnvironment::pixelsNear(snapshot, ui::Rect(area.x(), y, area.width(), 0.5), ink) > 0;
+    if (inked && blank > 4) ++lines;
+    blank = inked ? 0 : blank + 1;
+  }
+  return lines;
+}

@@ -46,6 +46,8 @@ class NoticeFixture : public ::testing::Test {
     ZQVOperationNotificatio::addReceiveModelToDB(n);
     return n;
   }
+  // The lines of text of colour `ink` drawn within `area` (window points) of a snapshot.
+  static int drawnLines(const QImage& snapshot, const ui::Rect& area, const ui::Color& ink);
   int postedCount(const std::string& name) const {
     auto it = posted.find(name);
     return it == posted.end() ? 0 : it->second;

@@ -7,6 +7,7 @@
 #include "studyfeed/feed/ZQVOperationStudyDynamic.h"
 #include "studyfeed/feed/ZQVStudyDynamicDB.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
+#include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 
 using sys::Json;
@@ -65,7 +66,15 @@ TEST_F(NoticePull, MessagesAreStoredCountedAndAnnounced) {
   ZQVUserDefaults::setHomeWorkChatListHide(true);
   const Json data = {message("101", 1), message("102", "4"),
                      Json{{"noticeId", "103"}, {"noticeType", "9"}, {"dataServerDomain", "http://feed"}, {"learningDynaContent", "{}"}}};
+  int heardOffTheMainLoop = 0;
+  auto listening = std::make_shared<int>(0);
+  sys::NotificationCenter::defaultCenter().addObserver(listening, "MSG_NOTIFICATIONLISTSHOWVIEW",
+                                                       [&](const sys::Notification&) {
+                                                         if (!sys::mainQueue().isCurrent()) ++heardOffTheMainLoop;
+                                                       });
   ASSERT_TRUE(pull(data));
+  sys::NotificationCenter::defaultCenter().removeObserver(listening.get());
+  EXPECT_EQ(heardOffTheMainLoop, 0) << "the lists reload on the main loop";
   EXPECT_EQ(postedCount("MSG_NOTIFICATIONLISTSHOWVIEW"), 4) << "three messages and the welcome notice";
   EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), 1);
   EXPECT_EQ(Op::getNewItem()->notieId, "101");

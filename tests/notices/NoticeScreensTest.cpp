@@ -117,34 +117,46 @@ TEST_F(NoticeScreens, DetailsIgnoreAReplyForAnotherNoticeOrAFailure) {
 
 TEST_F(NoticeScreens, DetailsViewBlocks) {
   const double w = 375;
+  const std::string longTitle = "关于本学期期末考试安排以及寒假放假时间和返校注意事项的通知，请各位家长仔细阅读并按时回复";
   struct Case {
     const char* name;
     std::string kind, title;
-    double block;
-    bool recipients;
+    bool grows, recipients;
+    int titleLines;
   };
   const Case cases[] = {
-      {"short class title", "1", "春游", 64, true},
-      {"long class title", "1", "关于本学期期末考试安排以及寒假放假时间和返校注意事项的通知，请各位家长仔细阅读并按时回复", 84, true},
-      {"system notice", "2", "关于本学期期末考试安排以及寒假放假时间和返校注意事项的通知", 64, false},
+      {"short class title", "1", "春游", false, true, 1},
+      {"long class title", "1", longTitle, true, true, 2},
+      {"system notice", "2", longTitle, false, false, 2},
   };
-  for (auto c : cases) {
-    // A title grows the block only when it measures over 30 points in its 50-point box (two lines
-    // of the fonts in use may not fit that box at all).
-    const double measured =
-        ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(19), c.title, ui::Size{w - 20, 50}).height;
-    if (c.block == 84 && measured <= 30) c.block = 64;
+  auto host = std::make_shared<ui::ViewController>();
+  env.show(host);
+  for (const auto& c : cases) {
     auto n = notice("1", c.kind);
     n->title = c.title;
     n->className = "3班";
     auto view = ZQVNotificationDetailsView::initWithFrame(ui::Rect(0, 0, w, 603), n);
-    EXPECT_DOUBLE_EQ(view->oneView()->frame().height(), c.block) << c.name;
+    host->view()->addSubview(view);
+    const double block = view->oneView()->frame().height();
+    if (c.grows) {
+      EXPECT_GE(block, 84) << c.name;
+      EXPECT_GE(view->classNames()->frame().y(), view->titleLabel()->frame().maxY()) << c.name << ": recipients below";
+      EXPECT_DOUBLE_EQ(view->classNames()->frame().y() - 56, block - 84) << c.name;
+    } else {
+      EXPECT_EQ(block, 64) << c.name;
+    }
+    EXPECT_LE(view->titleLabel()->frame().maxY(), block) << c.name;
     EXPECT_EQ(!view->classNames()->isHidden(), c.recipients) << c.name;
-    EXPECT_DOUBLE_EQ(view->twoView()->frame().y(), c.block) << c.name;
-    EXPECT_DOUBLE_EQ(view->webView()->frame().y(), c.block + 64) << c.name;
+    EXPECT_DOUBLE_EQ(view->twoView()->frame().y(), block) << c.name;
+    EXPECT_DOUBLE_EQ(view->webView()->frame().y(), block + 64) << c.name;
+    // The title as drawn: both lines of a long one, in the title's colour.
+    const QImage shot = env.snapshot();
+    EXPECT_EQ(drawnLines(shot, env.frameInWindow(*view->titleLabel()), ui::Color::rgb256(19, 19, 19)), c.titleLines)
+        << c.name;
     const auto subviews = view->oneView()->subviews().size();
     view->showNotificationDetailsView(n, true);
     EXPECT_EQ(view->oneView()->subviews().size(), subviews) << c.name << ": shown again, nothing added";
+    view->removeFromSuperview();
   }
   EXPECT_NE(ZQVNotificationDetailsView::contentPage("<p onclick=\"x()\">a</p>").find("<p>a</p>"), std::string::npos);
 }

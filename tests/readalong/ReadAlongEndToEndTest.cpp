@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 
 #include "accounts/ZQVUserInfoModel.h"
+#include "app/AppHooks.h"
 #include "foundation/ZQVImageAlertView.h"
 #include "homework/ZQVChildUpHomeWorkModel.h"
 #include "media/AudioSession.h"
@@ -14,6 +18,7 @@
 #include "spoken/SpokenDataFixture.h"
 #include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVSpokenHomeWorkModel.h"
+#include "spoken/ZQVSpokenReadModels.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "support/media/MediaEnvironment.h"
 #include "ui/Button.h"
@@ -34,9 +39,7 @@ class ReadAlongEndToEnd : public SpokenDemoServiceTest {
     tone.seconds = 200;
     test::writeToneWav(microphone, tone);
     media.useWavInput(microphone);
-    setReadAlongHooks({[](const ui::ViewController& screen) {
-      return dynamic_cast<const ZQVSpokenHomeworkDetailsViewController*>(&screen) != nullptr;
-    }});
+    registerReadAlongHooks();  // as the app does at start-up
   }
   ~ReadAlongEndToEnd() override {
     setReadAlongHooks({});
@@ -64,15 +67,16 @@ class ReadAlongEndToEnd : public SpokenDemoServiceTest {
     std::filesystem::create_directories(path.parent_path());
     env.screenshot(path);
   }
-  // Reads the screen on top to its score panel and presses the panel's button.
+  // Reads the screen on top to its score panel, which shows `grade`, and presses the panel's button.
   template <typename Screen>
-  std::shared_ptr<Screen> readToPanel(const char* panelButton, double limit) {
+  std::shared_ptr<Screen> readToPanel(const char* panelButton, long grade, double limit) {
     auto screen = top<Screen>();
     EXPECT_TRUE(screen);
     if (!screen) return nullptr;
     EXPECT_TRUE(runUntil([&] { return screen->rscoreView != nullptr; }, limit));
     if (!screen->rscoreView) return screen;
     EXPECT_EQ(screen->rscoreView->nextButton()->currentTitle(), panelButton);
+    EXPECT_EQ(screen->rscoreView->score(), grade) << panelButton << ": the grade of the service's reply";
     // The next button is drawn in the theme green, left of its title.
     const auto button = test::UiEnvironment::frameInWindow(*screen->rscoreView->nextButton());
     const auto colour = test::UiEnvironment::colorAt(env.snapshot(), {button.x() + 5, button.y() + button.height() / 2});
@@ -114,20 +118,20 @@ TEST_F(ReadAlongEndToEnd, AChildReadsEveryKindFromTheDetailsToTheHandIn) {
   shot("word");
   ASSERT_TRUE(runUntil([&] { return words->auditScoreView != nullptr; }, 40));
   shot("scoring");
-  readToPanel<ZQVWordLinkReadVewController>("下一项 句子练习", 20);
-  readToPanel<ZQVSentenceLinkReadViewController>("下一项 对话练习", 60);
+  readToPanel<ZQVWordLinkReadVewController>("下一项 句子练习", 4, 20);
+  readToPanel<ZQVSentenceLinkReadViewController>("下一项 对话练习", 3, 60);
   auto dialogue = top<ZQVDialogueLinkReadViewController>();
   ASSERT_TRUE(dialogue);
   ASSERT_TRUE(runUntil([&] { return dialogue->linReadType == ZQVLinkReadCycleViewController::kRecording; }, 15));
   shot("dialogue");
-  readToPanel<ZQVDialogueLinkReadViewController>("查看成绩", 90);
+  readToPanel<ZQVDialogueLinkReadViewController>("查看成绩", 3, 90);
   run(1);
   ASSERT_EQ(navigation->topViewController(), details) << "back to the details past the screens between";
 
   EXPECT_EQ(details->bottomButton()->currentTitle(), "开始做作业") << "the extended reading is left";
   env.tap(*details->bottomButton());
   env.runUntilIdle();
-  readToPanel<ZQVExtendSentenceLinkReadViewController>("查看成绩", 30);
+  readToPanel<ZQVExtendSentenceLinkReadViewController>("查看成绩", 3, 30);
   run(1);
   ASSERT_EQ(navigation->topViewController(), details);
   run(1);
@@ -141,4 +145,37 @@ TEST_F(ReadAlongEndToEnd, AChildReadsEveryKindFromTheDetailsToTheHandIn) {
   for (const auto& answer : answers) kinds += answer.type;
   EXPECT_EQ(kinds, "1112233334");
   EXPECT_EQ(route->queries().size(), 4u);
+
+  // Each answer went up under its item's id with the child and its length in milliseconds; the
+  // address the service gave it and the grade it was given reach the item on the details screen.
+  std::multiset<std::string> ids;
+  for (const auto& answer : answers) {
+    ids.insert(answer.id);
+    EXPECT_EQ(answer.studentUserId, "30001") << answer.id;
+    EXPECT_EQ(answer.appType, "2") << answer.id;
+    EXPECT_FALSE(answer.audioLength.empty()) << answer.id;
+    EXPECT_EQ(answer.audioLength.find_first_not_of("0123456789"), std::string::npos) << answer.id;
+    EXPECT_GT(std::stol("0" + answer.audioLength), 0) << answer.id;
+  }
+  EXPECT_EQ(ids, (std::multiset<std::string>{"w1", "w2", "w3", "s1", "s2", "d1", "d2", "d3", "d4", "x1"}));
+  auto homework = details->spolenHomeWorkModel();
+  ASSERT_TRUE(homework);
+  std::map<std::string, std::pair<std::string, std::string>> items;  // id -> (audioPath, score)
+  for (const auto& word : homework->wordList.value_or(ZQVSpokenReadWordList{}))
+    items[word->homeworkEnglishId] = {word->audioPath, word->score};
+  auto addSentences = [&](const std::optional<ZQVSpokenReadSentenceList>& list) {
+    for (const auto& sentence : list.value_or(ZQVSpokenReadSentenceList{}))
+      items[sentence->homeworkEnglishId] = {sentence->audioPath, sentence->score};
+  };
+  addSentences(homework->sentenceList);
+  addSentences(homework->extraSentenceList);
+  for (const auto& dialogue : homework->dialogList.value_or(ZQVSpokenReadDialogList{})) addSentences(dialogue->sentenceList);
+  for (const auto& answer : answers) {
+    ASSERT_TRUE(items.count(answer.id)) << answer.id;
+    EXPECT_EQ(items[answer.id].first, answer.audioPath) << answer.id;
+    EXPECT_NE(items[answer.id].second, "-1") << answer.id << " is graded";
+    EXPECT_FALSE(items[answer.id].second.empty()) << answer.id;
+  }
+  EXPECT_EQ(homework->wordAvgScore, "4");
+  EXPECT_EQ(homework->sentenceAvgScore, "3");
 }

@@ -180,6 +180,23 @@ TEST_F(WordReading, AModelTheServiceDoesNotHaveIsReadWithout) {
   EXPECT_NEAR(now() - shown, 0.8, 0.06);
 }
 
+// "重新下载" when every file came to the phone meanwhile: the downloading notice, which has no
+// button, does not stay up; the countdown follows.
+TEST_F(WordReading, TryingAgainWithEverythingStoredTakesTheNoticeAway) {
+  homework({{"homeworkId", "102"}, {"sentenceList", Json::array({line("s1", "A")})}});
+  const std::string url = service.url() + "/spoken/s1.mp3";
+  (*model->sentenceList)[0]->sysAudio = url;
+  service.reply("/spoken/s1.mp3", fake::Reply::withStatus(500));
+  auto screen = open(std::make_shared<ZQVSentenceLinkReadViewController>());
+  ASSERT_TRUE(runUntil([&] { return screen->downLoadView && !screen->downLoadView->buttons.empty(); }, 10));
+  registerModel(url);
+  env.tap(*screen->downLoadView->buttons[0]);
+  run(0.1);
+  EXPECT_FALSE(screen->downLoadView);
+  EXPECT_FALSE(env.findByText("原音下载中"));
+  EXPECT_TRUE(screen->spokenReadWaitingView) << "the countdown follows";
+}
+
 // A model download that keeps failing: "下载失败"; "重新下载" tries again and goes on once it comes;
 // close leaves the screen.
 TEST_F(WordReading, AFailedDownloadOffersToTryAgainOrLeave) {

@@ -5,7 +5,6 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
-#include "contacts/screens/ZQVCommunicationViewController.h"
 #include "foundation/BaseViewController.h"
 #include "kits/Analytics.h"
 #include "settings/ZQVSettingTableViewCell.h"
@@ -277,14 +276,6 @@ TEST_F(DrawerFromTabRoots, MeOpensItAndAppearingShowsItAgain) {
       {"homework", tab(1)},
       {"learning", tab(2)},
       {"parents' school", tab(3)},
-      {"class address book",
-       [&]() -> std::shared_ptr<BaseViewController> {
-         tabBar->setSelectedIndex(0);
-         auto book = std::make_shared<ZQVCommunicationViewController>();
-         navigation()->pushViewController(book, false);
-         app.runUntilIdle();
-         return book;
-       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.root);

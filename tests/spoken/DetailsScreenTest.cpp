@@ -231,6 +231,44 @@ TEST_F(SpokenDetails, TappingAKindOpensItsReadingOrItsList) {
   EXPECT_EQ(list->spolenHomeWorkModel, screen->spolenHomeWorkModel());
 }
 
+// Dialogue 0 read, dialogues 1 and 2 not: a first reading goes on at dialogue 1, so dialogue 0
+// keeps its recordings and scores; reading again starts at dialogue 0.
+TEST_F(SpokenDetails, TheDialogueReadingOpensAtTheFirstUnreadDialogue) {
+  auto dialogues = [](int firstRead, int secondRead) {
+    return Json{{"homeworkId", "102"},
+                {"dialogList", Json::array({{{"sentenceList", spokenItems("a", 2, 2)}},
+                                            {{"sentenceList", spokenItems("b", 2, firstRead)}},
+                                            {{"sentenceList", spokenItems("c", 2, secondRead)}}})}};
+  };
+  struct Case {
+    const char* how;
+    int state;
+    Json homework;
+    bool byRow;
+    long environment;
+    bool reread;
+  } cases[] = {
+      {"开始做作业", 0, dialogues(0, 0), false, 1, false},
+      {"the dialogue row", 0, dialogues(1, 0), true, 1, false},
+      {"补练作业", 2, dialogues(2, 0), false, 2, false},
+      {"再练一练", 2, dialogues(2, 2), false, 0, true},
+  };
+  for (const auto& c : cases) {
+    open(c.state, c.homework);
+    if (c.byRow) screen->tableViewDidSelectRowAtIndexPath(*screen->tableview(), {1, 0});
+    else env.tap(*screen->bottomButton());
+    env.runUntilIdle();
+    auto dialogue = topAs<ZQVDialogueLinkReadViewController>();
+    ASSERT_TRUE(dialogue) << c.how;
+    EXPECT_EQ(dialogue->environment, c.environment) << c.how;
+    EXPECT_EQ(dialogue->isRereadType, c.reread) << c.how;
+    EXPECT_EQ(dialogue->spolenHomeWorkModel, screen->spolenHomeWorkModel()) << c.how;
+    EXPECT_EQ(dialogue->studentModel, screen->studentModel()) << c.how;
+    navigation->popToViewController(screen, false);
+    env.runUntilIdle();
+  }
+}
+
 TEST_F(SpokenDetails, SubmittingAsksFirstThenTellsTheDelegateAndLeaves) {
   open(0, spokenHomework(2, 2));
   env.tap(*screen->bottomButton());

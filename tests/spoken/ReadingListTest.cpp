@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SpokenDataFixture.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "foundation/ZQVImageAlertView.h"
@@ -221,4 +223,39 @@ TEST(ReadingListIds, TheIdOfAnItemByAppTypeAndType) {
     const ZQVSpokenReadItem item = c.isWord ? ZQVSpokenReadItem(word) : ZQVSpokenReadItem(sentence);
     EXPECT_EQ(screen->idOf(item), c.id) << c.appType << " × " << c.type;
   }
+}
+
+// "重新下载" with every file already stored takes "原音下载中" away: it has no button and would
+// block the list.
+TEST_F(ReadingList, TryingAgainWithEverythingStoredLeavesNoNotice) {
+  open({});
+  ASSERT_FALSE(screen->downLoadView());
+  screen->showDownLoadErrView();
+  ASSERT_TRUE(screen->downLoadView());
+  env.tap(*screen->downLoadView()->buttons[0]);
+  env.runUntilIdle();
+  EXPECT_FALSE(screen->downLoadView());
+  EXPECT_FALSE(env.findByText("原音下载中"));
+}
+
+// Full screen without the status bar; the section ends in a clear 70-pt footer that keeps the last
+// row above "连续跟读"; the open row can be scrolled to the top.
+TEST_F(ReadingList, FooterStatusBarAndScrollingToTheOpenRow) {
+  open({}, "2");
+  EXPECT_TRUE(screen->prefersStatusBarHidden());
+  auto table = screen->tableview();
+  EXPECT_EQ(table->rectForFooterInSection(0).height(), 70);
+  EXPECT_EQ(table->rectForFooterInSection(0).y(), table->rectForRowAtIndexPath({0, 2}).maxY());
+
+  table->setFrame({0, 0, table->frame().width(), 120});  // a short list window, so rows scroll
+  screen->showToContentOffset();
+  env.runUntilIdle();
+  EXPECT_EQ(table->contentOffset().y, 0) << "no row open: stays";
+  screen->tableViewDidSelectRowAtIndexPath(*table, {0, 2});
+  screen->showToContentOffset();
+  env.advance(1);
+  const double top = table->rectForRowAtIndexPath({0, 2}).y();
+  const double most = std::max(0.0, table->contentSize().height - table->frame().height());
+  EXPECT_GT(table->contentOffset().y, 0);
+  EXPECT_EQ(table->contentOffset().y, std::min(top, most)) << "the open row at the top, as far as the list goes";
 }

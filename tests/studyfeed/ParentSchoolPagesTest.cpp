@@ -13,6 +13,8 @@
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/WebDocument.h"
+#include "ui/WebPageLayout.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 using sys::Json;
@@ -50,8 +52,8 @@ TEST_F(ParentSchoolPages, TheArticlePageLoadsTheWebsiteAndSharesWhatThePageSays)
   EXPECT_EQ(address.substr(0, website().size() + 25), website() + "/home/push/detail?id=123&");
   EXPECT_NE(address.find("&appId=" + ZQVCustomExtra::getAppId() + "&imei="), std::string::npos);
   EXPECT_NE(address.find("&version=2.1%20beta%26x"), std::string::npos);  // values stay values
-  // The page's own texts replace the list's, and the title's markup is not shared.
-  EXPECT_EQ(page->shareTitle(), "孩子的阅读习惯");
+  // The page's own texts replace the list's; the title is the title element's markup.
+  EXPECT_EQ(page->shareTitle(), "孩子的<em>阅读</em>习惯");
   EXPECT_EQ(page->shareContent(), "第一段：每天读二十分钟。\n第二段 有 空格。");
 
   auto item = barItem(*nav);
@@ -61,11 +63,17 @@ TEST_F(ParentSchoolPages, TheArticlePageLoadsTheWebsiteAndSharesWhatThePageSays)
   const std::string link = website() + "/home/push/detail?id=123&share=1&version=2.1%20beta%26x";
   EXPECT_EQ(shares[0].url, link);
   EXPECT_EQ(shares[0].text, page->shareContent() + link);
-  EXPECT_EQ(shares[0].title, "孩子的阅读习惯");
+  EXPECT_EQ(shares[0].title, "孩子的<em>阅读</em>习惯");
 
   // A link to another article of the website: later shares name it. Back walks the page first.
-  ASSERT_TRUE(page->webView()->clickLinkWithText("站内"));
+  // A tap at the link's place, after scrolling it into sight, follows it.
+  auto web = page->webView();
+  const auto links = web->pageLayout()->framesOf("a");
+  ASSERT_EQ(links.size(), 2u);
+  web->scrollView()->setContentOffset({0, links[1].y() - 100});
+  env.tapAt(web->scrollView()->convertRect(links[1], env.windowPtr().get()).center());
   env.runUntilIdle();
+  EXPECT_EQ(web->currentAddress(), website() + "/home/push/detail?id=789");
   EXPECT_EQ(page->contentId(), "789");
   page->leftBackNavBar();
   env.runUntilIdle();
@@ -86,32 +94,31 @@ TEST_F(ParentSchoolPages, APageWithoutTheShareElementsSharesEmptyTexts) {
   EXPECT_EQ(page->shareContent(), "");
 }
 
-TEST_F(ParentSchoolPages, OnlyWebPagesLoadAndOnlyTheWebsitesArticleIdsCount) {
+TEST_F(ParentSchoolPages, EveryLoadMayStartAndOnlyTheWebsitesArticleIdsCount) {
   auto page = std::make_shared<ZQVDiscoverDetailsViewController>();
   page->setContentId("1");
   open(page);
   struct Case {
     std::string address;
-    bool loads;
     std::string contentId;
   };
   const std::string detail = website() + "/home/push/detail?";
   const Case cases[] = {
-      {detail + "id=456&appId=3", true, "456"},
-      {detail + "appId=9&id=77&share=1", true, "77"},
-      {detail + "uuid=5", true, "77"},
-      {detail + "id=12abc", true, "77"},
-      {"http://other.example/home/push/detail?id=5", true, "77"},
-      {"https://other.example/page?id=6", true, "77"},
-      {"javascript:alert(document.cookie)", false, "77"},
-      {"file:///etc/passwd", false, "77"},
-      {"tel:10086", false, "77"},
+      {detail + "id=456&appId=3", "456"},
+      {detail + "appId=9&id=77&share=1", "77"},
+      {detail + "uuid=5", "77"},
+      {detail + "id=12abc", "77"},
+      {"http://other.example/home/push/detail?id=5", "77"},
+      {"https://other.example/page?id=6", "77"},
+      {"javascript:alert(document.cookie)", "77"},
+      {"file:///etc/passwd", "77"},
+      {"tel:10086", "77"},
   };
   for (const auto& c : cases) {
     ui::WebRequest request;
     request.url = c.address;
     EXPECT_EQ(page->webViewShouldStartLoadWithRequest(*page->webView(), request, ui::WebViewNavigationType::LinkClicked),
-              c.loads)
+              true)
         << c.address;
     EXPECT_EQ(page->contentId(), c.contentId) << c.address;
   }

@@ -197,6 +197,21 @@ TEST_F(ParentSchoolFavourites, TheListShowsTheStoreAndOpensTheNativeArticle) {
   EXPECT_LT(cell->labelImageArr()[1]->frame().x(), cell->labelImageArr()[0]->frame().x());  // "安全" left of "心理"
   EXPECT_EQ(ZQVNewsTableViewCell::labelImageName("安全"), "img_tag_bg4");
   EXPECT_EQ(ZQVNewsTableViewCell::labelImageName("其他"), "img_tag_bg10");
+  {
+    // Rows are reused as the list reloads; each keeps one separator line.
+    for (int i = 0; i < 3; ++i) {
+      screen->tableview()->reloadData();
+      env.runUntilIdle();
+    }
+    auto shown = std::dynamic_pointer_cast<ZQVNewsTableViewCell>(screen->tableview()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(shown);
+    shown->showcell(*(*screen->datasource())[1]);
+    int lines = 0;
+    for (const auto& view : shown->contentView()->subviews()) lines += view->frame().height() == 0.5 ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    ASSERT_TRUE(shown->separator());
+    EXPECT_EQ(shown->separator()->frame(), ui::Rect(10, 94.5, shown->frame().width(), 0.5));
+  }
 
   service.reply("/001/02/7", ok());
   screen->tableViewDidSelectRowAtIndexPath(*screen->tableview(), {0, 1});

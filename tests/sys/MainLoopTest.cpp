@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,46 @@ TEST_F(MainLoopTest, SerialQueueAfterUsesTheVirtualClockAndRunsOnTheQueue) {
   env.advance(0.1);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(ranOnQueue);
+}
+
+// A headless run on the virtual clock skips the waits between calls, but never jumps over work in
+// flight: a queue's reply that takes real time arrives while the clock keeps pace with it, and the
+// calls due meanwhile run in order.
+TEST_F(MainLoopTest, RunForSkipsIdleTimeButKeepsPaceWithWorkInFlight) {
+  using Clock = std::chrono::steady_clock;
+  const double start = env.now();
+  std::vector<std::pair<std::string, double>> ran;
+  auto mark = [&](const char* what) { ran.emplace_back(what, env.now() - start); };
+  loop.postDelayed(0.05, [&] { mark("due meanwhile"); });
+  loop.postDelayed(30.0, [&] { mark("late timer"); });
+  auto queue = sys::DispatchQueue::serial("slow reply");
+  queue->async([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sys::mainQueue().async([&] { mark("reply"); });
+  });
+  const auto began = Clock::now();
+  loop.runFor(60.0);
+  const double realSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+
+  ASSERT_EQ(ran.size(), 3u);
+  EXPECT_EQ(ran[0].first, "due meanwhile");
+  EXPECT_EQ(ran[1].first, "reply");
+  EXPECT_GE(ran[1].second, 0.3);
+  EXPECT_LT(ran[1].second, 5.0);  // the clock waited for the reply instead of jumping to 30 s
+  EXPECT_EQ(ran[2].first, "late timer");
+  EXPECT_NEAR(ran[2].second, 30.0, 1e-6);
+  EXPECT_GE(env.now() - start, 60.0);
+  EXPECT_LT(realSeconds, 5.0);
+}
+
+TEST_F(MainLoopTest, RunForOnTheRealClockTakesItsTime) {
+  loop.useRealClock();
+  int runs = 0;
+  loop.postDelayed(0.05, [&] { ++runs; });
+  const double start = loop.now();
+  loop.runFor(0.2);
+  EXPECT_EQ(runs, 1);
+  EXPECT_GE(loop.now() - start, 0.2);
 }
 
 TEST_F(MainLoopTest, SyncFromTheQueueItselfRunsInlineInsteadOfDeadlocking) {

@@ -12,7 +12,7 @@
 #include "groups/screens/ZQVChatContactViewController.h"
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "groups/screens/ZQVContactCell.h"
-#include "groups/screens/ZQVGroupListViewController.h"
+#include "groups/screens/ZQVAddressListViewController.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
@@ -178,7 +178,8 @@ TEST_F(ChatContacts, EntriesAndFriendsOpenTheirScreens) {
   events.clear();
   screen->tableViewDidSelectRowAtIndexPath(*table, {0, 1});
   env.runUntilIdle();
-  EXPECT_TRUE(std::dynamic_pointer_cast<ZQVGroupListViewController>(top()));
+  // "群聊" opens the group list as the contacts' own subclass.
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQVAddressListViewController>(top()));
   EXPECT_EQ(events, std::vector<std::string>{"GroupChat"});
   navigation->popToViewController(screen, false);
   env.runUntilIdle();

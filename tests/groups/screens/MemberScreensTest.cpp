@@ -1,5 +1,7 @@
 #include "GroupScreensFixture.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
+#include "groups/GroupsHooks.h"
+#include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
@@ -12,6 +14,8 @@
 #include "groups/screens/ZQVModifyGroupNickNameViewController.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
+#include "groups/ZQVChatPersonModel.h"
+#include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -239,4 +243,75 @@ TEST_F(MemberScreens, TheChoiceHandsBackAValidName) {
   choose->delegateActionWithUserName("(null)");
   choose->delegateActionWithUserName("");
   EXPECT_TRUE(chosen->names.empty());
+}
+
+// The member list's own invitations and messages: an SMS with the text for the member's kind and
+// the composer's outcome, a chat with a friend or else the card, and a delayed pop.
+TEST_F(MemberScreens, InvitationsMessagesAndTheDelayedPop) {
+  struct Sent {
+    std::string mobile, userType;
+  };
+  std::vector<Sent> sent;
+  kits::ComposeResult result = kits::ComposeResult::Sent;
+  std::vector<std::string> chats;
+  GroupsHooks hooks;
+  hooks.sendSMSWithUserType = [&](const std::string& mobile, const std::string& userType,
+                                  const std::shared_ptr<ui::ViewController>&, std::function<void(kits::ComposeResult)> done) {
+    sent.push_back({mobile, userType});
+    if (done) done(result);
+  };
+  hooks.chatViewController = [&](const std::string& chatter, bool isGroup, const std::string& title, const std::string&) {
+    chats.push_back(chatter + (isGroup ? " group " : " ") + title);
+    return std::make_shared<ui::ViewController>();
+  };
+  setGroupsHooks(hooks);
+  auto list = openList();
+  EXPECT_EQ(list->sectionDic().size(), 26u);
+  EXPECT_TRUE(list->sectionDic().at("A").empty());
+  EXPECT_TRUE(list->sectionDic().at("Z").empty());
+
+  struct Case {
+    kits::ComposeResult result;
+    const char* hint;
+  } cases[] = {{kits::ComposeResult::Sent, "短信已发送"},
+               {kits::ComposeResult::Cancelled, "短信未发送"},
+               {kits::ComposeResult::Failed, "短信未发送"}};
+  for (const auto& c : cases) {
+    result = c.result;
+    list->sendSMS(*groupMember("20009", "李老师", "T"));
+    env.runUntilIdle();
+    EXPECT_TRUE(shows(c.hint)) << c.hint;
+    env.advance(4);
+    env.runUntilIdle();
+  }
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].mobile, "139-0000 0009");
+  EXPECT_EQ(sent[0].userType, "T");
+
+  // 陈红 is a friend: a chat. Zhang is not: the card.
+  auto friendRecord = std::make_shared<ZQVChatPersonModel>();
+  friendRecord->userId = "20011";
+  friendRecord->realName = "陈红";
+  friendRecord->isImUser = "1";
+  friendRecord->statusWithMe = "1";
+  friendRecord->isFromFriendList = "1";
+  ZQVChatContactDB::insertOrUpdatePersons({friendRecord});
+  list->sendMsg(groupMember("20011", "陈红", "G"));
+  env.runUntilIdle();
+  EXPECT_EQ(chats, std::vector<std::string>{"20011 陈红"});
+  navigation->popToViewController(list, false);
+  list->sendMsg(groupMember("20010", "Zhang", "G"));
+  env.runUntilIdle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQVChatGroupCardViewController>(top()));
+  navigation->popToViewController(list, false);
+  env.runUntilIdle();
+
+  list->popViewControllerAnimatedDuration(0.5);
+  env.advance(0.4);
+  EXPECT_EQ(top(), list);
+  env.advance(0.2);
+  env.advance(1);
+  env.runUntilIdle();
+  EXPECT_NE(top(), list);
+  setGroupsHooks({});
 }

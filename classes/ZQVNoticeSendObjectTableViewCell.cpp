@@ -1,4 +1,4 @@
-#include "notices/screens/ZQVNoticeSendObjectTableViewCell.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"

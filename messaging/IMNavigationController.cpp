@@ -1,0 +1,4 @@
+#include "messaging/IMNavigationController.h"
+
+IMNavigationController::IMNavigationController(std::shared_ptr<ui::ViewController> root)
+    : ui::NavigationController(std::move(root)) {}

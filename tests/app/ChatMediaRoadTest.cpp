@@ -1,0 +1,295 @@
+// Two people on one messaging hub: the parent in the app as it starts (its kit, its home-school
+// list, its chat screen) and a teacher on a kit and a chat screen of their own, each kit with its
+// own data folder. Texts, pictures and a voice go between them and show on both sides.
+#include <filesystem>
+#include <fstream>
+
+#include "ShellFixture.h"
+#include "app/DemoChatSeed.h"
+#include "support/core/Environment.h"
+#include "kits/ChatConversation.h"
+#include "kits/ChatMessage.h"
+#include "kits/ImagePicker.h"
+#include "media/AudioDevice.h"
+#include "media/AudioSession.h"
+#include "media/ScriptedInput.h"
+#include "messaging/ChatListViewController.h"
+#include "messaging/ChatViewController.h"
+#include "messaging/IMCDDeviceManager.h"
+#include "messaging/IMChatBarMoreView.h"
+#include "messaging/IMChatBaseBubbleView.h"
+#include "messaging/IMChatImageBubbleView.h"
+#include "messaging/IMVoiceConverter.h"
+#include "messaging/MessageModelManager.h"
+#include "notices/NoticesHooks.h"
+#include "sys/Sandbox.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void mediaRoadBubbles(const std::shared_ptr<ui::View>& view,
+                         std::vector<std::shared_ptr<IMChatImageBubbleView>>& out) {
+  if (!view) return;
+  if (auto bubble = std::dynamic_pointer_cast<IMChatImageBubbleView>(view)) out.push_back(bubble);
+  for (const auto& sub : view->subviews()) mediaRoadBubbles(sub, out);
+}
+
+bool mediaRoadNear(const ui::Color& a, const ui::Color& b) {
+  const double tolerance = 12.0 / 255;
+  return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
+}
+
+class ChatMediaRoad : public ShellFixture {
+ protected:
+  void SetUp() override {
+    app.hub->registerAccount("20009", "pw");
+    tabBar = mainScreen();
+    ASSERT_TRUE(tabBar);
+    app.advance(5.0);  // the messaging login after launch
+    app.runUntilIdle();
+    ASSERT_TRUE(app.chat->isLoggedIn());
+    media::AudioSession::sharedInstance().reset();
+    media::AudioSession::sharedInstance().setRecordPermissionAnswer(true);
+    media::AudioSession::sharedInstance().requestRecordPermission(nullptr);
+    media::AudioDevices::setInput(media::ScriptedInput::tone(440, 0.5));
+    picker = std::make_shared<kits::LocalImagePicker>();
+    kits::ImagePicker::setShared(picker);
+
+    teacher = kits::LocalChatClient::create(app.hub);
+    teacher->registerSDKWithAppKey("vavo#teachers", "dev", sys::Json::object());
+    teacher->asyncLogin("20009", "pw", [](const auto&, const auto&) {});
+    app.runUntilIdle();
+    ASSERT_TRUE(teacher->isLoggedIn());
+  }
+  void TearDown() override {
+    IMCDDeviceManager::sharedInstance()->stopPlaying();
+    IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+    kits::ImagePicker::setShared(nullptr);
+    app.runUntilIdle();
+    teacherChat.reset();
+    teacherNav.reset();
+    teacherWindow.reset();
+    media::AudioSession::sharedInstance().reset();
+    media::AudioDevices::reset();
+  }
+
+  void settle() {
+    app.runUntilIdle();
+    app.window().layoutIfNeeded();
+    if (teacherWindow) teacherWindow->layoutIfNeeded();
+    app.runUntilIdle();
+  }
+
+  // The teacher's chat with the parent, on the teacher's kit, in a window of its own.
+  void openTeacherChat() {
+    kits::ChatClient::setSharedInstance(teacher);
+    teacherChat = ChatViewController::initWithChatter("20001", "王芳", "王芳", "", "李老师", sys::Json::object());
+    kits::ChatClient::setSharedInstance(app.chat);
+    teacherNav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    teacherWindow = std::make_shared<ui::Window>(app.window().frame());
+    teacherWindow->setRootViewController(teacherNav);
+    teacherNav->pushViewController(teacherChat, false);
+    settle();
+  }
+
+  // The parent opens the teacher's row on the home-school list, as the app embeds the list.
+  std::shared_ptr<ChatViewController> openParentChatFromTheList() {
+    auto list = std::dynamic_pointer_cast<ChatListViewController>(noticesHooks().makeChatList());
+    if (!list) return nullptr;
+    auto home = tabBar->homeSchoolViewCtrl();
+    auto navigation = home->navigationController();
+    home->view()->addSubview(list->listView());
+    list->registerNotifications();
+    list->setParentNav(navigation);
+    list->listWillAppear(false);
+    app.advance(0.2);
+    settle();
+    int row = -1;
+    for (std::size_t i = 0; i < list->dataSource().size(); ++i)
+      if (ChatListViewController::dataSourceTypeWithDataSource(list->dataSource()[i]) == 1) row = static_cast<int>(i);
+    if (row < 0) return nullptr;
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath(0, row));
+    app.advance(0.5);
+    settle();
+    return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
+  }
+
+  fs::path pictureFile(const std::string& name, ui::Color color) {
+    auto path = app.root() / name;
+    auto bytes = ui::Image::withColor(color, {400, 300})->pngData();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  static std::shared_ptr<MessageModel> lastOfType(const ChatViewController& screen, int type) {
+    std::shared_ptr<MessageModel> found;
+    for (const auto& row : screen.dataSource())
+      if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row); model && (*model)->type == type)
+        found = *model;
+    return found;
+  }
+
+  // What the picture bubble of that message draws: the colour at its middle, or nothing when it
+  // draws the download-failure picture or is not on screen.
+  static std::optional<ui::Color> bubbleColour(ChatViewController& screen, const std::string& messageId) {
+    std::vector<std::shared_ptr<IMChatImageBubbleView>> bubbles;
+    mediaRoadBubbles(screen.view(), bubbles);
+    for (const auto& bubble : bubbles) {
+      if (!bubble->model() || bubble->model()->messageId() != messageId) continue;
+      auto image = bubble->imageView()->image();
+      if (!image || image == ui::Image::named("imageDownloadFail.png")) return std::nullopt;
+      return image->pixelColor(image->pixelWidth() / 2, image->pixelHeight() / 2);
+    }
+    return std::nullopt;
+  }
+
+  std::shared_ptr<ZQVTabBarCtrl> tabBar;
+  std::shared_ptr<kits::LocalChatClient> teacher;
+  std::shared_ptr<kits::LocalImagePicker> picker;
+  std::shared_ptr<ChatViewController> teacherChat;
+  std::shared_ptr<ui::NavigationController> teacherNav;
+  std::shared_ptr<ui::Window> teacherWindow;
+};
+
+TEST_F(ChatMediaRoad, TextPicturesAndAVoiceReachTheOtherSideAndShowThere) {
+  openTeacherChat();
+  teacherChat->didSendText("请看今天的作业");
+  settle();
+
+  auto parentChat = openParentChatFromTheList();
+  ASSERT_TRUE(parentChat);
+  EXPECT_EQ(parentChat->chatter(), "20009");
+  ASSERT_TRUE(lastOfType(*parentChat, 1));
+  EXPECT_EQ(lastOfType(*parentChat, 1)->content, "请看今天的作业");
+
+  // The kits keep their files apart.
+  const fs::path imkit = sys::Sandbox::library() / "IMKit";
+
+  // The parent's picture: drawn in the parent's history at once and in the teacher's on arrival.
+  const ui::Color green = ui::Color::rgb255(40, 160, 60);
+  picker->setChoices({pictureFile("green.png", green)});
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  parentChat->moreViewPhotoAction(*more);
+  settle();
+  auto sentPicture = lastOfType(*parentChat, 2);
+  ASSERT_TRUE(sentPicture);
+  const std::string pictureId = sentPicture->messageId();
+  auto own = bubbleColour(*parentChat, pictureId);
+  ASSERT_TRUE(own);
+  EXPECT_TRUE(mediaRoadNear(*own, green));
+  auto arrived = lastOfType(*teacherChat, 2);
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(arrived->messageId(), pictureId);
+  EXPECT_FALSE(arrived->isSender);
+  auto theirs = bubbleColour(*teacherChat, pictureId);
+  ASSERT_TRUE(theirs);
+  EXPECT_TRUE(mediaRoadNear(*theirs, green));
+  const auto& teacherThumb = arrived->message->messageBodies.front().thumbnailLocalPath;
+  const auto& parentThumb = sentPicture->message->messageBodies.front().thumbnailLocalPath;
+  EXPECT_NE(fs::path(teacherThumb).parent_path(), fs::path(parentThumb).parent_path());
+  EXPECT_EQ(fs::path(teacherThumb).parent_path().parent_path().parent_path(), imkit);
+
+  // The teacher's picture comes back to the parent's history.
+  const ui::Color blue = ui::Color::rgb255(30, 80, 200);
+  picker->setChoices({pictureFile("blue.png", blue)});
+  teacherChat->moreViewPhotoAction(*more);
+  settle();
+  auto reply = lastOfType(*parentChat, 2);
+  ASSERT_TRUE(reply);
+  EXPECT_NE(reply->messageId(), pictureId);
+  auto received = bubbleColour(*parentChat, reply->messageId());
+  ASSERT_TRUE(received);
+  EXPECT_TRUE(mediaRoadNear(*received, blue));
+
+  // The parent records 2.5 s and sends it; the teacher's kit fetches it as it arrives.
+  auto overlay = std::make_shared<ui::View>(ui::Rect(0, 0, 140, 140));
+  parentChat->didStartRecordingVoiceAction(*overlay);
+  app.runUntilIdle();
+  ASSERT_TRUE(IMCDDeviceManager::sharedInstance()->isRecording());
+  app.advance(2.5);
+  parentChat->didFinishRecoingVoiceAction(*overlay);
+  settle();
+  auto sentVoice = lastOfType(*parentChat, 5);
+  ASSERT_TRUE(sentVoice);
+  auto voice = lastOfType(*teacherChat, 5);
+  ASSERT_TRUE(voice);
+  EXPECT_EQ(voice->messageId(), sentVoice->messageId());
+  const auto& body = voice->message->messageBodies.front();
+  EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Succeeded);
+  ASSERT_TRUE(fs::is_regular_file(body.localPath));
+  EXPECT_NE(body.localPath, sentVoice->message->messageBodies.front().localPath);
+  const std::string wav = (app.root() / "heard.wav").string();
+  ASSERT_EQ(IMVoiceConverter::amrToWav(body.localPath, wav), 0);
+  const double seconds = static_cast<double>(fs::file_size(wav) - 44) / (8000 * 2);
+  EXPECT_NEAR(seconds, 2.5, 0.1);
+
+  // Not heard yet: the parent sees it unread.
+  auto parentsCopy = [&] {
+    return app.chat->conversationForChatter("20009", kits::ChatType::Chat)->loadMessageWithId(sentVoice->messageId());
+  };
+  EXPECT_FALSE(parentsCopy()->isReadAcked);
+  EXPECT_FALSE(voice->isPlayed);
+
+  teacherChat->routerEventWithName(kRouterEventAudioBubbleTapEventName, sys::Json::object(), {{"message", voice}});
+  app.runUntilIdle();
+  EXPECT_TRUE(teacherChat->isPlayingAudio());
+  app.advance(3.0);
+  settle();
+  EXPECT_FALSE(teacherChat->isPlayingAudio());
+  EXPECT_TRUE(parentsCopy()->isReadAcked);
+  auto heard = teacher->conversationForChatter("20001", kits::ChatType::Chat)->loadMessageWithId(voice->messageId());
+  EXPECT_TRUE(MessageModelManager::modelWithMessage(heard, teacher)->isPlayed);
+
+  // The parent's history opened again from the stored messages still draws both pictures.
+  auto again = ChatViewController::initWithChatter("20009", false, "李老师", "李老师", "");
+  parentChat->navigationController()->pushViewController(again, false);
+  settle();
+  auto ownAgain = bubbleColour(*again, pictureId);
+  auto receivedAgain = bubbleColour(*again, reply->messageId());
+  ASSERT_TRUE(ownAgain);
+  ASSERT_TRUE(receivedAgain);
+  EXPECT_TRUE(mediaRoadNear(*ownAgain, green));
+  EXPECT_TRUE(mediaRoadNear(*receivedAgain, blue));
+}
+
+// The demo's history reaches the parent through the hub: the parent's kit fetches its own copies
+// of the teacher's picture thumbnail and voice, nothing points into the demo's folder.
+TEST(DemoChatHistory, AttachmentsArriveAsFetchedCopies) {
+  test::AppEnvironment app;
+  const auto folder = test::Environment::sourceDir() / "tools" / "demo" / "chat";
+  ASSERT_FALSE(seedDemoChat(folder / "history.json", app.hub));
+  app.hub->registerAccount("20001", "pw");
+  auto parent = kits::LocalChatClient::create(app.hub);
+  parent->registerSDKWithAppKey("vavo#parents", "dev", sys::Json::object());
+  parent->asyncLogin("20001", "pw", [](const auto&, const auto&) {});
+  app.runUntilIdle();
+  ASSERT_TRUE(parent->isLoggedIn());
+  auto messages = parent->conversationForChatter("20009", kits::ChatType::Chat)->loadNumbersOfMessages(100, INT64_MAX);
+  const fs::path imkit = sys::Sandbox::library() / "IMKit";
+  int pictures = 0, voices = 0;
+  for (const auto& message : messages) {
+    const auto& body = message->messageBodies.front();
+    if (body.type == kits::BodyType::Image) {
+      ++pictures;
+      EXPECT_EQ(body.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+      EXPECT_EQ(fs::path(body.thumbnailLocalPath).parent_path().parent_path().parent_path(), imkit);
+      EXPECT_TRUE(ui::Image::withContentsOfFile(body.thumbnailLocalPath));
+    }
+    if (body.type == kits::BodyType::Voice) {
+      ++voices;
+      EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Succeeded);
+      EXPECT_EQ(fs::path(body.localPath).parent_path().parent_path().parent_path(), imkit);
+      EXPECT_EQ(fs::file_size(body.localPath), fs::file_size(folder / "voice.amr"));
+    }
+  }
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(voices, 1);
+}
+
+}  // namespace

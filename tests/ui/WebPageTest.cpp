@@ -1,0 +1,249 @@
+// Web pages laid out and drawn by the HTML/CSS engine: styles, pictures, links a person taps.
+#include <QImage>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "ToolkitFixture.h"
+#include "net/ImageLoader.h"
+#include "tools/service/FakeService.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/ScrollView.h"
+#include "ui/ViewController.h"
+#include "ui/WebDocument.h"
+#include "ui/WebPageLayout.h"
+#include "ui/Window.h"
+
+namespace web_page_test {
+
+using test::UiEnvironment;
+
+const ui::Color kRed = ui::Color::rgb255(220, 30, 30);
+const ui::Color kGreen = ui::Color::rgb255(30, 160, 60);
+const ui::Color kLinkBlue = ui::Color::rgb255(0, 0, 238);
+
+// A picture whose left half is red and right half green: only a drawn picture shows both.
+std::string twoColourPng(int width, int height) {
+  ui::PixelBuffer pixels{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const ui::Color c = x < width / 2 ? kRed : kGreen;
+      auto* p = &pixels.rgba[(std::size_t(y) * width + x) * 4];
+      p[0] = std::uint8_t(c.r * 255 + 0.5);
+      p[1] = std::uint8_t(c.g * 255 + 0.5);
+      p[2] = std::uint8_t(c.b * 255 + 0.5);
+      p[3] = 255;
+    }
+  auto bytes = ui::Image::withPixels(pixels)->pngData();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class Watcher : public ui::WebViewDelegate {
+ public:
+  std::vector<std::pair<std::string, ui::WebViewNavigationType>> asked;
+  int finished = 0;
+  std::optional<bool> webViewShouldStartLoadWithRequest(ui::WebView&, const ui::WebRequest& request,
+                                                        ui::WebViewNavigationType type) override {
+    asked.emplace_back(request.url, type);
+    return true;
+  }
+  void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
+};
+
+class WebPageTest : public ToolkitTest {
+ protected:
+  WebPageTest() {
+    net::ImageLoader::shared().clearMemory();
+    net::ImageLoader::shared().clearDisk();
+    service.start();
+    service.serveFile("/pic.png", twoColourPng(800, 600));
+    service.serveFile("/small.png", twoColourPng(120, 60));
+    host = std::make_shared<ui::ViewController>();
+    env.show(host);
+    web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 375, 600));
+    host->view()->addSubview(web);
+    watcher = std::make_shared<Watcher>();
+    web->setDelegate(watcher);
+  }
+  ~WebPageTest() override {
+    net::ImageLoader::shared().clearMemory();
+    net::ImageLoader::shared().clearDisk();
+  }
+
+  // Runs the main loop until `done` holds (pictures come over loopback on other threads).
+  void settle(const std::function<bool()>& done = nullptr) {
+    for (int i = 0; i < (done ? 300 : 10); ++i) {
+      env.runUntilIdle();
+      if (done && done()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    env.runUntilIdle();
+  }
+  void loadPage(const std::string& html, const std::string& path = "/article.html") {
+    const int before = watcher->finished;
+    web->loadHTMLString(html, service.url() + path);
+    settle([&] { return watcher->finished > before; });
+  }
+  ui::Rect inWindow(const ui::Rect& pageRect) const {
+    return web->scrollView()->convertRect(pageRect, env.windowPtr().get());
+  }
+  ui::Rect frameOf(const std::string& selector, std::size_t index = 0) const {
+    auto frames = web->pageLayout()->framesOf(selector);
+    return index < frames.size() ? frames[index] : ui::Rect();
+  }
+
+  fake::FakeService service;
+  std::shared_ptr<ui::ViewController> host;
+  std::shared_ptr<ui::WebView> web;
+  std::shared_ptr<Watcher> watcher;
+};
+
+const char* kArticle = R"(<html><head><title>文章</title></head><body>
+<h1>家长学堂</h1>
+<p>孩子的学习习惯 reading habits grow at home.</p>
+<img src="pic.png">
+<p><a href="next.html">下一篇</a></p>
+</body></html>)";
+
+TEST_F(WebPageTest, AnArticleIsDrawnWithItsHeadingPictureAndLink) {
+  loadPage(kArticle);
+  ASSERT_TRUE(web->pageLayout());
+  settle([&] { return frameOf("img").width() > 0; });
+  const ui::Rect picture = frameOf("img");
+  EXPECT_EQ(picture.width(), 800) << "a picture without a size takes its own";
+  EXPECT_EQ(picture.height(), 600);
+  EXPECT_GE(web->scrollView()->contentSize().height, picture.maxY()) << "the page is as high as its content";
+
+  const QImage shot = env.snapshot();
+  env.screenshot("screenshots/web/article.png");
+  // The picture's own pixels at its place: red on its left, green on its right, no grey box.
+  const ui::Rect shown = inWindow(picture).intersection(env.window().bounds());
+  ASSERT_GT(shown.height(), 10) << "the picture starts on the first screen";
+  const ui::Rect left(shown.x(), shown.y(), std::min(shown.width(), 375.0) / 2 - 2, shown.height());
+  EXPECT_GT(UiEnvironment::pixelsNear(shot, left, kRed), 100);
+  EXPECT_EQ(UiEnvironment::pixelsNear(shot, left, kGreen), 0);
+  EXPECT_EQ(UiEnvironment::pixelsNear(shot, shown, ui::Color::rgb256(204, 204, 204), 2, 0.02), 0);
+
+  // The heading is drawn larger than the body text.
+  const ui::Rect heading = frameOf("h1"), body = frameOf("p");
+  EXPECT_GT(heading.height(), body.height() * 1.4);
+  EXPECT_GT(UiEnvironment::pixelsNear(shot, inWindow(heading), ui::Color::black()), 
+            UiEnvironment::pixelsNear(shot, inWindow(body), ui::Color::black()) / 3);
+}
+
+TEST_F(WebPageTest, ALinkIsDrawnInTheLinkColourAndATapFollowsItAndBackReturns) {
+  ui::WebLoadOutcome next;
+  next.html = "<h2>第二篇</h2><p>正文</p>";
+  ui::WebEngine::shared().setOutcome(service.url() + "/next.html", next);
+  const std::string short_article = R"(<h1>家长学堂</h1><p><a href="next.html">下一篇</a></p>)";
+  loadPage(short_article);
+  const ui::Rect link = inWindow(frameOf("a"));
+  ASSERT_GT(link.width(), 0);
+  EXPECT_GT(UiEnvironment::pixelsNear(env.snapshot(), link, kLinkBlue), 10) << "links are blue";
+
+  watcher->asked.clear();
+  env.tapAt(link.center());
+  settle([&] { return watcher->finished >= 2; });
+  ASSERT_EQ(watcher->asked.size(), 1u);
+  EXPECT_EQ(watcher->asked[0].first, service.url() + "/next.html");
+  EXPECT_EQ(watcher->asked[0].second, ui::WebViewNavigationType::LinkClicked);
+  EXPECT_EQ(web->currentAddress(), service.url() + "/next.html");
+  EXPECT_EQ(web->document()->title(), "");
+  EXPECT_EQ(frameOf("h2").width() > 0, true) << "the linked page is drawn";
+  ASSERT_TRUE(web->canGoBack());
+
+  web->goBack();
+  settle([&] { return watcher->finished >= 3; });
+  EXPECT_EQ(web->currentAddress(), service.url() + "/article.html");
+  EXPECT_GT(frameOf("a").width(), 0);
+  EXPECT_TRUE(web->canGoForward());
+
+  // A tap beside every link goes nowhere.
+  watcher->asked.clear();
+  env.tapAt({link.maxX() + 60, link.center().y});
+  settle();
+  EXPECT_TRUE(watcher->asked.empty());
+}
+
+TEST_F(WebPageTest, ThePagesOwnAndLinkedStylesheetsApply) {
+  ui::WebLoadOutcome sheet;
+  sheet.html = ".note { color: rgb(220, 30, 30); font-size: 30px; }";
+  ui::WebEngine::shared().setOutcome(service.url() + "/css/site.css", sheet);
+  loadPage(R"(<html><head><link rel="stylesheet" href="css/site.css">
+<style>.band { background-color: rgb(30, 160, 60); height: 40px; } img { max-width: 100%; }</style></head>
+<body><div class="band"></div><p class="note">红色的字</p><p>黑色的字</p><img src="pic.png"></body></html>)");
+  settle([&] { return frameOf("img").height() > 0; });
+  EXPECT_EQ(frameOf("img").width(), 375 - 16) << "the page's style fits the picture to the page";
+  EXPECT_NEAR(frameOf("img").height(), 269, 1);
+  const QImage shot = env.snapshot();
+  EXPECT_GT(UiEnvironment::pixelsNear(shot, inWindow(frameOf(".band")), kGreen), 1000) << "<style> block";
+  EXPECT_GT(UiEnvironment::pixelsNear(shot, inWindow(frameOf(".note")), kRed), 20) << "linked stylesheet";
+  EXPECT_GT(frameOf(".note").height(), frameOf("p", 1).height() * 1.4);
+}
+
+TEST_F(WebPageTest, AMissingPictureShowsItsAltTextOrNothing) {
+  loadPage(R"(<p>前</p><img src="gone.png" width="200" height="100" alt="图片不见了"><img src="gone2.png"><p>后</p>)");
+  settle();
+  const QImage shot = env.snapshot();
+  const ui::Rect box = inWindow(frameOf("img"));
+  // Only the edges of the text's letters come near the grey a placeholder box would be.
+  EXPECT_LT(UiEnvironment::pixelsNear(shot, box, ui::Color::rgb256(204, 204, 204), 2, 0.02), 200) << "no grey box";
+  EXPECT_GT(UiEnvironment::pixelsNear(shot, box, ui::Color::darkGray(), 2, 0.2), 10) << "the alt text";
+  EXPECT_EQ(frameOf("img", 1).width(), 0) << "no size and no picture: nothing";
+}
+
+TEST_F(WebPageTest, APictureFittingScriptActsOnWhatIsDrawn) {
+  loadPage(R"(<p>图</p><img src="pic.png"><img src="small.png">)");
+  settle([&] { return frameOf("img").width() == 800; });
+  ASSERT_EQ(frameOf("img").width(), 800);
+  web->stringByEvaluatingJavaScriptFromString(
+      "var script = document.createElement('script');script.text = \"function ResizeImages() { var maxwidth=335;"
+      "for(i=0;i <document.images.length;i++){}}\";document.getElementsByTagName('head')[0].appendChild(script);");
+  web->stringByEvaluatingJavaScriptFromString("ResizeImages();");
+  settle([&] { return frameOf("img").width() == 335; });
+  EXPECT_EQ(frameOf("img").width(), 335);
+  EXPECT_NEAR(frameOf("img").height(), 251, 1) << "proportions kept";
+  EXPECT_EQ(frameOf("img", 1).width(), 120) << "a narrower picture keeps its size";
+  const QImage shot = env.snapshot();
+  EXPECT_GT(UiEnvironment::pixelsNear(shot, inWindow(frameOf("img")), kGreen), 1000);
+}
+
+TEST_F(WebPageTest, ScrollingDrawsOnlyWhatIsOnScreenAndLaysOutOnlyOnAWidthChange) {
+  std::string html;
+  for (int i = 0; i < 200; ++i) html += "<p>第" + std::to_string(i) + "段 some words of a long article, long enough to wrap on a phone.</p>";
+  loadPage(html);
+  auto* layout = web->pageLayout();
+  ASSERT_TRUE(layout);
+  const int layouts = layout->layoutCount();
+  const double height = web->scrollView()->contentSize().height;
+  ASSERT_GT(height, 5000);
+
+  ui::Canvas whole, screen;
+  layout->draw(whole, {0, 0, 375, height});
+  layout->draw(screen, {0, 2000, 375, 600});
+  EXPECT_LT(screen.commands().size() * 10, whole.commands().size());
+
+  web->scrollView()->setContentOffset({0, 3000});
+  env.snapshot();
+  web->scrollView()->setContentOffset({0, 1000});
+  env.snapshot();
+  EXPECT_EQ(layout->layoutCount(), layouts) << "scrolling lays nothing out";
+
+  web->setFrame({0, 0, 200, 600});
+  env.window().layoutIfNeeded();
+  env.snapshot();
+  EXPECT_EQ(layout->layoutCount(), layouts + 1);
+  EXPECT_GT(web->scrollView()->contentSize().height, height) << "narrower: taller";
+}
+
+TEST_F(WebPageTest, ScriptsStillAnswerFromTheDocument) {
+  loadPage(R"(<html><head><title>标题</title></head><body><div class="zjxt-title"><b>标</b>题</div>
+<div class="contents"><p>一</p><p>二</p></div></body></html>)");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("$('.zjxt-title').html()"), "<b>标</b>题");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "标题");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"),
+            std::to_string(int(web->scrollView()->contentSize().height)));
+}
+
+}  // namespace web_page_test
