@@ -14,6 +14,11 @@ class ZQVUserInfoModel;
 struct AccountsHooks {
   std::function<void()> imKitLogin;       // the messaging login of the signed-in user
   std::function<void()> queNotification;  // the notices fetch
+  // The rest of the sign-in's follow-ups, in folders above accounts: the group list and the
+  // discovery count.
+  std::function<void()> signInFollowUps;
+  // Closes the settings screen (a sign-in and a sign-out both do).
+  std::function<void()> popSettingTableViewController;
   // The root navigation holding the main screen; null while the main screen does not exist.
   std::function<std::shared_ptr<ui::ViewController>()> rootNaviController;
   // Makes the main screen the window's root (after a sign-in, or without an account).

@@ -2,8 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "accounts/ReferenceTable.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ReferenceTable.h"
 #include "server/SqlValue.h"
 #include "server/ZQVUserInfoOperation.h"
 

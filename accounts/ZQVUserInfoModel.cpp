@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVRelationInfoDB.h"
 #include "accounts/ZQVUserInfoDB.h"
 #include "accounts/ZQVUserInformation.h"
-#include "children/ZQVRelationInfoDB.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "sys/Text.h"
 
 namespace {

@@ -3,17 +3,14 @@
 #include "accounts/AccountsHooks.h"
 #include "accounts/StoredSignIn.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "accounts/requests/ZQVDeviceTokenRequest.h"
+#include "accounts/requests/ZQVOneKeyAddGroupRequest.h"
 #include "accounts/requests/ZQVOutLoginRequest.h"
 #include "accounts/requests/ZQVUserInformationRequest.h"
-#include "classes/ZQVClassInitRequest.h"
 #include "foundation/ZQVCustomExtra.h"
-#include "groups/ZQVChatAsyncBlockRequest.h"
-#include "groups/ZQVOneKeyAddGroupRequest.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
-#include "settings/ZQVSettingTableViewController.h"
-#include "studyfeed/parentschool/ZQVDiscoveryManager.h"
 #include "sys/Config.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
@@ -121,7 +118,7 @@ void ZQVUserInformation::userInforMationDic(const sys::Json& user) {
 void ZQVUserInformation::loginSucceed() {
   userInformationChangeNotificationCenter();
   requestDeviceTokenRequest();
-  ZQVSettingTableViewController::popSettingTableVIewController();
+  if (accountsHooks().popSettingTableViewController) accountsHooks().popSettingTableViewController();
   auto holder = synchronousInfo();
   std::weak_ptr<ZQVUserInformation> weak = holder;
   sys::MainLoop::shared().postDelayed(5.0, [weak] {
@@ -134,8 +131,7 @@ void ZQVUserInformation::userLoginSucced() {
   sys::Timer::scheduled(3.0, false, [](sys::Timer&) {
     if (accountsHooks().queNotification) accountsHooks().queNotification();
   });
-  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
-  ZQVDiscoveryManager::discoveryStatistical();
+  if (accountsHooks().signInFollowUps) accountsHooks().signInFollowUps();
 }
 
 void ZQVUserInformation::userInformationChangeNotificationCenter() {
@@ -227,7 +223,7 @@ void ZQVUserInformation::outLogin() {
                            "AUTOLEARNING_LOGINCOMPLETE"}) {
     post(name);
   }
-  ZQVSettingTableViewController::popSettingTableVIewController();
+  if (accountsHooks().popSettingTableViewController) accountsHooks().popSettingTableViewController();
 }
 
 void ZQVUserInformation::synchronizationSys() {

@@ -3,15 +3,15 @@
 #include <fstream>
 #include <vector>
 
+#include "accounts/ZQVRelationInfoDB.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
-#include "children/ZQVRelationInfoDB.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVChildInformationViewController.h"
 #include "children/screens/ZQVCreationChildViewController.h"
-#include "children/screens/ZQVSelectAddChildViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
+#include "children/screens/ZQVSelectAddChildViewController.h"
 #include "children/screens/ZQVVerificationPhoneViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/screens/ZQVClassCreationChildViewController.h"

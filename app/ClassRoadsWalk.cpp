@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
@@ -9,7 +10,6 @@
 #include "app/ZQVTabBarCtrl.h"
 #include "classes/ZQVClassDetailsViewController.h"
 #include "classes/ZQVClassDetailsViews.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "classes/apply/ZQVApplyClassInfoViewController.h"
 #include "classes/apply/ZQVApplyClassListViewController.h"
 #include "groups/ZQVChatGroupModel.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVChatContactFromMobileViewController.h"
 #include "contacts/screens/ZQVClassAddressChooseMemberListViewController.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"

@@ -5,11 +5,12 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "app/WalkSteps.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
-#include "homework/HomeworkHooks.h"
 #include "foundation/ZQVImageAlertView.h"
-#include "homework/ZQVLearningGardenViewController.h"
+#include "homework/HomeworkHooks.h"
+#include "homework/screens/ZQVLearningGardenViewController.h"
 #include "readalong/ZQVDialogueLinkReadViewController.h"
 #include "readalong/ZQVExtendSentenceLinkReadViewController.h"
 #include "readalong/ZQVLinkReadViewController.h"
@@ -23,7 +24,6 @@
 #include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
-#include "app/WalkSteps.h"
 #include "ui/TableView.h"
 
 using walk_steps::answerAlert;

@@ -4,6 +4,7 @@
 
 #include "accounts/AccountsHooks.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVRelationInfoDB.h"
 #include "accounts/ZQVUserInfoDB.h"
 #include "accounts/ZQVUserInformation.h"
 #include "app/AppBuild.h"
@@ -16,19 +17,21 @@
 #include "app/ZQVTESTViewController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "app/ZQVWelComeViewController.h"
-#include "children/ZQVRelationInfoDB.h"
 #include "classes/ClassesHooks.h"
 #include "classes/ZQVClassInfoDB.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatManager.h"
 #include "kits/ChatClient.h"
 #include "kits/ShareKit.h"
-#include "notices/ZQVActivityNotificationDetailViewController.h"
 #include "notices/ZQVNoticeRequests.h"
-#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
+#include "notices/screens/ZQVActivityNotificationDetailViewController.h"
 #include "server/ServerHooks.h"
-#include "server/ZQVDownLoadVoiceDB.h"
 #include "server/ZQVHtmlVersionControl.h"
 #include "server/ZQVUserDefaults.h"
+#include "settings/ZQVSettingTableViewController.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
+#include "studyfeed/parentschool/ZQVDiscoveryManager.h"
 #include "sys/Config.h"
 #include "sys/Crypto.h"
 #include "sys/Device.h"
@@ -77,6 +80,11 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   accounts.queNotification = [weak] {
     if (auto self = weak.lock()) self->queNotification();
   };
+  accounts.signInFollowUps = [] {
+    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
+    ZQVDiscoveryManager::discoveryStatistical();
+  };
+  accounts.popSettingTableViewController = [] { ZQVSettingTableViewController::popSettingTableVIewController(); };
   accounts.rootNaviController = [weak]() -> std::shared_ptr<ui::ViewController> {
     auto self = weak.lock();
     return self ? self->rootNaviController() : nullptr;

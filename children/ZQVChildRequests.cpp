@@ -98,11 +98,3 @@ std::shared_ptr<ZQVRemoveChildRequest> ZQVRemoveChildRequest::removeChildRequest
 void ZQVRemoveChildRequest::removeChildAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params) {
   operationAction(std::move(success), errorOnly(std::move(error)), std::move(cache), "/03/10", params, false);
 }
-
-std::shared_ptr<ZQVKinshipListRequest> ZQVKinshipListRequest::kinshipListRequestNetWork() {
-  return std::make_shared<ZQVKinshipListRequest>();
-}
-
-void ZQVKinshipListRequest::kinshipListAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params) {
-  operationAction(std::move(success), errorOnly(std::move(error)), std::move(cache), "/04/4", params, false);
-}

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "accounts/requests/ZQVKinshipListRequest.h"
 #include "server/BMNetWorkBase.h"
 
 // The calls that add, bind, edit and remove a parent's children. None is cached or retried; the
@@ -71,11 +72,4 @@ class ZQVRemoveChildRequest : public BMNetWorkBase {
  public:
   static std::shared_ptr<ZQVRemoveChildRequest> removeChildRequestNetWork();
   void removeChildAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params);
-};
-
-// Relation id -> name ("/04/4"); sent without parameters.
-class ZQVKinshipListRequest : public BMNetWorkBase {
- public:
-  static std::shared_ptr<ZQVKinshipListRequest> kinshipListRequestNetWork();
-  void kinshipListAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params);
 };

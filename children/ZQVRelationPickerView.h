@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "children/ZQVRelationInfoDB.h"
+#include "accounts/ZQVRelationInfoDB.h"
 #include "classes/ZQVModelPickerSheet.h"
 
 class ZQVRelationPickerViewDelegate {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "accounts/ReferenceTable.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "classes/ChoiceRows.h"
-#include "classes/ReferenceTable.h"
-#include "classes/ZQVClassInitRequest.h"
 #include "classes/ZQVNoticeSendObjectTableViewCell.h"
+#include "foundation/ZQVImageTitleTableViewCell.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
 #include "ui/Image.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "classes/ZQVTeacherSubjectModel.h"
+#include "accounts/ZQVTeacherSubjectModel.h"
 #include "foundation/BaseTableViewController.h"
 
 class ZQVSubjectListRequest;

@@ -2,8 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "classes/ReferenceTable.h"
-#include "classes/ZQVClassInitRequest.h"
+#include "accounts/ReferenceTable.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 

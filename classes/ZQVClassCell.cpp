@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "accounts/ReferenceTable.h"
 #include "classes/ClassesHooks.h"
-#include "classes/ReferenceTable.h"
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"

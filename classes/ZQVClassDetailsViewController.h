@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "classes/ZQVClassInfoModel.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "foundation/BaseTableViewController.h"
 #include "kits/ChatTypes.h"
 

@@ -2,9 +2,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "classes/ReferenceTable.h"
-#include "classes/ZQVClassInfoModel.h"
-#include "classes/ZQVClassInitRequest.h"
+#include "accounts/ReferenceTable.h"
+#include "accounts/ZQVClassInfoModel.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "accounts/ZQVTeacherSubjectModel.h"
 #include "classes/ZQVPhaseOfStudyingModel.h"
 #include "classes/ZQVSchoolInfoModel.h"
-#include "classes/ZQVTeacherSubjectModel.h"
 
 class ZQVClassInfoModel;
 using ZQVClassInfoModelPtr = std::shared_ptr<ZQVClassInfoModel>;

@@ -1,8 +1,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "classes/ReferenceTable.h"
+#include "accounts/ReferenceTable.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "classes/ZQVClassInfoDB.h"
-#include "classes/ZQVClassInitRequest.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"

@@ -1,6 +1,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "classes/ReferenceTable.h"
+#include "accounts/ReferenceTable.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "classes/ZQVModifyPhaseStudyingRequest.h"
 #include "server/ZQVUserInfoOperation.h"

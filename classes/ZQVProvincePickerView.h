@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/ZQVClassInfoModel.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "classes/ZQVModelPickerSheet.h"
 #include "classes/ZQVProvinceModel.h"
 #include "classes/ZQVSchoolInfoModel.h"

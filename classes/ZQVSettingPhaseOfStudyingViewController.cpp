@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "accounts/ReferenceTable.h"
 #include "classes/ChoiceRows.h"
-#include "classes/ReferenceTable.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "classes/ZQVModifyPhaseStudyingRequest.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"

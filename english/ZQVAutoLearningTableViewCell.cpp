@@ -1,7 +1,7 @@
 #include "english/ZQVAutoLearningTableViewCell.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "english/VerboStyle.h"
 #include "foundation/WebImage.h"
 #include "studyfeed/products/ZQVBannerScanClickView.h"

@@ -1,7 +1,7 @@
 #include "english/ZQVSelectTeachingMaterialViewController.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "english/VerboStyle.h"
 #include "english/ZQVHomeWorkVerboManager.h"
 #include "foundation/WebImage.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "children/ZQVRelationInfoDB.h"
+#include "accounts/ZQVRelationInfoDB.h"
 #include "foundation/ZQVBaseModel.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/GroupsHooks.h"

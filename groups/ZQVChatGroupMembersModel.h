@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/ZQVTeacherSubjectModel.h"
+#include "accounts/ZQVTeacherSubjectModel.h"
 #include "sys/Json.h"
 
 // A class of a parent's child.

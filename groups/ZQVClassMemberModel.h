@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/ZQVTeacherSubjectModel.h"
+#include "accounts/ZQVTeacherSubjectModel.h"
 #include "sys/Json.h"
 
 // One member of a class as the service and the class member table know it.

@@ -1,7 +1,7 @@
 #include "messaging/ChatListCell.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/HeadView.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatGroupListDB.h"

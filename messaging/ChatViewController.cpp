@@ -6,10 +6,10 @@
 #include <random>
 
 #include "accounts/AccountsHooks.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVCameraUtil.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/photobrowser/LumoPhotoBrowser.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "classes/ZQVClassInfoModel.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "server/ZQVCacheTime.h"
 #include "sys/Json.h"
 

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <optional>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "notices/NoticeUser.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"

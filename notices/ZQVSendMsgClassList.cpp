@@ -1,6 +1,6 @@
 #include "notices/ZQVSendMsgClassList.h"
 
-#include "classes/ReferenceTable.h"
+#include "accounts/ReferenceTable.h"
 #include "sys/Json.h"
 
 void ZQVSendMsgClassList::initWithDic(const sys::Json& dictionary) {

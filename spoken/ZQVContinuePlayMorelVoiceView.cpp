@@ -5,8 +5,8 @@
 
 #include "media/ApplicationState.h"
 #include "media/AudioPlayer.h"
-#include "server/ZQVDownLoadVoice.h"
-#include "server/ZQVDownLoadVoiceDB.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Text.h"

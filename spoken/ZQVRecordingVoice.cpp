@@ -8,7 +8,7 @@
 #include "media/AudioPlayer.h"
 #include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
-#include "server/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "sys/MainLoop.h"
 #include "sys/Text.h"

@@ -8,7 +8,7 @@
 
 #include "media/AmrCodec.h"
 #include "media/Mp3Encoder.h"
-#include "server/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "server/ZQVDownLoadVoiceDB.h"
 #include "spoken/SpokenValueText.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "sys/Json.h"
 
 namespace spoken_read_models_detail {

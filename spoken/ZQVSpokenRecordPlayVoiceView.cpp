@@ -1,7 +1,7 @@
 #include "spoken/ZQVSpokenRecordPlayVoiceView.h"
 
 #include "media/ApplicationState.h"
-#include "server/ZQVDownLoadVoiceDB.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "spoken/ZQVPieRecordingLoopProgress.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "sys/Text.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <optional>
 
-#include "server/ZQVDownLoadVoiceDB.h"
 #include "spoken/SpokenValueText.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "spoken/ZQVSpokenHomeworkRequests.h"
 #include "spoken/ZQVSpokenStuentVoiceModel.h"
 #include "sys/DispatchQueue.h"

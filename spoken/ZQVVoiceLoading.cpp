@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "foundation/ZQVLoadingAnimationImageView.h"
-#include "server/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "ui/Image.h"

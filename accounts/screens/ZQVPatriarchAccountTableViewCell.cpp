@@ -2,7 +2,7 @@
 #include "accounts/screens/AccountScreenStyle.h"
 
 #include "accounts/ZQVLoginUserInfoModel.h"
-#include "children/ZQVRelationInfoDB.h"
+#include "accounts/ZQVRelationInfoDB.h"
 #include "foundation/WebImage.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "classes/ReferenceTable.h"
+#include "accounts/ReferenceTable.h"
 #include "classes/ZQVCityDbOperation.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "foundation/ZQVCustomExtra.h"

@@ -24,14 +24,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/BMLoadPhone.h"
 #include "contacts/CTLinkmanMode.h"
 #include "contacts/screens/ZQVChatContactFromMobileViewController.h"
-#include "contacts/screens/ZQVContactListViewController.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
+#include "contacts/screens/ZQVContactListViewController.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/screens/ZQVMyColleaguesDB.h"
 #include "contacts/screens/ZQVMyColleaguesListViewController.h"

@@ -8,7 +8,7 @@
 
 #include "accounts/ZQVUserInformation.h"
 #include "foundation/ZQVCustomExtra.h"
-#include "homework/ZQVLearningGardenViewController.h"
+#include "homework/screens/ZQVLearningGardenViewController.h"
 #include "support/Ratio.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"

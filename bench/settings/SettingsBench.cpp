@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "server/ZQVCacheBase.h"
-#include "server/ZQVDownLoadVoice.h"
 #include "settings/screens/ZQVClientHelpListViewController.h"
 #include "settings/screens/ZQVSettingPageViewController.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "support/Ratio.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"

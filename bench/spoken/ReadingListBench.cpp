@@ -10,8 +10,8 @@
 #include <string>
 
 #include "accounts/ZQVUserInfoModel.h"
-#include "server/ZQVDownLoadVoice.h"
-#include "server/ZQVDownLoadVoiceDB.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "spoken/ZQVSpokenHomeWorkModel.h"

@@ -11,7 +11,7 @@
 #include "ReadingListBench.h"
 #include "media/Mp3Encoder.h"
 #include "media/WavFile.h"
-#include "server/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "support/Ratio.h"
 #include "sys/Sandbox.h"

@@ -1,5 +1,6 @@
 #include "children/screens/ZQVChildInformationViewController.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -9,7 +10,6 @@
 #include "children/screens/ChildPhotoPick.h"
 #include "children/screens/ChildScreenParts.h"
 #include "children/screens/ChildrenHooks.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/WebImage.h"
 #include "foundation/ZQVCameraUtil.h"
 #include "foundation/ZQVCustomExtra.h"

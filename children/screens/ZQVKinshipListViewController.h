@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "children/ZQVRelationInfoDB.h"
+#include "accounts/ZQVRelationInfoDB.h"
 #include "foundation/BaseTableViewController.h"
 
 class ZQVKinshipListDelegate {

@@ -2,11 +2,11 @@
 
 #include "children/screens/ChildScreenParts.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVChildInformationViewController.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/WebImage.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"

@@ -1,7 +1,7 @@
 #include "children/screens/ZQVVerificationPhoneViewController.h"
 
+#include "accounts/ZQVRelationInfoDB.h"
 #include "children/ZQVChildRequests.h"
-#include "children/ZQVRelationInfoDB.h"
 #include "children/screens/ChildScreenParts.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "sys/Device.h"

@@ -1,11 +1,11 @@
 #include "classes/screens/ZQVAddClassViewController.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "children/screens/ChildScreenParts.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
-#include "classes/ZQVClassInfoModel.h"
-#include "classes/ZQVClassInitRequest.h"
 #include "classes/screens/ZQVClassCreationChildViewController.h"
 #include "classes/screens/ZQVNoClassChildViewController.h"
 #include "kits/Analytics.h"

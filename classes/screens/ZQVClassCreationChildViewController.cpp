@@ -1,10 +1,10 @@
 #include "classes/screens/ZQVClassCreationChildViewController.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "children/ZQVChildRequests.h"
 #include "children/screens/ChildScreenParts.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVVerificationPhoneViewController.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "kits/Analytics.h"
 #include "sys/Device.h"

@@ -1,11 +1,11 @@
 #include "classes/screens/ZQVNoClassChildViewController.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/screens/ChildScreenParts.h"
 #include "classes/ChoiceRows.h"
-#include "classes/ZQVClassInfoModel.h"
-#include "classes/ZQVClassInitRequest.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
 #include "sys/Device.h"
 #include "sys/Error.h"

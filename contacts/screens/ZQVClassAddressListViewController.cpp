@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVContactClassListTableViewCell.h"

@@ -1,9 +1,9 @@
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVClassAddressChooseMemberListViewController.h"
 #include "contacts/screens/ZQVClassCardViewController.h"

@@ -1,8 +1,8 @@
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVCommunicationRequests.h"
 #include "contacts/screens/ZQVMyColleaguesDB.h"

@@ -1,9 +1,9 @@
 #include "contacts/screens/ZQVCommunicationListViewController.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVCommunicationRequests.h"
 #include "contacts/screens/ZQVMyClassesListViewController.h"
 #include "contacts/screens/ZQVMyColleaguesListViewController.h"

@@ -1,7 +1,7 @@
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/BMLoadPhone.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "foundation/ZQVObjectUtil.h"

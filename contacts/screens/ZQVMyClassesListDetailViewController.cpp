@@ -1,9 +1,9 @@
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"

@@ -1,7 +1,7 @@
 #include "groups/screens/ZQVChatGroupListCell.h"
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/HeadView.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "sys/Device.h"

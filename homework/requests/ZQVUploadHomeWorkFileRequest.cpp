@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "server/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <sstream>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVNODataErrView.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "homework/HomeworkHooks.h"
-#include "homework/ZQVLearningGardenViewController.h"
-#include "notices/ZQVNoificationReceiveTableViewCell.h"
+#include "homework/screens/ZQVLearningGardenViewController.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVOperationNotificatio.h"
+#include "notices/screens/ZQVNoificationReceiveTableViewCell.h"
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"

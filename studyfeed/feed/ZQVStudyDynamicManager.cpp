@@ -1,8 +1,8 @@
 #include "studyfeed/feed/ZQVStudyDynamicManager.h"
 
-#include "english/ZQVAutoLearningModuleModel.h"
 #include "studyfeed/StudyFeedHooks.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
+#include "studyfeed/products/ZQVAutoLearningModuleModel.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 

@@ -1,8 +1,8 @@
 #include "studyfeed/products/ZQVStudyBannerTableViewCell.h"
 
-#include "english/ZQVAutoLearningModuleModel.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "studyfeed/cards/FeedCardStyle.h"
+#include "studyfeed/products/ZQVAutoLearningModuleModel.h"
 
 namespace study_banner_cell_detail {
 

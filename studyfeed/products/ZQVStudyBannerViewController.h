@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "english/ZQVAutoLearningModuleModel.h"
 #include "foundation/BaseTableViewController.h"
+#include "studyfeed/products/ZQVAutoLearningModuleModel.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
 

@@ -8,10 +8,12 @@
 #include "accounts/AccountsHooks.h"
 #include "accounts/ZQVUserInfoDB.h"
 #include "accounts/ZQVUserInformation.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
 #include "server/ServerHooks.h"
+#include "studyfeed/parentschool/ZQVDiscoveryManager.h"
 #include "support/core/Environment.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
@@ -35,6 +37,11 @@ class AccountsFixture : public ::testing::Test {
     AccountsHooks hooks;
     hooks.imKitLogin = [this] { ++imLogins; };
     hooks.queNotification = [this] { ++noticeFetches; };
+    // The follow-ups the app runs in the folders above (the group list, the discovery count).
+    hooks.signInFollowUps = [] {
+      ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
+      ZQVDiscoveryManager::discoveryStatistical();
+    };
     setAccountsHooks(std::move(hooks));
     ZQVUserInfoDB::create();
     hub = kits::ChatHub::create(env.root() / "hub");

@@ -2,15 +2,15 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "app/ZQVSocial.h"
 #include "classes/ZQVClassDetailsViewController.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "classes/apply/ZQVApplyClassInfoViewController.h"
 #include "classes/apply/ZQVApplyClassListViewController.h"
 #include "foundation/ZQVCustomExtra.h"
-#include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatManager.h"
 #include "messaging/MessageTimes.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVOperationNotificatio.h"

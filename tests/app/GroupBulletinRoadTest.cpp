@@ -6,9 +6,9 @@
 #include "groups/ZQVChatManager.h"
 #include "kits/ChatHub.h"
 #include "kits/ChatMessage.h"
-#include "notices/ZQVGroupNoticeGroupListViewController.h"
 #include "notices/ZQVGroupNoticeModel.h"
-#include "notices/ZQVHomeSchoolViewController.h"
+#include "notices/screens/ZQVGroupNoticeGroupListViewController.h"
+#include "notices/screens/ZQVHomeSchoolViewController.h"
 #include "sys/Json.h"
 #include "ui/NavigationController.h"
 

@@ -20,9 +20,9 @@
 #include "messaging/IMMessageToolBar.h"
 #include "messaging/MessagingHooks.h"
 #include "notices/NoticesHooks.h"
-#include "notices/ZQVActivityNotificationListViewController.h"
-#include "notices/ZQVNotificationListViewController.h"
-#include "notices/ZQVSysInNotificationViewController.h"
+#include "notices/screens/ZQVActivityNotificationListViewController.h"
+#include "notices/screens/ZQVNotificationListViewController.h"
+#include "notices/screens/ZQVSysInNotificationViewController.h"
 #include "ui/NavigationController.h"
 
 namespace {

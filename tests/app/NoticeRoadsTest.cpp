@@ -1,16 +1,16 @@
+#include "ShellFixture.h"
 #include "app/ZQVSocialView.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
-#include "notices/ZQVHomeSchoolViewController.h"
-#include "ui/TableView.h"
 #include "kits/ShareKit.h"
 #include "notices/ZQVActivityNotificationDB.h"
-#include "notices/ZQVActivityNotificationDetailViewController.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVOperationNotificatio.h"
+#include "notices/screens/ZQVActivityNotificationDetailViewController.h"
+#include "notices/screens/ZQVHomeSchoolViewController.h"
 #include "server/ZQVUserDefaults.h"
-#include "ShellFixture.h"
 #include "sys/Json.h"
 #include "ui/Application.h"
+#include "ui/TableView.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "ChildScreensFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "children/screens/ChildScreenParts.h"
 #include "children/screens/ZQVAddChildViewController.h"
@@ -10,7 +11,6 @@
 #include "children/screens/ZQVSelectChildViewController.h"
 #include "classes/ZQVCityDbOperation.h"
 #include "classes/ZQVClassInfoDB.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
 #include "kits/ImagePicker.h"
 #include "sys/NotificationCenter.h"

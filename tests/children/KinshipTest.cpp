@@ -1,7 +1,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "ChildrenFixture.h"
-#include "children/ZQVRelationInfoDB.h"
+#include "accounts/ZQVRelationInfoDB.h"
 #include "children/screens/ZQVKinshipListViewController.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
 #include "ui/ImageView.h"

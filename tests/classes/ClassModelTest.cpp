@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "classes/ZQVClassInfoModel.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "classes/ZQVProvinceModel.h"
 #include "sys/Json.h"
 

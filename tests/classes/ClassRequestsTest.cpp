@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "ClassesFixture.h"
-#include "classes/ZQVClassInitRequest.h"
+#include "accounts/requests/ZQVClassInitRequest.h"
 #include "classes/ZQVModifyPhaseStudyingRequest.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "ClassesFixture.h"
-#include "classes/ReferenceTable.h"
+#include "accounts/ReferenceTable.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "classes/ZQVClassInfoDB.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/MainLoop.h"
 

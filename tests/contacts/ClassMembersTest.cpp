@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "QueueGate.h"
+#include "SectionKeys.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVClassAddressChooseMemberListViewController.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVClassCardViewController.h"
@@ -18,15 +20,13 @@
 #include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
-#include "QueueGate.h"
-#include "SectionKeys.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "ui/Button.h"
-#include "ui/ProgressHUD.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/TableView.h"
 
 using sys::Json;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "SectionKeys.h"
 #include "QueueGate.h"
+#include "SectionKeys.h"
 #include "TeacherFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVColleagueDetailViewController.h"
 #include "contacts/screens/ZQVColleaguesCell.h"
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
@@ -16,10 +16,10 @@
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
 #include "messaging/ChatViewController.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
 
 using sys::Json;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVCommunicationClassMemberDetailViewController.h"
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
 #include "contacts/screens/ZQVCommunicationUserInfoView.h"

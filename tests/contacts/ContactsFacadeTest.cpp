@@ -1,5 +1,5 @@
 #include "ContactsFixture.h"
-#include "classes/ZQVClassInfoModel.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "contacts/screens/ZQVCommunicationRequests.h"

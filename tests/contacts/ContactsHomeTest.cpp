@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "TeacherFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/screens/ZQVPromptLoginView.h"
 #include "children/screens/ZQVAddChildViewController.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVClassAddressListViewController.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVCommunicationListViewController.h"

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "english/VerboStyle.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Json.h"

@@ -1,6 +1,6 @@
 #include "GroupsFixture.h"
+#include "accounts/requests/ZQVOneKeyAddGroupRequest.h"
 #include "groups/ZQVGroupRequests.h"
-#include "groups/ZQVOneKeyAddGroupRequest.h"
 #include "sys/Json.h"
 
 using sys::Json;

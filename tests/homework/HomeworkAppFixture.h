@@ -11,7 +11,7 @@
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "foundation/ZQVCustomExtra.h"
-#include "homework/ZQVLearningGardenViewController.h"
+#include "homework/screens/ZQVLearningGardenViewController.h"
 #include "server/ZQVUserDefaults.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "HomeworkAppFixture.h"
-#include "classes/ZQVClassInfoModel.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "foundation/ZQVNODataErrView.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "homework/screens/ZQVHomeWorkNotificationListViewController.h"
 #include "messaging/ChatListCell.h"
 #include "messaging/MessagingHooks.h"
-#include "notices/ZQVNoificationReceiveTableViewCell.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVOperationNotificatio.h"
+#include "notices/screens/ZQVNoificationReceiveTableViewCell.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"

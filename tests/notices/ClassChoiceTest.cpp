@@ -3,15 +3,15 @@
 #include <filesystem>
 
 #include "NoticeFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "classes/ZQVNoticeSendObjectTableViewCell.h"
-#include "notices/ZQVNoticeSendObjectTableViewController.h"
 #include "notices/ZQVSendMsgClassList.h"
+#include "notices/screens/ZQVNoticeSendObjectTableViewController.h"
 #include "sys/Json.h"
-#include "ui/Image.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"

@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "NoticeFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "notices/NoticeUser.h"
-#include "notices/ZQVNoticeSendObjectTableViewController.h"
-#include "notices/ZQVSendNotificationViewController.h"
+#include "notices/screens/ZQVNoticeSendObjectTableViewController.h"
+#include "notices/screens/ZQVSendNotificationViewController.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

@@ -3,15 +3,15 @@
 #include <filesystem>
 
 #include "NoticeFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/ZQVNODataErrView.h"
 #include "groups/ZQVChatRecords.h"
 #include "groups/screens/ZQVContactCardViewController.h"
-#include "notices/ZQVNoificationReceiveTableViewCell.h"
-#include "notices/ZQVNotificationListViewController.h"
 #include "notices/ZQVNotificationReceiveDB.h"
+#include "notices/screens/ZQVNoificationReceiveTableViewCell.h"
+#include "notices/screens/ZQVNotificationListViewController.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"

@@ -3,12 +3,13 @@
 #include <filesystem>
 
 #include "NoticeFixture.h"
-#include "notices/ZQVNoificationListTableViewCell.h"
-#include "notices/ZQVNotificationDetailViewController.h"
-#include "notices/ZQVNotificationDetailsView.h"
-#include "notices/ZQVNotificationLowBarView.h"
+#include "foundation/ZQVCustomExtraUI.h"
 #include "notices/ZQVNotificationReceiveDB.h"
-#include "notices/ZQVSysInNotificationViewController.h"
+#include "notices/screens/ZQVNoificationListTableViewCell.h"
+#include "notices/screens/ZQVNotificationDetailViewController.h"
+#include "notices/screens/ZQVNotificationDetailsView.h"
+#include "notices/screens/ZQVNotificationLowBarView.h"
+#include "notices/screens/ZQVSysInNotificationViewController.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

@@ -3,7 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "NoticeFixture.h"
-#include "classes/ZQVClassInfoModel.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "notices/ZQVNotificationSendDB.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "NoticeFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
-#include "notices/ZQVNoificationReceiveTableViewCell.h"
+#include "notices/screens/ZQVNoificationReceiveTableViewCell.h"
 #include "sys/Sandbox.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

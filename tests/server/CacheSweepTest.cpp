@@ -6,9 +6,9 @@
 
 #include "NetServerFixture.h"
 #include "server/ZQVCacheBase.h"
-#include "server/ZQVDownLoadVoice.h"
-#include "server/ZQVDownLoadVoiceDB.h"
 #include "server/ZQVHeldFiles.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "sys/Json.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "NetServerFixture.h"
-#include "server/ZQVDownLoadVoice.h"
-#include "server/ZQVDownLoadVoiceDB.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 #include "sys/Text.h"

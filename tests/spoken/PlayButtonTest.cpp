@@ -1,14 +1,14 @@
 #include "media/ApplicationState.h"
 #include "media/SilentSink.h"
-#include "ui/Window.h"
-#include "server/ZQVDownLoadVoice.h"
 #include "spoken/SpokenFixture.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVPieRecordingLoopProgress.h"
 #include "spoken/ZQVUIPlayButtonView.h"
 #include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/Window.h"
 
 namespace {
 

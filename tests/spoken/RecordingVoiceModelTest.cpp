@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include "media/AmrCodec.h"
-#include "server/ZQVDownLoadVoice.h"
-#include "spoken/ZQVRecordingVoiceModel.h"
 #include "spoken/SpokenFixture.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVRecordingVoiceModel.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/Text.h"

@@ -4,8 +4,8 @@
 #include "media/AudioSession.h"
 #include "media/SilentSink.h"
 #include "media/WavFile.h"
-#include "server/ZQVDownLoadVoice.h"
 #include "spoken/SpokenFixture.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "ui/AlertView.h"
 
 namespace {

@@ -9,17 +9,17 @@
 #include <thread>
 #include <vector>
 
+#include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "media/WavFile.h"
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
-#include "server/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVSpokenStuentVoiceModel.h"
 #include "spoken/ZQVSpokenStuentVoiceUploadManager.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
-#include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "tools/service/FakeService.h"
 #include "tools/service/SpokenRoute.h"
 

@@ -7,8 +7,8 @@
 
 #include "media/AudioPlayer.h"
 #include "media/AudioRecorder.h"
-#include "server/ZQVDownLoadVoice.h"
-#include "server/ZQVDownLoadVoiceDB.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
 #include "support/media/MediaEnvironment.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "SpokenDataFixture.h"
-#include "server/ZQVDownLoadVoiceDB.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "spoken/ZQVSpokenHomeworkRequests.h"
 #include "sys/NotificationCenter.h"
 

@@ -1,6 +1,6 @@
 #include "GroupScreensFixture.h"
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
-#include "classes/ZQVClassInfoModel.h"
 #include "contacts/ZQVOtherInfoCell.h"
 #include "foundation/BaseViewController.h"
 #include "foundation/HeadView.h"

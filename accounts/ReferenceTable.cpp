@@ -1,0 +1,73 @@
+#include "accounts/ReferenceTable.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "server/ZQVUserInfoOperation.h"
+#include "sys/DispatchQueue.h"
+#include "sys/Json.h"
+#include "sys/Text.h"
+
+bool createReferenceTable(const char* table, const char* createSql) {
+  auto db = ZQVUserInfoOperation::openDatabase();
+  if (!db) return false;
+  return createTableIn(*db, table, createSql);
+}
+
+bool createTableIn(SQLite::Database& db, const char* table, const char* createSql) {
+  try {
+    if (db.tableExists(table)) return false;
+    db.exec(createSql);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::vector<TextRow> queryTextRows(SQLite::Database& db, const std::string& sql, const SqlArgs& args) {
+  std::vector<TextRow> rows;
+  try {
+    SQLite::Statement query(db, sql);
+    bindSqlArgs(query, args);
+    while (query.executeStep()) {
+      TextRow row;
+      for (int i = 0; i < query.getColumnCount(); ++i) {
+        const auto column = query.getColumn(i);
+        row[query.getColumnName(i)] = column.isNull() ? std::string() : column.getString();
+      }
+      rows.push_back(std::move(row));
+    }
+  } catch (const std::exception&) {
+    rows.clear();
+  }
+  return rows;
+}
+
+std::optional<TextRow> lastUserInfoRow(const std::string& sql, const std::string& value) {
+  auto db = ZQVUserInfoOperation::openDatabase();
+  if (!db) return std::nullopt;
+  auto rows = queryTextRows(*db, sql, {value});
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.back());
+}
+
+std::string columnText(const TextRow& row, const char* column) {
+  const auto it = row.find(column);
+  return it == row.end() ? std::string() : it->second;
+}
+
+void inTransaction(SQLite::Database& db, const std::function<void()>& work) {
+  try {
+    SQLite::Transaction transaction(db);
+    work();
+    transaction.commit();
+  } catch (const std::exception&) {
+  }
+}
+
+void runOnMainLater(std::function<void()> work) {
+  if (work) sys::mainQueue().async(std::move(work));
+}
+
+std::string jsonText(const sys::Json& value) {
+  return value.is_string() ? value.get<std::string>() : sys::describe(value);
+}

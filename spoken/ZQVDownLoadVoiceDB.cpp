@@ -1,0 +1,103 @@
+#include "spoken/ZQVDownLoadVoiceDB.h"
+
+#include <filesystem>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "server/SqlValue.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoiceOperation.h"
+#include "sys/Text.h"
+
+namespace {
+
+constexpr const char* kTable = "MARDOWNLOAD_TABLE";
+
+ZQVRecordingVoiceModel recordOf(SQLite::Statement& row) {
+  ZQVRecordingVoiceModel item;
+  item.voicAmrFileName = row.getColumn("VOICEFILENAME").getString();
+  item.voicAmrPath = ZQVDownLoadVoice::voiceAmrFilePath(item.voicAmrFileName);
+  item.voiceTime = row.getColumn("VOICETIME").getString();
+  return item;
+}
+
+bool runVoiceSql(const std::string& sql, const SqlArgs& args) {
+  ZQVDownLoadVoiceDB::create();
+  auto db = ZQVDownLoadVoiceOperation::openDatabase();
+  return db && execSql(*db, sql, args);
+}
+
+std::string timeOf(const ZQVRecordingVoiceModel& item) { return item.voiceTime.empty() ? "0" : item.voiceTime; }
+
+}  // namespace
+
+bool ZQVDownLoadVoiceDB::create() {
+  auto db = ZQVDownLoadVoiceOperation::openDatabase();
+  if (!db) return false;
+  try {
+    if (db->tableExists(kTable)) return false;
+    db->exec("CREATE TABLE MARDOWNLOAD_TABLE (VOICEId text,VOICEFILENAME text,VOICETIME text)");
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ZQVDownLoadVoiceDB::addItem(const std::optional<ZQVRecordingVoiceModel>& item) {
+  // A file without its URL could never be found again, only mistaken for another one.
+  if (!item || item->url.empty()) return false;
+  return runVoiceSql("INSERT INTO MARDOWNLOAD_TABLE (VOICEId,VOICEFILENAME,VOICETIME) VALUES (?,?,?)",
+             {sys::md5Hex(item->url), item->voicAmrFileName, timeOf(*item)});
+}
+
+bool ZQVDownLoadVoiceDB::updateItem(const ZQVRecordingVoiceModel& item) {
+  return runVoiceSql("UPDATE MARDOWNLOAD_TABLE SET VOICEFILENAME = ?,VOICETIME = ? WHERE VOICEId = ?",
+             {item.voicAmrFileName, timeOf(item), sys::md5Hex(item.url)});
+}
+
+std::optional<ZQVRecordingVoiceModel> ZQVDownLoadVoiceDB::getOneItem1(const std::string& url) {
+  // No URL names no file (a row stored under the MD5 of "" by an older build would be anyone's).
+  if (url.empty()) return std::nullopt;
+  create();
+  auto db = ZQVDownLoadVoiceOperation::openDatabase();
+  if (!db) return std::nullopt;
+  std::optional<ZQVRecordingVoiceModel> found;
+  try {
+    SQLite::Statement query(*db, "SELECT * FROM MARDOWNLOAD_TABLE WHERE VOICEId = ?");
+    query.bind(1, sys::md5Hex(url));
+    while (query.executeStep()) {
+      found = recordOf(query);
+      found->url = url;
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  // A download that ended while the cache was being cleared leaves a record of a gone file: it
+  // counts as none, so the file is fetched again.
+  std::error_code ec;
+  if (found && !std::filesystem::is_regular_file(found->voicAmrPath, ec)) return std::nullopt;
+  return found;
+}
+
+std::vector<ZQVRecordingVoiceModel> ZQVDownLoadVoiceDB::getArray() {
+  create();
+  std::vector<ZQVRecordingVoiceModel> items;
+  auto db = ZQVDownLoadVoiceOperation::openDatabase();
+  if (!db) return items;
+  try {
+    SQLite::Statement query(*db, "SELECT * FROM MARDOWNLOAD_TABLE");
+    while (query.executeStep()) items.push_back(recordOf(query));
+  } catch (const std::exception&) {
+  }
+  return items;
+}
+
+void ZQVDownLoadVoiceDB::emptyTable() {
+  auto db = ZQVDownLoadVoiceOperation::openDatabase();
+  if (!db) return;
+  try {
+    db->exec("DELETE FROM MARDOWNLOAD_TABLE");
+  } catch (const std::exception&) {
+  }
+}
