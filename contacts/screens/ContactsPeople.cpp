@@ -54,6 +54,11 @@ void track(const char* event) {
   if (foundationHooks().analyticsEvent) foundationHooks().analyticsEvent(event);
 }
 
+const sys::Json& sectionRows(const sys::Json& section) {
+  static const sys::Json none = sys::Json::array();
+  return section.is_object() && !section.empty() && section.begin().value().is_array() ? section.begin().value() : none;
+}
+
 std::vector<std::string> letterIndexTitles() {
   std::vector<std::string> titles{ui::TableView::kIndexSearch, "★"};
   for (char c = 'A'; c <= 'Z'; ++c) titles.emplace_back(1, c);

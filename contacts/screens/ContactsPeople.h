@@ -30,6 +30,10 @@ bool signedInIsTeacher();
 // Reports an analytics event through the foundation's hook, when one is set.
 void track(const char* event);
 
+// The rows of one section of a letter list ({"A": [...]}): its one value when that is an array,
+// else an empty array.
+const sys::Json& sectionRows(const sys::Json& section);
+
 // The side index of the letter lists: the search sign, "★", "A" to "Z", "#".
 std::vector<std::string> letterIndexTitles();
 // Scrolls a letter list for an index title: the search sign to the top, "★" to the first row (when

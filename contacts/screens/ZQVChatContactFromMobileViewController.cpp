@@ -42,12 +42,6 @@ std::string fieldOf(const sys::Json& row, const char* key) {
   return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-const sys::Json& rowsOf(const sys::Json& section) {
-  static const sys::Json none = sys::Json::array();
-  if (!section.is_object() || section.empty() || !section.begin().value().is_array()) return none;
-  return section.begin().value();
-}
-
 bool accessRefused() {
   auto book = kits::AddressBook::shared();
   if (!book) return true;
@@ -375,7 +369,7 @@ int ZQVChatContactFromMobileViewController::numberOfSectionsInTableView(ui::Tabl
 int ZQVChatContactFromMobileViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
   if (section == 0) return 2;
   if (section < 1 || section > int(dataSource_->size())) return 0;
-  return int(rowsOf((*dataSource_)[std::size_t(section - 1)]).size());
+  return int(contacts_people::sectionRows((*dataSource_)[std::size_t(section - 1)]).size());
 }
 
 ui::TableViewCellPtr ZQVChatContactFromMobileViewController::tableViewCellForRowAtIndexPath(
@@ -443,7 +437,7 @@ void ZQVChatContactFromMobileViewController::tableViewDidSelectRowAtIndexPath(ui
     return;
   }
   if (indexPath.section < 1 || indexPath.section > int(dataSource_->size())) return;
-  const sys::Json& rows = rowsOf((*dataSource_)[std::size_t(indexPath.section - 1)]);
+  const sys::Json& rows = contacts_people::sectionRows((*dataSource_)[std::size_t(indexPath.section - 1)]);
   if (indexPath.row < 0 || indexPath.row >= int(rows.size())) return;
   const sys::Json row = rows[std::size_t(indexPath.row)];
   addFriendWithDatasource(row, fieldOf(row, "statusWithMe"));

@@ -24,11 +24,6 @@ namespace member_list_detail {
 constexpr const char* kRowIdentifier = "identifier";
 constexpr const char* kSearchRowIdentifier = "ChatListCell";
 
-const sys::Json& membersOf(const sys::Json& section) {
-  static const sys::Json none = sys::Json::array();
-  return section.is_object() && !section.empty() && section.begin().value().is_array() ? section.begin().value() : none;
-}
-
 std::string signedInId() {
   auto user = ZQVUserInformation::loginUser();
   return user ? str(user->userId) : "";
@@ -36,7 +31,6 @@ std::string signedInId() {
 
 }  // namespace member_list_detail
 
-using member_list_detail::membersOf;
 using member_list_detail::signedInId;
 
 std::shared_ptr<ZQVClassAddressMemberListViewController> ZQVClassAddressMemberListViewController::initWithClassInfo(
@@ -180,7 +174,7 @@ int ZQVClassAddressMemberListViewController::numberOfSectionsInTableView(ui::Tab
 
 int ZQVClassAddressMemberListViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
   if (section < 0 || section >= int(dataSource_->size())) return 0;
-  return int(membersOf((*dataSource_)[std::size_t(section)]).size());
+  return int(contacts_people::sectionRows((*dataSource_)[std::size_t(section)]).size());
 }
 
 ui::TableViewCellPtr ZQVClassAddressMemberListViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -221,7 +215,7 @@ std::optional<int> ZQVClassAddressMemberListViewController::tableViewSectionForS
 void ZQVClassAddressMemberListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&,
                                                                               const ui::IndexPath& indexPath) {
   if (indexPath.section < 0 || indexPath.section >= int(dataSource_->size())) return;
-  const sys::Json& members = membersOf((*dataSource_)[std::size_t(indexPath.section)]);
+  const sys::Json& members = contacts_people::sectionRows((*dataSource_)[std::size_t(indexPath.section)]);
   if (indexPath.row < 0 || indexPath.row >= int(members.size())) return;
   selectMemberRow(members[std::size_t(indexPath.row)], false);
 }

@@ -3,6 +3,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "contacts/BMLoadPhone.h"
+#include "contacts/screens/ContactsPeople.h"
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
@@ -15,13 +16,6 @@ namespace colleagues_cell_detail {
 
 const ui::Color kGreen = ui::Color::rgb256(99, 163, 9);
 const ui::Color kGrey = ui::Color::rgb256(31, 31, 31);
-
-std::string rowText(const sys::Json& row, const char* key) {
-  if (!row.is_object()) return "";
-  const auto it = row.find(key);
-  if (it == row.end() || it->is_null()) return "";
-  return sys::describe(*it);
-}
 
 }  // namespace colleagues_cell_detail
 
@@ -92,12 +86,12 @@ void ZQVColleaguesCell::showSearchRow(const sys::Json& row, const ui::IndexPath&
 }
 
 void ZQVColleaguesCell::showDatasource(const sys::Json& colleague, const ui::IndexPath&, bool isSearch) {
-  headView_->reloadHeads({rowText(colleague, "headPic")});
-  nameLabel_->setText(rowText(colleague, "name"));
+  headView_->reloadHeads({contacts_people::entryText(colleague, "headPic")});
+  nameLabel_->setText(contacts_people::entryText(colleague, "name"));
   setInviteBtnStatueWithDataSource(colleague);
   tempDic_ = colleague.is_object() ? colleague : sys::Json::object();
   if (!isSearch) return;
-  const std::string mobile = rowText(colleague, "mobile");
+  const std::string mobile = contacts_people::entryText(colleague, "mobile");
   const ui::Color grey = ui::Color::lightGray();
   const ui::Font font = mobileLabel_->font();
   if (ZQVObjectUtil::isValidString(mobile)) {
@@ -120,7 +114,7 @@ void ZQVColleaguesCell::showDatasource(const sys::Json& colleague, const ui::Ind
 void ZQVColleaguesCell::setInviteBtnStatueWithDataSource(const sys::Json& colleague) {
   const double width = frame().width();
   auto me = ZQVUserInformation::loginUser();
-  const std::string userId = rowText(colleague, "userId");
+  const std::string userId = contacts_people::entryText(colleague, "userId");
   inviteBtn_->setHidden(false);
   inviteBtn_->setCornerRadius(0);
   inviteBtn_->setBackgroundColor(ui::Color::clear());
@@ -130,10 +124,10 @@ void ZQVColleaguesCell::setInviteBtnStatueWithDataSource(const sys::Json& collea
     inviteBtn_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
     inviteBtn_->setFrame(ui::Rect(width - 84, 17, 60, 28));
     inviteBtn_->setEnabled(false);
-  } else if (sys::intValue(rowText(colleague, "isImUser")) != 0) {
+  } else if (sys::intValue(contacts_people::entryText(colleague, "isImUser")) != 0) {
     rightButtonTitle_ = "";
     inviteBtn_->setHidden(true);
-  } else if (ZQVObjectUtil::isValidString(rowText(colleague, "mobile"))) {
+  } else if (ZQVObjectUtil::isValidString(contacts_people::entryText(colleague, "mobile"))) {
     rightButtonTitle_ = kInvite;
     inviteBtn_->setTitleColor(kGreen);
     inviteBtn_->setBackgroundColor(ui::Color::rgb256(218, 233, 194));

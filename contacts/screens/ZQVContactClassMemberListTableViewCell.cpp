@@ -1,5 +1,6 @@
 #include "contacts/screens/ZQVContactClassMemberListTableViewCell.h"
 
+#include "contacts/screens/ContactsPeople.h"
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
@@ -7,22 +8,6 @@
 #include "sys/Json.h"
 #include "sys/Text.h"
 #include "ui/Label.h"
-
-namespace contact_member_cell_detail {
-
-std::string memberText(const sys::Json& member, const char* key) {
-  if (!member.is_object()) return "";
-  const auto it = member.find(key);
-  if (it == member.end() || it->is_null()) return "";
-  return sys::describe(*it);
-}
-
-const sys::Json& membersOf(const sys::Json& section) {
-  static const sys::Json none;
-  return section.is_object() && !section.empty() ? section.begin().value() : none;
-}
-
-}  // namespace contact_member_cell_detail
 
 std::shared_ptr<ZQVContactClassMemberListTableViewCell> ZQVContactClassMemberListTableViewCell::initWithStyle(
     ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
@@ -63,7 +48,7 @@ void ZQVContactClassMemberListTableViewCell::build() {
 
 void ZQVContactClassMemberListTableViewCell::showCellWithDataSource(const sys::Json& section,
                                                                     const ui::IndexPath& indexPath) {
-  const sys::Json& members = contact_member_cell_detail::membersOf(section);
+  const sys::Json& members = contacts_people::sectionRows(section);
   if (!members.is_array() || indexPath.row < 0 || indexPath.row >= int(members.size())) return;
   setLastLineViewFrameWithLast(indexPath.row + 1 == int(members.size()));
   showDatasource(members[std::size_t(indexPath.row)], indexPath, false);
@@ -85,9 +70,8 @@ void ZQVContactClassMemberListTableViewCell::showCellWithSearchDataSource(const 
 
 void ZQVContactClassMemberListTableViewCell::showDatasource(const sys::Json& member, const ui::IndexPath&,
                                                             bool isSearch) {
-  using contact_member_cell_detail::memberText;
-  headView_->reloadHeads({memberText(member, "headPic")});
-  nameLabel_->setText(memberText(member, "name"));
+  headView_->reloadHeads({contacts_people::entryText(member, "headPic")});
+  nameLabel_->setText(contacts_people::entryText(member, "name"));
   const std::string subjects =
       subjectWithMemberSubjects(member.is_object() ? member.value("subjects", sys::Json()) : sys::Json());
   subjectLabel_->setText(subjects);
@@ -109,7 +93,7 @@ void ZQVContactClassMemberListTableViewCell::setLastLineViewFrameWithLast(bool l
 std::string ZQVContactClassMemberListTableViewCell::subjectWithMemberSubjects(const sys::Json& subjects) {
   if (!subjects.is_array()) return "";
   std::string text;
-  for (const auto& subject : subjects) text += contact_member_cell_detail::memberText(subject, "subjectName") + " ";
+  for (const auto& subject : subjects) text += contacts_people::entryText(subject, "subjectName") + " ";
   return text;
 }
 
@@ -118,7 +102,7 @@ std::shared_ptr<ui::View> ZQVContactClassMemberListTableViewCell::viewForHeaderI
   if (!sections.is_array() || section < 0 || section >= int(sections.size())) return nullptr;
   const sys::Json& dictionary = sections[std::size_t(section)];
   const std::string key = dictionary.is_object() && !dictionary.empty() ? dictionary.begin().key() : "";
-  const sys::Json& members = contact_member_cell_detail::membersOf(dictionary);
+  const sys::Json& members = contacts_people::sectionRows(dictionary);
   auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 25));
   header->setBackgroundColor(ui::Color::rgb255(248, 248, 248));
   const ui::Font font = ui::Font::boldSystemFont(16);

@@ -3,24 +3,12 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "contacts/screens/ZQVContactClassMemberListTableViewCell.h"
+#include "contacts/screens/ContactsPeople.h"
 #include "foundation/HeadView.h"
 #include "sys/Device.h"
 #include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-
-namespace from_mobile_cell_detail {
-
-std::string rowText(const sys::Json& row, const char* key) {
-  if (!row.is_object()) return "";
-  auto it = row.find(key);
-  if (it == row.end() || it->is_null()) return "";
-  return sys::describe(*it);
-}
-
-}  // namespace from_mobile_cell_detail
-
-using from_mobile_cell_detail::rowText;
 
 std::shared_ptr<ZQVContactFromMobileCell> ZQVContactFromMobileCell::initWithStyle(ui::TableViewCellStyle style,
                                                                                  const std::string& reuseIdentifier) {
@@ -77,8 +65,8 @@ void ZQVContactFromMobileCell::showCellWithSearchDataSource(const sys::Json& res
 void ZQVContactFromMobileCell::showDatasource(const sys::Json& datasource, const ui::IndexPath&, bool) {
   currentDatasource_ = datasource.is_object() ? datasource : sys::Json::object();
   showAddPersonBtnWithDataSource(currentDatasource_);
-  headView_->reloadHeads({rowText(currentDatasource_, "headPic")});
-  nameLabel_->setText(rowText(currentDatasource_, "name"));
+  headView_->reloadHeads({contacts_people::entryText(currentDatasource_, "headPic")});
+  nameLabel_->setText(contacts_people::entryText(currentDatasource_, "name"));
   // The number itself is not shown: the second line stays empty.
   mobileLabel_->setHidden(false);
   mobileLabel_->setText("");
@@ -98,11 +86,11 @@ void ZQVContactFromMobileCell::showAddPersonBtnWithDataSource(const sys::Json& d
     return;
   }
   auto me = ZQVUserInformation::loginUser();
-  if (datasource.contains("userId") && me && !str(me->userId).empty() && rowText(datasource, "userId") == str(me->userId)) {
+  if (datasource.contains("userId") && me && !str(me->userId).empty() && contacts_people::entryText(datasource, "userId") == str(me->userId)) {
     setAddPersonBtnStatusIsMe();
     return;
   }
-  const std::string status = rowText(datasource, "statusWithMe");
+  const std::string status = contacts_people::entryText(datasource, "statusWithMe");
   if (status == "1") setAddPersonBtnStatusIsFriends();
   else if (status == "2") setAddPersonBtnStatusIsNotFriendsButFromIM();
   else setAddPersonBtnStatusIsNoFriends();

@@ -32,11 +32,6 @@ constexpr long kInviteAlertTag = 2;
 
 std::shared_ptr<ZQVLoginUserInfoModel> signedIn() { return ZQVUserInformation::loginUser(); }
 
-const sys::Json& membersOf(const sys::Json& section) {
-  static const sys::Json none = sys::Json::array();
-  return section.is_object() && !section.empty() && section.begin().value().is_array() ? section.begin().value() : none;
-}
-
 }  // namespace class_address_detail
 
 using namespace contacts_people;
@@ -196,7 +191,7 @@ int ZQVMyClassesListDetailViewController::numberOfSectionsInTableView(ui::TableV
 
 int ZQVMyClassesListDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
   if (section < 0 || section >= int(dataSource_.size())) return 0;
-  return int(membersOf(dataSource_[std::size_t(section)]).size());
+  return int(contacts_people::sectionRows(dataSource_[std::size_t(section)]).size());
 }
 
 ui::TableViewCellPtr ZQVMyClassesListDetailViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -241,7 +236,7 @@ void ZQVMyClassesListDetailViewController::tableViewDidSelectRowAtIndexPath(ui::
   auto cell = std::dynamic_pointer_cast<ZQVClassCell>(tableView.cellForRowAtIndexPath(indexPath));
   if (cell && (cell->rightButtonTitle() == "无联系方式" || cell->rightButtonTitle() == "我的孩子")) return;
   if (indexPath.section < 0 || indexPath.section >= int(dataSource_.size())) return;
-  const sys::Json& members = membersOf(dataSource_[std::size_t(indexPath.section)]);
+  const sys::Json& members = contacts_people::sectionRows(dataSource_[std::size_t(indexPath.section)]);
   if (indexPath.row < 0 || indexPath.row >= int(members.size())) return;
   track("NLDetail");
   const std::string userId = contacts_people::entryText(members[std::size_t(indexPath.row)], "userId");

@@ -30,11 +30,6 @@ namespace colleagues_list_detail {
 constexpr const char* kRowIdentifier = "identifier";
 constexpr const char* kResultIdentifier = "ColleaguesCell";
 
-const sys::Json& rowsOf(const sys::Json& section) {
-  static const sys::Json none = sys::Json::array();
-  return section.is_object() && !section.empty() && section.begin().value().is_array() ? section.begin().value() : none;
-}
-
 std::string rowUserId(const sys::Json& row) {
   if (!row.is_object()) return "";
   const auto it = row.find("userId");
@@ -359,7 +354,7 @@ int ZQVMyColleaguesListViewController::numberOfSectionsInTableView(ui::TableView
 
 int ZQVMyColleaguesListViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
   if (section < 0 || section >= int(dataSource_->size())) return 0;
-  return int(rowsOf((*dataSource_)[std::size_t(section)]).size());
+  return int(contacts_people::sectionRows((*dataSource_)[std::size_t(section)]).size());
 }
 
 ui::TableViewCellPtr ZQVMyColleaguesListViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -403,7 +398,7 @@ void ZQVMyColleaguesListViewController::tableViewDidSelectRowAtIndexPath(ui::Tab
   auto cell = std::dynamic_pointer_cast<ZQVColleaguesCell>(tableView.cellForRowAtIndexPath(indexPath));
   if (cell && cell->rightButtonTitle() == ZQVColleaguesCell::kNoContact) return;
   if (indexPath.section < 0 || indexPath.section >= int(dataSource_->size())) return;
-  const sys::Json& rows = rowsOf((*dataSource_)[std::size_t(indexPath.section)]);
+  const sys::Json& rows = contacts_people::sectionRows((*dataSource_)[std::size_t(indexPath.section)]);
   if (indexPath.row < 0 || indexPath.row >= int(rows.size())) return;
   openColleagueOfRow(rows[std::size_t(indexPath.row)]);
 }

@@ -10,6 +10,8 @@
 namespace homeworkstyle {
 
 inline ui::Color grey(double level) { return ui::Color::rgb256(level, level, level); }
+// The green of the homework's voice timers and explanation bar.
+inline ui::Color green() { return ui::Color::rgb256(99, 163, 9); }
 inline ui::Font titleFont() { return ui::Font::systemFont(layoutL(17, 17, 16, 16)); }
 inline ui::Font detailsFont() { return ui::Font::systemFont(layoutL(14, 13, 12, 12)); }
 

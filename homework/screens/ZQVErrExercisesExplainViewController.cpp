@@ -15,7 +15,6 @@
 #include "ui/NavigationController.h"
 
 namespace err_exercises_explain_detail {
-const ui::Color kGreen = ui::Color::rgb256(99, 163, 9);
 const ui::Color kOrange = ui::Color::rgb256(245, 166, 35);
 
 std::string dataText(const sys::Json& data, const char* key) {
@@ -37,7 +36,7 @@ void ZQVErrExercisesExplainViewController::viewDidLoad() {
   }
   const double width = view()->bounds().width(), height = view()->bounds().height();
   topView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 44});
-  topView_->setBackgroundColor(kGreen);
+  topView_->setBackgroundColor(homeworkstyle::green());
   titLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, width, 44});
   titLabel_->setTextColor(ui::Color::white());
   titLabel_->setFont(ui::Font::systemFont(layoutL(19, 18, 17, 17)));

@@ -6,7 +6,6 @@
 #include "ui/Text.h"
 
 namespace title_play_voice_detail {
-const ui::Color kGreen = ui::Color::rgb256(99, 163, 9);
 ui::Font nameFont() { return ui::Font::systemFont(layoutL(15, 15, 14, 14)); }
 }  // namespace title_play_voice_detail
 
@@ -40,12 +39,12 @@ void ZQVTitlePlayVoiceView::subViewShowFrame() {
   timeGLabel_->setBackgroundColor(ui::Color::clear());
   timeGLabel_->setFont(timeFont);
   timeGLabel_->setTextAlignment(ui::TextAlignment::Center);
-  timeGLabel_->setTextColor(kGreen);
+  timeGLabel_->setTextColor(homeworkstyle::green());
   timeGLabel_->setText("/");
   sliderBgView()->addSubview(timeGLabel_);
 
   playTimeLabel()->setFrame({timeGLabel_->frame().x() - w, top, w, 20});
-  playTimeLabel()->setTextColor(kGreen);
+  playTimeLabel()->setTextColor(homeworkstyle::green());
 
   const double sliderX = playbutton()->frame().maxX() + 15;
   slider()->setFrame({sliderX, top, playTimeLabel()->frame().x() - 5 - sliderX, 20});

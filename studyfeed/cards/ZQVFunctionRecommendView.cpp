@@ -9,7 +9,7 @@ namespace function_recommend_detail {
 ui::Font introduceFont() { return feedcard::font(14, 14, 13, 13); }
 ui::Font captionFont() { return feedcard::font(14, 13, 12, 12); }
 
-const char* iconOf(int type) {
+const char* iconOfType(int type) {
   switch (type) {
     case 0: return "learning_situation_skybridge";
     case 1: return "learning_situation_probeworks";
@@ -72,7 +72,7 @@ void ZQVFunctionRecommendView::initElementsWithType(int type) {
   functionRecommendLabel_->setFrame({15, 18, 200, 20});
   addSubview(functionRecommendLabel_);
 
-  const std::string icon = iconOf(type);
+  const std::string icon = iconOfType(type);
   auto image = icon.empty() ? nullptr : ui::Image::named(icon);
   ui::Size size = image ? image->size() : ui::Size{0, 0};
   if (size.width == 0) size.width = 40;

@@ -15,7 +15,7 @@ namespace study_status_view_detail {
 ui::Font factFont() { return feedcard::font(15, 15, 14, 14); }
 ui::Font linkFont() { return feedcard::font(14, 13, 12, 12); }
 
-const char* iconOf(int productNumber) {
+const char* iconOfProduct(int productNumber) {
   switch (productNumber) {
     case 5009: return "learning_situation_numbrook";
     case 5012: return "learning_situation_probeworks";
@@ -27,7 +27,7 @@ const char* iconOf(int productNumber) {
 }
 
 ui::Size iconSize(int productNumber) {
-  const std::string name = iconOf(productNumber);
+  const std::string name = iconOfProduct(productNumber);
   auto image = name.empty() ? nullptr : ui::Image::named(name);
   ui::Size size = image ? image->size() : ui::Size{0, 0};
   if (size.width == 0) size.width = 40;
@@ -114,7 +114,7 @@ void ZQVStudyStatusView::initElementsWithModuleModel(const ZQVIndeStudyModuleMod
 }
 
 void ZQVStudyStatusView::addIconImageWithType(int productNumber) {
-  const std::string name = iconOf(productNumber);
+  const std::string name = iconOfProduct(productNumber);
   iconImageView_ = std::make_shared<ui::ImageView>(name.empty() ? nullptr : ui::Image::named(name));
   const ui::Size size = iconSize(productNumber);
   iconImageView_->setFrame({15, 15, size.width, size.height});

@@ -59,7 +59,7 @@ TEST(SentenceColouringTest, WordsAreFoundInTurnIgnoringCase) {
   }
 }
 
-struct Uploads : ZQVSpokenReadSentenceTableViewCellDelegate {
+struct SentenceUploads : ZQVSpokenReadSentenceTableViewCellDelegate {
   void saveVoiceFile(const std::shared_ptr<ZQVRecordingVoiceModel>& voice) override { saved.push_back(voice); }
   std::vector<std::shared_ptr<ZQVRecordingVoiceModel>> saved;
 };
@@ -74,7 +74,7 @@ class SentenceRowTest : public SpokenTest {
     env.window().addSubview(cell);
     return cell;
   }
-  std::shared_ptr<Uploads> uploads = std::make_shared<Uploads>();
+  std::shared_ptr<SentenceUploads> uploads = std::make_shared<SentenceUploads>();
 };
 
 TEST_F(SentenceRowTest, HeightFollowsTheTexts) {

@@ -10,7 +10,7 @@ namespace {
 
 using spoken_test::SpokenTest;
 
-struct Uploads : ZQVSpokenReadWordTableViewCellDelegate {
+struct WordUploads : ZQVSpokenReadWordTableViewCellDelegate {
   void saveVoiceFile(const std::shared_ptr<ZQVRecordingVoiceModel>& voice) override { saved.push_back(voice); }
   std::vector<std::shared_ptr<ZQVRecordingVoiceModel>> saved;
 };
@@ -30,7 +30,7 @@ class WordRowTest : public SpokenTest {
     return cell;
   }
   std::shared_ptr<ZQVSpokenReadWordModel> word;
-  std::shared_ptr<Uploads> uploads = std::make_shared<Uploads>();
+  std::shared_ptr<WordUploads> uploads = std::make_shared<WordUploads>();
 };
 
 TEST_F(WordRowTest, GradesShowAsPicturesOrRetry) {
