@@ -8,21 +8,49 @@
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
 #include "messaging/ChatViewController.h"
+#include "messaging/IMCDDeviceManager.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/MessageModelManager.h"
 #include "sys/Json.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
+#include "ui/View.h"
 #include "ui/Window.h"
 
 namespace chat_media_walk_detail {
 
-std::shared_ptr<MessageModel> lastOfType(const ChatViewController& screen, int type) {
+std::shared_ptr<MessageModel> lastOfType(const ChatViewController& screen, int type, bool receivedOnly = false) {
   std::shared_ptr<MessageModel> found;
   for (const auto& row : screen.dataSource())
-    if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row); model && *model && (*model)->type == type)
+    if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row);
+        model && *model && (*model)->type == type && !(receivedOnly && (*model)->isSender))
       found = *model;
   return found;
+}
+
+// Holds the chat's record button for `seconds`, as a finger would. The first press may only ask for
+// the microphone; the finger then presses again.
+bool recordVoice(ChatViewController& chat, int seconds, const std::function<void(double seconds)>& runFor) {
+  auto overlay = std::make_shared<ui::View>(ui::Rect(0, 0, 140, 140));
+  auto device = IMCDDeviceManager::sharedInstance();
+  for (int press = 0; press < 2 && !device->isRecording(); ++press) {
+    chat.didStartRecordingVoiceAction(*overlay);
+    runFor(0.2);
+    if (!device->isRecording()) chat.didCancelRecordingVoiceAction(*overlay);
+  }
+  if (!device->isRecording()) return false;
+  runFor(seconds);
+  chat.didFinishRecoingVoiceAction(*overlay);
+  return true;
+}
+
+// Taps the latest voice the other side sent and lets it play out; false when none arrived.
+bool playReceivedVoice(ChatViewController& chat, int seconds, const std::function<void(double seconds)>& runFor) {
+  auto voice = lastOfType(chat, 5, true);
+  if (!voice) return false;
+  chat.routerEventWithName(kRouterEventAudioBubbleTapEventName, sys::Json::object(), {{"message", voice}});
+  runFor(seconds + 1.5);
+  return true;
 }
 
 bool fail(const char* step) {
@@ -79,14 +107,21 @@ bool chatMediaWalk(const std::shared_ptr<ChatViewController>& parentChat, const 
   runFor(1.5);
 
   // The parent plays it; the teacher then sees it heard.
-  auto voice = lastOfType(*parentChat, 5);
-  if (!voice || voice->isSender) {
-    ok = fail("the teacher's voice did not arrive");
-  } else {
-    parentChat->routerEventWithName(kRouterEventAudioBubbleTapEventName, sys::Json::object(), {{"message", voice}});
-    runFor(walk.voiceSeconds + 1.5);
-  }
+  if (!playReceivedVoice(*parentChat, walk.voiceSeconds, runFor)) ok = fail("the teacher's voice did not arrive");
   if (!lastOfType(*teacherChat, 2)) ok = fail("the parent's picture did not reach the teacher");
+
+  // The parent answers with a voice held on the record button; the teacher plays it.
+  if (!recordVoice(*parentChat, walk.voiceSeconds, runFor)) ok = fail("the parent's voice was not recorded");
+  runFor(1.5);
+  if (!playReceivedVoice(*teacherChat, walk.voiceSeconds, runFor)) ok = fail("the parent's voice did not reach the teacher");
+  // Each side now shows the other's voice as heard.
+  for (const auto& [chat, who] : {std::pair{parentChat, "the parent"}, std::pair{teacherChat, "the teacher"}}) {
+    auto heard = lastOfType(*chat, 5, true);
+    if (!heard || !heard->isPlayed) {
+      std::fprintf(stderr, "vavo: chat media walk: %s did not hear the other's voice\n", who);
+      ok = false;
+    }
+  }
 
   auto parentWindow = parentChat->view()->window();
   if (!parentWindow || !shoot(*parentWindow, "chat-media-parent.png")) ok = false;

@@ -13,7 +13,9 @@ class Window;
 // the teacher is open; the teacher signs in on a messaging kit of their own to the same local
 // service and opens the chat with the parent in a window of their own. The parent sends
 // `parentPicture`; the teacher answers with `teacherPicture` and the voice `teacherVoice`
-// (`voiceSeconds` long); the parent plays the voice. Both histories are shot:
+// (`voiceSeconds` long); the parent plays the voice and answers with a voice of that length held on
+// the record button (from the program's microphone), which the teacher plays. Both histories, each
+// with a sent and a received picture and a heard voice, are shot:
 // chat-media-parent.png (the parent's window) and chat-media-teacher.png (the teacher's).
 // False when a picture could not be written or a step did not happen.
 struct ChatMediaWalk {

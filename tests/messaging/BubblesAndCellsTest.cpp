@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
+#include "MessagingFixture.h"
+#include "kits/ChatConversation.h"
 #include "kits/ChatMessage.h"
+#include "messaging/ChatSendHelper.h"
 #include "messaging/EmoticonTextConverter.h"
 #include "messaging/IMChatAudioBubbleView.h"
 #include "messaging/IMChatImageBubbleView.h"
@@ -55,7 +60,9 @@ std::shared_ptr<MessageModel> model(int type, bool own, bool group = false) {
   return m;
 }
 
-class Bubbles : public ::testing::Test {
+// Bubbles and cells on the screen of the parent 20001, whose kit and the teacher's (20009) share a
+// hub: layout is checked on models filled by hand, pictures on messages the kits sent and stored.
+class Bubbles : public MessagingFixture {
  protected:
   Bubbles() {
     host->setFrame({0, 0, 375, 667});
@@ -72,7 +79,38 @@ class Bubbles : public ::testing::Test {
   }
   double rowHeight(const MessageModel& m) { return IMChatViewCell::tableViewHeightForRowAtIndexPath(*table, {0, 0}, m); }
 
-  test::UiEnvironment env;
+  // A picture of one colour sent from one kit to the other through the chat's own sending step;
+  // the model of each side is made from what that side's kit stored.
+  struct SentPicture {
+    std::shared_ptr<MessageModel> own;
+    std::shared_ptr<MessageModel> arrived;
+  };
+  SentPicture sendPicture(const std::shared_ptr<kits::LocalChatClient>& from,
+                          const std::shared_ptr<kits::LocalChatClient>& to, ui::Color color) {
+    const std::string sender = from->loginInfo()->username;
+    const std::string receiver = to->loginInfo()->username;
+    ChatSendTarget target;
+    target.toUsername = target.chatter = receiver;
+    target.fromName = sender == "20009" ? "李老师" : "王芳";
+    target.client = from;
+    auto sent = ChatSendHelper::sendImageMessageWithImage(*ui::Image::withColor(color, {160, 120}), target);
+    env.runUntilIdle();
+    return {storedModel(from, receiver, sent->messageId), storedModel(to, sender, sent->messageId)};
+  }
+  static std::shared_ptr<MessageModel> storedModel(const std::shared_ptr<kits::LocalChatClient>& kit,
+                                                   const std::string& chatter, const std::string& messageId) {
+    auto stored = kit->conversationForChatter(chatter, kits::ChatType::Chat)->loadMessageWithId(messageId);
+    return stored ? MessageModelManager::modelWithMessage(stored, kit) : nullptr;
+  }
+  // The colour a picture bubble draws at its middle; nothing when it draws the download failure.
+  static std::optional<ui::Color> drawnPicture(const IMChatViewCell& cell) {
+    auto bubble = std::dynamic_pointer_cast<IMChatImageBubbleView>(cell.bubbleView());
+    if (!bubble) return std::nullopt;
+    auto image = bubble->imageView()->image();
+    if (!image || image == ui::Image::named("imageDownloadFail.png")) return std::nullopt;
+    return image->pixelColor(image->pixelWidth() / 2, image->pixelHeight() / 2);
+  }
+
   std::shared_ptr<EventHost> host = std::make_shared<EventHost>();
   std::shared_ptr<ui::TableView> table = std::make_shared<ui::TableView>();
 };
@@ -337,11 +375,56 @@ TEST_F(Bubbles, VoiceShowsItsLengthAndUnplayedMark) {
   EXPECT_TRUE(std::dynamic_pointer_cast<IMChatAudioBubbleView>(own->bubbleView())->isReadView()->isHidden());
 }
 
-TEST_F(Bubbles, MissingPictureShowsTheDownloadFailure) {
-  auto m = model(2, false);
-  auto cell = row(m);
-  auto bubble = std::dynamic_pointer_cast<IMChatImageBubbleView>(cell->bubbleView());
-  EXPECT_EQ(bubble->imageView()->image(), ui::Image::named("imageDownloadFail.png"));
+TEST_F(Bubbles, PicturesAreDrawnFromWhatTheKitsStored) {
+  const ui::Color green = ui::Color::rgb255(40, 160, 60);
+  const ui::Color blue = ui::Color::rgb255(30, 80, 200);
+  auto parents = sendPicture(me, peer, green);
+  auto teachers = sendPicture(peer, me, blue);
+  // A picture whose thumbnail the hub does not have: the parent's kit cannot fetch it.
+  kits::ChatMessage lost("20001", kits::ChatMessageBody::makeImage("", 0.6));
+  lost.from = "20009";
+  lost.messageId = "lost-picture";
+  lost.messageBodies.front().remotePath = lost.messageBodies.front().thumbnailRemotePath = "gone/picture.jpg";
+  lost.messageBodies.front().width = 160;
+  lost.messageBodies.front().height = 120;
+  hub->injectMessage(lost);
+  env.runUntilIdle();
+  auto unfetched = storedModel(me, "20009", "lost-picture");
+
+  struct Case {
+    const char* name;
+    std::shared_ptr<MessageModel> model;
+    bool own;
+    std::optional<ui::Color> drawn;  // nothing: the download-failure picture
+  } cases[] = {
+      {"parent's own picture", parents.own, true, green},
+      {"parent's picture at the teacher", parents.arrived, false, green},
+      {"teacher's own picture", teachers.own, true, blue},
+      {"teacher's picture at the parent", teachers.arrived, false, blue},
+      {"thumbnail not on the hub", unfetched, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.model);
+    EXPECT_EQ(c.model->type, 2);
+    EXPECT_EQ(c.model->isSender, c.own);
+    auto cell = row(c.model);
+    env.runUntilIdle();
+    const auto drawn = drawnPicture(*cell);
+    ASSERT_EQ(drawn.has_value(), c.drawn.has_value());
+    if (c.drawn) {
+      EXPECT_TRUE(test::near(*drawn, *c.drawn, 12.0 / 255));
+      // What the screen shows at the bubble's middle is the picture, not only what the view holds.
+      const auto bubble = cell->bubbleView();
+      const ui::Point middle = bubble->convertPoint({bubble->frame().size.width / 2, bubble->frame().size.height / 2}, nullptr);
+      EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(env.snapshot(), middle), *c.drawn, 12.0 / 255));
+    } else {
+      auto bubble = std::dynamic_pointer_cast<IMChatImageBubbleView>(cell->bubbleView());
+      EXPECT_EQ(bubble->imageView()->image(), ui::Image::named("imageDownloadFail.png"));
+      EXPECT_EQ(c.model->message->messageBodies.front().thumbnailDownloadStatus, kits::DownloadStatus::Failed);
+    }
+    cell->removeFromSuperview();
+  }
 }
 
 TEST_F(Bubbles, TimeRowAndRemarkAvatar) {
@@ -359,22 +442,31 @@ TEST_F(Bubbles, TimeRowAndRemarkAvatar) {
 
 TEST_F(Bubbles, EveryKindOwnAndReceivedOnScreen) {
   host->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  // The pictures are the kits' own: one the teacher sent, one the parent sent.
+  const ui::Color theirColour = ui::Color::rgb255(200, 120, 40);
+  const ui::Color ownColour = ui::Color::rgb255(46, 110, 70);
+  auto theirPicture = sendPicture(peer, me, theirColour).arrived;
+  auto ownPicture = sendPicture(me, peer, ownColour).own;
+  ASSERT_TRUE(theirPicture && ownPicture);
   struct Shown {
     int type;
     bool own;
-  } rows[] = {{1, false}, {1, true}, {2, false}, {3, true}, {5, false}, {5, true}, {4, false}, {4, true}};
+  } rows[] = {{1, false}, {1, true}, {2, false}, {2, true}, {3, true},
+              {5, false}, {5, true}, {4, false}, {4, true}};
   double y = 0;
   std::vector<std::shared_ptr<IMChatViewCell>> cells;
   for (const auto& r : rows) {
-    auto m = model(r.type, r.own, !r.own);
-    m->content = r.own ? "好的😃 www.vavo.cn" : "明天春游[(D)]记得带水";
-    m->content = EmoticonTextConverter::convertToSystemEmoticons(m->content);
-    m->size = {160, 120};
-    m->time = 4;
-    m->address = "上海市黄浦区人民广场";
-    m->image = ui::Image::withColor(ui::Color::rgb255(46, 110, 70), {160, 120});
-    m->message->setExt(Json{{"fromConversavtionName", "李老师"}});
-    m->message->deliveryState = r.own && r.type == 3 ? kits::DeliveryState::Failed : kits::DeliveryState::Delivered;
+    auto m = r.type == 2 ? (r.own ? ownPicture : theirPicture) : model(r.type, r.own, !r.own);
+    if (r.type != 2) {
+      m->content = r.own ? "好的😃 www.vavo.cn" : "明天春游[(D)]记得带水";
+      m->content = EmoticonTextConverter::convertToSystemEmoticons(m->content);
+      m->size = {160, 120};
+      m->time = 4;
+      m->address = "上海市黄浦区人民广场";
+      m->image = ui::Image::withColor(ui::Color::rgb255(60, 70, 140), {160, 120});  // the video's still
+      m->message->setExt(Json{{"fromConversavtionName", "李老师"}});
+      m->message->deliveryState = r.own && r.type == 3 ? kits::DeliveryState::Failed : kits::DeliveryState::Delivered;
+    }
     auto cell = row(m);
     cell->setFrame({0, y, 375, cell->frame().size.height});
     cell->layoutIfNeeded();
@@ -394,7 +486,13 @@ TEST_F(Bubbles, EveryKindOwnAndReceivedOnScreen) {
   const auto received = cells[0]->bubbleView();
   const ui::Point receivedEdge = received->convertPoint({received->frame().size.width - 6, 6}, nullptr);
   EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, receivedEdge), ui::Color::white()));
-  EXPECT_FALSE(cells[3]->retryButton()->isHidden());
+  // Both pictures show what was sent.
+  for (const auto& [index, colour] : {std::pair{2, theirColour}, std::pair{3, ownColour}}) {
+    const auto bubble = cells[index]->bubbleView();
+    const ui::Point middle = bubble->convertPoint({bubble->frame().size.width / 2, bubble->frame().size.height / 2}, nullptr);
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, middle), colour, 12.0 / 255)) << index;
+  }
+  EXPECT_FALSE(cells[4]->retryButton()->isHidden());
   EXPECT_TRUE(env.findByText("李老师"));
   EXPECT_TRUE(env.findByText("4\""));
 }

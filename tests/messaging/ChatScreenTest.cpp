@@ -702,10 +702,12 @@ TEST_F(ChatScreen, AFailedSendIsResentFromItsRow) {
 
 TEST_F(ChatScreen, OwnHeadOpensTheProfileInBothChatTypes) {
   int profiles = 0;
+  std::shared_ptr<ui::ViewController> profile;
   MessagingHooks hooks;
   hooks.ownProfile = [&] {
     ++profiles;
-    return std::make_shared<ui::ViewController>();
+    profile = std::make_shared<ui::ViewController>();
+    return profile;
   };
   setMessagingHooks(hooks);
   auto screen = openTeacher();
@@ -713,7 +715,9 @@ TEST_F(ChatScreen, OwnHeadOpensTheProfileInBothChatTypes) {
   env.runUntilIdle();
   const auto& model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
   screen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(), {{"message", model}});
+  env.runUntilIdle();
   EXPECT_EQ(profiles, 1);
+  EXPECT_EQ(nav->topViewController(), profile);
 
   // In a group the user is found among the stored members.
   hub->putGroup({"g1", "三年级二班", "20009", {"20009", "20001"}, true});
@@ -730,7 +734,9 @@ TEST_F(ChatScreen, OwnHeadOpensTheProfileInBothChatTypes) {
   const auto& groupModel = std::get<std::shared_ptr<MessageModel>>(groupScreen->dataSource().back());
   groupScreen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(),
                                    {{"message", groupModel}});
+  env.runUntilIdle();
   EXPECT_EQ(profiles, 2);
+  EXPECT_EQ(nav->topViewController(), profile);
 }
 
 TEST_F(ChatScreen, VideoPlaysInTheMoviePlayerAndFailuresGiveTheirHints) {
