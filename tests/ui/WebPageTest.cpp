@@ -1,5 +1,7 @@
 // Web pages laid out and drawn by the HTML/CSS engine: styles, pictures, links a person taps.
 #include <QImage>
+#include <algorithm>
+#include <map>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -235,6 +237,37 @@ TEST_F(WebPageTest, ScrollingDrawsOnlyWhatIsOnScreenAndLaysOutOnlyOnAWidthChange
   env.snapshot();
   EXPECT_EQ(layout->layoutCount(), layouts + 1);
   EXPECT_GT(web->scrollView()->contentSize().height, height) << "narrower: taller";
+}
+
+// Chinese text breaks between any two characters, as a browser breaks it, but a line never starts
+// with closing punctuation nor ends with opening punctuation; Latin words stay whole.
+TEST_F(WebPageTest, LinesBreakBetweenChineseCharactersButNotBeforeClosingPunctuation) {
+  const std::string sentence = "阅读习惯不是一天养成的。每天固定二十分钟，关掉电视（和孩子）一起读一本书“好书”！reading habits";
+  const std::vector<std::string> closing = {"，", "。", "）", "”", "！"}, opening = {"（", "“"};
+  auto withoutBlanks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  for (int width = 60; width <= 330; width += 3) {
+    SCOPED_TRACE(width);
+    ui::WebPageLayout page("<p>" + sentence + "</p>", "", {}, nullptr);
+    page.layout(width, 600);
+    ui::Canvas canvas;
+    page.draw(canvas, {0, 0, double(width), page.height()});
+    std::map<double, std::string> lines;
+    for (const auto& command : canvas.commands())
+      if (const auto* text = std::get_if<ui::Canvas::Text>(&command)) lines[text->rect.y()] += text->text.string();
+    std::string all;
+    for (const auto& [y, line] : lines) {
+      for (const auto& mark : closing) EXPECT_NE(line.rfind(mark, 0), 0u) << line;
+      for (const auto& mark : opening)
+        EXPECT_FALSE(line.size() >= mark.size() && line.compare(line.size() - mark.size(), mark.size(), mark) == 0) << line;
+      EXPECT_EQ(line.find("read"), line.find("reading")) << "a word is not split: " << line;
+      all += line;
+    }
+    EXPECT_EQ(withoutBlanks(all), withoutBlanks(sentence)) << "nothing lost";
+    if (width < 200) EXPECT_GT(lines.size(), 2u);
+  }
 }
 
 TEST_F(WebPageTest, ScriptsStillAnswerFromTheDocument) {
