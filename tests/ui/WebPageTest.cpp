@@ -25,21 +25,7 @@ const ui::Color kRed = ui::Color::rgb255(220, 30, 30);
 const ui::Color kGreen = ui::Color::rgb255(30, 160, 60);
 const ui::Color kLinkBlue = ui::Color::rgb255(0, 0, 238);
 
-// A picture whose left half is red and right half green: only a drawn picture shows both.
-std::string twoColourPng(int width, int height) {
-  ui::PixelBuffer pixels{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const ui::Color c = x < width / 2 ? kRed : kGreen;
-      auto* p = &pixels.rgba[(std::size_t(y) * width + x) * 4];
-      p[0] = std::uint8_t(c.r * 255 + 0.5);
-      p[1] = std::uint8_t(c.g * 255 + 0.5);
-      p[2] = std::uint8_t(c.b * 255 + 0.5);
-      p[3] = 255;
-    }
-  auto bytes = ui::Image::withPixels(pixels)->pngData();
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string twoColourPng(int width, int height) { return UiEnvironment::twoColourPng(width, height, kRed, kGreen); }
 
 class Watcher : public ui::WebViewDelegate {
  public:
