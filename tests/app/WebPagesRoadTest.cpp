@@ -73,14 +73,16 @@ class WebPagesRoad : public ShellFixture {
     app.service.serveFile("/help/steps.png", picture);
     app.service.serveFile("/news/pic.png", picture);
   }
+  // Where the first element matching `selector` lies on the page; empty when none is laid out.
+  static ui::Rect firstFrame(ui::WebView& web, const std::string& selector) {
+    auto frames = web.pageLayout() ? web.pageLayout()->framesOf(selector) : std::vector<ui::Rect>();
+    return frames.empty() ? ui::Rect() : frames.front();
+  }
   // Looks at a shown page: its heading (`headingTag`), its first picture and its first link.
   web_pages_road_test::Drawn look(ui::WebView& web, const std::string& headingTag, const std::string& shotName) {
     using namespace web_pages_road_test;
     Drawn drawn;
-    auto frameOf = [&](const std::string& selector) {
-      auto frames = web.pageLayout() ? web.pageLayout()->framesOf(selector) : std::vector<ui::Rect>();
-      return frames.empty() ? ui::Rect() : frames.front();
-    };
+    auto frameOf = [&](const std::string& selector) { return firstFrame(web, selector); };
     auto inWindow = [&](const ui::Rect& pageRect) { return web.scrollView()->convertRect(pageRect, app.windowPtr().get()); };
     const QImage shot = app.snapshot();
     const auto path = std::filesystem::current_path() / "screenshots" / "web-pages" / (shotName + ".png");
@@ -143,10 +145,7 @@ TEST_F(WebPagesRoad, AHelpAnswerIsDrawnAsABrowserDrawsItAndItsLinkOpensItsPage) 
   ASSERT_TRUE(answer) << "a question opens its answer; on top: " << (top() ? typeid(*top()).name() : "nothing");
   auto web = answer->webView();
   ASSERT_TRUE(web);
-  auto frameOf = [&](const std::string& selector) {
-    auto frames = web->pageLayout() ? web->pageLayout()->framesOf(selector) : std::vector<ui::Rect>();
-    return frames.empty() ? ui::Rect() : frames.front();
-  };
+  auto frameOf = [&](const std::string& selector) { return firstFrame(*web, selector); };
   ASSERT_TRUE(settleUntil([&] { return frameOf("img").width() > 0; })) << "the answer and its picture came";
   EXPECT_EQ(web->currentAddress(), ZQVClientHelpDetailsViewController::pageAddress("101"));
   app.advance(1.0);
@@ -205,10 +204,7 @@ TEST_F(WebPagesRoad, AWebsiteArticleIsDrawnAsABrowserDrawsItAndItsLinkOpensTheNe
   auto page = topAs<ZQVDiscoverDetailsViewController>();
   ASSERT_TRUE(page) << "a row opens the website's article";
   auto web = page->webView();
-  auto frameOf = [&](const std::string& selector) {
-    auto frames = web->pageLayout() ? web->pageLayout()->framesOf(selector) : std::vector<ui::Rect>();
-    return frames.empty() ? ui::Rect() : frames.front();
-  };
+  auto frameOf = [&](const std::string& selector) { return firstFrame(*web, selector); };
   ASSERT_TRUE(settleUntil([&] { return frameOf("img").width() > 0; })) << "the article and its picture came";
   EXPECT_EQ(page->contentId(), "60");
   app.advance(1.0);
