@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "ui/Canvas.h"
@@ -93,6 +95,67 @@ Rect placementOf(const litehtml::element::ptr& element) {
     any = true;
   }
   return any ? covered : box;
+}
+
+// Line breaking as a browser does it for Chinese text: a line may break between any two ideographs
+// (or kana, or full-width punctuation), but never before closing punctuation ("，" "。" "）" ...)
+// nor after opening punctuation ("（" "“" ...). Letters and digits break only at spaces.
+bool isClosingPunctuation(char32_t c) {
+  static const std::u32string kClosing = U"，。、；：？！）」』】》〉〕｝］”’…—·．～%,.;:?!)]}";
+  return kClosing.find(c) != std::u32string::npos;
+}
+
+bool isOpeningPunctuation(char32_t c) {
+  static const std::u32string kOpening = U"（「『【《〈〔｛［“‘";
+  return kOpening.find(c) != std::u32string::npos;
+}
+
+bool isWide(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF) ||
+         c == 0x2026 || c == 0x2014 || c == 0x201C || c == 0x201D || c == 0x2018 || c == 0x2019;
+}
+
+// The next code point of UTF-8 text and its length; a broken sequence counts as one byte.
+std::pair<char32_t, std::size_t> nextCodePoint(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+  if (length == 1 || length > text.size()) return {lead, 1};
+  char32_t c = lead & (0xFF >> (length + 1));
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return {lead, 1};
+    c = (c << 6) | (next & 0x3F);
+  }
+  return {c, length};
+}
+
+// Splits text into the pieces a line may break between: words, and one piece per blank.
+void splitForLines(std::string_view text, const std::function<void(const std::string&)>& onWord,
+                   const std::function<void(const std::string&)>& onSpace) {
+  std::string word;
+  char32_t last = 0;
+  while (!text.empty()) {
+    const auto [c, length] = nextCodePoint(text);
+    const std::string piece(text.substr(0, length));
+    text.remove_prefix(length);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+      if (!word.empty()) onWord(word);
+      word.clear();
+      last = 0;
+      onSpace(piece);
+      continue;
+    }
+    const bool breakBefore = !word.empty() && (isWide(c) || isWide(last)) && !isClosingPunctuation(c) &&
+                             !isOpeningPunctuation(last);
+    if (breakBefore) {
+      onWord(word);
+      word.clear();
+    }
+    word += piece;
+    last = c;
+  }
+  if (!word.empty()) onWord(word);
 }
 
 struct FontEntry {
@@ -328,6 +391,13 @@ struct WebPageLayoutState : public litehtml::document_container, std::enable_sha
     if (shows(borders.right))
       target->fillRect(Rect(box.maxX() - borders.right.width, box.y(), borders.right.width, box.height()),
                        web_page_detail::colorOf(borders.right.color));
+  }
+
+  void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                  const std::function<void(const litehtml::tchar_t*)>& on_space) override {
+    if (!text) return;
+    web_page_detail::splitForLines(
+        text, [&](const std::string& word) { on_word(word.c_str()); }, [&](const std::string& blank) { on_space(blank.c_str()); });
   }
 
   void set_caption(const char*) override {}

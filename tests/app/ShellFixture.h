@@ -1,7 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -41,6 +44,16 @@ class ShellFixture : public ::testing::Test {
   std::shared_ptr<ui::ViewController> top() {
     auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
     return navigation ? navigation->topViewController() : nullptr;
+  }
+  // Runs the main loop until `done` holds, for what comes over loopback on other threads (web
+  // pages, pictures); false when it never does.
+  bool settleUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+      app.runUntilIdle();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
   }
   template <class T>
   std::shared_ptr<T> topAs() {

@@ -1,5 +1,7 @@
 // Web pages laid out and drawn by the HTML/CSS engine: styles, pictures, links a person taps.
 #include <QImage>
+#include <algorithm>
+#include <map>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -23,21 +25,7 @@ const ui::Color kRed = ui::Color::rgb255(220, 30, 30);
 const ui::Color kGreen = ui::Color::rgb255(30, 160, 60);
 const ui::Color kLinkBlue = ui::Color::rgb255(0, 0, 238);
 
-// A picture whose left half is red and right half green: only a drawn picture shows both.
-std::string twoColourPng(int width, int height) {
-  ui::PixelBuffer pixels{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const ui::Color c = x < width / 2 ? kRed : kGreen;
-      auto* p = &pixels.rgba[(std::size_t(y) * width + x) * 4];
-      p[0] = std::uint8_t(c.r * 255 + 0.5);
-      p[1] = std::uint8_t(c.g * 255 + 0.5);
-      p[2] = std::uint8_t(c.b * 255 + 0.5);
-      p[3] = 255;
-    }
-  auto bytes = ui::Image::withPixels(pixels)->pngData();
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string twoColourPng(int width, int height) { return UiEnvironment::twoColourPng(width, height, kRed, kGreen); }
 
 class Watcher : public ui::WebViewDelegate {
  public:
@@ -235,6 +223,37 @@ TEST_F(WebPageTest, ScrollingDrawsOnlyWhatIsOnScreenAndLaysOutOnlyOnAWidthChange
   env.snapshot();
   EXPECT_EQ(layout->layoutCount(), layouts + 1);
   EXPECT_GT(web->scrollView()->contentSize().height, height) << "narrower: taller";
+}
+
+// Chinese text breaks between any two characters, as a browser breaks it, but a line never starts
+// with closing punctuation nor ends with opening punctuation; Latin words stay whole.
+TEST_F(WebPageTest, LinesBreakBetweenChineseCharactersButNotBeforeClosingPunctuation) {
+  const std::string sentence = "阅读习惯不是一天养成的。每天固定二十分钟，关掉电视（和孩子）一起读一本书“好书”！reading habits";
+  const std::vector<std::string> closing = {"，", "。", "）", "”", "！"}, opening = {"（", "“"};
+  auto withoutBlanks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  for (int width = 60; width <= 330; width += 3) {
+    SCOPED_TRACE(width);
+    ui::WebPageLayout page("<p>" + sentence + "</p>", "", {}, nullptr);
+    page.layout(width, 600);
+    ui::Canvas canvas;
+    page.draw(canvas, {0, 0, double(width), page.height()});
+    std::map<double, std::string> lines;
+    for (const auto& command : canvas.commands())
+      if (const auto* text = std::get_if<ui::Canvas::Text>(&command)) lines[text->rect.y()] += text->text.string();
+    std::string all;
+    for (const auto& [y, line] : lines) {
+      for (const auto& mark : closing) EXPECT_NE(line.rfind(mark, 0), 0u) << line;
+      for (const auto& mark : opening)
+        EXPECT_FALSE(line.size() >= mark.size() && line.compare(line.size() - mark.size(), mark.size(), mark) == 0) << line;
+      EXPECT_EQ(line.find("read"), line.find("reading")) << "a word is not split: " << line;
+      all += line;
+    }
+    EXPECT_EQ(withoutBlanks(all), withoutBlanks(sentence)) << "nothing lost";
+    if (width < 200) EXPECT_GT(lines.size(), 2u);
+  }
 }
 
 TEST_F(WebPageTest, ScriptsStillAnswerFromTheDocument) {

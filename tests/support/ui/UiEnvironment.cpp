@@ -143,6 +143,21 @@ ui::Color UiEnvironment::colorAt(const QImage& snapshot, ui::Point point, double
   return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
 }
 
+std::string UiEnvironment::twoColourPng(int width, int height, const ui::Color& left, const ui::Color& right) {
+  ui::PixelBuffer pixels{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const ui::Color& c = x < width / 2 ? left : right;
+      auto* p = &pixels.rgba[(std::size_t(y) * width + x) * 4];
+      p[0] = std::uint8_t(c.r * 255 + 0.5);
+      p[1] = std::uint8_t(c.g * 255 + 0.5);
+      p[2] = std::uint8_t(c.b * 255 + 0.5);
+      p[3] = 255;
+    }
+  auto bytes = ui::Image::withPixels(pixels)->pngData();
+  return std::string(bytes.begin(), bytes.end());
+}
+
 int UiEnvironment::pixelsNear(const QImage& snapshot, const ui::Rect& area, const ui::Color& color, double scale,
                               double tolerance) {
   int count = 0;

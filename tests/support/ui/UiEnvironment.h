@@ -75,6 +75,9 @@ class UiEnvironment : public Environment {
   static bool showsPlaceholder(const QImage& snapshot);
   // Where a view lies in window points.
   static ui::Rect frameInWindow(const ui::View& view);
+  // PNG bytes of a picture whose left half is `left` and right half `right`: only a picture that is
+  // really drawn shows both, side by side.
+  static std::string twoColourPng(int width, int height, const ui::Color& left, const ui::Color& right);
 
  private:
   std::shared_ptr<ui::Window> window_;

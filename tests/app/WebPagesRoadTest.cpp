@@ -1,0 +1,225 @@
+// Web pages as a parent reaches them: a help answer from the drawer's help button, a website
+// article from the parents' school tab. The pages are fetched from the service the way the program
+// fetches web pages, and drawn with their heading, picture and link; a tap on the link opens the
+// linked page and back returns.
+#include <typeinfo>
+
+#include "ShellFixture.h"
+#include "app/WebPageSource.h"
+#include "net/ImageLoader.h"
+#include "settings/ZQVSettingTableViewController.h"
+#include "settings/screens/ZQVClientHelpDetailsViewController.h"
+#include "settings/screens/ZQVClientHelpListViewController.h"
+#include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
+#include "studyfeed/parentschool/ZQVNewsListViewController.h"
+#include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
+#include "sys/Config.h"
+#include "sys/Json.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/WebDocument.h"
+#include "ui/WebPageLayout.h"
+#include "ui/WebView.h"
+
+namespace web_pages_road_test {
+
+const ui::Color kRed = ui::Color::rgb255(220, 30, 30);
+const ui::Color kGreen = ui::Color::rgb255(30, 160, 60);
+const ui::Color kLinkBlue = ui::Color::rgb255(0, 0, 238);
+
+const char* kAnswer = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>帮助</title><style>img { max-width: 100%; }</style></head>
+<body>
+<h2>怎样把孩子加到我的账号下?</h2>
+<p>在侧边栏点开"我的孩子"，选择添加孩子，输入孩子的账号和密码即可完成绑定。</p>
+<p><img src="/help/steps.png"></p>
+<p>还有疑问？请看<a href="/support/about/teching.html">关于我们</a>。</p>
+</body></html>)";
+
+const char* kAbout = R"(<html><head><meta charset="utf-8"><title>关于我们</title></head>
+<body><h2>关于我们</h2><p>连接家庭与学校。</p></body></html>)";
+
+const char* kArticle = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>家长学堂</title><style>img { max-width: 100%; }</style></head>
+<body>
+<h1 class="zjxt-title">培养孩子的阅读习惯</h1>
+<div class="contents"><p>每天固定二十分钟，和孩子一起读一本书。</p><p><img src="/news/pic.png"></p></div>
+<p><a href="/home/push/detail?id=59">下一篇</a></p>
+</body></html>)";
+
+// What the picture and the link of a page look like on the screen a test took.
+struct Drawn {
+  ui::Rect heading, bodyLine, picture;
+  int redLeft = 0, greenLeft = 0, greenRight = 0, linkBlue = 0;
+};
+
+}  // namespace web_pages_road_test
+
+class WebPagesRoad : public ShellFixture {
+ protected:
+  WebPagesRoad() {
+    using namespace web_pages_road_test;
+    net::ImageLoader::shared().clearMemory();
+    net::ImageLoader::shared().clearDisk();
+    ui::WebEngine::shared().reset();
+    // The program fetches web pages over HTTP; so does this test's app.
+    installWebPageSource();
+    app.service.reply("/08/1", fake::Reply::result(1, "", sys::Json::array({{{"feedbackQuestionId", "101"},
+                                                                              {"content", "怎样把孩子加到我的账号下?"}}})));
+    app.service.reply("/08/2", fake::Reply::text(kAnswer, 200, "text/html;charset=UTF-8"));
+    app.service.reply("/support/about/teching.html", fake::Reply::text(kAbout, 200, "text/html;charset=UTF-8"));
+    const std::string picture = test::UiEnvironment::twoColourPng(690, 280, kRed, kGreen);
+    app.service.serveFile("/help/steps.png", picture);
+    app.service.serveFile("/news/pic.png", picture);
+  }
+  // Where the first element matching `selector` lies on the page; empty when none is laid out.
+  static ui::Rect firstFrame(ui::WebView& web, const std::string& selector) {
+    auto frames = web.pageLayout() ? web.pageLayout()->framesOf(selector) : std::vector<ui::Rect>();
+    return frames.empty() ? ui::Rect() : frames.front();
+  }
+  // Looks at a shown page: its heading (`headingTag`), its first picture and its first link.
+  web_pages_road_test::Drawn look(ui::WebView& web, const std::string& headingTag, const std::string& shotName) {
+    using namespace web_pages_road_test;
+    Drawn drawn;
+    auto frameOf = [&](const std::string& selector) { return firstFrame(web, selector); };
+    auto inWindow = [&](const ui::Rect& pageRect) { return web.scrollView()->convertRect(pageRect, app.windowPtr().get()); };
+    const QImage shot = app.snapshot();
+    const auto path = std::filesystem::current_path() / "screenshots" / "web-pages" / (shotName + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(app.screenshot(path));
+    drawn.heading = frameOf(headingTag);
+    drawn.bodyLine = frameOf("a");
+    drawn.picture = frameOf("img");
+    const ui::Rect shown = inWindow(drawn.picture);
+    const ui::Rect left(shown.x(), shown.y(), shown.width() / 2 - 2, shown.height());
+    const ui::Rect right(shown.center().x + 2, shown.y(), shown.width() / 2 - 2, shown.height());
+    drawn.redLeft = test::UiEnvironment::pixelsNear(shot, left, kRed);
+    drawn.greenLeft = test::UiEnvironment::pixelsNear(shot, left, kGreen);
+    drawn.greenRight = test::UiEnvironment::pixelsNear(shot, right, kGreen);
+    drawn.linkBlue = test::UiEnvironment::pixelsNear(shot, inWindow(drawn.bodyLine), kLinkBlue);
+    EXPECT_GT(test::UiEnvironment::pixelsNear(shot, inWindow(drawn.heading), ui::Color::black(), 2, 0.2), 100)
+        << "the heading's ink";
+    return drawn;
+  }
+  // The heading larger than a line of body text (the link's line), the picture's own pixels at its
+  // place and proportions, filling the page's width, and the link in the link colour.
+  void expectDrawnAsABrowserDraws(const web_pages_road_test::Drawn& drawn) {
+    EXPECT_GT(drawn.heading.height(), drawn.bodyLine.height() * 1.3);
+    EXPECT_NEAR(drawn.picture.height() / drawn.picture.width(), 280.0 / 690, 0.01);
+    EXPECT_EQ(drawn.picture.width(), 375 - 16) << "the page's style fits it to the page";
+    EXPECT_GT(drawn.redLeft, 1000);
+    EXPECT_EQ(drawn.greenLeft, 0);
+    EXPECT_GT(drawn.greenRight, 1000);
+    EXPECT_GT(drawn.linkBlue, 10);
+  }
+  ~WebPagesRoad() override {
+    ui::WebEngine::shared().reset();
+    net::ImageLoader::shared().clearMemory();
+    net::ImageLoader::shared().clearDisk();
+  }
+};
+
+TEST_F(WebPagesRoad, AHelpAnswerIsDrawnAsABrowserDrawsItAndItsLinkOpensItsPage) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  ZQVSettingTableViewController::addSettingTableVIewController();
+  app.runUntilIdle();
+  auto drawer = ZQVSettingTableViewController::instance();
+  ASSERT_TRUE(drawer && drawer->helpButton());
+  app.tap(*drawer->helpButton());
+  ASSERT_TRUE(settleUntil([&] {
+    auto list = topAs<ZQVClientHelpListViewController>();
+    return list && !list->dataSource().empty();
+  }));
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto list = topAs<ZQVClientHelpListViewController>();
+  auto row = list->tableview()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(row);
+  app.tap(*row);
+  app.advance(1.0);
+  app.runUntilIdle();
+
+  auto answer = topAs<ZQVClientHelpDetailsViewController>();
+  ASSERT_TRUE(answer) << "a question opens its answer; on top: " << (top() ? typeid(*top()).name() : "nothing");
+  auto web = answer->webView();
+  ASSERT_TRUE(web);
+  auto frameOf = [&](const std::string& selector) { return firstFrame(*web, selector); };
+  ASSERT_TRUE(settleUntil([&] { return frameOf("img").width() > 0; })) << "the answer and its picture came";
+  EXPECT_EQ(web->currentAddress(), ZQVClientHelpDetailsViewController::pageAddress("101"));
+  app.advance(1.0);
+  app.runUntilIdle();
+  expectDrawnAsABrowserDraws(look(*web, "h2", "help-answer"));
+
+  // A tap at the link's place opens the linked page in the answer's view.
+  app.tapAt(web->scrollView()->convertRect(frameOf("a"), app.windowPtr().get()).center());
+  const std::string about = "http://" + app.service.host() + "/support/about/teching.html";
+  ASSERT_TRUE(settleUntil([&] { return web->currentAddress() == about && frameOf("h2").width() > 0; }))
+      << web->currentAddress();
+  EXPECT_EQ(web->document()->title(), "关于我们");
+  EXPECT_EQ(topAs<ZQVClientHelpDetailsViewController>(), answer);
+
+  // The web view walks back to the answer; the screen's back item returns to the list.
+  ASSERT_TRUE(web->canGoBack());
+  web->goBack();
+  ASSERT_TRUE(settleUntil([&] {
+    return web->currentAddress() == ZQVClientHelpDetailsViewController::pageAddress("101") && frameOf("img").width() > 0;
+  }));
+  answer->leftBackNavBar();
+  app.advance(0.5);
+  app.runUntilIdle();
+  EXPECT_EQ(topAs<ZQVClientHelpListViewController>(), list);
+}
+
+TEST_F(WebPagesRoad, AWebsiteArticleIsDrawnAsABrowserDrawsItAndItsLinkOpensTheNextArticle) {
+  sys::Config::set("websiteURL", "http://" + app.service.host());
+  app.service.reply("/001/02/8", fake::Reply::result(1, "", sys::Json::array({{{"typeId", "1"}, {"typeName", "家庭教育"},
+                                                                               {"contentId", 60}, {"count", 1}}})));
+  app.service.reply("/001/02/2", fake::Reply::result(1, "", sys::Json::array({{{"typeId", "1"}, {"typeName", "家庭"}}})));
+  app.service.reply("/001/02/1", fake::Reply::result(1, "", {{"contents", sys::Json::array({{{"contentId", 60},
+                                                                                            {"title", "阅读习惯"},
+                                                                                            {"summary", "摘要"},
+                                                                                            {"typeId", "1"},
+                                                                                            {"image", ""}}})}}));
+  app.service.reply("/home/push/detail", fake::Reply::text(web_pages_road_test::kArticle, 200, "text/html;charset=UTF-8"));
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  tabBar->selectZazariRchoolViewCtrl();
+  app.runUntilIdle();
+  app.advance(1.0);
+  ASSERT_TRUE(settleUntil([&] {
+    auto tab = tabBar->parentschoolViewCtrl();
+    return tab && !tab->pageListArr().empty() && !tab->pageListArr()[0]->datasource().empty();
+  }));
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto list = tabBar->parentschoolViewCtrl()->pageListArr()[0];
+  auto row = list->tableview()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(row);
+  app.tap(*row);
+  app.advance(1.0);
+  app.runUntilIdle();
+
+  auto page = topAs<ZQVDiscoverDetailsViewController>();
+  ASSERT_TRUE(page) << "a row opens the website's article";
+  auto web = page->webView();
+  auto frameOf = [&](const std::string& selector) { return firstFrame(*web, selector); };
+  ASSERT_TRUE(settleUntil([&] { return frameOf("img").width() > 0; })) << "the article and its picture came";
+  EXPECT_EQ(page->contentId(), "60");
+  app.advance(1.0);
+  app.runUntilIdle();
+  expectDrawnAsABrowserDraws(look(*web, "h1", "article"));
+
+  // A tap at the link's place opens the next article; back walks to the first, then leaves.
+  app.tapAt(web->scrollView()->convertRect(frameOf("a"), app.windowPtr().get()).center());
+  ASSERT_TRUE(settleUntil([&] { return page->contentId() == "59" && frameOf("img").width() > 0; }));
+  EXPECT_EQ(web->currentAddress(), "http://" + app.service.host() + "/home/push/detail?id=59");
+  page->leftBackNavBar();
+  ASSERT_TRUE(settleUntil([&] { return web->currentAddress().find("detail?id=60&") != std::string::npos; }));
+  EXPECT_EQ(topAs<ZQVDiscoverDetailsViewController>(), page);
+  page->leftBackNavBar();
+  app.advance(1.0);
+  app.runUntilIdle();
+  EXPECT_EQ(top(), tabBar);
+}
