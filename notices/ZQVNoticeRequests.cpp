@@ -1,8 +1,14 @@
 #include "notices/ZQVNoticeRequests.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <optional>
+
 #include "notices/NoticeUser.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationModel.h"
+#include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "notices/ZQVOperationNotificatio.h"
@@ -54,6 +60,19 @@ bool usableMessage(const sys::Json& message) {
   return message.is_object() && !ZQVNotificationBaseModel::textOf(message, "noticeId").empty();
 }
 
+// Messages of a reply written in one transaction: one flush to disk a group instead of one a
+// message, and the connection is let go between groups, so a reader elsewhere waits one group at most.
+constexpr std::ptrdiff_t kMessagesPerCommit = 25;
+
+bool committed(SQLite::Transaction& transaction) {
+  try {
+    transaction.commit();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // Stores a reply's messages and, when there is no system notice, the welcome notice; the number
 // of "MSG_NOTIFICATIONLISTSHOWVIEW" posts owed: one for the reply's messages, whatever their number
 // (a list reloads its newest notice, which is the same after the last message as after each), and
@@ -63,10 +82,23 @@ int storeMsgsList(const sys::Json& reply) {
   ZQVOperationNotificatio::Batch batch;
   bool stored = false;
   if (nonEmptyArray(reply, "data")) {
-    for (const auto& message : reply["data"]) {
-      if (!usableMessage(message)) continue;
-      ZQVMessagesRequest::dealPushMessage(message);
-      stored = true;
+    const auto& messages = reply["data"];
+    for (auto from = messages.begin(); from != messages.end();) {
+      const auto to = from + std::min<std::ptrdiff_t>(kMessagesPerCommit, messages.end() - from);
+      std::optional<SharedDatabase::Lock> db(ZQVNotificationDatabaseOperation::openDatabase());
+      std::optional<SQLite::Transaction> transaction;
+      try {
+        if (*db) transaction.emplace(**db);
+      } catch (const std::exception&) {
+        // Stored message by message instead.
+      }
+      if (!transaction) db.reset();
+      for (; from != to; ++from) {
+        if (!usableMessage(*from)) continue;
+        ZQVMessagesRequest::dealPushMessage(*from);
+        stored = true;
+      }
+      if (transaction && !committed(*transaction)) break;  // the rest comes again with the next pull
     }
   }
   int posts = stored ? 1 : 0;
