@@ -1,8 +1,14 @@
 #include "notices/ZQVNoticeRequests.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <optional>
+
 #include "notices/NoticeUser.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationModel.h"
+#include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "notices/ZQVOperationNotificatio.h"
@@ -22,7 +28,7 @@ namespace notice_requests_detail {
 void postNotice(const char* name) { sys::NotificationCenter::defaultCenter().post(name); }
 
 // The notice lists reload on "MSG_NOTIFICATIONLISTSHOWVIEW": it reaches them on the main loop, one
-// post a pass (a long reply never holds one pass), then `then` runs.
+// post a pass, then `then` runs.
 void postListShowViewsThen(int count, std::function<void()> then) {
   if (count <= 0) {
     if (then) sys::mainQueue().async(std::move(then));
@@ -54,24 +60,53 @@ bool usableMessage(const sys::Json& message) {
   return message.is_object() && !ZQVNotificationBaseModel::textOf(message, "noticeId").empty();
 }
 
+// Messages of a reply written in one transaction: one flush to disk a group instead of one a
+// message, and the connection is let go between groups, so a reader elsewhere waits one group at most.
+constexpr std::ptrdiff_t kMessagesPerCommit = 25;
+
+bool committed(SQLite::Transaction& transaction) {
+  try {
+    transaction.commit();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // Stores a reply's messages and, when there is no system notice, the welcome notice; the number
-// of "MSG_NOTIFICATIONLISTSHOWVIEW" posts owed (one per message stored, one for the welcome).
+// of "MSG_NOTIFICATIONLISTSHOWVIEW" posts owed: one for the reply's messages, whatever their number
+// (a list reloads its newest notice, which is the same after the last message as after each), and
+// one for the welcome notice.
 int storeMsgsList(const sys::Json& reply) {
   // The sums come out the same after the last message as after each: they are worked out once.
   ZQVOperationNotificatio::Batch batch;
-  int stored = 0;
+  bool stored = false;
   if (nonEmptyArray(reply, "data")) {
-    for (const auto& message : reply["data"]) {
-      if (!usableMessage(message)) continue;
-      ZQVMessagesRequest::dealPushMessage(message);
-      ++stored;
+    const auto& messages = reply["data"];
+    for (auto from = messages.begin(); from != messages.end();) {
+      const auto to = from + std::min<std::ptrdiff_t>(kMessagesPerCommit, messages.end() - from);
+      std::optional<SharedDatabase::Lock> db(ZQVNotificationDatabaseOperation::openDatabase());
+      std::optional<SQLite::Transaction> transaction;
+      try {
+        if (*db) transaction.emplace(**db);
+      } catch (const std::exception&) {
+        // Stored message by message instead.
+      }
+      if (!transaction) db.reset();
+      for (; from != to; ++from) {
+        if (!usableMessage(*from)) continue;
+        ZQVMessagesRequest::dealPushMessage(*from);
+        stored = true;
+      }
+      if (transaction && !committed(*transaction)) break;  // the rest comes again with the next pull
     }
   }
+  int posts = stored ? 1 : 0;
   if (!ZQVOperationNotificatio::getSysNewItem()) {
     ZQVOperationNotificatio::welcomeApp();
-    ++stored;
+    ++posts;
   }
-  return stored;
+  return posts;
 }
 
 }  // namespace notice_requests_detail
@@ -123,13 +158,13 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
           // for the user the pull began for, whoever is signed in by then. The queue shares the
           // parsed reply; a copy of a thousand messages would itself be a long pass.
           queue->async([reply = sharedReply(reply), finish, userId = *userId] {
-            int stored = 0;
+            int posts = 0;
             {
               NoticeUser::Scope scope(userId);
-              stored = storeMsgsList(*reply);
+              posts = storeMsgsList(*reply);
             }
             const bool any = nonEmptyArray(*reply, "data");
-            postListShowViewsThen(stored, [finish, any] {
+            postListShowViewsThen(posts, [finish, any] {
               if (any) postNotice(kRefreshWithChatListExchanged);
               finish();
             });

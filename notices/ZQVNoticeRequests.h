@@ -29,7 +29,9 @@ class ZQVMessagesRequest : public BMNetWorkBase {
   static sys::Json msgListParams();
   // Of two newest ids, the one to pull from: the greater by integer value (the notice's on a tie).
   static std::string lastIdOf(const std::string& receivedId, const std::string& feedId);
-  // Stores every message of a reply, then the welcome notice while no system notice exists.
+  // Stores every message of a reply, then the welcome notice while no system notice exists. The
+  // notice lists hear of it on the main loop: once for the messages, however many, and once for
+  // the welcome notice.
   static void getMsgsListFinishResult(const sys::Json& reply);
   // Stores one message: a study-feed item (kind "9") in the feed, anything else as a notice.
   static void dealPushMessage(const sys::Json& message);

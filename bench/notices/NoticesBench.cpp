@@ -10,7 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 #include <cstdio>
 #include <filesystem>
@@ -116,28 +117,63 @@ sys::Json pulledNotices(int count) {
   return sys::Json{{"result", 1}, {"msg", ""}, {"data", data}};
 }
 
-// A first pull (a user with no notices yet) answered with `reply`; returns the longest pass of the
-// main loop, in the main thread's own processor time, from the start until the pull completed.
-double longestPullPass(fake::FakeService& service, const sys::Json& reply) {
+// One first pull as the main loop sees it: its longest pass, in the main thread's own processor
+// time, and how many passes it took.
+struct PullPasses {
+  double longest = 0;
+  int passes = 0;
+};
+
+// A first pull (a user with no notices yet) answered with `reply`, from the start until the pull
+// completed. The loop is driven as the app's host drives it: a pass when work arrives or a delayed
+// call falls due, never an idle poll (idle polls add nothing but chances for the machine to hiccup
+// inside a timed pass, and a long pull would get more of them).
+PullPasses pullPasses(fake::FakeService& service, const sys::Json& reply) {
   static int pulls = 0;
   asUser("pull" + std::to_string(++pulls));
   service.reply("/02/5/0", reply);
+  struct Wake {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool woken = false;
+  };
+  auto wake = std::make_shared<Wake>();  // a worker may still be calling the handler as it is replaced
+  sys::MainLoop& loop = sys::MainLoop::shared();
+  loop.setWakeUpHandler([wake] {
+    {
+      std::lock_guard lock(wake->mutex);
+      wake->woken = true;
+    }
+    wake->cv.notify_one();
+  });
+  PullPasses seen;
   bool done = false;
   double start = bench::threadSeconds();
   ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });
-  double longest = bench::threadSeconds() - start;
+  seen.longest = bench::threadSeconds() - start;
+  seen.passes = 1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done && std::chrono::steady_clock::now() < deadline) {
     start = bench::threadSeconds();
-    sys::MainLoop::shared().runDue();
-    longest = std::max(longest, bench::threadSeconds() - start);
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const double due = loop.runDue();
+    seen.longest = std::max(seen.longest, bench::threadSeconds() - start);
+    ++seen.passes;
+    if (done) break;
+    std::unique_lock lock(wake->mutex);
+    const auto woken = [&] { return wake->woken; };
+    if (due < 0) {
+      wake->cv.wait_until(lock, deadline, woken);
+    } else if (due > 0) {
+      wake->cv.wait_for(lock, std::chrono::duration<double>(due), woken);
+    }
+    wake->woken = false;
   }
+  loop.setWakeUpHandler(nullptr);
   if (!done) std::printf("pull: not completed in time\n");
-  return longest;
+  return seen;
 }
 
-void pullPasses() {
+void pullBenchmark() {
   sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
   fake::FakeService service;
   if (!service.start()) {
@@ -146,10 +182,22 @@ void pullPasses() {
   }
   sys::Config::set("apiHost", service.host());
   const sys::Json thousand = pulledNotices(1000), ten = pulledNotices(10);
-  longestPullPass(service, ten);  // warms the connection and the statements
+  pullPasses(service, ten);  // warms the connection and the statements
+  int passesOfThousand = 0, passesOfTen = 0;
   bench::measuredRatio(
-      "first pull, longest main-loop pass, 1,000 vs 10 notices", [&] { return longestPullPass(service, thousand); },
-      [&] { return longestPullPass(service, ten); }, 2.0, 9);
+      "first pull, longest main-loop pass, 1,000 vs 10 notices",
+      [&] {
+        const PullPasses seen = pullPasses(service, thousand);
+        passesOfThousand = std::max(passesOfThousand, seen.passes);
+        return seen.longest;
+      },
+      [&] {
+        const PullPasses seen = pullPasses(service, ten);
+        passesOfTen = std::max(passesOfTen, seen.passes);
+        return seen.longest;
+      },
+      2.0, 9);
+  std::printf("pull: at most %d main-loop passes for 1,000 notices, %d for 10\n", passesOfThousand, passesOfTen);
   asUser("pull2");  // the first pull of 1,000
   std::printf("pull: %lld unread class and %lld homework notices stored by one pull of 1,000\n",
               ZQVOperationNotificatio::countReceiveSession(), ZQVOperationNotificatio::homeWorkNotificationCount());
@@ -205,7 +253,7 @@ int main(int argc, char** argv) {
         2.0, 7);
   }
 
-  pullPasses();
+  pullBenchmark();
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

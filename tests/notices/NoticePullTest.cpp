@@ -75,7 +75,7 @@ TEST_F(NoticePull, MessagesAreStoredCountedAndAnnounced) {
   ASSERT_TRUE(pull(data));
   sys::NotificationCenter::defaultCenter().removeObserver(listening.get());
   EXPECT_EQ(heardOffTheMainLoop, 0) << "the lists reload on the main loop";
-  EXPECT_EQ(postedCount("MSG_NOTIFICATIONLISTSHOWVIEW"), 4) << "three messages and the welcome notice";
+  EXPECT_EQ(postedCount("MSG_NOTIFICATIONLISTSHOWVIEW"), 2) << "the three messages, then the welcome notice";
   EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), 1);
   EXPECT_EQ(Op::getNewItem()->notieId, "101");
   EXPECT_EQ(Op::getHomeWorkNewItem()->unreadCount, "1");
@@ -96,6 +96,33 @@ TEST_F(NoticePull, MessagesAreStoredCountedAndAnnounced) {
   EXPECT_EQ(Op::getReceiveClassNotificatioDB(0).size(), 1u);
   EXPECT_EQ(Op::countReceiveSession(), 0);
   EXPECT_EQ(Op::getArraySysinStartItem(0).size(), 1u) << "one welcome notice";
+}
+
+// However long a reply, the lists hear of it once for its messages and once for a welcome notice:
+// a post per message made a long reply cost the main loop a reload per message.
+TEST_F(NoticePull, TheListsHearOfAReplyOnceWhateverItsLength) {
+  struct Case {
+    const char* name;
+    int messages;
+    bool welcomed;  // the welcome notice was stored before
+    int posts;
+  } const cases[] = {
+      {"an empty first reply", 0, false, 1}, {"one message", 1, false, 2},   {"forty messages", 40, false, 2},
+      {"forty messages, welcomed", 40, true, 1}, {"an empty reply, welcomed", 0, true, 0},
+  };
+  int next = 0;
+  for (const auto& c : cases) {
+    user = "3000" + std::to_string(++next);  // a first pull each
+    if (c.welcomed) Op::welcomeApp();
+    posted.clear();
+    Json data = Json::array();
+    for (int i = 0; i < c.messages; ++i) data.push_back(message(std::to_string(500 + i), i % 2 ? "4" : "1"));
+    ASSERT_TRUE(pull(data)) << c.name;
+    EXPECT_EQ(postedCount("MSG_NOTIFICATIONLISTSHOWVIEW"), c.posts) << c.name;
+    EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), c.messages > 0 ? 1 : 0) << c.name;
+    EXPECT_EQ(Op::countReceiveSession() + Op::homeWorkNotificationCount(), c.messages) << c.name;
+    EXPECT_TRUE(Op::getSysNewItem()) << c.name;
+  }
 }
 
 TEST_F(NoticePull, BadRepliesStoreNothingAndDoNotCrash) {
