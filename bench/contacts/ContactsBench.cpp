@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "accounts/ZQVClassInfoModel.h"
@@ -184,34 +186,62 @@ double longestMainPass(test::UiEnvironment& env, fake::FakeService& service, con
   return longest;
 }
 
-// The longest pass of the main loop, in the main thread's own processor time, while ten characters
-// are typed one by one into the colleague search of `list`: each keystroke's pass, and the pass that
-// shows its answer (the results laid out) once the screen's search queue has found it. The search
-// is left empty again at the end, so each run starts alike.
-double longestSearchPass(ZQVMyColleaguesListViewController& list) {
+// The main loop's passes, in the main thread's own processor time, while ten characters are typed
+// one by one into the colleague search of `list`: for each keystroke, the longer of its own pass and
+// the pass that shows its answer (the results laid out) once the screen's search queue has found
+// it. The search is left empty again at the end, so each run starts alike.
+std::vector<double> searchPassesPerKeystroke(ZQVMyColleaguesListViewController& list) {
   static const std::string typed = "1381000499";
   auto bar = list.searchBar();
   auto search = list.searchController();
   auto& loop = sys::MainLoop::shared();
-  double longest = 0;
-  auto timed = [&](const std::function<void()>& pass) {
+  auto timed = [](const std::function<void()>& pass) {
     const double start = bench::threadSeconds();
     pass();
-    longest = std::max(longest, bench::threadSeconds() - start);
+    return bench::threadSeconds() - start;
   };
   auto showAnswer = [&] {
     loop.runDue();
     if (const auto& results = search->searchResultsTableView()) results->layoutIfNeeded();
   };
+  std::vector<double> passes;
   for (std::size_t length = 1; length <= typed.size(); ++length) {
-    timed([&] { list.searchBarTextDidChange(*bar, typed.substr(0, length)); });
+    // A person types a few characters a second: the queue has long freed the results before.
     list.searchQueue()->sync([] {});
-    timed(showAnswer);
+    const double keystroke = timed([&] { list.searchBarTextDidChange(*bar, typed.substr(0, length)); });
+    list.searchQueue()->sync([] {});
+    passes.push_back(std::max(keystroke, timed(showAnswer)));
   }
   list.searchBarTextDidChange(*bar, "");
   list.searchQueue()->sync([] {});
   showAnswer();
-  return longest;
+  return passes;
+}
+
+// The longest of the keystrokes' median passes over `rounds` typings of each list, taken in turn
+// after one typing of each that is not counted. A pass of a few microseconds is easily stretched by
+// an interrupt or a page touched for the first time; the median per keystroke leaves such a moment
+// out while the slowest keystroke still sets the figure. Returns {candidate, baseline} in seconds.
+std::pair<double, double> slowestKeystroke(ZQVMyColleaguesListViewController& big,
+                                           ZQVMyColleaguesListViewController& small, int rounds) {
+  searchPassesPerKeystroke(big);
+  searchPassesPerKeystroke(small);
+  std::vector<std::vector<double>> bigPasses, smallPasses;
+  for (int i = 0; i < rounds; ++i) {
+    bigPasses.push_back(searchPassesPerKeystroke(big));
+    smallPasses.push_back(searchPassesPerKeystroke(small));
+  }
+  auto slowest = [](const std::vector<std::vector<double>>& runs) {
+    double worst = 0;
+    for (std::size_t key = 0; key < runs.front().size(); ++key) {
+      std::vector<double> times;
+      for (const auto& run : runs) times.push_back(run[key]);
+      std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+      worst = std::max(worst, times[times.size() / 2]);
+    }
+    return worst;
+  };
+  return {slowest(bigPasses), slowest(smallPasses)};
 }
 
 // A vCard book of `count` cards: Chinese and Latin names, one to two numbers each.
@@ -418,9 +448,9 @@ int main() {
   env.runUntilIdle();
   std::printf("colleague search for \"1\": %zu and %zu results\n", bigSearch->searchController()->resultsSource().size(),
               smallSearch->searchController()->resultsSource().size());
+  const auto [bigKeystroke, smallKeystroke] = slowestKeystroke(*bigSearch, *smallSearch, 61);
   bench::measuredRatio("main loop's longest pass while typing ten characters into the colleague search, 5,000 vs 50",
-                       [&] { return longestSearchPass(*bigSearch); }, [&] { return longestSearchPass(*smallSearch); },
-                       1.5, 21);
+                       [&] { return bigKeystroke; }, [&] { return smallKeystroke; }, 1.5, 1);
 
   // The class page of 2,000 members against 20.
   ZQVChatClassMemberDB::insertOrUpdateClassMembers(classMembers("c-2000", 2000), "c-2000");

@@ -194,10 +194,7 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
 
 // The first parent signs out while the server's favourites are on their way; the parent who signs
 // in next on this phone must not be handed them, and the first parent finds them again.
-// Disabled: after the sign-out that lands mid-sync, the drawer's sign-in screen is presented but a
-// plain view lies over its sign-in button, so the tap never reaches it and nobody signs in. Find
-// what covers it (an app fault a parent would meet) and enable the case again.
-TEST_F(ParentSchoolRoad, DISABLED_FavouritesFetchedAcrossASignOutStayWithTheirParent) {
+TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
   auto openFavourites = [this] {
@@ -217,8 +214,8 @@ TEST_F(ParentSchoolRoad, DISABLED_FavouritesFetchedAcrossASignOutStayWithTheirPa
     auto drawer = ZQVSettingTableViewController::instance();
     ASSERT_TRUE(drawer);
     app.tap(*drawer->goLoginButton());
-    app.advance(0.2);
-    app.runUntilIdle();
+    // The sign-in screen has slid in before the parent types.
+    settle();
     std::shared_ptr<ui::ViewController> presented;
     for (auto c = tabBar->selectedViewController(); c && !presented; c = c->parentViewController())
       presented = c->presentedViewController();

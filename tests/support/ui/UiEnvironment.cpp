@@ -82,7 +82,12 @@ ui::Point UiEnvironment::centerInWindow(const ui::View& view) {
   return view.convertPoint(b.center(), nullptr);
 }
 
-std::shared_ptr<ui::View> UiEnvironment::tap(const ui::View& view) { return tapAt(centerInWindow(view)); }
+// A person taps what the screen shows: a layout still pending (a bar hidden since, say) moves the
+// view before the touch lands, so the point is taken after it, as the touch's own hit test is.
+std::shared_ptr<ui::View> UiEnvironment::tap(const ui::View& view) {
+  window_->layoutIfNeeded();
+  return tapAt(centerInWindow(view));
+}
 
 std::shared_ptr<ui::View> UiEnvironment::tapAt(ui::Point point) {
   const int id = nextTouch_++;
@@ -100,6 +105,7 @@ void UiEnvironment::doubleTapAt(ui::Point point) {
 }
 
 void UiEnvironment::longPress(const ui::View& view, double seconds) {
+  window_->layoutIfNeeded();
   const ui::Point p = centerInWindow(view);
   const int id = nextTouch_++;
   window_->sendTouch(id, ui::TouchPhase::Began, p);
