@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,10 +129,29 @@ bool mapped(const std::string& name) {
   return false;
 }
 
+// Runs one test of this program in a process of its own (no sharding, no other test before it) and
+// answers whether it ran and passed or was skipped.
+bool passesInAFreshProcess(const std::string& testName) {
+  const auto self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX '" + self +
+                              "' --gtest_filter=" + testName + " 2>&1";
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return false;
+  std::string output;
+  char buffer[4096];
+  while (const auto n = fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
+  const bool ran = output.find("1 test from 1 test suite ran.") != std::string::npos;
+  return pclose(child) == 0 && ran;
+}
+
 // Nothing of the multimedia library is in the process until the machine's devices are first looked
 // for; then the module beside the program brings it, and gives the server's microphone and speaker.
-// (First in this program, so that nothing before it has looked.)
+// When another test of this process has looked already, the check runs in a process of its own.
 TEST(SoundServerTest, TheDevicesModuleLoadsOnlyWhenTheDevicesAreFirstLookedFor) {
+  if (mapped(media::MachineDevices::kModuleName)) {
+    EXPECT_TRUE(passesInAFreshProcess("SoundServerTest.TheDevicesModuleLoadsOnlyWhenTheDevicesAreFirstLookedFor"));
+    return;
+  }
   EXPECT_TRUE(mapped("libQt6Core")) << "the process's own libraries are not where they were looked for";
   EXPECT_FALSE(mapped("libQt6Multimedia"));
   EXPECT_FALSE(mapped(media::MachineDevices::kModuleName));
