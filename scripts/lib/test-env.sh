@@ -10,3 +10,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
+
+# How many test processes ctest runs at once on $1 cores. The tests leave the cores idle about half
+# of their run (waiting on disk flushes and loopback replies; measured on 2 cores: 6.8 CPU minutes in
+# 7.4 minutes of wall time at one process per core, 4.4 minutes at two), so two per core, as far as
+# memory allows: a sanitized test process takes up to about 1 GB.
+test_jobs() {
+  local cores=$1 memory_gb
+  memory_gb=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)
+  local jobs=$((cores * 2))
+  if [ "$memory_gb" -lt "$jobs" ]; then jobs=$((memory_gb > cores ? memory_gb : cores)); fi
+  echo "$jobs"
+}
