@@ -107,7 +107,7 @@ void ZQVWelComeViewController::showActivityButtons() {
     const auto place = [&](ui::Button& button, int n, double bottom) {
       auto picture = ui::Image::named(activityPictureName(n));
       button.setImage(picture);
-      const ui::Size size = picture ? picture->size() : ui::Size(120, 40);
+      const ui::Size size = picture ? picture->size() : ui::Size{120, 40};
       button.setFrame(ui::Rect((width - size.width) / 2, bottom - size.height, size.width, size.height));
       button.setHidden(false);
     };

@@ -44,7 +44,9 @@ class ZQVPickerSheet : public ui::View, public ui::PickerViewDataSource, public 
   template <class Sheet>
   static std::shared_ptr<Sheet> shownIn(const ui::View& view) {
     for (const auto& subview : view.subviews()) {
-      if (subview && typeid(*subview) == typeid(Sheet)) return std::static_pointer_cast<Sheet>(subview);
+      if (!subview) continue;
+      const ui::View& shown = *subview;
+      if (typeid(shown) == typeid(Sheet)) return std::static_pointer_cast<Sheet>(subview);
     }
     return nullptr;
   }

@@ -18,7 +18,7 @@ endif()
 
 # lld links the large test programs several times faster than ld.bfd.
 find_program(VAVO_LLD ld.lld)
-if(VAVO_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(VAVO_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_link_options(-fuse-ld=lld)
 endif()
 

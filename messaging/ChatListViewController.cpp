@@ -572,7 +572,7 @@ void ChatListViewController::swipingCellActionForCell(int row, long tag) {
   const int kind = dataSourceTypeWithDataSource(item);
   auto removeRow = [&] {
     dataSource_.erase(dataSource_.begin() + row);
-    if (auto table = tableview()) table->deleteRowsAtIndexPaths({ui::IndexPath(0, row)}, ui::TableViewRowAnimation::Fade);
+    if (auto table = tableview()) table->deleteRowsAtIndexPaths({ui::IndexPath{0, row}}, ui::TableViewRowAnimation::Fade);
   };
   switch (kind) {
     case 1: {

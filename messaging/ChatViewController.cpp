@@ -393,10 +393,10 @@ void ChatViewController::loadMoreMessages() {
       if (!table) return;
       table->reloadData();
       if (keep >= 0 && keep < static_cast<int>(me->dataSource_.size()))
-        table->scrollToRowAtIndexPath(ui::IndexPath(0, keep), ui::TableViewScrollPosition::Top, false);
+        table->scrollToRowAtIndexPath(ui::IndexPath{0, keep}, ui::TableViewScrollPosition::Top, false);
       // Never past the end: a short chat rests at its top.
       const double most = std::max(0.0, table->contentSize().height - table->frame().height());
-      if (table->contentOffset().y > most) table->setContentOffset(ui::Point(0, most), false);
+      if (table->contentOffset().y > most) table->setContentOffset(ui::Point{0, most}, false);
     });
   });
 }
@@ -438,7 +438,7 @@ void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMe
       auto table = me->tableview();
       const int first = static_cast<int>(me->dataSource_.size());
       std::vector<ui::IndexPath> paths;
-      for (std::size_t i = 0; i < rows.size(); ++i) paths.emplace_back(0, first + static_cast<int>(i));
+      for (std::size_t i = 0; i < rows.size(); ++i) paths.push_back({0, first + static_cast<int>(i)});
       std::move(rows.begin(), rows.end(), std::back_inserter(me->dataSource_));
       if (!table) return;
       // How far the reader was from the end before the new rows: our text rows are taller than
@@ -463,7 +463,7 @@ void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMe
 void ChatViewController::refreshTableViewWithIndexPath(int row) {
   auto table = tableview();
   if (!table || row < 0 || row >= static_cast<int>(dataSource_.size())) return;
-  table->scrollToRowAtIndexPath(ui::IndexPath(0, row), ui::TableViewScrollPosition::Bottom, true);
+  table->scrollToRowAtIndexPath(ui::IndexPath{0, row}, ui::TableViewScrollPosition::Bottom, true);
 }
 
 void ChatViewController::reloadTableViewDataWithMessage(const std::shared_ptr<kits::ChatMessage>& message) {
@@ -482,7 +482,7 @@ void ChatViewController::reloadTableViewDataWithMessage(const std::shared_ptr<ki
       me->dataSource_[static_cast<std::size_t>(*row)] = model;
       if (auto table = me->tableview()) {
         table->beginUpdates();
-        table->reloadRowsAtIndexPaths({ui::IndexPath(0, *row)}, ui::TableViewRowAnimation::None);
+        table->reloadRowsAtIndexPaths({ui::IndexPath{0, *row}}, ui::TableViewRowAnimation::None);
         table->endUpdates();
       }
     });
@@ -769,7 +769,7 @@ void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
     if (!me) return;
     me->recordOverlay_ = overlay;
     const auto bounds = me->view()->bounds();
-    overlay->setCenter(ui::Point(bounds.width() / 2, bounds.height() / 2));
+    overlay->setCenter(ui::Point{bounds.width() / 2, bounds.height() / 2});
     me->view()->addSubview(overlay);
     me->view()->bringSubviewToFront(overlay);
     static std::mt19937 random{std::random_device{}()};
@@ -1116,7 +1116,7 @@ void ChatViewController::resendMessageOfModel(const std::shared_ptr<MessageModel
   if (!model->message) return;
   if (auto row = rowOfMessageId(model->messageId()); row && tableview()) {
     tableview()->beginUpdates();
-    tableview()->reloadRowsAtIndexPaths({ui::IndexPath(0, *row)}, ui::TableViewRowAnimation::None);
+    tableview()->reloadRowsAtIndexPaths({ui::IndexPath{0, *row}}, ui::TableViewRowAnimation::None);
     tableview()->endUpdates();
   }
   if (auto kit = kit_) kit->asyncResendMessage(model->message);
@@ -1136,7 +1136,7 @@ void ChatViewController::showMenuForRow(int row) {
   if (row < 0 || row >= static_cast<int>(dataSource_.size())) return;
   const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&dataSource_[static_cast<std::size_t>(row)]);
   if (!model || !*model) return;
-  auto cell = std::dynamic_pointer_cast<IMChatViewCell>(tableview()->cellForRowAtIndexPath(ui::IndexPath(0, row)));
+  auto cell = std::dynamic_pointer_cast<IMChatViewCell>(tableview()->cellForRowAtIndexPath(ui::IndexPath{0, row}));
   if (!cell) return;
   cell->becomeFirstResponder();
   // The message is remembered by its id: a page loaded above meanwhile moves its row.
@@ -1183,7 +1183,7 @@ void ChatViewController::deleteMenuAction() {
                                  std::holds_alternative<std::string>(dataSource_[static_cast<std::size_t>(*row + 1)]);
   if (timeAbove && nextMissingOrTime) gone.insert(gone.begin(), *row - 1);
   std::vector<ui::IndexPath> paths;
-  for (int r : gone) paths.emplace_back(0, r);
+  for (int r : gone) paths.push_back({0, r});
   dataSource_.erase(dataSource_.begin() + gone.front(), dataSource_.begin() + gone.back() + 1);
   if (auto table = tableview()) {
     table->beginUpdates();
@@ -1227,7 +1227,7 @@ void ChatViewController::stopAudioPlaying() {
   isPlayingAudio_ = false;
   if (!stopped) return;
   if (auto row = rowOfMessageId(stopped->messageId()); row && tableview()) {
-    tableview()->reloadRowsAtIndexPaths({ui::IndexPath(0, *row)}, ui::TableViewRowAnimation::None);
+    tableview()->reloadRowsAtIndexPaths({ui::IndexPath{0, *row}}, ui::TableViewRowAnimation::None);
   }
 }
 
@@ -1249,7 +1249,7 @@ void ChatViewController::didChangeFrameToHeight(double toHeight) {
   frame = ui::Rect(frame.x(), 0, frame.width(), view()->bounds().height() - toHeight);
   table->setFrame(frame);
   const double content = table->contentSize().height;
-  if (content > frame.height()) table->setContentOffset(ui::Point(0, content - frame.height()), true);
+  if (content > frame.height()) table->setContentOffset(ui::Point{0, content - frame.height()}, true);
 }
 
 void ChatViewController::inputTextViewWillBeginEditing(IMMessageTextView&) {

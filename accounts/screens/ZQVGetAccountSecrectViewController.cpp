@@ -151,12 +151,12 @@ void ZQVGetAccountSecrectViewController::buildViews() {
   telLabel_->setText("收不到验证码? 请拨打客服电话");
   telLabel_->setFont(ui::Font::systemFont(smallFont));
   telLabel_->setTextColor(labelGrey());
-  const double labelWidth = telLabel_->sizeThatFits(ui::Size(W, 21)).width;
+  const double labelWidth = telLabel_->sizeThatFits(ui::Size{W, 21}).width;
   telButton_ = std::make_shared<ui::Button>();
   telButton_->setTitle(customerServiceNumber());
   telButton_->setTitleColor(brightGreen());
   telButton_->titleLabel()->setFont(ui::Font::systemFont(smallFont));
-  const double numberWidth = telButton_->sizeThatFits(ui::Size(W, 21)).width;
+  const double numberWidth = telButton_->sizeThatFits(ui::Size{W, 21}).width;
   const double lineLeft = std::max(15.0, (W - labelWidth - 3 - numberWidth) / 2);
   telLabel_->setFrame(ui::Rect(lineLeft, nextBtn_->frame().maxY() + 20, labelWidth, 21));
   telButton_->setFrame(ui::Rect(telLabel_->frame().maxX() + 3, telLabel_->frame().y(), numberWidth, 21));

@@ -134,7 +134,7 @@ double ZQVGetAccountWithImageViewController::createIntro(double top) {
   const bool change = !phoneNumber_.empty();
   auto intro = oneLineLabel(change ? "更换手机号后，下次登录可使用新手机号登录" : "绑定手机号后，下次可使用手机号登录", font,
                             labelGrey());
-  const double introHeight = intro->sizeThatFits(ui::Size(W, 21)).height;
+  const double introHeight = intro->sizeThatFits(ui::Size{W, 21}).height;
   intro->setFrame(ui::Rect(15, top, W - 30, introHeight));
   view()->addSubview(intro);
   if (!change) return intro->frame().maxY();
@@ -144,7 +144,7 @@ double ZQVGetAccountWithImageViewController::createIntro(double top) {
   text.append({"当前手机号 ", ui::Font::systemFont(font), labelGrey()});
   text.append({phoneNumber_, ui::Font::systemFont(layoutL(20, 20, 19, 19)), brightGreen()});
   current->setAttributedText(text);
-  const double currentHeight = current->sizeThatFits(ui::Size(W, 21)).height;
+  const double currentHeight = current->sizeThatFits(ui::Size{W, 21}).height;
   current->setFrame(ui::Rect(15, intro->frame().maxY() + 15, W - 30, currentHeight));
   view()->addSubview(current);
   return current->frame().maxY();
@@ -156,10 +156,10 @@ void ZQVGetAccountWithImageViewController::createProblemView(double top) {
   problemView_ = std::make_shared<ui::View>(ui::Rect(m, top, W - 2 * m, 21));
   problemView_->setBackgroundColor(ui::Color::clear());
   problemText_ = oneLineLabel("遇到问题?请拨打客服电话:", layoutL(14, 14, 13, 13), prefixGrey());
-  const ui::Size textSize = problemText_->sizeThatFits(ui::Size(W, 21));
+  const ui::Size textSize = problemText_->sizeThatFits(ui::Size{W, 21});
   problemText_->setFrame(ui::Rect(0, 0, textSize.width, 21));
   problemNumber_ = oneLineLabel(customerServiceNumber(), layoutL(15, 15, 14, 14), themeGreen());
-  const ui::Size numberSize = problemNumber_->sizeThatFits(ui::Size(W, 21));
+  const ui::Size numberSize = problemNumber_->sizeThatFits(ui::Size{W, 21});
   problemNumber_->setFrame(ui::Rect(problemText_->frame().maxX() + 5, 0, numberSize.width, 21));
   problemButton_ = std::make_shared<ui::Button>(problemNumber_->frame());
   problemButton_->addTarget(self<BaseViewController>(), &BaseViewController::callLanzoWork,

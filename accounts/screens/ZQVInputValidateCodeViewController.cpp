@@ -102,13 +102,13 @@ void ZQVInputValidateCodeViewController::createProblemView(double top) {
   problemText_->setText("遇到问题?请拨打客服电话:");
   problemText_->setFont(ui::Font::systemFont(layoutL(14, 14, 13, 13)));
   problemText_->setTextColor(prefixGrey());
-  problemText_->setFrame(ui::Rect(0, 0, problemText_->sizeThatFits(ui::Size(W, 21)).width, 21));
+  problemText_->setFrame(ui::Rect(0, 0, problemText_->sizeThatFits(ui::Size{W, 21}).width, 21));
   problemNumber_ = std::make_shared<ui::Label>();
   problemNumber_->setText(customerServiceNumber());
   problemNumber_->setFont(ui::Font::systemFont(layoutL(15, 15, 14, 14)));
   problemNumber_->setTextColor(themeGreen());
   problemNumber_->setFrame(ui::Rect(problemText_->frame().maxX() + 5, 0,
-                                    problemNumber_->sizeThatFits(ui::Size(W, 21)).width, 21));
+                                    problemNumber_->sizeThatFits(ui::Size{W, 21}).width, 21));
   problemButton_ = std::make_shared<ui::Button>(problemNumber_->frame());
   problemButton_->addTarget(self<BaseViewController>(), &BaseViewController::callLanzoWork,
                             ui::ControlEvent::TouchUpInside);

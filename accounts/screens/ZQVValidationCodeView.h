@@ -8,7 +8,7 @@
 
 namespace ui {
 class Button;
-class Font;
+struct Font;
 }  // namespace ui
 
 // Both optional.

@@ -8,7 +8,7 @@
 
 namespace ui {
 class Button;
-class Font;
+struct Font;
 }  // namespace ui
 
 // Everything is optional. The seven field calls carry the platform's own signatures, so a screen

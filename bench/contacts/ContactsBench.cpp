@@ -448,9 +448,9 @@ int main() {
   env.runUntilIdle();
   std::printf("colleague search for \"1\": %zu and %zu results\n", bigSearch->searchController()->resultsSource().size(),
               smallSearch->searchController()->resultsSource().size());
-  const auto [bigKeystroke, smallKeystroke] = slowestKeystroke(*bigSearch, *smallSearch, 61);
+  const auto keystrokes = slowestKeystroke(*bigSearch, *smallSearch, 61);
   bench::measuredRatio("main loop's longest pass while typing ten characters into the colleague search, 5,000 vs 50",
-                       [&] { return bigKeystroke; }, [&] { return smallKeystroke; }, 1.5, 1);
+                       [&] { return keystrokes.first; }, [&] { return keystrokes.second; }, 1.5, 1);
 
   // The class page of 2,000 members against 20.
   ZQVChatClassMemberDB::insertOrUpdateClassMembers(classMembers("c-2000", 2000), "c-2000");

@@ -8,7 +8,7 @@
 #include "ui/Geometry.h"
 
 namespace ui {
-class Font;
+struct Font;
 class Button;
 class Image;
 class ImageView;

@@ -76,7 +76,7 @@ void ZQVHomeworkClassNoStudentsWarnView::DODNoStudents() {
   const ui::Font site = ui::Font::systemFont(screenHeight == 736 ? 19 : screenHeight == 667 ? 18 : 14);
   const ui::Color grey = ui::Color::white(104.0 / 256);
   const ui::Color green = ui::Color::rgb256(99, 163, 9);
-  const ui::Size box(frame().width() - 100, 21);
+  const ui::Size box{frame().width() - 100, 21};
   auto label = [&](const std::string& text, const ui::Font& font, const ui::Color& color) {
     auto l = std::make_shared<ui::Label>();
     l->setText(text);
@@ -98,7 +98,7 @@ void ZQVHomeworkClassNoStudentsWarnView::DODNoStudents() {
   const double blockWidth = l2->frame().width() + l3->frame().width();
   const double blockHeight = l4->frame().maxY() + 10;
   imageView_ = std::make_shared<ui::ImageView>(ui::Image::named(pictureForScreenHeight(screenHeight)));
-  const ui::Size picture = imageView_->image() ? imageView_->image()->size() : ui::Size(0, 0);
+  const ui::Size picture = imageView_->image() ? imageView_->image()->size() : ui::Size{0, 0};
   const double top = std::max(0.0, (frame().height() - blockHeight - picture.height) / 2);
   const double left = (frame().width() - blockWidth) / 2;
   for (const auto& l : labels_) {

@@ -82,7 +82,7 @@ void ZQVCommunicationCell::build(const ui::IndexPath& indexPath) {
 
 void ZQVCommunicationCell::createAccessImageView() {
   accessImageView_ = std::make_shared<ui::ImageView>(ui::Image::named("cell_accessView"));
-  const ui::Size size = accessImageView_->image() ? accessImageView_->image()->size() : ui::Size(8, 13);
+  const ui::Size size = accessImageView_->image() ? accessImageView_->image()->size() : ui::Size{8, 13};
   accessImageView_->setFrame(
       ui::Rect(frame().width() - 22, (frame().height() - size.height) / 2, size.width, size.height));
   contentView()->addSubview(accessImageView_);

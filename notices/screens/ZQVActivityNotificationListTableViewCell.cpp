@@ -22,7 +22,7 @@ ui::Font activityTitleFont() { return ui::Font::systemFont(ZQVCustomExtra::layou
 ui::Font smallFont() { return ui::Font::systemFont(ZQVCustomExtra::layoutiphone6plus(14, 13, 12, 12)); }
 double bannerHeight() { return (width() - 30) / (345.0 / 140.0); }
 ui::Size measure(const ui::Font& font, const std::string& text, double boxWidth) {
-  return ZQVCustomExtraUI::adjustWithFont(font, text, ui::Size(boxWidth, kMaxLineHeight));
+  return ZQVCustomExtraUI::adjustWithFont(font, text, ui::Size{boxWidth, kMaxLineHeight});
 }
 std::string dayOf(const std::string& time) {
   return time.size() < 10 ? "" : ZQVCustomExtra::YYYMMDDLineToYYYYMMDDPoint(time);

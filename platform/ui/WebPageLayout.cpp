@@ -179,7 +179,7 @@ struct Picture {
 using web_page_detail::FontEntry;
 using web_page_detail::resolve;
 
-struct WebPageLayoutState : public litehtml::document_container, std::enable_shared_from_this<WebPageLayoutState> {
+struct WebPageLayoutState final : public litehtml::document_container, std::enable_shared_from_this<WebPageLayoutState> {
   std::string html;
   std::string baseURL;
   std::map<std::string, std::string> stylesheets;

@@ -65,7 +65,7 @@ class PasswordField : public ::testing::Test {
 };
 
 TEST_F(PasswordField, ATapOnTheLeftMarginPutsTheCaretInTheField) {
-  env.tapAt(ui::Point(15 + 5, 125));
+  env.tapAt(ui::Point{15 + 5, 125});
   EXPECT_TRUE(passwordView->passwordTF()->isFirstResponder());
 }
 

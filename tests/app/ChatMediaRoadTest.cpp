@@ -113,7 +113,7 @@ class ChatMediaRoad : public ShellFixture {
     for (std::size_t i = 0; i < list->dataSource().size(); ++i)
       if (ChatListViewController::dataSourceTypeWithDataSource(list->dataSource()[i]) == 1) row = static_cast<int>(i);
     if (row < 0) return nullptr;
-    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath(0, row));
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath{0, row});
     app.advance(0.5);
     settle();
     return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());

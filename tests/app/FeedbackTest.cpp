@@ -168,8 +168,8 @@ TEST_F(Feedback, EachKindOfReplyMakesItsRow) {
     EXPECT_EQ(models[i]->message->messageId, models[i]->messageId());
   }
   ASSERT_TRUE(models[2]->image);
-  EXPECT_EQ(models[2]->size, ui::Size(240, 240));
-  EXPECT_EQ(models[2]->thumbnailSize, ui::Size(240, 240));
+  EXPECT_EQ(models[2]->size, (ui::Size{240, 240}));
+  EXPECT_EQ(models[2]->thumbnailSize, (ui::Size{240, 240}));
   EXPECT_EQ(models[3]->remotePath, "feedback/voice-1.amr");
   EXPECT_EQ(models[3]->time, 7);
 

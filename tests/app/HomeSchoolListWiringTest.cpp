@@ -64,7 +64,7 @@ TEST_F(HomeSchoolListWiring, TheHubRefreshesTheListAndATapOpensTheChat) {
   EXPECT_EQ(tabBar->homeSchoolViewCtrl()->tabBarItem()->badgeValue(), "1");
 
   // A tap opens the chat on the teacher with the name the message gave.
-  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath(0, row));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath{0, row});
   app.advance(0.5);
   app.runUntilIdle();
   auto chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());

@@ -92,7 +92,7 @@ TEST_F(HomeSchoolRoad, NoticesTeachersMessageChatAndSwipe) {
   // The class-notice row opens the class notices with the app's back title; back returns.
   const int noticeRow = rowOf(*list, ZQVChatListModel::kClassNotice);
   ASSERT_GE(noticeRow, 0);
-  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath(0, noticeRow));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath{0, noticeRow});
   settle();
   auto notices = std::dynamic_pointer_cast<ZQVNotificationListViewController>(navigation->topViewController());
   ASSERT_TRUE(notices);
@@ -114,7 +114,7 @@ TEST_F(HomeSchoolRoad, NoticesTeachersMessageChatAndSwipe) {
   EXPECT_TRUE(app.findByText("李老师"));
 
   // The chat: a text and a voice go out and are stored.
-  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath(0, teacherRow));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath{0, teacherRow});
   settle();
   auto chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
   ASSERT_TRUE(chat);

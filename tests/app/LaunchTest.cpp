@@ -235,7 +235,7 @@ TEST_F(Launch, AStoredPictureShowsOnlyOnceTheInspectOffFlagIsOn) {
   app.show(second);
   app.runUntilIdle();
   ASSERT_TRUE(second->netImageView()->image());
-  EXPECT_EQ(second->netImageView()->image()->size(), ui::Size(10, 10));
+  EXPECT_EQ(second->netImageView()->image()->size(), (ui::Size{10, 10}));
   EXPECT_EQ(second->bgImageView()->alpha(), 0);
 }
 

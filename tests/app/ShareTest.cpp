@@ -147,7 +147,7 @@ TEST_F(Share, AFailedShareOrACancelReportsNothing) {
   // A touch on the dimmed backdrop cancels as well.
   showPanel();
   ASSERT_TRUE(panel());
-  app.tapAt(ui::Point(187, 100));
+  app.tapAt(ui::Point{187, 100});
   EXPECT_FALSE(panel());
   app.runUntilIdle();
   EXPECT_TRUE(screen->results.empty());

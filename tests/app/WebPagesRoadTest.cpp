@@ -142,7 +142,8 @@ TEST_F(WebPagesRoad, AHelpAnswerIsDrawnAsABrowserDrawsItAndItsLinkOpensItsPage) 
   app.runUntilIdle();
 
   auto answer = topAs<ZQVClientHelpDetailsViewController>();
-  ASSERT_TRUE(answer) << "a question opens its answer; on top: " << (top() ? typeid(*top()).name() : "nothing");
+  const auto onTop = top();
+  ASSERT_TRUE(answer) << "a question opens its answer; on top: " << (onTop ? typeid(*onTop.get()).name() : "nothing");
   auto web = answer->webView();
   ASSERT_TRUE(web);
   auto frameOf = [&](const std::string& selector) { return firstFrame(*web, selector); };

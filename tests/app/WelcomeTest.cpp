@@ -29,7 +29,7 @@ TEST_F(Welcome, ThreeGuidePicturesAndTheTwoButtons) {
   EXPECT_EQ(welcome->iv_Fir()->image(), ui::Image::named("yd_6_1"));
   EXPECT_EQ(welcome->iv_Third()->image(), ui::Image::named("yd_6_3"));
   EXPECT_EQ(welcome->iv_Third()->frame().x(), 750);
-  EXPECT_EQ(welcome->sv()->contentSize(), ui::Size(3 * 375, 667));
+  EXPECT_EQ(welcome->sv()->contentSize(), (ui::Size{3 * 375, 667}));
   EXPECT_EQ(welcome->loginBgView()->frame(), ui::Rect(0, 667 - 92, 375, 92));
   EXPECT_EQ(welcome->loginButton()->frame(), ui::Rect(25, 28, 150, 49));
   EXPECT_EQ(welcome->startBtn()->frame(), ui::Rect(375 - 175, 28, 150, 49));

@@ -580,7 +580,7 @@ TEST_F(ChatScreen, DeleteTakesItsTimeRowOnlyWhenNothingElseIsUnderIt) {
       const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&screen->dataSource()[i]);
       if (m && (*m)->messageId() == id) rowIndex = static_cast<int>(i);
     }
-    screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath(0, rowIndex), ui::TableViewScrollPosition::Middle,
+    screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath{0, rowIndex}, ui::TableViewScrollPosition::Middle,
                                                 false);
     screen->showMenuForRow(rowIndex);
     screen->deleteMenuAction();
@@ -596,7 +596,7 @@ TEST_F(ChatScreen, DeleteAfterAPageLoadedAboveRemovesTheMessagePressed) {
   for (int i = 0; i < 30; ++i) inject("第" + std::to_string(i) + "条", i * 1000.0);
   auto screen = openTeacher();
   const int last = static_cast<int>(screen->dataSource().size()) - 1;
-  screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath(0, last), ui::TableViewScrollPosition::Bottom, false);
+  screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath{0, last}, ui::TableViewScrollPosition::Bottom, false);
   screen->showMenuForRow(last);
   ASSERT_TRUE(screen->longPressMessageId());
   // A page comes in above before the user picks "删除".
@@ -635,7 +635,7 @@ TEST_F(ChatScreen, MenuOffersCopyOnlyForTextsAndCopiesTheText) {
   env.runUntilIdle();
   kits::ImagePicker::setShared(nullptr);
   const int pictureRow = static_cast<int>(screen->dataSource().size()) - 1;
-  screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath(0, pictureRow), ui::TableViewScrollPosition::Bottom,
+  screen->tableview()->scrollToRowAtIndexPath(ui::IndexPath{0, pictureRow}, ui::TableViewScrollPosition::Bottom,
                                               false);
   screen->showMenuForRow(pictureRow);
   ASSERT_EQ(menu.menuItems().size(), 1u);

@@ -130,8 +130,8 @@ TEST_F(ActivityScreens, TheListShowsEveryActivityAndMarksThemSeen) {
   EXPECT_TRUE(env.screenshot(shot));
 
   // The app's own fetch ending refreshes the list from the service.
-  service.reply("/001/07/1", fake::Reply::result(1, "", Json{Json{{"activityId", "9"}, {"name", "新活动"},
-                                                                  {"url", "http://act.example/9"}}}));
+  service.reply("/001/07/1", fake::Reply::result(1, "", Json::array({Json{{"activityId", "9"}, {"name", "新活动"},
+                                                                         {"url", "http://act.example/9"}}})));
   sys::NotificationCenter::defaultCenter().post("ACTIVITYNOTIFICATIONLISTSHOWVIEW");
   env.runUntilIdle();
   ASSERT_EQ(list->dataSource().size(), 1u);

@@ -172,8 +172,8 @@ TEST_F(NoticePull, ALateReplyForAnotherUserIsDropped) {
   // Another parent signs in while the service is still answering.
   service.handle("/02/5/0", [this](const fake::Request&) {
     user = "20002";
-    return fake::Reply::result(1, "", Json{Json{{"noticeId", "1"}, {"noticeType", "1"},
-                                                {"sendTime", "2026-03-01 09:00:00"}}});
+    return fake::Reply::result(1, "", Json::array({Json{{"noticeId", "1"}, {"noticeType", "1"},
+                                                       {"sendTime", "2026-03-01 09:00:00"}}}));
   });
   bool done = false;
   ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });

@@ -162,7 +162,7 @@ TEST_F(FeedbackConversation, PicturesComeFromTheAlbumOrTheCamera) {
   EXPECT_EQ(shape(*chat), (std::vector<std::string>{"time", "me picture", "me picture"}));
   auto pictures = models(*chat);
   ASSERT_TRUE(pictures[0]->image);
-  EXPECT_EQ(pictures[0]->image->size(), ui::Size(90, 60)) << "sent as picked, unscaled";
+  EXPECT_EQ(pictures[0]->image->size(), (ui::Size{90, 60})) << "sent as picked, unscaled";
 }
 
 TEST_F(FeedbackConversation, HoldToTalkSendsTheSavedRecordingWithItsLength) {

@@ -42,7 +42,7 @@ TEST_F(LumoGridTest, SelectionMarksFollowTheDelegateAndReportPresses) {
   EXPECT_EQ(browser->title(), "Select Photos");
   auto shown = cells(*browser);
   ASSERT_EQ(shown.size(), 6u);
-  EXPECT_EQ(shown[0]->frame().size, ui::Size(106, 106));
+  EXPECT_EQ(shown[0]->frame().size, (ui::Size{106, 106}));
   for (auto& cell : shown) {
     SCOPED_TRACE(cell->index());
     EXPECT_TRUE(cell->imageView()->image());
@@ -95,7 +95,7 @@ TEST_F(LumoGridTest, ThumbnailSidesFollowTheScreen) {
   auto grid = LumoGridViewController::create();
   grid->view()->setFrame(ui::Rect(0, 0, 320, 568));
   auto& cv = *grid->collectionView();
-  EXPECT_EQ(*grid->collectionViewLayoutSizeForItemAtIndexPath(cv, {}), ui::Size(106, 106));
+  EXPECT_EQ(*grid->collectionViewLayoutSizeForItemAtIndexPath(cv, {}), (ui::Size{106, 106}));
   grid->setLandscape(true);
   EXPECT_EQ(grid->getColumns(), 5);
   EXPECT_EQ(grid->getGutter(), 2);

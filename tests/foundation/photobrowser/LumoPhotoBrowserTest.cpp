@@ -60,18 +60,18 @@ TEST_F(LumoPhotoBrowserTest, PagesThroughPicturesFromAnImageAFileAndAUrl) {
   EXPECT_EQ(browser->frameForPageAtIndex(0), ui::Rect(10, 0, 322, 568));
   EXPECT_EQ(browser->frameForPageAtIndex(1), ui::Rect(352, 0, 322, 568));
   EXPECT_EQ(browser->title(), "1 / 3");
-  EXPECT_EQ(shownSize(*browser), ui::Size(300, 200));
+  EXPECT_EQ(shownSize(*browser), (ui::Size{300, 200}));
   EXPECT_EQ(source->displayed, std::vector<std::size_t>{0});
 
   flick(*browser);
   EXPECT_EQ(browser->currentIndex(), 1u);
-  EXPECT_EQ(browser->pagingScrollView()->contentOffset(), ui::Point(342, 0));
+  EXPECT_EQ(browser->pagingScrollView()->contentOffset(), (ui::Point{342, 0}));
   EXPECT_EQ(browser->title(), "2 / 3");
-  EXPECT_EQ(shownSize(*browser), ui::Size(400, 300));
+  EXPECT_EQ(shownSize(*browser), (ui::Size{400, 300}));
 
   flick(*browser);
   EXPECT_EQ(browser->title(), "3 / 3");
-  EXPECT_EQ(shownSize(*browser), ui::Size(500, 400));
+  EXPECT_EQ(shownSize(*browser), (ui::Size{500, 400}));
   EXPECT_EQ(service.requestsTo("/third.png").size(), 1u);
 
   flick(*browser);  // past the last page: stays
@@ -242,7 +242,7 @@ TEST_F(LumoPhotoBrowserTest, FailedPictureShowsItsFailureAndReloadsOnATap) {
   EXPECT_FALSE(page->failureButton());
   EXPECT_FALSE(env.findByText(LumoZoomingScrollView::kFailureText));
   ASSERT_TRUE(page->photoImageView()->image());
-  EXPECT_EQ(page->photoImageView()->image()->size(), ui::Size(200, 100));
+  EXPECT_EQ(page->photoImageView()->image()->size(), (ui::Size{200, 100}));
   EXPECT_EQ(service.requestsTo("/later.png").size(), 2u);
 }
 

@@ -41,8 +41,8 @@ TEST_F(ZQVBorwserImagesViewTest, MakesTheCurrentPageAndItsNeighboursSideBySide) 
   EXPECT_FALSE(entries[3].page);
   EXPECT_EQ(p->imagesScrollView()->frame(), ui::Rect(-5, 0, 330, 504));
   EXPECT_EQ(entries[1].page->frame(), ui::Rect(335, 0, 320, 504));
-  EXPECT_EQ(p->imagesScrollView()->contentOffset(), ui::Point(330, 0));
-  EXPECT_EQ(p->imagesScrollView()->contentSize(), ui::Size(1320, 504));
+  EXPECT_EQ(p->imagesScrollView()->contentOffset(), (ui::Point{330, 0}));
+  EXPECT_EQ(p->imagesScrollView()->contentSize(), (ui::Size{1320, 504}));
 
   // Paging on makes the next neighbour and tells the delegate.
   p->imagesScrollView()->setContentOffset({660, 0});
@@ -81,10 +81,10 @@ TEST_F(ZQVBorwserImagesViewTest, TextsAreUrlsPathsOrPictureNames) {
     std::optional<ui::Size> shown;  // nothing: no picture
     bool failure;
   } cases[] = {
-      {"top_back_image", ui::Size(12, 21), false},
-      {file, ui::Size(60, 40), false},
-      {web, ui::Size(70, 50), false},
-      {upper, ui::Size(70, 50), false},
+      {"top_back_image", ui::Size{12, 21}, false},
+      {file, ui::Size{60, 40}, false},
+      {web, ui::Size{70, 50}, false},
+      {upper, ui::Size{70, 50}, false},
       {"Http://127.0.0.1/a.png", std::nullopt, true},  // mixed case with "/": a local path that is not there
       {"no_such_picture", std::nullopt, false},          // a name the app does not ship: left empty
   };
@@ -123,7 +123,7 @@ TEST_F(ZQVBorwserImagesViewTest, AFailedWebPictureReloadsOnATap) {
   env.runUntilIdle();
   EXPECT_FALSE(page->failureButton());
   ASSERT_TRUE(page->showImage()->image());
-  EXPECT_EQ(page->showImage()->image()->size(), ui::Size(80, 60));
+  EXPECT_EQ(page->showImage()->image()->size(), (ui::Size{80, 60}));
 }
 
 TEST_F(ZQVBorwserImagesViewTest, DeletingTheLastPictureStepsBackAndShowsIt) {
@@ -132,9 +132,9 @@ TEST_F(ZQVBorwserImagesViewTest, DeletingTheLastPictureStepsBackAndShowsIt) {
   EXPECT_EQ(p->item(), 1);
   EXPECT_EQ(p->imageViewArr().size(), 2u);
   EXPECT_EQ(listener->items, std::vector<long>{1});
-  EXPECT_EQ(p->imagesScrollView()->contentOffset(), ui::Point(330, 0));
+  EXPECT_EQ(p->imagesScrollView()->contentOffset(), (ui::Point{330, 0}));
   EXPECT_EQ(p->currentPage()->frame(), ui::Rect(335, 0, 320, 504));
-  EXPECT_EQ(p->currentPage()->showImage()->image()->size(), ui::Size(20, 20));
+  EXPECT_EQ(p->currentPage()->showImage()->image()->size(), (ui::Size{20, 20}));
 }
 
 }  // namespace

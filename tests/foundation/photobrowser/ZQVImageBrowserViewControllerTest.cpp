@@ -47,7 +47,7 @@ TEST_F(ZQVImageBrowserViewControllerTest, OpensOnTheGivenPictureWithTheCounterTi
   auto screen = push(3, 1);
   EXPECT_EQ(title(*screen), "2/3");
   for (auto& entry : screen->imagesView()->imageViewArr()) EXPECT_TRUE(entry.page);
-  EXPECT_EQ(screen->imagesView()->currentPage()->showImage()->image()->size(), ui::Size(110, 100));
+  EXPECT_EQ(screen->imagesView()->currentPage()->showImage()->image()->size(), (ui::Size{110, 100}));
   EXPECT_FALSE(screen->nRightButton());  // no delete item unless asked
 }
 
@@ -59,7 +59,7 @@ TEST_F(ZQVImageBrowserViewControllerTest, DeleteReportsTheIndexBeforeTheDeletion
   EXPECT_EQ(screen->item(), 1);
   EXPECT_EQ(title(*screen), "2/2");
   EXPECT_EQ(screen->images().size(), 2u);
-  EXPECT_EQ(screen->imagesView()->currentPage()->showImage()->image()->size(), ui::Size(110, 100));
+  EXPECT_EQ(screen->imagesView()->currentPage()->showImage()->image()->size(), (ui::Size{110, 100}));
 
   screen->deleteImage();  // the current one again: the picture before it becomes current
   EXPECT_EQ(deletions->deleted, (std::vector<long>{2, 1}));

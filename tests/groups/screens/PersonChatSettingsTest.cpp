@@ -85,7 +85,7 @@ TEST_F(PersonChatSettings, RemovalGoesBackToTheListItCameThrough) {
   auto image = screenshot("person-chat-settings");
   EXPECT_TRUE(shows("一年级一班 语文"));
   const ui::Point red = test::UiEnvironment::centerInWindow(*screen->deleteFriendButton());
-  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(image, ui::Point(red.x - 100, red.y)), ui::Color::rgb256(255, 71, 71)))
+  EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(image, (ui::Point{red.x - 100, red.y})), ui::Color::rgb256(255, 71, 71)))
       << "the red removal button";
 
   removeFriend(screen, "取消");
