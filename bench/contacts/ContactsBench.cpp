@@ -24,6 +24,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "accounts/ZQVClassInfoModel.h"
@@ -190,8 +192,17 @@ double longestMainPass(test::UiEnvironment& env, fake::FakeService& service, con
 // one by one into the colleague search of `list`: for each keystroke, the longer of its own pass and
 // the pass that shows its answer (the results laid out) once the screen's search queue has found
 // it. The search is left empty again at the end, so each run starts alike.
+//
+// Both lists are typed at one pace, on the frames of a 120 Hz screen: a keystroke on a frame, its
+// answer on the first frame after the search has found it, the next keystroke on the frame after
+// that. Typed as fast as each search allows, the 50-colleague list's passes would follow waits of
+// microseconds and the 5,000-colleague list's waits of milliseconds; a pass after a longer wait
+// starts colder (caches, a queue thread gone to sleep on another processor), and the figure would
+// compare the waits rather than the passes.
 std::vector<double> searchPassesPerKeystroke(ZQVMyColleaguesListViewController& list) {
+  using Clock = std::chrono::steady_clock;
   static const std::string typed = "1381000499";
+  static const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 120));
   auto bar = list.searchBar();
   auto search = list.searchController();
   auto& loop = sys::MainLoop::shared();
@@ -204,13 +215,22 @@ std::vector<double> searchPassesPerKeystroke(ZQVMyColleaguesListViewController& 
     loop.runDue();
     if (const auto& results = search->searchResultsTableView()) results->layoutIfNeeded();
   };
+  // The first frame after now, counted from `start`.
+  auto nextFrame = [&](Clock::time_point start) {
+    return start + frame * ((Clock::now() - start) / frame + 1);
+  };
   std::vector<double> passes;
+  // The search queue has long freed the earlier results before the first keystroke.
+  list.searchQueue()->sync([] {});
+  auto keyFrame = Clock::now() + frame;
   for (std::size_t length = 1; length <= typed.size(); ++length) {
-    // A person types a few characters a second: the queue has long freed the results before.
-    list.searchQueue()->sync([] {});
+    std::this_thread::sleep_until(keyFrame);
     const double keystroke = timed([&] { list.searchBarTextDidChange(*bar, typed.substr(0, length)); });
     list.searchQueue()->sync([] {});
+    const auto answerFrame = nextFrame(keyFrame);
+    std::this_thread::sleep_until(answerFrame);
     passes.push_back(std::max(keystroke, timed(showAnswer)));
+    keyFrame = nextFrame(answerFrame);
   }
   list.searchBarTextDidChange(*bar, "");
   list.searchQueue()->sync([] {});
@@ -218,12 +238,52 @@ std::vector<double> searchPassesPerKeystroke(ZQVMyColleaguesListViewController& 
   return passes;
 }
 
+// Keeps every processor this program may run on busy at the lowest priority while it lives, so
+// none sleeps between the passes: a processor woken from sleep runs the next pass cold, and how
+// deep it slept depends on how long the search before it kept it busy. Any other thread takes the
+// processor from these at once.
+class ProcessorsAwake {
+ public:
+  ProcessorsAwake() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &allowed)) continue;
+      threads_.emplace_back([this, cpu] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        sched_param lowest{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
+        while (!stop_.load(std::memory_order_relaxed)) {
+#if defined(__x86_64__) || defined(__i386__)
+          __builtin_ia32_pause();  // leaves a shared core's other thread its share
+#endif
+        }
+      });
+    }
+  }
+  ~ProcessorsAwake() {
+    stop_ = true;
+    for (auto& thread : threads_) thread.join();
+  }
+  ProcessorsAwake(const ProcessorsAwake&) = delete;
+  ProcessorsAwake& operator=(const ProcessorsAwake&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
 // The longest of the keystrokes' median passes over `rounds` typings of each list, taken in turn
 // after one typing of each that is not counted. A pass of a few microseconds is easily stretched by
 // an interrupt or a page touched for the first time; the median per keystroke leaves such a moment
 // out while the slowest keystroke still sets the figure. Returns {candidate, baseline} in seconds.
 std::pair<double, double> slowestKeystroke(ZQVMyColleaguesListViewController& big,
                                            ZQVMyColleaguesListViewController& small, int rounds) {
+  ProcessorsAwake awake;
   searchPassesPerKeystroke(big);
   searchPassesPerKeystroke(small);
   std::vector<std::vector<double>> bigPasses, smallPasses;
