@@ -52,32 +52,32 @@ TEST_F(ChatSending, ExtensionKeysFollowTheChatAndItsClassContext) {
     Json ext;
   } cases[] = {
       {"one-to-one",
-       {"20009", false, false, nullptr, "20009", "李老师", "http://img.example/li.png", "", nullptr},
+       {"20009", false, false, nullptr, "20009", "李老师", "http://img.example/li.png", "", nullptr, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", "王芳"},
         {"toAvatar", "http://img.example/li.png"}, {"toConversavtionName", "李老师"}}},
       {"without other name",
-       {"20009", false, false, nullptr, "20009", "", "", "", nullptr},
+       {"20009", false, false, nullptr, "20009", "", "", "", nullptr, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", "王芳"}, {"toAvatar", ""},
         {"toConversavtionName", ""}}},
-      {"given sender name", {"20009", false, false, nullptr, "20009", "", "", "壮壮家长", nullptr},
+      {"given sender name", {"20009", false, false, nullptr, "20009", "", "", "壮壮家长", nullptr, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", "壮壮家长"}, {"toAvatar", ""},
         {"toConversavtionName", ""}}},
-      {"group nickname", {"g1", true, false, withNick, "g1", "家长群", "", "", nullptr},
+      {"group nickname", {"g1", true, false, withNick, "g1", "家长群", "", "", nullptr, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", "K"}, {"toAvatar", ""},
         {"toConversavtionName", "家长群"}}},
-      {"group record with empty nickname", {"g1", true, false, emptyNick, "g1", "", "", "", nullptr},
+      {"group record with empty nickname", {"g1", true, false, emptyNick, "g1", "", "", "", nullptr, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", ""}, {"toAvatar", ""},
         {"toConversavtionName", ""}}},
-      {"stored group by chatter", {"g-stored", true, false, nullptr, "g-stored", "", "", "", nullptr},
+      {"stored group by chatter", {"g-stored", true, false, nullptr, "g-stored", "", "", "", nullptr, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", "壮壮妈妈"}, {"toAvatar", ""},
         {"toConversavtionName", ""}}},
-      {"unknown group", {"g-none", true, false, nullptr, "g-none", "", "", "", nullptr},
+      {"unknown group", {"g-none", true, false, nullptr, "g-none", "", "", "", nullptr, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", "王芳"}, {"toAvatar", ""},
         {"toConversavtionName", ""}}},
-      {"class dictionary", {"g1", true, false, withNick, "g1", "", "", "", &classDic},
+      {"class dictionary", {"g1", true, false, withNick, "g1", "", "", "", &classDic, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", "王芳"}, {"toAvatar", ""},
         {"toConversavtionName", ""}, {"classInfo", classDic}}},
-      {"empty class dictionary", {"20009", false, false, nullptr, "20009", "", "", "", &emptyDic},
+      {"empty class dictionary", {"20009", false, false, nullptr, "20009", "", "", "", &emptyDic, nullptr},
        {{"fromAvatar", "http://img.example/me.png"}, {"fromConversavtionName", "王芳"}, {"toAvatar", ""},
         {"toConversavtionName", ""}}},
   };
@@ -87,7 +87,7 @@ TEST_F(ChatSending, ExtensionKeysFollowTheChatAndItsClassContext) {
 }
 
 TEST_F(ChatSending, TextWithFacesTravelsAsCodesAndShowsAsFaces) {
-  ChatSendTarget target{"20009", false, false, nullptr, "20009", "李老师", "http://img.example/li.png", "", nullptr};
+  ChatSendTarget target{"20009", false, false, nullptr, "20009", "李老师", "http://img.example/li.png", "", nullptr, nullptr};
   auto sent = ChatSendHelper::sendTextMessageWithString("好的😃明天见[(k)]", target);
   ASSERT_TRUE(sent);
   EXPECT_EQ(sent->messageBodies.at(0).text, "好的[:D]明天见[(k)]");
@@ -100,7 +100,7 @@ TEST_F(ChatSending, TextWithFacesTravelsAsCodesAndShowsAsFaces) {
 }
 
 TEST_F(ChatSending, EveryBodyKindReachesTheKit) {
-  ChatSendTarget target{"20009", false, false, nullptr, "20009", "", "", "", nullptr};
+  ChatSendTarget target{"20009", false, false, nullptr, "20009", "", "", "", nullptr, nullptr};
   auto picture = ui::Image::withColor(ui::Color::rgb255(200, 40, 40), {40, 30});
   auto image = ChatSendHelper::sendImageMessageWithImage(*picture, target);
   EXPECT_EQ(image->messageBodies.at(0).type, kits::BodyType::Image);
@@ -108,7 +108,7 @@ TEST_F(ChatSending, EveryBodyKindReachesTheKit) {
   EXPECT_DOUBLE_EQ(image->messageBodies.at(0).compressionQuality, 0.6);
   auto place = ChatSendHelper::sendLocationLatitude(39.9, 116.4, "北京市", target);
   EXPECT_EQ(place->messageBodies.at(0).address, "北京市");
-  ChatSendTarget group{"g1", true, false, nullptr, "g1", "", "", "", nullptr};
+  ChatSendTarget group{"g1", true, false, nullptr, "g1", "", "", "", nullptr, nullptr};
   auto voice = ChatSendHelper::sendVoice(kits::ChatMessageBody::makeVoice("/nowhere.amr", 3), group);
   EXPECT_EQ(voice->messageType, kits::ChatType::GroupChat);
   EXPECT_EQ(voice->to, "g1");

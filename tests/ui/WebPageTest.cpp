@@ -252,7 +252,9 @@ TEST_F(WebPageTest, LinesBreakBetweenChineseCharactersButNotBeforeClosingPunctua
       all += line;
     }
     EXPECT_EQ(withoutBlanks(all), withoutBlanks(sentence)) << "nothing lost";
-    if (width < 200) EXPECT_GT(lines.size(), 2u);
+    if (width < 200) {
+      EXPECT_GT(lines.size(), 2u);
+    }
   }
 }
 
