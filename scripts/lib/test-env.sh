@@ -2,7 +2,8 @@
 # options of the test suite, so that both build and run exactly the same thing.
 if [ "${CI:-}" = "true" ]; then
   # A clean build on a small machine: sanitizers on, sources compiled in batches, by clang, which
-  # compiles the sanitized build in about half the CPU time GCC takes (21.1 against 43.8 CPU minutes on 2 cores).
+  # compiles the sanitized build in about half the CPU time GCC takes (21.1 against 43.8 CPU
+  # minutes on 2 cores).
   export BUILD_DIR=${BUILD_DIR:-build/ci} SANITIZE=${SANITIZE:-1} UNITY=${UNITY:-1} COMPILER=${COMPILER:-clang}
 else
   export BUILD_DIR=${BUILD_DIR:-build/dev}
