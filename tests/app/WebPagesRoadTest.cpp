@@ -113,6 +113,14 @@ class WebPagesRoad : public ShellFixture {
     EXPECT_GT(drawn.greenRight, 1000);
     EXPECT_GT(drawn.linkBlue, 10);
   }
+  // Taps a list's first row, as a parent does, and lets the screen it opens come in.
+  void tapFirstRow(ui::TableView& table) {
+    auto row = table.cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(row);
+    app.tap(*row);
+    app.advance(1.0);
+    app.runUntilIdle();
+  }
   ~WebPagesRoad() override {
     ui::WebEngine::shared().reset();
     net::ImageLoader::shared().clearMemory();
@@ -135,11 +143,7 @@ TEST_F(WebPagesRoad, AHelpAnswerIsDrawnAsABrowserDrawsItAndItsLinkOpensItsPage) 
   app.advance(1.0);
   app.runUntilIdle();
   auto list = topAs<ZQVClientHelpListViewController>();
-  auto row = list->tableview()->cellForRowAtIndexPath({0, 0});
-  ASSERT_TRUE(row);
-  app.tap(*row);
-  app.advance(1.0);
-  app.runUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(tapFirstRow(*list->tableview()));
 
   auto answer = topAs<ZQVClientHelpDetailsViewController>();
   const auto onTop = top();
@@ -196,11 +200,7 @@ TEST_F(WebPagesRoad, AWebsiteArticleIsDrawnAsABrowserDrawsItAndItsLinkOpensTheNe
   app.advance(1.0);
   app.runUntilIdle();
   auto list = tabBar->parentschoolViewCtrl()->pageListArr()[0];
-  auto row = list->tableview()->cellForRowAtIndexPath({0, 0});
-  ASSERT_TRUE(row);
-  app.tap(*row);
-  app.advance(1.0);
-  app.runUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(tapFirstRow(*list->tableview()));
 
   auto page = topAs<ZQVDiscoverDetailsViewController>();
   ASSERT_TRUE(page) << "a row opens the website's article";
