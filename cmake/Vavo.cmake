@@ -16,6 +16,19 @@ if(VAVO_SANITIZE)
   endforeach()
 endif()
 
+if(VAVO_TSAN)
+  if(VAVO_SANITIZE)
+    message(FATAL_ERROR "VAVO_TSAN and VAVO_SANITIZE exclude each other: the two run-times cannot share a process")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  # -O1 as the thread sanitizer's own guide suggests: at -O0 the instrumented code runs several
+  # times slower, and the tests that wait on worker threads would mostly measure that.
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
+endif()
+
 # lld links the large test programs several times faster than ld.bfd.
 find_program(VAVO_LLD ld.lld)
 if(VAVO_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -67,7 +80,8 @@ endfunction()
 # case is its own ctest test; otherwise the program runs as that many ctest tests, each taking
 # its share of the cases through GoogleTest's sharding, so the process start-up (fonts, toolkit,
 # sanitizer run-time) is paid a few times per program instead of once per case. A failing shard's
-# output names each failed case.
+# output names each failed case. Every test carries the program's name as its label
+# (`ctest -L '^kits_tests$'`).
 function(vavo_test target)
   cmake_parse_arguments(ARG "NO_MAIN" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -88,12 +102,12 @@ function(vavo_test target)
     math(EXPR last "${VAVO_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}/${shard} COMMAND ${target})
-      set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900 ENVIRONMENT
+      set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900 LABELS ${target} ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${VAVO_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         PROPERTIES TIMEOUT 300 LABELS ${target} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
 

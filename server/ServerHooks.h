@@ -15,9 +15,10 @@ struct ServerHooks {
   std::function<void()> logOut;
 };
 
-// Replaces the registered hooks; members left empty answer "nobody" and do nothing.
+// Replaces the registered hooks; members left empty answer "nobody" and do nothing. Safe from any
+// thread; serverHooks() gives a copy of the current set.
 void setServerHooks(ServerHooks hooks);
-const ServerHooks& serverHooks();
+ServerHooks serverHooks();
 
 // Shorthands over the hooks.
 std::optional<std::string> signedInUserId();

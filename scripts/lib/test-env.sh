@@ -1,6 +1,16 @@
 # Sourced by scripts/test and scripts/ci-cost: the build folder, its options and the run-time
 # options of the test suite, so that both build and run exactly the same thing.
-if [ "${CI:-}" = "true" ]; then
+#
+# TSAN=1 (alone or with CI=true) picks the thread-sanitized build instead: clang, its own folder,
+# and only the test programs whose code runs threads (TSAN_PROGRAMS, a list separated by spaces,
+# narrows them). The thread and the address sanitizers cannot share a process, so it is a build of
+# its own.
+tsan_programs_all=(sys_tests net_tests kits_tests media_tests messaging_tests groups_tests contacts_tests
+                   notices_tests studyfeed_tests spoken_tests)
+if [ "${TSAN:-0}" = 1 ]; then
+  export BUILD_DIR=${BUILD_DIR:-build/tsan} SANITIZE=0 UNITY=${UNITY:-1} COMPILER=${COMPILER:-clang}
+  read -r -a TSAN_PROGRAMS <<<"${TSAN_PROGRAMS:-${tsan_programs_all[*]}}"
+elif [ "${CI:-}" = "true" ]; then
   # A clean build on a small machine: sanitizers on, sources compiled in batches, by clang, which
   # compiles the sanitized build in about half the CPU time GCC takes (21.1 against 43.8 CPU
   # minutes on 2 cores).
@@ -11,6 +21,9 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Reports go to the test's output and fail the process at its end (exit code 66), so one run
+# shows every race of a program; tests/tsan.supp holds only outside libraries' own races.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/tsan.supp:second_deadlock_stack=1:print_suppressions=0}
 export QT_QPA_PLATFORM=offscreen
 
 # How many test processes ctest runs at once on $1 cores. The tests leave the cores idle about half

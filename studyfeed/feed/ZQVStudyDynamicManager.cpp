@@ -34,11 +34,12 @@ void ZQVStudyDynamicManager::requestAutoLearningModuleListBlock(ModulesCompletio
                                                                 const std::string& studentUserId,
                                                                 const std::string& moduleType) {
   auto queue = sys::DispatchQueue::serial("AUTO_LEARNING_MODULE_QUE");
-  queue->async([completion = std::move(completion), studentUserId, moduleType] {
+  // The hooks belong to the main loop: the queue gets its own copy of the sender.
+  queue->async([completion = std::move(completion), studentUserId, moduleType,
+                send = studyFeedHooks().sendModuleList] {
     sys::Json params = sys::Json::object();
     if (!moduleType.empty()) params["module"] = moduleType;
     if (!studentUserId.empty()) params["studentUserId"] = studentUserId;
-    const auto& send = studyFeedHooks().sendModuleList;
     if (!send) {
       sys::mainQueue().async([completion] {
         if (completion) completion(std::nullopt, study_dynamic_manager_detail::noPathError());

@@ -6,6 +6,7 @@
 
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
+#include "support/core/SignedInUser.h"
 #include "support/core/Environment.h"
 #include "sys/Config.h"
 #include "tools/service/FakeService.h"
@@ -16,7 +17,7 @@ class ContactsFixture : public ::testing::Test {
  protected:
   ContactsFixture() {
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
-    setServerHooks({[this] { return user; }, [this] { return user; }, [] {}});
+    setServerHooks({user.reader(), user.reader(), [] {}});
     started = service.start();
     sys::Config::set("apiHost", service.host());
   }
@@ -27,7 +28,7 @@ class ContactsFixture : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }
 
   test::Environment env;
-  std::optional<std::string> user = std::string("20009");
+  test::SignedInUser user{std::string("20009")};
   fake::FakeService service;
   bool started = false;
 };

@@ -6,6 +6,7 @@
 
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
+#include "support/core/SignedInUser.h"
 #include "support/core/Environment.h"
 #include "sys/Config.h"
 #include "sys/Error.h"
@@ -23,7 +24,7 @@ class GroupsFixture : public ::testing::Test {
  protected:
   GroupsFixture() {
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
-    setServerHooks({[this] { return user; }, [this] { return user; }, [] {}});
+    setServerHooks({user.reader(), user.reader(), [] {}});
     started = service.start();
     sys::Config::set("apiHost", service.host());
   }
@@ -34,7 +35,7 @@ class GroupsFixture : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }
 
   test::Environment env;
-  std::optional<std::string> user = std::string("20001");  // nothing: nobody signed in
+  test::SignedInUser user{std::string("20001")};  // nothing: nobody signed in
   fake::FakeService service;
   bool started = false;
 };

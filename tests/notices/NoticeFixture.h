@@ -10,6 +10,7 @@
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVOperationNotificatio.h"
 #include "server/ServerHooks.h"
+#include "support/core/SignedInUser.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
 #include "sys/NotificationCenter.h"
@@ -23,7 +24,7 @@ class NoticeFixture : public ::testing::Test {
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
     started = service.start();
     sys::Config::set("apiHost", service.host());
-    setServerHooks({[this] { return user; }, [this] { return user; }, [] {}});
+    setServerHooks({user.reader(), user.reader(), [] {}});
     for (const char* name : {"MSG_NOTIFICATIONLISTSHOWVIEW", "RefreshWithChatListExchanged",
                              "ACTIVITYNOTIFICATIONLISTSHOWVIEW"}) {
       sys::NotificationCenter::defaultCenter().addObserver(observer, name, [this, name](const sys::Notification&) {
@@ -56,7 +57,7 @@ class NoticeFixture : public ::testing::Test {
   test::UiEnvironment env;
   fake::FakeService service;
   bool started = false;
-  std::optional<std::string> user = "20001";
+  test::SignedInUser user{std::string("20001")};
   std::shared_ptr<int> observer = std::make_shared<int>(0);
   std::map<std::string, int> posted;
 };

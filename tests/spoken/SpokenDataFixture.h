@@ -13,6 +13,7 @@
 #include "media/WavFile.h"
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
+#include "support/core/SignedInUser.h"
 #include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVSpokenStuentVoiceModel.h"
 #include "spoken/ZQVSpokenStuentVoiceUploadManager.h"
@@ -43,7 +44,7 @@ class SpokenDataTest : public ::testing::Test {
  protected:
   SpokenDataTest() {
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
-    setServerHooks({[this] { return user; }, [this] { return user; }, [] {}});
+    setServerHooks({user.reader(), user.reader(), [] {}});
     started = service.start();
     sys::Config::set("apiHost", service.host());
     resetQueue();
@@ -123,7 +124,7 @@ class SpokenDataTest : public ::testing::Test {
   test::UiEnvironment env;
   fake::FakeService service;
   bool started = false;
-  std::optional<std::string> user = std::string("20001");
+  test::SignedInUser user{std::string("20001")};
 };
 
 // Counts the hand-ins a details screen announces.

@@ -12,6 +12,7 @@
 #include "studyfeed/StudyFeedHooks.h"
 #include "ui/WebView.h"
 #include "server/ServerHooks.h"
+#include "support/core/SignedInUser.h"
 #include "support/core/Environment.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
@@ -23,7 +24,7 @@
 class ParentSchoolFixture : public ::testing::Test {
  protected:
   ParentSchoolFixture() {
-    setServerHooks({[this] { return user; }, [this] { return user; }, [this] { ++signOuts; }});
+    setServerHooks({user.reader(), user.reader(), [this] { ++signOuts; }});
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
     started = service.start();
     sys::Config::set("apiHost", service.host());
@@ -80,6 +81,6 @@ class ParentSchoolFixture : public ::testing::Test {
   test::UiEnvironment env;
   fake::FakeService service;
   bool started = false;
-  std::optional<std::string> user = "20001";
+  test::SignedInUser user{std::string("20001")};
   int signOuts = 0;
 };

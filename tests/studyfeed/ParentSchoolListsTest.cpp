@@ -11,6 +11,7 @@
 #include "studyfeed/parentschool/ZQVNewsModel.h"
 #include "studyfeed/parentschool/ZQVSubscriptionViewController.h"
 #include "foundation/SmallViews.h"
+#include "sys/DispatchQueue.h"
 #include "sys/NotificationCenter.h"
 #include "sys/UserDefaults.h"
 #include "ui/Window.h"
@@ -120,7 +121,8 @@ TEST_F(ParentSchoolLists, ARefreshShowsTheStoredPageFirstAndKeepsRowsOnEmptyOrBa
   EXPECT_EQ(ids(*page), (std::vector<std::string>{"7", "6"}));
   std::vector<std::vector<std::string>> seen;
   service.handle("/001/02/1", [&](const fake::Request&) {
-    seen.push_back(ids(*page));  // what the list shows while the fresh page is asked for
+    // What the list shows while the fresh page is asked for, read on the main loop that owns it.
+    sys::mainQueue().sync([&] { seen.push_back(ids(*page)); });
     return fake::Reply::json(articles({9, 8, 7}));
   });
   ZQVUserDefaults::setMaxId(std::string(""), "1");  // the stored page was asked with maxId "0"

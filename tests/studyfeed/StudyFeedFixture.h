@@ -5,14 +5,15 @@
 #include <string>
 
 #include "server/ServerHooks.h"
+#include "support/core/SignedInUser.h"
 #include "support/ui/UiEnvironment.h"
 
 // A fresh sandbox and clock with a signed-in parent the test can change.
 class StudyFeedFixture : public ::testing::Test {
  protected:
-  StudyFeedFixture() { setServerHooks({[this] { return user; }, [this] { return user; }, [] {}}); }
+  StudyFeedFixture() { setServerHooks({user.reader(), user.reader(), [] {}}); }
   ~StudyFeedFixture() override { setServerHooks({}); }
 
   test::UiEnvironment env;
-  std::optional<std::string> user = "20001";
+  test::SignedInUser user{std::string("20001")};
 };
