@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "notices/NoticeUser.h"
@@ -22,6 +23,7 @@
 #include "sys/Json.h"
 #include "sys/NotificationCenter.h"
 #include "sys/Text.h"
+#include "sys/UserDefaults.h"
 
 namespace notice_requests_detail {
 
@@ -64,6 +66,39 @@ bool usableMessage(const sys::Json& message) {
 // message, and the connection is let go between groups, so a reader elsewhere waits one group at most.
 constexpr std::ptrdiff_t kMessagesPerCommit = 25;
 
+// Where the next pull of a user starts when a pull's messages could not all be stored (a commit
+// refused by a full disk or a locked file): the "lastId" that pull was sent with. Pulling from the
+// newest stored id would skip the messages older than it that were not stored; a message that
+// comes twice is stored once. Kept in the settings store, so a relaunch still asks again.
+class PullRedo {
+ public:
+  // The id to pull from: `lastId`, or the redo point when that is older.
+  static std::string from(const std::string& userId, const std::string& lastId) {
+    std::lock_guard lock(mutex_);
+    auto redo = sys::UserDefaults::standard().stringForKey(key(userId));
+    return redo && sys::integerValue(*redo) < sys::integerValue(lastId) ? *redo : lastId;
+  }
+  // After a pull sent with `lastId`: a pull that stored everything clears a redo point it reached
+  // back to; one that did not keeps the older of the two.
+  static void settle(const std::string& userId, const std::string& lastId, bool storedAll) {
+    std::lock_guard lock(mutex_);
+    auto& store = sys::UserDefaults::standard();
+    auto redo = store.stringForKey(key(userId));
+    const bool covered = !redo || sys::integerValue(lastId) <= sys::integerValue(*redo);
+    if (storedAll) {
+      if (redo && covered) store.removeObject(key(userId));
+      return;
+    }
+    if (!covered) return;
+    store.setObject(lastId, key(userId));
+    store.synchronize();
+  }
+
+ private:
+  static std::string key(const std::string& userId) { return "NOTICE_PULL_REDO_FROM_" + userId; }
+  static inline std::mutex mutex_;
+};
+
 bool committed(SQLite::Transaction& transaction) {
   try {
     transaction.commit();
@@ -73,14 +108,21 @@ bool committed(SQLite::Transaction& transaction) {
   }
 }
 
-// Stores a reply's messages and, when there is no system notice, the welcome notice; the number
-// of "MSG_NOTIFICATIONLISTSHOWVIEW" posts owed: one for the reply's messages, whatever their number
-// (a list reloads its newest notice, which is the same after the last message as after each), and
-// one for the welcome notice.
-int storeMsgsList(const sys::Json& reply) {
+struct StoredReply {
+  // "MSG_NOTIFICATIONLISTSHOWVIEW" posts owed: one for the reply's messages, whatever their number
+  // (a list reloads its newest notice, which is the same after the last message as after each), and
+  // one for the welcome notice.
+  int posts = 0;
+  // False when some of the reply's messages are not on the phone (a write or a commit failed).
+  bool all = true;
+};
+
+// Stores a reply's messages and, when there is no system notice, the welcome notice.
+StoredReply storeMsgsList(const sys::Json& reply) {
   // The sums come out the same after the last message as after each: they are worked out once.
   ZQVOperationNotificatio::Batch batch;
   bool stored = false;
+  bool all = true;
   if (nonEmptyArray(reply, "data")) {
     const auto& messages = reply["data"];
     for (auto from = messages.begin(); from != messages.end();) {
@@ -95,18 +137,21 @@ int storeMsgsList(const sys::Json& reply) {
       if (!transaction) db.reset();
       for (; from != to; ++from) {
         if (!usableMessage(*from)) continue;
-        ZQVMessagesRequest::dealPushMessage(*from);
+        all = ZQVMessagesRequest::dealPushMessage(*from) && all;
         stored = true;
       }
-      if (transaction && !committed(*transaction)) break;  // the rest comes again with the next pull
+      if (transaction && !committed(*transaction)) {
+        all = false;
+        break;  // the rest comes again with the next pull
+      }
     }
   }
-  int posts = stored ? 1 : 0;
+  StoredReply result{stored ? 1 : 0, all};
   if (!ZQVOperationNotificatio::getSysNewItem()) {
     ZQVOperationNotificatio::welcomeApp();
-    ++posts;
+    ++result.posts;
   }
-  return posts;
+  return result;
 }
 
 }  // namespace notice_requests_detail
@@ -130,9 +175,10 @@ std::string ZQVMessagesRequest::lastIdOf(const std::string& receivedId, const st
 sys::Json ZQVMessagesRequest::msgListParams() {
   const std::string received = ZQVNotificationReceiveDB::getNewItemNotieId().value_or("0");
   const std::string feed = ZQVStudyDynamicDB::getNewItemNotieId().value_or("0");
+  const std::string userId = signedInUserId().value_or("");
   sys::Json params = sys::Json::object();
-  params["userId"] = signedInUserId().value_or("");
-  params["lastId"] = lastIdOf(received, feed);
+  params["userId"] = userId;
+  params["lastId"] = PullRedo::from(userId, lastIdOf(received, feed));
   params["objectType"] = "0";
   params["classIds"] = sys::Json::array();
   params["noticeTypes"] = sys::Json::array({"1", "2", "4", "7", "8", "9"});
@@ -149,20 +195,23 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
   queue->async([queue, finish] {
     const auto userId = signedInUserId();
     const sys::Json params = msgListParams();
+    const std::string lastId = params["lastId"].get<std::string>();
     auto request = messagesRequestNetWork();
     request->messagesAction(
-        [request, queue, finish, userId](const sys::Json& reply) {
+        [request, queue, finish, userId, lastId](const sys::Json& reply) {
           // A reply for a user who has gone belongs to nobody here now.
           if (!userId || signedInUserId() != userId) return finish();
           // A long reply stored here would hold the main loop: it is stored on the pull's queue,
           // for the user the pull began for, whoever is signed in by then. The queue shares the
           // parsed reply; a copy of a thousand messages would itself be a long pass.
-          queue->async([reply = sharedReply(reply), finish, userId = *userId] {
-            int posts = 0;
+          queue->async([reply = sharedReply(reply), finish, userId = *userId, lastId] {
+            StoredReply stored;
             {
               NoticeUser::Scope scope(userId);
-              posts = storeMsgsList(*reply);
+              stored = storeMsgsList(*reply);
             }
+            PullRedo::settle(userId, lastId, stored.all);
+            const int posts = stored.posts;
             const bool any = nonEmptyArray(*reply, "data");
             postListShowViewsThen(posts, [finish, any] {
               if (any) postNotice(kRefreshWithChatListExchanged);
@@ -175,11 +224,11 @@ void ZQVMessagesRequest::requestWithMsgList(std::function<void()> done) {
 }
 
 void ZQVMessagesRequest::getMsgsListFinishResult(const sys::Json& reply) {
-  postListShowViewsThen(storeMsgsList(reply), nullptr);
+  postListShowViewsThen(storeMsgsList(reply).posts, nullptr);
 }
 
-void ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
-  if (!usableMessage(message)) return;
+bool ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
+  if (!usableMessage(message)) return false;
   const std::string kind = ZQVNotificationBaseModel::textOf(message, "noticeType");
   if (kind == "9") {
     auto item = ZQVStudyDynamicModel::studyDynamicWithDic(message);
@@ -187,12 +236,13 @@ void ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
     item->loginUserId = NoticeUser::current().value_or("");
     ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item);
     ZQVOperationStudyDynamic::updateDataServerDomain(item->dataServerDomain);
-    return;
+    return true;
   }
   auto notice = ZQVNotificationModel::initDictionary(message);
   notice->unreadCount = "1";
-  ZQVOperationNotificatio::addReceiveModelToDB(notice);
+  const bool written = ZQVOperationNotificatio::addReceiveModelToDB(notice);
   showRowOf(notice->pushType);
+  return written;
 }
 
 // --- Read marks, details, count, delete ---

@@ -23,7 +23,8 @@ class ZQVMessagesRequest : public BMNetWorkBase {
 
   // Pulls, stores and counts the signed-in user's new notices, then runs `done` on the main loop
   // (also after a failure; not after a sign-out by the service). A reply that comes back after the
-  // user changed is dropped.
+  // user changed is dropped. When some messages of a reply cannot be stored (a commit refused),
+  // the user's next pulls ask again from where that pull asked, until one stores everything.
   static void requestWithMsgList(std::function<void()> done);
   // The pull's parameters for the signed-in user.
   static sys::Json msgListParams();
@@ -33,8 +34,9 @@ class ZQVMessagesRequest : public BMNetWorkBase {
   // notice lists hear of it on the main loop: once for the messages, however many, and once for
   // the welcome notice.
   static void getMsgsListFinishResult(const sys::Json& reply);
-  // Stores one message: a study-feed item (kind "9") in the feed, anything else as a notice.
-  static void dealPushMessage(const sys::Json& message);
+  // Stores one message: a study-feed item (kind "9") in the feed, anything else as a notice. False
+  // when a notice could not be written (or the message has no id).
+  static bool dealPushMessage(const sys::Json& message);
 };
 
 // Read marks ("/02/2" one notice, "/02/10" every notice of some kinds).

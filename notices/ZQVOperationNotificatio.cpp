@@ -105,19 +105,21 @@ Result guarded(Read read) {
 using namespace operation_notification_detail;
 using Op = ZQVOperationNotificatio;
 
-void Op::addReceiveModelToDB(const Notice& notice) {
+bool Op::addReceiveModelToDB(const Notice& notice) {
   auto userId = currentUserId();
-  if (!userId || !notice) return;
+  if (!userId || !notice) return false;
   auto stored = ReceiveDB::getItem(notice->notieId, notice->classId);
+  bool written = false;
   if (stored && stored->notieId == notice->notieId) {
     // The stored unread state stands; the caller's own notice is left as it is.
     auto update = ZQVNotificationModel::initToObj(*notice);
     update->unreadCount = stored->unreadCount;
-    ReceiveDB::updateItem(update);
+    written = ReceiveDB::updateItem(update);
   } else {
-    ReceiveDB::addItem(notice);
+    written = ReceiveDB::addItem(notice);
   }
   recount(*userId);
+  return written;
 }
 
 void Op::deleteReceiveItem(const Notice& notice) {

@@ -23,8 +23,9 @@ class ZQVOperationNotificatio {
       "感谢您使用岚舟网。岚舟网团队竭力为基础教育服务，希望我们的产品能为您带来帮助。";
 
   // Stores a received notice: a notice already stored keeps its stored unread state and takes the
-  // given fields; then the sums are worked out again.
-  static void addReceiveModelToDB(const Notice& notice);
+  // given fields; then the sums are worked out again. False when nothing was written (no user, no
+  // notice, or the table refused the write).
+  static bool addReceiveModelToDB(const Notice& notice);
   static void deleteReceiveItem(const Notice& notice);
 
   static Notice getNewItem();

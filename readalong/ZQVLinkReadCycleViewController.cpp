@@ -235,14 +235,12 @@ void ZQVLinkReadCycleViewController::audioDownLoad() {
     screen->removeAlert(screen->downLoadView);
     screen->showDpokenReadWaitingView();
   };
+  // Recordings the service does not have (404) are skipped by the download: those items are read
+  // without their model, as a missing recording is.
   ZQVDownLoadVoice::downLoadVoiceAction(
       [ready](const auto&) { sys::mainQueue().async(ready); },
-      [weak, ready](const std::optional<sys::Error>& error) {
-        // Recordings the service does not have (404) were skipped: those items are read without
-        // their model, as a missing recording is.
-        const bool onlyMissing = error && error->code == 404;
-        sys::mainQueue().async([weak, ready, onlyMissing] {
-          if (onlyMissing) return ready();
+      [weak](const auto&) {
+        sys::mainQueue().async([weak] {
           if (auto screen = weak.lock()) screen->showDownLoadErrView();
         });
       },

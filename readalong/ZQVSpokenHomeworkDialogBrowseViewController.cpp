@@ -273,12 +273,11 @@ void ZQVSpokenHomeworkDialogBrowseViewController::audioDownLoad() {
     screen->downLoadView->removeFromSuperview();
     screen->downLoadView.reset();
   };
+  // Recordings the service does not have (404) are skipped by the download: the rest plays.
   ZQVDownLoadVoice::downLoadVoiceAction(
       [done](const auto&) { sys::mainQueue().async(done); },
-      [weak, done](const std::optional<sys::Error>& error) {
-        const bool onlyMissing = error && error->code == 404;
-        sys::mainQueue().async([weak, done, onlyMissing] {
-          if (onlyMissing) return done();
+      [weak](const auto&) {
+        sys::mainQueue().async([weak] {
           if (auto screen = weak.lock()) screen->showDownLoadErrView();
         });
       },

@@ -25,7 +25,6 @@ struct ListDownload {
   std::deque<std::string> urls;
   ZQVDownLoadVoice::Success completion;
   ZQVDownLoadVoice::Failure failure;
-  std::optional<sys::Error> skipped;  // the last URL the server did not have
 };
 
 std::string folder(const char* name) {
@@ -59,12 +58,8 @@ void fetch(const std::string& url, const std::string& fileName, const std::strin
 void step(std::shared_ptr<ListDownload> list) {
   sys::DispatchQueue::serial(kQueueLabel)->async([list] {
     if (list->urls.empty()) {
-      // Every URL is on the device unless some had to be skipped.
-      if (list->skipped) {
-        if (list->failure) list->failure(list->skipped);
-      } else if (list->completion) {
-        list->completion(std::nullopt);
-      }
+      // Every URL the server has is on the device: the caller uses what came.
+      if (list->completion) list->completion(std::nullopt);
       return;
     }
     const std::string url = list->urls.front();
@@ -75,8 +70,9 @@ void step(std::shared_ptr<ListDownload> list) {
           step(list);
         },
         [list](const std::optional<sys::Error>& error) {
+          // A file the server does not have would fail every time: it is skipped, and the list's
+          // other files still come.
           if (error && error->code == 404) {
-            list->skipped = error;
             list->urls.pop_front();
             step(list);
             return;

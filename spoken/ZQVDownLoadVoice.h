@@ -17,9 +17,9 @@ class ZQVDownLoadVoice {
 
   // True when every URL has a record (also for an empty list).
   static bool isAllDownDone(const std::vector<std::string>& urls);
-  // Downloads the URLs one after another. Ends with the success closure (given nothing) on a
-  // download queue when every URL is on the device; with the failure closure when a URL kept
-  // failing or when URLs the server does not have (404) had to be skipped.
+  // Downloads the URLs one after another, skipping those the server does not have (404). Ends with
+  // the success closure (given nothing) on a download queue when every other URL is on the device;
+  // with the failure closure (given nothing) when a URL kept failing.
   static void downLoadVoiceAction(Success completion, Failure failure, const std::vector<std::string>& urls);
   // One voice file, looked up and started on the calling thread.
   static void downLoadVoiceAction(Success success, Failure failure, Progress progresschanged, const std::string& url);

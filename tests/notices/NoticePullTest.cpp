@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <atomic>
+#include <cstdio>
 
 #include "NoticeFixture.h"
 #include "notices/ZQVNoticeRequests.h"
+#include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "server/ZQVUserDefaults.h"
 #include "studyfeed/feed/ZQVOperationStudyDynamic.h"
@@ -9,6 +15,7 @@
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
+#include "sys/Text.h"
 
 using sys::Json;
 using Op = ZQVOperationNotificatio;
@@ -183,6 +190,82 @@ TEST_F(NoticePull, ALateReplyForAnotherUserIsDropped) {
   EXPECT_FALSE(Op::getSysNewItem());
   user = "20001";
   EXPECT_FALSE(Op::getNewItem());
+}
+
+// The notice database refuses its `nth` commit from now on, once, as a full disk or a locked file
+// would: the transaction is rolled back.
+class RefusedCommit {
+ public:
+  explicit RefusedCommit(int nth) : left_(nth) {
+    auto db = ZQVNotificationDatabaseOperation::openDatabase();
+    handle_ = db->getHandle();
+    sqlite3_commit_hook(handle_, &RefusedCommit::hook, this);
+  }
+  ~RefusedCommit() {
+    auto db = ZQVNotificationDatabaseOperation::openDatabase();
+    sqlite3_commit_hook(handle_, nullptr, nullptr);
+  }
+  RefusedCommit(const RefusedCommit&) = delete;
+  RefusedCommit& operator=(const RefusedCommit&) = delete;
+
+ private:
+  static int hook(void* self) { return --static_cast<RefusedCommit*>(self)->left_ == 0 ? 1 : 0; }
+  std::atomic<int> left_;
+  sqlite3* handle_ = nullptr;
+};
+
+// Messages are stored 25 to a commit. When the database refuses one, the messages of that group
+// (and the groups after it) come again with the next pull, which asks from where the failed pull
+// asked: asking from the newest stored id would skip every older message that was not stored.
+TEST_F(NoticePull, MessagesOfARefusedCommitComeAgainWithTheNextPull) {
+  // Sixty class notices 101 to 160, sent a minute apart; the service answers those newer than
+  // "lastId", newest first.
+  Json all = Json::array();
+  for (int id = 160; id > 100; --id) {
+    char sent[32];
+    std::snprintf(sent, sizeof sent, "2026-03-01 10:%02d:00", id - 101);
+    all.push_back(message(std::to_string(id), "1", sent));
+  }
+  service.handle("/02/5/0", [all](const fake::Request& request) {
+    const long long last = sys::integerValue(request.params.value("lastId", ""));
+    Json data = Json::array();
+    for (const auto& m : all) {
+      if (sys::integerValue(m["noticeId"].get<std::string>()) > last) data.push_back(m);
+    }
+    return fake::Reply::result(1, "", data);
+  });
+  auto storedCount = [] {
+    int count = 0;
+    for (int id = 101; id <= 160; ++id) count += ZQVNotificationReceiveDB::getItem(std::to_string(id), "") ? 1 : 0;
+    return count;
+  };
+  auto pullAndAsked = [&] {
+    bool done = false;
+    ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });
+    env.runUntilIdle();
+    EXPECT_TRUE(done);
+    return service.requestsTo("/02/5/0").back().params.value("lastId", "");
+  };
+  struct Case {
+    const char* name;
+    int refused;  // which commit of the pull
+    int storedFirst;
+  } const cases[] = {{"the first group", 1, 0}, {"the second group", 2, 25}, {"the last group", 3, 50}};
+  int next = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    user = "3100" + std::to_string(++next);  // a first pull each
+    ZQVMessagesRequest::msgListParams();  // makes the user's tables: the commits counted are the pull's
+    {
+      RefusedCommit refused(c.refused);
+      EXPECT_EQ(pullAndAsked(), "0");
+    }
+    EXPECT_EQ(storedCount(), c.storedFirst);
+    EXPECT_EQ(pullAndAsked(), "0") << "asked again from where the failed pull asked";
+    EXPECT_EQ(storedCount(), 60);
+    EXPECT_EQ(Op::countReceiveSession(), 60) << "each stored once, unread";
+    EXPECT_EQ(pullAndAsked(), "160") << "everything stored: on from the newest";
+  }
 }
 
 TEST_F(NoticePull, ReadMarksDetailsCountAndDelete) {

@@ -169,3 +169,25 @@ TEST_F(DialogueBrowse, AnAnswerWithoutItsFileIsPassedOver) {
   EXPECT_EQ(screen->item, 1) << "the first line had no answer";
   ASSERT_TRUE(runUntil([&] { return screen->linReadType == 3; }, 5));
 }
+
+// An answer the service does not have (404) is skipped by the download: no prompt, and the
+// answers that came play.
+TEST_F(DialogueBrowse, AnAnswerTheServiceDoesNotHaveLeavesTheOthersPlaying) {
+  const auto tone = env.root() / "answer.wav";
+  test::writeToneWav(tone, {.sampleRate = 8000, .channels = 1, .seconds = 0.5});
+  const auto bytes = test::readBytes(tone);
+  service.serveFile("/answers/d2.mp3", std::string(bytes.begin(), bytes.end()));
+  Json lines = Json::array({line("d1", "A"), line("d2", "B")});
+  lines[0]["audioPath"] = service.url() + "/answers/d1.mp3";
+  lines[1]["audioPath"] = service.url() + "/answers/d2.mp3";
+  homework({{"homeworkId", "102"}, {"dialogList", Json::array({Json{{"sentenceList", lines}}})}});
+  auto screen = open(std::make_shared<ZQVSpokenHomeworkDialogBrowseViewController>());
+  ASSERT_TRUE(runUntil([&] { return !screen->downLoadView; }, 10)) << "the downloading notice goes";
+  EXPECT_FALSE(env.findByText("下载失败"));
+  EXPECT_EQ(service.requestsTo("/answers/d1.mp3").size(), 1u);
+  EXPECT_TRUE(ZQVDownLoadVoiceDB::getOneItem1(service.url() + "/answers/d2.mp3"));
+  env.tap(*screen->playVoiceButton());
+  run(0.1);
+  EXPECT_EQ(screen->item, 1) << "the missing answer is passed over";
+  ASSERT_TRUE(runUntil([&] { return screen->linReadType == 3; }, 5));
+}

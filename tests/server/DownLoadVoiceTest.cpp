@@ -113,16 +113,37 @@ TEST_F(DownLoadVoice, FailedSingleDownloadWritesNoRecord) {
   EXPECT_FALSE(ZQVDownLoadVoiceDB::getOneItem1(url("/missing.png")));
 }
 
-TEST_F(DownLoadVoice, ListWithAMissingFileEndsInFailure) {
+// A file the server does not have is skipped: the list still completes, so a homework with one
+// missing voice opens and plays the others.
+TEST_F(DownLoadVoice, ListSkipsAMissingFileAndCompletes) {
   service.serveFile("/v/a.amr", "A");
   service.serveFile("/v/c.amr", "C");
-  EXPECT_EQ(runList({url("/v/a.amr"), url("/v/missing.amr"), url("/v/c.amr")}), "failed");
+  EXPECT_EQ(runList({url("/v/a.amr"), url("/v/missing.amr"), url("/v/c.amr")}), "done");
   EXPECT_TRUE(ZQVDownLoadVoiceDB::getOneItem1(url("/v/a.amr")));
   EXPECT_FALSE(ZQVDownLoadVoiceDB::getOneItem1(url("/v/missing.amr")));
   EXPECT_TRUE(ZQVDownLoadVoiceDB::getOneItem1(url("/v/c.amr")));
   EXPECT_EQ(service.requestsTo("/v/missing.amr").size(), 1u);  // skipped, not retried
   EXPECT_FALSE(Voice::isAllDownDone({url("/v/a.amr"), url("/v/missing.amr")}));
   EXPECT_TRUE(Voice::isAllDownDone({url("/v/a.amr"), url("/v/c.amr")}));
+  // Asked again (the screen opened once more): skipped again, done again.
+  EXPECT_EQ(runList({url("/v/missing.amr")}), "done");
+  EXPECT_EQ(service.requestsTo("/v/missing.amr").size(), 2u);
+}
+
+// A skipped file neither counts as a failure nor clears the failures counted before it.
+TEST_F(DownLoadVoice, AMissingFileLeavesTheFailureCountAsItWas) {
+  service.serveFile("/v/ok.amr", "OK");
+  ASSERT_EQ(runList({url("/v/ok.amr")}), "done");
+  service.reply("/v/busy.amr", fake::Reply::withStatus(503));
+  ASSERT_EQ(runList({url("/v/busy.amr")}), "failed");
+  EXPECT_EQ(runList({url("/v/gone.amr")}), "done");
+  EXPECT_EQ(runList({url("/v/busy.amr")}), "failed");
+  EXPECT_EQ(service.requestsTo("/v/busy.amr").size(), 4u) << "still raised: the second list ends at its first failure";
+  // From a cleared counter, misses between failures do not end the list early.
+  ASSERT_EQ(runList({url("/v/ok.amr")}), "done");
+  service.reply("/v/flaky.amr", fake::Reply::withStatus(503));
+  EXPECT_EQ(runList({url("/v/gone.amr"), url("/v/flaky.amr")}), "failed");
+  EXPECT_EQ(service.requestsTo("/v/flaky.amr").size(), 3u);
 }
 
 TEST_F(DownLoadVoice, ListGivesUpAfterThreeFailuresInARow) {

@@ -7,6 +7,7 @@
 #include "foundation/ZQVImageAlertView.h"
 #include "spoken/ZQVSpokenHomeWorkModel.h"
 #include "spoken/screens/ZQVSpokenHomeworkReadWordViewController.h"
+#include "spoken/screens/ZQVSpokenReadItemCell.h"
 #include "spoken/screens/ZQVSpokenReadSentenceTableViewCell.h"
 #include "tools/service/SpokenRoute.h"
 #include "ui/Button.h"
@@ -19,12 +20,13 @@ using namespace spoken_test;
 // A words list of three on screen, its model readings served, the spoken route answering.
 class ReadingList : public SpokenDataTest {
  protected:
-  void open(fake::SpokenRoute::Options options, const std::string& type = "1") {
+  // `missing`: the item whose model reading the service does not have (0: none).
+  void open(fake::SpokenRoute::Options options, const std::string& type = "1", int missing = 0) {
     route = fake::SpokenRoute::install(service, options);
     Json words = Json::array(), sentences = Json::array();
     for (int i = 1; i <= 3; ++i) {
       const std::string n = std::to_string(i);
-      service.serveFile("/m/" + n + ".mp3", "model " + n);
+      if (i != missing) service.serveFile("/m/" + n + ".mp3", "model " + n);
       words.push_back({{"homeworkEnglishId", "w" + n}, {"contentListId", "c" + n}, {"strengthenId", "s" + n},
                        {"text", "word" + n}, {"sysAudio", service.url() + "/m/" + n + ".mp3"}});
       sentences.push_back({{"homeworkEnglishId", "h" + n}, {"contentListId", "k" + n}, {"text", "A sentence " + n + "."},
@@ -236,6 +238,30 @@ TEST_F(ReadingList, TryingAgainWithEverythingStoredLeavesNoNotice) {
   env.runUntilIdle();
   EXPECT_FALSE(screen->downLoadView());
   EXPECT_FALSE(env.findByText("原音下载中"));
+}
+
+// A model reading the service does not have (404) leaves the list usable: no download prompt,
+// and the other readings play.
+TEST_F(ReadingList, AMissingModelReadingOpensTheListAndTheOthersPlay) {
+  open({}, "1", 2);
+  EXPECT_FALSE(screen->downLoadView());
+  EXPECT_FALSE(env.findByText("原音下载中"));
+  EXPECT_FALSE(env.findByText("下载失败"));
+  EXPECT_FALSE(ZQVDownLoadVoice::isAllDownDone({service.url() + "/m/2.mp3"}));
+  EXPECT_TRUE(ZQVDownLoadVoice::isAllDownDone({service.url() + "/m/1.mp3", service.url() + "/m/3.mp3"}));
+  auto modelButton = [&](int row) -> std::shared_ptr<ui::Button> {
+    screen->tableViewDidSelectRowAtIndexPath(*screen->tableview(), {0, row});
+    env.runUntilIdle();
+    auto cell = std::dynamic_pointer_cast<ZQVSpokenReadItemCell>(screen->tableview()->cellForRowAtIndexPath({0, row}));
+    return cell && cell->voiceView() ? cell->voiceView()->playNetVoiceButton() : nullptr;
+  };
+  for (int row : {0, 1, 2}) {
+    auto button = modelButton(row);
+    ASSERT_TRUE(button) << "row " << row;
+    env.tap(*button);
+    EXPECT_EQ(button->isSelected(), row != 1) << "row " << row << ": only a reading on the phone plays";
+    if (button->isSelected()) env.tap(*button);
+  }
 }
 
 // Full screen without the status bar; the section ends in a clear 70-pt footer that keeps the last
