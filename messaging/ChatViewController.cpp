@@ -73,6 +73,21 @@ bool sentByMe(const kits::ChatMessage& message, const std::shared_ptr<kits::Chat
   return info && !info->username.empty() && message.from == info->username;
 }
 
+// The kit changes the messages it hands out (delivery, fetched attachments) on the main loop, and
+// the app reads them there. Rows are built on the message queue from a copy taken on the main loop;
+// the models made of it hold the kit's message again once they are back on the main loop.
+std::shared_ptr<kits::ChatMessage> copyForQueue(const kits::ChatMessage& message) {
+  return std::make_shared<kits::ChatMessage>(message);
+}
+
+void takeBack(MessageModel& model, const std::shared_ptr<kits::ChatMessage>& copy,
+              const std::shared_ptr<kits::ChatMessage>& message) {
+  if (model.message != copy) return;
+  // A voice's first "not played" mark was written on the copy (and in the store).
+  if (message->ext().empty() && !copy->ext().empty()) message->setExt(copy->ext());
+  model.message = message;
+}
+
 const sys::Json* classInfoOf(const kits::ChatMessage& message) {
   const auto& ext = message.ext();
   if (!ext.is_object()) return nullptr;
@@ -428,13 +443,17 @@ std::vector<ChatViewController::Row> ChatViewController::addChatToMessage(
 void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMessage>& message) {
   if (!message || !messageQueue_) return;
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
-  messageQueue_->async([weak, message] {
+  auto copy = copyForQueue(*message);
+  messageQueue_->async([weak, message, copy] {
     auto me = weak.lock();
     if (!me) return;
-    auto rows = me->addChatToMessage(message);
-    sys::MainLoop::shared().post([weak, message, rows = std::move(rows)]() mutable {
+    auto rows = me->addChatToMessage(copy);
+    sys::MainLoop::shared().post([weak, message, copy, rows = std::move(rows)]() mutable {
       auto me = weak.lock();
       if (!me || rows.empty()) return;
+      for (auto& row : rows) {
+        if (auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row); model && *model) takeBack(**model, copy, message);
+      }
       auto table = me->tableview();
       const int first = static_cast<int>(me->dataSource_.size());
       std::vector<ui::IndexPath> paths;
@@ -470,15 +489,17 @@ void ChatViewController::reloadTableViewDataWithMessage(const std::shared_ptr<ki
   if (!message || !conversation_ || !messageQueue_) return;
   if (message->conversationChatter != conversation_->chatter()) return;
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
-  messageQueue_->async([weak, message, kit = kit_] {
-    auto model = MessageModelManager::modelWithMessage(message, kit);
+  auto copy = copyForQueue(*message);
+  messageQueue_->async([weak, message, copy, kit = kit_] {
+    auto model = MessageModelManager::modelWithMessage(copy, kit);
     if (!model) return;
-    sys::MainLoop::shared().post([weak, message, model] {
+    sys::MainLoop::shared().post([weak, message, copy, model] {
       auto me = weak.lock();
       if (!me) return;
       // The row is sought on the main loop, where the rows change.
       auto row = me->rowOfMessageId(message->messageId);
       if (!row) return;
+      takeBack(*model, copy, message);
       me->dataSource_[static_cast<std::size_t>(*row)] = model;
       if (auto table = me->tableview()) {
         table->beginUpdates();

@@ -13,7 +13,8 @@ namespace kits {
 class ChatStore;
 
 // One chat message. Messages have identity: the kit hands out shared pointers and updates the
-// same object when the message's delivery or download state changes (on the main loop).
+// same object when the message's delivery or download state changes (on the main loop). It has no
+// lock: work on another thread reads a copy taken on the main loop, never the kit's object.
 class ChatMessage {
  public:
   ChatMessage();

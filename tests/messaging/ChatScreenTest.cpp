@@ -515,6 +515,66 @@ TEST_F(ChatScreen, AVoiceThatCannotBeFetchedStaysUnplayedAndUnacknowledged) {
   EXPECT_EQ(peerEvents->count("read by 20001"), 0);
 }
 
+// The kit writes a received picture's thumbnail and a voice's file into its message on the main
+// loop when their fetch ends, while the chat builds those messages' rows on its own queue. The rows
+// come out right, each holding the kit's message with what was fetched; the queue never reads an
+// object the main loop writes (a thread sanitizer build reports it if it does).
+TEST_F(ChatScreen, AttachmentsFetchedWhileTheirRowsAreBuiltReachTheRows) {
+  auto screen = openTeacher();
+  const auto picture = pictureFile();
+  const auto voice = env.root() / "hello.amr";
+  std::ofstream(voice, std::ios::binary) << "#!AMR\n";
+  constexpr int kSent = 8;
+  hub->setSendPolicy(kits::ChatHub::SendPolicy::Hold);
+  for (int i = 0; i < kSent; ++i) {
+    auto body = i % 2 ? kits::ChatMessageBody::makeVoice(voice.string(), 2)
+                      : kits::ChatMessageBody::makeImage(picture.string());
+    peer->asyncSendMessage(std::make_shared<kits::ChatMessage>("20001", body));
+  }
+  env.runUntilIdle();
+  hub->settleAllSends();  // all arrive together: fetches end while rows are being built
+  settle();
+
+  const auto& received = recorders[0]->received;
+  ASSERT_EQ(received.size(), static_cast<std::size_t>(kSent));
+  std::vector<std::shared_ptr<MessageModel>> models;
+  for (const auto& row : screen->dataSource())
+    if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row)) models.push_back(*model);
+  ASSERT_EQ(models.size(), static_cast<std::size_t>(kSent));
+  for (int i = 0; i < kSent; ++i) {
+    SCOPED_TRACE(i);
+    const auto& model = models[static_cast<std::size_t>(i)];
+    EXPECT_EQ(model->message, received[static_cast<std::size_t>(i)]) << "the row holds the kit's message";
+    const auto& body = model->message->messageBodies.front();
+    if (i % 2) {
+      EXPECT_EQ(body.attachmentDownloadStatus, kits::DownloadStatus::Succeeded);
+      EXPECT_EQ(model->localPath, body.localPath) << "the row shows the fetched voice";
+      EXPECT_FALSE(model->localPath.empty());
+      EXPECT_FALSE(model->isPlayed);
+      EXPECT_EQ(model->message->ext().value("isPlayed", true), false) << "the first mark reaches the kit's message";
+    } else {
+      EXPECT_EQ(body.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+      EXPECT_TRUE(model->thumbnailImage) << "the row shows the fetched thumbnail";
+    }
+  }
+
+  // The row of a picture rebuilt while a tap asks for its thumbnail again: the kit marks the
+  // message as downloading at once, on the main loop, while the queue builds the row.
+  const auto& first = received.front();
+  screen->reloadTableViewDataWithMessage(first);
+  me->asyncFetchMessageThumbnail(first, {});
+  settle();
+  std::shared_ptr<MessageModel> row;
+  for (const auto& shown : screen->dataSource()) {
+    const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&shown);
+    if (model && (*model)->messageId() == first->messageId) row = *model;
+  }
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->message, first);
+  EXPECT_EQ(first->messageBodies.front().thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+  EXPECT_TRUE(row->thumbnailImage);
+}
+
 // --- Message actions ---
 
 TEST_F(ChatScreen, RouterEventsReachTheirHandlers) {
