@@ -34,6 +34,7 @@
 #include "contacts/BMLoadPhone.h"
 #include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ZQVChatContactFromMobileViewController.h"
+#include "contacts/screens/ZQVClassAddressChooseMemberListViewController.h"
 #include "contacts/screens/ZQVClassAddressListViewController.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
@@ -314,6 +315,28 @@ void registerHomeworkHooks() {
   setHomeworkHooks(std::move(hooks));
 }
 
+namespace app_hooks_detail {
+// The chat screen of a chat a group, friend or contacts screen opens, made with every value the
+// record holds.
+std::shared_ptr<ui::ViewController> chatScreen(const ChatToOpen& chat) {
+  if (chat.chatter.empty()) return nullptr;
+  switch (chat.kind) {
+    case ChatToOpen::Kind::Group:
+      if (chat.classId.empty()) return ChatViewController::initWithChatter(chat.chatter, true, chat.chatTitle);
+      return ChatViewController::initWithChatter(chat.chatter, chat.chatTitle, chat.fromName,
+                                                 ChatViewController::groupChatExtWithClassID(chat.classId));
+    case ChatToOpen::Kind::Class:
+      return ChatViewController::initWithChatter(
+          chat.chatter, chat.chatTitle, chat.otherPersonName, chat.otherAvatar, chat.fromName,
+          ChatViewController::classChatExtWithClassID(chat.classId, chat.className, chat.fromSubTitle, chat.toSubTitle));
+    case ChatToOpen::Kind::Plain:
+      break;
+  }
+  return ChatViewController::initWithChatter(chat.chatter, false, chat.chatTitle, chat.otherPersonName,
+                                             chat.otherAvatar);
+}
+}  // namespace app_hooks_detail
+
 void registerGroupsHooks() {
   GroupsHooks hooks;
   hooks.signedInRealName = [] {
@@ -331,16 +354,7 @@ void registerGroupsHooks() {
   };
   hooks.analyticsEvent = [](const std::string& event) { ZQVAnalytcs::event(event); };
   hooks.listTimeText = [](std::int64_t milliseconds) { return formattedListTimeFromTimeInterval(milliseconds); };
-  hooks.chatViewController = [](const std::string& chatter, bool isGroup, const std::string& title,
-                                const std::string& classId) -> std::shared_ptr<ui::ViewController> {
-    if (isGroup && !classId.empty()) {
-      auto user = ZQVUserInformation::loginUser();
-      return ChatViewController::initWithChatter(
-          chatter, title, ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, classId),
-          ChatViewController::groupChatExtWithClassID(classId));
-    }
-    return ChatViewController::initWithChatter(chatter, isGroup, title);
-  };
+  hooks.chatViewController = &app_hooks_detail::chatScreen;
   hooks.profileViewController = []() -> std::shared_ptr<ui::ViewController> {
     return std::make_shared<ZQVUserInformationViewController>();
   };
@@ -353,11 +367,15 @@ void registerGroupsHooks() {
                                  const std::shared_ptr<ui::ViewController>& screen) {
     return ChatSendHelper::addFriendWithUserID(userId, message, std::dynamic_pointer_cast<BaseViewController>(screen));
   };
-  hooks.sendSMSInvitation = [](const std::string& mobile, const std::shared_ptr<ui::ViewController>& screen) {
-    ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsg(), {mobile}, std::dynamic_pointer_cast<BaseViewController>(screen));
+  hooks.sendSMSInvitation = [](const std::string& mobile, const std::shared_ptr<ui::ViewController>& screen,
+                                std::function<void(kits::ComposeResult result)> finished) {
+    ChatSendHelper::sendSMS(ChatSendHelper::addFeiendMsg(), {mobile}, std::dynamic_pointer_cast<BaseViewController>(screen),
+                            std::move(finished));
   };
   hooks.isFriendReturnScreen = [](const ui::ViewController& screen) {
-    return dynamic_cast<const ChatListViewController*>(&screen) != nullptr;
+    return dynamic_cast<const ChatListViewController*>(&screen) != nullptr ||
+           dynamic_cast<const ZQVClassAddressMemberListViewController*>(&screen) != nullptr ||
+           dynamic_cast<const ZQVClassAddressChooseMemberListViewController*>(&screen) != nullptr;
   };
   hooks.sendSMSWithUserType = [](const std::string& mobile, const std::string& userType,
                                  const std::shared_ptr<ui::ViewController>& screen,
@@ -507,24 +525,6 @@ void registerClassesHooks() {
 
 void registerContactsHooks() {
   ContactsHooks hooks;
-  hooks.makeChat = [](const ContactsChat& chat) -> std::shared_ptr<ui::ViewController> {
-    if (chat.chatter.empty()) return nullptr;
-    switch (chat.kind) {
-      case ContactsChat::Kind::Group:
-        if (chat.classId.empty()) return ChatViewController::initWithChatter(chat.chatter, true, chat.chatTitle);
-        return ChatViewController::initWithChatter(chat.chatter, chat.chatTitle, chat.fromName,
-                                                   ChatViewController::groupChatExtWithClassID(chat.classId));
-      case ContactsChat::Kind::Class:
-        return ChatViewController::initWithChatter(
-            chat.chatter, chat.chatTitle, chat.otherPersonName, chat.otherAvatar, chat.fromName,
-            ChatViewController::classChatExtWithClassID(chat.classId, chat.className, chat.fromSubTitle,
-                                                        chat.toSubTitle));
-      case ContactsChat::Kind::Plain:
-        break;
-    }
-    return ChatViewController::initWithChatter(chat.chatter, false, chat.chatTitle, chat.otherPersonName,
-                                               chat.otherAvatar);
-  };
   hooks.makeAddChild = [](int pageType) -> std::shared_ptr<ui::ViewController> {
     auto screen = std::make_shared<ZQVAddChildViewController>();
     screen->setPageType(pageType);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "groups/ChatToOpen.h"
 #include "sys/Error.h"
 #include "sys/JsonFwd.h"
 
@@ -38,11 +39,10 @@ struct GroupsHooks {
   // Sends the command one to one and waits for the outcome; called on a worker queue, never the
   // main thread. Empty: the command goes straight through the messaging kit.
   std::function<std::optional<sys::Error>(const GroupApplyCommand& command)> sendCmdGroupApplyMessage;
-  // A chat screen for a conversation (a group when `isGroup`), with the class extension of a class
-  // group when `classId` is not empty. Empty: group screens open no chat.
-  std::function<std::shared_ptr<ui::ViewController>(const std::string& chatter, bool isGroup, const std::string& title,
-                                                    const std::string& classId)>
-      chatViewController;
+  // The chat screen for a chat to open, made with every value of the record; null for a record
+  // without a chatter. The one opener of chats for the group, friend and contacts screens. Empty:
+  // no chat opens.
+  std::function<std::shared_ptr<ui::ViewController>(const ChatToOpen& chat)> chatViewController;
   // The signed-in user's own profile screen. Empty: none opens.
   std::function<std::shared_ptr<ui::ViewController>()> profileViewController;
   // Records a named analytics event.
@@ -56,8 +56,11 @@ struct GroupsHooks {
   // Sends a friend request through the chat sender, which shows its hints on `screen`. Empty: none.
   std::function<bool(const std::string& userId, const std::string& message, const std::shared_ptr<ui::ViewController>& screen)>
       addFriendWithUserID;
-  // Opens the SMS composer with the app's invitation to `mobile` (hints on `screen`). Empty: none.
-  std::function<void(const std::string& mobile, const std::shared_ptr<ui::ViewController>& screen)> sendSMSInvitation;
+  // Opens the SMS composer with the app's invitation to `mobile` (hints on `screen`); `finished`
+  // (when given) hears how the composer closed. Empty: none.
+  std::function<void(const std::string& mobile, const std::shared_ptr<ui::ViewController>& screen,
+                     std::function<void(kits::ComposeResult result)> finished)>
+      sendSMSInvitation;
   // Whether a screen of the layers above (the conversation list, the class address lists) is one
   // to go back to after a friend was removed. Empty: none is.
   std::function<bool(const ui::ViewController& screen)> isFriendReturnScreen;

@@ -6,6 +6,7 @@
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
@@ -275,7 +276,8 @@ void ZQVChatAsyncBlockRequest::asyncFetchGroupsListWithGroupID(const std::string
           group->genearchs = model->genearchs;
           group->users = model->users;
           group->allMembersDatasourceWithList = model->allMembersDatasourceWithList;
-          finish(group, std::nullopt, true);
+          // Whoever hears of the fetch finds the members stored.
+          ZQVChatGroupMemberDB::afterQueuedWrites([finish, group] { finish(group, std::nullopt, true); });
         },
         [owner, finish](const sys::Error& error) {
           if (owner.current()) finish(nullptr, error, true);

@@ -235,6 +235,10 @@ bool ZQVChatGroupMemberDB::replaceGroupMembers(const std::vector<std::shared_ptr
   return true;
 }
 
+void ZQVChatGroupMemberDB::afterQueuedWrites(std::function<void()> then) {
+  if (then) memberQueue().async(std::move(then));
+}
+
 void ZQVChatGroupMemberDB::replaceGroupMembersLater(std::vector<std::shared_ptr<ZQVChatGroupMember>> members,
                                                     std::string groupId) {
   const std::string owner = ZQVChatBaseDB::dbName();

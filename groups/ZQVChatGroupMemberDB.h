@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class ZQVChatGroupMemberDB : public ChatTableListener<ZQVChatGroupMemberDBDelega
   // ("UpdateGroupMembers"), then tells the listener. Work queued for one user writes nothing once
   // another user (or nobody) is signed in.
   static void replaceGroupMembersLater(std::vector<std::shared_ptr<ZQVChatGroupMember>> members, std::string groupId);
+  // Runs `then` on the member queue once every list queued before it is written.
+  static void afterQueuedWrites(std::function<void()> then);
   // The same, at once on the caller's thread; false when the database cannot be written.
   static bool replaceGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,
                                   const std::string& groupId);

@@ -3,7 +3,6 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "foundation/BaseViewController.h"
 #include "foundation/FoundationHooks.h"
@@ -14,7 +13,6 @@
 #include "messaging/ChatSendHelper.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
-#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
 namespace contacts_people {
@@ -128,12 +126,6 @@ void callPerson(BaseViewController& screen, const std::string& number) {
     return;
   }
   phone->callPerson(number);
-}
-
-void openChat(const ContactsChat& chat, const std::shared_ptr<ui::NavigationController>& navigation) {
-  const auto& make = contactsHooks().makeChat;
-  auto screen = make ? make(chat) : nullptr;
-  if (navigation && screen) navigation->pushViewController(screen, true);
 }
 
 }  // namespace contacts_people

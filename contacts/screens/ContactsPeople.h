@@ -7,11 +7,9 @@
 #include "sys/JsonFwd.h"
 
 class BaseViewController;
-struct ContactsChat;
 struct ZQVClassMember;
 class ZQVUserInfoModel;
 namespace ui {
-class NavigationController;
 class TableView;
 }  // namespace ui
 
@@ -50,7 +48,5 @@ void inviteBySMS(const std::shared_ptr<BaseViewController>& screen, const std::s
                  const std::string& userType, bool asNotice);
 // Dials a person's number through the phone when it is one, else "该成员电话号码无效" for 3 s.
 void callPerson(BaseViewController& screen, const std::string& number);
-// Opens a chat through the app's chat screen on `navigation`.
-void openChat(const ContactsChat& chat, const std::shared_ptr<ui::NavigationController>& navigation);
 
 }  // namespace contacts_people

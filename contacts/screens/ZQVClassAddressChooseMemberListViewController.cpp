@@ -3,11 +3,11 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
-#include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVClassCardViewController.h"
 #include "contacts/screens/ZQVContactClassChooseMemberListTableViewCell.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "groups/screens/ChatOpener.h"
 #include "sys/Text.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -75,12 +75,7 @@ void ZQVClassAddressChooseMemberListViewController::sendMsg(const ZQVClassMember
     goClassCardViewControllerWithMember(parent, parent.realName);
     return;
   }
-  ContactsChat chat;
-  chat.chatter = parent.userID;
-  chat.chatTitle = parent.realName;
-  chat.otherPersonName = parent.realName;
-  chat.otherAvatar = parent.avatar;
-  contacts_people::openChat(chat, navigationController());
+  pushChatToOpen(plainChatWithPerson(parent.userID, parent.realName, parent.avatar), navigationController());
 }
 
 void ZQVClassAddressChooseMemberListViewController::sendSMS(const ZQVClassMember& parent) {

@@ -2,12 +2,12 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "foundation/WebImage.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/screens/ChatOpener.h"
 #include "messaging/ChatSendHelper.h"
 #include "sys/Device.h"
 #include "sys/Text.h"
@@ -248,12 +248,7 @@ void ZQVClassCardViewController::sendMessage() {
     showHint("该成员尚未注册聊天服务", 3);
     return;
   }
-  ContactsChat chat;
-  chat.chatter = member_.userID;
-  chat.chatTitle = displayName();
-  chat.otherPersonName = displayName();
-  chat.otherAvatar = member_.avatar;
-  contacts_people::openChat(chat, navigationController());
+  pushChatToOpen(plainChatWithPerson(member_.userID, displayName(), member_.avatar), navigationController());
 }
 
 void ZQVClassCardViewController::callMember() {

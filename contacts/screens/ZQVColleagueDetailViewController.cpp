@@ -1,12 +1,12 @@
 #include "contacts/screens/ZQVColleagueDetailViewController.h"
 
 #include "accounts/ZQVUserInfoModel.h"
-#include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "contacts/screens/ZQVCommunicationUserInfoView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/screens/ChatOpener.h"
 #include "kits/Telephony.h"
 #include "sys/Device.h"
 #include "sys/Text.h"
@@ -102,11 +102,5 @@ void ZQVColleagueDetailViewController::contactChatWithBaseUser(const std::shared
 
 void ZQVColleagueDetailViewController::goChatViewControllerWithUser(const ZQVUserInfoModel& user) {
   track("SMessage");
-  ContactsChat chat;
-  chat.kind = ContactsChat::Kind::Plain;
-  chat.chatter = str(user.userId);
-  chat.chatTitle = str(user.realName);
-  chat.otherPersonName = str(user.realName);
-  chat.otherAvatar = str(user.avatar);
-  contacts_people::openChat(chat, navigationController());
+  pushChatToOpen(plainChatWithPerson(str(user.userId), str(user.realName), str(user.avatar)), navigationController());
 }

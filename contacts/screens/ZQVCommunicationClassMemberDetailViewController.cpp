@@ -4,13 +4,13 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "contacts/screens/ZQVCommunicationUserInfoView.h"
 #include "foundation/FoundationHooks.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/screens/ChatOpener.h"
 #include "kits/Telephony.h"
 #include "sys/Device.h"
 #include "sys/Text.h"
@@ -142,21 +142,15 @@ void ZQVCommunicationClassMemberDetailViewController::contactChatWithBaseUser(
 
 void ZQVCommunicationClassMemberDetailViewController::goChatViewControllerWithUser(const ZQVUserInfoModel& user) {
   track("SMessage");
-  ContactsChat chat;
-  chat.kind = ContactsChat::Kind::Plain;
-  chat.chatter = str(user.userId);
-  chat.chatTitle = str(user.realName);
-  chat.otherPersonName = str(user.realName);
-  chat.otherAvatar = str(user.avatar);
-  pushChat(chat);
+  pushChat(plainChatWithPerson(str(user.userId), str(user.realName), str(user.avatar)));
 }
 
 void ZQVCommunicationClassMemberDetailViewController::goChatViewControllerWithUser(
     const ZQVUserInfoModel& user, const std::string& fromSubTitle, const std::string& toSubTitle,
     const std::string& fromConversationName, const std::string& toConversationName) {
   track("SMessage");
-  ContactsChat chat;
-  chat.kind = ContactsChat::Kind::Class;
+  ChatToOpen chat;
+  chat.kind = ChatToOpen::Kind::Class;
   chat.chatter = str(user.userId);
   chat.chatTitle = toConversationName;
   chat.otherPersonName = toConversationName;
@@ -169,6 +163,6 @@ void ZQVCommunicationClassMemberDetailViewController::goChatViewControllerWithUs
   pushChat(chat);
 }
 
-void ZQVCommunicationClassMemberDetailViewController::pushChat(const ContactsChat& chat) {
-  contacts_people::openChat(chat, navigationController());
+void ZQVCommunicationClassMemberDetailViewController::pushChat(const ChatToOpen& chat) {
+  pushChatToOpen(chat, navigationController());
 }

@@ -52,7 +52,7 @@ class ZQVCommunicationClassMemberDetailViewController : public BaseViewControlle
   const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
 
  private:
-  void pushChat(const struct ContactsChat& chat);
+  void pushChat(const struct ChatToOpen& chat);
 
   std::shared_ptr<ZQVUserInfoModel> model_;
   std::shared_ptr<ZQVClassInfoModel> classInfoModel_;

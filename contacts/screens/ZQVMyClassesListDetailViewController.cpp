@@ -4,7 +4,6 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
-#include "contacts/screens/ContactsHooks.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVCommunicationAsyncBlockRequest.h"
 #include "contacts/screens/ZQVCommunicationClassMemberDetailViewController.h"
@@ -12,6 +11,8 @@
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/ZQVUIAlertView.h"
+#include "groups/ChatToOpen.h"
+#include "groups/GroupsHooks.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVClassMemberModel.h"
 #include "kits/MessageComposer.h"
@@ -347,14 +348,14 @@ void ZQVMyClassesListDetailViewController::classChatAction() {
   track("GroupChat");
   if (!ZQVObjectUtil::isValidString(classInfo_->imGroupId)) return;
   auto me = signedIn();
-  ContactsChat chat;
-  chat.kind = ContactsChat::Kind::Group;
+  ChatToOpen chat;
+  chat.kind = ChatToOpen::Kind::Group;
   chat.chatter = classInfo_->imGroupId;
   chat.chatTitle = classInfo_->className;
   chat.fromName = ZQVUserInfoModel::getFromConversationNameWithBaseUser(me.get(), nullptr, classInfo_->classId);
   chat.classId = classInfo_->classId;
   chat.className = classInfo_->className;
-  const auto& make = contactsHooks().makeChat;
+  const auto& make = groupsHooks().chatViewController;
   auto screen = make ? make(chat) : nullptr;
   if (!screen) return;
   pushOnHost(screen);

@@ -15,9 +15,11 @@
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/ChatOpener.h"
+#include "groups/screens/ZQVAddressListViewController.h"
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "groups/screens/ZQVContactCell.h"
-#include "groups/screens/ZQVAddressListViewController.h"
+#include "kits/MessageComposer.h"
 #include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "ui/NavigationController.h"
@@ -355,13 +357,20 @@ void ZQVChatContactViewController::tableViewDidSelectRowAtIndexPath(ui::TableVie
 }
 
 void ZQVChatContactViewController::sendSMS(const ZQVChatPersonModel& person) {
-  if (const auto& send = groupsHooks().sendSMSWithUserType) send(person.mobile, person.userType, self<ui::ViewController>(), {});
+  const auto& send = groupsHooks().sendSMSWithUserType;
+  if (!send) return;
+  std::weak_ptr<ZQVChatContactViewController> weak = self<ZQVChatContactViewController>();
+  send(person.mobile, person.userType, self<ui::ViewController>(), [weak](kits::ComposeResult result) {
+    if (auto me = weak.lock()) me->messageComposeViewControllerDidFinishWithResult(result);
+  });
+}
+
+void ZQVChatContactViewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
+  showHint(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
 }
 
 void ZQVChatContactViewController::sendMsg(const ZQVChatPersonModel& person) {
-  const auto& make = groupsHooks().chatViewController;
-  if (!make) return;
-  pushScreen(navigationController(), make(person.userId, false, person.realName, ""));
+  pushChatToOpen(plainChatWithPerson(person.userId, person.realName, person.avatar), navigationController());
 }
 
 void ZQVChatContactViewController::goContactCardViewController(const std::shared_ptr<ZQVChatPersonModel>& person) {

@@ -9,6 +9,10 @@
 #include "ui/SearchBar.h"
 #include "ui/SearchDisplayController.h"
 
+namespace kits {
+enum class ComposeResult;
+}  // namespace kits
+
 struct ZQVChatPersonModel;
 class IMSearchBar;
 class IMSearchDisplayController;
@@ -65,6 +69,8 @@ class ZQVChatContactViewController : public BaseTableViewController,
 
   // Not reached from the list's own taps.
   void sendSMS(const ZQVChatPersonModel& person);
+  // The invitation's composer closed: "短信已发送" when it sent, else "短信未发送".
+  void messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result);
   void sendMsg(const ZQVChatPersonModel& person);
   void goContactCardViewController(const std::shared_ptr<ZQVChatPersonModel>& person);
 

@@ -11,6 +11,7 @@
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVGroupRequests.h"
+#include "groups/screens/ChatOpener.h"
 #include "groups/screens/GroupRights.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVModifyGroupNickNameViewController.h"
@@ -28,6 +29,37 @@ const ui::Color kCardGreen = ui::Color::rgb256(99, 163, 9);
 
 void recordCardEvent(const std::string& name) {
   if (const auto& record = foundationHooks().analyticsEvent) record(name);
+}
+
+std::string extText(const sys::Json& ext, const char* key) {
+  if (!ext.is_object() || !ext.contains(key)) return "";
+  const auto& value = ext[key];
+  if (value.is_string()) return value.get<std::string>();
+  return value.is_number() ? value.dump() : "";
+}
+
+bool endsWithTeacher(const std::string& text) {
+  const std::string suffix = "老师";
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The chat "发消息" opens: in the class of the message the card came from (`otherInfo`), unless a
+// teacher writes to a teacher; otherwise a plain one-to-one chat.
+ChatToOpen chatWithMember(const ZQVChatGroupMember& member) {
+  ChatToOpen chat = plainChatWithPerson(member.userId, member.realName, member.avatar);
+  if (!member.otherInfo.is_object() || member.otherInfo.empty()) return chat;
+  const std::string classId = extText(member.otherInfo, "classId");
+  auto user = ZQVUserInformation::loginUser();
+  std::string from = user ? ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, classId) : "";
+  if (!ZQVObjectUtil::isValidString(from) && user) from = str(user->realName);
+  if (endsWithTeacher(from) && endsWithTeacher(member.realName)) return chat;
+  chat.kind = ChatToOpen::Kind::Class;
+  chat.fromName = from;
+  chat.classId = classId;
+  chat.className = extText(member.otherInfo, "className");
+  chat.fromSubTitle = extText(member.otherInfo, "fromSubTitle");
+  chat.toSubTitle = extText(member.otherInfo, "toSubTitle");
+  return chat;
 }
 }  // namespace group_card_detail
 
@@ -223,27 +255,14 @@ void ZQVChatGroupCardViewController::sendMsg() {
     showHint("该成员尚未注册聊天服务", 3);
     return;
   }
-  const auto& open = groupsHooks().chatViewController;
-  auto navigation = navigationController();
-  if (!open || !navigation) return;
-  std::string classId;
-  if (member_->otherInfo.is_object() && member_->otherInfo.contains("classId")) {
-    const auto& id = member_->otherInfo["classId"];
-    classId = id.is_string() ? id.get<std::string>() : (id.is_number() ? id.dump() : "");
-    // Teacher to teacher: a plain one-to-one chat without the class extension.
-    auto user = ZQVUserInformation::loginUser();
-    std::string from = user ? ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, classId) : "";
-    if (!ZQVObjectUtil::isValidString(from) && user) from = str(user->realName);
-    auto endsWithTeacher = [](const std::string& text) {
-      const std::string suffix = "老师";
-      return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
-    if (endsWithTeacher(from) && endsWithTeacher(member_->realName)) classId.clear();
-  }
-  if (auto chat = open(member_->userId, false, member_->realName, classId)) navigation->pushViewController(chat, true);
+  pushChatToOpen(group_card_detail::chatWithMember(*member_), navigationController());
 }
 
-void ZQVChatGroupCardViewController::addFriend() { group_card_detail::recordCardEvent("AddFriend"); }
+void ZQVChatGroupCardViewController::addFriend() {
+  group_card_detail::recordCardEvent("AddFriend");
+  // The chat sender shows its own hints on this card.
+  if (const auto& add = groupsHooks().addFriendWithUserID) add(member_->userId, "", self<ZQVChatGroupCardViewController>());
+}
 
 void ZQVChatGroupCardViewController::headButtonClick() {
   if (member_->userId != GroupRights::signedInUserId()) return;

@@ -5,6 +5,7 @@
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatContactDB.h"
+#include "groups/screens/ZQVChatContactViewController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
@@ -28,7 +29,8 @@ bool isReturnScreen(const ui::ViewController& screen) {
   if (dynamic_cast<const ZQVGroupMembersListVIewController*>(&screen) ||
       dynamic_cast<const ZQVGroupListViewController*>(&screen) ||
       dynamic_cast<const ZQVChatGroupCardViewController*>(&screen) ||
-      dynamic_cast<const ZQVStrangerCardViewController*>(&screen)) {
+      dynamic_cast<const ZQVStrangerCardViewController*>(&screen) ||
+      dynamic_cast<const ZQVChatContactViewController*>(&screen)) {
     return true;
   }
   const auto& above = groupsHooks().isFriendReturnScreen;

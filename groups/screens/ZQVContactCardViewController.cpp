@@ -4,6 +4,7 @@
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/ChatOpener.h"
 #include "groups/screens/GroupRights.h"
 #include "kits/Telephony.h"
 #include "ui/Button.h"
@@ -62,10 +63,8 @@ void ZQVContactCardViewController::sendMsg() {
     showHint("该成员尚未注册聊天服务", 3);
     return;
   }
-  const auto& open = groupsHooks().chatViewController;
-  auto navigation = navigationController();
-  if (!open || !navigation) return;
-  if (auto chat = open(personModel_->userId, false, personModel_->realName, "")) navigation->pushViewController(chat, true);
+  pushChatToOpen(plainChatWithPerson(personModel_->userId, personModel_->realName, personModel_->avatar),
+                 navigationController());
 }
 
 std::shared_ptr<ui::Button> ZQVContactCardViewController::messageButton() const {

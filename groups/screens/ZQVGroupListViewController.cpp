@@ -1,11 +1,13 @@
 #include "groups/screens/ZQVGroupListViewController.h"
 
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
 #include "foundation/FoundationHooks.h"
 #include "foundation/ZQVNODataErrView.h"
 #include "foundation/ZQVObjectUtil.h"
-#include "groups/GroupsHooks.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/screens/ChatOpener.h"
 #include "groups/screens/ZQVAddGroupViewController.h"
 #include "groups/screens/ZQVChatGroupListCell.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
@@ -93,11 +95,16 @@ void ZQVGroupListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
   const auto group = dataSource_[indexPath.row];
   const bool classGroup = ZQVObjectUtil::isValidString(group->imGroupId) && sys::intValue(group->groupType) == 1 &&
                           ZQVObjectUtil::isValidString(group->classId);
-  const auto& open = groupsHooks().chatViewController;
-  auto navigation = navigationController();
-  if (!open || !navigation) return;
-  if (auto chat = open(group->imGroupId, true, group->groupName, classGroup ? group->classId : std::string()))
-    navigation->pushViewController(chat, true);
+  ChatToOpen chat;
+  chat.kind = ChatToOpen::Kind::Group;
+  chat.chatter = group->imGroupId;
+  chat.chatTitle = group->groupName;
+  if (classGroup) {
+    auto user = ZQVUserInformation::loginUser();
+    chat.fromName = ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, group->classId);
+    chat.classId = group->classId;
+  }
+  pushChatToOpen(chat, navigationController());
 }
 
 void ZQVGroupListViewController::refreshLoad() {

@@ -9,11 +9,12 @@
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
-#include "kits/MessageComposer.h"
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/screens/ChatOpener.h"
 #include "groups/screens/GroupRights.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "groups/screens/ZQVGroupMembersListCell.h"
+#include "kits/MessageComposer.h"
 #include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Text.h"
@@ -249,13 +250,9 @@ void ZQVGroupMembersListVIewController::messageComposeViewControllerDidFinishWit
 
 void ZQVGroupMembersListVIewController::sendMsg(const std::shared_ptr<ZQVChatGroupMember>& member) {
   if (!member) return;
-  const auto& make = groupsHooks().chatViewController;
-  auto navigation = navigationController();
-  if (navigation && make && ZQVChatContactDB::personIsMyFriendWithUserID(member->userId, member->isImUser)) {
-    if (auto chat = make(member->userId, false, member->realName, "")) {
-      navigation->pushViewController(chat, true);
-      return;
-    }
+  if (ZQVChatContactDB::personIsMyFriendWithUserID(member->userId, member->isImUser) &&
+      pushChatToOpen(plainChatWithPerson(member->userId, member->realName, member->avatar), navigationController())) {
+    return;
   }
   goChatGroupCardView(member);
 }

@@ -6,7 +6,9 @@
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/ChatOpener.h"
 #include "groups/screens/GroupRights.h"
+#include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "sys/DispatchQueue.h"
 #include "ui/Button.h"
@@ -100,10 +102,7 @@ void ZQVStrangerCardViewController::sendMsg() {
     showHint("该成员尚未注册聊天服务", 3);
     return;
   }
-  const auto& open = groupsHooks().chatViewController;
-  auto navigation = navigationController();
-  if (!open || !navigation) return;
-  if (auto chat = open(person_->userId, false, person_->realName, "")) navigation->pushViewController(chat, true);
+  pushChatToOpen(plainChatWithPerson(person_->userId, person_->realName, person_->avatar), navigationController());
 }
 
 void ZQVStrangerCardViewController::addFriend() {
@@ -127,5 +126,14 @@ void ZQVStrangerCardViewController::addContactClick() {
     showHint("该成员电话号码无效", 3);
     return;
   }
-  if (const auto& invite = groupsHooks().sendSMSInvitation) invite(*number, self<ZQVStrangerCardViewController>());
+  const auto& invite = groupsHooks().sendSMSInvitation;
+  if (!invite) return;
+  std::weak_ptr<ZQVStrangerCardViewController> weak = self<ZQVStrangerCardViewController>();
+  invite(*number, self<ZQVStrangerCardViewController>(), [weak](kits::ComposeResult result) {
+    if (auto me = weak.lock()) me->messageComposeViewControllerDidFinishWithResult(result);
+  });
+}
+
+void ZQVStrangerCardViewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
+  showHint(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
 }

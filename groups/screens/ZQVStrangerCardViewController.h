@@ -5,6 +5,9 @@
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 
 struct ZQVChatPersonModel;
+namespace kits {
+enum class ComposeResult;
+}  // namespace kits
 
 // The card of a person known only by a phone number: it asks the service who owns the number, then
 // shows the owner with "打电话" and "发消息" for a friend, "加好友" and "发消息" for anyone else, or
@@ -22,6 +25,8 @@ class ZQVStrangerCardViewController : public ZQVChatGroupCardViewController {
   void addFriend() override;
   void changeContactTitleWithPerson(const std::shared_ptr<ZQVChatPersonModel>& person);
   void addContactClick();
+  // The invitation's composer closed: "短信已发送" when it sent, else "短信未发送".
+  void messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result);
 
   const std::shared_ptr<ZQVChatPersonModel>& person() const { return person_; }
   const std::string& tempMobileNumber() const { return tempMobileNumber_; }

@@ -74,7 +74,7 @@ TEST_F(HomeSchoolListWiring, TheHubRefreshesTheListAndATapOpensTheChat) {
 
   // The group screens open chats through the app's wiring too.
   ASSERT_TRUE(groupsHooks().chatViewController);
-  auto groupChat = std::dynamic_pointer_cast<ChatViewController>(groupsHooks().chatViewController("g1", true, "群", ""));
+  auto groupChat = std::dynamic_pointer_cast<ChatViewController>(groupsHooks().chatViewController({ChatToOpen::Kind::Group, "g1", "群"}));
   ASSERT_TRUE(groupChat);
   EXPECT_TRUE(groupChat->isChatGroup());
 }

@@ -48,6 +48,8 @@ std::vector<std::string> emptySlotsAfterStartUp() {
   const auto& accounts = accountsHooks();
   VAVO_SLOT(accounts, imKitLogin);
   VAVO_SLOT(accounts, queNotification);
+  VAVO_SLOT(accounts, signInFollowUps);
+  VAVO_SLOT(accounts, popSettingTableViewController);
   VAVO_SLOT(accounts, rootNaviController);
   VAVO_SLOT(accounts, creationRootNaviController);
   VAVO_SLOT(accounts, noAction);
@@ -167,7 +169,6 @@ std::vector<std::string> emptySlotsAfterStartUp() {
   VAVO_SLOT(classes, listTimeText);
 
   const auto& contacts = contactsHooks();
-  VAVO_SLOT(contacts, makeChat);
   VAVO_SLOT(contacts, makeAddChild);
 
   const auto& children = childrenHooks();

@@ -194,9 +194,14 @@ TEST_F(ChatFacade, GroupMembersFillTheStoredGroup) {
                         {"users", {{{"userId", "20001"}, {"realName", "王芳"}}, {{"userId", "20012"}, {"realName", "李"}}}}};
   service.reply("/05/13", {{"result", "1"}, {"msg", ""}, {"data", members}});
   std::shared_ptr<ZQVChatGroupModel> group;
-  facade->asyncFetchGroupsListWithGroupID("3002", [&](const auto& g, const auto&) { group = g; });
+  std::size_t storedWhenTold = 0;
+  facade->asyncFetchGroupsListWithGroupID("3002", [&](const auto& g, const auto&) {
+    group = g;
+    storedWhenTold = ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3002").size();
+  });
   env.runUntilIdle();
   ASSERT_TRUE(group);
+  EXPECT_EQ(storedWhenTold, 2u) << "the members are stored before the completion runs";
   EXPECT_EQ(group->members.size(), 2u);
   EXPECT_EQ(group->users.size(), 2u);
   EXPECT_EQ(delegate->memberFetches, 1);

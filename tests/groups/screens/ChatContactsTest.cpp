@@ -205,6 +205,48 @@ TEST_F(ChatContacts, EntriesAndFriendsOpenTheirScreens) {
   EXPECT_EQ(events.back(), "AddFriends");
 }
 
+// What the screen offers besides its own taps: an SMS invitation that says how the composer closed,
+// and a chat with a friend.
+TEST_F(ChatContacts, AnInvitationSaysWhetherItWentAndAChatCarriesTheFriend) {
+  std::vector<std::string> sent;
+  kits::ComposeResult composed = kits::ComposeResult::Sent;
+  std::vector<ChatToOpen> chats;
+  GroupsHooks hooks = groupsHooks();
+  hooks.sendSMSWithUserType = [&](const std::string& mobile, const std::string& userType,
+                                  const std::shared_ptr<ui::ViewController>&,
+                                  std::function<void(kits::ComposeResult)> finished) {
+    sent.push_back(mobile + " " + userType);
+    if (finished) finished(composed);
+  };
+  hooks.chatViewController = [&](const ChatToOpen& chat) {
+    chats.push_back(chat);
+    return std::make_shared<BaseViewController>();
+  };
+  setGroupsHooks(hooks);
+  auto screen = open();
+  ZQVChatPersonModel person;
+  person.userId = "20009";
+  person.realName = "李老师";
+  person.userType = "T";
+  person.mobile = "13900000009";
+  person.avatar = "http://pic.example/20009.png";
+  for (const auto& c : kComposeOutcomes) {
+    composed = c.result;
+    screen->sendSMS(person);
+    env.runUntilIdle();
+    EXPECT_TRUE(shows(c.hint)) << c.hint;
+    env.advance(4);
+    env.runUntilIdle();
+  }
+  EXPECT_EQ(sent, std::vector<std::string>(3, "13900000009 T"));
+
+  screen->sendMsg(person);
+  env.runUntilIdle();
+  EXPECT_EQ(chats, (std::vector<ChatToOpen>{
+                       {ChatToOpen::Kind::Plain, "20009", "李老师", "李老师", "http://pic.example/20009.png"}}));
+  EXPECT_NE(top(), screen);
+}
+
 TEST_F(ChatContacts, TheIndexJumpsOnlyToSectionsThatExist) {
   std::vector<std::tuple<std::string, std::string, std::string>> many;
   for (int i = 0; i < 30; ++i) many.emplace_back(std::to_string(21000 + i), "Amy" + std::to_string(i), "G");

@@ -16,6 +16,7 @@ std::shared_ptr<ZQVChatPersonModel> teacher(const std::string& isImUser) {
   person->mobile = "13900000009";
   person->userType = "T";
   person->isImUser = isImUser;
+  person->avatar = "/pic/20009.png";
   return person;
 }
 
@@ -44,26 +45,23 @@ TEST_F(ContactCard, ShowsThePersonAndOpensTheirChat) {
       << "the message button's green title";
 
   // "发消息" opens the one-to-one chat the app's chat screen makes.
-  std::string chatter;
-  bool group = true;
+  std::vector<ChatToOpen> chats;
   GroupsHooks hooks;
-  hooks.chatViewController = [&](const std::string& c, bool isGroup, const std::string&, const std::string&) {
-    chatter = c;
-    group = isGroup;
+  hooks.chatViewController = [&](const ChatToOpen& chat) {
+    chats.push_back(chat);
     return std::make_shared<BaseViewController>();
   };
   setGroupsHooks(hooks);
   env.tap(*card->messageButton());
   env.runUntilIdle();
-  EXPECT_EQ(chatter, "20009");
-  EXPECT_FALSE(group);
+  EXPECT_EQ(chats, (std::vector<ChatToOpen>{{ChatToOpen::Kind::Plain, "20009", "李老师", "李老师", "/pic/20009.png"}}));
   EXPECT_NE(top(), card);
 }
 
 TEST_F(ContactCard, APersonWithoutMessagingGetsAHintInsteadOfAChat) {
   bool opened = false;
   GroupsHooks hooks;
-  hooks.chatViewController = [&](const std::string&, bool, const std::string&, const std::string&) {
+  hooks.chatViewController = [&](const ChatToOpen&) {
     opened = true;
     return std::make_shared<BaseViewController>();
   };

@@ -28,20 +28,14 @@ void storeGroups(const Json& groups) {
   ZQVChatGroupListDB::insertOrUpdateGroups(made);
 }
 
-struct OpenedChat {
-  std::string chatter, title, classId;
-  bool isGroup = false;
-};
-
 }  // namespace
 
 class GroupList : public GroupScreensFixture {
  protected:
   GroupList() {
     GroupsHooks hooks;
-    hooks.chatViewController = [this](const std::string& chatter, bool isGroup, const std::string& title,
-                                      const std::string& classId) {
-      opened.push_back({chatter, title, classId, isGroup});
+    hooks.chatViewController = [this](const ChatToOpen& chat) {
+      opened.push_back(chat);
       return std::make_shared<BaseViewController>();
     };
     setGroupsHooks(hooks);
@@ -61,7 +55,7 @@ class GroupList : public GroupScreensFixture {
   }
 
   std::shared_ptr<ZQVGroupListViewController> list;
-  std::vector<OpenedChat> opened;
+  std::vector<ChatToOpen> opened;
 };
 
 TEST_F(GroupList, StoredGroupsShowWithoutAsking) {
@@ -105,19 +99,25 @@ TEST_F(GroupList, AnEmptyListAsksOncePerAppearanceAndFillsFromTheReply) {
 }
 
 TEST_F(GroupList, ARowOpensItsChatAClassGroupWithItsClass) {
+  // The parent's child is in the class of the first group: the parent writes there as the child's
+  // parent.
+  Json parentInClass = parent();
+  parentInClass["genearChilds"][0]["classes"] = Json::array({{{"classId", "7001"}, {"className", "一年级一班"}}});
+  signIn(parentInClass);
   storeGroups(kGroups);
   open();
   struct Case {
     int row;
-    std::string chatter, classId;
-  } cases[] = {{0, "90001", "7001"}, {1, "90002", ""}};
+    ChatToOpen chat;
+  } const cases[] = {
+      {0, {ChatToOpen::Kind::Group, "90001", "一年级一班", "", "", "王小明其他", "7001"}},
+      {1, {ChatToOpen::Kind::Group, "90002", "王家群"}},
+  };
   for (const auto& c : cases) {
     opened.clear();
     list->tableViewDidSelectRowAtIndexPath(*list->tableview(), {0, c.row});
     ASSERT_EQ(opened.size(), 1u) << c.row;
-    EXPECT_EQ(opened[0].chatter, c.chatter);
-    EXPECT_TRUE(opened[0].isGroup);
-    EXPECT_EQ(opened[0].classId, c.classId);
+    EXPECT_EQ(opened[0], c.chat) << c.row;
     navigation->popToViewController(list, false);
     env.runUntilIdle();
   }

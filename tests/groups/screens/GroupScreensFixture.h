@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <QImage>
 
 #include "accounts/ZQVUserInformation.h"
+#include "groups/ChatToOpen.h"
+#include "kits/MessageComposer.h"
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
 #include "support/ui/UiEnvironment.h"
@@ -27,6 +30,23 @@ inline std::string repeatText(const std::string& unit, int times) {
   for (int i = 0; i < times; ++i) out += unit;
   return out;
 }
+
+// Every value of a chat to open, for readable failures.
+inline void PrintTo(const ChatToOpen& chat, std::ostream* out) {
+  static const char* const kinds[] = {"Plain", "Class", "Group"};
+  *out << kinds[static_cast<int>(chat.kind)] << "{" << chat.chatter << " | " << chat.chatTitle << " | "
+       << chat.otherPersonName << " | " << chat.otherAvatar << " | " << chat.fromName << " | " << chat.classId << " | "
+       << chat.className << " | " << chat.fromSubTitle << " | " << chat.toSubTitle << "}";
+}
+
+// How an SMS composer may close, and the hint a screen then shows.
+struct ComposeOutcome {
+  kits::ComposeResult result;
+  const char* hint;
+};
+inline const ComposeOutcome kComposeOutcomes[] = {{kits::ComposeResult::Sent, "短信已发送"},
+                                                  {kits::ComposeResult::Cancelled, "短信未发送"},
+                                                  {kits::ComposeResult::Failed, "短信未发送"}};
 
 // A screen of the phone's size with a navigation controller at its root, the fake service as the
 // API host and a parent signed in (in memory). Screenshots go under screenshots/groups.

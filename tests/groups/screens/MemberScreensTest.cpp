@@ -175,6 +175,80 @@ TEST_F(MemberScreens, TheCardOffersRemovalOnlyWhereAllowedAndRemoves) {
   EXPECT_EQ(top(), groupList) << "back to the group list";
 }
 
+// "发消息" on a member card: a chat in the class of the message the card was opened from, unless a
+// teacher writes to a teacher; a plain chat for a card from the member list.
+TEST_F(MemberScreens, TheCardsMessageOpensTheChatOfWhereTheCardCameFrom) {
+  std::vector<ChatToOpen> chats;
+  GroupsHooks hooks;
+  hooks.chatViewController = [&](const ChatToOpen& chat) {
+    chats.push_back(chat);
+    return std::make_shared<ui::ViewController>();
+  };
+  setGroupsHooks(hooks);
+  const std::string avatar = "http://pic.example/20015.png";
+  const Json classContext = {{"classId", "7001"}, {"className", "3班"}, {"fromSubTitle", "3班 家长"},
+                             {"toSubTitle", "3班 班主任"}};
+  Json parentInClass = parent();
+  parentInClass["genearChilds"][0]["classes"] = Json::array({{{"classId", "7001"}, {"className", "3班"}}});
+  const Json teacher = {{"userId", "20002"}, {"realName", "赵"}, {"userType", "T"}, {"isImUser", "1"}};
+  using Kind = ChatToOpen::Kind;
+  struct Case {
+    const char* name;
+    Json user;
+    std::string memberName;
+    Json otherInfo;
+    ChatToOpen chat;
+  } const cases[] = {
+      {"from the member list", parentInClass, "周老师", Json::object(), {Kind::Plain, "20015", "周老师", "周老师", avatar}},
+      {"a parent from a class chat", parentInClass, "周老师", classContext,
+       {Kind::Class, "20015", "周老师", "周老师", avatar, "王小明其他", "7001", "3班", "3班 家长", "3班 班主任"}},
+      {"a teacher to a teacher", teacher, "周老师", classContext, {Kind::Plain, "20015", "周老师", "周老师", avatar}},
+      {"a teacher to a parent", teacher, "王小明妈妈", classContext,
+       {Kind::Class, "20015", "王小明妈妈", "王小明妈妈", avatar, "赵老师", "7001", "3班", "3班 家长", "3班 班主任"}},
+  };
+  showNavigation();
+  for (const auto& c : cases) {
+    signIn(c.user);
+    auto member = groupMember("20015", c.memberName, "T");
+    member->avatar = avatar;
+    member->otherInfo = c.otherInfo;
+    auto card = ZQVChatGroupCardViewController::initWithZQVGroupMember(member);
+    push(card);
+    chats.clear();
+    ASSERT_TRUE(shows("发消息")) << c.name;
+    env.tap(*env.findByText("发消息"));
+    env.runUntilIdle();
+    EXPECT_EQ(chats, std::vector<ChatToOpen>{c.chat}) << c.name;
+    navigation->popToRootViewControllerAnimated(false);
+    env.runUntilIdle();
+  }
+  setGroupsHooks({});
+}
+
+// A friend request from a member card goes through the chat sender, which answers on the card.
+TEST_F(MemberScreens, TheCardsFriendRequestGoesThroughTheChatSender) {
+  std::vector<std::string> requests;
+  std::shared_ptr<ui::ViewController> shownOn;
+  GroupsHooks hooks;
+  hooks.addFriendWithUserID = [&](const std::string& userId, const std::string& message,
+                                  const std::shared_ptr<ui::ViewController>& screen) {
+    requests.push_back(userId + "|" + message);
+    shownOn = screen;
+    return true;
+  };
+  setGroupsHooks(hooks);
+  auto card = ZQVChatGroupCardViewController::initWithZQVGroupMember(groupMember("20011", "陈红", "G"));
+  push(card);
+  // The card's layout has no "加好友"; a control bound to the card's contact action with tag 3.
+  auto addFriend = std::make_shared<ui::Button>();
+  addFriend->setTag(3);
+  card->contactAction(*addFriend);
+  env.runUntilIdle();
+  EXPECT_EQ(requests, std::vector<std::string>{"20011|"});
+  EXPECT_EQ(shownOn, card);
+  setGroupsHooks({});
+}
+
 TEST_F(MemberScreens, CallsDialOnlyDialableCharacters) {
   auto telephone = std::make_shared<kits::LocalTelephony>();
   kits::Telephony::setShared(telephone);
@@ -253,15 +327,15 @@ TEST_F(MemberScreens, InvitationsMessagesAndTheDelayedPop) {
   };
   std::vector<Sent> sent;
   kits::ComposeResult result = kits::ComposeResult::Sent;
-  std::vector<std::string> chats;
+  std::vector<ChatToOpen> chats;
   GroupsHooks hooks;
   hooks.sendSMSWithUserType = [&](const std::string& mobile, const std::string& userType,
                                   const std::shared_ptr<ui::ViewController>&, std::function<void(kits::ComposeResult)> done) {
     sent.push_back({mobile, userType});
     if (done) done(result);
   };
-  hooks.chatViewController = [&](const std::string& chatter, bool isGroup, const std::string& title, const std::string&) {
-    chats.push_back(chatter + (isGroup ? " group " : " ") + title);
+  hooks.chatViewController = [&](const ChatToOpen& chat) {
+    chats.push_back(chat);
     return std::make_shared<ui::ViewController>();
   };
   setGroupsHooks(hooks);
@@ -270,13 +344,7 @@ TEST_F(MemberScreens, InvitationsMessagesAndTheDelayedPop) {
   EXPECT_TRUE(list->sectionDic().at("A").empty());
   EXPECT_TRUE(list->sectionDic().at("Z").empty());
 
-  struct Case {
-    kits::ComposeResult result;
-    const char* hint;
-  } cases[] = {{kits::ComposeResult::Sent, "短信已发送"},
-               {kits::ComposeResult::Cancelled, "短信未发送"},
-               {kits::ComposeResult::Failed, "短信未发送"}};
-  for (const auto& c : cases) {
+  for (const auto& c : kComposeOutcomes) {
     result = c.result;
     list->sendSMS(*groupMember("20009", "李老师", "T"));
     env.runUntilIdle();
@@ -296,9 +364,12 @@ TEST_F(MemberScreens, InvitationsMessagesAndTheDelayedPop) {
   friendRecord->statusWithMe = "1";
   friendRecord->isFromFriendList = "1";
   ZQVChatContactDB::insertOrUpdatePersons({friendRecord});
-  list->sendMsg(groupMember("20011", "陈红", "G"));
+  auto chen = groupMember("20011", "陈红", "G");
+  chen->avatar = "http://pic.example/20011.png";
+  list->sendMsg(chen);
   env.runUntilIdle();
-  EXPECT_EQ(chats, std::vector<std::string>{"20011 陈红"});
+  EXPECT_EQ(chats, (std::vector<ChatToOpen>{
+                       {ChatToOpen::Kind::Plain, "20011", "陈红", "陈红", "http://pic.example/20011.png"}}));
   navigation->popToViewController(list, false);
   list->sendMsg(groupMember("20010", "Zhang", "G"));
   env.runUntilIdle();

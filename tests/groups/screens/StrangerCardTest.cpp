@@ -18,11 +18,13 @@ class StrangerCard : public GroupScreensFixture {
       requests.push_back(userId + "|" + message);
       return true;
     };
-    hooks.sendSMSInvitation = [this](const std::string& mobile, const std::shared_ptr<ui::ViewController>&) {
+    hooks.sendSMSInvitation = [this](const std::string& mobile, const std::shared_ptr<ui::ViewController>&,
+                                     std::function<void(kits::ComposeResult)> finished) {
       invitations.push_back(mobile);
+      if (finished) finished(composed);
     };
-    hooks.chatViewController = [this](const std::string& chatter, bool, const std::string&, const std::string&) {
-      chats.push_back(chatter);
+    hooks.chatViewController = [this](const ChatToOpen& chat) {
+      chats.push_back(chat);
       return std::make_shared<BaseViewController>();
     };
     setGroupsHooks(hooks);
@@ -39,7 +41,9 @@ class StrangerCard : public GroupScreensFixture {
   static Json owner(const std::string& userId, const std::string& isImUser = "1") {
     return {{"result", "1"},
             {"msg", ""},
-            {"data", {{"userId", userId}, {"realName", "李华"}, {"mobile", "13900000015"}, {"isImUser", isImUser}}}};
+            {"data",
+             {{"userId", userId}, {"realName", "李华"}, {"mobile", "13900000015"}, {"isImUser", isImUser},
+              {"avatar", "/pic/" + userId + ".png"}}}};
   }
   std::string leftTitle(const std::shared_ptr<ZQVStrangerCardViewController>& card) {
     if (!card->contactBar()) return "<no bar>";
@@ -51,7 +55,9 @@ class StrangerCard : public GroupScreensFixture {
     return "";
   }
 
-  std::vector<std::string> requests, invitations, chats;
+  std::vector<std::string> requests, invitations;
+  std::vector<ChatToOpen> chats;
+  kits::ComposeResult composed = kits::ComposeResult::Sent;
 };
 
 TEST_F(StrangerCard, TheBarFollowsWhoOwnsTheNumber) {
@@ -96,7 +102,7 @@ TEST_F(StrangerCard, ActionsReachTheChatSenderOnce) {
   EXPECT_EQ(requests, (std::vector<std::string>{"20015|"}));
   env.tap(*env.findByText("发消息"));
   env.runUntilIdle();
-  EXPECT_EQ(chats, (std::vector<std::string>{"20015"}));
+  EXPECT_EQ(chats, (std::vector<ChatToOpen>{{ChatToOpen::Kind::Plain, "20015", "李华", "李华", "/pic/20015.png"}}));
 }
 
 TEST_F(StrangerCard, NoMessagingAccountGivesAHint) {
@@ -105,6 +111,20 @@ TEST_F(StrangerCard, NoMessagingAccountGivesAHint) {
   env.runUntilIdle();
   EXPECT_TRUE(chats.empty());
   EXPECT_TRUE(shows("该成员尚未注册聊天服务"));
+}
+
+TEST_F(StrangerCard, TheInvitationsComposerSaysWhetherItSent) {
+  auto card = open("13800138000", {{"result", "1"}, {"msg", ""}});
+  for (const auto& c : kComposeOutcomes) {
+    composed = c.result;
+    env.tap(*card->addMemberBtn());
+    env.runUntilIdle();
+    EXPECT_TRUE(shows(c.hint)) << c.hint;
+    EXPECT_FALSE(shows(c.result == kits::ComposeResult::Sent ? "短信未发送" : "短信已发送")) << c.hint;
+    env.advance(4);
+    env.runUntilIdle();
+  }
+  EXPECT_EQ(invitations.size(), 3u);
 }
 
 TEST_F(StrangerCard, TheInvitationGoesToADialableNumberOnly) {
