@@ -192,8 +192,10 @@ void ZQVUserInformation::requestInformation(std::function<void()> completion) {
       request = holder->informationRequest_;
     }
     request->userInformationAction(
-        [completion](const sys::Json& reply) {
-          userInformationSucceed(reply);
+        [completion, userId](const sys::Json& reply) {
+          // The record is the asking user's: after a sign-out, or with another parent signed in
+          // meanwhile, storing it would sign the old user back in or overwrite the new one.
+          if (signedInId() == userId) userInformationSucceed(reply);
           if (completion) completion();
         },
         [completion](const sys::Error&) {

@@ -37,6 +37,12 @@ std::optional<std::string> storeOwnerId() {
   return id;
 }
 
+// The merges of every synchronisation, one after another, outliving the screen that started them.
+const std::shared_ptr<sys::DispatchQueue>& mergeQueue() {
+  static const auto queue = sys::DispatchQueue::serial("FAVARITE_MERGE_QUEUE");
+  return queue;
+}
+
 std::vector<std::string> splitTags(const std::string& text) {
   std::vector<std::string> tags;
   std::size_t start = 0;
@@ -323,15 +329,16 @@ void StoreViewCtrl::downloadFavarite() {
   showHudInView(view(), "正在同步...");
   if (!connectionListRequest_) connectionListRequest_ = ConnectionListRequest::connectionListRequestNetWork();
   std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
-  // The favourites asked for are this user's, whoever is signed in when the reply is merged.
+  // The favourites asked for are this user's, whoever is signed in when the reply is merged, and
+  // they are stored even when the parent has left this screen before the reply came.
   connectionListRequest_->connectionListAction(
       [weak, owner = *userId](const sys::Json& reply) {
-        auto screen = weak.lock();
-        if (!screen) return;
         // The merge writes on a queue of its own, one article after another.
-        if (!screen->mergeQueue_) screen->mergeQueue_ = sys::DispatchQueue::serial("FAVARITE_MERGE_QUEUE");
-        screen->mergeQueue_->async([weak, reply, owner] {
-          if (auto merging = weak.lock()) merging->connectionListFinishResult(reply, owner);
+        store_screen_detail::mergeQueue()->async([weak, reply, owner] {
+          storeFavourites(reply, owner);
+          sys::mainQueue().async([weak] {
+            if (auto screen = weak.lock()) screen->loadData();
+          });
         });
         sys::MainLoop::shared().postDelayed(kReleaseAfterList, [weak] {
           if (auto later = weak.lock()) later->cancelTime();
@@ -349,15 +356,19 @@ void StoreViewCtrl::connectionListFinishResult(const sys::Json& reply) {
 }
 
 void StoreViewCtrl::connectionListFinishResult(const sys::Json& reply, const std::string& owner) {
+  storeFavourites(reply, owner);
+  std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
+  sys::mainQueue().async([weak] {
+    if (auto screen = weak.lock()) screen->loadData();
+  });
+}
+
+void StoreViewCtrl::storeFavourites(const sys::Json& reply, const std::string& owner) {
   const sys::Json* data = reply.is_object() && reply.contains("data") ? &reply["data"] : nullptr;
   if (data && data->is_object() && !data->empty() && data->contains("contents") && (*data)["contents"].is_array())
     for (const auto& item : (*data)["contents"])
       if (item.is_object())
         ZQVCacheWithFavarite::insertFavariteContentCache(*ZQVNewsModel::initNSDictionary(item), owner);
-  std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
-  sys::mainQueue().async([weak] {
-    if (auto screen = weak.lock()) screen->loadData();
-  });
 }
 
 void StoreViewCtrl::uploadWithUploadContentIDs() {

@@ -70,6 +70,8 @@ class StoreViewCtrl : public BaseTableViewController {
   // synchronisation was started for, even when somebody else is signed in by now.
   void connectionListFinishResult(const sys::Json& reply);
   void connectionListFinishResult(const sys::Json& reply, const std::string& owner);
+  // The reply's favourites stored under `owner`, with or without a screen to show them.
+  static void storeFavourites(const sys::Json& reply, const std::string& owner);
   void uploadWithUploadContentIDs();
   void requestWithConnectionIdToServer(const std::vector<std::string>& contentIds);
   // False when a synchronisation may not start yet; otherwise starts the guard.
@@ -94,7 +96,6 @@ class StoreViewCtrl : public BaseTableViewController {
   std::shared_ptr<ConnectionRequest> connectionRequest_;
   std::shared_ptr<sys::Timer> uploadContentsTimer_;
   std::shared_ptr<ZQVNODataErrView> dataErrView_;
-  std::shared_ptr<sys::DispatchQueue> mergeQueue_;
   std::shared_ptr<const void> activeObserver_;
   long long pageSize_ = 0;
   long long totalOfPage_ = 0;

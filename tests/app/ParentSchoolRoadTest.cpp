@@ -2,7 +2,10 @@
 // bands and opens the website's page of one; the drawer opens the subscription and the
 // favourites; the feed's composition card opens the composition page; the tab bar's dot follows
 // the newest article.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "ShellFixture.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
@@ -65,6 +68,17 @@ class ParentSchoolRoad : public ShellFixture {
     const auto path = std::filesystem::current_path() / "screenshots" / "parent-school" / (name + ".png");
     std::filesystem::create_directories(path.parent_path());
     EXPECT_TRUE(app.screenshot(path));
+  }
+  // "我的收藏" opened from the drawer, as the parent does.
+  std::shared_ptr<StoreViewCtrl> openFavourites() {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    EXPECT_TRUE(drawer);
+    if (!drawer) return nullptr;
+    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 2}));
+    settle();
+    return topAs<StoreViewCtrl>();
   }
   std::shared_ptr<ZQVZazarirchoolViewCtrl> openTab(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
     tabBar->selectZazariRchoolViewCtrl();
@@ -197,16 +211,6 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
 TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
-  auto openFavourites = [this] {
-    ZQVSettingTableViewController::addSettingTableVIewController();
-    settle();
-    auto drawer = ZQVSettingTableViewController::instance();
-    EXPECT_TRUE(drawer);
-    if (!drawer) return std::shared_ptr<StoreViewCtrl>();
-    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 2}));
-    settle();
-    return topAs<StoreViewCtrl>();
-  };
   // Signing in from the drawer's sign-in button, as a signed-out parent does.
   auto signIn = [&](const std::string& userId) {
     ZQVSettingTableViewController::addSettingTableVIewController();
@@ -216,12 +220,7 @@ TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {
     app.tap(*drawer->goLoginButton());
     // The sign-in screen has slid in before the parent types.
     settle();
-    std::shared_ptr<ui::ViewController> presented;
-    for (auto c = tabBar->selectedViewController(); c && !presented; c = c->parentViewController())
-      presented = c->presentedViewController();
-    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(presented);
-    ASSERT_TRUE(navigation);
-    auto screen = std::dynamic_pointer_cast<ZQVParentLogViewController>(navigation->topViewController());
+    auto screen = presentedSignIn(tabBar);
     ASSERT_TRUE(screen);
     Json user = test::AppEnvironment::parent(userId);
     user["accountMobile"] = "13800138000";
@@ -264,6 +263,42 @@ TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {
   ASSERT_TRUE(own->datasource());
   ASSERT_EQ(own->datasource()->size(), 1u);
   EXPECT_EQ((*own->datasource())[0]->contentId, "70");
+}
+
+// The parent leaves "我的收藏" while the server's favourites are on their way: they are stored all
+// the same, and the screen opened again lists them.
+TEST_F(ParentSchoolRoad, FavouritesFetchedAfterTheParentLeftAreThereOnReturn) {
+  ASSERT_TRUE(mainScreen());
+  app.service.reply("/001/02/3", fake::Reply::result(1, ""));
+  std::weak_ptr<StoreViewCtrl> left;
+  {
+    auto store = openFavourites();
+    ASSERT_TRUE(store);
+    left = store;
+    // The parent goes back before the list comes.
+    app.service.handle("/001/02/4", [this](const fake::Request&) {
+      auto back = std::make_shared<std::promise<void>>();
+      auto gone = back->get_future();
+      sys::mainQueue().async([this, back] {
+        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController()))
+          navigation->popViewControllerAnimated(false);
+        back->set_value();
+      });
+      gone.wait_for(std::chrono::seconds(5));
+      return fake::Reply::result(1, "", parent_school_road_test::articleList({71, 70}));
+    });
+    store->requestWithCancelConnectionIdToServer();
+  }
+  settle();
+  ASSERT_EQ(app.requestsTo("/001/02/4").size(), 1u);
+  EXPECT_TRUE(left.expired()) << "the screen was let go before the list came";
+  auto again = openFavourites();
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->datasource());
+  std::vector<std::string> ids;
+  for (const auto& row : *again->datasource()) ids.push_back(row->contentId);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::string>{"70", "71"}));
 }
 
 TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {

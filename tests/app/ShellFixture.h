@@ -8,6 +8,7 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
@@ -21,6 +22,7 @@
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "support/app/AppEnvironment.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 // The app launched on a test's screen: to the welcome screen without a stored user, to the main
@@ -54,6 +56,14 @@ class ShellFixture : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
+  }
+  // The sign-in screen presented over the main screen (the drawer's "登录/注册"), if it is up.
+  static std::shared_ptr<ZQVParentLogViewController> presentedSignIn(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
+    std::shared_ptr<ui::ViewController> presented;
+    for (auto c = tabBar->selectedViewController(); c && !presented; c = c->parentViewController())
+      presented = c->presentedViewController();
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+    return navigation ? std::dynamic_pointer_cast<ZQVParentLogViewController>(navigation->topViewController()) : nullptr;
   }
   template <class T>
   std::shared_ptr<T> topAs() {
