@@ -95,7 +95,6 @@ void ZQVVerboIndexViewController::unitsArrived(const std::string& bookId,
   if (units && !units->empty()) {
     if (unitCardView_) unitCardView_->removeFromSuperview();
     unitList_ = *units;
-    unitListBookId_ = bookId;
     const double top = layoutL(104, 104, 89, 64), bottom = layoutL(140, 140, 125, 70);
     unitCardView_ = ZQVLexigoUnitCardView::initWithFrame(
         {0, top, verbo::screenWidth(), verbo::screenHeight() - top - bottom}, unitList_);
@@ -103,14 +102,8 @@ void ZQVVerboIndexViewController::unitsArrived(const std::string& bookId,
     view()->addSubview(unitCardView_);
     return;
   }
+  // The cards shown before stay, also when they belong to the textbook chosen before.
   showErr(error ? &*error : nullptr, "加载失败，请重试");
-  // The cards shown belong to another textbook than the one now named in the top bar.
-  if (unitCardView_ && unitListBookId_ != bookId) {
-    unitCardView_->removeFromSuperview();
-    unitCardView_.reset();
-    unitList_.clear();
-    unitListBookId_.clear();
-  }
 }
 
 std::string ZQVVerboIndexViewController::gradeTextOf(const std::optional<ZQVVerboTeachingMaterialModel>& textbook) {

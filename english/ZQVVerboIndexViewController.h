@@ -75,7 +75,6 @@ class ZQVVerboIndexViewController : public VerboPageScreen,
                       const std::optional<sys::Error>& error);
 
   std::vector<ZQVVerboUnitModel> unitList_;
-  std::string unitListBookId_;
   std::shared_ptr<ZQVLexigoUnitCardView> unitCardView_;
   std::shared_ptr<ui::Label> graeTitleLabel_;
   std::shared_ptr<ui::Button> textbookButton_;

@@ -174,11 +174,11 @@ void ZQVVerboIntensifyPracticeViewController::groupsArrived(
     counts.append(verbo::run(*learnedCount + "组", font, verbo::blue()));
     topWordsNumLabel_->setAttributedText(counts);
   }
-  if (!groups) {
+  // No list, or an empty one: the notice, and the rows and the bank's line stay as they were.
+  if (!groups || groups->empty()) {
     showErr(error ? &*error : nullptr, "网络请求超时");
     return;
   }
-  // A bank that answered with no groups has none: its rows go, without a network notice.
   topWordsArrayLabel_->setText(std::string(verbo_intensify_detail::bankName(index)) + std::to_string(groups->size()) + "组");
   dataSource_ = *groups;
   tableview_->reloadData();

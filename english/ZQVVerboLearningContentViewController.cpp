@@ -27,7 +27,10 @@ ZQVVerboContentModel contentRow(const char* name, std::size_t count, const std::
   return row;
 }
 
-bool isGrade(const std::string& code) { return code == "1" || code == "2" || code == "3" || code == "4"; }
+// A grade code, or "0" for an item read and scored nothing: both enter the unit's mean.
+bool isScored(const std::string& code) {
+  return code == "0" || code == "1" || code == "2" || code == "3" || code == "4";
+}
 
 }  // namespace verbo_learning_content_detail
 
@@ -127,12 +130,12 @@ void ZQVVerboLearningContentViewController::removeNoDataView() {
 
 std::optional<std::string> ZQVVerboLearningContentViewController::unitScoreOfRows(
     const std::vector<ZQVVerboContentModel>& rows) {
-  // A row without a grade yet (empty, "0", the unscored "-1", "<null>") would drag the mean down to
-  // a grade the child never got: only a unit graded throughout has a grade.
+  // A row not scored yet (empty, the unscored "-1", "<null>") would drag the mean down to a grade
+  // the child never got: only a unit scored throughout has a grade.
   if (rows.empty()) return std::nullopt;
   double sum = 0;
   for (const auto& row : rows) {
-    if (!verbo_learning_content_detail::isGrade(row.avgScore)) return std::nullopt;
+    if (!verbo_learning_content_detail::isScored(row.avgScore)) return std::nullopt;
     sum += sys::doubleValue(row.avgScore);
   }
   return sys::formatF(sum / double(rows.size()), 0);

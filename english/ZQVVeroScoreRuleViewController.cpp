@@ -81,9 +81,11 @@ void ZQVVerboIntegealRuleTextView::textShow() {
   textLabel_ = verbo::makeLabel(verbo::font(15, 15, 14, 14), verbo::grey(51), 0);
   textLabel_->setBackgroundColor(ui::Color::white());
   const auto text = rulesText();
-  const auto size = ZQVCustomExtraUI::attributedText(text, {width - 30, 200});
+  // The card grows with the rules as measured: a cap on their height would cut the last rule off
+  // wherever the fonts wrap it into more lines.
+  const auto size = ZQVCustomExtraUI::attributedText(text, {width - 30, ui::kUnboundedLength});
   textLabel_->setAttributedText(text);
-  textLabel_->setFrame({15, 63, size.width, std::min(size.height, 200.0)});
+  textLabel_->setFrame({15, 63, size.width, size.height});
   addSubview(textLabel_);
   auto frameNow = frame();
   setFrame({frameNow.x(), frameNow.y(), width, verbo::bottomOf(*textLabel_) + 15});

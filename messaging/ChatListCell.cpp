@@ -189,6 +189,11 @@ void ChatListBaseCell::setHighlighted(bool highlighted, bool animated) {
 ChatListCell::ChatListCell(ui::TableViewCellStyle, const std::string& reuseIdentifier)
     : ChatListBaseCell(reuseIdentifier, "chatListCellHead.png") {}
 
+ui::Size ChatListCell::adjustWithFont(const ui::Font& font, const std::string& text, ui::Size size) const {
+  if (text.empty()) return {};
+  return ui::measureText(text, font, size, ui::LineBreakMode::WordWrap);
+}
+
 void ChatListCell::showRow(const ChatListRow& row) {
   if (const auto* conversation = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row); conversation && *conversation)
     showCellWithConversation(*conversation);

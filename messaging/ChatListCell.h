@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "foundation/ZQVBaseModel.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 #include "ui/SwipeTableViewCell.h"
 
 namespace kits {
@@ -127,6 +129,13 @@ class ChatListCell : public ChatListBaseCell {
   static int unreadMessageCountByConversation(kits::ChatConversation& conversation);
 
   const std::shared_ptr<ZQVChatGroupModel>& zqvGroup() const { return zqvGroup_; }
+  // A head picture's address, the picture shown until it has loaded, and the addresses of a
+  // group's heads; the list fills the head from the conversation instead and sets none of them.
+  std::string imageURL;
+  ui::ImagePtr placeholderImage;
+  std::vector<std::string> headImageURLs;
+  // The size `text` takes in `font` when wrapped at words within `size`; nothing for no text.
+  ui::Size adjustWithFont(const ui::Font& font, const std::string& text, ui::Size size) const;
   // The heads last shown.
   const std::vector<std::string>& heads() const { return heads_; }
   const char* className() const override { return "ChatListCell"; }

@@ -490,8 +490,7 @@ std::shared_ptr<ChatViewController> ChatListViewController::chatToGroupWithConve
     auto it = ext.is_object() ? ext.find("classInfo") : ext.end();
     if (ext.is_object() && it != ext.end() && it->is_object() && !it->empty()) {
       const std::string classId = chatExtText(*it, "classId");
-      // The class context is reopened only for one of the signed-in user's classes.
-      if (ZQVObjectUtil::isValidString(classId) && ZQVUserInfoModel::classInfoWithClassID(classId)) {
+      if (ZQVObjectUtil::isValidString(classId)) {
         auto user = ZQVUserInformation::loginUser();
         const std::string fromName = ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, classId);
         return ChatViewController::initWithChatter(chatter, title, fromName,
@@ -524,14 +523,12 @@ std::shared_ptr<ChatViewController> ChatListViewController::chatToPersonWithConv
       if (hasKey(ext, ownKey)) ownName = chatExtText(ext, ownKey);
       auto it = ext.find("classInfo");
       if (it != ext.end() && it->is_object() && !it->empty()) {
-        const std::string classId = chatExtText(*it, "classId");
-        if (ZQVObjectUtil::isValidString(classId) && ZQVUserInfoModel::classInfoWithClassID(classId)) {
-          const std::string from = chatExtText(*it, mine ? "fromSubTitle" : "toSubTitle");
-          const std::string to = chatExtText(*it, mine ? "toSubTitle" : "fromSubTitle");
-          auto context =
-              ChatViewController::classChatExtWithClassID(classId, chatExtText(*it, "className"), from, to);
-          return ChatViewController::initWithChatter(chatter, name, name, avatar, ownName, context);
-        }
+        // The message's class context, whichever class it names.
+        const std::string from = chatExtText(*it, mine ? "fromSubTitle" : "toSubTitle");
+        const std::string to = chatExtText(*it, mine ? "toSubTitle" : "fromSubTitle");
+        auto context = ChatViewController::classChatExtWithClassID(chatExtText(*it, "classId"),
+                                                                   chatExtText(*it, "className"), from, to);
+        return ChatViewController::initWithChatter(chatter, name, name, avatar, ownName, context);
       }
     }
   }

@@ -28,6 +28,7 @@
 #include "media/AudioSession.h"
 #include "messaging/ChatExtText.h"
 #include "messaging/ChatSendHelper.h"
+#include "messaging/ChatVideoExport.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/IMChatViewCell.h"
 #include "messaging/IMMessageTextView.h"
@@ -41,6 +42,7 @@
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "sys/Sandbox.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -774,7 +776,34 @@ void ChatViewController::moreViewLocationAction(IMChatBarMoreView&) {
   pushScreen(picker);
 }
 
-void ChatViewController::moreViewVideoAction(IMChatBarMoreView&) { keyBoardHidden(); }
+std::filesystem::path ChatViewController::videoExportFolder() { return sys::Sandbox::tmp() / "chatvideo"; }
+
+void ChatViewController::moreViewVideoAction(IMChatBarMoreView&) {
+  keyBoardHidden();
+  auto picker = kits::ImagePicker::shared();
+  if (!picker) return;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  picker->pickVideo([weak](const std::optional<kits::PickedVideo>& picked) {
+    auto me = weak.lock();
+    if (!me || !picked) return;
+    // Copying a film takes a while: off the main loop, and back to it to send.
+    me->showHudInView(me->view(), "正在处理视频...");
+    const std::filesystem::path source = picked->path;
+    sys::DispatchQueue::serial("chat.videoExport")->async([weak, source] {
+      auto video = exportChatVideoAsMp4(source, videoExportFolder());
+      sys::mainQueue().async([weak, video] {
+        auto me = weak.lock();
+        if (!me) return;
+        me->hideHud();
+        if (!video) {
+          me->showHint("视频格式不支持，请选择MP4视频");
+          return;
+        }
+        me->sendVideoMessage(video->path, video->duration);
+      });
+    });
+  });
+}
 
 void ChatViewController::moreViewAudioCallAction(IMChatBarMoreView&) { keyBoardHidden(); }
 

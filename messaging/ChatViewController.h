@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,10 +148,13 @@ class ChatViewController : public BaseTableViewController,
   void moreViewTakePicAction(IMChatBarMoreView& moreView) override;
   // Opens the map in send mode; the place chosen there comes back to sendLocationLatitude().
   void moreViewLocationAction(IMChatBarMoreView& moreView) override;
-  // The panel offers no video key and the platform's picker takes no movies: these end editing,
-  // and a recorded MP4 goes out through sendVideoMessage().
+  // Nothing offers these two keys. Video: ends editing, lets the user pick a film from the album,
+  // exports it as MP4 off the main loop and sends it with sendVideoMessage(); a film that is no
+  // MP4 is not sent ("视频格式不支持，请选择MP4视频"). Audio call: ends editing; the app places no calls.
   void moreViewVideoAction(IMChatBarMoreView& moreView) override;
   void moreViewAudioCallAction(IMChatBarMoreView& moreView) override;
+  // Where exported films are kept until the kit has sent them.
+  static std::filesystem::path videoExportFolder();
   void sendLocationLatitude(double latitude, double longitude, const std::string& address) override;
   void sendVideoMessage(const std::string& mp4Path, int duration);
   void didStartRecordingVoiceAction(ui::View& recordView) override;

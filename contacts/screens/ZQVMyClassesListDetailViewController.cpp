@@ -62,7 +62,7 @@ void ZQVMyClassesListDetailViewController::viewDidLoad() {
     classChatBtn_->setImage(ui::Image::named("communication_chat"));
     classChatBtn_->setTitle("发起群聊");
     classChatBtn_->setTitleColor(ui::Color::rgb256(99, 163, 9));
-    classChatBtn_->setImageEdgeInsets({0, -10, 0, 10});
+    classChatBtn_->setTitleEdgeInsets({0, 10, 0, 0});
     classChatBtn_->titleLabel()->setFont(ui::Font::systemFont(layoutL(20, 19, 18, 18)));
     classChatBtn_->addTarget(self<ZQVMyClassesListDetailViewController>(),
                              &ZQVMyClassesListDetailViewController::classChatAction, ui::ControlEvent::TouchUpInside);

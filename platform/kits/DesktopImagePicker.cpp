@@ -108,6 +108,25 @@ void DesktopImagePicker::pickMultiple(int maximum, MultiPickHandler completion) 
   });
 }
 
+void DesktopImagePicker::pickVideo(VideoPickHandler completion) {
+  if (!chooser_) {
+    sys::mainQueue().async([completion] {
+      if (completion) completion(std::nullopt);
+    });
+    return;
+  }
+  std::weak_ptr<LocalImagePicker> weak = local_;
+  chooser_(FileChoice{kVideoTitle, false, true}, [weak, completion](std::vector<std::filesystem::path> files) {
+    auto local = weak.lock();
+    if (!local || files.empty()) {
+      if (completion) completion(std::nullopt);
+      return;
+    }
+    local->setVideoChoices({files.front()});
+    local->pickVideo(completion);
+  });
+}
+
 void DesktopImagePicker::saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) {
   local_->saveImageToPhotosAlbum(bytes, std::move(completion));
 }

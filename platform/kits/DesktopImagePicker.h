@@ -17,6 +17,7 @@ class DesktopImagePicker final : public ImagePicker {
  public:
   static constexpr const char* kAlbumTitle = "选择照片";
   static constexpr const char* kCameraTitle = "拍照（选择一张照片代替）";
+  static constexpr const char* kVideoTitle = "选择视频";
   // Frames the webcam shows before one is taken, so that its exposure has settled.
   static constexpr int kSettleFrames = 10;
   // Seconds to wait for the webcam's frames before falling back to the dialog.
@@ -29,6 +30,8 @@ class DesktopImagePicker final : public ImagePicker {
   bool isSourceTypeAvailable(PickerSource source) override;
   void pick(PickerSource source, bool allowsEditing, PickHandler completion) override;
   void pickMultiple(int maximum, MultiPickHandler completion) override;
+  // The film album is the same dialog, filtered to films.
+  void pickVideo(VideoPickHandler completion) override;
   void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) override;
 
  private:

@@ -15,7 +15,7 @@ FileChooser pictureFileDialog(media::PictureDialog dialog) {
       answer({});
       return;
     }
-    dialog(choice.title, choice.multiple, answer);
+    dialog(choice.title, choice.multiple, choice.videos, answer);
   };
 }
 

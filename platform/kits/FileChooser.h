@@ -8,18 +8,20 @@
 
 namespace kits {
 
-// What the user is asked to choose: one picture file or several, under a title.
+// What the user is asked to choose: one picture file or several, under a title; one film file when
+// `videos`.
 struct FileChoice {
   std::string title;
   bool multiple = false;
+  bool videos = false;
 };
 
-// Asks the user for picture files and answers on the main loop: the files chosen, none when the
+// Asks the user for picture (or film) files and answers on the main loop: the files chosen, none when the
 // user cancelled. Never blocks the caller.
 using FileChooser =
     std::function<void(const FileChoice& choice, std::function<void(std::vector<std::filesystem::path> files)> done)>;
 
-// The desktop's file dialog, filtered to pictures (`dialog`, from the machine devices module),
+// The desktop's file dialog, filtered to pictures or films (`dialog`, from the machine devices module),
 // answering on the main loop. Without the dialog, or without a widgets application, every choice
 // is cancelled.
 FileChooser pictureFileDialog(media::PictureDialog dialog);

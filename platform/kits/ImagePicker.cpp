@@ -103,6 +103,11 @@ void LocalImagePicker::setMultiSelection(std::vector<fs::path> files) {
   multiSelection_ = std::move(files);
 }
 
+void LocalImagePicker::setVideoChoices(std::vector<fs::path> files) {
+  std::lock_guard lock(mutex_);
+  videoChoices_ = std::move(files);
+}
+
 bool LocalImagePicker::isSourceTypeAvailable(PickerSource source) {
   std::lock_guard lock(mutex_);
   auto it = available_.find(source);
@@ -140,6 +145,21 @@ void LocalImagePicker::pickMultiple(int maximum, MultiPickHandler completion) {
   }
   sys::mainQueue().async([completion, images] {
     if (completion) completion(images);
+  });
+}
+
+void LocalImagePicker::pickVideo(VideoPickHandler completion) {
+  std::optional<PickedVideo> picked;
+  {
+    std::lock_guard lock(mutex_);
+    if (!videoChoices_.empty()) {
+      std::error_code error;
+      if (fs::is_regular_file(videoChoices_.front(), error)) picked = PickedVideo{videoChoices_.front().string()};
+      videoChoices_.erase(videoChoices_.begin());
+    }
+  }
+  sys::mainQueue().async([completion, picked] {
+    if (completion) completion(picked);
   });
 }
 

@@ -23,6 +23,11 @@ struct PickedImage {
   bool edited = false;
 };
 
+// A film the user chose: the file it is in, as chosen (not converted).
+struct PickedVideo {
+  std::string path;
+};
+
 // The system's picture picker (album or camera, one picture or several) and the saved-photos album.
 // Completions arrive on the main loop.
 class ImagePicker {
@@ -31,6 +36,8 @@ class ImagePicker {
   using PickHandler = std::function<void(const std::optional<PickedImage>& image)>;
   using MultiPickHandler = std::function<void(const std::vector<PickedImage>& images)>;
   using SaveHandler = std::function<void(const std::optional<sys::Error>& error)>;
+  // Nothing when the user cancelled.
+  using VideoPickHandler = std::function<void(const std::optional<PickedVideo>& video)>;
 
   virtual ~ImagePicker() = default;
   static std::shared_ptr<ImagePicker> shared();
@@ -41,6 +48,8 @@ class ImagePicker {
   virtual void pick(PickerSource source, bool allowsEditing, PickHandler completion) = 0;
   // Several pictures from the album; never more than `maximum`.
   virtual void pickMultiple(int maximum, MultiPickHandler completion) = 0;
+  // One film from the album.
+  virtual void pickVideo(VideoPickHandler completion) = 0;
   // Adds encoded picture bytes to the saved-photos album.
   virtual void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) = 0;
 };
@@ -58,10 +67,13 @@ class LocalImagePicker final : public ImagePicker {
   void setChoices(std::vector<std::filesystem::path> files);
   // The pictures the user ticks in the multi-picker.
   void setMultiSelection(std::vector<std::filesystem::path> files);
+  // The films the user chooses, one per pick, in order; when none is left the user cancels.
+  void setVideoChoices(std::vector<std::filesystem::path> files);
 
   bool isSourceTypeAvailable(PickerSource source) override;
   void pick(PickerSource source, bool allowsEditing, PickHandler completion) override;
   void pickMultiple(int maximum, MultiPickHandler completion) override;
+  void pickVideo(VideoPickHandler completion) override;
   void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) override;
 
  private:
@@ -69,6 +81,7 @@ class LocalImagePicker final : public ImagePicker {
   std::map<PickerSource, bool> available_;
   std::vector<std::filesystem::path> choices_;
   std::vector<std::filesystem::path> multiSelection_;
+  std::vector<std::filesystem::path> videoChoices_;
 };
 
 }  // namespace kits

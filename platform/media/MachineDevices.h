@@ -15,9 +15,10 @@ namespace media {
 class CapturePort;
 class PlaybackPort;
 
-// Asks for picture files under a title (one, or several when `multiple`) and calls `done` with the
-// files chosen, none when cancelled, from the desktop's event handling; never blocks.
-using PictureDialog = std::function<void(const std::string& title, bool multiple,
+// Asks for picture files (film files when `videos`) under a title (one, or several when
+// `multiple`) and calls `done` with the files chosen, none when cancelled, from the desktop's event
+// handling; never blocks.
+using PictureDialog = std::function<void(const std::string& title, bool multiple, bool videos,
                                          std::function<void(std::vector<std::filesystem::path> files)> done)>;
 
 // What the machine's own devices offer: its default microphone and speaker, its webcam and the
@@ -37,7 +38,7 @@ class MachineDevices {
  public:
   // The module's file name, and the one function it exports (filling in a MachineDeviceMakers).
   static constexpr const char* kModuleName = "libvavo_machine_devices.so";
-  static constexpr const char* kEntry = "vavo_machine_devices_v2";
+  static constexpr const char* kEntry = "vavo_machine_devices_v3";
   static constexpr const char* kApplicationEntry = "vavo_machine_application_v1";
 
   // Where the module is looked for: beside the program, else in the build's program folder (for

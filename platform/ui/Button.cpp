@@ -152,29 +152,51 @@ Size Button::imageSize() const {
 void Button::placeContent(Rect& imageRect, Rect& titleRect) const {
   const Rect box = insetRect(bounds(), contentInsets_);
   Size is = imageSize(), ts = titleSize();
-  // The title gets what the picture leaves.
+  // The title keeps its measured size unless the box is too small for it: what the picture and
+  // the title's insets leave is its room.
   const double room = std::max(0.0, box.width() - is.width - titleInsets_.left - titleInsets_.right);
   ts.width = std::min(ts.width, room);
   ts.height = std::min(ts.height, box.height());
   const double total = is.width + ts.width;
+  const auto horizontal = contentHorizontalAlignment();
+  const auto vertical = contentVerticalAlignment();
   double x = 0;
-  switch (contentHorizontalAlignment()) {
+  switch (horizontal) {
     case ContentHorizontalAlignment::Left: x = box.x(); break;
     case ContentHorizontalAlignment::Right: x = box.maxX() - total; break;
     default: x = box.x() + (box.width() - total) / 2; break;
   }
   auto yFor = [&](double h) {
-    switch (contentVerticalAlignment()) {
+    switch (vertical) {
       case ContentVerticalAlignment::Top: return box.y();
       case ContentVerticalAlignment::Bottom: return box.maxY() - h;
       default: return box.y() + (box.height() - h) / 2;
     }
   };
-  if (contentVerticalAlignment() == ContentVerticalAlignment::Fill) ts.height = box.height();
-  imageRect = insetRect(Rect(x, yFor(is.height), is.width, is.height), imageInsets_);
-  titleRect = insetRect(Rect(x + is.width, yFor(ts.height), ts.width, ts.height), titleInsets_);
-  if (contentHorizontalAlignment() == ContentHorizontalAlignment::Fill && is.width == 0) {
-    titleRect = insetRect(Rect(box.x(), yFor(ts.height), box.width(), ts.height), titleInsets_);
+  // An inset moves its content within the box the way the alignment reads it: a left-aligned
+  // title moves by its left inset, a right-aligned one by its right inset, a centred one by half
+  // the difference. The size laid out above stays.
+  auto shifted = [&](Rect r, const EdgeInsets& in) {
+    switch (horizontal) {
+      case ContentHorizontalAlignment::Left: r.origin.x += in.left; break;
+      case ContentHorizontalAlignment::Right: r.origin.x -= in.right; break;
+      default: r.origin.x += (in.left - in.right) / 2; break;
+    }
+    switch (vertical) {
+      case ContentVerticalAlignment::Top: r.origin.y += in.top; break;
+      case ContentVerticalAlignment::Bottom: r.origin.y -= in.bottom; break;
+      case ContentVerticalAlignment::Fill: r.origin.y += in.top, r.size.height -= in.top + in.bottom; break;
+      default: r.origin.y += (in.top - in.bottom) / 2; break;
+    }
+    return r;
+  };
+  if (vertical == ContentVerticalAlignment::Fill) ts.height = box.height();
+  imageRect = shifted(Rect(x, yFor(is.height), is.width, is.height), imageInsets_);
+  titleRect = shifted(Rect(x + is.width, yFor(ts.height), ts.width, ts.height), titleInsets_);
+  if (horizontal == ContentHorizontalAlignment::Fill && is.width == 0) {
+    // A title that fills the box spans it, less its insets.
+    titleRect = insetRect(Rect(box.x(), titleRect.y(), box.width(), titleRect.height()),
+                          EdgeInsets{0, titleInsets_.left, 0, titleInsets_.right});
   }
 }
 

@@ -8,6 +8,8 @@
 #include <future>
 
 #include "ShellFixture.h"
+#include "app/WebPageSource.h"
+#include "net/ImageLoader.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Text.h"
@@ -31,6 +33,8 @@
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/ScrollView.h"
+#include "ui/WebPageLayout.h"
 #include "ui/WebView.h"
 
 using sys::Json;
@@ -79,6 +83,20 @@ class ParentSchoolRoad : public ShellFixture {
     app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 2}));
     settle();
     return topAs<StoreViewCtrl>();
+  }
+  // From the drawer's favourites, synchronised with the server, the first favourite.
+  std::shared_ptr<NewsDetailViewCtrl> openFavouriteArticle(bool shootTheList = false) {
+    auto store = openFavourites();
+    EXPECT_TRUE(store);
+    if (!store) return nullptr;
+    store->requestWithCancelConnectionIdToServer();
+    settle();
+    EXPECT_TRUE(store->datasource() && store->datasource()->size() == 1u);
+    if (!store->datasource() || store->datasource()->empty()) return nullptr;
+    if (shootTheList) shot("favourites");
+    store->tableViewDidSelectRowAtIndexPath(*store->tableview(), {0, 0});
+    settle();
+    return topAs<NewsDetailViewCtrl>();
   }
   std::shared_ptr<ZQVZazarirchoolViewCtrl> openTab(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
     tabBar->selectZazariRchoolViewCtrl();
@@ -159,6 +177,64 @@ TEST_F(ParentSchoolRoad, TheDrawerOpensTheSubscriptionAndAChangeReloadsTheTab) {
   EXPECT_EQ(app.requestsTo("/001/02/8").back().params["ageArea"], chosen);
 }
 
+TEST_F(ParentSchoolRoad, TheNativeArticleDrawsItsBodyItsPictureAndBothStylesheets) {
+  const ui::Color red = ui::Color::rgb255(220, 30, 30), green = ui::Color::rgb255(30, 160, 60);
+  const ui::Color ink = ui::Color::rgb255(20, 40, 200), page = ui::Color::rgb255(0, 200, 200);
+  net::ImageLoader::shared().clearMemory();
+  net::ImageLoader::shared().clearDisk();
+  // Pictures come from the service as the program fetches them; so do the two stylesheets.
+  installWebPageSource();
+  app.service.serveFile("/news/pic.png", test::UiEnvironment::twoColourPng(690, 280, red, green));
+  const std::string assets = sys::Config::string("staticAssetURL");
+  ui::WebLoadOutcome base, share;
+  base.html = ".sharedetail-cont { color: #1428c8; }";
+  share.html = ".ui-sharedetail { background-color: #00c8c8; padding-bottom: 40px; }";
+  ui::WebEngine::shared().setOutcome(assets + "/assets/app/skin-base/styles/base.css", base);
+  ui::WebEngine::shared().setOutcome(assets + "/assets/app/skin-base/styles/module-share/share.css", share);
+  app.service.reply("/001/02/4", fake::Reply::result(1, "", parent_school_road_test::articleList({70})));
+  app.service.reply("/001/02/3", fake::Reply::result(1, ""));
+  app.service.reply("/001/02/7",
+                    fake::Reply::result(1, "", {{"contentId", 70}, {"title", "原生文章"},
+                                                {"content", "<p>孩子的正文段落</p><p><img src=\"" + app.service.url() +
+                                                                "/news/pic.png\"></p>"},
+                                                {"source", "家长网"}, {"contentDate", "2026-03-01 10:00:00"}}));
+  ASSERT_TRUE(mainScreen());
+  auto article = openFavouriteArticle();
+  ASSERT_TRUE(article);
+  auto web = article->webView();
+  ASSERT_TRUE(web);
+  auto frameOf = [&](const std::string& selector) {
+    auto frames = web->pageLayout() ? web->pageLayout()->framesOf(selector) : std::vector<ui::Rect>();
+    return frames.empty() ? ui::Rect() : web->scrollView()->convertRect(frames.front(), app.windowPtr().get());
+  };
+  // The picture arrives over loopback after the page is laid out.
+  ASSERT_TRUE(settleUntil([&] {
+    const ui::Rect picture = frameOf("img");
+    return !picture.isEmpty() &&
+           test::UiEnvironment::pixelsNear(app.snapshot(), picture, green) > 500;
+  })) << "the picture is drawn";
+  shot("article-native-drawn");
+  const QImage drawn = app.snapshot();
+  // The body's text, in the colour the first stylesheet gives it.
+  const ui::Rect text = frameOf("p");
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_GT(test::UiEnvironment::pixelsNear(drawn, text, ink, 2, 0.2), 50) << "the body in base.css's colour";
+  // The picture, fitted to the page less 40 points, left half red and right half green.
+  const ui::Rect picture = frameOf("img");
+  EXPECT_NEAR(picture.width(), 375 - 40, 0.5);
+  EXPECT_NEAR(picture.height(), 280.0 * (375 - 40) / 690, 1.0);
+  const ui::Rect left(picture.x(), picture.y(), picture.width() / 2 - 2, picture.height());
+  const ui::Rect right(picture.center().x + 2, picture.y(), picture.width() / 2 - 2, picture.height());
+  EXPECT_GT(test::UiEnvironment::pixelsNear(drawn, left, red), 1000);
+  EXPECT_EQ(test::UiEnvironment::pixelsNear(drawn, left, green), 0);
+  EXPECT_GT(test::UiEnvironment::pixelsNear(drawn, right, green), 1000);
+  // The page's background from the second stylesheet, below the picture.
+  const ui::Rect below(0, picture.maxY() + 10, 375, 20);
+  EXPECT_GT(test::UiEnvironment::pixelsNear(drawn, below, page), 1000) << "share.css's background";
+  net::ImageLoader::shared().clearMemory();
+  net::ImageLoader::shared().clearDisk();
+}
+
 TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
   app.service.reply("/001/02/4", fake::Reply::result(1, "", parent_school_road_test::articleList({70})));
   app.service.reply("/001/02/3", fake::Reply::result(1, ""));
@@ -167,22 +243,7 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
                                                              {"contentDate", "2026-03-01 10:00:00"}}));
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
-  ZQVSettingTableViewController::addSettingTableVIewController();
-  settle();
-  auto drawer = ZQVSettingTableViewController::instance();
-  ASSERT_TRUE(drawer);
-  app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 2}));
-  settle();
-  auto store = topAs<StoreViewCtrl>();
-  ASSERT_TRUE(store);
-  store->requestWithCancelConnectionIdToServer();
-  settle();
-  ASSERT_TRUE(store->datasource());
-  EXPECT_EQ(store->datasource()->size(), 1u);
-  shot("favourites");
-  store->tableViewDidSelectRowAtIndexPath(*store->tableview(), {0, 0});
-  settle();
-  auto article = topAs<NewsDetailViewCtrl>();
+  auto article = openFavouriteArticle(true);
   ASSERT_TRUE(article);
   EXPECT_TRUE(app.findByText("原生文章"));
   shot("article-native");

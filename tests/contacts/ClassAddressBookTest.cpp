@@ -118,6 +118,10 @@ TEST_F(ClassAddressBook, TheClassDetailsOpenTheClassesMembersThroughTheAppsWirin
   const ui::Color c = test::UiEnvironment::colorAt(shot, {20, header.y});
   EXPECT_NEAR(c.r, 218.0 / 256, 0.03);
   EXPECT_NEAR(c.g, 233.0 / 256, 0.03);
+  // The left title inset of 10 moves the centred title 5 points off the picture.
+  const auto& chat = *page->classChatBtn();
+  EXPECT_DOUBLE_EQ(chat.titleRect().x() - chat.imageRect().maxX(), 5);
+  EXPECT_TRUE(chat.imageEdgeInsets().isZero());
 }
 
 TEST_F(ClassAddressBook, AClassWithoutAGroupHasNoHeaderAndTheIndexKeepsItsPlace) {

@@ -196,14 +196,26 @@ TEST_F(LearningTab, SignInAndOutWhileSelectedGoBackToTheTabAndCloseTheChooser) {
   EXPECT_TRUE(tab->tableview()->isHidden());
 }
 
-TEST_F(LearningTab, ASignInNoticeOnAnotherTabLeavesTheStack) {
+TEST_F(LearningTab, ASignInNoticeOnAnotherTabRemovesThePromptAndLeavesTheStack) {
   launch(1);
+  // Signed out: the prompt covers the tab.
+  ZQVUserInformation::outLogin();
+  app.runUntilIdle();
+  ASSERT_TRUE(tab->promptLoginView());
+  ASSERT_EQ(tab->promptLoginView()->superview(), tab->view());
+  ASSERT_TRUE(tab->tableview()->isHidden());
+
   tabBar->setSelectedIndex(0);
   app.runUntilIdle();
   auto pushed = std::make_shared<ui::ViewController>();
   tabBar->navigationController()->pushViewController(pushed, false);
+  app.runUntilIdle();
+  // A parent signs in; the sign-in notice comes while the learning tab is not selected.
+  app.storeSignIn(parentWithChildren(1));
+  ASSERT_TRUE(ZQVUserInformation::loginUser());
   sys::NotificationCenter::defaultCenter().post(ZQVAutoLearningViewController::kLoginComplete);
   app.runUntilIdle();
   EXPECT_EQ(top(), pushed);
   EXPECT_FALSE(tab->promptLoginView() && tab->promptLoginView()->superview());
+  EXPECT_FALSE(tab->tableview()->isHidden());
 }

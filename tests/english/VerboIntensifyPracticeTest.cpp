@@ -92,19 +92,20 @@ TEST_F(VerboIntensifyPractice, LoadsTheFirstBankOnceAndTheOtherOnItsSegment) {
   EXPECT_EQ(service.requestsTo("/001/16/5").back().params.dump(), R"({"studentUserId":"3001","type":"2"})");
 }
 
-TEST_F(VerboIntensifyPractice, FailuresKeepTheRowsAnEmptyBankEmptiesThem) {
+TEST_F(VerboIntensifyPractice, FailuresAndAnEmptyBankKeepTheRows) {
   auto page = open();
+  ASSERT_FALSE(env.findByText("网络请求超时"));
+  // A bank that answers with no groups: the notice, although the request succeeded.
   replies["1"] = fake::Reply::result(1, "", {{"classList", Json::array()}});  // no counts, no groups
   page->reloadData();
   env.runUntilIdle();
   env.advance(1.0);
-  EXPECT_TRUE(page->dataSource().empty());
-  EXPECT_FALSE(env.findByText("网络请求超时"));
+  EXPECT_EQ(page->dataSource().size(), 12u);
+  EXPECT_EQ(page->topWordsArrayLabel()->text(), "分类单词12组");
+  EXPECT_TRUE(env.findByText("网络请求超时"));
   EXPECT_EQ(page->topWordsNumLabel()->attributedText()->string(), "共 1200个 词汇，已学 3组") << "kept without counts";
-
-  replies.erase("1");
-  page->reloadData();
-  env.runUntilIdle();
+  env.advance(4.0);
+  ASSERT_FALSE(env.findByText("网络请求超时"));
   // "data" that is no dictionary: the notice, and the rows stay.
   replies["1"] = fake::Reply::result(1, "", Json::array({1, 2}));
   page->reloadData();

@@ -36,13 +36,14 @@ Json items(int count, bool recorded) {
 
 using namespace verbo_learning_content_test;
 
-TEST(VerboUnitScore, TheMeanOfRowsThatAllHoldAGrade) {
+TEST(VerboUnitScore, TheMeanOfRowsThatAreAllScored) {
   struct Case {
     std::vector<std::string> scores;
     std::optional<std::string> mean;
   } const cases[] = {
       {{"4", "2"}, "3"},         {{"3", "2"}, "2"},        {{"4", "3"}, "4"},   {{"4", "3", "3"}, "3"},
-      {{"4", "-1"}, std::nullopt}, {{"4", "0"}, std::nullopt}, {{"4", ""}, std::nullopt},
+      {{"4", "0"}, "2"},         {{"3", "0", "0"}, "1"},  {{"0"}, "0"},
+      {{"4", "-1"}, std::nullopt}, {{"4", ""}, std::nullopt},
       {{"4", "<null>"}, std::nullopt}, {{}, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -115,6 +116,17 @@ TEST_F(VerboLearningContent, AHalfGradedUnitPostsNothing) {
   screen->leftBackNavBar();
   env.advance(1.0);
   EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(VerboLearningContent, ARowScoredZeroCountsInThePostedGrade) {
+  service.reply("/001/14/1", fake::Reply::result(1, "", {{"wordList", items(3, true)}, {"sentenceList", items(2, true)},
+                                                         {"wordAvgScore", "4"}, {"sentenceAvgScore", "0"}}));
+  auto screen = open();
+  ASSERT_EQ(screen->dataSource().size(), 2u);
+  screen->leftBackNavBar();
+  env.advance(1.0);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0], (Json{{"score", "2"}, {"unitId", "u7"}}));
 }
 
 TEST_F(VerboLearningContent, RowsOpenTheirPracticeThroughTheRegisteredOpener) {

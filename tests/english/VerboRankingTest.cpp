@@ -10,6 +10,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/Text.h"
 
 using sys::Json;
 using namespace verbo_test;
@@ -168,8 +169,26 @@ TEST(VerboRules, TheCardsAndTheRewardTableAt320And414) {
     EXPECT_EQ(pairText(15, 2), "200晶币");
     EXPECT_EQ(table.subviews()[2]->frame().width(), c.half);
     EXPECT_DOUBLE_EQ(table.subviews()[2]->subviews()[0]->frame().width(), c.place);
-    EXPECT_LE(body.textView()->textLabel()->frame().height(), 200);
+    EXPECT_EQ(body.textView()->frame().height(), body.textView()->textLabel()->frame().maxY() + 15);
     EXPECT_EQ(body.scrollView()->contentSize().height, body.formView()->frame().maxY());
     EXPECT_EQ(ZQVVerboIntegealRuleTextView::rulesText().runs.size(), 9u);
   }
+}
+
+TEST(VerboRules, TheRulesCardGrowsWithTheRulesWhateverTheWidth) {
+  test::UiEnvironment env(sys::DeviceProfile::iPhone5());
+  const auto text = ZQVVerboIntegealRuleTextView::rulesText();
+  for (const double width : {300.0, 200.0, 150.0}) {
+    auto card = std::make_shared<ZQVVerboIntegealRuleTextView>(ui::Rect(10, 0, width, 0));
+    const auto& label = *card->textLabel();
+    EXPECT_LE(label.frame().width(), width - 30) << width;
+    EXPECT_EQ(label.frame().origin, (ui::Point{15, 63})) << width;
+    EXPECT_DOUBLE_EQ(card->frame().height(), label.frame().maxY() + 15) << width;
+    // Its last line is drawn: the text at the label's own size needs no more room than it has.
+    const auto atLabel = ui::measureText(text, ui::TextBox{{label.frame().width(), ui::kUnboundedLength}, 0, true});
+    EXPECT_LE(atLabel.height, label.frame().height()) << width;
+  }
+  // At 150 points the rules take more than the 200 points a cap would leave them.
+  auto narrow = std::make_shared<ZQVVerboIntegealRuleTextView>(ui::Rect(0, 0, 150, 0));
+  EXPECT_GT(narrow->textLabel()->frame().height(), 200);
 }

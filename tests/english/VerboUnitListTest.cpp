@@ -235,7 +235,7 @@ TEST_F(VerboUnitList, AFreshGradeShowsOnABuiltCard) {
   EXPECT_EQ(pictureOf(*std::static_pointer_cast<ui::ImageView>(scoreView->subviews()[0])), "verbo_prompt_b_image_1");
 }
 
-TEST_F(VerboUnitList, TheTextbookChosenLastWinsAndItsFailureDropsTheOldCards) {
+TEST_F(VerboUnitList, TheTextbookChosenLastWinsAndAFailedOrEmptyReplyKeepsTheCards) {
   ZQVUserDefaults::setVerboSelectTeachingMaterial(textbookJson("a", 3, 1), "3001");
   auto page = open();
   ASSERT_EQ(page->unitList().front().unitId, "a-u0");
@@ -248,19 +248,41 @@ TEST_F(VerboUnitList, TheTextbookChosenLastWinsAndItsFailureDropsTheOldCards) {
   EXPECT_EQ(page->unitList().front().unitId, "c-u0");
   EXPECT_EQ(page->graeTitleLabel()->text(), "五年级(上)");
 
-  // A failure for the same textbook keeps its cards; after a change of textbook it drops them.
+  // A failure keeps the cards shown.
   unitReplies["c"] = fake::Reply::withStatus(500);
   page->loadingUnitList();
   env.runUntilIdle();
   env.advance(1.0);
   EXPECT_TRUE(page->unitCardView());
   EXPECT_TRUE(env.findByText("加载失败，请重试"));
-  unitReplies["d"] = fake::Reply::result(0, "教材已下线");
-  page->userSelectTeachingMaterialModel(ZQVVerboTeachingMaterialModel::initWithDictionary(textbookJson("d", 6, 2)));
-  env.runUntilIdle();
-  env.advance(1.0);
-  EXPECT_FALSE(page->unitCardView());
-  EXPECT_TRUE(env.findByText("教材已下线"));
+  env.advance(4.0);
+
+  // After a change of textbook an empty reply or a refusal leaves the earlier textbook's cards
+  // under the new grade text.
+  struct Case {
+    std::string book;
+    int grade, term;
+    fake::Reply reply;
+    std::string notice, gradeText;
+  } const cases[] = {
+      {"d", 6, 2, fake::Reply::result(1, "", Json::array()), "加载失败，请重试", "六年级(下)"},
+      {"e", 2, 1, fake::Reply::result(0, "教材已下线"), "教材已下线", "二年级(上)"},
+  };
+  for (const auto& c : cases) {
+    auto cards = page->unitCardView();
+    unitReplies[c.book] = c.reply;
+    page->userSelectTeachingMaterialModel(
+        ZQVVerboTeachingMaterialModel::initWithDictionary(textbookJson(c.book, c.grade, c.term)));
+    env.runUntilIdle();
+    env.advance(1.0);
+    EXPECT_EQ(page->unitCardView(), cards) << c.book;
+    ASSERT_TRUE(cards);
+    EXPECT_TRUE(cards->superview()) << c.book;
+    EXPECT_EQ(page->unitList().front().unitId, "c-u0") << c.book;
+    EXPECT_EQ(page->graeTitleLabel()->text(), c.gradeText);
+    EXPECT_TRUE(env.findByText(c.notice)) << c.book;
+    env.advance(4.0);
+  }
 }
 
 TEST_F(VerboUnitList, StartOpensTheUnitAndLeavingAsksFirst) {

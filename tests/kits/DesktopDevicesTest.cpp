@@ -2,6 +2,8 @@
 // shows frames through and a file chooser that answers as the user would.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -153,6 +155,33 @@ TEST_F(DesktopDevicesTest, SeveralPicturesFromTheDialogNeverMoreThanAsked) {
   EXPECT_TRUE(asked[0].multiple);
   ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[1].path, answer[1].string());
+}
+
+TEST_F(DesktopDevicesTest, AFilmComesFromTheDialogFilteredToFilms) {
+  const fs::path film = env.root() / "film.mp4";
+  std::ofstream(film, std::ios::binary) << "film";
+  kits::DesktopImagePicker picker(nullptr, chooser());
+  struct Case {
+    std::vector<fs::path> chosen;
+    std::optional<std::string> picked;
+  } const cases[] = {{{film}, film.string()}, {{}, std::nullopt}, {{env.root() / "gone.mp4"}, std::nullopt}};
+  for (const auto& c : cases) {
+    answer = c.chosen;
+    asked.clear();
+    bool told = false;
+    std::optional<kits::PickedVideo> result;
+    picker.pickVideo([&](const std::optional<kits::PickedVideo>& video) {
+      told = true;
+      result = video;
+    });
+    env.runUntilIdle();
+    ASSERT_TRUE(told);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, kits::DesktopImagePicker::kVideoTitle);
+    EXPECT_TRUE(asked[0].videos);
+    EXPECT_FALSE(asked[0].multiple);
+    EXPECT_EQ(result ? std::optional<std::string>(result->path) : std::nullopt, c.picked);
+  }
 }
 
 TEST_F(DesktopDevicesTest, TheCameraTakesAFrameOnceTheWebcamHasSettled) {

@@ -197,6 +197,24 @@ TEST_F(ChatList, TheLastRowsLineStartsAtTheEdge) {
   }
 }
 
+TEST_F(ChatList, AConversationRowMeasuresTextWrappedWithinASize) {
+  ChatListCell cell(ui::TableViewCellStyle::Default, "chatListCell");
+  EXPECT_TRUE(cell.imageURL.empty());
+  EXPECT_FALSE(cell.placeholderImage);
+  EXPECT_TRUE(cell.headImageURLs.empty());
+  const ui::Font font = ui::Font::systemFont(15);
+  const ui::Size line = cell.adjustWithFont(font, "家长会", {200, 100});
+  EXPECT_GT(line.width, 0);
+  EXPECT_LE(line.width, 200);
+  // A longer text wraps within the width and takes more lines, up to the height given.
+  const std::string longer = "明天下午三点在学校礼堂召开家长会，请各位家长准时参加，谢谢配合。";
+  const ui::Size wrapped = cell.adjustWithFont(font, longer, {200, 1000});
+  EXPECT_LE(wrapped.width, 200);
+  EXPECT_GE(wrapped.height, 2 * line.height);
+  EXPECT_LE(cell.adjustWithFont(font, longer, {200, line.height}).height, line.height + 0.5);
+  EXPECT_EQ(cell.adjustWithFont(font, "", {200, 100}), (ui::Size{0, 0}));
+}
+
 TEST_F(ChatList, ConversationRowsNameTheirPartner) {
   // One to one, no extension keys: the partner id and the default head.
   inject("20009", "你好[):]", 10);
@@ -405,9 +423,10 @@ TEST_F(ChatList, TapOpensTheChatOnThePartnerUnlessAButtonIsOpen) {
   message.from = "20009";
   message.messageId = "c1";
   message.timestamp = static_cast<std::int64_t>(env.now() * 1000);
-  // A class the user is not in: the chat opens plain.
+  // A class the user is not in: the chat still opens in the message's class context.
   message.setExt({{"fromConversavtionName", "李老师"},
-                  {"classInfo", {{"classId", "not-mine"}, {"fromSubTitle", "李老师 语文"}}}});
+                  {"toConversavtionName", "王芳"},
+                  {"classInfo", {{"classId", "not-mine"}, {"className", "三年二班"}, {"fromSubTitle", "李老师 语文"}}}});
   hub->injectMessage(message);
   env.runUntilIdle();
   auto list = showList();
@@ -429,9 +448,45 @@ TEST_F(ChatList, TapOpensTheChatOnThePartnerUnlessAButtonIsOpen) {
   ASSERT_TRUE(chat);
   EXPECT_EQ(chat->chatter(), "20009");
   EXPECT_EQ(chat->chatTitle(), "李老师");
-  EXPECT_EQ(chat->classChatExtdic(), nullptr);
+  EXPECT_EQ(chat->fromName(), "王芳");
+  ASSERT_TRUE(chat->classChatExtdic());
+  // The user's own subtitle first: the peer sent it, so theirs is "toSubTitle" here.
+  EXPECT_EQ(*chat->classChatExtdic(), (sys::Json{{"classId", "not-mine"},
+                                                 {"className", "三年二班"},
+                                                 {"fromSubTitle", ""},
+                                                 {"toSubTitle", "李老师 语文"}}));
   EXPECT_EQ(chat->backTitle(), "vavo");
   EXPECT_EQ(me->conversationForChatter("20009", kits::ChatType::Chat)->unreadMessagesCount(), 0);
+}
+
+TEST_F(ChatList, AGroupOpensInTheClassOfItsLatestMessageWithAValidClassId) {
+  hub->putGroup({"g-class", "三年二班家长群", "20009", {"20001", "20009"}});
+  struct Case {
+    sys::Json classInfo;
+    bool inClass;
+  } const cases[] = {
+      {{{"classId", "not-mine"}, {"className", "三年二班"}}, true},
+      {{{"classId", 3021}}, true},
+      {{{"className", "三年二班"}}, false},  // no "classId"
+      {sys::Json::object(), false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    kits::ChatMessage message("g-class", kits::ChatMessageBody::makeText("通知"), kits::ChatType::GroupChat);
+    message.from = "20009";
+    message.messageId = "gc" + std::to_string(++n);
+    message.timestamp = static_cast<std::int64_t>(env.now() * 1000) + n;
+    message.setExt({{"fromConversavtionName", "李老师"}, {"classInfo", c.classInfo}});
+    hub->injectMessage(message);
+    env.runUntilIdle();
+    auto conversation = me->conversationForChatter("g-class", kits::ChatType::GroupChat);
+    ASSERT_TRUE(conversation);
+    auto list = ChatListViewController::create();
+    auto chat = list->chatToGroupWithConversation(*conversation);
+    EXPECT_EQ(chat->chatter(), "g-class") << c.classInfo.dump();
+    EXPECT_TRUE(chat->isChatGroup()) << c.classInfo.dump();
+    EXPECT_EQ(chat->classChatExtdic() != nullptr, c.inClass) << c.classInfo.dump();
+  }
 }
 
 TEST_F(ChatList, RebuildRequestsFromWritersAndDuringARebuildAreNotLost) {

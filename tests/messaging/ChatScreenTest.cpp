@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <fstream>
+#include <iterator>
+#include <thread>
 #include <tuple>
 
 #include "MessagingFixture.h"
@@ -23,6 +26,7 @@
 #include "media/AudioDevice.h"
 #include "media/AudioSession.h"
 #include "media/ScriptedInput.h"
+#include "messaging/ChatVideoExport.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/IMChatImageBubbleView.h"
@@ -942,32 +946,155 @@ TEST_F(ChatScreen, PanelActionsNobodyOffersStillWork) {
   auto screen = openTeacher();
   auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
 
-  // Location: the map in send mode, and the place it hands back goes out as a location message.
+  // Location: the map in send mode; the place it found and named goes out from its own send.
   screen->moreViewLocationAction(*more);
   env.advance(0.5);
   settle();
   auto picker = std::dynamic_pointer_cast<LocationViewController>(nav->topViewController());
   ASSERT_TRUE(picker);
   EXPECT_TRUE(picker->isSendLocation());
+  picker->mapViewDidUpdateUserLocation(*picker->mapView(), {31.2, 121.5});
+  env.advance(0.5);
+  settle();
+  const std::string address = picker->addressString();
   picker->sendLocation();
   env.advance(0.5);
   settle();
   EXPECT_EQ(nav->topViewController(), screen);
-  screen->sendLocationLatitude(31.2, 121.5, "上海市黄浦区");
-  settle();
   auto sent = stored("20009");
-  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_EQ(sent.size(), 1u);
   const auto& place = sent.back()->messageBodies.front();
   EXPECT_EQ(place.type, kits::BodyType::Location);
-  EXPECT_EQ(place.address, "上海市黄浦区");
+  EXPECT_DOUBLE_EQ(place.latitude, 31.2);
+  EXPECT_DOUBLE_EQ(place.longitude, 121.5);
+  EXPECT_EQ(place.address, address);
   EXPECT_EQ(std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back())->type, 4);
 
-  // Video and audio call have nothing behind them on this platform: they only end editing.
-  screen->moreViewVideoAction(*more);
+  // Audio call: the app places no calls; the key only ends editing.
   screen->moreViewAudioCallAction(*more);
   settle();
   EXPECT_EQ(nav->topViewController(), screen);
-  EXPECT_EQ(stored("20009").size(), 2u);
+  EXPECT_EQ(stored("20009").size(), 1u);
+}
+
+namespace chat_screen_video_test {
+
+std::string u32(std::uint32_t v) {
+  return {char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
+}
+std::string box(const std::string& type, const std::string& payload) {
+  return u32(static_cast<std::uint32_t>(8 + payload.size())) + type + payload;
+}
+// A small film file: its file type box names `brand`, its movie lasts `units` of `scale` per
+// second and its one track is `width` by `height`; the media lies before the index, as cameras
+// write it.
+std::string film(const std::string& brand, std::uint32_t scale, std::uint32_t units, int width, int height) {
+  const std::string mvhd = std::string(4, '\0') + u32(0) + u32(0) + u32(scale) + u32(units) + std::string(80, '\0');
+  const std::string tkhd = std::string(4, '\0') + std::string(72, '\0') + u32(std::uint32_t(width) << 16) +
+                           u32(std::uint32_t(height) << 16);
+  return box("ftyp", brand + u32(0) + brand) + box("mdat", std::string(64, 'v')) +
+         box("moov", box("mvhd", mvhd) + box("trak", box("tkhd", tkhd)));
+}
+
+}  // namespace chat_screen_video_test
+
+TEST(ChatVideoExport, AnMp4SaysItsLengthAndSizeAnythingElseIsRefused) {
+  using namespace chat_screen_video_test;
+  test::Environment env;
+  auto u64 = [](std::uint64_t v) { return u32(std::uint32_t(v >> 32)) + u32(std::uint32_t(v)); };
+  // A version-1 movie header: 64-bit times and length.
+  const std::string wideHeader = box("mvhd", std::string(1, '\1') + std::string(3, '\0') + u64(0) + u64(0) + u32(1000) +
+                                                 u64(61'400) + std::string(80, '\0'));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<std::tuple<int, int, int>> read;  // length, width, height
+  } const cases[] = {
+      {"mp42, index last", film("mp42", 90000, 900000, 640, 360), std::make_tuple(10, 640, 360)},
+      {"version 1 header, no track", box("ftyp", "isom" + u32(0)) + box("moov", wideHeader), std::make_tuple(61, 0, 0)},
+      {"quicktime brand only", film("qt  ", 600, 600, 320, 240), std::nullopt},
+      {"quicktime, mp4 compatible", box("ftyp", "qt  " + u32(0) + "isom") + box("moov", wideHeader), std::make_tuple(61, 0, 0)},
+      {"no file type first", box("mdat", "xx") + film("isom", 600, 600, 320, 240), std::nullopt},
+      {"no movie header", box("ftyp", "isom" + u32(0)) + box("moov", box("trak", "")), std::nullopt},
+      {"time scale 0", film("isom", 0, 600, 320, 240), std::nullopt},
+      {"box past the end", box("ftyp", "isom" + u32(0)) + u32(4000) + "mdat" + "xx" + box("moov", wideHeader),
+       std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto path = env.root() / "f.mp4";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    const auto video = readMp4(path);
+    ASSERT_EQ(video.has_value(), c.read.has_value()) << c.name;
+    if (!video) continue;
+    EXPECT_EQ(std::make_tuple(video->duration, video->width, video->height), *c.read) << c.name;
+  }
+  EXPECT_FALSE(readMp4(env.root() / "missing.mp4"));
+}
+
+TEST_F(ChatScreen, AFilmFromTheAlbumGoesOutAsAnMp4OfTheChatsOwn) {
+  using namespace chat_screen_video_test;
+  struct PickerBack {
+    ~PickerBack() { kits::ImagePicker::setShared(nullptr); }
+  } pickerBack;
+  auto album = std::make_shared<kits::LocalImagePicker>();
+  kits::ImagePicker::setShared(album);
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    const auto path = env.root() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  const std::string mp4Bytes = film("isom", 600, 2100, 320, 240);  // 3.5 s
+  const auto mp4 = write("film.mp4", mp4Bytes);
+  auto screen = openTeacher();
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  auto waitForExport = [&] {
+    for (int i = 0; i < 200 && env.findByText("正在处理视频..."); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      settle();
+    }
+    settle();
+  };
+
+  album->setVideoChoices({mp4});
+  screen->moreViewVideoAction(*more);
+  settle();
+  waitForExport();
+  auto sent = stored("20009");
+  ASSERT_EQ(sent.size(), 1u);
+  const auto& body = sent.back()->messageBodies.front();
+  EXPECT_EQ(body.type, kits::BodyType::Video);
+  EXPECT_EQ(body.duration, 4);  // 3.5 s, rounded
+  // The chat's own copy, the chosen film byte for byte.
+  EXPECT_NE(body.localPath, mp4.string());
+  EXPECT_EQ(std::filesystem::path(body.localPath).parent_path(), ChatViewController::videoExportFolder());
+  std::ifstream copy(body.localPath, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), mp4Bytes);
+  EXPECT_EQ(std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back())->type, 3);
+
+  // A QuickTime film, a file that is no film, a film whose index is cut off, a cancelled pick:
+  // nothing goes out; a chosen file that is no MP4 says so.
+  struct Case {
+    const char* name;
+    std::vector<std::filesystem::path> choice;
+    bool notice;
+  } const cases[] = {
+      {"quicktime", {write("film.mov", film("qt  ", 600, 2100, 320, 240))}, true},
+      {"text", {write("notes.mp4", "not a film at all")}, true},
+      {"cut", {write("cut.mp4", film("mp42", 600, 2100, 320, 240).substr(0, 120))}, true},
+      {"cancelled", {}, false},
+  };
+  for (const auto& c : cases) {
+    env.advance(5.0);
+    settle();
+    ASSERT_FALSE(env.findByText("视频格式不支持，请选择MP4视频")) << c.name;
+    album->setVideoChoices(c.choice);
+    screen->moreViewVideoAction(*more);
+    settle();
+    waitForExport();
+    EXPECT_EQ(stored("20009").size(), 1u) << c.name;
+    EXPECT_EQ(env.findByText("视频格式不支持，请选择MP4视频") != nullptr, c.notice) << c.name;
+  }
 }
 
 TEST_F(ChatScreen, ReleasingWithNoRecordingRunningShowsTheShortNotice) {
@@ -1026,27 +1153,60 @@ TEST_F(ChatScreen, RetryAndInterruptionHandlers) {
 }
 
 TEST_F(ChatScreen, ThePictureBrowserHasNoTopBarAndClosesOnATap) {
-  auto screen = openTeacher();
   auto manager = MessageReadManager::defaultManager();
   const auto& shared = manager->photoBrowser();
-  const auto kept = std::make_tuple(shared->browserTitle(), shared->rightBarTitle(), shared->isHideTop(),
-                                    shared->isClickOut());
-  // Another caller left its own settings on the shared browser.
-  manager->photoBrowser()->setBrowserTitle("相册");
-  manager->photoBrowser()->setRightBarTitle("保存");
-  manager->photoBrowser()->setIsHideTop(false);
-  manager->photoBrowser()->setIsClickOut(false);
+  // The browser is shared: whatever this test leaves on it goes back.
+  struct Restore {
+    std::shared_ptr<LumoPhotoBrowser> browser;
+    std::tuple<std::string, std::string, bool, bool> kept;
+    ~Restore() {
+      browser->setBrowserTitle(std::get<0>(kept));
+      browser->setRightBarTitle(std::get<1>(kept));
+      browser->setIsHideTop(std::get<2>(kept));
+      browser->setIsClickOut(std::get<3>(kept));
+      MessageReadManager::defaultManager()->setPhotoBrowserGoButtonBlock(nullptr);
+      kits::ImagePicker::setShared(nullptr);
+    }
+  } restore{shared, std::make_tuple(shared->browserTitle(), shared->rightBarTitle(), shared->isHideTop(),
+                                    shared->isClickOut())};
+
+  // A picture in the chat, sent from the album.
+  auto album = std::make_shared<kits::LocalImagePicker>();
+  album->setChoices({pictureFile()});
+  kits::ImagePicker::setShared(album);
+  auto screen = openTeacher();
+  screen->moreViewPhotoAction(*IMChatBarMoreView::create({0, 0, 320, 80}, 0));
+  env.runUntilIdle();
+  settle();
+  auto model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+  ASSERT_EQ(model->type, 2);
+
+  // Another caller left a title, a right button and a bar on the shared browser.
+  shared->setBrowserTitle("相册");
+  shared->setRightBarTitle("保存");
+  shared->setIsHideTop(false);
+  shared->setIsClickOut(false);
   manager->setPhotoBrowserGoButtonBlock([](bool) {});
-  auto browser = screen->messageReadManager()->photoBrowser();
-  EXPECT_EQ(browser->browserTitle(), "");
-  EXPECT_EQ(browser->rightBarTitle(), "");
-  EXPECT_TRUE(browser->isHideTop());
-  EXPECT_TRUE(browser->isClickOut());
-  EXPECT_FALSE(screen->messageReadManager()->photoBrowserGoButtonBlock());
-  shared->setBrowserTitle(std::get<0>(kept));
-  shared->setRightBarTitle(std::get<1>(kept));
-  shared->setIsHideTop(std::get<2>(kept));
-  shared->setIsClickOut(std::get<3>(kept));
+
+  // Tapping the picture opens it full screen: no bar, no title, no button.
+  screen->chatImageCellBubblePressed(model);
+  env.advance(1.0);
+  settle();
+  const auto browserNav = manager->photoNavigationController();
+  ASSERT_TRUE(browserNav);
+  ASSERT_EQ(nav->presentedViewController(), browserNav);
+  EXPECT_TRUE(browserNav->isNavigationBarHidden());
+  EXPECT_FALSE(manager->photoBrowserGoButtonBlock());
+  for (const char* text : {"相册", "保存"}) EXPECT_FALSE(env.findByText(text)) << text;
+
+  // One tap on the picture closes it.
+  const ui::Rect bounds = env.window().bounds();
+  env.tapAt({bounds.midX(), bounds.midY()});
+  env.advance(1.0);
+  settle();
+  EXPECT_FALSE(nav->presentedViewController());
+  EXPECT_EQ(nav->topViewController(), screen);
+
   // The chat's own navigation controller is a plain one.
   auto stack = std::make_shared<IMNavigationController>(std::make_shared<ui::ViewController>());
   EXPECT_EQ(stack->viewControllers().size(), 1u);

@@ -17,6 +17,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/WebView.h"
+#include "ui/Window.h"
 
 using sys::Json;
 using Op = ZQVOperationNotificatio;
@@ -186,6 +187,47 @@ TEST_F(NoticeScreens, LowBarButtons) {
     for (const auto& b : bar->buttons()) b->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
   }
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"new", "transmit", "delete", "new", "delete", "delete", "delete"}));
+}
+
+TEST_F(NoticeScreens, TheBarsTitlesAreDrawnWhole) {
+  const ui::Color green = ui::Color::rgb256(99, 163, 9);
+  for (const int count : {3, 2}) {
+    // Clear of the status bar, which tints what lies under it.
+    auto bar = std::make_shared<ZQVNotificationLowBarView>(ui::Rect(0, 300, 375, 49));
+    bar->setButtonCount(count);
+    bar->showNotificationLowBarView();
+    env.window().addSubview(bar);
+    // Each title's ink right of its picture, whatever rectangle the title was given.
+    auto titleInks = [&] {
+      env.window().layoutIfNeeded();
+      env.runUntilIdle();
+      const QImage shot = env.snapshot();
+      std::vector<int> inks;
+      for (const auto& button : bar->buttons()) {
+        const ui::Rect frame = test::UiEnvironment::frameInWindow(*button);
+        const double pictureEnd = frame.x() + button->imageRect().maxX();
+        inks.push_back(test::UiEnvironment::pixelsNear(
+            shot, {pictureEnd + 0.5, frame.y(), frame.maxX() - pictureEnd - 0.5, frame.height()}, green));
+      }
+      return inks;
+    };
+    const auto drawn = titleInks();
+    for (const auto& button : bar->buttons()) {
+      // The title keeps its measured width; the insets leave 2 points between picture and title.
+      EXPECT_NEAR(button->titleRect().x() - button->imageRect().maxX(), 2, 1e-9) << button->currentTitle();
+      button->setTitleEdgeInsets({});
+      button->setImageEdgeInsets({});
+    }
+    // Without the insets every title is whole: with them, it has as much ink.
+    const auto whole = titleInks();
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const std::string text = bar->buttons()[i]->currentTitle();
+      ASSERT_GT(whole[i], 300) << text;
+      EXPECT_GT(drawn[i], whole[i] * 9 / 10) << count << " " << text;
+      EXPECT_LT(drawn[i], whole[i] * 11 / 10) << count << " " << text;
+    }
+    bar->removeFromSuperview();
+  }
 }
 
 TEST_F(NoticeScreens, NoticeRowsAndHeights) {

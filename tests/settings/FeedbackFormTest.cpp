@@ -102,18 +102,22 @@ TEST_F(FeedbackForm, TooShortOrTooLongIsRefusedBeforeAnyRequest) {
   EXPECT_TRUE(app.requestsTo("/00/6").empty());
 }
 
-TEST_F(FeedbackForm, PressesWithinThreeSecondsOfTheLastOneAreIgnored) {
-  typeText("太短了");
+TEST_F(FeedbackForm, PressesWithinThreeSecondsOfTheLastRememberedOneAreIgnored) {
+  // Refused each time, so the form stays and every press that gets through sends one request.
+  app.service.reply("/00/6", fake::Reply::result(0, "服务器繁忙"));
+  typeText("这个应用很好用");
   const double start = app.now();
-  // Notices on screen after each press: the one at 2 s and 4 s add none (the first one's 3 s are
-  // over by 4 s), the one at 8 s shows it again.
-  std::vector<std::size_t> notices;
-  for (double at : {0.0, 2.0, 4.0, 8.0}) {
+  // 0 s is sent and remembered. 2 s, 4 s and 6.5 s each come within 3 s of the press remembered
+  // before them: ignored, and remembered in its place. 10 s is 3.5 s after 6.5 s: sent, and not
+  // remembered, so 10.5 s (4 s after 6.5 s) is sent too.
+  std::vector<std::size_t> sent;
+  for (double at : {0.0, 2.0, 4.0, 6.5, 10.0, 10.5}) {
     app.advance(start + at - app.now());
     submit();
-    notices.push_back(app.findAllByText("需要5个字以上，才可以提交").size());
+    sent.push_back(app.requestsTo("/00/6").size());
+    ASSERT_FALSE(form->isLoadData()) << at;
   }
-  EXPECT_EQ(notices, (std::vector<std::size_t>{1, 1, 0, 1}));
+  EXPECT_EQ(sent, (std::vector<std::size_t>{1, 1, 1, 1, 2, 3}));
 }
 
 TEST_F(FeedbackForm, AnOpinionIsSentThankedAndTheFormLeavesThreeSecondsLater) {

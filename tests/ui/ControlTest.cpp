@@ -3,6 +3,7 @@
 
 #include "support/ui/UiEnvironment.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/Window.h"
 
 namespace {
@@ -99,6 +100,53 @@ TEST(ButtonStates, StateLooksFallBackToNormal) {
   b->setSelected(true);
   EXPECT_EQ(b->currentTitle(), "Chosen");  // highlighted+selected falls back to selected
   EXPECT_EQ(b->titleColorForState(ui::ControlState::Disabled), ui::Color::red());
+}
+
+TEST(ButtonInsets, AnInsetMovesTheContentTheWayTheAlignmentReadsItAndKeepsTheTitleWhole) {
+  test::UiEnvironment env;
+  using Align = ui::ContentHorizontalAlignment;
+  auto make = [](Align align, const ui::EdgeInsets& title, const ui::EdgeInsets& image) {
+    auto b = std::make_shared<ui::Button>(ui::Rect(0, 0, 160, 44));
+    b->setTitle("新建");
+    b->setImage(ui::Image::withColor(ui::Color::red(), {20, 20}));
+    b->setContentHorizontalAlignment(align);
+    b->setTitleEdgeInsets(title);
+    b->setImageEdgeInsets(image);
+    return b;
+  };
+  struct Case {
+    Align align;
+    ui::EdgeInsets title, image;
+    double titleDx, imageDx;
+  } const cases[] = {
+      {Align::Center, {0, 2, 0, 0}, {0, 0, 0, 2}, 1, -1},     // the bulletin bar's gap
+      {Align::Center, {0, 5, 0, -5}, {0, -5, 0, 5}, 5, -5},   // moved apart, as several screens do
+      {Align::Center, {0, 10, 0, 0}, {}, 5, 0},
+      {Align::Center, {4, 0, 0, 0}, {}, 0, 0},
+      {Align::Left, {0, 10, 0, 3}, {0, 4, 0, 0}, 10, 4},
+      {Align::Right, {0, 3, 0, 10}, {0, 0, 0, 6}, -10, -6},
+  };
+  for (const auto& c : cases) {
+    const auto plain = make(c.align, {}, {});
+    const auto moved = make(c.align, c.title, c.image);
+    const ui::Rect t = plain->titleRect(), i = plain->imageRect();
+    EXPECT_EQ(moved->titleRect(), ui::Rect(t.x() + c.titleDx, t.y() + c.title.top / 2, t.width(), t.height()))
+        << c.titleDx;
+    EXPECT_EQ(moved->imageRect(), ui::Rect(i.x() + c.imageDx, i.y(), i.width(), i.height())) << c.imageDx;
+  }
+  // Only a box too small for the title and its insets narrows it.
+  auto narrow = std::make_shared<ui::Button>(ui::Rect(0, 0, 50, 44));
+  narrow->setTitle("新建新建");
+  narrow->setImage(ui::Image::withColor(ui::Color::red(), {20, 20}));
+  narrow->setTitleEdgeInsets({0, 2, 0, 0});
+  EXPECT_DOUBLE_EQ(narrow->titleRect().width(), 28);
+  // A title filling the box spans it less its insets.
+  auto fill = std::make_shared<ui::Button>(ui::Rect(0, 0, 160, 44));
+  fill->setTitle("新建");
+  fill->setContentHorizontalAlignment(Align::Fill);
+  fill->setTitleEdgeInsets({0, 12, 0, 8});
+  EXPECT_DOUBLE_EQ(fill->titleRect().x(), 12);
+  EXPECT_DOUBLE_EQ(fill->titleRect().width(), 140);
 }
 
 }  // namespace

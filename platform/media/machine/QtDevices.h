@@ -9,7 +9,8 @@ std::function<std::unique_ptr<PlaybackPort>()> qtSpeaker();
 // The machine's default webcam (else its first); null when it has none.
 std::shared_ptr<kits::FrameSource> qtWebcam();
 
-// The desktop's file dialog for pictures; every choice is cancelled without a widgets application.
+// The desktop's file dialog for pictures or films; every choice is cancelled without a widgets
+// application.
 PictureDialog qtPictureDialog();
 // Makes the process's application object a widgets one (the file dialog needs it), unless one exists.
 void qtWidgetsApplication(int* argc, char** argv);

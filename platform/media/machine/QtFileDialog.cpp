@@ -16,16 +16,19 @@ void qtWidgetsApplication(int* argc, char** argv) {
 }
 
 PictureDialog qtPictureDialog() {
-  return [](const std::string& title, bool multiple, std::function<void(std::vector<std::filesystem::path>)> done) {
+  return [](const std::string& title, bool multiple, bool videos,
+            std::function<void(std::vector<std::filesystem::path>)> done) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
       done({});
       return;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder =
+        QStandardPaths::writableLocation(videos ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     // Not modal in the blocking sense: the app's main loop keeps running while it is open.
     auto* dialog = new QFileDialog(nullptr, QString::fromStdString(title), folder,
-                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
+                                   videos ? QStringLiteral("视频 (*.mp4 *.m4v *.mov)")
+                                          : QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
