@@ -37,14 +37,16 @@ class FeedVoicePlayer : public ZQVContinuePlayMorelVoiceView {
 
   std::function<void()> ended;
 
- private:
-  void endedIfStopped() {
-    if (recordingType() == kStopped) tellEnded();
-  }
+  // Tells the listener, once, that its list is over.
   void tellEnded() {
     auto listener = std::move(ended);
     ended = nullptr;
     if (listener) listener();
+  }
+
+ private:
+  void endedIfStopped() {
+    if (recordingType() == kStopped) tellEnded();
   }
 };
 
@@ -59,8 +61,9 @@ bool play(const std::vector<std::string>& urls, std::function<void()> ended) {
   if (urls.empty()) return false;
   auto& player = feedPlayer();
   if (!player) player = FeedVoicePlayer::make();
-  player->ended = nullptr;  // the earlier list's listener is replaced, not told
+  // The earlier list's card hears that its list stopped, so it shows its play look again.
   if (player->recordingType() == kPlaying) player->isNewPlayingEvent();
+  player->tellEnded();
   player->setVoiceUrls(urls);
   player->playButtonClick();
   if (player->recordingType() != kPlaying) return false;

@@ -8,8 +8,8 @@
 namespace study_feed_voices {
 
 // Starts the list from its first voice (fetching voices first when needed); `ended` runs once when
-// the last voice has ended or another player took over. A new list replaces the one playing without
-// telling the earlier listener. False when nothing could start.
+// the last voice has ended or another player took over. A new list stops the one playing and tells
+// its listener first. False when nothing could start.
 bool play(const std::vector<std::string>& urls, std::function<void()> ended);
 // Pauses the list playing, if any; its listener is not told.
 void pause();

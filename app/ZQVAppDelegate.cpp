@@ -23,6 +23,7 @@
 #include "groups/ZQVChatManager.h"
 #include "kits/ChatClient.h"
 #include "kits/ShareKit.h"
+#include "kits/Telephony.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/screens/ZQVActivityNotificationDetailViewController.h"
 #include "server/ServerHooks.h"
@@ -43,6 +44,7 @@
 #include "ui/Image.h"
 #include "ui/NavigationBar.h"
 #include "ui/TabBar.h"
+#include "ui/WebURLOpener.h"
 #include "ui/Window.h"
 
 namespace {
@@ -113,6 +115,10 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerStudyFeedHooks();
   registerEnglishHooks();
   registerMessagingHooks();
+  // Calls the app opens (a web view's "tel:" among them) reach the phone's telephony.
+  ui::setTelURLOpener([](const std::string& url) {
+    if (auto phone = kits::Telephony::shared()) phone->openURL(url);
+  });
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();

@@ -21,6 +21,7 @@
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatRecords.h"
 #include "groups/screens/ZQVContactCardViewController.h"
+#include "groups/screens/ZQVSimpleUserInfoDB.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatConversation.h"
 #include "kits/ChatMessage.h"
@@ -935,8 +936,9 @@ void ChatViewController::routerEventWithName(const std::string& name, const sys:
 }
 
 void ChatViewController::chatTextCellUrlPressed(const std::string& url) {
-  // Only web links open; a peer's text could carry any other scheme.
-  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return;
+  // Only web links open ("HTTPS://" as well as "https://"); a peer's text could carry any other scheme.
+  const std::string scheme = ui::urlScheme(url);
+  if (scheme != "http" && scheme != "https") return;
   if (auto app = ui::Application::shared()) app->openURL(url);
 }
 
@@ -1127,10 +1129,7 @@ void ChatViewController::clickChatHeadImage(const std::shared_ptr<kits::ChatMess
     openGroupMemberCard(message, false);
     return;
   }
-  if (sentByMe(*message, kit_)) {
-    openOwnProfile();
-    return;
-  }
+  // One's own head too: the record the service gives says who it is.
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
   ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchSimpleInfoWithUserID(
       message->from,
@@ -1145,8 +1144,18 @@ void ChatViewController::clickChatHeadImage(const std::shared_ptr<kits::ChatMess
           me->openOwnProfile();
           return;
         }
-        // The card shows the name and picture the sender gave; the stored record keeps the
-        // service's values, which a peer's message must not overwrite.
+        const std::string name = chatExtText(message->ext(), "fromConversavtionName");
+        const std::string avatar = chatExtText(message->ext(), "fromAvatar");
+        record->isImUser = "1";
+        // Outside a class the sender's own name and picture are kept for the conversation rows; a
+        // message that names nobody leaves the stored record as it is.
+        const sys::Json* classInfo = classInfoOf(*message);
+        if ((!classInfo || classInfo->empty()) && !name.empty() &&
+            (str(record->realName) != name || str(record->avatar) != avatar)) {
+          record->realName = name;
+          record->avatar = avatar;
+          ZQVSimpleUserInfoDB::insertOrUpdateUserInfo(record);
+        }
         auto person = std::make_shared<ZQVChatPersonModel>();
         person->userId = str(record->userId);
         person->userType = str(record->userType);
@@ -1154,8 +1163,6 @@ void ChatViewController::clickChatHeadImage(const std::shared_ptr<kits::ChatMess
         person->sex = str(record->sex);
         person->mobile = str(record->mobile);
         person->status = record->status;
-        const std::string name = chatExtText(message->ext(), "fromConversavtionName");
-        const std::string avatar = chatExtText(message->ext(), "fromAvatar");
         person->realName = name.empty() ? str(record->realName) : name;
         person->avatar = avatar.empty() ? str(record->avatar) : avatar;
         me->pushScreen(ZQVContactCardViewController::initWithZQVChatPersonModel(person));

@@ -77,6 +77,8 @@ class ZQVGetAccountSecrectViewController : public BaseViewController,
   const std::shared_ptr<ui::View>& passwordBlock() const { return passwordBlock_; }
   const std::shared_ptr<ui::View>& lowerBlock() const { return lowerBlock_; }
   const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
+  // The help-line number: calls customer service.
+  const std::shared_ptr<ui::Button>& telButton() const { return telButton_; }
   const std::shared_ptr<ui::Label>& phoneLabel() const { return phoneLabel_; }
   int secondsShown() const { return seconds_; }
   const std::string& account() const { return account_; }

@@ -76,6 +76,8 @@ class ZQVGetAccountWithImageViewController : public BaseViewController,
   const std::shared_ptr<ui::Button>& refreshImageBtn() const { return refreshImageBtn_; }
   const std::shared_ptr<ui::Button>& goNext() const { return goNext_; }
   const std::shared_ptr<ui::Label>& problemNumber() const { return problemNumber_; }
+  // Over the help-line number: calls customer service.
+  const std::shared_ptr<ui::Button>& problemButton() const { return problemButton_; }
   const std::string& receiveRealNamel() const { return receiveRealNamel_; }
   const std::string& receiveAccount() const { return receiveAccount_; }
   const std::string& receiveMobile() const { return receiveMobile_; }

@@ -60,6 +60,8 @@ class ZQVInputValidateCodeViewController : public BaseViewController,
   const std::shared_ptr<ZQVValidationPasswordView>& validationPasswordView() const { return validationPasswordView_; }
   const std::shared_ptr<ui::Label>& pwdTipsLabel() const { return pwdTipsLabel_; }
   const std::shared_ptr<ui::Button>& finishedBtn() const { return finishedBtn_; }
+  // Over the help-line number: calls customer service.
+  const std::shared_ptr<ui::Button>& problemButton() const { return problemButton_; }
   bool isSubmitting() const { return submitting_; }
   // The phone line's text: the prefix and the masked number.
   std::string validateMobileLabelText() const;

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "sys/NotificationCenter.h"
 #include "ui/NavigationController.h"
@@ -16,14 +17,20 @@ std::shared_ptr<Application>& applicationSlot() {
   static std::shared_ptr<Application> app;
   return app;
 }
-std::string schemeOf(const std::string& url) {
+}  // namespace
+
+std::string urlScheme(const std::string& url) {
   const auto colon = url.find(':');
-  if (colon == std::string::npos) return {};
+  if (colon == std::string::npos || colon == 0) return {};
   std::string s = url.substr(0, colon);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (!std::isalpha(static_cast<unsigned char>(s[0]))) return {};
+  for (char& c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
+    c = char(std::tolower(u));
+  }
   return s;
 }
-}  // namespace
 
 Application::Application() = default;
 
@@ -201,12 +208,16 @@ std::vector<LocalNotification> Application::scheduledLocalNotifications() const 
 }
 
 bool Application::canOpenURL(const std::string& url) const {
-  const auto s = schemeOf(url);
+  const auto s = urlScheme(url);
   return s == "tel" || s == "sms" || s == "http" || s == "https" || s == "telprompt" || s == "mailto";
 }
 
 namespace application_detail {
 std::function<void(const std::string&)>& webURLOpener() {
+  static std::function<void(const std::string&)> opener;
+  return opener;
+}
+std::function<void(const std::string&)>& telURLOpener() {
   static std::function<void(const std::string&)> opener;
   return opener;
 }
@@ -216,12 +227,17 @@ void setWebURLOpener(std::function<void(const std::string& url)> opener) {
   application_detail::webURLOpener() = std::move(opener);
 }
 
+void setTelURLOpener(std::function<void(const std::string& url)> opener) {
+  application_detail::telURLOpener() = std::move(opener);
+}
+
 bool Application::openURL(const std::string& url) {
   if (!canOpenURL(url)) return false;
   opened_.push_back(url);
-  const auto scheme = schemeOf(url);
+  const auto scheme = urlScheme(url);
   if ((scheme == "http" || scheme == "https") && application_detail::webURLOpener())
     application_detail::webURLOpener()(url);
+  if (scheme == "tel" && application_detail::telURLOpener()) application_detail::telURLOpener()(url);
   return true;
 }
 

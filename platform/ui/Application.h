@@ -16,6 +16,9 @@ namespace ui {
 class Application;
 class Window;
 
+// The scheme of `url` in lower case ("tel" of "TEL:10086"); empty when it has none.
+std::string urlScheme(const std::string& url);
+
 enum class ApplicationState { Active, Inactive, Background };
 
 // A notification the app schedules for itself.
@@ -114,7 +117,9 @@ class Application : public Responder {
   const std::vector<LocalNotification>& deliveredLocalNotifications() const { return delivered_; }
 
   // --- URLs ---
-  // tel:, sms:, http: and https: are answered (true) and recorded; other schemes give false.
+  // tel:, telprompt:, sms:, mailto:, http: and https: are answered (true) and recorded; other
+  // schemes give false. Web links also go to the web opener and tel: calls to the telephone
+  // opener, where one is set (ui/WebURLOpener.h).
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
   const std::vector<std::string>& openedURLs() const { return opened_; }

@@ -1,11 +1,17 @@
 #include "ui/WebView.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "net/ImageLoader.h"
+#include "sys/Crypto.h"
 #include "sys/DispatchQueue.h"
 #include "sys/MainLoop.h"
+#include "ui/Application.h"
 #include "ui/Canvas.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
@@ -35,6 +41,73 @@ const T* longestMatch(const std::map<std::string, T>& rules, const std::string& 
     }
   }
   return best;
+}
+
+// Addresses the view shows itself; any other a should-start allows goes to the application.
+bool showsScheme(const std::string& scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about" || scheme == "data";
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int high = text[i] == '%' && i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? hexDigit(text[i + 2]) : -1;
+    if (low >= 0) {
+      out += char(high * 16 + low);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The bytes a "data:" address carries ("data:[type][;base64],payload"); nothing when it is not
+// well formed.
+std::optional<std::string> dataURLBytes(const std::string& url) {
+  const std::size_t comma = url.find(',');
+  if (urlScheme(url) != "data" || comma == std::string::npos) return std::nullopt;
+  std::string meta = url.substr(5, comma - 5);
+  std::transform(meta.begin(), meta.end(), meta.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::string payload = percentDecoded(std::string_view(url).substr(comma + 1));
+  const std::string base64 = ";base64";
+  if (meta.size() >= base64.size() && meta.compare(meta.size() - base64.size(), base64.size(), base64) == 0) {
+    std::erase_if(payload, [](unsigned char c) { return std::isspace(c); });
+    return sys::base64Decode(payload);
+  }
+  return payload;
+}
+
+// The file a "file:" address names ("file:///path", "file://localhost/path"); nothing when it
+// cannot be read. Reads the disk: never on the main loop.
+std::optional<std::string> localFileBytes(const std::string& url) {
+  if (urlScheme(url) != "file" || url.compare(5, 2, "//") != 0) return std::nullopt;
+  std::string path = url.substr(7);
+  if (path.rfind("localhost/", 0) == 0) path = path.substr(9);
+  path = percentDecoded(path.substr(0, path.find_first_of("?#")));
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Fetches a page's stylesheet: a local page's file from the disk, anything else through the
+// engine. `done` runs once, on any thread.
+void fetchStylesheet(const std::string& url, WebEngine::PageDone done) {
+  if (urlScheme(url) != "file") return WebEngine::shared().fetchResource(url, std::move(done));
+  sys::globalQueue().async([url, done = std::move(done)] {
+    auto text = localFileBytes(url);
+    if (text) return done(std::move(text), std::nullopt);
+    done(std::nullopt, sys::Error{sys::url_error::kDomain, sys::url_error::kBadServerResponse, {}});
+  });
 }
 
 }  // namespace
@@ -281,6 +354,16 @@ std::string WebView::resolveURL(const std::string& base, const std::string& href
 void WebView::start(const WebLoad& load, const WebRequest& request, WebViewNavigationType type) {
   if (auto d = delegate())
     if (!d->webViewShouldStartLoadWithRequest(*this, request, type).value_or(true)) return;
+  // A call, a text message or a mail is not a page: the application opens it, as a phone's web
+  // view does, and the page stays as it is.
+  if (!load.html) {
+    const std::string scheme = urlScheme(load.url);
+    auto app = Application::shared();
+    if (!showsScheme(scheme) && app && app->canOpenURL(load.url)) {
+      app->openURL(load.url);
+      return;
+    }
+  }
   cancelRunning();
   current_ = load;
   lastRequest_ = request;
@@ -336,18 +419,30 @@ void WebView::finish(WebLoadOutcome outcome, std::uint64_t generation) {
   }
   // The page's linked stylesheets come before it is shown, as a browser's load waits for them.
   std::vector<std::string> sheets;
-  if (outcome.html) sheets = WebPageLayout::linkedStylesheets(*WebDocument::parse(*outcome.html), currentAddress());
-  if (sheets.empty()) return showPage(std::move(outcome), {});
+  std::map<std::string, std::string> inline_;
+  if (outcome.html) {
+    const std::string page = currentAddress();
+    for (auto& sheet : WebPageLayout::linkedStylesheets(*WebDocument::parse(*outcome.html), page)) {
+      if (!mayLoadResource(page, sheet)) continue;
+      if (urlScheme(sheet) != "data") {
+        sheets.push_back(std::move(sheet));
+      } else if (auto css = dataURLBytes(sheet)) {
+        inline_[sheet] = std::move(*css);
+      }
+    }
+  }
+  if (sheets.empty()) return showPage(std::move(outcome), std::move(inline_));
   struct Pending {
     std::mutex mutex;
     std::map<std::string, std::string> texts;
     std::size_t left = 0;
   };
   auto pending = std::make_shared<Pending>();
+  pending->texts = std::move(inline_);
   pending->left = sheets.size();
   std::weak_ptr<WebView> weak = self<WebView>();
   for (const auto& sheet : sheets) {
-    WebEngine::shared().fetchResource(sheet, [weak, pending, sheet, outcome, generation](
+    fetchStylesheet(sheet, [weak, pending, sheet, outcome, generation](
                                                  std::optional<std::string> css, std::optional<sys::Error>) {
       std::map<std::string, std::string> texts;
       {
@@ -392,9 +487,20 @@ void WebView::makeLayout() {
   if (!document_) return;
   // A page refitted by its scripts is drawn as they left it.
   const std::string html = fittedWidth_ > 0 ? WebDocument::outerHTML(*document_->documentElement()) : pageHtml_;
-  WebPageLayout::PictureSource pictures = [](const std::string& url, std::function<void(ImagePtr)> done) {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0 && url.rfind("file://", 0) != 0) {
+  WebPageLayout::PictureSource pictures = [page = currentAddress()](const std::string& url,
+                                                                     std::function<void(ImagePtr)> done) {
+    if (!mayLoadResource(page, url)) {
       done(nullptr);
+      return;
+    }
+    auto picture = [](const std::optional<std::string>& bytes) {
+      return bytes ? Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())) : nullptr;
+    };
+    if (urlScheme(url) == "data") return done(picture(dataURLBytes(url)));
+    if (urlScheme(url) == "file") {
+      sys::globalQueue().async([url, done, picture] {
+        sys::mainQueue().async([done, picture, bytes = localFileBytes(url)] { done(picture(bytes)); });
+      });
       return;
     }
     net::ImageLoader::shared().load(url, [done](std::shared_ptr<const std::string> bytes, const std::optional<sys::Error>&,
@@ -412,6 +518,12 @@ void WebView::makeLayout() {
     });
   });
   pageContent_->layout = layout_.get();
+}
+
+bool WebView::mayLoadResource(const std::string& pageAddress, const std::string& resource) {
+  const std::string scheme = urlScheme(resource);
+  if (scheme == "http" || scheme == "https" || scheme == "data") return true;
+  return scheme == "file" && urlScheme(pageAddress) == "file";
 }
 
 void WebView::cancelRunning() {

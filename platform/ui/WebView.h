@@ -108,9 +108,11 @@ class WebEngine {
 // load started while another runs ends the old one with a cancelled error. Finished loads make the
 // history that goBack()/goForward() walk; links are resolved against the page's address. A page
 // with HTML is laid out and drawn by the HTML/CSS engine (WebPageLayout) with its stylesheets,
-// which the load waits for, and its pictures, fetched by the shared picture loader; a tap on a
-// link follows it. Its laid-out height is the inner scroll view's content height (unless a rule
-// gives one); a page without HTML shows its title and address.
+// which the load waits for, and its pictures, fetched by the shared picture loader (within
+// mayLoadResource); a tap on a link follows it. An address the view cannot show (tel:, sms:,
+// mailto:) goes to the application's openURL once should-start allows it, and the page stays.
+// Its laid-out height is the inner scroll view's content height (unless a rule gives one); a
+// page without HTML shows its title and address.
 class WebView : public View {
  public:
   explicit WebView(const Rect& frame = {});
@@ -135,6 +137,10 @@ class WebView : public View {
   std::string currentAddress() const;
   // `href` as an absolute address, read against `base`.
   static std::string resolveURL(const std::string& base, const std::string& href);
+  // Whether a page at `pageAddress` may draw the picture or use the stylesheet at `resource`: any
+  // page takes them from http(s) and data: addresses; only the app's own local pages (file:) also
+  // from the device's files, so a website's page never reads a local file.
+  static bool mayLoadResource(const std::string& pageAddress, const std::string& resource);
   // The parsed page of the last finished load; nothing before one or for a page without HTML.
   const std::shared_ptr<WebDocument>& document() const { return document_; }
   bool isLoading() const { return loading_; }

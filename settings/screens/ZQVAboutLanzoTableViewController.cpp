@@ -1,5 +1,6 @@
 #include "settings/screens/ZQVAboutLanzoTableViewController.h"
 
+#include "net/URLCache.h"
 #include "server/ServerSettings.h"
 #include "settings/ZQVSettingWebRules.h"
 #include "sys/Device.h"
@@ -20,7 +21,8 @@ void ZQVAboutLanzoTableViewController::viewWillAppear(bool animated) {
 }
 
 void ZQVAboutLanzoTableViewController::loadWebPageWithString(const std::string& address) {
-  // The web stand-in keeps no response cache, so each load already fetches the page afresh.
+  // Fetched afresh each time: the shared cache (the pictures of every web page) is emptied first.
+  net::URLCache::removeAllCachedResponses();
   ui::WebRequest request;
   request.url = address;
   webView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64));

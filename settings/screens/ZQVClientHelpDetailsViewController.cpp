@@ -1,6 +1,7 @@
 #include "settings/screens/ZQVClientHelpDetailsViewController.h"
 
 #include "foundation/FoundationHooks.h"
+#include "net/URLCache.h"
 #include "server/ServerSettings.h"
 #include "settings/SettingsHooks.h"
 #include "settings/ZQVClientHelpBotVIew.h"
@@ -37,7 +38,8 @@ void ZQVClientHelpDetailsViewController::viewWillAppear(bool animated) {
 }
 
 void ZQVClientHelpDetailsViewController::loadWebPageWithString(const std::string& address) {
-  // The web stand-in keeps no response cache: every load fetches the page anew.
+  // Fetched anew each time: the shared cache (the pictures of every web page) is emptied first.
+  net::URLCache::removeAllCachedResponses();
   const double height = sys::Device::screenHeight() - 64 - clientHelpBotView()->frame().height();
   webView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, sys::Device::screenWidth(), height));
   webView_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self<ZQVClientHelpDetailsViewController>()));

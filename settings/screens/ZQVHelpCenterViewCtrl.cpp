@@ -1,5 +1,6 @@
 #include "settings/screens/ZQVHelpCenterViewCtrl.h"
 
+#include "net/URLCache.h"
 #include "settings/ZQVSettingWebRules.h"
 #include "settings/screens/ZQVAboutLanzoTableViewController.h"
 #include "sys/Device.h"
@@ -17,6 +18,8 @@ void ZQVHelpCenterViewCtrl::viewWillAppear(bool animated) {
 }
 
 void ZQVHelpCenterViewCtrl::loadWebPageWithString(const std::string& address) {
+  // Fetched afresh each time: the shared cache (the pictures of every web page) is emptied first.
+  net::URLCache::removeAllCachedResponses();
   ui::WebRequest request;
   request.url = address;
   auto webView = std::make_shared<ui::WebView>(ui::Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64));

@@ -81,8 +81,12 @@ void ZQVStudyDynamicPlayVoiceView::startPlaying() {
   starTimer();
   const auto& play = studyFeedHooks().playVoices;
   std::weak_ptr<ZQVStudyDynamicPlayVoiceView> weak = self<ZQVStudyDynamicPlayVoiceView>();
-  const bool started = !voiceUrls_.empty() && play && play(voiceUrls_, [weak] {
-    if (auto me = weak.lock()) me->voicesEnded();
+  // Only the end of this run counts: a row reused for another item may still hear the end of the
+  // run it started before, when this one takes the player over.
+  const int run = ++playRun_;
+  const bool started = !voiceUrls_.empty() && play && play(voiceUrls_, [weak, run] {
+    auto me = weak.lock();
+    if (me && me->playRun_ == run) me->voicesEnded();
   });
   if (!started) setStopPlayStatus();
 }

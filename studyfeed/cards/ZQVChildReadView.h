@@ -59,6 +59,7 @@ class ZQVStudyDynamicPlayVoiceView : public ui::View {
   std::string noticeId_;
   int recordingType_ = kStopped;
   double playedTime_ = 0;
+  int playRun_ = 0;  // counts the runs this player started
   std::shared_ptr<ui::Label> timeLabel_;
   std::shared_ptr<ui::Button> playButton_;
   std::shared_ptr<ui::View> loopProgressView_;

@@ -3,11 +3,11 @@
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVPromptLoginView.h"
 #include "app/ZQVWelComeViewController.h"
+#include "kits/Telephony.h"
 #include "sys/Config.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "ui/WebView.h"
 
 namespace {
 
@@ -85,9 +85,13 @@ class HintCard : public AccountScreensFixture {
   void SetUp() override {
     signedIn(test::AppEnvironment::parent());
     sys::Config::set("customerServiceNumber", "4001234567");
-    ui::WebEngine::shared().reset();
+    kits::Telephony::setShared(telephone);
   }
-  void TearDown() override { sys::Config::remove("customerServiceNumber"); }
+  void TearDown() override {
+    kits::Telephony::setShared(nullptr);
+    sys::Config::remove("customerServiceNumber");
+  }
+  std::shared_ptr<kits::LocalTelephony> telephone = std::make_shared<kits::LocalTelephony>();
 };
 
 TEST_F(HintCard, EachKindSaysWhyAndClosesItself) {
@@ -129,9 +133,9 @@ TEST_F(HintCard, EachKindSaysWhyAndClosesItself) {
     app.tap(*hint->telButton());
     app.runUntilIdle();
     EXPECT_EQ(hint->superview(), app.windowPtr()) << "a call leaves the card";
-    auto loads = ui::WebEngine::shared().loads();
-    ASSERT_FALSE(loads.empty());
-    EXPECT_EQ(loads.back().url, "tel:4001234567");
+    EXPECT_EQ(telephone->openedURLs(), std::vector<std::string>{"tel:4001234567"}) << c.kind;
+    telephone = std::make_shared<kits::LocalTelephony>();
+    kits::Telephony::setShared(telephone);
 
     app.tap(*hint->closeButton());
     EXPECT_EQ(hint->superview(), nullptr) << c.kind;

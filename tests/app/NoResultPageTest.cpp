@@ -3,6 +3,7 @@
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVSuccessFindBackAccountTableViewCell.h"
 #include "children/ZQVChildsModel.h"
+#include "kits/Telephony.h"
 #include "ShellFixture.h"
 #include "sys/Config.h"
 #include "ui/Button.h"
@@ -64,15 +65,18 @@ TEST_F(NoResultPage, LookingAroundFromAPresentedRoadClosesIt) {
 }
 
 TEST_F(NoResultPage, TheCallButtonDialsCustomerService) {
+  auto telephone = std::make_shared<kits::LocalTelephony>();
+  kits::Telephony::setShared(telephone);
   launchAndWait();
   auto page = std::make_shared<ZQVGetAccountNoResultViewController>();
   rootNavigation()->pushViewController(page, false);
   ui::WebEngine::shared().reset();
   app.tap(*page->callLanzoWorkBtn());
   app.runUntilIdle();
-  auto loads = ui::WebEngine::shared().loads();
-  ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads.back().url, "tel:" + sys::Config::string("customerServiceNumber"));
+  EXPECT_EQ(telephone->openedURLs(), std::vector<std::string>{"tel:" + sys::Config::string("customerServiceNumber")});
+  EXPECT_TRUE(ui::WebEngine::shared().loads().empty()) << "the call is handed on, not loaded";
+  EXPECT_EQ(topAs<ZQVGetAccountNoResultViewController>(), page);
+  kits::Telephony::setShared(nullptr);
 }
 
 TEST(FoundAccountRow, TeachersAndStudentsAreNamedApart) {

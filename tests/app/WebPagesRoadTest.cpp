@@ -2,6 +2,7 @@
 // article from the parents' school tab. The pages are fetched from the service the way the program
 // fetches web pages, and drawn with their heading, picture and link; a tap on the link opens the
 // linked page and back returns.
+#include <fstream>
 #include <typeinfo>
 
 #include "ShellFixture.h"
@@ -16,6 +17,7 @@
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
+#include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/WebDocument.h"
@@ -121,6 +123,22 @@ class WebPagesRoad : public ShellFixture {
     app.advance(1.0);
     app.runUntilIdle();
   }
+  // The signed-in parent opens the help list from the drawer's help button; its questions came.
+  void openHelpList(std::shared_ptr<ZQVClientHelpListViewController>& list) {
+    ASSERT_TRUE(mainScreen());
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    app.runUntilIdle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    ASSERT_TRUE(drawer && drawer->helpButton());
+    app.tap(*drawer->helpButton());
+    ASSERT_TRUE(settleUntil([&] {
+      auto shown = topAs<ZQVClientHelpListViewController>();
+      return shown && !shown->dataSource().empty();
+    }));
+    app.advance(1.0);
+    app.runUntilIdle();
+    list = topAs<ZQVClientHelpListViewController>();
+  }
   ~WebPagesRoad() override {
     ui::WebEngine::shared().reset();
     net::ImageLoader::shared().clearMemory();
@@ -129,20 +147,8 @@ class WebPagesRoad : public ShellFixture {
 };
 
 TEST_F(WebPagesRoad, AHelpAnswerIsDrawnAsABrowserDrawsItAndItsLinkOpensItsPage) {
-  auto tabBar = mainScreen();
-  ASSERT_TRUE(tabBar);
-  ZQVSettingTableViewController::addSettingTableVIewController();
-  app.runUntilIdle();
-  auto drawer = ZQVSettingTableViewController::instance();
-  ASSERT_TRUE(drawer && drawer->helpButton());
-  app.tap(*drawer->helpButton());
-  ASSERT_TRUE(settleUntil([&] {
-    auto list = topAs<ZQVClientHelpListViewController>();
-    return list && !list->dataSource().empty();
-  }));
-  app.advance(1.0);
-  app.runUntilIdle();
-  auto list = topAs<ZQVClientHelpListViewController>();
+  std::shared_ptr<ZQVClientHelpListViewController> list;
+  ASSERT_NO_FATAL_FAILURE(openHelpList(list));
   ASSERT_NO_FATAL_FAILURE(tapFirstRow(*list->tableview()));
 
   auto answer = topAs<ZQVClientHelpDetailsViewController>();
@@ -223,4 +229,54 @@ TEST_F(WebPagesRoad, AWebsiteArticleIsDrawnAsABrowserDrawsItAndItsLinkOpensTheNe
   app.advance(1.0);
   app.runUntilIdle();
   EXPECT_EQ(top(), tabBar);
+}
+
+TEST_F(WebPagesRoad, OpeningTheSameAnswerTwiceFetchesThePageAndItsPictureTwice) {
+  std::shared_ptr<ZQVClientHelpListViewController> list;
+  ASSERT_NO_FATAL_FAILURE(openHelpList(list));
+  app.service.clearLog();
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_NO_FATAL_FAILURE(tapFirstRow(*list->tableview()));
+    auto answer = topAs<ZQVClientHelpDetailsViewController>();
+    ASSERT_TRUE(answer);
+    auto web = answer->webView();
+    ASSERT_TRUE(settleUntil([&] { return firstFrame(*web, "img").width() > 0; })) << "the answer and its picture came";
+    EXPECT_EQ(app.service.requestsTo("/08/2").size(), std::size_t(opening));
+    EXPECT_EQ(app.service.requestsTo("/help/steps.png").size(), std::size_t(opening))
+        << "the picture is fetched again, not taken from the cache";
+    answer->leftBackNavBar();
+    app.advance(0.5);
+    app.runUntilIdle();
+    ASSERT_EQ(topAs<ZQVClientHelpListViewController>(), list);
+  }
+}
+
+TEST_F(WebPagesRoad, AWebsitePageDrawsNoPictureOfTheDevicesFiles) {
+  // A file the app can read, named by an answer the service sends.
+  const auto local = app.root() / "local.png";
+  const std::string picture = test::UiEnvironment::twoColourPng(690, 280, web_pages_road_test::kRed,
+                                                                web_pages_road_test::kGreen);
+  std::ofstream(local, std::ios::binary).write(picture.data(), std::streamsize(picture.size()));
+  const std::string answer = std::string(R"(<html><body><h2>答案</h2><p><img id="local" src="file://)") +
+                             local.string() + R"(" width="200" height="80"></p><p><img id="web" src="/help/steps.png"></p></body></html>)";
+  app.service.reply("/08/2", fake::Reply::text(answer, 200, "text/html;charset=UTF-8"));
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto page = std::make_shared<ZQVClientHelpDetailsViewController>();
+  page->helpId = "101";
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  navigation->pushViewController(page, false);
+  app.runUntilIdle();
+  auto web = page->webView();
+  ASSERT_TRUE(web);
+  ASSERT_TRUE(settleUntil([&] { return firstFrame(*web, "#web").width() > 0; }));
+  app.advance(1.0);
+  app.runUntilIdle();
+  const QImage shot = app.snapshot();
+  const ui::Rect localBox = web->scrollView()->convertRect(firstFrame(*web, "#local"), app.windowPtr().get());
+  const ui::Rect webBox = web->scrollView()->convertRect(firstFrame(*web, "#web"), app.windowPtr().get());
+  EXPECT_EQ(test::UiEnvironment::pixelsNear(shot, localBox, web_pages_road_test::kRed), 0) << "the file is not drawn";
+  EXPECT_GT(test::UiEnvironment::pixelsNear(shot, webBox, web_pages_road_test::kRed), 1000) << "the web picture is";
 }

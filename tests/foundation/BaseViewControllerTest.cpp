@@ -277,15 +277,18 @@ TEST_F(BaseScreenTest, TheCustomerServiceCallKeepsOneWebView) {
   ui::WebEngine::shared().reset();
   auto a = std::make_shared<SampleScreen>("找回密码");
   showInNavigation(a);
+  const auto& opened = ui::Application::shared()->openedURLs();
+  const auto before = opened.size();
   a->callLanzoWork();
   a->callLanzoWork();
   env.runUntilIdle();
   int webViews = 0;
   for (auto& v : a->view()->subviews()) webViews += dynamic_cast<ui::WebView*>(v.get()) != nullptr;
   EXPECT_EQ(webViews, 1);
-  auto loads = ui::WebEngine::shared().loads();
-  ASSERT_EQ(loads.size(), 2u);
-  EXPECT_EQ(loads.back().url, "tel:4001234567");
+  // The web view hands each call to the application; nothing is loaded as a page.
+  EXPECT_EQ(std::vector<std::string>(opened.begin() + long(before), opened.end()),
+            (std::vector<std::string>{"tel:4001234567", "tel:4001234567"}));
+  EXPECT_TRUE(ui::WebEngine::shared().loads().empty());
   sys::Config::remove("customerServiceNumber");
 }
 

@@ -103,6 +103,31 @@ class ChatScreen : public MessagingFixture {
     return open(ChatViewController::initWithChatter("20009", false, "李老师", "李老师", ""));
   }
 
+  // The service that answers the short user records ("/04/1") of the parent 20001's requests.
+  struct UserRecordService {
+    UserRecordService() {
+      sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+      EXPECT_TRUE(service.start()) << service.startError();
+      sys::Config::set("apiHost", service.host());
+      setServerHooks({[] { return std::optional<std::string>("20001"); },
+                      [] { return std::optional<std::string>("20001"); }, [] {}});
+    }
+    ~UserRecordService() {
+      net::HttpEngine::closeIdleConnections();
+      setServerHooks({});
+    }
+    fake::FakeService service;
+  };
+  // Taps the head of `model`'s message and waits for what the tap leads to: a new top screen or
+  // `notice` on screen.
+  void tapHead(ChatViewController& screen, const std::shared_ptr<MessageModel>& model, const char* notice = nullptr) {
+    screen.routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(), {{"message", model}});
+    for (int i = 0; i < 50 && nav->topViewController().get() == &screen && !(notice && env.findByText(notice)); ++i) {
+      env.advance(0.1);
+      env.runUntilIdle();
+    }
+  }
+
   std::filesystem::path pictureFile() {
     auto path = env.root() / "album.png";
     auto bytes = ui::Image::withColor(ui::Color::rgb256(200, 60, 60), {120, 80})->pngData();
@@ -586,12 +611,12 @@ TEST_F(ChatScreen, RouterEventsReachTheirHandlers) {
   auto app = ui::Application::shared();
   const auto openedBefore = app->openedURLs().size();
 
-  // Links open only on the web.
-  screen->routerEventWithName(kRouterEventTextURLTapEventName, {{"url", "https://vavo.example/a"}}, {});
-  screen->routerEventWithName(kRouterEventTextURLTapEventName, {{"url", "tel:10086"}}, {});
-  screen->routerEventWithName(kRouterEventTextURLTapEventName, {{"url", "file:///etc/passwd"}}, {});
-  ASSERT_EQ(app->openedURLs().size(), openedBefore + 1);
-  EXPECT_EQ(app->openedURLs().back(), "https://vavo.example/a");
+  // Links open only on the web, whatever the case of their scheme.
+  for (const char* url : {"https://vavo.example/a", "tel:10086", "Http://vavo.example/b", "file:///etc/passwd",
+                          "HTTPS://vavo.example/c", "javascript:alert(1)", "httpx://vavo.example/d"})
+    screen->routerEventWithName(kRouterEventTextURLTapEventName, {{"url", url}}, {});
+  EXPECT_EQ(std::vector<std::string>(app->openedURLs().begin() + long(openedBefore), app->openedURLs().end()),
+            (std::vector<std::string>{"https://vavo.example/a", "Http://vavo.example/b", "HTTPS://vavo.example/c"}));
 
   // A location opens the map with one pin there.
   kits::ChatMessage place("20001", kits::ChatMessageBody::makeLocation(39.9, 116.4, "北京"));
@@ -774,14 +799,26 @@ TEST_F(ChatScreen, OwnHeadOpensTheProfileInBothChatTypes) {
     return profile;
   };
   setMessagingHooks(hooks);
+  UserRecordService users;
   auto screen = openTeacher();
   screen->didSendText("我自己");
   env.runUntilIdle();
   const auto& model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
-  screen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(), {{"message", model}});
-  env.runUntilIdle();
+  // The own record is asked for first: without it, the notice and no profile.
+  users.service.reply("/04/1", fake::Reply::withStatus(500));
+  tapHead(*screen, model, "网络异常稍后重试");
+  EXPECT_TRUE(env.findByText("网络异常稍后重试"));
+  EXPECT_EQ(profiles, 0);
+  EXPECT_EQ(nav->topViewController(), screen);
+  env.advance(3);
+  const sys::Json me = {{"userId", "20001"}, {"realName", "王芳"}, {"userType", "G"}, {"status", "1"}};
+  users.service.reply("/04/1", fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", me}}));
+  tapHead(*screen, model);
   EXPECT_EQ(profiles, 1);
   EXPECT_EQ(nav->topViewController(), profile);
+  const auto asked = users.service.requestsTo("/04/1");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked.back().params.value("userId", ""), "20001");
 
   // In a group the user is found among the stored members.
   hub->putGroup({"g1", "三年级二班", "20009", {"20009", "20001"}, true});
@@ -827,12 +864,7 @@ TEST_F(ChatScreen, VideoPlaysInTheMoviePlayerAndFailuresGiveTheirHints) {
 }
 
 TEST_F(ChatScreen, TheSendersHeadOpensTheirCardWithTheNameTheyGave) {
-  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
-  fake::FakeService service;
-  ASSERT_TRUE(service.start()) << service.startError();
-  sys::Config::set("apiHost", service.host());
-  setServerHooks({[] { return std::optional<std::string>("20001"); },
-                  [] { return std::optional<std::string>("20001"); }, [] {}});
+  UserRecordService users;
   const sys::Json teacher = {{"userId", "20009"}, {"realName", "李建国"}, {"avatar", "http://pic/li.png"},
                              {"userType", "T"},   {"mobile", "13900000009"}, {"isImUser", "0"}, {"status", "0"}};
   auto message = received("请看作业", 1);
@@ -854,12 +886,8 @@ TEST_F(ChatScreen, TheSendersHeadOpensTheirCardWithTheNameTheyGave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    service.reply("/04/1", c.reply);
-    screen->routerEventWithName(kRouterEventChatHeadImageTapEventName, sys::Json::object(), {{"message", model}});
-    for (int i = 0; i < 50 && nav->topViewController() == screen && !(c.notice && env.findByText(c.notice)); ++i) {
-      env.advance(0.1);
-      env.runUntilIdle();
-    }
+    users.service.reply("/04/1", c.reply);
+    tapHead(*screen, model, c.notice);
     if (c.notice) {
       EXPECT_TRUE(env.findByText(c.notice));
       EXPECT_EQ(nav->topViewController(), screen);
@@ -873,16 +901,50 @@ TEST_F(ChatScreen, TheSendersHeadOpensTheirCardWithTheNameTheyGave) {
     EXPECT_EQ(card->personModel()->avatar, "http://pic/class-li.png");
     EXPECT_EQ(card->personModel()->isImUser, "1");
     EXPECT_EQ(card->personModel()->mobile, "13900000009");
-    // The stored record keeps what the service said.
-    auto stored = ZQVSimpleUserInfoDB::loadUserInfoWithUserID("20009");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(str(stored->realName), "李建国");
-    EXPECT_EQ(str(stored->avatar), "http://pic/li.png");
   }
   nav->popToViewController(screen, false);
   env.runUntilIdle();
-  net::HttpEngine::closeIdleConnections();
-  setServerHooks({});
+}
+
+TEST_F(ChatScreen, OutsideAClassTheSendersHeadStoresTheNameAndPictureTheyGave) {
+  UserRecordService users;
+  const sys::Json teacher = {{"userId", "20009"}, {"realName", "李建国"}, {"avatar", "http://pic/li.png"},
+                             {"userType", "T"},   {"mobile", "13900000009"}, {"isImUser", "0"}, {"status", "1"}};
+  users.service.reply("/04/1", fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", teacher}}));
+  struct Case {
+    const char* name;
+    sys::Json ext;
+    const char* storedName;
+    const char* storedAvatar;
+  };
+  const sys::Json classInfo = {{"classId", "101"}, {"className", "三年级二班"}, {"fromSubTitle", "语文"}, {"toSubTitle", ""}};
+  const Case cases[] = {
+      {"no class context", {{"fromConversavtionName", "李老师"}, {"fromAvatar", "http://pic/class-li.png"}},
+       "李老师", "http://pic/class-li.png"},
+      {"empty class context",
+       {{"fromConversavtionName", "李老师"}, {"fromAvatar", ""}, {"classInfo", sys::Json::object()}}, "李老师", ""},
+      {"class context", {{"fromConversavtionName", "李老师"}, {"fromAvatar", "http://pic/class-li.png"}, {"classInfo", classInfo}},
+       "李建国", "http://pic/li.png"},
+      {"names nobody", {{"fromAvatar", "http://pic/other.png"}}, "李建国", "http://pic/li.png"},
+  };
+  int seconds = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZQVSimpleUserInfoDB::removeUserInfoWithUserID("20009");  // the record comes from the service each time
+    auto message = received(c.name, seconds++);
+    message.setExt(c.ext);
+    hub->injectMessage(message);
+    settle();
+    auto screen = openTeacher();
+    auto model = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+    tapHead(*screen, model);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZQVContactCardViewController>(nav->topViewController()));
+    auto stored = ZQVSimpleUserInfoDB::loadUserInfoWithUserID("20009");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(str(stored->realName), c.storedName);
+    EXPECT_EQ(str(stored->avatar), c.storedAvatar);
+    EXPECT_EQ(str(stored->mobile), "13900000009") << "the rest stays as the service said";
+  }
 }
 
 TEST_F(ChatScreen, ScreenshotShowsTheTeachersTextTheOwnReplyAndTheInputBar) {

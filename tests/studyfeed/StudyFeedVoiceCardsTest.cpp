@@ -146,6 +146,25 @@ TEST_F(StudyFeedVoice, ReusedRowsShowWhetherTheirVoicePlays) {
   EXPECT_EQ(untitled->childReadLabel()->frame().width(), 150);
 }
 
+TEST_F(StudyFeedVoice, AReusedRowStartedForItsNewItemKeepsPlaying) {
+  auto row = std::make_shared<ZQVChildReadView>(ui::Rect{0, 0, 345, 60});
+  auto voice = row->childVoiceView();
+  row->setNoticeId("201");
+  voice->setVoiceUrls({"http://f/a.amr"});
+  voice->playButtonClick();
+  ASSERT_EQ(voice->recordingType(), ZQVStudyDynamicPlayVoiceView::kPlaying);
+  // The row scrolls away and comes back for another item while its first voice still sounds.
+  row->setNoticeId("202");
+  row->setButtonStyleWithNoticeId("201");
+  voice->setVoiceUrls({"http://f/b.amr"});
+  voice->playButtonClick();  // the player tells the row's first run that it is over
+  EXPECT_EQ(player.urls, std::vector<std::string>{"http://f/b.amr"});
+  EXPECT_EQ(voice->recordingType(), ZQVStudyDynamicPlayVoiceView::kPlaying) << "the new run plays on";
+  EXPECT_FALSE(voice->loopProgressView()->isHidden());
+  player.finish();
+  EXPECT_EQ(voice->recordingType(), ZQVStudyDynamicPlayVoiceView::kStopped) << "and its own end stops it";
+}
+
 TEST_F(StudyFeedVoice, SpokenScoreHeightsMatchTheirLayout) {
   const std::string comment = "发音清晰，语调自然，继续加油！注意长句的停顿和连读。";
   struct Case {

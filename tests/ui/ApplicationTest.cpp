@@ -225,16 +225,20 @@ TEST_F(ApplicationTest, OpenURLAnswersThePhoneAndWebSchemesAndRecordsThem) {
   EXPECT_EQ(app->openedURLs(), expected);
 }
 
-TEST_F(ApplicationTest, OnlyWebLinksGoToTheWebOpener) {
-  std::vector<std::string> browsed;
+TEST_F(ApplicationTest, WebLinksGoToTheWebOpenerAndCallsToTheTelephoneOpener) {
+  std::vector<std::string> browsed, dialled;
   ui::setWebURLOpener([&](const std::string& url) { browsed.push_back(url); });
+  ui::setTelURLOpener([&](const std::string& url) { dialled.push_back(url); });
   for (const char* url : {"tel:4008001234", "sms:13800138000", "mailto:help@example.com", "http://www.example.com/a",
-                          "HTTPS://www.example.com/b", "ftp://files.example.com/a.zip"})
+                          "HTTPS://www.example.com/b", "ftp://files.example.com/a.zip", "Tel:110", "telprompt:120"})
     app->openURL(url);
   ui::setWebURLOpener(nullptr);
+  ui::setTelURLOpener(nullptr);
   app->openURL("https://www.example.com/after");
+  app->openURL("tel:119");
   EXPECT_EQ(browsed, (std::vector<std::string>{"http://www.example.com/a", "HTTPS://www.example.com/b"}));
-  EXPECT_EQ(app->openedURLs().size(), 6u);
+  EXPECT_EQ(dialled, (std::vector<std::string>{"tel:4008001234", "Tel:110"}));
+  EXPECT_EQ(app->openedURLs().size(), 9u);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // regions it showed; collections lay out a flow of items and reuse cells; swipe cells reveal
 // their buttons.
 #include "ToolkitFixture.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/MapView.h"
 #include "ui/ScrollView.h"
 #include "ui/SwipeTableViewCell.h"
 #include "ui/TableView.h"
+#include "ui/WebURLOpener.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
@@ -84,6 +86,45 @@ TEST_F(WebMapCollectionTest, WebViewLoadsEndAsTheEngineIsTold) {
   ASSERT_EQ(loads.size(), 4u);
   EXPECT_EQ(loads[0].html, "<title>通知</title><div>你好</div>");
   EXPECT_EQ(loads[3].url, "http://notice.example/b");
+}
+
+TEST_F(WebMapCollectionTest, AddressesThePageCannotShowGoToTheApplicationOnceAllowed) {
+  auto& engine = ui::WebEngine::shared();
+  ui::WebLoadOutcome page;
+  page.html = "<title>客服</title><p>请致电</p>";
+  engine.setOutcome("http://help.example/", page);
+  auto web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 375, 500));
+  auto watcher = std::make_shared<PageWatcher>();
+  watcher->blocked = {"sms:"};
+  web->setDelegate(watcher);
+  env.window().addSubview(web);
+  web->loadRequest(request("http://help.example/call"));
+  env.runUntilIdle();
+  ASSERT_FALSE(web->isLoading());
+  ASSERT_EQ(web->title(), "客服");
+  std::vector<std::string> dialled;
+  ui::setTelURLOpener([&](const std::string& url) { dialled.push_back(url); });
+
+  auto& opened = ui::Application::shared()->openedURLs();
+  const auto before = opened.size();
+  watcher->calls.clear();
+  web->clickLink("tel:4001234567");
+  web->clickLink("mailto:help@help.example");
+  web->clickLink("sms:10086");  // the delegate keeps this one
+  ui::WebRequest call = request("TEL:10086");
+  web->loadRequest(call);
+  env.runUntilIdle();
+  ui::setTelURLOpener(nullptr);
+  EXPECT_EQ(std::vector<std::string>(opened.begin() + long(before), opened.end()),
+            (std::vector<std::string>{"tel:4001234567", "mailto:help@help.example", "TEL:10086"}));
+  EXPECT_EQ(dialled, (std::vector<std::string>{"tel:4001234567", "TEL:10086"}));
+  // Each was asked about, none started or failed a load, and the page stays.
+  EXPECT_EQ(watcher->calls, (std::vector<std::string>{"should:tel:4001234567", "should:mailto:help@help.example",
+                                                      "should:sms:10086", "should:TEL:10086"}));
+  EXPECT_EQ(engine.loads().size(), 1u);
+  EXPECT_EQ(web->currentAddress(), "http://help.example/call");
+  EXPECT_EQ(web->title(), "客服");
+  EXPECT_FALSE(web->canGoBack());
 }
 
 TEST_F(WebMapCollectionTest, MapShowsRegionsAndOneMovablePin) {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <map>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "ToolkitFixture.h"
 #include "net/ImageLoader.h"
+#include "sys/Crypto.h"
 #include "tools/service/FakeService.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -265,6 +268,68 @@ TEST_F(WebPageTest, ScriptsStillAnswerFromTheDocument) {
   EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "标题");
   EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"),
             std::to_string(int(web->scrollView()->contentSize().height)));
+}
+
+TEST(WebResources, WebPagesTakeNoLocalFilesTheAppsOwnPagesDo) {
+  struct Case {
+    const char* page;
+    const char* resource;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://site.example/a.html", "https://site.example/p.png", true},
+      {"http://site.example/a.html", "HTTP://cdn.example/s.css", true},
+      {"http://site.example/a.html", "data:image/png;base64,AAAA", true},
+      {"http://site.example/a.html", "file:///etc/passwd", false},
+      {"https://site.example/a.html", "FILE:///data/p.png", false},
+      {"", "file:///data/p.png", false},
+      {"about:blank", "file:///data/p.png", false},
+      {"http://site.example/a.html", "ftp://site.example/p.png", false},
+      {"http://site.example/a.html", "p.png", false},
+      {"file:///app/pages/a.html", "file:///app/pages/p.png", true},
+      {"FILE:///app/pages/a.html", "https://site.example/p.png", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::WebView::mayLoadResource(c.page, c.resource), c.allowed) << c.page << " " << c.resource;
+}
+
+TEST_F(WebPageTest, AWebsitesPageDrawsNoLocalFileButTheAppsLocalPageDoes) {
+  const auto folder = env.root() / "pages";
+  std::filesystem::create_directories(folder);
+  const std::string png = twoColourPng(120, 60);
+  std::ofstream(folder / "local.png", std::ios::binary).write(png.data(), std::streamsize(png.size()));
+  std::ofstream(folder / "site.css") << ".note { color: rgb(220, 30, 30); font-size: 30px; }";
+  const std::string fileURL = "file://" + (folder / "local.png").string();
+  const std::string sheetURL = "file://" + (folder / "site.css").string();
+  const std::string dataPicture = "data:image/png;base64," + sys::base64Encode(twoColourPng(80, 40));
+  const std::string page = "<html><head><link rel=\"stylesheet\" href=\"" + sheetURL +
+                           "\"><link rel=\"stylesheet\" href=\"data:text/css,.band%20%7B%20background-color%3A%20"
+                           "rgb(30%2C%20160%2C%2060)%3B%20height%3A%2030px%3B%20%7D\"></head><body>"
+                           "<div class=\"band\"></div><p class=\"note\">红色的字</p><img id=\"file\" src=\"" +
+                           fileURL + "\" width=\"120\" height=\"60\"><img id=\"data\" src=\"" + dataPicture +
+                           "\"></body></html>";
+  struct Case {
+    const char* name;
+    std::string address;
+    bool fileShown;
+  };
+  const Case cases[] = {{"website", service.url() + "/article.html", false},
+                        {"the app's own page", "file://" + (folder / "page.html").string(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = watcher->finished;
+    web->loadHTMLString(page, c.address);
+    settle([&] { return watcher->finished > before && frameOf("#data").width() > 0; });
+    settle([&] { return !c.fileShown || frameOf("#file").width() > 0; });
+    env.window().layoutIfNeeded();
+    const QImage shot = env.snapshot();
+    EXPECT_EQ(frameOf("#data").width(), 80) << "a data: picture is drawn";
+    EXPECT_GT(UiEnvironment::pixelsNear(shot, inWindow(frameOf("#data")), kRed), 100);
+    EXPECT_GT(UiEnvironment::pixelsNear(shot, inWindow(frameOf(".band")), kGreen), 1000) << "a data: stylesheet";
+    EXPECT_EQ(UiEnvironment::pixelsNear(shot, inWindow(frameOf("#file")), kRed) > 100, c.fileShown);
+    EXPECT_EQ(UiEnvironment::pixelsNear(shot, inWindow(frameOf(".note")), kRed) > 20, c.fileShown)
+        << "the local stylesheet";
+  }
 }
 
 }  // namespace web_page_test

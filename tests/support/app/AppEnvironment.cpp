@@ -18,6 +18,7 @@
 #include "sys/NotificationCenter.h"
 #include "sys/Text.h"
 #include "ui/Application.h"
+#include "ui/WebURLOpener.h"
 
 namespace test {
 
@@ -62,6 +63,7 @@ AppEnvironment::~AppEnvironment() {
   setAccountsHooks({});
   kits::ChatClient::setSharedInstance(nullptr);
   kits::Analytics::setShared(nullptr);
+  ui::setTelURLOpener(nullptr);
   if (delegate) delegate->setWindow(nullptr);
   delegate.reset();
   service.stop();
