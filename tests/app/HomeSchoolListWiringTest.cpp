@@ -74,7 +74,11 @@ TEST_F(HomeSchoolListWiring, TheHubRefreshesTheListAndATapOpensTheChat) {
 
   // The group screens open chats through the app's wiring too.
   ASSERT_TRUE(groupsHooks().chatViewController);
-  auto groupChat = std::dynamic_pointer_cast<ChatViewController>(groupsHooks().chatViewController({ChatToOpen::Kind::Group, "g1", "群"}));
+  ChatToOpen group;
+  group.kind = ChatToOpen::Kind::Group;
+  group.chatter = "g1";
+  group.chatTitle = "群";
+  auto groupChat = std::dynamic_pointer_cast<ChatViewController>(groupsHooks().chatViewController(group));
   ASSERT_TRUE(groupChat);
   EXPECT_TRUE(groupChat->isChatGroup());
 }

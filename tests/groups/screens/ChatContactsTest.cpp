@@ -243,7 +243,7 @@ TEST_F(ChatContacts, AnInvitationSaysWhetherItWentAndAChatCarriesTheFriend) {
   screen->sendMsg(person);
   env.runUntilIdle();
   EXPECT_EQ(chats, (std::vector<ChatToOpen>{
-                       {ChatToOpen::Kind::Plain, "20009", "李老师", "李老师", "http://pic.example/20009.png"}}));
+                       personChat("20009", "李老师", "http://pic.example/20009.png")}));
   EXPECT_NE(top(), screen);
 }
 

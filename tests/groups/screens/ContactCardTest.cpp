@@ -54,7 +54,7 @@ TEST_F(ContactCard, ShowsThePersonAndOpensTheirChat) {
   setGroupsHooks(hooks);
   env.tap(*card->messageButton());
   env.runUntilIdle();
-  EXPECT_EQ(chats, (std::vector<ChatToOpen>{{ChatToOpen::Kind::Plain, "20009", "李老师", "李老师", "/pic/20009.png"}}));
+  EXPECT_EQ(chats, (std::vector<ChatToOpen>{personChat("20009", "李老师", "/pic/20009.png")}));
   EXPECT_NE(top(), card);
 }
 

@@ -110,8 +110,8 @@ TEST_F(GroupList, ARowOpensItsChatAClassGroupWithItsClass) {
     int row;
     ChatToOpen chat;
   } const cases[] = {
-      {0, {ChatToOpen::Kind::Group, "90001", "一年级一班", "", "", "王小明其他", "7001"}},
-      {1, {ChatToOpen::Kind::Group, "90002", "王家群"}},
+      {0, {ChatToOpen::Kind::Group, "90001", "一年级一班", "", "", "王小明其他", "7001", "", "", ""}},
+      {1, {ChatToOpen::Kind::Group, "90002", "王家群", "", "", "", "", "", "", ""}},
   };
   for (const auto& c : cases) {
     opened.clear();

@@ -39,6 +39,16 @@ inline void PrintTo(const ChatToOpen& chat, std::ostream* out) {
        << chat.className << " | " << chat.fromSubTitle << " | " << chat.toSubTitle << "}";
 }
 
+// A plain one-to-one chat as a test expects it: the name as title and partner's name.
+inline ChatToOpen personChat(const std::string& userId, const std::string& name, const std::string& avatar) {
+  ChatToOpen chat;
+  chat.chatter = userId;
+  chat.chatTitle = name;
+  chat.otherPersonName = name;
+  chat.otherAvatar = avatar;
+  return chat;
+}
+
 // How an SMS composer may close, and the hint a screen then shows.
 struct ComposeOutcome {
   kits::ComposeResult result;

@@ -199,10 +199,10 @@ TEST_F(MemberScreens, TheCardsMessageOpensTheChatOfWhereTheCardCameFrom) {
     Json otherInfo;
     ChatToOpen chat;
   } const cases[] = {
-      {"from the member list", parentInClass, "周老师", Json::object(), {Kind::Plain, "20015", "周老师", "周老师", avatar}},
+      {"from the member list", parentInClass, "周老师", Json::object(), personChat("20015", "周老师", avatar)},
       {"a parent from a class chat", parentInClass, "周老师", classContext,
        {Kind::Class, "20015", "周老师", "周老师", avatar, "王小明其他", "7001", "3班", "3班 家长", "3班 班主任"}},
-      {"a teacher to a teacher", teacher, "周老师", classContext, {Kind::Plain, "20015", "周老师", "周老师", avatar}},
+      {"a teacher to a teacher", teacher, "周老师", classContext, personChat("20015", "周老师", avatar)},
       {"a teacher to a parent", teacher, "王小明妈妈", classContext,
        {Kind::Class, "20015", "王小明妈妈", "王小明妈妈", avatar, "赵老师", "7001", "3班", "3班 家长", "3班 班主任"}},
   };
@@ -369,7 +369,7 @@ TEST_F(MemberScreens, InvitationsMessagesAndTheDelayedPop) {
   list->sendMsg(chen);
   env.runUntilIdle();
   EXPECT_EQ(chats, (std::vector<ChatToOpen>{
-                       {ChatToOpen::Kind::Plain, "20011", "陈红", "陈红", "http://pic.example/20011.png"}}));
+                       personChat("20011", "陈红", "http://pic.example/20011.png")}));
   navigation->popToViewController(list, false);
   list->sendMsg(groupMember("20010", "Zhang", "G"));
   env.runUntilIdle();

@@ -102,7 +102,7 @@ TEST_F(StrangerCard, ActionsReachTheChatSenderOnce) {
   EXPECT_EQ(requests, (std::vector<std::string>{"20015|"}));
   env.tap(*env.findByText("发消息"));
   env.runUntilIdle();
-  EXPECT_EQ(chats, (std::vector<ChatToOpen>{{ChatToOpen::Kind::Plain, "20015", "李华", "李华", "/pic/20015.png"}}));
+  EXPECT_EQ(chats, (std::vector<ChatToOpen>{personChat("20015", "李华", "/pic/20015.png")}));
 }
 
 TEST_F(StrangerCard, NoMessagingAccountGivesAHint) {
