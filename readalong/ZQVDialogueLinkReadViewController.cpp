@@ -275,9 +275,14 @@ bool ZQVDialogueLinkReadViewController::goNextLinkRead() {
   return true;
 }
 
+void ZQVDialogueLinkReadViewController::spokenReadReadScoreViewReReadClick() {
+  // The first pass's role before the rows are drawn again: its own rows carry the time bar.
+  dialogItem = 0;
+  ZQVLinkReadCycleViewController::spokenReadReadScoreViewReReadClick();
+}
+
 void ZQVDialogueLinkReadViewController::startFromFirstItem() {
   // The first pass again, at once: no countdown.
-  dialogItem = 0;
   playRead();
 }
 

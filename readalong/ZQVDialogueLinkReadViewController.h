@@ -53,6 +53,7 @@ class ZQVDialogueLinkReadViewController : public ZQVLinkReadCycleViewController 
   long scoreItemType() const override { return 3; }
   std::string avgScore() const override;
   bool goNextLinkRead() override;
+  void spokenReadReadScoreViewReReadClick() override;
   void startFromFirstItem() override;
 
   int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -68,7 +68,7 @@ void ZQVRecordingVoice::closeRecoringVoice() {
   engine->stop_Play();
   engine->stop_Recorde();
   engine->isNewPlayingEvent();
-  engine->delegate_.reset();
+  engine->clearDelegate();
 }
 
 bool ZQVRecordingVoice::isRecordCan(std::function<void(bool)> completion) {
@@ -89,8 +89,7 @@ void ZQVRecordingVoice::setRecordingPathModel(std::shared_ptr<ZQVRecordingVoiceM
 }
 
 bool ZQVRecordingVoice::isDelegate(const ZQVRecoringVoiceDelegate* party) const {
-  auto current = delegate_.lock();
-  return current && current.get() == party;
+  return party && party == delegateParty_;
 }
 
 // --- Recording ---

@@ -48,8 +48,16 @@ class ZQVRecordingVoice : public std::enable_shared_from_this<ZQVRecordingVoice>
   const std::shared_ptr<media::AudioPlayer>& avPlayer() const { return avPlayer_; }
   // The delegate is held weakly: a party that goes away simply hears nothing more.
   std::shared_ptr<ZQVRecoringVoiceDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::shared_ptr<ZQVRecoringVoiceDelegate>& delegate) { delegate_ = delegate; }
-  void clearDelegate() { delegate_.reset(); }
+  void setDelegate(const std::shared_ptr<ZQVRecoringVoiceDelegate>& delegate) {
+    delegate_ = delegate;
+    delegateParty_ = delegate.get();
+  }
+  void clearDelegate() {
+    delegate_.reset();
+    delegateParty_ = nullptr;
+  }
+  // Whether `party` was the last to make itself the delegate and nobody has cleared it since. It
+  // answers from the party's own destructor too, when the weak hold can no longer be locked.
   bool isDelegate(const ZQVRecoringVoiceDelegate* party) const;
 
   // --- Recording ---
@@ -114,4 +122,6 @@ class ZQVRecordingVoice : public std::enable_shared_from_this<ZQVRecordingVoice>
   std::shared_ptr<media::AudioRecorder> recorder_;
   std::shared_ptr<media::AudioPlayer> avPlayer_;
   std::weak_ptr<ZQVRecoringVoiceDelegate> delegate_;
+  // Which party the weak hold above is for; compared only, never followed.
+  const ZQVRecoringVoiceDelegate* delegateParty_ = nullptr;
 };

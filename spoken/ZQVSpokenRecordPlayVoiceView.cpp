@@ -28,7 +28,7 @@ std::shared_ptr<ZQVSpokenRecordPlayVoiceView> ZQVSpokenRecordPlayVoiceView::init
 }
 
 ZQVSpokenRecordPlayVoiceView::~ZQVSpokenRecordPlayVoiceView() {
-  if (rVoice_) rVoice_->clearDelegate();
+  if (rVoice_ && rVoice_->isDelegate(this)) rVoice_->clearDelegate();
   if (timer_) timer_->invalidate();
   if (recordTimer_) recordTimer_->invalidate();
 }

@@ -16,7 +16,7 @@ ui::Color grey() { return ui::Color::rgb256(120, 120, 120); }
 ZQVVoiceButtonPlayer::ZQVVoiceButtonPlayer(const ui::Rect& frame) : ui::View(frame) {}
 
 ZQVVoiceButtonPlayer::~ZQVVoiceButtonPlayer() {
-  if (rVoice_) rVoice_->clearDelegate();
+  if (rVoice_ && rVoice_->isDelegate(this)) rVoice_->clearDelegate();
   if (timer_) timer_->invalidate();
 }
 

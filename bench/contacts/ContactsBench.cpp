@@ -24,8 +24,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include "accounts/ZQVClassInfoModel.h"
@@ -48,6 +46,7 @@
 #include "kits/AddressBook.h"
 #include "kits/VCard.h"
 #include "server/ServerHooks.h"
+#include "support/Keystrokes.h"
 #include "support/Ratio.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
@@ -188,120 +187,20 @@ double longestMainPass(test::UiEnvironment& env, fake::FakeService& service, con
   return longest;
 }
 
-// The main loop's passes, in the main thread's own processor time, while ten characters are typed
-// one by one into the colleague search of `list`: for each keystroke, the longer of its own pass and
-// the pass that shows its answer (the results laid out) once the screen's search queue has found
-// it. The search is left empty again at the end, so each run starts alike.
-//
-// Both lists are typed at one pace, on the frames of a 120 Hz screen: a keystroke on a frame, its
-// answer on the first frame after the search has found it, the next keystroke on the frame after
-// that. Typed as fast as each search allows, the 50-colleague list's passes would follow waits of
-// microseconds and the 5,000-colleague list's waits of milliseconds; a pass after a longer wait
-// starts colder (caches, a queue thread gone to sleep on another processor), and the figure would
-// compare the waits rather than the passes.
-std::vector<double> searchPassesPerKeystroke(ZQVMyColleaguesListViewController& list) {
-  using Clock = std::chrono::steady_clock;
+// Ten characters typed one by one into the colleague search of `list` (bench::passesPerKeystroke):
+// each keystroke's pass and the pass that shows its answer (the results laid out) once the screen's
+// search queue has found it.
+bench::Typing colleagueTyping(ZQVMyColleaguesListViewController& list) {
   static const std::string typed = "1381000499";
-  static const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 120));
-  auto bar = list.searchBar();
-  auto search = list.searchController();
-  auto& loop = sys::MainLoop::shared();
-  auto timed = [](const std::function<void()>& pass) {
-    const double start = bench::threadSeconds();
-    pass();
-    return bench::threadSeconds() - start;
+  bench::Typing typing;
+  for (std::size_t length = 1; length <= typed.size(); ++length) typing.texts.push_back(typed.substr(0, length));
+  typing.keystroke = [&list](const std::string& text) { list.searchBarTextDidChange(*list.searchBar(), text); };
+  typing.awaitWorker = [&list] { list.searchQueue()->sync([] {}); };
+  typing.showAnswer = [&list] {
+    sys::MainLoop::shared().runDue();
+    if (const auto& results = list.searchController()->searchResultsTableView()) results->layoutIfNeeded();
   };
-  auto showAnswer = [&] {
-    loop.runDue();
-    if (const auto& results = search->searchResultsTableView()) results->layoutIfNeeded();
-  };
-  // The first frame after now, counted from `start`.
-  auto nextFrame = [&](Clock::time_point start) {
-    return start + frame * ((Clock::now() - start) / frame + 1);
-  };
-  std::vector<double> passes;
-  // The search queue has long freed the earlier results before the first keystroke.
-  list.searchQueue()->sync([] {});
-  auto keyFrame = Clock::now() + frame;
-  for (std::size_t length = 1; length <= typed.size(); ++length) {
-    std::this_thread::sleep_until(keyFrame);
-    const double keystroke = timed([&] { list.searchBarTextDidChange(*bar, typed.substr(0, length)); });
-    list.searchQueue()->sync([] {});
-    const auto answerFrame = nextFrame(keyFrame);
-    std::this_thread::sleep_until(answerFrame);
-    passes.push_back(std::max(keystroke, timed(showAnswer)));
-    keyFrame = nextFrame(answerFrame);
-  }
-  list.searchBarTextDidChange(*bar, "");
-  list.searchQueue()->sync([] {});
-  showAnswer();
-  return passes;
-}
-
-// Keeps every processor this program may run on busy at the lowest priority while it lives, so
-// none sleeps between the passes: a processor woken from sleep runs the next pass cold, and how
-// deep it slept depends on how long the search before it kept it busy. Any other thread takes the
-// processor from these at once.
-class ProcessorsAwake {
- public:
-  ProcessorsAwake() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (!CPU_ISSET(cpu, &allowed)) continue;
-      threads_.emplace_back([this, cpu] {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-        sched_param lowest{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
-        while (!stop_.load(std::memory_order_relaxed)) {
-#if defined(__x86_64__) || defined(__i386__)
-          __builtin_ia32_pause();  // leaves a shared core's other thread its share
-#endif
-        }
-      });
-    }
-  }
-  ~ProcessorsAwake() {
-    stop_ = true;
-    for (auto& thread : threads_) thread.join();
-  }
-  ProcessorsAwake(const ProcessorsAwake&) = delete;
-  ProcessorsAwake& operator=(const ProcessorsAwake&) = delete;
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
-
-// The longest of the keystrokes' median passes over `rounds` typings of each list, taken in turn
-// after one typing of each that is not counted. A pass of a few microseconds is easily stretched by
-// an interrupt or a page touched for the first time; the median per keystroke leaves such a moment
-// out while the slowest keystroke still sets the figure. Returns {candidate, baseline} in seconds.
-std::pair<double, double> slowestKeystroke(ZQVMyColleaguesListViewController& big,
-                                           ZQVMyColleaguesListViewController& small, int rounds) {
-  ProcessorsAwake awake;
-  searchPassesPerKeystroke(big);
-  searchPassesPerKeystroke(small);
-  std::vector<std::vector<double>> bigPasses, smallPasses;
-  for (int i = 0; i < rounds; ++i) {
-    bigPasses.push_back(searchPassesPerKeystroke(big));
-    smallPasses.push_back(searchPassesPerKeystroke(small));
-  }
-  auto slowest = [](const std::vector<std::vector<double>>& runs) {
-    double worst = 0;
-    for (std::size_t key = 0; key < runs.front().size(); ++key) {
-      std::vector<double> times;
-      for (const auto& run : runs) times.push_back(run[key]);
-      std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
-      worst = std::max(worst, times[times.size() / 2]);
-    }
-    return worst;
-  };
-  return {slowest(bigPasses), slowest(smallPasses)};
+  return typing;
 }
 
 // A vCard book of `count` cards: Chinese and Latin names, one to two numbers each.
@@ -508,7 +407,7 @@ int main() {
   env.runUntilIdle();
   std::printf("colleague search for \"1\": %zu and %zu results\n", bigSearch->searchController()->resultsSource().size(),
               smallSearch->searchController()->resultsSource().size());
-  const auto keystrokes = slowestKeystroke(*bigSearch, *smallSearch, 61);
+  const auto keystrokes = bench::slowestKeystroke(colleagueTyping(*bigSearch), colleagueTyping(*smallSearch), 61);
   bench::measuredRatio("main loop's longest pass while typing ten characters into the colleague search, 5,000 vs 50",
                        [&] { return keystrokes.first; }, [&] { return keystrokes.second; }, 1.5, 1);
 

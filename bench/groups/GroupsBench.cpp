@@ -5,7 +5,8 @@
 // a group of 5,000 one screen against a group of 20 (the table lays out only visible rows), and the
 // longest frame of opening that list (its members are read and sorted off the main loop); the chat
 // contacts list of 5,000 friends scrolling one screen against 20 friends, and the longest main-loop
-// frame of a search keystroke over those lists (the filtering itself runs on a worker).
+// frame of the keystrokes typed into the search over those lists on a 120 Hz screen's frames (the
+// filtering itself runs on a worker).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,11 +27,13 @@
 #include "foundation/IMSearchDisplayController.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
+#include "sys/DispatchQueue.h"
 #include "tools/service/FakeService.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 #include "server/ServerHooks.h"
+#include "support/Keystrokes.h"
 #include "support/Ratio.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
@@ -207,26 +210,33 @@ double scrollContactsFrame(ZQVChatContactViewController& screen) {
   return (bench::threadSeconds() - start) / 40;
 }
 
-// The longest main-loop frame of one search keystroke: the keystroke itself, then each pass of the
-// loop until the results are in (the filter runs on a worker meanwhile). `found` gets the number of
-// results.
-double searchKeystroke(test::UiEnvironment& env, ZQVChatContactViewController& screen, const std::string& text,
-                       std::size_t* found = nullptr) {
-  auto search = screen.searchController();
-  search->resultsSource().clear();
-  double start = bench::threadSeconds();
-  screen.searchBarTextDidChange(*screen.searchBar(), text);
-  double longest = bench::threadSeconds() - start;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (search->resultsSource().empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-    start = bench::threadSeconds();
+// A name that only the first friends of either list carry, typed and taken back one character at
+// a time into the search of `screen` (bench::passesPerKeystroke): each keystroke's pass and the pass
+// that shows its answer (the results laid out) once the screen's search queue has found it.
+bench::Typing friendTyping(ZQVChatContactViewController& screen) {
+  bench::Typing typing;
+  typing.texts = {"张", "张伟", "张伟0", "张伟", "张"};
+  typing.keystroke = [&screen](const std::string& text) { screen.searchBarTextDidChange(*screen.searchBar(), text); };
+  typing.awaitWorker = [&screen] {
+    if (const auto& queue = screen.searchQueue()) queue->sync([] {});
+  };
+  typing.showAnswer = [&screen] {
     sys::MainLoop::shared().runDue();
-    env.window().layoutIfNeeded();
-    longest = std::max(longest, bench::threadSeconds() - start);
+    if (const auto& results = screen.searchController()->searchResultsTableView()) results->layoutIfNeeded();
+  };
+  return typing;
+}
+
+// The results each text of the typing finds.
+std::vector<std::size_t> foundPerText(const bench::Typing& typing, ZQVChatContactViewController& screen) {
+  std::vector<std::size_t> found;
+  for (const auto& text : typing.texts) {
+    typing.keystroke(text);
+    typing.awaitWorker();
+    typing.showAnswer();
+    found.push_back(screen.searchController()->resultsSource().size());
   }
-  if (found) *found = search->resultsSource().size();
-  return longest;
+  return found;
 }
 
 void chatContactFrames() {
@@ -272,16 +282,21 @@ void chatContactFrames() {
   bench::measuredRatio(
       "chat contacts scrolling per frame, 5,000 vs 20 friends", [&] { return scrollContactsFrame(*large); },
       [&] { return scrollContactsFrame(*small); }, 1.5);
-  // A name that only the first friend of either list carries: both find one row.
-  const std::string text = std::string(kNames[0]) + "0";
-  std::size_t largeFound = 0, smallFound = 0;
-  searchKeystroke(env, *large, text, &largeFound);
-  searchKeystroke(env, *small, text, &smallFound);
-  std::printf("chat contacts search \"%s\": %zu and %zu found\n", text.c_str(), largeFound, smallFound);
-  if (largeFound == smallFound && largeFound > 0) {
-    bench::measuredRatio(
-        "chat contacts search keystroke, longest main-loop frame, 5,000 vs 20 friends",
-        [&] { return searchKeystroke(env, *large, text); }, [&] { return searchKeystroke(env, *small, text); }, 1.5);
+  // The search open on each list with a character typed, so its results table is in place.
+  for (auto* screen : {large.get(), small.get()}) {
+    screen->searchBar()->setText("张");
+    screen->searchController()->setActive(true, false);
+    env.runUntilIdle();
+  }
+  const auto largeTyping = friendTyping(*large), smallTyping = friendTyping(*small);
+  const auto largeFound = foundPerText(largeTyping, *large), smallFound = foundPerText(smallTyping, *small);
+  std::printf("chat contacts search, results per keystroke:");
+  for (std::size_t i = 0; i < largeFound.size(); ++i) std::printf(" %zu/%zu", largeFound[i], smallFound[i]);
+  std::printf("\n");
+  if (largeFound == smallFound && largeFound.front() > 0) {
+    const auto keystrokes = bench::slowestKeystroke(largeTyping, smallTyping, 61);
+    bench::measuredRatio("chat contacts search keystroke, longest main-loop frame, 5,000 vs 20 friends",
+                         [&] { return keystrokes.first; }, [&] { return keystrokes.second; }, 1.5, 1);
   } else {
     std::printf("chat contacts search: different results; not measured\n");
   }

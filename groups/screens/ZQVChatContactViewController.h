@@ -78,6 +78,8 @@ class ZQVChatContactViewController : public BaseTableViewController,
   const std::vector<std::string>& allKeysArray() const { return allKeysArray_; }
   bool isSearch() const { return isSearch_; }
   const std::shared_ptr<ui::View>& searchStatusView() const { return searchStatusView_; }
+  // The queue the search filters on; null before the first keystroke.
+  const std::shared_ptr<sys::DispatchQueue>& searchQueue() const { return searchQueue_; }
   static std::vector<std::string> indexTitles();
 
  protected:

@@ -190,7 +190,9 @@ void View::setGradient(std::optional<Gradient> gradient) {
 std::shared_ptr<Window> View::window() const {
   const View* v = this;
   while (v) {
-    if (auto w = dynamic_cast<const Window*>(v)) return std::const_pointer_cast<Window>(w->self<Window>());
+    // A window being taken down has no owner left: its views are no longer in a window.
+    if (auto w = dynamic_cast<const Window*>(v))
+      return std::const_pointer_cast<Window>(std::static_pointer_cast<const Window>(w->weak_from_this().lock()));
     v = v->superview_;
   }
   return nullptr;
@@ -280,7 +282,8 @@ void View::removeFromSuperview() {
   auto* sup = superview_;
   if (!sup) return;
   auto keepSuper = superview();
-  auto keep = self<View>();
+  // Null when the last owner has let go already (a view taken away from its own destructor).
+  auto keep = weak_from_this().lock();
   const bool hadWindow = window() != nullptr;
   willMoveToSuperview(nullptr);
   if (hadWindow) notifyWindowChange(nullptr, false);

@@ -240,6 +240,61 @@ TEST_F(VerboReading, ThePanelGoesWithItsScreen) {
   EXPECT_FALSE(panel->superview());
 }
 
+// The program's end takes the window down with the section's word reading on it and its scoring
+// picture or its panel up, both on the key window: the screen and the prompt go with it.
+TEST_F(VerboReading, TheWindowGoesWithTheSectionsPromptsUp) {
+  for (const bool panel : {false, true}) {
+    SCOPED_TRACE(panel ? "the panel up" : "the scoring picture up");
+    homework({{"homeworkId", "u1"}, {"wordList", Json::array({word("w1")})}});
+    auto opened = openInOwnWindow(std::make_shared<ZQVVerboWordLinkReadViewController>());
+    std::weak_ptr<ui::View> prompt;
+    {
+      auto words = opened.lock();
+      ASSERT_TRUE(runUntil([&] { return panel ? words->ybScoreView != nullptr : words->auditScoreView != nullptr; }, 40));
+      if (panel) prompt = words->ybScoreView;
+      else prompt = words->auditScoreView;
+    }
+    ownWindow.reset();
+    EXPECT_TRUE(opened.expired());
+    run(20);
+    EXPECT_TRUE(prompt.expired());
+    resetQueue();
+  }
+}
+
+// A score reply the section's word reading cannot read ends it all the same: unreadable data is
+// asked for once more and then shown at grade C; a reply that is no reply shows "网络请求失败".
+TEST_F(VerboReading, AScoreReplyThatCannotBeReadEndsOnThePanelOrTheFailure) {
+  struct Case {
+    const char* what;
+    fake::Reply reply;
+    bool failed;
+  } cases[] = {
+      {"data a text", fake::Reply::result(1, "", "scores"), false},
+      {"a list of texts", fake::Reply::result(1, "", Json{{"scoreList", Json::array({"w1", "4"})}}), false},
+      {"not JSON", fake::Reply::text("{\"result\""), true},
+      {"no result", fake::Reply::json(Json{{"data", Json::object()}}), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    homework({{"homeworkId", "u1"}, {"wordList", Json::array({word("w1")})}});
+    service.reply("/001/14/3", c.reply);
+    service.clearLog();
+    auto words = open(std::make_shared<ZQVVerboWordLinkReadViewController>());
+    ASSERT_TRUE(runUntil([&] { return words->netErrView || words->ybScoreView; }, 40)) << "the reading ends";
+    if (c.failed) {
+      ASSERT_TRUE(words->netErrView);
+      EXPECT_EQ(words->netErrView->titleAtts->string(), "网络请求失败");
+    } else {
+      ASSERT_TRUE(words->ybScoreView);
+      EXPECT_EQ(service.requestsTo("/001/14/3").size(), 2u) << "asked once more";
+      EXPECT_EQ(pictureOf(words->ybScoreView->imageView()), "verbo_prompt_c_image_1");
+    }
+    words->leftBackNavBar();
+    run(1);
+  }
+}
+
 // The results list's "连续跟读" reads again on the section's screens, keeping a word group's kind.
 TEST_F(VerboReading, TheResultsListReadsAgainOnTheSectionsScreens) {
   homework({{"homeworkId", "u1"},

@@ -7,6 +7,8 @@
 #include "readalong/ZQVSpokenHomeworkDialogBrowseViewController.h"
 #include "spoken/ZQVSpokenReadDialogueTableViewCell.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 using namespace readalong_test;
@@ -160,4 +162,42 @@ TEST_F(DialogueReading, TheHomeworkDialogueResumesAPauseDirectly) {
   EXPECT_FALSE(screen->actionSheet()) << "no sheet on a homework dialogue";
   EXPECT_EQ(screen->linReadType, ZQVLinkReadCycleViewController::kPlaying) << "A's line plays again";
   EXPECT_EQ(screen->botButton()->currentTitle(), "暂停");
+}
+
+// Fault mended: the redo takes the first pass's role before the table is drawn again, so right
+// after "重做" the rows show that role's lines as the child's (on the right, the current one with
+// its time bar), not those of the pass that ended.
+TEST_F(DialogueReading, TheRedoDrawsTheRowsForTheFirstPassAtOnce) {
+  route.reset();
+  installRoute(routeOptions(0, {"2"}));
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::string firstRole;
+  } cases[] = {
+      {"one role: its first line is current and the child's", {{"d1", "A"}, {"d2", "A"}}, "A"},
+      {"two roles: the second speaker's pass comes first", {{"d1", "A"}, {"d2", "B"}, {"d3", "A"}}, "B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    homework({{"homeworkId", "102"}, {"dialogList", Json::array({dialogue(c.lines)})}});
+    auto screen = open(std::make_shared<ZQVDialogueLinkReadViewController>());
+    follow(screen);
+    ASSERT_TRUE(runUntil([&] { return screen->rscoreView != nullptr; }, 20));
+    ASSERT_TRUE(screen->rscoreView->reReadButton());
+    env.tap(*screen->rscoreView->reReadButton());
+    screen->tableview()->layoutIfNeeded();
+    for (int row = 0; row < static_cast<int>(c.lines.size()); ++row) {
+      SCOPED_TRACE(row);
+      auto cell = std::dynamic_pointer_cast<ZQVSpokenReadDialogueTableViewCell>(
+          screen->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+      ASSERT_TRUE(cell);
+      const bool own = c.lines[static_cast<std::size_t>(row)].second == c.firstRole;
+      EXPECT_EQ(cell->dialogueBgViewImage()->image()->name(),
+                own ? "spoken_linkread_d_right" : "spoken_linkread_d_left");
+      EXPECT_EQ(!cell->countDownSlideBgView()->isHidden(), own && row == 0) << "the time bar";
+    }
+    screen->leftBackNavBar();
+    run(1);
+  }
 }

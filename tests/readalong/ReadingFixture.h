@@ -21,6 +21,7 @@
 #include "tools/service/SpokenRoute.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
+#include "ui/Window.h"
 
 namespace readalong_test {
 
@@ -35,6 +36,10 @@ class ReadingTest : public spoken_test::SpokenDataTest {
     child->userId = "30001";
   }
   ~ReadingTest() override {
+    if (ownWindow) {
+      ownWindow.reset();
+      env.window().makeKeyAndVisible();
+    }
     ZQVRecordingVoice::closeRecoringVoice();
     media::CallCenter::reset();
     media::ApplicationState::set(media::AppActivity::Active);
@@ -92,6 +97,22 @@ class ReadingTest : public spoken_test::SpokenDataTest {
     return screen;
   }
 
+  // Opens `screen` on a stack in a window of its own, made the key window (where the prompts lie)
+  // and held only by `ownWindow`: letting that go takes everything on it down, as the program's
+  // end does. Answers the screen held weakly, so the test holds it no longer than it says.
+  template <typename Screen>
+  std::weak_ptr<Screen> openInOwnWindow(std::shared_ptr<Screen> screen) {
+    screen->spolenHomeWorkModel = model;
+    screen->studentModel = child;
+    ownWindow = std::make_shared<ui::Window>(env.window().frame());
+    ownWindow->makeKeyAndVisible();
+    auto stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ownWindow->setRootViewController(stack);
+    stack->pushViewController(screen, false);
+    env.runUntilIdle();
+    return screen;
+  }
+
   // Moves the clock in steps of a tick, letting uploads and conversions finish between them.
   void run(double seconds) {
     const double end = sys::MainLoop::shared().now() + seconds;
@@ -115,6 +136,7 @@ class ReadingTest : public spoken_test::SpokenDataTest {
   std::shared_ptr<ZQVUserInfoModel> child = std::make_shared<ZQVUserInfoModel>();
   std::shared_ptr<ui::ViewController> root;
   std::shared_ptr<ui::NavigationController> navigation;
+  std::shared_ptr<ui::Window> ownWindow;
 };
 
 }  // namespace readalong_test
