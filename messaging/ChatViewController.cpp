@@ -696,8 +696,11 @@ void ChatViewController::sendLocationLatitude(double latitude, double longitude,
   addChatDataToMessage(ChatSendHelper::sendLocationLatitude(latitude, longitude, address, targetOf(*this)));
 }
 
-void ChatViewController::sendVideoMessage(const std::string& mp4Path, int duration) {
-  addChatDataToMessage(ChatSendHelper::sendVideo(kits::ChatMessageBody::makeVideo(mp4Path, duration), targetOf(*this)));
+void ChatViewController::sendVideoMessage(const std::string& mp4Path, int duration, int width, int height) {
+  auto body = kits::ChatMessageBody::makeVideo(mp4Path, duration);
+  body.width = width;
+  body.height = height;
+  addChatDataToMessage(ChatSendHelper::sendVideo(body, targetOf(*this)));
 }
 
 void ChatViewController::didSendText(const std::string& text) {
@@ -800,7 +803,7 @@ void ChatViewController::moreViewVideoAction(IMChatBarMoreView&) {
           me->showHint("视频格式不支持，请选择MP4视频");
           return;
         }
-        me->sendVideoMessage(video->path, video->duration);
+        me->sendVideoMessage(video->path, video->duration, video->width, video->height);
       });
     });
   });

@@ -156,7 +156,8 @@ class ChatViewController : public BaseTableViewController,
   // Where exported films are kept until the kit has sent them.
   static std::filesystem::path videoExportFolder();
   void sendLocationLatitude(double latitude, double longitude, const std::string& address) override;
-  void sendVideoMessage(const std::string& mp4Path, int duration);
+  // The film's picture size, when known, shapes its bubble.
+  void sendVideoMessage(const std::string& mp4Path, int duration, int width = 0, int height = 0);
   void didStartRecordingVoiceAction(ui::View& recordView) override;
   void didCancelRecordingVoiceAction(ui::View& recordView) override;
   void didFinishRecoingVoiceAction(ui::View& recordView) override;

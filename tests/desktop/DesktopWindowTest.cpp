@@ -238,6 +238,17 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, 5.0));
     EXPECT_EQ(*answer, choose ? std::vector<fs::path>{picture} : std::vector<fs::path>{});
   }
+  // Asked for a film, the same dialog offers film files.
+  bool told = false;
+  kits::pictureFileDialog(kits::DesktopDeviceProbe::machine().pictureDialog)(
+      kits::FileChoice{"选择视频", false, true}, [&](std::vector<fs::path>) { told = true; });
+  ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr; }, 5.0));
+  QFileDialog* films = dialogShown();
+  EXPECT_EQ(films->windowTitle().toStdString(), "选择视频");
+  EXPECT_TRUE(films->nameFilters().join(" ").contains("*.mp4"));
+  EXPECT_FALSE(films->nameFilters().join(" ").contains("*.png"));
+  films->reject();
+  ASSERT_TRUE(runUntil([&] { return told; }, 5.0));
   std::error_code ignored;
   fs::remove(picture, ignored);
 }

@@ -1127,6 +1127,7 @@ TEST_F(ChatScreen, AFilmFromTheAlbumGoesOutAsAnMp4OfTheChatsOwn) {
   const auto& body = sent.back()->messageBodies.front();
   EXPECT_EQ(body.type, kits::BodyType::Video);
   EXPECT_EQ(body.duration, 4);  // 3.5 s, rounded
+  EXPECT_EQ(std::make_pair(body.width, body.height), std::make_pair(320.0, 240.0));
   // The chat's own copy, the chosen film byte for byte.
   EXPECT_NE(body.localPath, mp4.string());
   EXPECT_EQ(std::filesystem::path(body.localPath).parent_path(), ChatViewController::videoExportFolder());
