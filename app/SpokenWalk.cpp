@@ -115,7 +115,7 @@ bool spokenWalk(const std::function<void(double seconds)>& runFor,
   graded->homeworkId = "306";
   graded->homeworkName = "Unit 2 口语跟读";
   graded->homeworkType = "2";
-  graded->realName = "张老师";
+  graded->realName = "张伟";
   navigation->pushViewController(homeworkHooks().spokenHomeworkDetails(1, graded, child, nullptr), false);
   runFor(2.5);
   if (!shoot("spoken-finished.png")) return false;

@@ -10,7 +10,9 @@
 
 #include "ui/AlertController.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 namespace walk_steps {
 
@@ -33,6 +35,23 @@ bool waitFor(const std::function<void(double seconds)>& runFor, const char* step
   if (waitFor(runFor, done, limit)) return true;
   std::fprintf(stderr, "vavo: walk step \"%s\" did not happen within %g s\n", step, limit);
   return false;
+}
+
+// Whether a label reading `text` is shown under `view`: neither it nor a view it lies in is hidden
+// or transparent.
+inline bool labelShown(const std::shared_ptr<ui::View>& view, const std::string& text) {
+  if (!view || view->isHidden() || view->alpha() <= 0.001) return false;
+  if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label->text() == text) return true;
+  for (const auto& sub : view->subviews())
+    if (labelShown(sub, text)) return true;
+  return false;
+}
+
+// The same for the whole of `window`, laid out first as it is about to be drawn.
+inline bool showsText(const std::shared_ptr<ui::Window>& window, const std::string& text) {
+  if (!window) return false;
+  window->layoutIfNeeded();
+  return labelShown(window, text);
 }
 
 inline void tap(const std::shared_ptr<ui::Button>& button) {

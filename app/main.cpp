@@ -10,8 +10,10 @@
 // Without a display (or with --screenshots) it runs the launch on the virtual clock and writes
 // start.png (the start page) and root.png (the screen after the root switch). With --walk and the
 // welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
-// page), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads:
-// the main screen, or the page that asks for a child's class). Then it exits. Signed in (--sign-in)
+// page), sign-in-refused.png (a mistyped password and the service's refusal), sign-in.png (the
+// sign-in screen filled in) and signed-in.png (where signing in leads: the main screen, or the
+// page that asks for a child's class). Then it exits; a main screen that shows the network bar
+// stops the walk. Signed in (--sign-in)
 // it goes on through the homework tab and the notices: home-school.png, class-notices.png,
 // system-notices.png, notice-detail.png, activities.png and activity-page.png, and the spoken
 // homework (spoken-*.png). --microphone plays a WAV file as the microphone (headless or not).
@@ -42,6 +44,7 @@
 #include "app/OfflineHomeworkWalk.h"
 #include "app/ParentSchoolWalk.h"
 #include "app/SpokenWalk.h"
+#include "app/WalkSteps.h"
 #include "app/WebPageSource.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVFeedback.h"
@@ -158,7 +161,13 @@ std::shared_ptr<ui::ViewController> topScreen() {
   return navigation ? navigation->topViewController() : nullptr;
 }
 
-// From the welcome screen through the sign-in screen into the app, a picture at each step.
+// The demo service's answer to a wrong password, and the main screen's word for a messaging
+// service it cannot reach.
+constexpr const char* kRefusedSignIn = "帐号或密码错误";
+constexpr const char* kNetworkBar = "当前网络连接失败";
+
+// From the welcome screen through the sign-in screen into the app, a picture at each step: a
+// mistyped password first, which the service refuses, then the account's own.
 bool walk(const fs::path& screenshots, const std::string& account, const std::string& password) {
   auto welcome = std::dynamic_pointer_cast<ZQVWelComeViewController>(topScreen());
   if (!welcome) {
@@ -177,12 +186,32 @@ bool walk(const fs::path& screenshots, const std::string& account, const std::st
     std::fprintf(stderr, "vavo: the sign-in screen did not open\n");
     return false;
   }
+  const std::function<void(double)> run = runFor;
+  auto window = ui::Window::keyWindow();
   signIn->tf_Account()->setText(account);
+  signIn->tf_Secrect()->setText(password == "654321" ? "123457" : "654321");
+  walk_steps::tap(signIn->logBtn());
+  if (!walk_steps::waitFor(run, "the refusal of a wrong password",
+                           [&] { return walk_steps::showsText(window, kRefusedSignIn); }, 10.0) ||
+      !shoot(screenshots / "sign-in-refused.png")) {
+    return false;
+  }
+  if (ZQVUserInformation::loginUser() || topScreen() != signIn) {
+    std::fprintf(stderr, "vavo: a wrong password left the sign-in screen\n");
+    return false;
+  }
+  walk_steps::waitFor(run, [&] { return !walk_steps::showsText(window, kRefusedSignIn); }, 5.0);
+
   signIn->tf_Secrect()->setText(password);
   if (!shoot(screenshots / "sign-in.png")) return false;
-  signIn->logBtn()->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
+  walk_steps::tap(signIn->logBtn());
   runFor(6.0);  // the reply, the main screen and the messaging login after it
-  return shoot(screenshots / "signed-in.png");
+  if (!shoot(screenshots / "signed-in.png")) return false;
+  if (walk_steps::showsText(ui::Window::keyWindow(), kNetworkBar)) {
+    std::fprintf(stderr, "vavo: the main screen shows \"%s\": the messaging login failed\n", kNetworkBar);
+    return false;
+  }
+  return true;
 }
 
 

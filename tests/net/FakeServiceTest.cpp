@@ -190,6 +190,38 @@ TEST_F(DemoServiceTest, ServesRepliesAndFilesFromTheFolder) {
   }
 }
 
+TEST_F(DemoServiceTest, ASignInIsAnsweredOnlyForTheRecordsPassword) {
+  const std::string md5 = "e10adc3949ba59abbe56e057f20f883e";
+  std::ofstream(env.root() / "demo" / "api" / "00" / "1@account=lilaoshi.json")
+      << R"({"result": 1, "msg": "登录成功", "data": {"userId": "20009", "password": ")" << md5 << R"("}})";
+  struct Case {
+    const char* what;
+    sys::Json params;
+    int result;
+  };
+  const Case cases[] = {
+      {"its password", {{"account", "lilaoshi"}, {"password", md5}}, 1},
+      {"its password in capitals", {{"account", "lilaoshi"}, {"password", "E10ADC3949BA59ABBE56E057F20F883E"}}, 1},
+      {"another password", {{"account", "lilaoshi"}, {"password", "c33367701511b4f6020ec61ded352059"}}, 0},
+      {"an empty password", {{"account", "lilaoshi"}, {"password", ""}}, 0},
+      {"a number", {{"account", "lilaoshi"}, {"password", 123456}}, 0},
+      {"no password", {{"account", "lilaoshi"}}, 0},
+      {"a record without a password", {{"account", "demo"}, {"password", "x"}}, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string moJson = sentText(signedEnvelope("/00/1", c.params, service->salt()));
+    const auto reply = run(engine.operationWithURL(service->url() + "/00/1", {{"moJson", moJson}}, "POST"));
+    ASSERT_TRUE(reply.response) << c.what;
+    EXPECT_EQ(reply.response->status, 200) << c.what;
+    const auto body = sys::Json::parse(reply.response->body, nullptr, false);
+    EXPECT_EQ(body["result"], c.result) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(body["msg"], "帐号或密码错误") << c.what;
+      EXPECT_FALSE(body.contains("data")) << c.what << ": the record is not handed out";
+    }
+  }
+}
+
 TEST(DemoData, CommittedDemoFilesAreValidReplies) {
   const fs::path api = test::Environment::sourceDir() / "tools" / "demo" / "api";
   int count = 0;

@@ -66,6 +66,9 @@ class SpokenDetails : public SpokenDataTest {
     screen->setDelegate(submissions);
     root = std::make_shared<ui::ViewController>();
     navigation = std::make_shared<ui::NavigationController>(root);
+    // The app's bar: opaque theme green, the screen laid out below it.
+    navigation->navigationBar()->setTranslucent(false);
+    navigation->navigationBar()->setBarTintColor(ui::Color::rgb256(99, 163, 9));
     env.show(navigation);
     navigation->pushViewController(screen, false);
     env.runUntilIdle();
@@ -155,6 +158,13 @@ TEST_F(SpokenDetails, TheStateAndWhetherAllIsReadDecideWhatIsShown) {
       EXPECT_FALSE(screen->bottomButton());
       EXPECT_NEAR(screen->tableview()->frame().maxY(), 667 - 64, 0.5) << "without a button the table reaches the bottom";
     }
+    if (c.state == 2 && c.allRead) {
+      // The expired homework, read again, while its screen is up.
+      ASSERT_TRUE(onTop());
+      const auto path = std::filesystem::current_path() / "screenshots" / "spoken" / "details-expired.png";
+      std::filesystem::create_directories(path.parent_path());
+      EXPECT_TRUE(env.screenshot(path));
+    }
     back();
     if (*c.backAlert) {
       ASSERT_TRUE(alert());
@@ -167,9 +177,6 @@ TEST_F(SpokenDetails, TheStateAndWhetherAllIsReadDecideWhatIsShown) {
       EXPECT_FALSE(onTop());
     }
   }
-  const auto path = std::filesystem::current_path() / "screenshots" / "spoken" / "details-expired.png";
-  std::filesystem::create_directories(path.parent_path());
-  env.screenshot(path);
 }
 
 TEST_F(SpokenDetails, StartReadingOpensTheFirstUnreadKindAndComingBackLoadsAgain) {

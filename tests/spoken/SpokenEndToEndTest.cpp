@@ -73,6 +73,9 @@ TEST_F(SpokenEndToEnd, AReadHomeworkIsReadAgainGradedAndHandedIn) {
   details->setDelegate(handedIn);
   auto root = std::make_shared<ui::ViewController>();
   auto navigation = std::make_shared<ui::NavigationController>(root);
+  // The app's bar: opaque theme green, the screen laid out below it.
+  navigation->navigationBar()->setTranslucent(false);
+  navigation->navigationBar()->setBarTintColor(ui::Color::rgb256(99, 163, 9));
   env.show(navigation);
   navigation->pushViewController(details, false);
   env.runUntilIdle();

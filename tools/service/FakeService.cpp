@@ -131,6 +131,22 @@ std::optional<fs::path> variantFor(const fs::path& file, const sys::Json& params
   return std::nullopt;
 }
 
+// The demo's sign-in ("/00/1") answers with the account's record only for its password: the record
+// carries the MD5 text of the password, as the request does. Another password, or none, gets the
+// refusal a service gives, with "result" 0 and a "msg" for the parent.
+std::optional<Reply> refusedSignIn(const Request& request, const sys::Json& reply) {
+  if (request.path != "/00/1" || !reply.is_object()) return std::nullopt;
+  const auto data = reply.find("data");
+  if (data == reply.end() || !data->is_object()) return std::nullopt;
+  const auto expected = data->find("password");
+  if (expected == data->end() || !expected->is_string() || expected->get<std::string>().empty()) return std::nullopt;
+  const sys::Json* typed = request.params.is_object() && request.params.contains("password") ? &request.params["password"]
+                                                                                              : nullptr;
+  if (typed && typed->is_string() && sameName(typed->get<std::string>(), expected->get<std::string>()))
+    return std::nullopt;
+  return Reply::result(0, "帐号或密码错误");
+}
+
 }  // namespace
 
 // --- Request ---
@@ -281,6 +297,7 @@ struct FakeService::State {
     replaceTimes(*text);
     auto json = sys::Json::parse(*text, nullptr, false);
     if (json.is_discarded()) return refusal(500, "the demo file for " + request.path + " is not JSON");
+    if (auto refused = refusedSignIn(request, json)) return refused;
     return Reply::json(json);
   }
 

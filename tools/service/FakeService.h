@@ -80,7 +80,8 @@ class FakeService {
     std::string salt;
     std::filesystem::path settingsFile;  // empty: the committed example settings
     // Serves a data set from files: POST "/a/b" answers with <folder>/api/a/b.json, GET "/x/y"
-    // with <folder>/files/x/y. "{{service}}" inside a reply becomes the service's address.
+    // with <folder>/files/x/y. "{{service}}" inside a reply becomes the service's address. A
+    // sign-in ("/00/1") whose record carries a "password" is refused unless the request's matches.
     std::filesystem::path demoFolder;
     std::size_t maxBodyBytes = 32u << 20;
     int ioTimeoutSeconds = 5;
