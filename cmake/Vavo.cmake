@@ -22,10 +22,11 @@ if(VAVO_TSAN)
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
-  # -O1 as the thread sanitizer's own guide suggests: at -O0 the instrumented code runs several
-  # times slower, and the tests that wait on worker threads would mostly measure that.
+  # -O0 like the address-sanitized build: measured on the kits and messaging programs from clean
+  # (two jobs, busy machine), 8.5 CPU minutes against 11.5 at -O1, and their tests took the same
+  # 36 s either way, since they spend it in start-up and waits.
   foreach(lang C CXX)
-    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O0 -g1 -DNDEBUG")
   endforeach()
 endif()
 

@@ -7,9 +7,13 @@
 # its own.
 tsan_programs_all=(sys_tests net_tests kits_tests media_tests messaging_tests groups_tests contacts_tests
                    notices_tests studyfeed_tests spoken_tests)
+# CI (CI=true) runs only the chat kit's and the chat screens' programs under it, to stay within its
+# time (README "Building, and what CI costs").
+tsan_programs_ci=(kits_tests messaging_tests)
 if [ "${TSAN:-0}" = 1 ]; then
   export BUILD_DIR=${BUILD_DIR:-build/tsan} SANITIZE=0 UNITY=${UNITY:-1} COMPILER=${COMPILER:-clang}
-  read -r -a TSAN_PROGRAMS <<<"${TSAN_PROGRAMS:-${tsan_programs_all[*]}}"
+  if [ "${CI:-}" = "true" ]; then tsan_default=("${tsan_programs_ci[@]}"); else tsan_default=("${tsan_programs_all[@]}"); fi
+  read -r -a TSAN_PROGRAMS <<<"${TSAN_PROGRAMS:-${tsan_default[*]}}"
 elif [ "${CI:-}" = "true" ]; then
   # A clean build on a small machine: sanitizers on, sources compiled in batches, by clang, which
   # compiles the sanitized build in about half the CPU time GCC takes (21.1 against 43.8 CPU
@@ -36,4 +40,10 @@ test_jobs() {
   local jobs=$((cores * 2))
   if [ "$memory_gb" -lt "$jobs" ]; then jobs=$((memory_gb > cores ? memory_gb : cores)); fi
   echo "$jobs"
+}
+
+# ctest's label pattern for the thread-sanitized programs (each test is labelled with its program).
+tsan_labels() {
+  local IFS='|'
+  echo "^(${TSAN_PROGRAMS[*]})\$"
 }
