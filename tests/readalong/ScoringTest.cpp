@@ -62,7 +62,7 @@ TEST_F(ReadAlongScoring, UnscoredRepliesFailuresAndRetry) {
 
   // A failed query (HTTP 500, then not JSON): the request-failed alert; "重试" asks 3.0 s later.
   // A reply with "result" 2 signs the parent out; the queue then fails its query the same way.
-  setServerHooks({[this] { return user; }, [this] { return user; },
+  setServerHooks({user.reader(), user.reader(),
                   [] { sys::NotificationCenter::defaultCenter().post("HOMESCHOOL_LOGINLOGOUT"); }});
   for (auto failing : {fake::Reply::withStatus(500), fake::Reply::text("<html>oops</html>"), fake::Reply::result(2, "")}) {
     service.reply("/001/14/3", failing);
