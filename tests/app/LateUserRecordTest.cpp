@@ -41,10 +41,12 @@ class LateUserRecord : public ShellFixture {
     app.service.handle("/04/2", [this, meanwhile, released](const fake::Request& request) {
       const std::string userId = request.params.value("userId", "");
       if (userId != "20001") {
+        // The new parent's own refresh is refused: what is stored then comes from the sign-in and
+        // from the late reply alone, whichever order the two replies take on the way back.
         std::lock_guard lock(mutex);
         ++otherRequests;
         changed.notify_all();
-        return fake::Reply::result(1, "", newcomer);
+        return fake::Reply::result(0, "");
       }
       sys::MainLoop::shared().post([this, meanwhile] {
         meanwhile();
@@ -71,7 +73,6 @@ class LateUserRecord : public ShellFixture {
   std::condition_variable changed;
   bool meanwhileDone = false;
   int otherRequests = 0;
-  Json newcomer;
 };
 
 TEST_F(LateUserRecord, AReplyAfterTheSignOutSignsNobodyIn) {
@@ -82,7 +83,7 @@ TEST_F(LateUserRecord, AReplyAfterTheSignOutSignsNobodyIn) {
 }
 
 TEST_F(LateUserRecord, AReplyAfterAnotherParentSignedInLeavesThatParent) {
-  newcomer = test::AppEnvironment::parent("20002");
+  Json newcomer = test::AppEnvironment::parent("20002");
   newcomer["realName"] = "赵敏";
   newcomer["accountMobile"] = "13800138002";
   newcomer["password"] = sys::md5Hex("abc123");
