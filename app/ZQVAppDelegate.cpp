@@ -20,6 +20,7 @@
 #include "classes/ClassesHooks.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
+#include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatManager.h"
 #include "kits/ChatClient.h"
 #include "kits/ShareKit.h"
@@ -521,6 +522,8 @@ void ZQVAppDelegate::didReceiveRejectApplyToJoinGroupFrom(const std::string&, co
 
 void ZQVAppDelegate::groupDidLeave(const kits::ChatGroup& group, const std::string&, const std::optional<sys::Error>&) {
   auto manager = ZQVChatManager::sharedInstance();
-  if (auto found = manager->getGroupWithIMGroupID(group.groupId)) manager->removeGroupWithGroup(*found);
+  auto found = manager->getGroupWithIMGroupID(group.groupId);
+  if (!found) found = ZQVChatGroupListDB::loadGroupWithIMGroupID(group.groupId);
+  if (found) manager->removeGroupWithGroup(*found);
   sys::NotificationCenter::defaultCenter().post("RefreshWithChatListExchanged");
 }

@@ -32,7 +32,9 @@ class ZQVStartPageViewController : public BaseViewController {
   static void queStartPageImageUrl();
   void startSetting();
   void startPage();
-  void htmlDiscoveryVersionControl();
+  // The discovery-package question: once the service offers the package for version "1.0", the
+  // inspect-off flag turns on for good. The welcome screen carries the same question.
+  static void htmlDiscoveryVersionControl();
 
   // The launch picture for a device model name.
   static const char* launchImageName(const std::string& modelName);

@@ -1,12 +1,15 @@
 #include "app/ZQVTabBarCtrl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAddBotItemViewController.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
 #include "english/ZQVAutoLearningViewController.h"
+#include "foundation/ValueText.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "kits/ChatClient.h"
@@ -15,6 +18,7 @@
 #include "notices/ZQVOperationNotificatio.h"
 #include "notices/screens/ZQVHomeSchoolViewController.h"
 #include "server/ZQVUserDefaults.h"
+#include "settings/ZQVSettingViewCtrl.h"
 #include "studyfeed/parentschool/ZQVDiscoveryManager.h"
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "sys/Json.h"
@@ -68,21 +72,26 @@ void ZQVTabBarCtrl::observe(const char* name, void (ZQVTabBarCtrl::*handler)()) 
 void ZQVTabBarCtrl::viewDidLoad() {
   TabBarController::viewDidLoad();
   current() = self<ZQVTabBarCtrl>();
-  // Nothing is counted for these in this app; the names stay observed for their posters.
-  observe("NOTCEBADGEVALUE", nullptr);
+  std::weak_ptr<ZQVTabBarCtrl> weak = self<ZQVTabBarCtrl>();
+  sys::NotificationCenter::defaultCenter().addObserver(self<ZQVTabBarCtrl>(), "NOTCEBADGEVALUE",
+                                                       [weak](const sys::Notification& notification) {
+                                                         if (auto tabBar = weak.lock()) tabBar->noticeBadgeValue(notification);
+                                                       });
   initCutomBar();
   ZQVChatManager::sharedInstance()->setApplyGroupDelegate(
       std::static_pointer_cast<ZQVChatManagerWithApplyGroupDelegate>(self<ZQVTabBarCtrl>()));
   registerNotifications();
-  observe("setupUntreatedApplyCount", nullptr);
-  std::weak_ptr<ZQVTabBarCtrl> weak = self<ZQVTabBarCtrl>();
+  observe("setupUntreatedApplyCount", &ZQVTabBarCtrl::setupUntreatedApplyCount);
   sys::NotificationCenter::defaultCenter().addObserver(self<ZQVTabBarCtrl>(), "unreadMessageCountExchange",
                                                        [weak](const sys::Notification& notification) {
                                                          if (auto tabBar = weak.lock())
                                                            tabBar->unreadMessageCountExchange(notification);
                                                        });
   observe("setupUnreadMessageCount", &ZQVTabBarCtrl::setupUnreadMessageCount);
-  if (ZQVUserDefaults::isLogin()) setupUnreadMessageCount();
+  if (ZQVUserDefaults::isLogin()) {
+    setupUnreadMessageCount();
+    setupUntreatedApplyCount();
+  }
   observe("SELECTZAZARIRCHOOLVIEWCTRL_BARCTRL", &ZQVTabBarCtrl::selectZazariRchoolViewCtrl);
   observe("SELECTPARENTCOMMUNICATIONVIEWCTRL_BARCTRL", &ZQVTabBarCtrl::selectCommunicationViewCtrl);
   observe("removeBageValue", &ZQVTabBarCtrl::removeBageValue);
@@ -234,15 +243,23 @@ void ZQVTabBarCtrl::setupUnreadMessageCount() {
 void ZQVTabBarCtrl::unreadMessageCountExchange(const sys::Notification& notification) {
   if (!signedInWithId()) return;
   const sys::Json& info = notification.userInfo();
-  int count = 0;
-  if (auto it = info.find("count"); it != info.end()) {
-    count = it->is_string() ? sys::intValue(it->get<std::string>()) : it->is_number() ? it->get<int>() : 0;
-  }
-  setHomeSchoolUnreadCount(count);
+  long long count = 0;
+  if (auto it = info.find("count"); it != info.end()) count = integerValueOf(*it);
+  // A count past the badge's range still reads as many ("99+") or none.
+  setHomeSchoolUnreadCount(std::int32_t(std::clamp<long long>(count, INT32_MIN, INT32_MAX)));
 }
 
 void ZQVTabBarCtrl::removeBageValue() {
   for (auto& root : viewControllers()) {
-    if (std::dynamic_pointer_cast<ZQVHomeSchoolViewController>(root)) root->tabBarItem()->setBadgeValue(std::nullopt);
+    if (std::dynamic_pointer_cast<ZQVHomeSchoolViewController>(root) || std::dynamic_pointer_cast<ZQVSettingViewCtrl>(root))
+      root->tabBarItem()->setBadgeValue(std::nullopt);
   }
 }
+
+void ZQVTabBarCtrl::noticeBadgeValue(const sys::Notification&) {}
+void ZQVTabBarCtrl::noticeAddBadgeValue(const sys::Notification&) {}
+void ZQVTabBarCtrl::noticeCutBadgeValue(const sys::Notification&) {}
+void ZQVTabBarCtrl::setupUntreatedApplyCount() {}
+void ZQVTabBarCtrl::jumpToChatList() {}
+
+unsigned ZQVTabBarCtrl::supportedInterfaceOrientations() const { return ui::InterfaceOrientationMask::Portrait; }

@@ -11,6 +11,9 @@
 #include "ui/Color.h"
 #include "ui/TabBarController.h"
 
+namespace net {
+class Reachability;
+}
 namespace sys {
 class Notification;
 }
@@ -57,6 +60,9 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   void popAllPageToRoot();
   void setSelectedIndex(std::size_t index) override;
   std::size_t selectItem_old() const { return selectItemOld_; }
+  // The main screen turns with the phone; its tabs stay upright.
+  bool shouldAutorotate() const override { return true; }
+  unsigned supportedInterfaceOrientations() const override;
 
   // --- Roots ---
   const std::shared_ptr<ZQVHomeSchoolViewController>& homeSchoolViewCtrl() const { return homeSchool_; }
@@ -85,7 +91,16 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   // Unread conversations plus the notice kinds shown in the conversation list and activities.
   void setupUnreadMessageCount();
   void unreadMessageCountExchange(const sys::Notification& notification);
+  // Takes the badge off the home-school and settings roots.
   void removeBageValue();
+  // Nothing is counted for these in this app; their notifications stay observed for their posters.
+  void noticeBadgeValue(const sys::Notification& notification);
+  void noticeAddBadgeValue(const sys::Notification& notification);
+  void noticeCutBadgeValue(const sys::Notification& notification);
+  void setupUntreatedApplyCount();
+  void jumpToChatList();
+  // A reachability monitor slot; nothing sets it.
+  std::shared_ptr<net::Reachability> hostReach;
 
   // Unread count of the conversation list's notice rows and activities, for the icon badge too.
   static int noticeUnreadCount();

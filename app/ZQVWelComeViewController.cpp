@@ -2,6 +2,7 @@
 
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVAppDelegate.h"
+#include "app/ZQVStartPageViewController.h"
 #include "app/ZQVWorkNetOn_off.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "server/ZQVUserDefaults.h"
@@ -180,3 +181,7 @@ void ZQVWelComeViewController::jumpToHostView() {
 }
 
 void ZQVWelComeViewController::closeViewDismissAnimated() { dismissViewController(true, [] {}); }
+
+void ZQVWelComeViewController::htmlDiscoveryVersionControl() {
+  ZQVStartPageViewController::htmlDiscoveryVersionControl();
+}

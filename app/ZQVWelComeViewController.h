@@ -34,6 +34,8 @@ class ZQVWelComeViewController : public BaseViewController, public ui::ScrollVie
   void showActivityButtons();
   // "othen_<size>_<n>": n 1 and 2 the event pictures, 3 the sign-up picture; size by screen height.
   static std::string activityPictureName(int n);
+  // The start page's discovery-package question; the welcome flow itself never asks it.
+  void htmlDiscoveryVersionControl();
   const std::shared_ptr<ui::Button>& activityButton() const { return activityButton_; }
   const std::shared_ptr<ui::Button>& signUpButton() const { return signUpButton_; }
 

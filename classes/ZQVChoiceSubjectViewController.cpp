@@ -6,7 +6,6 @@
 #include "accounts/requests/ZQVClassInitRequest.h"
 #include "classes/ChoiceRows.h"
 #include "classes/ZQVNoticeSendObjectTableViewCell.h"
-#include "foundation/ZQVImageTitleTableViewCell.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
 #include "ui/Image.h"
@@ -75,19 +74,9 @@ std::optional<double> ZQVChoiceSubjectViewController::tableViewHeightForRowAtInd
 
 ui::TableViewCellPtr ZQVChoiceSubjectViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                    const ui::IndexPath& indexPath) {
-  auto cell = std::make_shared<ZQVNoticeSendObjectTableViewCell>();
-  cell->setFrame({0, 0, sys::Device::screenWidth(), kChoiceRowHeight});
-  cell->topLine()->setHidden(true);
-  cell->bottomLine()->setHidden(true);
   const auto& subject = contentArray_.at(std::size_t(indexPath.row));
-  cell->contentLabel()->setText(subject.subjectName);
   // Every row shows its mark: ticked or empty.
-  cell->iv()->setImage(ui::Image::named(isChosen(subject.subjectId) ? "nike_choose_image" : "nike_unchoose_image"));
-  // The row's own line sits half a point lower, half a point high.
-  ui::Rect line = cell->line()->frame();
-  line.origin.y += 0.5;
-  line.size.height = 0.5;
-  cell->line()->setFrame(line);
+  auto cell = recipientChoiceRow(subject.subjectName, isChosen(subject.subjectId), kChoiceRowHeight);
   if (indexPath.row + 1 == int(contentArray_.size())) addLastChoiceRowLine(*cell, tableView.bounds().width());
   return cell;
 }

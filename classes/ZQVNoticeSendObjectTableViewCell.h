@@ -9,8 +9,8 @@ class ImageView;
 class Label;
 }  // namespace ui
 
-// A row of the class choice: the tick, the class name, the row's separator from x 40 and its
-// background.
+// A recipient row: the tick at the left, the text, the row's separator from x 40 along its foot
+// and its background. Its views follow the height a list gives the row.
 class ZQVNoticeSendObjectTableViewCell : public ui::TableViewCell {
  public:
   ZQVNoticeSendObjectTableViewCell();

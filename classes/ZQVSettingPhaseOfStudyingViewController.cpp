@@ -18,28 +18,17 @@ void ZQVSettingPhaseOfStudyingViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   tableviewShow();
   tableview()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  showWaitWithMessage("加载中...");
-  closeWaitViewOnSignOut(self<BaseViewController>());
+  // No wait overlay and no message: a failed or cached-only answer leaves the list empty.
   phaseStudyingQue_ = ZQVPhaseStudyingListRequest::phaseStudyingListRequestNetWork();
   std::weak_ptr<ZQVSettingPhaseOfStudyingViewController> weak = self<ZQVSettingPhaseOfStudyingViewController>();
   phaseStudyingQue_->phaseStudyingListAction(
       [weak](const sys::Json& reply) {
         if (auto screen = weak.lock()) screen->phasesArrived(reply);
       },
-      [weak](const sys::Error& error) {
-        if (auto screen = weak.lock()) {
-          screen->closeWaitView();
-          screen->showErr(&error, "网络异常稍后重试");
-        }
-      },
-      [weak](const sys::Json&) {
-        if (auto screen = weak.lock()) screen->closeWaitView();
-      },
-      nullptr);
+      [](const sys::Error&) {}, [](const sys::Json&) {}, nullptr);
 }
 
 void ZQVSettingPhaseOfStudyingViewController::phasesArrived(const sys::Json& reply) {
-  closeWaitView();
   std::vector<ZQVPhaseOfStudyingModel> phases;
   const sys::Json data = reply.value("data", sys::Json());
   if (data.is_object()) {

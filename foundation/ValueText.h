@@ -5,6 +5,7 @@
 
 // A server value read as an integer, as the app reads "result" and "pageIndex": a text by its
 // leading number ("2", "12abc"), a number by its integer part, anything else (null, true, arrays) 0.
+// A number beyond the integer's range (1e300, -1e300) gives the nearest limit.
 long long integerValueOf(const sys::Json& value);
 
 // A reply's "result" as text: a text as it stands, an integer in decimal; missing, or any other

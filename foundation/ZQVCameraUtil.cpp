@@ -11,6 +11,7 @@
 #include "kits/ImagePicker.h"
 #include "sys/Crypto.h"
 #include "sys/Device.h"
+#include "sys/DispatchQueue.h"
 #include "ui/AlertView.h"
 #include "ui/ViewController.h"
 
@@ -97,6 +98,7 @@ ui::ImagePtr ZQVCameraUtil::Base64StrToUIImage(const std::string& text) {
 std::shared_ptr<ZQVCameraUtil> ZQVCameraUtil::initViewController(const std::shared_ptr<ui::ViewController>& controller) {
   auto util = std::make_shared<ZQVCameraUtil>();
   util->controllerview_ = controller;
+  util->ioQueue_ = sys::DispatchQueue::serial("image_scale_queue");
   return util;
 }
 
@@ -118,8 +120,13 @@ void ZQVCameraUtil::actionSheetClickedButtonAtIndex(int index) {
   else if (index == 1) photocamera();
 }
 
+const std::shared_ptr<kits::ImagePicker>& ZQVCameraUtil::picker() {
+  if (!camera_) camera_ = kits::ImagePicker::shared();
+  return camera_;
+}
+
 void ZQVCameraUtil::photoalbumr() {
-  if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::PhotoLibrary)) {
+  if (!picker()->isSourceTypeAvailable(kits::PickerSource::PhotoLibrary)) {
     alert("设备不支持相册", "");
     return;
   }
@@ -132,7 +139,7 @@ void ZQVCameraUtil::photocamera() {
     if (auto util = weak.lock(); util && granted) util->photocamera();
   });
   if (!allowed) return;
-  if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::Camera)) {
+  if (!picker()->isSourceTypeAvailable(kits::PickerSource::Camera)) {
     alert("设备不支持拍照功能", "");
     return;
   }
@@ -143,14 +150,14 @@ void ZQVCameraUtil::pick(int sourceValue) {
   auto source = kits::PickerSource(sourceValue);
   picking_ = true;
   std::weak_ptr<ZQVCameraUtil> weak = shared_from_this();
-  kits::ImagePicker::shared()->pick(source, false, [weak, source](const std::optional<kits::PickedImage>& picked) {
+  picker()->pick(source, false, [weak, source](const std::optional<kits::PickedImage>& picked) {
     auto util = weak.lock();
     if (!util) return;
     util->picking_ = false;
-    if (!picked) return;  // cancelled
+    if (!picked) return;  // cancelled, or closed by clearPhotoAlbumr
     // Only a new shot goes into the album: a picture chosen from the album is there already.
     if (source == kits::PickerSource::Camera)
-      kits::ImagePicker::shared()->saveImageToPhotosAlbum(picked->bytes, [](const std::optional<sys::Error>&) {});
+      util->picker()->saveImageToPhotosAlbum(picked->bytes, [](const std::optional<sys::Error>&) {});
     auto image = ui::Image::withData(std::vector<std::uint8_t>(picked->bytes.begin(), picked->bytes.end()));
     if (auto d = util->delegate()) d->didFinishPickingImage(image);
   });
@@ -158,6 +165,7 @@ void ZQVCameraUtil::pick(int sourceValue) {
 
 void ZQVCameraUtil::clearPhotoAlbumr() {
   if (auto d = delegate()) d->clearPhoto();
+  if (camera_) camera_->dismiss();
   picking_ = false;
 }
 

@@ -7,6 +7,12 @@
 #include "ui/Geometry.h"
 #include "ui/Image.h"
 
+namespace kits {
+class ImagePicker;
+}
+namespace sys {
+class DispatchQueue;
+}
 namespace ui {
 class ViewController;
 }
@@ -38,6 +44,7 @@ class ZQVCameraUtil : public std::enable_shared_from_this<ZQVCameraUtil> {
   void actionSheetClickedButtonAtIndex(int index);
   void photoalbumr();
   void photocamera();
+  // Tells the delegate to forget its photo, then closes the picker when one was opened.
   void clearPhotoAlbumr();
 
   std::shared_ptr<ZQVCameraUtilDelegate> delegate() const { return delegate_.lock(); }
@@ -45,10 +52,17 @@ class ZQVCameraUtil : public std::enable_shared_from_this<ZQVCameraUtil> {
   std::string modelName;
   std::string cbId;
   bool isPicking() const { return picking_; }
+  // The one picker, taken on first use and kept for the album and the camera alike.
+  const std::shared_ptr<kits::ImagePicker>& camera() const { return camera_; }
+  // A serial queue "image_scale_queue" for picture work, made with the helper.
+  const std::shared_ptr<sys::DispatchQueue>& io_queue() const { return ioQueue_; }
 
  private:
   void pick(int source);
+  const std::shared_ptr<kits::ImagePicker>& picker();
   std::weak_ptr<ui::ViewController> controllerview_;
+  std::shared_ptr<kits::ImagePicker> camera_;
+  std::shared_ptr<sys::DispatchQueue> ioQueue_;
   std::weak_ptr<ZQVCameraUtilDelegate> delegate_;
   bool picking_ = false;
 };

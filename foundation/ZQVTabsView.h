@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Geometry.h"
 #include "ui/View.h"
@@ -112,6 +113,9 @@ class ZQVSegmentedControl : public ui::View {
 
   // Held strongly, as the control keeps its delegate.
   std::shared_ptr<ZQVSegmentedControlDelegate> delegate;
+  // Kept for the control's users; the control draws with its own colours and font.
+  std::optional<ui::Color> selectedItemColor;
+  std::optional<ui::Font> font;
   const std::vector<std::shared_ptr<ui::Button>>& btnArray() const { return btnArray_; }
   const std::shared_ptr<ui::Button>& selectedButton() const { return selectedBtn_; }
   long selectedIndex() const { return selectedIndex_; }

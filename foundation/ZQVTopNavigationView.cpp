@@ -6,7 +6,6 @@
 #include "sys/Device.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "ui/NavigationBar.h"
 
 std::shared_ptr<ZQVTopNavigationView> ZQVTopNavigationView::create() {
   auto view = std::make_shared<ZQVTopNavigationView>(ui::Rect(0, 0, sys::Device::screenWidth(), 64));
@@ -46,7 +45,6 @@ void ZQVTopNavigationView::leftBackNavBar() {
   if (brackBlock) brackBlock();
 }
 
-void ZQVNavigationBar::paint(ui::NavigationBar& bar) {
-  bar.setBackgroundImage(ZQVCustomExtraUI::imageWithColor(themeGreen(), {1, 1}));
-  bar.setTranslucent(false);
+void ZQVNavigationBar::awakeFromNib() {
+  setBackgroundImage(ZQVCustomExtraUI::imageWithColor(themeGreen(), {1, 1}));
 }

@@ -2,12 +2,12 @@
 #include <functional>
 #include <memory>
 
+#include "ui/NavigationBar.h"
 #include "ui/View.h"
 
 namespace ui {
 class Button;
 class Label;
-class NavigationBar;
 }  // namespace ui
 
 // A top bar drawn inside a screen's own view (back button and title), for screens that hide the
@@ -29,7 +29,11 @@ class ZQVTopNavigationView : public ui::View {
   std::shared_ptr<ui::Label> topTitleLabel_;
 };
 
-// The green navigation bar: a 1 × 1 picture of the theme green as its background.
-struct ZQVNavigationBar {
-  static void paint(ui::NavigationBar& bar);
+// A navigation bar in the theme green. Made by an interface file, it paints itself when the file
+// has loaded it (`awakeFromNib`): a 1 × 1 picture of the green as its background.
+class ZQVNavigationBar : public ui::NavigationBar {
+ public:
+  using ui::NavigationBar::NavigationBar;
+  void awakeFromNib();
+  const char* className() const override { return "ZQVNavigationBar"; }
 };

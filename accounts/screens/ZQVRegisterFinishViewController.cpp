@@ -156,9 +156,9 @@ void ZQVRegisterFinishViewController::popPage() {
     ZQVUserInformation::requestInformation();
     auto navigation = navigationController();
     if (!navigation) return;
-    // A child joined from the children list goes back there; any other road back to its root.
+    // Back to the children list when the road passed it, else to the root.
     const auto& isChildrenList = accountsHooks().isChildrenList;
-    if (type_ == 3 && isChildrenList) {
+    if (isChildrenList) {
       for (const auto& screen : navigation->viewControllers()) {
         if (screen && isChildrenList(*screen)) {
           navigation->popToViewController(screen, true);

@@ -74,6 +74,8 @@ void ChildPhotoPick::clear() {
   if (!picking_) return;
   picking_ = false;
   ++number_;
+  // The open picker closes; what it reports afterwards is not taken.
+  kits::ImagePicker::shared()->dismiss();
 }
 
 void ChildPhotoPick::encode(std::string bytes, bool fromCamera, int number) {

@@ -401,7 +401,7 @@ void ZQVCreationChildViewController::failed(const sys::Error& error) {
 void ZQVCreationChildViewController::submitClick() {
   closePickerView();
   if (pageType_ == 0) submitChild();
-  else if (pageType_ == 1) confirmDeleteChild();
+  else if (pageType_ == 1) deleteChild();  // at once: the button says what it does
 }
 
 void ZQVCreationChildViewController::submitChild() {
@@ -459,18 +459,6 @@ void ZQVCreationChildViewController::popToChildrenList() {
     }
   }
   navigation->popToRootViewControllerAnimated(true);
-}
-
-void ZQVCreationChildViewController::confirmDeleteChild() {
-  if (busy_) return;
-  auto alert = std::make_shared<ui::AlertView>("", "删除后孩子的资料将不能恢复，确定要删除吗？",
-                                               std::weak_ptr<ui::AlertViewDelegate>(), "取消",
-                                               std::vector<std::string>{"确定"});
-  std::weak_ptr<ZQVCreationChildViewController> weak = self<ZQVCreationChildViewController>();
-  alert->onButton = [weak](ui::AlertView& alert, int index) {
-    if (auto screen = weak.lock(); screen && index != alert.cancelButtonIndex()) screen->deleteChild();
-  };
-  alert->show();
 }
 
 void ZQVCreationChildViewController::deleteChild() {

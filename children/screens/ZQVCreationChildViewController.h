@@ -83,8 +83,6 @@ class ZQVCreationChildViewController : public BaseViewController,
 
   // --- Saving ---
   void submitChild();
-  // Asks first; "确定" runs deleteChild.
-  void confirmDeleteChild();
   void deleteChild();
   void modificationChildInfo();
   void modificationChildImage();

@@ -5,6 +5,7 @@
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "notices/ZQVOperationNotificatio.h"
 #include "sys/Device.h"
+#include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -95,13 +96,15 @@ void ZQVApplyClassTableViewCell::showCellWithPerson(const std::shared_ptr<ZQVNot
   nameLabel_->setText(notice->sendRealName + "老师");
   addReasonLabel_->setText(notice->content);
   setImageWithURL(headView_, notice->sendAvatar, ui::Image::named("chat_head_image"));
-  if (notice->applyStatus == "1") {
+  // Read as the integer it holds ("01", " 2", "" and "x" count as 1, 2, 0 and 0).
+  const long long status = sys::integerValue(notice->applyStatus);
+  if (status == 1) {
     resultLabel_->setText("已同意");
     hiddenActionBtn();
-  } else if (notice->applyStatus == "2") {
+  } else if (status == 2) {
     resultLabel_->setText("已拒绝");
     hiddenActionBtn();
-  } else if (notice->applyStatus == "0") {
+  } else if (status == 0) {
     showActionBtn();
   } else {
     // A state this app does not know: a reused row must not keep another notice's result.

@@ -6,7 +6,7 @@
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/screens/ChildScreenParts.h"
 #include "classes/ChoiceRows.h"
-#include "foundation/ZQVImageTitleTableViewCell.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "sys/Device.h"
 #include "sys/Error.h"
 #include "sys/Json.h"
@@ -120,14 +120,11 @@ std::optional<double> ZQVNoClassChildViewController::tableViewHeightForRowAtInde
 
 ui::TableViewCellPtr ZQVNoClassChildViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                   const ui::IndexPath& indexPath) {
-  auto cell = ZQVChooseTableViewCell::create();
-  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   const auto& child = dataSource_.at(std::size_t(indexPath.row));
-  cell->nameLabel()->setText(child ? str(child->realName) : std::string());
   bool chosen = false;
   for (const auto& picked : selectedArray_) chosen = chosen || (picked && child && str(picked->userId) == str(child->userId));
-  cell->chooseImageView()->setImage(ui::Image::named(chosen ? "nike_choose_image" : "nike_unchoose_image"));
-  cell->chooseImageView()->setHidden(false);
+  // Made 64 high; the list gives the row its 44.
+  auto cell = recipientChoiceRow(child ? str(child->realName) : std::string(), chosen, 64);
   if (indexPath.row + 1 == int(dataSource_.size())) addLastChoiceRowLine(*cell, tableView.bounds().width());
   return cell;
 }

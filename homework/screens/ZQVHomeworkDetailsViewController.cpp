@@ -43,11 +43,8 @@ void ZQVHomeworkDetailsViewController::reLoadHomeCompleteInfo() {
         auto screen = weak.lock();
         if (!screen) return;
         screen->closeWaitView();
-        if (!homework) {
-          // Without its completion the screen would pass for a homework without a result.
-          if (error) screen->showErr(&*error, "网络异常稍后重试");
-          return;
-        }
+        // Without its completion the screen keeps its header alone, without a message.
+        if (!homework) return;
         screen->completeModel_ = homework;
         screen->tableview()->reloadData();
         screen->createBottomSubmitView();

@@ -383,10 +383,11 @@ void ZQVLineDownHomeWorkDetailsViewController::photocamera() {
 
 void ZQVLineDownHomeWorkDetailsViewController::clearPhotoAlbumr() {
   stopObservingCamera();
-  // A camera closed here reports nothing afterwards.
+  // The open camera closes; a shot it reports afterwards is not taken.
   if (cameraShown_) {
     cameraShown_ = false;
     ++pickGeneration_;
+    kits::ImagePicker::shared()->dismiss();
   }
 }
 

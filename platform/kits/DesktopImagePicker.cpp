@@ -17,12 +17,46 @@ DesktopImagePicker::~DesktopImagePicker() = default;
 bool DesktopImagePicker::isSourceTypeAvailable(PickerSource) { return true; }
 
 void DesktopImagePicker::pick(PickerSource source, bool allowsEditing, PickHandler completion) {
+  // The handler is kept here, so that a dismiss can answer it; the pick's own answer goes to it
+  // only while this pick still shows.
+  const std::uint64_t number = show(std::move(completion), nullptr);
+  PickHandler answer = [showing = showing_, number](const std::optional<PickedImage>& picked) {
+    if (showing->number != number) return;
+    showing->number = 0;
+    showing->stopCamera = nullptr;
+    auto handler = std::move(showing->pick);
+    if (handler) handler(picked);
+  };
   if (source == PickerSource::Camera && webcam_) {
-    takeFrame(allowsEditing, std::move(completion));
+    takeFrame(allowsEditing, std::move(answer));
     return;
   }
-  pickFile(source == PickerSource::Camera ? kCameraTitle : kAlbumTitle, allowsEditing, std::move(completion));
+  pickFile(source == PickerSource::Camera ? kCameraTitle : kAlbumTitle, allowsEditing, std::move(answer));
 }
+
+std::uint64_t DesktopImagePicker::show(PickHandler pick, MultiPickHandler multi) {
+  // One picker at a time: one still showing closes as cancelled.
+  dismiss();
+  showing_->number = ++showing_->last;
+  showing_->pick = std::move(pick);
+  showing_->multi = std::move(multi);
+  return showing_->number;
+}
+
+void DesktopImagePicker::dismiss() {
+  if (!showing_->number) return;
+  showing_->number = 0;
+  if (auto stop = std::move(showing_->stopCamera)) stop();
+  showing_->stopCamera = nullptr;
+  auto pick = std::move(showing_->pick);
+  auto multi = std::move(showing_->multi);
+  sys::mainQueue().async([pick, multi] {
+    if (pick) pick(std::nullopt);
+    if (multi) multi({});
+  });
+}
+
+bool DesktopImagePicker::isPresenting() const { return showing_->number != 0; }
 
 void DesktopImagePicker::pickFile(const char* title, bool allowsEditing, PickHandler completion) {
   if (!chooser_) {
@@ -81,6 +115,12 @@ void DesktopImagePicker::takeFrame(bool allowsEditing, PickHandler completion) {
     fallBack();
     return;
   }
+  showing_->stopCamera = [taking, weakCamera] {
+    if (taking->done) return;
+    taking->done = true;
+    sys::MainLoop::shared().cancel(taking->timeout);
+    if (auto camera = weakCamera.lock()) camera->stop();
+  };
   taking->timeout = sys::MainLoop::shared().postDelayed(kWebcamTimeout, [taking, weakCamera, fallBack] {
     if (taking->done) return;
     taking->done = true;
@@ -96,8 +136,15 @@ void DesktopImagePicker::pickMultiple(int maximum, MultiPickHandler completion) 
     });
     return;
   }
+  const std::uint64_t number = show(nullptr, std::move(completion));
+  MultiPickHandler answer = [showing = showing_, number](const std::vector<PickedImage>& images) {
+    if (showing->number != number) return;
+    showing->number = 0;
+    auto handler = std::move(showing->multi);
+    if (handler) handler(images);
+  };
   std::weak_ptr<LocalImagePicker> weak = local_;
-  chooser_(FileChoice{kAlbumTitle, true}, [weak, maximum, completion](std::vector<std::filesystem::path> files) {
+  chooser_(FileChoice{kAlbumTitle, true}, [weak, maximum, completion = std::move(answer)](std::vector<std::filesystem::path> files) {
     auto local = weak.lock();
     if (!local) {
       if (completion) completion({});

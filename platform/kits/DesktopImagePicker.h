@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "kits/FileChooser.h"
@@ -33,14 +35,28 @@ class DesktopImagePicker final : public ImagePicker {
   // The film album is the same dialog, filtered to films.
   void pickVideo(VideoPickHandler completion) override;
   void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) override;
+  // Stops the webcam when it is taking a picture; a file dialog's later answer is dropped.
+  void dismiss() override;
+  bool isPresenting() const override;
 
  private:
+  // The pick showing (on the main loop): its number, its handler and how to stop its webcam.
+  struct Showing {
+    std::uint64_t number = 0;  // 0: none
+    std::uint64_t last = 0;
+    PickHandler pick;
+    MultiPickHandler multi;
+    std::function<void()> stopCamera;
+  };
+  // Makes a pick the one showing (closing any other); returns its number.
+  std::uint64_t show(PickHandler pick, MultiPickHandler multi);
   void pickFile(const char* title, bool allowsEditing, PickHandler completion);
   void takeFrame(bool allowsEditing, PickHandler completion);
 
   std::shared_ptr<FrameSource> webcam_;
   FileChooser chooser_;
   std::shared_ptr<LocalImagePicker> local_;
+  std::shared_ptr<Showing> showing_ = std::make_shared<Showing>();
 };
 
 }  // namespace kits

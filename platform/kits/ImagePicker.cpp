@@ -127,8 +127,10 @@ void LocalImagePicker::pick(PickerSource source, bool allowsEditing, PickHandler
   }
   std::optional<PickedImage> picked;
   if (choice) picked = readPicture(*choice, allowsEditing);
-  sys::mainQueue().async([completion, picked] {
-    if (completion) completion(picked);
+  const std::uint64_t number = showing_->present();
+  sys::mainQueue().async([showing = showing_, completion, picked, number] {
+    const bool shown = showing->close(number);
+    if (completion) completion(shown ? picked : std::nullopt);
   });
 }
 
@@ -143,8 +145,10 @@ void LocalImagePicker::pickMultiple(int maximum, MultiPickHandler completion) {
     if (static_cast<int>(images.size()) >= maximum) break;
     if (auto picked = readPicture(file, false)) images.push_back(std::move(*picked));
   }
-  sys::mainQueue().async([completion, images] {
-    if (completion) completion(images);
+  const std::uint64_t number = showing_->present();
+  sys::mainQueue().async([showing = showing_, completion, images, number] {
+    const bool shown = showing->close(number);
+    if (completion) completion(shown ? images : std::vector<PickedImage>{});
   });
 }
 
@@ -161,6 +165,27 @@ void LocalImagePicker::pickVideo(VideoPickHandler completion) {
   sys::mainQueue().async([completion, picked] {
     if (completion) completion(picked);
   });
+}
+
+std::uint64_t LocalImagePicker::Showing::present() {
+  std::lock_guard lock(mutex);
+  open.insert(++last);
+  return last;
+}
+
+bool LocalImagePicker::Showing::close(std::uint64_t number) {
+  std::lock_guard lock(mutex);
+  return open.erase(number) > 0;
+}
+
+void LocalImagePicker::dismiss() {
+  std::lock_guard lock(showing_->mutex);
+  showing_->open.clear();
+}
+
+bool LocalImagePicker::isPresenting() const {
+  std::lock_guard lock(showing_->mutex);
+  return !showing_->open.empty();
 }
 
 void LocalImagePicker::saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) {

@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,11 @@ class ImagePicker {
   virtual void pickVideo(VideoPickHandler completion) = 0;
   // Adds encoded picture bytes to the saved-photos album.
   virtual void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) = 0;
+  // Closes the picker that is showing, if any: its pick answers as cancelled, and nothing the user
+  // chose in it afterwards arrives.
+  virtual void dismiss() = 0;
+  // Whether a picker is showing: from a pick until its answer or a dismiss.
+  virtual bool isPresenting() const = 0;
 };
 
 // Picks from configured picture files; the album is a folder of the sandbox that survives a wipe
@@ -75,9 +82,23 @@ class LocalImagePicker final : public ImagePicker {
   void pickMultiple(int maximum, MultiPickHandler completion) override;
   void pickVideo(VideoPickHandler completion) override;
   void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) override;
+  void dismiss() override;
+  bool isPresenting() const override;
 
  private:
+  // A picker shows from a pick until its answer arrives on the main loop; a dismiss before then
+  // turns the answer into a cancel. Shared with the answers still on their way.
+  struct Showing {
+    std::mutex mutex;
+    std::set<std::uint64_t> open;  // the picks showing, by number
+    std::uint64_t last = 0;
+    std::uint64_t present();
+    // Whether the pick still showed; it shows no more.
+    bool close(std::uint64_t number);
+  };
+
   mutable std::mutex mutex_;
+  std::shared_ptr<Showing> showing_ = std::make_shared<Showing>();
   std::map<PickerSource, bool> available_;
   std::vector<std::filesystem::path> choices_;
   std::vector<std::filesystem::path> multiSelection_;

@@ -99,20 +99,25 @@ TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list) << "closing returns to the children list";
 }
 
+// Whatever the success page's kind, a road begun inside the main screen ends on the children list
+// when it passed there.
 TEST_F(ChildrenRoads, AClassJoinedFromTheChildrenListEndsBackThere) {
   ASSERT_TRUE(mainScreen());
   auto list = openChildrenFromDrawer();
   ASSERT_TRUE(list);
   auto navigation = list->navigationController();
-  navigation->pushViewController(std::make_shared<ZQVAddClassViewController>(), false);
-  auto finish = std::make_shared<ZQVRegisterFinishViewController>();
-  finish->setType(3);
-  finish->setPageType(0);
-  navigation->pushViewController(finish, false);
-  settle();
-  app.tap(*finish->mainButton());
-  settle();
-  EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
+  for (const auto& [type, pageType] : {std::pair{3, 0}, std::pair{0, 0}, std::pair{3, 2}, std::pair{0, 3}}) {
+    SCOPED_TRACE(testing::Message() << "type " << type << ", pageType " << pageType);
+    navigation->pushViewController(std::make_shared<ZQVAddClassViewController>(), false);
+    auto finish = std::make_shared<ZQVRegisterFinishViewController>();
+    finish->setType(type);
+    finish->setPageType(pageType);
+    navigation->pushViewController(finish, false);
+    settle();
+    app.tap(*finish->mainButton());
+    settle();
+    EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
+  }
 }
 
 TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups) {
@@ -212,9 +217,6 @@ TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
   list->navigationController()->pushViewController(edit, false);
   settle();
   app.tap(*edit->submitButton());
-  settle();
-  EXPECT_TRUE(app.requestsTo("/03/16").empty()) << "deleting asks first";
-  app.tap(*app.findByText("确定"));
   settle();
   ASSERT_EQ(app.requestsTo("/03/16").size(), 1u);
   EXPECT_EQ(app.requestsTo("/03/16")[0].params, (Json{{"childId", "888"}}));

@@ -4,6 +4,7 @@
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/screens/ZQVHomeSchoolViewController.h"
+#include "settings/ZQVSettingViewCtrl.h"
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "sys/NotificationCenter.h"
 #include "ui/NavigationController.h"
@@ -87,6 +88,43 @@ TEST_F(TabBar, RecountAddsTheShownNoticeRowsAndActivities) {
   EXPECT_EQ(badge(), "99+");
   sys::NotificationCenter::defaultCenter().post("removeBageValue");
   EXPECT_FALSE(badge());
+}
+
+// The conversation list's total may come as text or as any number; one past the badge's range
+// still reads as "99+" or no badge.
+TEST_F(TabBar, TheListsTotalIsReadAsAnInteger) {
+  const std::pair<sys::Json, std::optional<std::string>> cases[] = {
+      {"12", "12"}, {12, "12"}, {7.9, "7"}, {sys::Json::parse("1e300"), "99+"}, {sys::Json::parse("-1e300"), std::nullopt},
+      {5000000000LL, "99+"}, {"abc", std::nullopt}, {nullptr, std::nullopt}};
+  for (const auto& [count, text] : cases) {
+    tabBar->setHomeSchoolUnreadCount(3);
+    sys::NotificationCenter::defaultCenter().post("unreadMessageCountExchange", nullptr, sys::Json{{"count", count}});
+    EXPECT_EQ(badge(), text) << count.dump();
+  }
+}
+
+// The main screen turns with the phone (its pages stay upright), and the sign-out clears the badges
+// of the home-school and settings roots only.
+TEST_F(TabBar, ItTurnsAndTheSignOutClearsTheNamedRootsBadges) {
+  EXPECT_TRUE(tabBar->shouldAutorotate());
+  EXPECT_EQ(tabBar->supportedInterfaceOrientations(), ui::InterfaceOrientationMask::Portrait);
+  auto navigation = tabBar->navigationController();
+  ASSERT_TRUE(navigation);
+  EXPECT_TRUE(navigation->shouldAutorotate()) << "the root navigation asks the screen on top";
+  EXPECT_FALSE(tabBar->hostReach) << "nothing sets the monitor";
+
+  auto settings = std::make_shared<ZQVSettingViewCtrl>();
+  settings->setTabBarItem(std::make_shared<ui::TabBarItem>("设置", nullptr, 3));
+  auto roots = tabBar->viewControllers();
+  roots.push_back(settings);
+  tabBar->setViewControllers(roots);
+  tabBar->setHomeSchoolUnreadCount(8);
+  settings->tabBarItem()->setBadgeValue("2");
+  tabBar->getLearningGardenViewController()->tabBarItem()->setBadgeValue("5");
+  sys::NotificationCenter::defaultCenter().post("removeBageValue");
+  EXPECT_FALSE(badge());
+  EXPECT_FALSE(settings->tabBarItem()->badgeValue());
+  EXPECT_EQ(tabBar->getLearningGardenViewController()->tabBarItem()->badgeValue(), "5") << "other roots keep theirs";
 }
 
 TEST_F(TabBar, AUserWithoutAnIdChangesNoBadge) {

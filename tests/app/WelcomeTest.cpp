@@ -1,6 +1,7 @@
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "app/ZQVWelComeViewController.h"
 #include "app/ZQVWorkNetOn_off.h"
+#include "server/ZQVUserDefaults.h"
 #include "sys/Json.h"
 #include "ShellFixture.h"
 #include "accounts/ZQVUserInformation.h"
@@ -66,6 +67,32 @@ TEST_F(Welcome, EventPicturesFollowTheServicesSwitchesOnlyWhenAsked) {
   app.runUntilIdle();
   EXPECT_TRUE(welcome->activityButton()->isHidden());
   EXPECT_TRUE(welcome->signUpButton()->isHidden());
+}
+
+// The welcome screen carries the start page's discovery question but never asks it by itself;
+// asked, an answer with data turns the inspect-off flag on, and with the flag on it asks no more.
+TEST_F(Welcome, TheDiscoveryQuestionTurnsTheInspectOffFlagOn) {
+  const auto askedAtLaunch = app.requestsTo("/01/1/0").size();
+  app.advance(5);
+  EXPECT_EQ(app.requestsTo("/01/1/0").size(), askedAtLaunch) << "the welcome flow asks nothing";
+  ASSERT_FALSE(ZQVUserDefaults::isInspectoff());
+
+  app.service.reply("/01/1/0", sys::Json{{"result", 1}, {"msg", ""}, {"data", sys::Json::array()}});
+  welcome->htmlDiscoveryVersionControl();
+  app.runUntilIdle();
+  ASSERT_EQ(app.requestsTo("/01/1/0").size(), askedAtLaunch + 1);
+  EXPECT_EQ(app.requestsTo("/01/1/0").back().params,
+            (sys::Json{{"sysType", "4"}, {"module", "2"}, {"h5version", "1.0"}}));
+  EXPECT_FALSE(ZQVUserDefaults::isInspectoff()) << "no data: the flag stays off";
+
+  app.service.reply("/01/1/0", sys::Json{{"result", 1}, {"msg", ""}, {"data", {{"url", "x.zip"}}}});
+  welcome->htmlDiscoveryVersionControl();
+  app.runUntilIdle();
+  EXPECT_TRUE(ZQVUserDefaults::isInspectoff());
+  welcome->htmlDiscoveryVersionControl();
+  app.runUntilIdle();
+  EXPECT_EQ(app.requestsTo("/01/1/0").size(), askedAtLaunch + 2) << "once on, not asked again";
+  EXPECT_TRUE(ZQVUserDefaults::isInspectoff());
 }
 
 TEST_F(Welcome, PagingMovesThePageControl) {

@@ -402,27 +402,20 @@ TEST_F(ChildEdit, ASignInWhileThePickerIsOpenDropsThePicture) {
   picker->setChoices({pictureFile()});
   form->actionSheetClickedButtonAtIndex(0);
   EXPECT_TRUE(form->isPicking());
+  EXPECT_TRUE(picker->isPresenting());
   sys::NotificationCenter::defaultCenter().post("CHILDINFORMATIONVIEW_PHOTOCAMERA");
   EXPECT_FALSE(form->isPicking());
+  EXPECT_FALSE(picker->isPresenting()) << "the picker is closed";
   settle();
   EXPECT_TRUE(service.requestsTo("/03/15").empty());
 }
 
-TEST_F(ChildEdit, DeletingAsksFirstThenLeavesTheChildOut) {
+TEST_F(ChildEdit, DeletingSendsAtOnceThenLeavesTheChildOut) {
   auto form = openEdit();
   service.reply("/03/16", fake::Reply::result(1, ""));
-  form->submitClick();
-  ASSERT_FALSE(alertText().empty());
-  auto cancel = app.findByText("取消");
-  ASSERT_TRUE(cancel);
-  app.tap(*cancel);
-  settle();
-  EXPECT_TRUE(service.requestsTo("/03/16").empty()) << "cancel sends nothing";
-
-  form->submitClick();
-  auto confirm = app.findByText("确定");
-  ASSERT_TRUE(confirm);
-  app.tap(*confirm);
+  app.tap(*form->submitButton());
+  EXPECT_TRUE(alertText().empty()) << "no question first";
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
   settle();
   ASSERT_EQ(service.requestsTo("/03/16").size(), 1u);
   EXPECT_EQ(service.requestsTo("/03/16")[0].params, (Json{{"childId", "31"}}));

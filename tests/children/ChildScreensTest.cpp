@@ -22,6 +22,7 @@
 #include "children/screens/ZQVVerificationPhoneViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/screens/ZQVClassCreationChildViewController.h"
+#include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "classes/screens/ZQVNoClassChildViewController.h"
 #include "sys/NotificationCenter.h"
 #include "sys/Text.h"
@@ -197,6 +198,43 @@ TEST_F(ChildScreens, TheChildListTicksOneAndBindsIt) {
   ASSERT_TRUE(finish);
   EXPECT_EQ(finish->type(), 3);
   EXPECT_EQ(finish->pageType(), 1);
+}
+
+// The children are recipient rows: the tick at the left, the name after it, and each row's own
+// line a grey hairline on its bottom edge; the last row's line runs across the table.
+TEST_F(ChildScreens, TheChildRowsAreRecipientRowsTickedAtTheLeft) {
+  auto list = std::make_shared<ZQVNoClassChildViewController>();
+  list->setPageType(1);
+  list->setDataSource({model(child("31", "小明", false)), model(child("32", "小红", false)), model(child("33", "小刚", false))});
+  list->setClassModel(ZQVClassInfoModel::initDictionary(classReply()["data"]));
+  push(list);
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(1));
+  app.runUntilIdle();
+  saveShot("no-class-children");
+  const auto shot = app.snapshot();
+  const ui::Color lineGrey = ui::Color::rgb256(204, 204, 204);
+  const char* names[] = {"小明", "小红", "小刚"};
+  for (int index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    auto cell = std::dynamic_pointer_cast<ZQVNoticeSendObjectTableViewCell>(list->tableview()->cellForRowAtIndexPath(row(index)));
+    ASSERT_TRUE(cell) << "a recipient row";
+    EXPECT_EQ(cell->contentLabel()->text(), names[index]);
+    EXPECT_EQ(cell->iv()->image(), ui::Image::named(index == 1 ? "nike_choose_image" : "nike_unchoose_image"));
+    EXPECT_EQ(cell->selectionStyle(), ui::TableViewCellSelectionStyle::None);
+    const ui::Rect rowFrame = test::UiEnvironment::frameInWindow(*cell);
+    EXPECT_EQ(rowFrame.height(), 44);
+    const ui::Rect tick = test::UiEnvironment::frameInWindow(*cell->iv());
+    EXPECT_LT(tick.maxX(), test::UiEnvironment::frameInWindow(*cell->contentLabel()).x()) << "the tick at the left";
+    EXPECT_NEAR(tick.midY(), rowFrame.midY(), 0.5) << "the tick in the row's middle";
+    EXPECT_TRUE(test::UiEnvironment::pixelsNear(shot, rowFrame, ui::Color::black(), 2, 0.3) > 0) << "the name is drawn";
+    const double foot = rowFrame.maxY() - 0.25;
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {200, foot}), lineGrey, 0.05));
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {200, foot - 1}), ui::Color::white(), 0.05));
+  }
+  // The chosen child's tick is the green one.
+  const auto chosen = test::UiEnvironment::frameInWindow(
+      *std::dynamic_pointer_cast<ZQVNoticeSendObjectTableViewCell>(list->tableview()->cellForRowAtIndexPath(row(1)))->iv());
+  EXPECT_GT(test::UiEnvironment::pixelsNear(shot, chosen, ui::Color::rgb256(99, 163, 9), 2, 0.15), 0);
 }
 
 // --- Creating a child in the class ---

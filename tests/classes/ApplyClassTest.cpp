@@ -142,6 +142,9 @@ TEST_F(ApplyClassScreens, RowShowsTheResultOrTheButtonByDecision) {
       {"0", true, false, ""}, {"1", false, true, "已同意"}, {"2", false, true, "已拒绝"},
       {"9", false, false, ""},
       {"", true, false, ""},  // stored unset, it reads as undecided
+      // Read by its integer value, not as exact text.
+      {"01", false, true, "已同意"}, {" 2", false, true, "已拒绝"}, {"2.0", false, true, "已拒绝"},
+      {"00", true, false, ""}, {"x", true, false, ""}, {"-1", false, false, ""},
   };
   auto cell = ZQVApplyClassTableViewCell::initWithStyle(ui::TableViewCellStyle::Value1,
                                                         ZQVApplyClassTableViewCell::kReuseIdentifier);

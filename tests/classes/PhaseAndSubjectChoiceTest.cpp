@@ -70,14 +70,21 @@ TEST_F(PhaseAndSubjectChoice, PhasesAreShownInTheOrderOfTheirIdsStoredAndChosenW
   EXPECT_EQ(navigation->topViewController(), host);
 }
 
+// The phase list waits without an overlay and fails without a word: an empty list, back only.
 TEST_F(PhaseAndSubjectChoice, WithoutACurrentPhaseNoRowIsMarkedAndAFailureLeavesTheListEmpty) {
-  service.reply("/03/13", fake::Reply::withStatus(500));
-  auto chooser = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
-  navigation->pushViewController(chooser, false);
-  app.runUntilIdle();
-  app.advance(1);
-  EXPECT_EQ(chooser->tableview()->numberOfRowsInSection(0), 0);
-  EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+  for (const auto& reply : {fake::Reply::withStatus(500), fake::Reply::result(0, "服务器忙")}) {
+    service.reply("/03/13", reply.delayed(0.5));
+    auto chooser = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
+    navigation->pushViewController(chooser, false);
+    app.runUntilIdle();
+    EXPECT_FALSE(chooser->hud()) << "no wait overlay while the list loads";
+    EXPECT_FALSE(app.findByText("加载中..."));
+    app.advance(2);
+    EXPECT_EQ(chooser->tableview()->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(app.findByText("网络异常稍后重试"));
+    EXPECT_FALSE(app.findByText("服务器忙"));
+    navigation->popViewControllerAnimated(false);
+  }
 
   service.reply("/03/13", ok({{"1", "小学"}}));
   auto second = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
@@ -100,15 +107,28 @@ TEST_F(PhaseAndSubjectChoice, SubjectsToggleAndDoneHandsOverTheChosenOnesInOrder
   const auto tick = ui::Image::named("nike_choose_image");
   EXPECT_EQ(subjectRow(*chooser->tableview(), 1)->iv()->image(), tick) << "a preset subject of the same id";
   EXPECT_NE(subjectRow(*chooser->tableview(), 0)->iv()->image(), tick);
-  // Each row's own line sits half a point under its place at the row's foot, half a point high.
-  const auto first = subjectRow(*chooser->tableview(), 0);
-  EXPECT_EQ(first->line()->frame().y(), ZQVNoticeSendObjectTableViewCell::noticeSendObjectTableCellH());
-  EXPECT_EQ(first->line()->frame().height(), 0.5);
-  EXPECT_FALSE(first->line()->isHidden());
-
   // On screen the chosen subject carries the green mark, the others an empty ring.
   app.screenshot("subject_choice.png");
   const auto shot = app.snapshot();
+  // Each row's own line is a grey hairline on the row's bottom edge, from the text's x on; the
+  // last row's line runs across the table.
+  const ui::Color lineGrey = ui::Color::rgb256(204, 204, 204);
+  for (int index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    const auto cell = subjectRow(*chooser->tableview(), index);
+    const ui::Rect rowFrame = test::UiEnvironment::frameInWindow(*cell);
+    EXPECT_EQ(rowFrame.height(), 44);
+    const double foot = rowFrame.maxY() - 0.25;
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {200, foot}), lineGrey, 0.05));
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {20, foot}), index == 2 ? lineGrey : ui::Color::white(), 0.05))
+        << "left of the text only the last row has a line";
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {200, foot - 1}), ui::Color::white(), 0.05))
+        << "a hairline, not a bar";
+    if (index < 2) {
+      EXPECT_EQ(test::UiEnvironment::frameInWindow(*cell->line()),
+                ui::Rect(40, rowFrame.maxY() - 0.5, rowFrame.width() - 40, 0.5));
+    }
+  }
   const auto chosenMark = test::UiEnvironment::centerInWindow(*subjectRow(*chooser->tableview(), 1)->iv());
   const auto emptyMark = test::UiEnvironment::centerInWindow(*subjectRow(*chooser->tableview(), 0)->iv());
   EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {chosenMark.x, chosenMark.y - 9}),
@@ -150,10 +170,9 @@ TEST_F(PhaseAndSubjectChoice, ASignOutClosesTheWaitThatNoClosureWillClose) {
   navigation->pushViewController(phases, false);
   navigation->pushViewController(subjects, false);
   app.runUntilIdle();
-  EXPECT_TRUE(phases->hud());
+  EXPECT_FALSE(phases->hud()) << "the phase list shows none";
   EXPECT_TRUE(subjects->hud());
   sys::NotificationCenter::defaultCenter().post("HOMESCHOOL_LOGINLOGOUT");
-  EXPECT_FALSE(phases->hud());
   EXPECT_FALSE(subjects->hud());
 }
 

@@ -13,12 +13,12 @@
 #include "contacts/screens/ZQVCommunicationClassMemberDetailViewController.h"
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
-#include "foundation/ZQVTopNavigationView.h"
 #include "groups/ZQVClassMemberModel.h"
 #include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
+#include "support/ui/AppBar.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -71,7 +71,7 @@ class ClassAddressBook : public ::testing::Test {
     auto details = std::make_shared<ZQVClassDetailsViewController>();
     details->setClassInfoModel(info);
     navigation = std::make_shared<ui::NavigationController>(details);
-    ZQVNavigationBar::paint(*navigation->navigationBar());
+    test::paintAppBar(*navigation->navigationBar());
     app.show(navigation);
     app.runUntilIdle();
     details->goClassPage();

@@ -15,12 +15,12 @@
 #include "contacts/screens/ZQVContactClassChooseMemberListTableViewCell.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
-#include "foundation/ZQVTopNavigationView.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
+#include "support/ui/AppBar.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "ui/Button.h"
@@ -90,7 +90,7 @@ class ClassMembers : public ::testing::Test {
     info.className = "3班";
     auto screen = ZQVClassAddressMemberListViewController::initWithClassInfo(info);
     navigation = std::make_shared<ui::NavigationController>(screen);
-    ZQVNavigationBar::paint(*navigation->navigationBar());
+    test::paintAppBar(*navigation->navigationBar());
     app.show(navigation);
     settle();
     return screen;
@@ -126,7 +126,7 @@ TEST_F(ClassMembers, TeachersFirstThenLettersTheOverlayOnlyWhileEmpty) {
   info.className = "3班";
   auto screen = ZQVClassAddressMemberListViewController::initWithClassInfo(info);
   navigation = std::make_shared<ui::NavigationController>(screen);
-  ZQVNavigationBar::paint(*navigation->navigationBar());
+  test::paintAppBar(*navigation->navigationBar());
   app.show(navigation);
   app.advance(0.3);
   ASSERT_TRUE(screen->HUD()) << "an empty class waits for the service";

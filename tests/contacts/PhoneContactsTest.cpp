@@ -12,7 +12,6 @@
 #include "foundation/IMSearchBar.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/IMSearchDisplayController.h"
-#include "foundation/ZQVTopNavigationView.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/screens/ZQVStrangerCardViewController.h"
@@ -20,6 +19,7 @@
 #include "kits/ChatHub.h"
 #include "kits/MessageComposer.h"
 #include "support/app/AppEnvironment.h"
+#include "support/ui/AppBar.h"
 #include "sys/Json.h"
 #include "sys/UserDefaults.h"
 #include "ui/Button.h"
@@ -86,7 +86,7 @@ class PhoneContacts : public ::testing::Test {
   std::shared_ptr<ZQVChatContactFromMobileViewController> open() {
     auto screen = std::make_shared<ZQVChatContactFromMobileViewController>();
     navigation = std::make_shared<ui::NavigationController>(screen);
-    ZQVNavigationBar::paint(*navigation->navigationBar());
+    test::paintAppBar(*navigation->navigationBar());
     app.show(navigation);
     settle();
     return screen;
@@ -209,7 +209,7 @@ TEST_F(PhoneContacts, AReadEndingAfterTheUserChangedKeepsAndSendsNothing) {
   agree();
   auto screen = std::make_shared<ZQVChatContactFromMobileViewController>();
   navigation = std::make_shared<ui::NavigationController>(screen);
-  ZQVNavigationBar::paint(*navigation->navigationBar());
+  test::paintAppBar(*navigation->navigationBar());
   app.show(navigation);  // the read has started; the platform has not answered yet
   ZQVUserInformation::outLogin();
   settle();

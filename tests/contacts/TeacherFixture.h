@@ -5,9 +5,9 @@
 #include <string>
 
 #include "accounts/ZQVUserInformation.h"
-#include "foundation/ZQVTopNavigationView.h"
 #include "kits/Telephony.h"
 #include "support/app/AppEnvironment.h"
+#include "support/ui/AppBar.h"
 #include "sys/Json.h"
 #include "ui/NavigationController.h"
 
@@ -31,7 +31,7 @@ class TeacherFixture : public ::testing::Test {
 
   void show(const std::shared_ptr<ui::ViewController>& screen) {
     navigation = std::make_shared<ui::NavigationController>(screen);
-    ZQVNavigationBar::paint(*navigation->navigationBar());
+    test::paintAppBar(*navigation->navigationBar());
     app.show(navigation);
     settle();
   }

@@ -324,6 +324,26 @@ TEST_F(BaseScreenTest, TheBarTitleIsWhiteOnGreen) {
   EXPECT_TRUE(near(UiEnvironment::colorAt(shot, {10, 300}), ui::Color::rgb256(241, 241, 241)));
 }
 
+// The green bar class: a navigation bar like any other until an interface file has loaded it, then
+// opaque, drawn in the theme green under the status bar and behind its own 44 points.
+TEST_F(BaseScreenTest, TheGreenNavigationBarPaintsItselfWhenLoaded) {
+  auto bar = std::make_shared<ZQVNavigationBar>(ui::Rect(0, 20, 375, 44));
+  std::shared_ptr<ui::NavigationBar> plain = bar;
+  EXPECT_STREQ(plain->className(), "ZQVNavigationBar");
+  EXPECT_FALSE(bar->backgroundImage());
+  bar->awakeFromNib();
+  ASSERT_TRUE(bar->backgroundImage());
+  EXPECT_EQ(bar->backgroundImage()->size(), (ui::Size{1, 1}));
+  EXPECT_FALSE(bar->isTranslucent());
+  auto holder = std::make_shared<ui::ViewController>();
+  holder->view()->addSubview(bar);
+  env.show(holder);
+  env.runUntilIdle();
+  auto shot = env.snapshot();
+  EXPECT_TRUE(near(UiEnvironment::colorAt(shot, {200, 40}), ui::Color::rgb256(99, 163, 9)));
+  EXPECT_TRUE(near(UiEnvironment::colorAt(shot, {200, 10}), ui::Color::rgb256(99, 163, 9))) << "under the status bar";
+}
+
 // Fonts by screen height.
 struct FontCase {
   const sys::DeviceProfile* profile;

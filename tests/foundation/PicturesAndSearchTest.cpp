@@ -14,6 +14,7 @@
 #include "kits/ImagePicker.h"
 #include "messaging/MessageModelManager.h"
 #include "support/ui/UiEnvironment.h"
+#include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
@@ -341,6 +342,47 @@ TEST_F(CameraTest, AlbumPicturesAreNotSavedAgainButNewShotsAre) {
   auto alerts = ui::AlertView::visibleAlerts();
   ASSERT_FALSE(alerts.empty());
   EXPECT_EQ(alerts.back()->title(), "设备不支持拍照功能");
+}
+
+struct ClearingDelegate : PickDelegate {
+  int cleared = 0;
+  void clearPhoto() override { ++cleared; }
+};
+
+// A new sign-in clears the flow: the delegate forgets its photo and the open camera closes, so the
+// shot taken in it arrives nowhere. The album and the camera share the one picker.
+TEST_F(CameraTest, ClearingClosesTheOpenCamera) {
+  auto source = env.root() / "shot.png";
+  {
+    auto bytes = ui::Image::withColor(ui::Color::blue(), {8, 8})->pngData();
+    std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  auto util = ZQVCameraUtil::initViewController(screen);
+  ASSERT_TRUE(util->io_queue());
+  EXPECT_EQ(util->io_queue()->label(), "image_scale_queue");
+  auto delegate = std::make_shared<ClearingDelegate>();
+  util->setDelegate(delegate);
+  EXPECT_FALSE(util->camera()) << "made on first use";
+  util->clearPhotoAlbumr();
+  EXPECT_EQ(delegate->cleared, 1) << "the delegate is told even before any picker exists";
+
+  camera->setAuthorizationStatus(kits::AuthorizationStatus::Authorized);
+  picker->setChoices({source});
+  util->photocamera();
+  EXPECT_EQ(util->camera(), picker);
+  EXPECT_TRUE(picker->isPresenting());
+  util->clearPhotoAlbumr();
+  EXPECT_FALSE(picker->isPresenting()) << "the camera is closed";
+  EXPECT_FALSE(util->isPicking());
+  env.runUntilIdle();
+  EXPECT_EQ(delegate->cleared, 2);
+  EXPECT_TRUE(delegate->picked.empty());
+
+  picker->setChoices({source});
+  util->photoalbumr();
+  EXPECT_EQ(util->camera(), picker) << "the album reuses it";
+  env.runUntilIdle();
+  EXPECT_EQ(delegate->picked.size(), 1u);
 }
 
 TEST(ImageUtilTest, OrientationFix) {

@@ -8,6 +8,7 @@
 #include "foundation/BaseViewController.h"
 #include "foundation/FoundationHooks.h"
 #include "foundation/ZQVTopNavigationView.h"
+#include "support/ui/AppBar.h"
 #include "support/ui/UiEnvironment.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -47,7 +48,7 @@ struct ScreenTest : ::testing::Test {
 
   std::shared_ptr<ui::NavigationController> showInNavigation(const std::shared_ptr<ui::ViewController>& root) {
     nav = std::make_shared<ui::NavigationController>(root);
-    ZQVNavigationBar::paint(*nav->navigationBar());
+    test::paintAppBar(*nav->navigationBar());
     env.show(nav);
     env.runUntilIdle();
     return nav;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "foundation/ValueExtensions.h"
 #include "foundation/ValueText.h"
 #include "foundation/ZQVBaseModel.h"
@@ -31,6 +33,35 @@ TEST(ReplyText, ResultAndMessageReadOnlyTheKindsTheServiceSends) {
     EXPECT_EQ(replyResultText(c.reply), c.result);
     EXPECT_EQ(replyMessageText(c.reply), c.message);
   }
+}
+
+// "result" and "pageIndex" come from the service in any JSON kind; numbers past the integer's range
+// read as its limits (converting them directly is undefined behaviour).
+TEST(ReplyText, IntegerValueOfEveryKindStaysInRange) {
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  struct Case {
+    const char* name;
+    Json value;
+    long long expected;
+  };
+  const Case cases[] = {
+      {"integer", Json(2), 2},
+      {"negative", Json(-7), -7},
+      {"fraction", Json(1.9), 1},
+      {"negative fraction", Json(-1.9), -1},
+      {"huge float", Json::parse("1e300"), kMax},
+      {"huge negative float", Json::parse("-1e300"), kMin},
+      {"just past the top", Json(9223372036854775808.0), kMax},
+      {"lowest integer as float", Json(-9223372036854775808.0), kMin},
+      {"large unsigned", Json(18446744073709551615ULL), kMax},
+      {"text", Json("12abc"), 12},
+      {"huge text", Json("99999999999999999999999"), kMax},
+      {"null", Json(), 0},
+      {"bool", Json(true), 0},
+      {"list", Json::array({1}), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(integerValueOf(c.value), c.expected) << c.name;
 }
 
 TEST(ReplyText, HoldsElementsOnlyForAFilledListOrDictionary) {

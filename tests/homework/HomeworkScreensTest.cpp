@@ -196,13 +196,19 @@ TEST_F(HomeworkDetailsScreen, NoWrongAnswersNoButtonAndAFailureShowsOnlyTheHeade
   auto screen = open(1, {{"homeworkType", "1"}});
   EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->tableview(), 0), 1);
   EXPECT_EQ(button(screen), "");
-  service().reply("/001/10/5", fake::Reply::withStatus(500));
-  screen = open(1, {{"homeworkType", "1"}});
-  EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->tableview(), 0), 0);
-  EXPECT_EQ(button(screen), "");
-  app.advance(0.7);
-  app.runUntilIdle();
-  EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+  // A failed load, or one refused with a message of the service's: the header alone, no notice.
+  for (const auto& reply : {fake::Reply::withStatus(500), fake::Reply::result(0, "作业不存在")}) {
+    service().reply("/001/10/5", reply);
+    screen = open(1, {{"homeworkType", "1"}});
+    EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->tableview(), 0), 0);
+    EXPECT_EQ(button(screen), "");
+    app.advance(0.7);
+    app.runUntilIdle();
+    EXPECT_FALSE(app.findByText("网络异常稍后重试"));
+    EXPECT_FALSE(app.findByText("作业不存在"));
+    EXPECT_TRUE(app.findByText("作业详情")) << "the screen stays";
+    EXPECT_FALSE(screen->hud()) << "the wait overlay closes";
+  }
 }
 
 TEST_F(HomeworkDetailsScreen, TheButtonOpensTheScannerForThePage) {

@@ -395,8 +395,10 @@ TEST_F(OfflineScreen, CameraRefusedMissingOrClosedBySignIn) {
   picker->setChoices(pictureFiles(1));
   screen->actionSheetClickedButtonAtIndex(1);
   EXPECT_TRUE(screen->isCameraShown());
+  EXPECT_TRUE(picker->isPresenting());
   sys::NotificationCenter::defaultCenter().post(Screen::kPhotoCameraNotification);
   EXPECT_FALSE(screen->isCameraShown());
+  EXPECT_FALSE(picker->isPresenting()) << "the camera itself is closed";
   env.runUntilIdle();
   EXPECT_FALSE(screen->homeModel()->studentAttach) << "nothing was added";
 }

@@ -210,6 +210,47 @@ TEST_F(DesktopDevicesTest, TheCameraTakesAFrameOnceTheWebcamHasSettled) {
   EXPECT_TRUE(asked.empty());
 }
 
+// A screen closes the picker it opened (a new sign-in, for one): the webcam stops, the pick answers
+// once as cancelled, and what the user chooses afterwards goes nowhere.
+TEST_F(DesktopDevicesTest, ADismissedPickerStopsItsWebcamAndAnswersCancelled) {
+  answer = {save(filled(40, 30, 0xff808080), "photo.png")};
+  for (const auto source : {kits::PickerSource::Camera, kits::PickerSource::PhotoLibrary}) {
+    SCOPED_TRACE(int(source));
+    kits::DesktopImagePicker picker(webcam, chooser());
+    EXPECT_FALSE(picker.isPresenting());
+    int told = 0;
+    std::optional<kits::PickedImage> result;
+    picker.pick(source, false, [&](const std::optional<kits::PickedImage>& image) {
+      ++told;
+      result = image;
+    });
+    EXPECT_TRUE(picker.isPresenting());
+    EXPECT_EQ(webcam->running, source == kits::PickerSource::Camera);
+    picker.dismiss();
+    EXPECT_FALSE(picker.isPresenting());
+    EXPECT_FALSE(webcam->running);
+    webcam->show(frameOf(filled(64, 48, 0xffff8000)), kits::DesktopImagePicker::kSettleFrames);
+    env.runUntilIdle();
+    env.advance(kits::DesktopImagePicker::kWebcamTimeout + 1);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(result) << "nothing chosen after the dismiss arrives";
+    EXPECT_EQ(asked.size(), source == kits::PickerSource::Camera ? 0u : 1u) << "no dialog in the webcam's place";
+    asked.clear();
+  }
+  // Several pictures: the same.
+  kits::DesktopImagePicker picker(nullptr, chooser());
+  int told = 0;
+  std::vector<kits::PickedImage> images{kits::PickedImage{}};
+  picker.pickMultiple(3, [&](const std::vector<kits::PickedImage>& picked) {
+    ++told;
+    images = picked;
+  });
+  picker.dismiss();
+  env.runUntilIdle();
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(images.empty());
+}
+
 TEST_F(DesktopDevicesTest, WithoutAWorkingWebcamTheCameraOpensTheDialogTitledForIt) {
   answer = {save(filled(40, 30, 0xff808080), "photo.png")};
   struct Case {

@@ -254,6 +254,37 @@ TEST_F(DeviceKitsTest, PickerHandsOverChosenPicturesAndCancelsWhenNoneIsLeft) {
   EXPECT_TRUE(picker.isSourceTypeAvailable(kits::PickerSource::PhotoLibrary));
 }
 
+// The picker shows until its answer arrives; dismissed before then, every pick showing answers as
+// cancelled and the picture chosen in it is not handed over.
+TEST_F(DeviceKitsTest, ADismissedPickerAnswersCancelled) {
+  kits::LocalImagePicker picker;
+  const fs::path photo = plainPicture(40, 30, "photo.png");
+  picker.setChoices({photo, photo, photo});
+  picker.setMultiSelection({photo});
+  std::vector<std::optional<kits::PickedImage>> results;
+  std::vector<std::size_t> several;
+  auto collect = [&](const std::optional<kits::PickedImage>& image) { results.push_back(image); };
+  EXPECT_FALSE(picker.isPresenting());
+  picker.pick(kits::PickerSource::Camera, false, collect);
+  picker.pickMultiple(3, [&](const std::vector<kits::PickedImage>& images) { several.push_back(images.size()); });
+  EXPECT_TRUE(picker.isPresenting());
+  picker.dismiss();
+  EXPECT_FALSE(picker.isPresenting());
+  env.runUntilIdle();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0]);
+  EXPECT_EQ(several, (std::vector<std::size_t>{0}));
+
+  // A later pick is not touched by the earlier dismiss; a dismiss with nothing showing does nothing.
+  picker.pick(kits::PickerSource::PhotoLibrary, false, collect);
+  env.runUntilIdle();
+  EXPECT_FALSE(picker.isPresenting());
+  picker.dismiss();
+  ASSERT_EQ(results.size(), 2u);
+  ASSERT_TRUE(results[1]);
+  EXPECT_EQ(results[1]->width, 40);
+}
+
 TEST_F(DeviceKitsTest, MultiPickerStopsAtItsMaximumAndAlbumKeepsSavedPictures) {
   kits::LocalImagePicker picker;
   const fs::path a = plainPicture(10, 10, "a.png"), b = plainPicture(20, 20, "b.png"), c = plainPicture(30, 30, "c.png");

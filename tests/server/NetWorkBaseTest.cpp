@@ -161,6 +161,12 @@ TEST_F(NetWorkBase, ResultCodeRoad) {
       {"refusal as text", fake::Reply::json({{"result", "5"}, {"msg", "x"}}), "error", {{"ZQVMsg", "x"}, {"ZQVResult", "5"}}, true},
       {"refusal without msg", fake::Reply::json({{"result", 0}}), "error", {}, true},
       {"msg without result", fake::Reply::json({{"msg", "m"}}), "error", {{"ZQVMsg", "m"}}, true},
+      // A float result is read safely, and a message that is no text still reaches the screens.
+      {"huge float result, number msg", fake::Reply::text(R"({"result":1e300,"msg":404})"), "error",
+       {{"ZQVMsg", "404"}, {"ZQVResult", sys::describe(Json::parse("1e300"))}}, true},
+      {"negative huge result, list msg", fake::Reply::text(R"({"result":-1e300,"msg":["busy"]})"), "error",
+       {{"ZQVMsg", sys::describe(Json::array({"busy"}))}, {"ZQVResult", sys::describe(Json::parse("-1e300"))}}, true},
+      {"result 1 as float", fake::Reply::text(R"({"result":1.0})"), "success", {}, true},
       {"no JSON", fake::Reply::text("<html>busy</html>"), "error", {}, false},
       {"JSON, a NUL and more", fake::Reply::text(std::string("{\"result\":1}\0tail", 17)), "error", {}, false},
       {"JSON and a NUL at the end", fake::Reply::text(std::string("{\"result\":1}\0", 13)), "error", {}, false},

@@ -11,7 +11,8 @@
 #include "foundation/ZQVTabsView.h"
 #include "foundation/ZQVThumbnailViews.h"
 #include "foundation/ZQVTitleAndContentView.h"
-#include "foundation/ZQVTopNavigationView.h"
+#include "foundation/MessageLayout.h"
+#include "foundation/ZQVCustomExtraUI.h"
 #include "sys/MainLoop.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -212,7 +213,9 @@ std::shared_ptr<ui::NavigationController> makeNavigation(std::shared_ptr<ui::Vie
     });
   }
   nav->setViewControllers({root});
-  ZQVNavigationBar::paint(*nav->navigationBar());
+  // The app's green bar.
+  nav->navigationBar()->setBackgroundImage(ZQVCustomExtraUI::imageWithColor(themeGreen(), {1, 1}));
+  nav->navigationBar()->setTranslucent(false);
   return nav;
 }
 
