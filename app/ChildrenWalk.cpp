@@ -126,7 +126,8 @@ bool createAndEditWalk(ui::NavigationController& navigation, const std::shared_p
   if (top(navigation) != list || list->dataSource().empty()) return false;
   if (!shoot(screenshots / "children-with-new-child.png")) return false;
 
-  // The same form edits the new child: a field saved at once, then the child deleted.
+  // The same form edits the new child: a field saved at once, then the child deleted (no question
+  // first: the delete is sent at once and the form goes back to the list).
   auto edit = std::make_shared<ZQVCreationChildViewController>();
   edit->setPageType(1);
   edit->setUserModel(list->dataSource().back());
@@ -136,9 +137,6 @@ bool createAndEditWalk(ui::NavigationController& navigation, const std::shared_p
   runFor(1.0);
   if (!shoot(screenshots / "child-edit.png")) return false;
   edit->submitClick();
-  runFor(0.5);
-  if (!shoot(screenshots / "child-delete.png")) return false;
-  if (!answerAlert("确定")) return false;
   runFor(2.0);
   return top(navigation) == list;
 }
