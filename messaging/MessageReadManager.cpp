@@ -1,7 +1,5 @@
 #include "messaging/MessageReadManager.h"
 
-#include <mutex>
-
 #include "foundation/photobrowser/LumoPhoto.h"
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
 #include "kits/ChatMessage.h"
@@ -24,16 +22,22 @@ LumoPhotoPtr photoOf(const MessageReadManager::BrowserImage& image) {
   return LumoPhoto::photoWithFilePath(text);
 }
 
+std::shared_ptr<MessageReadManager>& sharedManager() {
+  static std::shared_ptr<MessageReadManager> shared;
+  return shared;
+}
+
 }  // namespace read_manager_detail
 
 std::shared_ptr<MessageReadManager> MessageReadManager::defaultManager() {
-  static std::once_flag once;
-  static std::shared_ptr<MessageReadManager> shared;
-  std::call_once(once, [] { shared = std::make_shared<MessageReadManager>(); });
+  auto& shared = read_manager_detail::sharedManager();
+  if (!shared) shared = std::make_shared<MessageReadManager>();
   shared->photoBrowser()->setIsClickOut(false);
   shared->photoBrowser()->setIsHideTop(false);
   return shared;
 }
+
+void MessageReadManager::resetShared() { read_manager_detail::sharedManager().reset(); }
 
 const std::shared_ptr<LumoPhotoBrowser>& MessageReadManager::photoBrowser() {
   if (!photoBrowser_) {

@@ -29,6 +29,9 @@ class MessageReadManager : public LumoPhotoBrowserDelegate, public std::enable_s
                                         const std::shared_ptr<MessageModel>& current)>;
 
   static std::shared_ptr<MessageReadManager> defaultManager();
+  // Drops the shared manager with its browser, the window it presents on and its pictures; the
+  // next defaultManager() is a fresh one.
+  static void resetShared();
 
   const std::shared_ptr<LumoPhotoBrowser>& photoBrowser();
   // The browser in a navigation screen; fetching it reloads the browser's photos.
