@@ -27,14 +27,17 @@ long long integerValueOf(const sys::Json& value) {
   return 0;
 }
 
-std::string replyResultText(const sys::Json& reply) {
-  if (!reply.is_object()) return "";
-  auto it = reply.find("result");
-  if (it == reply.end()) return "";
+std::string textValueOf(const sys::Json& object, const char* key) {
+  if (!object.is_object()) return "";
+  auto it = object.find(key);
+  if (it == object.end()) return "";
   if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_unsigned()) return std::to_string(it->get<unsigned long long>());
   if (it->is_number_integer()) return std::to_string(it->get<long long>());
   return "";
 }
+
+std::string replyResultText(const sys::Json& reply) { return textValueOf(reply, "result"); }
 
 std::string replyMessageText(const sys::Json& reply) {
   if (!reply.is_object()) return "";

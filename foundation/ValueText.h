@@ -8,8 +8,11 @@
 // A number beyond the integer's range (1e300, -1e300) gives the nearest limit.
 long long integerValueOf(const sys::Json& value);
 
-// A reply's "result" as text: a text as it stands, an integer in decimal; missing, or any other
-// kind, empty.
+// A dictionary's value as text, as the app reads a reply's "result" and a message's extension: a
+// text as it stands, an integer in decimal; a missing key, no dictionary, or any other kind
+// (fractions, true, null, lists), empty.
+std::string textValueOf(const sys::Json& object, const char* key);
+// A reply's "result" as text (textValueOf).
 std::string replyResultText(const sys::Json& reply);
 // A reply's "msg" when it is a text, else empty.
 std::string replyMessageText(const sys::Json& reply);

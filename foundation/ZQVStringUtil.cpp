@@ -4,6 +4,7 @@
 
 #include "foundation/FoundationHooks.h"
 #include "foundation/ZQVCustomExtra.h"
+#include "kits/MessageComposer.h"
 #include "sys/Error.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
@@ -103,4 +104,8 @@ void showHintYOffset(const std::string& text, double yOffset) { hint(text, 2.0, 
 std::shared_ptr<ZQVStringUtil> ZQVStringUtil::getInstance() {
   static const auto instance = std::make_shared<ZQVStringUtil>();
   return instance;
+}
+
+std::string smsResultText(kits::ComposeResult result) {
+  return result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送";
 }

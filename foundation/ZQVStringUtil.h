@@ -2,6 +2,9 @@
 #include <memory>
 #include <string>
 
+namespace kits {
+enum class ComposeResult;
+}
 namespace sys {
 struct Error;
 }
@@ -47,3 +50,7 @@ class ZQVStringUtil {
 void showHint(const std::string& text);
 void showHintAfterDelay(const std::string& text, long seconds);
 void showHintYOffset(const std::string& text, double yOffset);
+
+// What a screen tells the parent once the system's text-message composer reports: "短信已发送" for
+// a sent text, "短信未发送" for one cancelled or failed.
+std::string smsResultText(kits::ComposeResult result);

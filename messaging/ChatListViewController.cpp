@@ -7,6 +7,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "foundation/ValueText.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVNONewWorkTopView.h"
 #include "foundation/ZQVObjectUtil.h"
@@ -17,7 +18,6 @@
 #include "kits/ChatClient.h"
 #include "kits/ChatConversation.h"
 #include "kits/ChatMessage.h"
-#include "messaging/ChatExtText.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessagingHooks.h"
@@ -489,7 +489,7 @@ std::shared_ptr<ChatViewController> ChatListViewController::chatToGroupWithConve
     const auto& ext = latest->ext();
     auto it = ext.is_object() ? ext.find("classInfo") : ext.end();
     if (ext.is_object() && it != ext.end() && it->is_object() && !it->empty()) {
-      const std::string classId = chatExtText(*it, "classId");
+      const std::string classId = textValueOf(*it, "classId");
       if (ZQVObjectUtil::isValidString(classId)) {
         auto user = ZQVUserInformation::loginUser();
         const std::string fromName = ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, classId);
@@ -518,16 +518,16 @@ std::shared_ptr<ChatViewController> ChatListViewController::chatToPersonWithConv
       const char* nameKey = mine ? "toConversavtionName" : "fromConversavtionName";
       const char* avatarKey = mine ? "toAvatar" : "fromAvatar";
       const char* ownKey = mine ? "fromConversavtionName" : "toConversavtionName";
-      if (hasKey(ext, nameKey)) name = chatExtText(ext, nameKey);
-      if (hasKey(ext, avatarKey)) avatar = chatExtText(ext, avatarKey);
-      if (hasKey(ext, ownKey)) ownName = chatExtText(ext, ownKey);
+      if (hasKey(ext, nameKey)) name = textValueOf(ext, nameKey);
+      if (hasKey(ext, avatarKey)) avatar = textValueOf(ext, avatarKey);
+      if (hasKey(ext, ownKey)) ownName = textValueOf(ext, ownKey);
       auto it = ext.find("classInfo");
       if (it != ext.end() && it->is_object() && !it->empty()) {
         // The message's class context, whichever class it names.
-        const std::string from = chatExtText(*it, mine ? "fromSubTitle" : "toSubTitle");
-        const std::string to = chatExtText(*it, mine ? "toSubTitle" : "fromSubTitle");
-        auto context = ChatViewController::classChatExtWithClassID(chatExtText(*it, "classId"),
-                                                                   chatExtText(*it, "className"), from, to);
+        const std::string from = textValueOf(*it, mine ? "fromSubTitle" : "toSubTitle");
+        const std::string to = textValueOf(*it, mine ? "toSubTitle" : "fromSubTitle");
+        auto context = ChatViewController::classChatExtWithClassID(textValueOf(*it, "classId"),
+                                                                   textValueOf(*it, "className"), from, to);
         return ChatViewController::initWithChatter(chatter, name, name, avatar, ownName, context);
       }
     }

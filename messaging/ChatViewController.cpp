@@ -10,6 +10,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "foundation/ValueText.h"
 #include "foundation/ZQVCameraUtil.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
@@ -27,7 +28,6 @@
 #include "kits/ChatMessage.h"
 #include "kits/ImagePicker.h"
 #include "media/AudioSession.h"
-#include "messaging/ChatExtText.h"
 #include "messaging/ChatSendHelper.h"
 #include "messaging/ChatVideoExport.h"
 #include "messaging/IMChatBaseBubbleView.h"
@@ -219,7 +219,7 @@ void ChatViewController::viewDidLoad() {
     auto self = weak.lock();
     if (!self) return;
     // The group and class screens pass the group's messaging id as {"groupId"}.
-    self->removeAllMessages(chatExtText(note.userInfo(), "groupId"));
+    self->removeAllMessages(textValueOf(note.userInfo(), "groupId"));
   });
   center.addObserver(me, "ExitGroup", [weak](const sys::Notification&) {
     if (auto self = weak.lock()) self->exitGroup();
@@ -275,11 +275,11 @@ void ChatViewController::setupToolBar() {
 
 void ChatViewController::viewWillAppear(bool animated) {
   BaseTableViewController::viewWillAppear(animated);
-  if (classChatExtdic_) chatSubTitle_ = chatExtText(*classChatExtdic_, "toSubTitle");
+  if (classChatExtdic_) chatSubTitle_ = textValueOf(*classChatExtdic_, "toSubTitle");
   if (conversation_) {
     if (auto latest = conversation_->latestMessage(); latest && latest->messageType == kits::ChatType::Chat) {
       if (const sys::Json* info = classInfoOf(*latest)) {
-        chatSubTitle_ = sentByMe(*latest, kit_) ? chatExtText(*info, "toSubTitle") : chatExtText(*info, "fromSubTitle");
+        chatSubTitle_ = sentByMe(*latest, kit_) ? textValueOf(*info, "toSubTitle") : textValueOf(*info, "fromSubTitle");
       }
     }
   }
@@ -919,7 +919,7 @@ void ChatViewController::routerEventWithName(const std::string& name, const sys:
   std::shared_ptr<MessageModel> model;
   if (auto it = objects.find("message"); it != objects.end()) model = std::static_pointer_cast<MessageModel>(it->second);
   if (name == kRouterEventTextURLTapEventName) {
-    chatTextCellUrlPressed(chatExtText(userInfo, "url"));
+    chatTextCellUrlPressed(textValueOf(userInfo, "url"));
   } else if (name == kRouterEventAudioBubbleTapEventName) {
     if (model) chatAudioCellBubblePressed(model);
   } else if (name == kRouterEventImageBubbleTapEventName) {
@@ -1109,19 +1109,19 @@ void ChatViewController::openGroupMemberCard(const std::shared_ptr<kits::ChatMes
     return;
   }
   if (const sys::Json* info = classInfoOf(*message)) {
-    const std::string classId = chatExtText(*info, "classId");
+    const std::string classId = textValueOf(*info, "classId");
     if (ZQVObjectUtil::isValidString(classId)) {
       std::string fromSubTitle;
       if (auto classInfo = ZQVUserInfoModel::classInfoWithClassID(classId))
         fromSubTitle = ZQVUserInfoModel::getFromSubTitleWithCurrentClassInfoModel(*classInfo);
-      if (fromSubTitle.empty()) fromSubTitle = chatExtText(*info, "toSubTitle");
-      member->otherInfo = classChatExtWithClassID(classId, chatExtText(*info, "className"), fromSubTitle,
-                                                  chatExtText(*info, "fromSubTitle"));
+      if (fromSubTitle.empty()) fromSubTitle = textValueOf(*info, "toSubTitle");
+      member->otherInfo = classChatExtWithClassID(classId, textValueOf(*info, "className"), fromSubTitle,
+                                                  textValueOf(*info, "fromSubTitle"));
     } else {
       member->otherInfo = sys::Json::object();
     }
     // A peer's name travels with the message; it is shown as text only.
-    const std::string name = chatExtText(message->ext(), "fromConversavtionName");
+    const std::string name = textValueOf(message->ext(), "fromConversavtionName");
     if (!name.empty()) member->realName = name;
   }
   if (hooks.groupMemberCard) pushScreen(hooks.groupMemberCard(member));
@@ -1147,8 +1147,8 @@ void ChatViewController::clickChatHeadImage(const std::shared_ptr<kits::ChatMess
           me->openOwnProfile();
           return;
         }
-        const std::string name = chatExtText(message->ext(), "fromConversavtionName");
-        const std::string avatar = chatExtText(message->ext(), "fromAvatar");
+        const std::string name = textValueOf(message->ext(), "fromConversavtionName");
+        const std::string avatar = textValueOf(message->ext(), "fromAvatar");
         record->isImUser = "1";
         // Outside a class the sender's own name and picture are kept for the conversation rows; a
         // message that names nobody leaves the stored record as it is.

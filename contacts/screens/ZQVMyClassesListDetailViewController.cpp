@@ -10,6 +10,7 @@
 #include "foundation/FoundationHooks.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
+#include "foundation/ZQVStringUtil.h"
 #include "foundation/ZQVUIAlertView.h"
 #include "groups/ChatToOpen.h"
 #include "groups/GroupsHooks.h"
@@ -341,7 +342,7 @@ void ZQVMyClassesListDetailViewController::sendSMS(const ZQVClassMember& member)
 }
 
 void ZQVMyClassesListDetailViewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
-  showNotice(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
+  showNotice(smsResultText(result));
 }
 
 void ZQVMyClassesListDetailViewController::classChatAction() {

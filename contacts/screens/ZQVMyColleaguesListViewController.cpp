@@ -13,6 +13,7 @@
 #include "foundation/ListSearchLayout.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "foundation/ZQVSearchUtil.h"
+#include "foundation/ZQVStringUtil.h"
 #include "foundation/ZQVUIAlertView.h"
 #include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
@@ -313,7 +314,7 @@ void ZQVMyColleaguesListViewController::sendSMS(const ZQVColleagueModel& colleag
 
 void ZQVMyColleaguesListViewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
   ChatSendHelper::messageComposeViewControllerDidFinishWithResult(result, self<ZQVMyColleaguesListViewController>());
-  showHint(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
+  showHint(smsResultText(result));
 }
 
 void ZQVMyColleaguesListViewController::goColleagueDetailWithColleagueModel(const ZQVColleagueModel& colleague) {

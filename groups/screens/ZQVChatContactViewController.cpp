@@ -366,7 +366,7 @@ void ZQVChatContactViewController::sendSMS(const ZQVChatPersonModel& person) {
 }
 
 void ZQVChatContactViewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
-  showHint(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
+  showHint(smsResultText(result));
 }
 
 void ZQVChatContactViewController::sendMsg(const ZQVChatPersonModel& person) {

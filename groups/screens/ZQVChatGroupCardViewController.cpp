@@ -3,6 +3,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "foundation/FoundationHooks.h"
+#include "foundation/ValueText.h"
 #include "foundation/WebImage.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/GroupsHooks.h"
@@ -31,13 +32,6 @@ void recordCardEvent(const std::string& name) {
   if (const auto& record = foundationHooks().analyticsEvent) record(name);
 }
 
-std::string extText(const sys::Json& ext, const char* key) {
-  if (!ext.is_object() || !ext.contains(key)) return "";
-  const auto& value = ext[key];
-  if (value.is_string()) return value.get<std::string>();
-  return value.is_number() ? value.dump() : "";
-}
-
 bool endsWithTeacher(const std::string& text) {
   const std::string suffix = "老师";
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -48,7 +42,7 @@ bool endsWithTeacher(const std::string& text) {
 ChatToOpen chatWithMember(const ZQVChatGroupMember& member) {
   ChatToOpen chat = plainChatWithPerson(member.userId, member.realName, member.avatar);
   if (!member.otherInfo.is_object() || member.otherInfo.empty()) return chat;
-  const std::string classId = extText(member.otherInfo, "classId");
+  const std::string classId = textValueOf(member.otherInfo, "classId");
   auto user = ZQVUserInformation::loginUser();
   std::string from = user ? ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, classId) : "";
   if (!ZQVObjectUtil::isValidString(from) && user) from = str(user->realName);
@@ -56,9 +50,9 @@ ChatToOpen chatWithMember(const ZQVChatGroupMember& member) {
   chat.kind = ChatToOpen::Kind::Class;
   chat.fromName = from;
   chat.classId = classId;
-  chat.className = extText(member.otherInfo, "className");
-  chat.fromSubTitle = extText(member.otherInfo, "fromSubTitle");
-  chat.toSubTitle = extText(member.otherInfo, "toSubTitle");
+  chat.className = textValueOf(member.otherInfo, "className");
+  chat.fromSubTitle = textValueOf(member.otherInfo, "fromSubTitle");
+  chat.toSubTitle = textValueOf(member.otherInfo, "toSubTitle");
   return chat;
 }
 }  // namespace group_card_detail

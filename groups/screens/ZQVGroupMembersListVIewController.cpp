@@ -5,6 +5,7 @@
 #include "foundation/IMSearchDisplayController.h"
 #include "foundation/ListSearchLayout.h"
 #include "foundation/ZQVObjectUtil.h"
+#include "foundation/ZQVStringUtil.h"
 #include "foundation/ZQVSearchUtil.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatContactDB.h"
@@ -245,7 +246,7 @@ void ZQVGroupMembersListVIewController::sendSMS(const ZQVChatGroupMember& member
 }
 
 void ZQVGroupMembersListVIewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
-  showHint(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
+  showHint(smsResultText(result));
 }
 
 void ZQVGroupMembersListVIewController::sendMsg(const std::shared_ptr<ZQVChatGroupMember>& member) {

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
+#include "foundation/ZQVStringUtil.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatContactDB.h"
@@ -135,5 +136,5 @@ void ZQVStrangerCardViewController::addContactClick() {
 }
 
 void ZQVStrangerCardViewController::messageComposeViewControllerDidFinishWithResult(kits::ComposeResult result) {
-  showHint(result == kits::ComposeResult::Sent ? "短信已发送" : "短信未发送");
+  showHint(smsResultText(result));
 }

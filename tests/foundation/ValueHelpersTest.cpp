@@ -23,6 +23,7 @@ TEST(ReplyText, ResultAndMessageReadOnlyTheKindsTheServiceSends) {
       {"texts", {{"result", "1"}, {"msg", "好"}}, "1", "好"},
       {"integer result", {{"result", 2}, {"msg", ""}}, "2", ""},
       {"negative result", {{"result", -1}}, "-1", ""},
+      {"integer past the signed range", {{"result", 18446744073709551615ULL}}, "18446744073709551615", ""},
       {"fraction result, number message", {{"result", 1.5}, {"msg", 3}}, "", ""},
       {"null and true", {{"result", nullptr}, {"msg", true}}, "", ""},
       {"missing keys", Json::object(), "", ""},
