@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -351,13 +352,14 @@ TEST_F(NetWorkBase, RetriedRequestGivesUpAfterThreeAttempts) {
 }
 
 TEST_F(NetWorkBase, RetriedRequestSucceedsOnTheSecondAttempt) {
-  int attempt = 0;
+  // Counted on the service's thread, read here.
+  std::atomic<int> attempt = 0;
   service.handle("/00/1", [&](const fake::Request&) {
     return ++attempt == 1 ? fake::Reply::withStatus(503) : fake::Reply::json({{"result", 1}});
   });
   request->operationActionCount(onSuccess(), onError(), onCache(), "/00/1", nullptr, false);
   env.runUntilIdle();
-  EXPECT_EQ(attempt, 2);
+  EXPECT_EQ(attempt.load(), 2);
   EXPECT_EQ(calls.order, (std::vector<std::string>{"success"}));
 }
 

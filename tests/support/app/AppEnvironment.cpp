@@ -11,9 +11,11 @@
 #include "kits/Analytics.h"
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
+#include "messaging/MessageReadManager.h"
 #include "server/ServerHooks.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "server/ZQVUserDefaults.h"
+#include "support/core/SharedInstances.h"
 #include "sys/Config.h"
 #include "sys/NotificationCenter.h"
 #include "sys/Text.h"
@@ -21,6 +23,11 @@
 #include "ui/WebURLOpener.h"
 
 namespace test {
+
+namespace {
+// The chat's picture browser keeps the window it first presented on and the pictures it showed.
+const PutBackAfterEachTest kReadManager([] { MessageReadManager::resetShared(); });
+}  // namespace
 
 AppEnvironment::AppEnvironment(const sys::DeviceProfile& profile)
     : UiEnvironment(profile), posted_(std::make_shared<std::vector<std::string>>()) {
