@@ -24,6 +24,12 @@ class LateUserRecord : public ShellFixture {
     app.runUntilIdle();
     app.service.clearLog();
   }
+  // The service's handler uses this fixture's lock and counters: no request is answered once the
+  // fixture goes.
+  void TearDown() override {
+    app.runUntilIdle();
+    app.service.stop();
+  }
 
   static std::string signedInId() {
     auto user = ZQVUserInformation::loginUser();
@@ -68,6 +74,12 @@ class LateUserRecord : public ShellFixture {
     EXPECT_TRUE(meanwhileDone);
   }
 
+  // Counted on the service's thread.
+  int otherRequestCount() {
+    std::lock_guard lock(mutex);
+    return otherRequests;
+  }
+
   std::shared_ptr<ZQVTabBarCtrl> tabBar;
   std::mutex mutex;
   std::condition_variable changed;
@@ -104,7 +116,7 @@ TEST_F(LateUserRecord, AReplyAfterAnotherParentSignedInLeavesThatParent) {
         screen->logBtnClick();
       },
       [this] { return otherRequests > 0; });
-  ASSERT_GT(otherRequests, 0) << "the sign-in refreshed the new parent's record";
+  ASSERT_GT(otherRequestCount(), 0) << "the sign-in refreshed the new parent's record";
   app.advance(1.0);
   EXPECT_EQ(signedInId(), "20002");
   EXPECT_EQ(str(ZQVUserInformation::loginUser()->realName), "赵敏");
