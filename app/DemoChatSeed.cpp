@@ -1,11 +1,15 @@
 #include "app/DemoChatSeed.h"
 
 #include <fstream>
+#include <map>
 
 #include "kits/ChatHub.h"
 #include "kits/ChatMessage.h"
+#include "sys/DurableFile.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
+#include "sys/Sandbox.h"
+#include "sys/Text.h"
 
 namespace demo_chat_seed_detail {
 
@@ -28,6 +32,32 @@ kits::ChatMessageBody bodyOf(const sys::Json& item, const std::filesystem::path&
                                                item.value("address", ""));
   }
   return kits::ChatMessageBody::makeText(item.value("text", ""));
+}
+
+// When the demo's history was first seeded on this data folder, so a later launch dates every
+// message as the first did; the first launch records now. Kept beside the app's container: it is
+// the demo service's memory, not the app's.
+double firstSeedTime(double now) {
+  if (!sys::Sandbox::isSetUp()) return now;
+  const auto file = sys::Sandbox::root() / "demo-chat" / "seeded.json";
+  std::ifstream in(file);
+  const sys::Json stored = in ? sys::Json::parse(in, nullptr, false) : sys::Json();
+  if (stored.is_object() && stored.contains("seededAt") && stored["seededAt"].is_number()) {
+    return stored["seededAt"].get<double>();
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  sys::writeFileAtomically(file, sys::Json{{"seededAt", now}}.dump());
+  return now;
+}
+
+// A message's id follows from what the history says of it, so every launch delivers the same
+// message under the same id (the kit keeps one message per id); a second identical entry gets a
+// numbered id of its own.
+std::string stableId(const sys::Json& item, std::map<std::string, int>& seen) {
+  const std::string digest = sys::md5Hex(item.dump());
+  const int repeat = seen[digest]++;
+  return "demo-" + digest + (repeat ? "-" + std::to_string(repeat) : std::string());
 }
 
 }  // namespace demo_chat_seed_detail
@@ -57,7 +87,8 @@ std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::
     hub->requestBuddy(request.value("from", ""), request.value("to", ""), request.value("message", ""));
   }
   const auto folder = file.parent_path();
-  const double now = sys::now();
+  const double seededAt = demo_chat_seed_detail::firstSeedTime(sys::now());
+  std::map<std::string, int> seen;
   for (const auto& item : seed.value("messages", sys::Json::array())) {
     const bool group = item.value("group", false);
     kits::ChatMessage message(item.value("to", ""), demo_chat_seed_detail::bodyOf(item, folder),
@@ -66,7 +97,8 @@ std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::
     message.to = item.value("to", "");
     // A group message comes from its sender, or from the group itself (a command) naming its sender.
     if (group) message.groupSenderName = item.value("sender", message.from);
-    message.timestamp = static_cast<std::int64_t>((now - item.value("minutesAgo", 0.0) * 60) * 1000);
+    message.messageId = demo_chat_seed_detail::stableId(item, seen);
+    message.timestamp = static_cast<std::int64_t>((seededAt - item.value("minutesAgo", 0.0) * 60) * 1000);
     if (item.contains("ext")) message.setExt(item["ext"]);
     hub->injectMessage(message);
   }

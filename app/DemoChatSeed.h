@@ -11,5 +11,7 @@ class ChatHub;
 // Fills the local messaging hub (the shared one when none is given) with a demo history: groups
 // and messages read from a JSON file (see tools/demo/chat/history.json). Attachment paths are
 // relative to the file's folder; the hub takes the files in as their senders' uploads. Each
-// message's "minutesAgo" dates it. Returns the error text of a file it cannot use.
+// message's "minutesAgo" dates it from the first time the history was seeded on this data folder,
+// and its id follows from its entry, so a relaunch delivers the same messages again, which the kit
+// already holds. Returns the error text of a file it cannot use.
 std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::shared_ptr<kits::ChatHub> hub = nullptr);

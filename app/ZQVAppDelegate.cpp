@@ -83,7 +83,12 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   accounts.queNotification = [weak] {
     if (auto self = weak.lock()) self->queNotification();
   };
+  // At launch and at each sign-in the stored group table is not yet known to be the user's list;
+  // it is once the service has answered it (till then the conversation list keeps the
+  // conversations of groups missing from it).
+  ZQVChatAsyncBlockRequest::sharedInstance()->forgetGroupListAnswer();
   accounts.signInFollowUps = [] {
+    ZQVChatAsyncBlockRequest::sharedInstance()->forgetGroupListAnswer();
     ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
     ZQVDiscoveryManager::discoveryStatistical();
   };

@@ -12,8 +12,8 @@
 // welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
 // page), sign-in-refused.png (a mistyped password and the service's refusal), sign-in.png (the
 // sign-in screen filled in) and signed-in.png (where signing in leads: the main screen, or the
-// page that asks for a child's class). Then it exits; a main screen that shows the network bar
-// stops the walk. Signed in (--sign-in)
+// page that asks for a child's class). Then it exits; a main screen that shows the network bar,
+// or does not list the class group, stops the walk. Signed in (--sign-in)
 // it goes on through the homework tab and the notices: home-school.png, class-notices.png,
 // system-notices.png, notice-detail.png, activities.png and activity-page.png, and the spoken
 // homework (spoken-*.png). --microphone plays a WAV file as the microphone (headless or not).
@@ -165,6 +165,8 @@ std::shared_ptr<ui::ViewController> topScreen() {
 // service it cannot reach.
 constexpr const char* kRefusedSignIn = "帐号或密码错误";
 constexpr const char* kNetworkBar = "当前网络连接失败";
+// The demo parent's class group, whose history the messaging service holds.
+constexpr const char* kClassGroup = "三年二班家长群";
 
 // From the welcome screen through the sign-in screen into the app, a picture at each step: a
 // mistyped password first, which the service refuses, then the account's own.
@@ -206,12 +208,17 @@ bool walk(const fs::path& screenshots, const std::string& account, const std::st
   if (!shoot(screenshots / "sign-in.png")) return false;
   walk_steps::tap(signIn->logBtn());
   runFor(6.0);  // the reply, the main screen and the messaging login after it
+  // The class group's history comes with the messaging login; its row shows once the group list
+  // has come too.
+  const bool groupListed = walk_steps::waitFor(run, "the class group in the conversation list", [&] {
+    return walk_steps::showsText(ui::Window::keyWindow(), kClassGroup);
+  }, 10.0);
   if (!shoot(screenshots / "signed-in.png")) return false;
   if (walk_steps::showsText(ui::Window::keyWindow(), kNetworkBar)) {
     std::fprintf(stderr, "vavo: the main screen shows \"%s\": the messaging login failed\n", kNetworkBar);
     return false;
   }
-  return true;
+  return groupListed;
 }
 
 

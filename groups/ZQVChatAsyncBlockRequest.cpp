@@ -175,12 +175,31 @@ std::optional<ZQVChatAsyncBlockRequest::Groups> ZQVChatAsyncBlockRequest::groupL
     if (replyResultText(reply) == "1") {
       ZQVChatManager::sharedInstance()->setGroupInfo({});
       ZQVChatGroupListDB::deleteAllGroups();
+      markGroupListAnswered();
     }
     return std::nullopt;
   }
   ZQVChatGroupListDB::deleteAllGroups();
   ZQVChatManager::sharedInstance()->setGroupInfo(groups);
+  markGroupListAnswered();
   return groups;
+}
+
+void ZQVChatAsyncBlockRequest::markGroupListAnswered() {
+  const std::string db = ZQVChatBaseDB::dbName();
+  std::lock_guard lock(mutex_);
+  answeredFor_ = db;
+}
+
+bool ZQVChatAsyncBlockRequest::groupListAnswered() const {
+  const std::string db = ZQVChatBaseDB::dbName();
+  std::lock_guard lock(mutex_);
+  return !answeredFor_.empty() && answeredFor_ == db;
+}
+
+void ZQVChatAsyncBlockRequest::forgetGroupListAnswer() {
+  std::lock_guard lock(mutex_);
+  answeredFor_.clear();
 }
 
 void ZQVChatAsyncBlockRequest::asyncFetchMyGroupsList(GroupsCompletion completion) {

@@ -73,6 +73,12 @@ class ZQVChatAsyncBlockRequest {
   // ("result" 1) gives neither groups nor an error; records without a usable group are an error
   // and keep what is stored.
   void asyncFetchMyGroupsList(GroupsCompletion completion = {});
+  // Whether a "/05/0" reply has filled the signed-in user's group table (a list or an empty list)
+  // since the app launched or since forgetGroupListAnswer(), which each sign-in calls. Before that
+  // the table may still be empty or a previous session's: a group missing from it has not
+  // necessarily been left.
+  bool groupListAnswered() const;
+  void forgetGroupListAnswer();
   // "/05/1": one group's details, stored.
   void asyncFetchMyGroupsDetailWithGroupID(const std::string& groupId, GroupCompletion completion = {});
   // "/05/13": the group's stored record with its members filled; the member table is replaced.
@@ -136,6 +142,7 @@ class ZQVChatAsyncBlockRequest {
   // The groups of a "/05/0" reply, stored in place of the old ones; an empty list empties the
   // store. Records that hold no usable group set `unusable` and leave the store as it was.
   std::optional<Groups> groupListWithObj(const sys::Json& reply, bool* unusable = nullptr);
+  void markGroupListAnswered();
   std::shared_ptr<ZQVChatAsyncBlockRequestDelegate> delegate() const;
   // "/04/1" for a user id; `onData` gets the reply's "data" (null when it has none), `onError` a
   // transport or service error. Neither runs once another user is signed in.
@@ -146,4 +153,6 @@ class ZQVChatAsyncBlockRequest {
   mutable std::mutex mutex_;
   std::weak_ptr<ZQVChatAsyncBlockRequestDelegate> delegate_;
   std::shared_ptr<Calls> calls_;
+  // The chat database (one per user) whose group table the last usable "/05/0" reply filled.
+  std::string answeredFor_;
 };

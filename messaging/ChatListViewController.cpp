@@ -171,8 +171,12 @@ std::vector<ChatListRow> ChatListViewController::loadDataSource() {
   }
 
   // Conversations that are not shown: commands, no partner, oneself, no message, a group no
-  // longer stored.
+  // longer stored. The group table is the user's list only once the service has answered it since
+  // this sign-in or launch: before that a group missing from it (a first sign-in, whose messaging
+  // login delivers the group's history first) is hidden but kept, and shows with the rebuild that
+  // follows the answer.
   const std::string me = signedInId();
+  const bool groupsKnown = ZQVChatAsyncBlockRequest::sharedInstance()->groupListAnswered();
   for (std::size_t i = 0; i < rows.size();) {
     const auto* item = std::get_if<std::shared_ptr<kits::ChatConversation>>(&rows[i]);
     if (!item || !*item) {
@@ -195,7 +199,7 @@ std::vector<ChatListRow> ChatListViewController::loadDataSource() {
     } else if (conversation->conversationType() == kits::ChatType::GroupChat &&
                !ZQVChatGroupListDB::loadGroupWithIMGroupID(chatter)) {
       drop = true;
-      removeConversationWithChatter(chatter, false);
+      if (groupsKnown) removeConversationWithChatter(chatter, false);
     }
     if (drop) {
       rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));

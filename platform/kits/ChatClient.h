@@ -65,6 +65,10 @@ class ChatClient {
   virtual std::vector<ChatConversationPtr> conversations() = 0;
   // The conversation with `chatter`, made when there is none yet; nullptr when not logged in.
   virtual ChatConversationPtr conversationForChatter(const std::string& chatter, ChatType type) = 0;
+  // Removes the stored conversation (and its messages when `deleteMessages`). With `append2Chat`
+  // the in-memory list loses it too and the delegates hear of the changed list; without, the
+  // in-memory list is not updated and conversations() still holds it until the next login. False
+  // when the kit holds no such conversation.
   virtual bool removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) = 0;
 
   // --- Messages ---

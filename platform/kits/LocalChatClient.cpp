@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <set>
 
 #include "kits/ChatDelegate.h"
 #include "kits/ChatHub.h"
@@ -433,7 +434,16 @@ std::vector<ChatConversationPtr> LocalChatClient::conversations() {
   std::lock_guard lock(mutex_);
   if (!d_->loggedIn || d_->store != store) return {};
   std::vector<ChatConversationPtr> list;
-  for (const auto& [chatter, type] : rows) list.push_back(conversationLocked(chatter, type, nullptr));
+  std::set<std::string> listed;
+  for (const auto& [chatter, type] : rows) {
+    list.push_back(conversationLocked(chatter, type, nullptr));
+    listed.insert(chatter);
+  }
+  // Conversations removed from the store but not from the in-memory list (append2Chat NO) stay
+  // listed until the next login reads the list from the store again.
+  for (const auto& [chatter, conversation] : d_->conversations) {
+    if (conversation && !listed.count(chatter)) list.push_back(conversation);
+  }
   return list;
 }
 
@@ -451,17 +461,25 @@ bool LocalChatClient::removeConversationByChatter(const std::string& chatter, bo
   if (!store) return false;
   bool known = false;
   for (const auto& [name, type] : store->conversations()) known = known || name == chatter;
+  {
+    std::lock_guard lock(mutex_);
+    known = known || d_->conversations.count(chatter) > 0;
+  }
   if (!known) return false;
   store->removeConversation(chatter, deleteMessages);
+  // Without append2Chat only the store loses the conversation: the in-memory list keeps it (and,
+  // with its messages kept, its unread count) until the next login reads the list again.
+  if (!append2Chat) {
+    if (deleteMessages) notifyUnreadChanged();
+    return true;
+  }
   {
     std::lock_guard lock(mutex_);
     d_->conversations.erase(chatter);
   }
   notifyUnreadChanged();
-  if (append2Chat) {
-    auto list = conversations();
-    notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-  }
+  auto list = conversations();
+  notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
   return true;
 }
 

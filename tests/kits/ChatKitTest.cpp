@@ -158,6 +158,56 @@ TEST_F(ChatKitTest, UnreadCountsPagesAndMarkRead) {
   EXPECT_TRUE(bob->conversations().empty());
 }
 
+// Removing a conversation: the store always loses it; the in-memory list (conversations() until the
+// next login) only with append2Chat, which alone tells the delegates of a changed list.
+TEST_F(ChatKitTest, RemovingAConversationUpdatesTheInMemoryListOnlyWithAppend2Chat) {
+  struct Case {
+    bool deleteMessages;
+    bool append2Chat;
+    bool listedNow;
+    bool messagesKept;
+  };
+  for (const Case c : {Case{false, false, true, true}, Case{true, false, true, false}, Case{false, true, false, true},
+                       Case{true, true, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "deleteMessages " << c.deleteMessages << ", append2Chat " << c.append2Chat);
+    std::shared_ptr<RecordingChatDelegate> bobEvents;
+    auto alice = makeClient();
+    auto bob = makeClient(&bobEvents);
+    ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+    ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+    auto sent = text("bob", "hello");
+    alice->asyncSendMessage(sent);
+    env.runUntilIdle();
+    ASSERT_EQ(bob->conversations().size(), 1u);
+    bobEvents->events.clear();
+
+    EXPECT_TRUE(bob->removeConversationByChatter("alice", c.deleteMessages, c.append2Chat));
+    env.runUntilIdle();
+    EXPECT_EQ(bob->conversations().size(), c.listedNow ? 1u : 0u);
+    EXPECT_EQ(bobEvents->count("conversations 0"), c.append2Chat ? 1 : 0);
+    // A conversation still in memory can be removed from it later.
+    if (c.listedNow) {
+      EXPECT_EQ(bob->conversations()[0]->unreadMessagesCount(), c.messagesKept ? 1 : 0);
+      EXPECT_TRUE(bob->removeConversationByChatter("alice", false, true));
+      EXPECT_TRUE(bob->conversations().empty());
+    }
+    EXPECT_FALSE(bob->removeConversationByChatter("alice", false, true));
+
+    // The next login reads the list from the store: the conversation is gone, its messages kept
+    // unless they were deleted.
+    bob->asyncLogoff(false);
+    env.runUntilIdle();
+    ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+    EXPECT_TRUE(bob->conversations().empty());
+    EXPECT_EQ(bob->conversationForChatter("alice", ChatType::Chat)->loadMessageWithId(sent->messageId) != nullptr,
+              c.messagesKept);
+    bob->asyncLogoff(false);
+    alice->asyncLogoff(false);
+    env.runUntilIdle();
+    fs::remove_all(sys::Sandbox::library() / "IMKit");
+  }
+}
+
 TEST_F(ChatKitTest, WrittenBackExtensionSurvivesReopeningTheStore) {
   std::shared_ptr<RecordingChatDelegate> bobEvents;
   auto alice = makeClient();

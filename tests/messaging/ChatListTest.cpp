@@ -2,6 +2,7 @@
 // order and filter, the unread total, swipes, taps and rebuild requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QImage>
@@ -21,8 +22,12 @@
 #include "messaging/MessageTimes.h"
 #include "messaging/MessagingHooks.h"
 #include "groups/ZQVChatAddFriendDB.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatPersonModel.h"
+#include "net/HttpEngine.h"
+#include "sys/Config.h"
 #include "sys/DispatchQueue.h"
+#include "tools/service/FakeService.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationModel.h"
 #include "notices/ZQVNotificationModel.h"
@@ -49,8 +54,10 @@ class ChatList : public MessagingFixture {
                                                          [this](const sys::Notification& note) {
                                                            counts.push_back(note.userInfo().value("count", ""));
                                                          });
+    ZQVChatAsyncBlockRequest::sharedInstance()->forgetGroupListAnswer();
   }
   ~ChatList() override {
+    ZQVChatAsyncBlockRequest::sharedInstance()->forgetGroupListAnswer();
     setMessagingHooks({});
     setServerHooks({});
   }
@@ -314,29 +321,64 @@ TEST_F(ChatList, ScreenshotShowsTitlesTextsAndBadges) {
 }
 
 TEST_F(ChatList, ConversationsThatAreNotShown) {
-  // Oneself, and a group not stored (its messages are kept).
+  // Oneself, and two groups the group table does not hold yet: "g-kept" is in the list the service
+  // answers, "g-gone" is not.
   inject("20009", "留下", 10);
   inject("20001", "自己", 5);
-  hub->putGroup({"g-gone", "旧群", "20009", {"20001", "20009"}});
-  kits::ChatMessage inGroup("g-gone", kits::ChatMessageBody::makeText("群里"), kits::ChatType::GroupChat);
-  inGroup.from = "g-gone";
-  inGroup.groupSenderName = "20009";
-  inGroup.messageId = "gone";
-  inGroup.timestamp = static_cast<std::int64_t>(env.now() * 1000);
-  hub->injectMessage(inGroup);
+  for (const char* group : {"g-gone", "g-kept"}) {
+    hub->putGroup({group, "旧群", "20009", {"20001", "20009"}});
+    kits::ChatMessage inGroup(group, kits::ChatMessageBody::makeText("群里"), kits::ChatType::GroupChat);
+    inGroup.from = group;
+    inGroup.groupSenderName = "20009";
+    inGroup.messageId = std::string("in-") + group;
+    inGroup.timestamp = static_cast<std::int64_t>(env.now() * 1000);
+    hub->injectMessage(inGroup);
+  }
   env.runUntilIdle();
+  auto shownChatters = [](const ChatListViewController& list) {
+    std::vector<std::string> shown;
+    for (const auto& row : list.dataSource())
+      if (const auto* c = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row)) shown.push_back((*c)->chatter());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+  };
+  // What the kit reads from its store at its next login.
+  auto storedChatters = [this] {
+    me->asyncLogoff(false);
+    env.runUntilIdle();
+    me->asyncLogin("20001", "20001", [](const auto&, const auto&) {});
+    env.runUntilIdle();
+    std::vector<std::string> kept;
+    for (const auto& c : me->conversations()) kept.push_back(c->chatter());
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  };
 
+  // Before the service has answered the group list, the groups are hidden but kept.
+  sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
+  fake::FakeService service;
+  ASSERT_TRUE(service.start()) << service.startError();
+  sys::Config::set("apiHost", service.host());
   auto list = showList();
-  std::vector<std::string> shown;
-  for (const auto& row : list->dataSource())
-    if (const auto* c = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row)) shown.push_back((*c)->chatter());
-  EXPECT_EQ(shown, std::vector<std::string>{"20009"});
-  std::vector<std::string> kept;
-  for (const auto& c : me->conversations()) kept.push_back(c->chatter());
-  EXPECT_EQ(std::count(kept.begin(), kept.end(), "20001"), 0);
-  EXPECT_EQ(std::count(kept.begin(), kept.end(), "g-gone"), 0);
-  // The group's messages stay: it comes back whole once stored again.
-  EXPECT_TRUE(me->conversationForChatter("g-gone", kits::ChatType::GroupChat)->loadMessageWithId("gone"));
+  EXPECT_EQ(shownChatters(*list), std::vector<std::string>{"20009"});
+  EXPECT_EQ(storedChatters(), (std::vector<std::string>{"20009", "g-gone", "g-kept"}));
+
+  // The answer rebuilds the list: the group it names shows, the other leaves the kit (its messages
+  // stay, so it comes back whole once stored again).
+  service.reply("/05/0", fake::Reply::result(1, "", sys::Json::array({{{"groupId", "3005"},
+                                                                       {"imGroupId", "g-kept"},
+                                                                       {"groupName", "三年二班家长群"},
+                                                                       {"groupType", "9"}}})));
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
+  for (int i = 0; i < 200 && !ZQVChatAsyncBlockRequest::sharedInstance()->groupListAnswered(); ++i) {
+    env.advance(0.01);
+    env.runUntilIdle();
+  }
+  env.runUntilIdle();
+  EXPECT_EQ(shownChatters(*list), (std::vector<std::string>{"20009", "g-kept"}));
+  EXPECT_EQ(storedChatters(), (std::vector<std::string>{"20009", "g-kept"}));
+  EXPECT_TRUE(me->conversationForChatter("g-gone", kits::ChatType::GroupChat)->loadMessageWithId("in-g-gone"));
+  net::HttpEngine::closeIdleConnections();
 }
 
 TEST_F(ChatList, TheTabsBadgeIsTheSumOfTheBadgesTheRowsShow) {
