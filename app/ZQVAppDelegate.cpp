@@ -56,6 +56,12 @@ std::shared_ptr<kits::ChatClient> imClient() { return kits::ChatClient::sharedIn
 
 bool hasUserId(const std::shared_ptr<ZQVLoginUserInfoModel>& user) { return user && !str(user->userId).empty(); }
 
+// The signed-in record, read from the stored sign-in when none is in memory yet.
+std::shared_ptr<ZQVLoginUserInfoModel> signedInRecord() {
+  auto user = ZQVUserInformation::synchronousInfo()->loginUserInfo();
+  return user ? user : ZQVUserInformation::loginUser();
+}
+
 }  // namespace
 
 ZQVAppDelegate::ZQVAppDelegate() = default;
@@ -421,21 +427,36 @@ void ZQVAppDelegate::registerIMKitWithApplication(ui::Application&, const sys::J
 
 void ZQVAppDelegate::imKitLogin() {
   auto kit = imClient();
-  if (kit->isLoggedIn()) return;
-  auto user = ZQVUserInformation::synchronousInfo()->loginUserInfo();
-  if (!user) user = ZQVUserInformation::loginUser();
+  const auto user = signedInRecord();
+  if (kit->isLoggedIn()) {
+    // Logged in as whoever is signed in: nothing to do. A session of someone else (a sign-in that
+    // followed another without a sign-out) gives way to the signed-in user's own.
+    const auto info = kit->loginInfo();
+    if (!hasUserId(user) || (info && info->username == str(user->userId))) return;
+    kit->asyncLogoff(false);
+  }
   if (!hasUserId(user)) return;
   // The user's own messaging secret; a user id alone is known to others and proves nothing.
   const std::string secret = str(user->imPassword);
   if (secret.empty()) return;
+  const std::string userId = str(user->userId);
+  // Retries are counted per user: the previous user's refused logins take none from the next.
+  if (userId != retryUserId_) {
+    retryUserId_ = userId;
+    retryCount_ = 0;
+  }
   std::weak_ptr<ZQVAppDelegate> weak = shared_from_this();
-  kit->asyncLogin(str(user->userId), secret,
-                 [weak](const std::optional<kits::ChatLoginInfo>& info, const std::optional<sys::Error>& error) {
+  kit->asyncLogin(userId, secret,
+                 [weak, userId](const std::optional<kits::ChatLoginInfo>& info, const std::optional<sys::Error>& error) {
                    auto self = weak.lock();
                    if (!self) return;
                    const bool succeeded = info && !error;
                    const std::string status = succeeded ? "1" : loginStatusForError(error);
-                   sys::MainLoop::shared().postDelayed(3.0, [weak, status] {
+                   sys::MainLoop::shared().postDelayed(3.0, [weak, status, userId] {
+                     // The outcome belongs to its user: once they have signed out it is neither
+                     // retried nor announced, and the next user's own sign-in logs them in.
+                     const auto now = signedInRecord();
+                     if (!hasUserId(now) || str(now->userId) != userId) return;
                      if (auto delegate = weak.lock()) delegate->loginChangeWithStatus(status);
                    });
                    if (succeeded) self->importDataToNewDatabase();

@@ -31,7 +31,7 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
                        public ui::AlertViewDelegate,
                        public std::enable_shared_from_this<ZQVAppDelegate> {
  public:
-  // How many failed messaging logins are retried in one run.
+  // How many failed messaging logins of one user are retried in one run.
   static constexpr int kMaxRetryCount = 20;
   // Where a launch from a push carries the push's payload in the launch options.
   static constexpr const char* kLaunchRemoteNotificationKey = "remoteNotification";
@@ -138,6 +138,8 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   std::shared_ptr<ui::Window> window_;
   int retryCount_ = 0;
   int maxRetryCount_ = kMaxRetryCount;
+  // The user whose messaging logins retryCount_ counts.
+  std::string retryUserId_;
   std::string deviceToken_;
   std::shared_ptr<ZQVNewsModel> pushNewsModel_;
   std::shared_ptr<ZQVActivityNotificationModel> activityNotificationModel_;

@@ -335,9 +335,10 @@ void ZQVTabBarCtrl::didUpdateConversationList(const std::vector<std::shared_ptr<
   if (auto list = homeSchoolChatList()) list->refreshDataSource();
 }
 
-void ZQVTabBarCtrl::didLoginWithInfo(const std::optional<kits::ChatLoginInfo>&, const std::optional<sys::Error>& error) {
-  if (!error) return;
-  if (auto list = homeSchoolChatList()) list->isConnect(false);
+void ZQVTabBarCtrl::didLoginWithInfo(const std::optional<kits::ChatLoginInfo>& info, const std::optional<sys::Error>& error) {
+  // A refused login shows the connection strip; the next login that gets through (the same user's
+  // retry or the next user's own) takes it away again.
+  if (auto list = homeSchoolChatList()) list->isConnect(info && !error);
 }
 
 void ZQVTabBarCtrl::reachabilityChanged(const sys::Notification&) {

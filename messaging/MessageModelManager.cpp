@@ -44,7 +44,9 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const std::s
       message->messageBodies.empty() ? kits::ChatMessageBody{} : message->messageBodies.front();
   const auto login = client ? client->loginInfo() : std::nullopt;
 
-  model->isSender = login && !login->username.empty() && message->from == login->username;
+  // One's own message is outgoing even when it was written with no session open (and so has no
+  // sender name), as a text that failed for want of a connection is.
+  model->isSender = message->isOutgoing || (login && !login->username.empty() && message->from == login->username);
   model->isRead = message->isRead;
   model->messageBody = body;
   model->message = message;

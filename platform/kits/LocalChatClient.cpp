@@ -547,25 +547,35 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
   if (!message) return chatError(chat_error::kInvalidArgument, "No message");
   std::shared_ptr<ChatStore> store;
   std::string user;
+  bool loggedIn;
   {
     std::lock_guard lock(mutex_);
-    if (!d_->loggedIn) return notLoggedIn();
+    loggedIn = d_->loggedIn;
     store = d_->store;
     user = d_->username;
+  }
+  const auto stamp = [&] {
+    if (!resend || message->messageId.empty()) {
+      message->messageId = randomId();
+      message->timestamp = nowMilliseconds();
+    }
+    message->conversationChatter = message->to;
+    message->isOutgoing = true;
+    message->isRead = true;
+  };
+  if (!loggedIn) {
+    // Written while no session is open: it is still the writer's own message, one that failed.
+    stamp();
+    message->deliveryState = DeliveryState::Failed;
+    return notLoggedIn();
   }
   if (message->to.empty() || message->messageBodies.empty()) {
     return chatError(chat_error::kInvalidArgument, "A message needs a receiver and a body");
   }
-  if (!resend || message->messageId.empty()) {
-    message->messageId = randomId();
-    message->timestamp = nowMilliseconds();
-  }
+  stamp();
   message->from = user;
   // In a group the writer of one's own message is oneself, as the other members see it.
   if (message->messageType == ChatType::GroupChat) message->groupSenderName = user;
-  message->conversationChatter = message->to;
-  message->isOutgoing = true;
-  message->isRead = true;
   message->deliveryState = DeliveryState::Delivering;
 
   std::optional<sys::Error> uploadError;

@@ -228,11 +228,20 @@ void ZQVZazarirchoolViewCtrl::loginComplete() {
   setNLeftView(nullptr);
   isReLogin_ = true;
   clearSubscriptionInfo();
+  dropPages();
   const auto& selected = studyFeedHooks().isSelectedTab;
   if (!selected || !selected(self<ui::ViewController>())) return;
   refreshLoad();
   setMeBarLeft();
   if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(false);
+}
+
+// A page keeps its articles with the read marks of the user it was made for: whoever comes next
+// gets pages of their own, made when the tab shows a category again.
+void ZQVZazarirchoolViewCtrl::dropPages() {
+  for (const auto& page : pageListArr_)
+    if (page->isViewLoaded()) page->view()->removeFromSuperview();
+  pageListArr_.clear();
 }
 
 void ZQVZazarirchoolViewCtrl::subscriptionVariation() {

@@ -17,7 +17,7 @@ struct ZQVNewsTypeModel;
 // The parents' school tab ("家长学堂"): the article categories of the subscribed age bands
 // ("/001/02/8"), a new-article count kept per category, and the page of the first category (lowest
 // type id). It reloads after a subscription change at once and after a change of user when it is
-// shown next; a banner tells when the network is down at load.
+// shown next, with pages made anew for the new user; a banner tells when the network is down at load.
 class ZQVZazarirchoolViewCtrl : public BaseTableViewController,
                                 public ZQVTabsViewDelegate,
                                 public ZQVLEDScrollViewDelegate {
@@ -68,6 +68,7 @@ class ZQVZazarirchoolViewCtrl : public BaseTableViewController,
 
  private:
   void takeReply(const sys::Json& reply, bool fresh);
+  void dropPages();
   void showNetworkBanner(bool offline);
 
   std::vector<std::shared_ptr<ZQVNewsTypeModel>> globalArr_;

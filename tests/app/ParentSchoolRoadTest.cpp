@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 
 #include "ShellFixture.h"
 #include "app/WebPageSource.h"
@@ -272,29 +273,7 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
 TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
-  // Signing in from the drawer's sign-in button, as a signed-out parent does.
-  auto signIn = [&](const std::string& userId) {
-    ZQVSettingTableViewController::addSettingTableVIewController();
-    settle();
-    auto drawer = ZQVSettingTableViewController::instance();
-    ASSERT_TRUE(drawer);
-    app.tap(*drawer->goLoginButton());
-    // The sign-in screen has slid in before the parent types.
-    settle();
-    auto screen = presentedSignIn(tabBar);
-    ASSERT_TRUE(screen);
-    Json user = test::AppEnvironment::parent(userId);
-    user["accountMobile"] = "13800138000";
-    user["password"] = sys::md5Hex("abc123");
-    app.service.reply("/00/1", Json{{"result", 1}, {"msg", ""}, {"data", user}});
-    app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", user}});
-    screen->tf_Account()->setText("wangfang");
-    screen->tf_Secrect()->setText("abc123");
-    app.tap(*screen->logBtn());
-    settle();
-    ASSERT_TRUE(ZQVUserInformation::loginUser());
-    ASSERT_EQ(str(ZQVUserInformation::loginUser()->userId), userId);
-  };
+  const auto signIn = [&](const std::string& userId) { signInFromDrawer(tabBar, test::AppEnvironment::parent(userId)); };
 
   auto store = openFavourites();
   ASSERT_TRUE(store);
@@ -401,4 +380,47 @@ TEST_F(ParentSchoolRoad, TheTabBarsDotFollowsTheNewestArticle) {
   // A loaded list clears it.
   openTab(tabBar);
   EXPECT_TRUE(tabBar->discoveryRedPoint()->isHidden());
+}
+
+// Two people share the phone: an article is drawn as read only for the one who read it, whether
+// the tab is on screen at the change of user or shown afterwards.
+TEST_F(ParentSchoolRoad, ReadMarksBelongToTheSignedInUser) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  // The title colour of the first article as the tab draws it now.
+  const auto firstTitleColour = [&]() -> std::optional<ui::Color> {
+    auto tab = openTab(tabBar);
+    if (!tab || tab->pageListArr().size() != 1u) return std::nullopt;
+    auto list = tab->pageListArr()[0];
+    if (list->datasource().empty()) return std::nullopt;
+    EXPECT_EQ(list->datasource()[0]->contentId, "60");
+    auto row = std::dynamic_pointer_cast<ZQVDiscoveryTableViewCell>(list->tableview()->cellForRowAtIndexPath({0, 0}));
+    if (!row) return std::nullopt;
+    return row->disTitleLabel()->textColor();
+  };
+  const ui::Color unread = ui::Color::rgb255(52, 52, 52);
+  ASSERT_EQ(firstTitleColour(), unread);
+
+  // The parent reads the first article and comes back to the list.
+  auto list = tabBar->parentschoolViewCtrl()->pageListArr()[0];
+  app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
+  settle();
+  ASSERT_TRUE(topAs<ZQVDiscoverDetailsViewController>());
+  tabBar->parentschoolViewCtrl()->navigationController()->popViewControllerAnimated(false);
+  settle();
+  ASSERT_EQ(firstTitleColour(), ui::Color::lightGray());
+
+  // Signed out and another parent signed in, the tab on screen all along.
+  app.delegate->logOutMethod();
+  settle();
+  signInFromDrawer(tabBar, test::AppEnvironment::parent("20002"));
+  EXPECT_EQ(firstTitleColour(), unread) << "the other parent has not read it";
+
+  // The first parent again, signed in while another tab is shown.
+  app.delegate->logOutMethod();
+  settle();
+  tabBar->selectHomeSchoolViewCtrl();
+  settle();
+  signInFromDrawer(tabBar, test::AppEnvironment::parent("20001"));
+  EXPECT_EQ(firstTitleColour(), ui::Color::lightGray()) << "the parent's own mark is kept";
 }

@@ -19,8 +19,11 @@
 #include "kits/LocalChatClient.h"
 #include "notices/screens/ZQVHomeSchoolViewController.h"
 #include "server/ZQVUserDefaults.h"
+#include "settings/ZQVSettingTableViewController.h"
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "support/app/AppEnvironment.h"
+#include "sys/Text.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -68,6 +71,34 @@ class ShellFixture : public ::testing::Test {
   template <class T>
   std::shared_ptr<T> topAs() {
     return std::dynamic_pointer_cast<T>(top());
+  }
+  // Signs `user` in from the drawer's sign-in button, as a signed-out person does on the main
+  // screen; the service answers the sign-in and the user information with `user`.
+  void signInFromDrawer(const std::shared_ptr<ZQVTabBarCtrl>& tabBar, sys::Json user) {
+    const auto settle = [this] {
+      app.runUntilIdle();
+      app.advance(1.0);
+      app.runUntilIdle();
+    };
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    ASSERT_TRUE(drawer);
+    app.tap(*drawer->goLoginButton());
+    // The sign-in screen has slid in before the person types.
+    settle();
+    auto screen = presentedSignIn(tabBar);
+    ASSERT_TRUE(screen);
+    user["accountMobile"] = "13800138000";
+    user["password"] = sys::md5Hex("abc123");
+    app.service.reply("/00/1", sys::Json{{"result", 1}, {"msg", ""}, {"data", user}});
+    app.service.reply("/04/2", sys::Json{{"result", 1}, {"msg", ""}, {"data", user}});
+    screen->tf_Account()->setText(user.value("account", "wangfang"));
+    screen->tf_Secrect()->setText("abc123");
+    app.tap(*screen->logBtn());
+    settle();
+    ASSERT_TRUE(ZQVUserInformation::loginUser());
+    ASSERT_EQ(str(ZQVUserInformation::loginUser()->userId), user.value("userId", ""));
   }
 
   test::AppEnvironment app;

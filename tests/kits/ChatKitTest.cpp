@@ -432,8 +432,14 @@ TEST_F(ChatKitTest, SendsThatCannotGoOutFail) {
     EXPECT_EQ(got->code, c.code);
     EXPECT_EQ(c.message->deliveryState, DeliveryState::Failed);
   }
+  // Written with no session open, it is still the writer's own message: one that failed.
   auto out = makeClient();
-  EXPECT_EQ(out->sendMessage(text("bob", "hi"))->code, chat_error::kNotLoggedIn);
+  auto unsent = text("bob", "hi");
+  EXPECT_EQ(out->sendMessage(unsent)->code, chat_error::kNotLoggedIn);
+  EXPECT_TRUE(unsent->isOutgoing);
+  EXPECT_EQ(unsent->deliveryState, DeliveryState::Failed);
+  EXPECT_FALSE(unsent->messageId.empty());
+  EXPECT_EQ(unsent->conversationChatter, "bob");
 }
 
 TEST_F(ChatKitTest, SynchronousSendOnAWorkerQueueReturnsTheOutcome) {

@@ -38,6 +38,10 @@ TEST_F(ViewModel, SenderAndGroupSenderComeFromTheKit) {
   EXPECT_EQ(model->type, 1);
   EXPECT_EQ(model->content, "😃");
   EXPECT_EQ(model->username, "20001");
+  // Written with no session open, one's own message has no sender name: it is still one's own.
+  auto unsent = std::make_shared<kits::ChatMessage>("20009", kits::ChatMessageBody::makeText("x"));
+  unsent->isOutgoing = true;
+  EXPECT_TRUE(MessageModelManager::modelWithMessage(unsent)->isSender);
 
   auto inGroup = receive(kits::ChatMessageBody::makeText("hi"), {{"fromConversavtionName", "20001"}}, true);
   ASSERT_TRUE(inGroup);

@@ -1,0 +1,182 @@
+// Two people share the phone's messaging, as the app wires it: the messaging login of one is
+// refused, the next one to sign in is logged in on their own account whatever happened before,
+// and a text that cannot be sent shows as failed.
+#include <algorithm>
+
+#include "ShellFixture.h"
+#include "groups/screens/ChatOpener.h"
+#include "kits/ChatConversation.h"
+#include "kits/ChatHub.h"
+#include "kits/ChatMessage.h"
+#include "kits/LocalChatClient.h"
+#include "messaging/ChatListViewController.h"
+#include "messaging/ChatViewController.h"
+#include "messaging/IMChatViewCell.h"
+#include "messaging/MessageModelManager.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+namespace {
+
+using sys::Json;
+
+const char* const kParent = "20001";
+const char* const kTeacher = "20009";
+// Someone the parent writes to, signed in on a kit of their own.
+const char* const kFriend = "20030";
+
+class MessagingUserSwitchRoad : public ShellFixture {
+ protected:
+  void SetUp() override {
+    app.hub->registerAccount(kFriend, "pw");
+    other = kits::LocalChatClient::create(app.hub);
+    other->registerSDKWithAppKey("vavo#friends", "dev", Json::object());
+    other->asyncLogin(kFriend, "pw", [](const auto&, const auto&) {});
+    app.runUntilIdle();
+    ASSERT_TRUE(other->isLoggedIn());
+    token = sys::NotificationCenter::defaultCenter().addObserverForName(
+        "loginStateChange", nullptr, [this](const sys::Notification& n) {
+          if (n.object()) states.push_back(*static_cast<const std::string*>(n.object()));
+        });
+  }
+  void TearDown() override {
+    if (other) other->asyncLogoff(false);
+    app.runUntilIdle();
+  }
+  void wait(double seconds) {
+    app.runUntilIdle();
+    app.advance(seconds);
+    app.runUntilIdle();
+  }
+  void signOut() {
+    app.delegate->logOutMethod();
+    wait(1.0);
+  }
+  std::string messagingUser() const {
+    const auto info = app.chat->loginInfo();
+    return info ? info->username : "";
+  }
+  // Whether the home-school tab's conversation list shows the "当前网络连接失败" strip.
+  bool connectionStripShown() {
+    auto list = std::dynamic_pointer_cast<ChatListViewController>(tabBar->homeSchoolViewCtrl()->messageViewCtrl());
+    EXPECT_TRUE(list);
+    return list && list->tableview()->tableHeaderView() &&
+           list->tableview()->tableHeaderView() == list->networkStateView();
+  }
+  // The chat with the friend, opened through the app's chat opener.
+  std::shared_ptr<ChatViewController> openChat() {
+    auto navigation = tabBar->homeSchoolViewCtrl()->navigationController();
+    if (!navigation) return nullptr;
+    navigation->popToRootViewControllerAnimated(false);
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(
+        pushChatToOpen(plainChatWithPerson(kFriend, "李老师", ""), navigation));
+    wait(0.5);
+    return chat;
+  }
+  // A text written in the chat; the row it shows in, as drawn.
+  std::shared_ptr<IMChatViewCell> write(ChatViewController& chat, const std::string& text) {
+    chat.didSendText(text);
+    wait(0.5);
+    for (int row = 0; row < static_cast<int>(chat.dataSource().size()); ++row) {
+      const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&chat.dataSource()[static_cast<std::size_t>(row)]);
+      if (!model || !*model || (*model)->content != text) continue;
+      chat.tableview()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Bottom, false);
+      chat.view()->layoutIfNeeded();
+      return std::dynamic_pointer_cast<IMChatViewCell>(chat.tableview()->cellForRowAtIndexPath({0, row}));
+    }
+    return nullptr;
+  }
+  // What the friend's kit holds from the parent, last first.
+  std::string friendHeard() const {
+    auto conversation = other->conversationForChatter(kParent, kits::ChatType::Chat);
+    auto latest = conversation ? conversation->latestMessage() : nullptr;
+    return latest && !latest->messageBodies.empty() ? latest->messageBodies.front().text : "";
+  }
+
+  std::shared_ptr<ZQVTabBarCtrl> tabBar;
+  std::shared_ptr<kits::LocalChatClient> other;
+  std::shared_ptr<const void> token;
+  std::vector<std::string> states;
+};
+
+TEST_F(MessagingUserSwitchRoad, ARefusedLoginLeavesTheNextUserConnectedOnTheirOwnAccount) {
+  tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  wait(5.0);
+  ASSERT_EQ(messagingUser(), kParent);
+  signOut();
+  EXPECT_FALSE(app.chat->isLoggedIn());
+
+  // The teacher signs in on the same phone; the messaging service refuses the teacher's secret.
+  app.hub->registerAccount(kTeacher, "another-secret");
+  signInFromDrawer(tabBar, test::AppEnvironment::teacher(kTeacher));
+  wait(5.0);  // the messaging login follows a sign-in after 5 s
+  EXPECT_FALSE(app.chat->isLoggedIn());
+  EXPECT_TRUE(connectionStripShown());
+
+  // With no session the chat's input bar is covered.
+  {
+    auto chat = openChat();
+    ASSERT_TRUE(chat);
+    EXPECT_TRUE(chat->retryView());
+  }
+  // A few retries, all refused; then the teacher signs out with more of them still to come.
+  wait(7.0);
+  EXPECT_FALSE(app.chat->isLoggedIn());
+  tabBar->homeSchoolViewCtrl()->navigationController()->popToRootViewControllerAnimated(false);
+  signOut();
+
+  // The parent signs in next and is logged in as the parent, and stays so.
+  states.clear();
+  signInFromDrawer(tabBar, test::AppEnvironment::parent(kParent));
+  wait(5.0);
+  EXPECT_EQ(messagingUser(), kParent);
+  for (int second = 0; second < 70; ++second) wait(1.0);  // whatever the teacher's retries had left
+  EXPECT_EQ(messagingUser(), kParent);
+  EXPECT_EQ(states, std::vector<std::string>{"1"}) << "only the parent's own login is announced";
+  EXPECT_FALSE(connectionStripShown());
+
+  // What the parent writes reaches the friend's kit and shows as sent.
+  auto chat = openChat();
+  ASSERT_TRUE(chat);
+  EXPECT_FALSE(chat->retryView());
+  auto sent = write(*chat, "您好");
+  ASSERT_TRUE(sent);
+  ASSERT_TRUE(sent->messageModel());
+  EXPECT_TRUE(sent->messageModel()->isSender);
+  EXPECT_EQ(sent->messageModel()->status(), 2);
+  EXPECT_TRUE(sent->activityView()->isHidden());
+  EXPECT_EQ(friendHeard(), "您好");
+
+  // The connection to the service is lost: a text written then is the parent's own, marked failed
+  // with the resend button, and reaches nobody.
+  app.hub->setServerReachable(false);
+  auto failed = write(*chat, "收到了吗");
+  app.hub->setServerReachable(true);
+  ASSERT_TRUE(failed);
+  ASSERT_TRUE(failed->messageModel());
+  EXPECT_TRUE(failed->messageModel()->isSender);
+  EXPECT_EQ(failed->messageModel()->status(), 3);
+  EXPECT_FALSE(failed->activityView()->isHidden());
+  EXPECT_FALSE(failed->retryButton()->isHidden());
+  EXPECT_EQ(friendHeard(), "您好");
+}
+
+// A sign-in that follows another without a sign-out logs in to messaging as the new user, not on
+// the session of the one before.
+TEST_F(MessagingUserSwitchRoad, ASignInWithoutSignOutLogsInAsTheNewUser) {
+  tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  wait(5.0);
+  ASSERT_EQ(messagingUser(), kParent);
+  app.hub->registerAccount("20002", test::AppEnvironment::chatSecret("20002"));
+  ZQVUserInformation::userInformationSucceed(
+      Json{{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent("20002")}});
+  ZQVUserInformation::loginSucceed();
+  wait(5.0);
+  EXPECT_EQ(messagingUser(), "20002");
+}
+
+}  // namespace
