@@ -112,7 +112,7 @@ struct Opened {
   int error = 0;
 };
 
-Opened openInput(const fs::path& file) {
+Opened openFilm(const fs::path& file) {
   AVFormatContext* raw = nullptr;
   const int error = avformat_open_input(&raw, file.c_str(), nullptr, nullptr);
   if (error < 0) return {nullptr, error};
@@ -205,7 +205,7 @@ class Exporter {
     std::error_code error;
     if (!fs::is_regular_file(source_, error) || !std::ifstream(source_, std::ios::binary))
       return outcome(VideoExportStatus::Failed, "the chosen file cannot be read");
-    auto opened = openInput(source_);
+    auto opened = openFilm(source_);
     if (!opened.input) {
       const bool io = opened.error == AVERROR(EACCES) || opened.error == AVERROR(ENOENT) ||
                       opened.error == AVERROR(EIO);
@@ -610,19 +610,17 @@ std::shared_ptr<sys::DispatchQueue> exportQueue() {
 
 }  // namespace video_export_detail
 
-using namespace video_export_detail;
-
 std::optional<FilmInfo> readFilm(const fs::path& file) {
-  quietenLibraries();
-  auto opened = openInput(file);
-  if (!opened.input || isStillOrText(opened.input->iformat)) return std::nullopt;
+  video_export_detail::quietenLibraries();
+  auto opened = video_export_detail::openFilm(file);
+  if (!opened.input || video_export_detail::isStillOrText(opened.input->iformat)) return std::nullopt;
   const AVFormatContext& input = *opened.input;
-  const int video = videoStreamOf(input);
+  const int video = video_export_detail::videoStreamOf(input);
   if (video < 0) return std::nullopt;
   const AVStream& stream = *input.streams[video];
   FilmInfo film;
-  film.duration = wholeSeconds(input.duration, AVRational{1, AV_TIME_BASE});
-  if (film.duration == 0) film.duration = wholeSeconds(stream.duration, stream.time_base);
+  film.duration = video_export_detail::wholeSeconds(input.duration, AVRational{1, AV_TIME_BASE});
+  if (film.duration == 0) film.duration = video_export_detail::wholeSeconds(stream.duration, stream.time_base);
   film.width = stream.codecpar->width;
   film.height = stream.codecpar->height;
   film.videoCodec = avcodec_get_name(stream.codecpar->codec_id);
@@ -637,17 +635,17 @@ VideoExportSession::VideoExportSession(fs::path source, fs::path output)
 VideoExportSession::~VideoExportSession() = default;
 
 VideoExportResult VideoExportSession::exportSynchronously() {
-  quietenLibraries();
-  return Exporter(source_, output_, *cancelled_).run();
+  video_export_detail::quietenLibraries();
+  return video_export_detail::Exporter(source_, output_, *cancelled_).run();
 }
 
 void VideoExportSession::exportAsynchronously(Completion completion) {
   auto source = source_;
   auto output = output_;
   auto cancelled = cancelled_;
-  exportQueue()->async([source, output, cancelled, completion] {
-    quietenLibraries();
-    auto result = Exporter(source, output, *cancelled).run();
+  video_export_detail::exportQueue()->async([source, output, cancelled, completion] {
+    video_export_detail::quietenLibraries();
+    auto result = video_export_detail::Exporter(source, output, *cancelled).run();
     sys::mainQueue().async([completion, result] {
       if (completion) completion(result);
     });
@@ -657,7 +655,7 @@ void VideoExportSession::exportAsynchronously(Completion completion) {
 void VideoExportSession::cancelExport() { cancelled_->store(true); }
 
 std::string VideoExportSession::h264EncoderName() {
-  for (const AVCodec* codec : videoEncoders())
+  for (const AVCodec* codec : video_export_detail::videoEncoders())
     if (codec->id == AV_CODEC_ID_H264) return codec->name;
   return "";
 }
