@@ -17,6 +17,8 @@ target_link_libraries(vavo_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads
 pkg_check_modules(LAME IMPORTED_TARGET REQUIRED lame)
 pkg_check_modules(AMRNB IMPORTED_TARGET REQUIRED opencore-amrnb)
 pkg_check_modules(MPG123 IMPORTED_TARGET REQUIRED libmpg123)
+# Films: reading, remuxing and re-encoding them to MP4.
+pkg_check_modules(FFMPEG IMPORTED_TARGET REQUIRED libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(GUMBO IMPORTED_TARGET REQUIRED gumbo)
 # HTML/CSS layout of web pages; it parses with the same libgumbo.
 find_package(litehtml REQUIRED)

@@ -27,9 +27,10 @@
 #include "kits/ChatConversation.h"
 #include "kits/ChatMessage.h"
 #include "kits/ImagePicker.h"
+#include "kits/KitIds.h"
 #include "media/AudioSession.h"
+#include "media/VideoExportSession.h"
 #include "messaging/ChatSendHelper.h"
-#include "messaging/ChatVideoExport.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/IMChatViewCell.h"
 #include "messaging/IMMessageTextView.h"
@@ -119,6 +120,7 @@ ChatViewController::~ChatViewController() {
   sys::NotificationCenter::defaultCenter().removeObserver(this);
   sys::MainLoop::shared().cancelTarget(this);
   if (auto kit = kit_) kit->removeDelegate(this);
+  if (videoExport_) videoExport_->cancelExport();
 }
 
 std::shared_ptr<ChatViewController> ChatViewController::initWithChatter(const std::string& chatter, bool isGroup,
@@ -696,11 +698,14 @@ void ChatViewController::sendLocationLatitude(double latitude, double longitude,
   addChatDataToMessage(ChatSendHelper::sendLocationLatitude(latitude, longitude, address, targetOf(*this)));
 }
 
-void ChatViewController::sendVideoMessage(const std::string& mp4Path, int duration, int width, int height) {
+std::shared_ptr<kits::ChatMessage> ChatViewController::sendVideoMessage(const std::string& mp4Path, int duration,
+                                                                       int width, int height) {
   auto body = kits::ChatMessageBody::makeVideo(mp4Path, duration);
   body.width = width;
   body.height = height;
-  addChatDataToMessage(ChatSendHelper::sendVideo(body, targetOf(*this)));
+  auto message = ChatSendHelper::sendVideo(body, targetOf(*this));
+  addChatDataToMessage(message);
+  return message;
 }
 
 void ChatViewController::didSendText(const std::string& text) {
@@ -790,22 +795,39 @@ void ChatViewController::moreViewVideoAction(IMChatBarMoreView&) {
   picker->pickVideo([weak](const std::optional<kits::PickedVideo>& picked) {
     auto me = weak.lock();
     if (!me || !picked) return;
-    // Copying a film takes a while: off the main loop, and back to it to send.
-    me->showHudInView(me->view(), "正在处理视频...");
-    const std::filesystem::path source = picked->path;
-    sys::DispatchQueue::serial("chat.videoExport")->async([weak, source] {
-      auto video = exportChatVideoAsMp4(source, videoExportFolder());
-      sys::mainQueue().async([weak, video] {
-        auto me = weak.lock();
-        if (!me) return;
-        me->hideHud();
-        if (!video) {
-          me->showHint("视频格式不支持，请选择MP4视频");
-          return;
-        }
-        me->sendVideoMessage(video->path, video->duration, video->width, video->height);
-      });
-    });
+    me->exportAndSendVideo(picked->path);
+  });
+}
+
+void ChatViewController::exportAndSendVideo(const std::filesystem::path& source) {
+  namespace fs = std::filesystem;
+  if (videoExport_) videoExport_->cancelExport();
+  showHudInView(view(), "正在处理视频...");
+  std::error_code ignored;
+  fs::create_directories(videoExportFolder(), ignored);  // a folder that cannot be made fails the export
+  const fs::path output = videoExportFolder() / ("video-" + kits::randomId() + ".mp4");
+  auto session = std::make_shared<media::VideoExportSession>(source, output);
+  videoExport_ = session;
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  session->exportAsynchronously([weak, session, output](const media::VideoExportResult& result) {
+    auto me = weak.lock();
+    const bool current = me && me->videoExport_ == session;
+    if (current) {
+      me->videoExport_.reset();
+      me->hideHud();
+    }
+    std::error_code ignored;
+    if (!current || result.status != media::VideoExportStatus::Completed) {
+      fs::remove(output, ignored);
+      if (current && result.status == media::VideoExportStatus::Unreadable) me->showHint(kVideoFormatText);
+      if (current && result.status == media::VideoExportStatus::Failed) me->showHint(kVideoExportFailedText);
+      return;
+    }
+    auto message = me->sendVideoMessage(output.string(), result.film.duration, result.film.width, result.film.height);
+    // Once the kit holds a copy of its own, the export has served; a kit that could not take the
+    // message keeps pointing at it for a resend.
+    const bool kept = message && !message->messageBodies.empty() && message->messageBodies.front().localPath != output.string();
+    if (kept) fs::remove(output, ignored);
   });
 }
 

@@ -21,6 +21,9 @@ class ChatClient;
 class ChatConversation;
 class ChatMessage;
 }  // namespace kits
+namespace media {
+class VideoExportSession;
+}
 namespace sys {
 class DispatchQueue;
 class Notification;
@@ -149,15 +152,20 @@ class ChatViewController : public BaseTableViewController,
   // Opens the map in send mode; the place chosen there comes back to sendLocationLatitude().
   void moreViewLocationAction(IMChatBarMoreView& moreView) override;
   // Nothing offers these two keys. Video: ends editing, lets the user pick a film from the album,
-  // exports it as MP4 off the main loop and sends it with sendVideoMessage(); a film that is no
-  // MP4 is not sent ("视频格式不支持，请选择MP4视频"). Audio call: ends editing; the app places no calls.
+  // exports it as MP4 off the main loop ("正在处理视频..." meanwhile) and sends it with
+  // sendVideoMessage(), its length and picture size read from the MP4. A file that is no film is not
+  // sent ("视频格式不支持，请选择MP4视频"); an export that fails says so (kVideoExportFailedText).
+  // Audio call: ends editing; the app places no calls.
   void moreViewVideoAction(IMChatBarMoreView& moreView) override;
   void moreViewAudioCallAction(IMChatBarMoreView& moreView) override;
-  // Where exported films are kept until the kit has sent them.
+  static constexpr const char* kVideoFormatText = "视频格式不支持，请选择MP4视频";
+  static constexpr const char* kVideoExportFailedText = "视频处理失败，请重试";
+  // Where exported films are kept until the kit holds its copy.
   static std::filesystem::path videoExportFolder();
   void sendLocationLatitude(double latitude, double longitude, const std::string& address) override;
-  // The film's picture size, when known, shapes its bubble.
-  void sendVideoMessage(const std::string& mp4Path, int duration, int width = 0, int height = 0);
+  // The film's picture size, when known, shapes its bubble. Returns the message handed to the kit.
+  std::shared_ptr<kits::ChatMessage> sendVideoMessage(const std::string& mp4Path, int duration, int width = 0,
+                                                      int height = 0);
   void didStartRecordingVoiceAction(ui::View& recordView) override;
   void didCancelRecordingVoiceAction(ui::View& recordView) override;
   void didFinishRecoingVoiceAction(ui::View& recordView) override;
@@ -249,4 +257,8 @@ class ChatViewController : public BaseTableViewController,
   std::optional<std::string> longPressMessageId_;
   std::shared_ptr<const void> loginObserver_;
   std::shared_ptr<ui::View> recordOverlay_;
+  // Exports a chosen film and sends it; a second film stops the export of the first.
+  void exportAndSendVideo(const std::filesystem::path& source);
+  // The film export under way, stopped when the screen goes.
+  std::shared_ptr<media::VideoExportSession> videoExport_;
 };

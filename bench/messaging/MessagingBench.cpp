@@ -96,11 +96,13 @@ BENCHMARK(BM_CodecRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The chat screens' entries (ChatScreensBench.cpp).
+// The chat screens' entries (ChatScreensBench.cpp) and the film export's (FilmExportBench.cpp).
 void chatScreensReport();
+void filmExportReport();
 
 int main(int argc, char** argv) {
   chatScreensReport();
+  filmExportReport();
   Recording made;
   recording = &made;
   bench::ratio("60 s recording WAV to AMR and back: voice converter vs media's AMR codec", converterRoundTrip,

@@ -503,7 +503,10 @@ std::string ChatHub::storeFile(const fs::path& localFile) {
   std::lock_guard lock(mutex_);
   const std::string name = randomId() + safeExtension(localFile.filename().string());
   const fs::path target = hubFolder(d_->folder) / name;
-  if (!fs::copy_file(localFile, target, fs::copy_options::overwrite_existing, error)) return "";
+  // The service keeps the bytes as they were sent: a link where the disk allows (a film is large and
+  // the sender waits for this), else a copy. Files handed to the kit are never written over.
+  fs::create_hard_link(localFile, target, error);
+  if (error && !fs::copy_file(localFile, target, fs::copy_options::overwrite_existing, error)) return "";
   const std::string remote = kRemotePrefix + name;
   d_->files[remote] = target;
   return remote;

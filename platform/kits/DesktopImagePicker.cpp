@@ -34,12 +34,13 @@ void DesktopImagePicker::pick(PickerSource source, bool allowsEditing, PickHandl
   pickFile(source == PickerSource::Camera ? kCameraTitle : kAlbumTitle, allowsEditing, std::move(answer));
 }
 
-std::uint64_t DesktopImagePicker::show(PickHandler pick, MultiPickHandler multi) {
+std::uint64_t DesktopImagePicker::show(PickHandler pick, MultiPickHandler multi, VideoPickHandler video) {
   // One picker at a time: one still showing closes as cancelled.
   dismiss();
   showing_->number = ++showing_->last;
   showing_->pick = std::move(pick);
   showing_->multi = std::move(multi);
+  showing_->video = std::move(video);
   return showing_->number;
 }
 
@@ -50,9 +51,14 @@ void DesktopImagePicker::dismiss() {
   showing_->stopCamera = nullptr;
   auto pick = std::move(showing_->pick);
   auto multi = std::move(showing_->multi);
-  sys::mainQueue().async([pick, multi] {
+  auto video = std::move(showing_->video);
+  showing_->pick = nullptr;
+  showing_->multi = nullptr;
+  showing_->video = nullptr;
+  sys::mainQueue().async([pick, multi, video] {
     if (pick) pick(std::nullopt);
     if (multi) multi({});
+    if (video) video(std::nullopt);
   });
 }
 
@@ -162,8 +168,16 @@ void DesktopImagePicker::pickVideo(VideoPickHandler completion) {
     });
     return;
   }
+  const std::uint64_t number = show(nullptr, nullptr, std::move(completion));
+  VideoPickHandler answer = [showing = showing_, number](const std::optional<PickedVideo>& video) {
+    if (showing->number != number) return;
+    showing->number = 0;
+    auto handler = std::move(showing->video);
+    showing->video = nullptr;
+    if (handler) handler(video);
+  };
   std::weak_ptr<LocalImagePicker> weak = local_;
-  chooser_(FileChoice{kVideoTitle, false, true}, [weak, completion](std::vector<std::filesystem::path> files) {
+  chooser_(FileChoice{kVideoTitle, false, true}, [weak, completion = std::move(answer)](std::vector<std::filesystem::path> files) {
     auto local = weak.lock();
     if (!local || files.empty()) {
       if (completion) completion(std::nullopt);

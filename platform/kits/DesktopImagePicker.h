@@ -35,7 +35,8 @@ class DesktopImagePicker final : public ImagePicker {
   // The film album is the same dialog, filtered to films.
   void pickVideo(VideoPickHandler completion) override;
   void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) override;
-  // Stops the webcam when it is taking a picture; a file dialog's later answer is dropped.
+  // Stops the webcam when it is taking a picture; a file dialog's later answer is dropped. Pictures
+  // and films alike: one pick shows at a time, and a new one closes the last as cancelled.
   void dismiss() override;
   bool isPresenting() const override;
 
@@ -46,10 +47,11 @@ class DesktopImagePicker final : public ImagePicker {
     std::uint64_t last = 0;
     PickHandler pick;
     MultiPickHandler multi;
+    VideoPickHandler video;
     std::function<void()> stopCamera;
   };
-  // Makes a pick the one showing (closing any other); returns its number.
-  std::uint64_t show(PickHandler pick, MultiPickHandler multi);
+  // Makes a pick the one showing (closing any other); returns its number. One handler is set.
+  std::uint64_t show(PickHandler pick, MultiPickHandler multi, VideoPickHandler video = nullptr);
   void pickFile(const char* title, bool allowsEditing, PickHandler completion);
   void takeFrame(bool allowsEditing, PickHandler completion);
 

@@ -162,8 +162,10 @@ void LocalImagePicker::pickVideo(VideoPickHandler completion) {
       videoChoices_.erase(videoChoices_.begin());
     }
   }
-  sys::mainQueue().async([completion, picked] {
-    if (completion) completion(picked);
+  const std::uint64_t number = showing_->present();
+  sys::mainQueue().async([showing = showing_, completion, picked, number] {
+    const bool shown = showing->close(number);
+    if (completion) completion(shown ? picked : std::nullopt);
   });
 }
 

@@ -608,6 +608,17 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
         }
       }
     }
+    if (body.type == BodyType::Video) {
+      // A film is kept in the kit's own folder, so the sender's copy outlives the file it was given
+      // (a film exported for sending is removed once sent). A link where the disk allows, since films
+      // are large.
+      const fs::path own = userFolder() / "files" / (randomId() + safeExtension(body.localPath));
+      fs::create_directories(own.parent_path(), ignored);
+      std::error_code linked;
+      fs::create_hard_link(body.localPath, own, linked);
+      if (!linked || fs::copy_file(body.localPath, own, fs::copy_options::overwrite_existing, ignored))
+        body.localPath = own.string();
+    }
     // What the sender sends is on this device already.
     body.attachmentDownloadStatus = DownloadStatus::Succeeded;
   }

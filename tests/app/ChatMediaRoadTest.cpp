@@ -13,6 +13,7 @@
 #include "media/AudioDevice.h"
 #include "media/AudioSession.h"
 #include "media/ScriptedInput.h"
+#include "media/VideoExportSession.h"
 #include "messaging/ChatListViewController.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMCDDeviceManager.h"
@@ -22,9 +23,11 @@
 #include "messaging/IMVoiceConverter.h"
 #include "messaging/MessageModelManager.h"
 #include "notices/NoticesHooks.h"
+#include "support/media/FilmFiles.h"
 #include "sys/Sandbox.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/MoviePlayerViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
@@ -256,6 +259,58 @@ TEST_F(ChatMediaRoad, TextPicturesAndAVoiceReachTheOtherSideAndShowThere) {
   ASSERT_TRUE(receivedAgain);
   EXPECT_TRUE(mediaRoadNear(*ownAgain, green));
   EXPECT_TRUE(mediaRoadNear(*receivedAgain, blue));
+}
+
+// Films of any kind from the parent's album reach the teacher's kit as MP4 files that play: a
+// phone's QuickTime film (copied into the MP4) and an AVI in MPEG-4 Part 2 (encoded again).
+TEST_F(ChatMediaRoad, FilmsOfAnyKindArriveAsMp4sThatPlay) {
+  openTeacherChat();
+  teacherChat->didSendText("发个视频看看");
+  settle();
+  auto parentChat = openParentChatFromTheList();
+  ASSERT_TRUE(parentChat);
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  struct Case {
+    const char* name;
+    test::FilmSpec film;
+    int seconds;
+  } const cases[] = {
+      {"phone.mov", {"mov", "libx264", "aac", 160, 120, 10, 2.0}, 2},
+      {"camera.avi", {"avi", "mpeg4", "pcm_s16le", 176, 144, 10, 1.6}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path chosen = app.root() / c.name;
+    test::writeFilm(chosen, c.film);
+    picker->setVideoChoices({chosen});
+    parentChat->moreViewVideoAction(*more);
+    settle();
+    auto sent = lastOfType(*parentChat, 3);
+    ASSERT_TRUE(sent);
+    auto arrived = lastOfType(*teacherChat, 3);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->messageId(), sent->messageId());
+    EXPECT_EQ(arrived->message->messageBodies.front().duration, c.seconds);
+
+    // The teacher taps it: the kit fetches the film and the player opens it.
+    teacherChat->routerEventWithName(kRouterEventChatCellVideoTapEventName, sys::Json::object(), {{"message", arrived}});
+    settle();
+    auto player = std::dynamic_pointer_cast<ui::MoviePlayerViewController>(teacherNav->presentedViewController());
+    ASSERT_TRUE(player);
+    const std::string film = arrived->message->messageBodies.front().localPath;
+    EXPECT_EQ(player->contentURL(), "file://" + film);
+    EXPECT_EQ(test::majorBrandOf(film), "isom");
+    const auto info = media::readFilm(film);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->videoCodec, "h264");
+    EXPECT_EQ(info->duration, c.seconds);
+    const auto picture = test::firstPicture(film);
+    ASSERT_TRUE(picture) << "the first picture does not decode";
+    EXPECT_EQ(std::make_pair(picture->width, picture->height), std::make_pair(c.film.width, c.film.height));
+    EXPECT_GT(picture->red, 200);
+    teacherNav->dismissViewController(false);
+    settle();
+  }
 }
 
 // The demo's history reaches the parent through the hub: the parent's kit fetches its own copies

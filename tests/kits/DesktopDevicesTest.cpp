@@ -251,6 +251,75 @@ TEST_F(DesktopDevicesTest, ADismissedPickerStopsItsWebcamAndAnswersCancelled) {
   EXPECT_TRUE(images.empty());
 }
 
+// Films go through the same one picker: a dismiss closes a film's dialog as it closes a picture's
+// (a film chosen after a new sign-in goes nowhere), and a film pick and a picture pick close each
+// other as two picture picks do.
+TEST_F(DesktopDevicesTest, FilmAndPicturePicksCloseEachOtherAndADismissClosesBoth) {
+  const fs::path photo = save(filled(40, 30, 0xff808080), "photo.png");
+  const fs::path film = env.root() / "film.mov";
+  std::ofstream(film, std::ios::binary) << "film";
+  // The dialogs stay open until the test answers them.
+  std::vector<std::function<void(std::vector<fs::path>)>> open;
+  kits::DesktopImagePicker picker(nullptr, [&](const kits::FileChoice&, std::function<void(std::vector<fs::path>)> done) {
+    open.push_back(std::move(done));
+  });
+  struct Told {
+    int pictures = 0, films = 0;
+    bool picture = false, filmArrived = false;
+  };
+  auto pickPicture = [&](Told& told) {
+    picker.pick(kits::PickerSource::PhotoLibrary, false, [&told](const std::optional<kits::PickedImage>& image) {
+      ++told.pictures;
+      told.picture = image.has_value();
+    });
+  };
+  auto pickFilm = [&](Told& told) {
+    picker.pickVideo([&told](const std::optional<kits::PickedVideo>& video) {
+      ++told.films;
+      told.filmArrived = video.has_value();
+    });
+  };
+  enum class Then { Dismiss, PickPicture, PickFilm };
+  struct Case {
+    const char* name;
+    bool film;  // what the first pick is
+    Then then;
+  } const cases[] = {
+      {"film, then a dismiss", true, Then::Dismiss},
+      {"film, then a picture", true, Then::PickPicture},
+      {"picture, then a film", false, Then::PickFilm},
+      {"film, then another film", true, Then::PickFilm},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open.clear();
+    Told first, second;
+    c.film ? pickFilm(first) : pickPicture(first);
+    EXPECT_TRUE(picker.isPresenting());
+    if (c.then == Then::Dismiss) picker.dismiss();
+    if (c.then == Then::PickPicture) pickPicture(second);
+    if (c.then == Then::PickFilm) pickFilm(second);
+    EXPECT_EQ(picker.isPresenting(), c.then != Then::Dismiss);
+    env.runUntilIdle();
+    // The first pick has answered as cancelled; what its dialog then gives goes nowhere.
+    EXPECT_EQ(first.pictures + first.films, 1);
+    EXPECT_FALSE(first.picture || first.filmArrived);
+    ASSERT_GE(open.size(), 1u);
+    open[0](c.film ? std::vector<fs::path>{film} : std::vector<fs::path>{photo});
+    env.runUntilIdle();
+    EXPECT_EQ(first.pictures + first.films, 1);
+    EXPECT_FALSE(first.picture || first.filmArrived);
+    if (c.then == Then::Dismiss) continue;
+    // The second pick is the one showing, and its choice arrives.
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(second.pictures + second.films, 0);
+    open[1](c.then == Then::PickFilm ? std::vector<fs::path>{film} : std::vector<fs::path>{photo});
+    env.runUntilIdle();
+    EXPECT_FALSE(picker.isPresenting());
+    EXPECT_TRUE(c.then == Then::PickFilm ? second.filmArrived : second.picture);
+  }
+}
+
 TEST_F(DesktopDevicesTest, WithoutAWorkingWebcamTheCameraOpensTheDialogTitledForIt) {
   answer = {save(filled(40, 30, 0xff808080), "photo.png")};
   struct Case {

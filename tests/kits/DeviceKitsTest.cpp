@@ -261,12 +261,17 @@ TEST_F(DeviceKitsTest, ADismissedPickerAnswersCancelled) {
   const fs::path photo = plainPicture(40, 30, "photo.png");
   picker.setChoices({photo, photo, photo});
   picker.setMultiSelection({photo});
+  const fs::path film = env.root() / "film.mov";
+  std::ofstream(film, std::ios::binary) << "film";
+  picker.setVideoChoices({film});
   std::vector<std::optional<kits::PickedImage>> results;
   std::vector<std::size_t> several;
+  std::vector<std::optional<kits::PickedVideo>> films;
   auto collect = [&](const std::optional<kits::PickedImage>& image) { results.push_back(image); };
   EXPECT_FALSE(picker.isPresenting());
   picker.pick(kits::PickerSource::Camera, false, collect);
   picker.pickMultiple(3, [&](const std::vector<kits::PickedImage>& images) { several.push_back(images.size()); });
+  picker.pickVideo([&](const std::optional<kits::PickedVideo>& video) { films.push_back(video); });
   EXPECT_TRUE(picker.isPresenting());
   picker.dismiss();
   EXPECT_FALSE(picker.isPresenting());
@@ -274,6 +279,18 @@ TEST_F(DeviceKitsTest, ADismissedPickerAnswersCancelled) {
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FALSE(results[0]);
   EXPECT_EQ(several, (std::vector<std::size_t>{0}));
+  ASSERT_EQ(films.size(), 1u);
+  EXPECT_FALSE(films[0]) << "the film chosen before the dismiss does not arrive";
+
+  // A film pick shows until its answer, as a picture pick does.
+  picker.setVideoChoices({film});
+  picker.pickVideo([&](const std::optional<kits::PickedVideo>& video) { films.push_back(video); });
+  EXPECT_TRUE(picker.isPresenting());
+  env.runUntilIdle();
+  EXPECT_FALSE(picker.isPresenting());
+  ASSERT_EQ(films.size(), 2u);
+  ASSERT_TRUE(films[1]);
+  EXPECT_EQ(films[1]->path, film.string());
 
   // A later pick is not touched by the earlier dismiss; a dismiss with nothing showing does nothing.
   picker.pick(kits::PickerSource::PhotoLibrary, false, collect);

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <tuple>
 
 #include "MessagingFixture.h"
@@ -26,7 +24,7 @@
 #include "media/AudioDevice.h"
 #include "media/AudioSession.h"
 #include "media/ScriptedInput.h"
-#include "messaging/ChatVideoExport.h"
+#include "support/media/FilmFiles.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/IMChatImageBubbleView.h"
@@ -40,6 +38,7 @@
 #include "foundation/BaseViewController.h"
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
 #include "messaging/MessagingHooks.h"
+#include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -1039,124 +1038,81 @@ TEST_F(ChatScreen, PanelActionsNobodyOffersStillWork) {
   EXPECT_EQ(stored("20009").size(), 1u);
 }
 
-namespace chat_screen_video_test {
-
-std::string u32(std::uint32_t v) {
-  return {char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
-}
-std::string box(const std::string& type, const std::string& payload) {
-  return u32(static_cast<std::uint32_t>(8 + payload.size())) + type + payload;
-}
-// A small film file: its file type box names `brand`, its movie lasts `units` of `scale` per
-// second and its one track is `width` by `height`; the media lies before the index, as cameras
-// write it.
-std::string film(const std::string& brand, std::uint32_t scale, std::uint32_t units, int width, int height) {
-  const std::string mvhd = std::string(4, '\0') + u32(0) + u32(0) + u32(scale) + u32(units) + std::string(80, '\0');
-  const std::string tkhd = std::string(4, '\0') + std::string(72, '\0') + u32(std::uint32_t(width) << 16) +
-                           u32(std::uint32_t(height) << 16);
-  return box("ftyp", brand + u32(0) + brand) + box("mdat", std::string(64, 'v')) +
-         box("moov", box("mvhd", mvhd) + box("trak", box("tkhd", tkhd)));
-}
-
-}  // namespace chat_screen_video_test
-
-TEST(ChatVideoExport, AnMp4SaysItsLengthAndSizeAnythingElseIsRefused) {
-  using namespace chat_screen_video_test;
-  test::Environment env;
-  auto u64 = [](std::uint64_t v) { return u32(std::uint32_t(v >> 32)) + u32(std::uint32_t(v)); };
-  // A version-1 movie header: 64-bit times and length.
-  const std::string wideHeader = box("mvhd", std::string(1, '\1') + std::string(3, '\0') + u64(0) + u64(0) + u32(1000) +
-                                                 u64(61'400) + std::string(80, '\0'));
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::optional<std::tuple<int, int, int>> read;  // length, width, height
-  } const cases[] = {
-      {"mp42, index last", film("mp42", 90000, 900000, 640, 360), std::make_tuple(10, 640, 360)},
-      {"version 1 header, no track", box("ftyp", "isom" + u32(0)) + box("moov", wideHeader), std::make_tuple(61, 0, 0)},
-      {"quicktime brand only", film("qt  ", 600, 600, 320, 240), std::nullopt},
-      {"quicktime, mp4 compatible", box("ftyp", "qt  " + u32(0) + "isom") + box("moov", wideHeader), std::make_tuple(61, 0, 0)},
-      {"no file type first", box("mdat", "xx") + film("isom", 600, 600, 320, 240), std::nullopt},
-      {"no movie header", box("ftyp", "isom" + u32(0)) + box("moov", box("trak", "")), std::nullopt},
-      {"time scale 0", film("isom", 0, 600, 320, 240), std::nullopt},
-      {"box past the end", box("ftyp", "isom" + u32(0)) + u32(4000) + "mdat" + "xx" + box("moov", wideHeader),
-       std::nullopt},
-      {"empty", "", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const auto path = env.root() / "f.mp4";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
-    const auto video = readMp4(path);
-    ASSERT_EQ(video.has_value(), c.read.has_value()) << c.name;
-    if (!video) continue;
-    EXPECT_EQ(std::make_tuple(video->duration, video->width, video->height), *c.read) << c.name;
-  }
-  EXPECT_FALSE(readMp4(env.root() / "missing.mp4"));
-}
-
+// A film chosen in the chat is exported as MP4 and sent; what is no film, or cannot be exported,
+// is told apart.
 TEST_F(ChatScreen, AFilmFromTheAlbumGoesOutAsAnMp4OfTheChatsOwn) {
-  using namespace chat_screen_video_test;
+  namespace fs = std::filesystem;
   struct PickerBack {
     ~PickerBack() { kits::ImagePicker::setShared(nullptr); }
   } pickerBack;
   auto album = std::make_shared<kits::LocalImagePicker>();
   kits::ImagePicker::setShared(album);
-  auto write = [&](const std::string& name, const std::string& bytes) {
-    const auto path = env.root() / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  };
-  const std::string mp4Bytes = film("isom", 600, 2100, 320, 240);  // 3.5 s
-  const auto mp4 = write("film.mp4", mp4Bytes);
+  // H.264 in a QuickTime box, as a phone's camera films.
+  const fs::path mov = env.root() / "film.mov";
+  test::writeFilm(mov, {"mov", "libx264", "aac", 160, 120, 10, 2.0});
   auto screen = openTeacher();
   auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
-  auto waitForExport = [&] {
-    for (int i = 0; i < 200 && env.findByText("正在处理视频..."); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      settle();
-    }
-    settle();
-  };
 
-  album->setVideoChoices({mp4});
+  album->setVideoChoices({mov});
   screen->moreViewVideoAction(*more);
+  // The picker answers; the export runs on its queue meanwhile.
+  sys::MainLoop::shared().runDue();
+  EXPECT_TRUE(env.findByText("正在处理视频..."));
   settle();
-  waitForExport();
+  EXPECT_FALSE(env.findByText("正在处理视频..."));
   auto sent = stored("20009");
   ASSERT_EQ(sent.size(), 1u);
   const auto& body = sent.back()->messageBodies.front();
   EXPECT_EQ(body.type, kits::BodyType::Video);
-  EXPECT_EQ(body.duration, 4);  // 3.5 s, rounded
-  EXPECT_EQ(std::make_pair(body.width, body.height), std::make_pair(320.0, 240.0));
-  // The chat's own copy, the chosen film byte for byte.
-  EXPECT_NE(body.localPath, mp4.string());
-  EXPECT_EQ(std::filesystem::path(body.localPath).parent_path(), ChatViewController::videoExportFolder());
-  std::ifstream copy(body.localPath, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), mp4Bytes);
+  EXPECT_EQ(body.duration, 2);
+  EXPECT_EQ(std::make_pair(body.width, body.height), std::make_pair(160.0, 120.0));
   EXPECT_EQ(std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back())->type, 3);
+  // The kit keeps its own MP4; the export is gone from the temporary folder.
+  EXPECT_NE(body.localPath, mov.string());
+  EXPECT_EQ(test::majorBrandOf(body.localPath), "isom");
+  ASSERT_TRUE(test::firstPicture(body.localPath));
+  EXPECT_TRUE(fs::is_empty(ChatViewController::videoExportFolder()));
 
-  // A QuickTime film, a file that is no film, a film whose index is cut off, a cancelled pick:
-  // nothing goes out; a chosen file that is no MP4 says so.
+  // A file that is no film, a film whose index is cut off: the format's text. A chosen file that
+  // cannot be read, an output folder that cannot be written: the failure's. A cancelled pick:
+  // nothing. Nothing goes out.
+  std::ofstream(env.root() / "notes.mp4", std::ios::binary) << "not a film at all";
+  std::ofstream(env.root() / "cut.mov", std::ios::binary) << std::ifstream(mov, std::ios::binary).rdbuf();
+  fs::resize_file(env.root() / "cut.mov", 300);
   struct Case {
     const char* name;
-    std::vector<std::filesystem::path> choice;
-    bool notice;
+    std::vector<fs::path> choice;
+    bool unwritable;
+    const char* notice;
   } const cases[] = {
-      {"quicktime", {write("film.mov", film("qt  ", 600, 2100, 320, 240))}, true},
-      {"text", {write("notes.mp4", "not a film at all")}, true},
-      {"cut", {write("cut.mp4", film("mp42", 600, 2100, 320, 240).substr(0, 120))}, true},
-      {"cancelled", {}, false},
+      {"no film", {env.root() / "notes.mp4"}, false, ChatViewController::kVideoFormatText},
+      {"cut", {env.root() / "cut.mov"}, false, ChatViewController::kVideoFormatText},
+      {"unwritable output folder", {mov}, true, ChatViewController::kVideoExportFailedText},
+      {"cancelled", {}, false, nullptr},
   };
+  const fs::path folder = ChatViewController::videoExportFolder();
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     env.advance(5.0);
     settle();
-    ASSERT_FALSE(env.findByText("视频格式不支持，请选择MP4视频")) << c.name;
+    ASSERT_FALSE(env.findByText(ChatViewController::kVideoFormatText));
+    ASSERT_FALSE(env.findByText(ChatViewController::kVideoExportFailedText));
+    if (c.unwritable) {
+      fs::remove_all(folder);
+      std::ofstream(folder) << "a file where the folder should be";
+    }
     album->setVideoChoices(c.choice);
     screen->moreViewVideoAction(*more);
     settle();
-    waitForExport();
-    EXPECT_EQ(stored("20009").size(), 1u) << c.name;
-    EXPECT_EQ(env.findByText("视频格式不支持，请选择MP4视频") != nullptr, c.notice) << c.name;
+    if (c.unwritable) {
+      fs::remove(folder);
+      fs::create_directories(folder);
+    }
+    EXPECT_EQ(stored("20009").size(), 1u);
+    EXPECT_FALSE(env.findByText("正在处理视频..."));
+    for (const char* text : {ChatViewController::kVideoFormatText, ChatViewController::kVideoExportFailedText})
+      EXPECT_EQ(env.findByText(text) != nullptr, c.notice && std::string(c.notice) == text) << text;
+    EXPECT_TRUE(fs::is_empty(folder));
   }
 }
 

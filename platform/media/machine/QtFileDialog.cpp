@@ -4,10 +4,27 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include "media/machine/QtDevices.h"
 
 namespace media {
+
+namespace {
+
+// The usual film files, as cameras and phones name them (upper case too: the dialog tells cases apart).
+QString filmFilter() {
+  static const char* const kTypes[] = {"mp4", "m4v", "mov", "avi", "mkv", "3gp", "3g2", "webm",
+                                       "wmv", "flv", "mpg", "mpeg", "ts", "mts", "m2ts"};
+  QStringList patterns;
+  for (const char* type : kTypes) {
+    patterns << QStringLiteral("*.") + QString::fromLatin1(type);
+    patterns << QStringLiteral("*.") + QString::fromLatin1(type).toUpper();
+  }
+  return QStringLiteral("视频 (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+}
+
+}  // namespace
 
 void qtWidgetsApplication(int* argc, char** argv) {
   if (QCoreApplication::instance()) return;
@@ -27,8 +44,7 @@ PictureDialog qtPictureDialog() {
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     // Not modal in the blocking sense: the app's main loop keeps running while it is open.
     auto* dialog = new QFileDialog(nullptr, QString::fromStdString(title), folder,
-                                   videos ? QStringLiteral("视频 (*.mp4 *.m4v *.mov)")
-                                          : QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
+                                   videos ? filmFilter() : QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,0 +1,83 @@
+#pragma once
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace media {
+
+// What a film file holds, as FFmpeg reads it.
+struct FilmInfo {
+  // Whole seconds, rounded; 0 when the file does not tell. Never negative.
+  int duration = 0;
+  // The size of the video's picture in pixels.
+  int width = 0;
+  int height = 0;
+  // FFmpeg's names of the codecs ("h264", "mpeg4", "aac" ...); the audio's is empty without sound.
+  std::string videoCodec;
+  std::string audioCodec;
+};
+
+// Nothing when FFmpeg cannot read the file as a film (it has to hold a video stream that is more
+// than an album cover).
+std::optional<FilmInfo> readFilm(const std::filesystem::path& file);
+
+enum class VideoExportStatus {
+  Completed,
+  // The source is no film FFmpeg can read.
+  Unreadable,
+  // The export could not be done: the source could not be opened or read to its end, the output
+  // could not be written, no encoder was at hand.
+  Failed,
+  Cancelled,
+};
+
+struct VideoExportResult {
+  VideoExportStatus status = VideoExportStatus::Failed;
+  // What went wrong, in FFmpeg's words where it said (for logs; never shown to the user).
+  std::string reason;
+  // The exported file as FFmpeg reads it, when completed.
+  FilmInfo film;
+};
+
+// Turns any film FFmpeg can read into an MP4 file. Streams an MP4 holds as they are (H.264 or HEVC
+// video, AAC audio) are copied packet by packet; any other is re-encoded at a medium quality: video
+// to H.264 (MPEG-4 Part 2 where this machine's libavcodec has no H.264 encoder), its picture kept
+// within 1280 on its long side, sound to AAC. One video stream and one sound stream are kept.
+// Reads and writes packet by packet: the film is never held in memory. A failed or cancelled export
+// leaves no output file behind.
+class VideoExportSession {
+ public:
+  using Completion = std::function<void(const VideoExportResult& result)>;
+
+  // The longest side of a re-encoded picture.
+  static constexpr int kMaxSide = 1280;
+
+  VideoExportSession(std::filesystem::path source, std::filesystem::path output);
+  ~VideoExportSession();
+  VideoExportSession(const VideoExportSession&) = delete;
+  VideoExportSession& operator=(const VideoExportSession&) = delete;
+
+  const std::filesystem::path& source() const { return source_; }
+  const std::filesystem::path& output() const { return output_; }
+
+  // Runs the export on the calling thread (a worker's: it takes as long as the film needs).
+  VideoExportResult exportSynchronously();
+  // Runs the export on the export queue, one export at a time, and answers on the main loop. The
+  // export goes on when the session is dropped; cancelExport() stops it.
+  void exportAsynchronously(Completion completion);
+  // Stops the export at its next packet; it answers Cancelled. From any thread.
+  void cancelExport();
+
+  // The name of the H.264 encoder this machine's libavcodec offers, empty when it has none.
+  static std::string h264EncoderName();
+
+ private:
+  std::filesystem::path source_;
+  std::filesystem::path output_;
+  std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+}  // namespace media

@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace test {
+
+// A small film made with FFmpeg's libraries directly (not through the media layer): a red picture
+// with a white square moving along its top, and optionally a 440 Hz tone.
+struct FilmSpec {
+  std::string container = "mov";       // FFmpeg's muxer: "mov", "avi", "mp4", "matroska" ...
+  std::string videoEncoder = "libx264";  // "libx264", "mpeg4" ...
+  std::string audioEncoder;            // none when empty; "aac", "pcm_s16le" ...
+  int width = 160;
+  int height = 120;
+  int framesPerSecond = 10;
+  double seconds = 2.0;
+  // Grain over the picture, so that it takes the bits a camera's film does.
+  bool grain = false;
+};
+// Fails the test (and leaves no file) when the film cannot be made.
+void writeFilm(const std::filesystem::path& path, const FilmSpec& spec);
+
+// The first picture that decodes from the film's video stream, and the colour at its middle.
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  int red = 0, green = 0, blue = 0;
+};
+std::optional<DecodedPicture> firstPicture(const std::filesystem::path& path);
+
+// The film's container as FFmpeg names it on reading ("mov,mp4,m4a,3gp,3g2,mj2" for an MP4) and the
+// brand its file-type box names first (empty when it has none).
+std::string containerOf(const std::filesystem::path& path);
+std::string majorBrandOf(const std::filesystem::path& path);
+
+}  // namespace test
