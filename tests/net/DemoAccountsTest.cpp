@@ -209,6 +209,12 @@ TEST_F(DemoAccountState, AKnownSocialAccountSignsInAndANewOneRegistersWithItsId)
       << "an open id counts with its platform";
 }
 
+// The scanner's web sign-in is answered, so the app says "扫描二维码成功".
+TEST_F(DemoAccountState, TheQrWebSignInSucceeds) {
+  const Json reply = post("/00/15", {{"uuid", "a1b2c3"}, {"studentUserId", "30001"}, {"redirectType", "7"}}, "20001");
+  EXPECT_EQ(resultOf(reply), "1");
+}
+
 // Each demo account reads its own notices: the teacher's rows name none of the parent's children.
 TEST_F(DemoAccountState, EachDemoAccountGetsItsOwnNoticeList) {
   const Json parent = post("/02/5/0", {{"userId", "20001"}, {"lastId", "0"}});
