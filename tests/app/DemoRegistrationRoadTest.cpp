@@ -119,6 +119,10 @@ TEST_F(DemoRegistrationRoad, ANewNumberRegistersIsItselfAndSignsInAgainWithItsPa
   app.delegate->logOutMethod();
   settle();
   ASSERT_FALSE(user());
+  ZQVSettingTableViewController::addSettingTableVIewController();
+  settle();
+  drawer = ZQVSettingTableViewController::instance();
+  ASSERT_TRUE(drawer);
   app.tap(*drawer->goLoginButton());
   settle();
   auto again = presentedSignIn(tabBar);
