@@ -199,6 +199,16 @@ std::shared_ptr<ZQVParentLogViewController> presentedSignIn() {
   return navigation ? std::dynamic_pointer_cast<ZQVParentLogViewController>(navigation->topViewController()) : nullptr;
 }
 
+// The screen of type T on top once it has come, within `limit` seconds; null (and `step` named on
+// the error output) when it did not.
+template <class T>
+std::shared_ptr<T> screenAfter(const char* step, double limit) {
+  const std::function<void(double)> run = runFor;
+  std::shared_ptr<T> screen;
+  walk_steps::waitFor(run, step, [&] { return bool(screen = std::dynamic_pointer_cast<T>(topScreen())); }, limit);
+  return screen;
+}
+
 // A new parent registers a number of their own from the sign-in screen: the success page
 // (register-success.png), the main screen as that parent and the drawer with their name, which they
 // have not set yet (register-drawer.png). Then they sign out and the drawer's sign-in screen comes
@@ -208,30 +218,21 @@ std::shared_ptr<ZQVParentLogViewController> registerWalk(const fs::path& screens
   const std::function<void(double)> run = runFor;
   const std::string number = "13712345678";
   walk_steps::tap(signIn->registerBtn());
-  std::shared_ptr<ZQVGetAccountWithImageViewController> lookUp;
-  if (!walk_steps::waitFor(run, "the registration's number and picture code",
-                           [&] { return bool(lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(topScreen())); },
-                           5.0))
-    return nullptr;
+  auto lookUp = screenAfter<ZQVGetAccountWithImageViewController>("the registration's number and picture code", 5.0);
+  if (!lookUp) return nullptr;
   runFor(1.0);  // the captcha picture
   lookUp->accountTF()->contentField()->setText(number);
   lookUp->validationTF()->contentField()->setText(kDemoPictureCode);
   lookUp->nextButtonEnable();
   walk_steps::tap(lookUp->goNext());
-  std::shared_ptr<ZQVGetAccountSecrectViewController> step;
-  if (!walk_steps::waitFor(run, "the SMS code step",
-                           [&] { return bool(step = std::dynamic_pointer_cast<ZQVGetAccountSecrectViewController>(topScreen())); },
-                           10.0))
-    return nullptr;
+  auto step = screenAfter<ZQVGetAccountSecrectViewController>("the SMS code step", 10.0);
+  if (!step) return nullptr;
   runFor(3.0);  // the notice that the code was sent
   step->codeTF()->setText(kDemoSmsCode);
   if (step->passwordView()) step->passwordView()->passwordTF()->setText("new2026");
   step->nextBtnClick();
-  std::shared_ptr<ZQVRegisterFinishViewController> success;
-  if (!walk_steps::waitFor(run, "the registration's success page",
-                           [&] { return bool(success = std::dynamic_pointer_cast<ZQVRegisterFinishViewController>(topScreen())); },
-                           10.0))
-    return nullptr;
+  auto success = screenAfter<ZQVRegisterFinishViewController>("the registration's success page", 10.0);
+  if (!success) return nullptr;
   runFor(1.0);
   if (!shoot(screenshots / "register-success.png")) return nullptr;
 
