@@ -10,8 +10,9 @@
 // Without a display (or with --screenshots) it runs the launch on the virtual clock and writes
 // start.png (the start page) and root.png (the screen after the root switch). With --walk and the
 // welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
-// page), sign-in-refused.png (a mistyped password and the service's refusal), sign-in.png (the
-// sign-in screen filled in) and signed-in.png (where signing in leads: the main screen, or the
+// page), sign-in-refused.png (a mistyped password and the service's refusal), a new number's
+// registration (register-success.png, and register-drawer.png with the new parent signed in, who then
+// signs out), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads: the main screen, or the
 // page that asks for a child's class). Then it exits; a main screen that shows the network bar,
 // or does not list the class group, stops the walk. Signed in (--sign-in)
 // it goes on through the homework tab and the notices: home-school.png, class-notices.png,
@@ -32,7 +33,11 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVGetAccountSecrectViewController.h"
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "accounts/screens/ZQVValidationPasswordView.h"
 #include "app/AppHooks.h"
 #include "app/BulletinsWalk.h"
 #include "app/ChatMediaWalk.h"
@@ -52,6 +57,7 @@
 #include "app/ZQVTabBarCtrl.h"
 #include "app/ZQVWelComeViewController.h"
 #include "foundation/BaseViewController.h"
+#include "foundation/ZQVTitleAndContentView.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/screens/ZQVApplyGroupViewController.h"
 #include "groups/screens/ZQVChatContactViewController.h"
@@ -168,8 +174,100 @@ constexpr const char* kNetworkBar = "当前网络连接失败";
 // The demo parent's class group, whose history the messaging service holds.
 constexpr const char* kClassGroup = "三年二班家长群";
 
+// The demo service's codes: what its captcha picture shows, and the SMS code it takes.
+constexpr const char* kDemoPictureCode = "7K3p";
+constexpr const char* kDemoSmsCode = "123456";
+
+// The drawer as a parent opens it, from the first tab's left item; null without a main screen.
+std::shared_ptr<ZQVSettingTableViewController> openDrawer() {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  if (!tabBar) return nullptr;
+  tabBar->setSelectedIndex(0);
+  runFor(0.5);
+  auto root = std::dynamic_pointer_cast<BaseViewController>(tabBar->selectedViewController());
+  if (!root) return nullptr;
+  root->leftItemAction();
+  runFor(1.0);
+  return ZQVSettingTableViewController::instance();
+}
+
+// The sign-in screen presented over the main screen (the drawer's "登录/注册"), or null.
+std::shared_ptr<ZQVParentLogViewController> presentedSignIn() {
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  std::shared_ptr<ui::ViewController> presented;
+  for (auto c = tabBar ? tabBar->selectedViewController() : nullptr; c && !presented; c = c->parentViewController())
+    presented = c->presentedViewController();
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+  return navigation ? std::dynamic_pointer_cast<ZQVParentLogViewController>(navigation->topViewController()) : nullptr;
+}
+
+// The screen of type T on top once it has come, within `limit` seconds; null (and `step` named on
+// the error output) when it did not.
+template <class T>
+std::shared_ptr<T> screenAfter(const char* step, double limit) {
+  const std::function<void(double)> run = runFor;
+  std::shared_ptr<T> screen;
+  walk_steps::waitFor(run, step, [&] { return bool(screen = std::dynamic_pointer_cast<T>(topScreen())); }, limit);
+  return screen;
+}
+
+// A new parent registers a number of their own from the sign-in screen: the success page
+// (register-success.png), the main screen as that parent and the drawer with their name, which they
+// have not set yet (register-drawer.png). Then they sign out and the drawer's sign-in screen comes
+// up for the next step; null when a step did not happen.
+std::shared_ptr<ZQVParentLogViewController> registerWalk(const fs::path& screenshots,
+                                                         const std::shared_ptr<ZQVParentLogViewController>& signIn) {
+  const std::function<void(double)> run = runFor;
+  const std::string number = "13712345678";
+  walk_steps::tap(signIn->registerBtn());
+  auto lookUp = screenAfter<ZQVGetAccountWithImageViewController>("the registration's number and picture code", 5.0);
+  if (!lookUp) return nullptr;
+  runFor(1.0);  // the captcha picture
+  lookUp->accountTF()->contentField()->setText(number);
+  lookUp->validationTF()->contentField()->setText(kDemoPictureCode);
+  lookUp->nextButtonEnable();
+  walk_steps::tap(lookUp->goNext());
+  auto step = screenAfter<ZQVGetAccountSecrectViewController>("the SMS code step", 10.0);
+  if (!step) return nullptr;
+  runFor(3.0);  // the notice that the code was sent
+  step->codeTF()->setText(kDemoSmsCode);
+  if (step->passwordView()) step->passwordView()->passwordTF()->setText("new2026");
+  step->nextBtnClick();
+  auto success = screenAfter<ZQVRegisterFinishViewController>("the registration's success page", 10.0);
+  if (!success) return nullptr;
+  runFor(1.0);
+  if (!shoot(screenshots / "register-success.png")) return nullptr;
+
+  walk_steps::tap(success->footerButton());  // "先随便看看 >>"
+  if (!walk_steps::waitFor(run, "the main screen of the new parent", [] { return bool(ZQVTabBarCtrl::synchronizationTabBar()); },
+                           10.0))
+    return nullptr;
+  runFor(3.0);
+  auto user = ZQVUserInformation::loginUser();
+  if (!user || str(user->mobile) != number || !user->genearChilds.empty()) {
+    std::fprintf(stderr, "vavo: the new number is not the one signed in\n");
+    return nullptr;
+  }
+  auto drawer = openDrawer();
+  if (!drawer || drawer->nameLabel()->text() != (str(user->realName).empty() ? "请设置姓名" : str(user->realName))) {
+    std::fprintf(stderr, "vavo: the drawer does not name the new parent\n");
+    return nullptr;
+  }
+  if (!shoot(screenshots / "register-drawer.png")) return nullptr;
+
+  if (auto delegate = ZQVAppDelegate::shared()) delegate->logOutMethod();
+  runFor(1.0);
+  drawer->goLoginButtonClick();
+  std::shared_ptr<ZQVParentLogViewController> again;
+  if (!walk_steps::waitFor(run, "the sign-in screen after signing out", [&] { return bool(again = presentedSignIn()); }, 5.0))
+    return nullptr;
+  runFor(0.5);
+  return again;
+}
+
 // From the welcome screen through the sign-in screen into the app, a picture at each step: a
-// mistyped password first, which the service refuses, then the account's own.
+// mistyped password first, which the service refuses, then a new number's registration, then the
+// account's own password.
 bool walk(const fs::path& screenshots, const std::string& account, const std::string& password) {
   auto welcome = std::dynamic_pointer_cast<ZQVWelComeViewController>(topScreen());
   if (!welcome) {
@@ -203,7 +301,10 @@ bool walk(const fs::path& screenshots, const std::string& account, const std::st
     return false;
   }
   walk_steps::waitFor(run, [&] { return !walk_steps::showsText(window, kRefusedSignIn); }, 5.0);
+  signIn = registerWalk(screenshots, signIn);
+  if (!signIn) return false;
 
+  signIn->tf_Account()->setText(account);
   signIn->tf_Secrect()->setText(password);
   if (!shoot(screenshots / "sign-in.png")) return false;
   walk_steps::tap(signIn->logBtn());
@@ -285,13 +386,7 @@ void seedDemoFeedback(const fs::path& file) {
 bool settingsWalk(const fs::path& screenshots) {
   auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
   if (!tabBar) return true;
-  tabBar->setSelectedIndex(0);
-  runFor(0.5);
-  auto root = std::dynamic_pointer_cast<BaseViewController>(tabBar->selectedViewController());
-  if (!root) return true;
-  root->leftItemAction();
-  runFor(1.0);
-  auto drawer = ZQVSettingTableViewController::instance();
+  auto drawer = openDrawer();
   if (!drawer || !shoot(screenshots / "settings-drawer.png")) return false;
   auto back = [&] {
     if (auto navigation = tabBar->navigationController()) navigation->popToViewController(tabBar, false);
@@ -662,15 +757,18 @@ int main(int argc, char** argv) {
   } else {
     chatMedia.reset();
   }
-  // The local share kit stands in for WeChat and QQ: both count as installed, and signing in with
-  // either authorises the demo's social account, which the demo service knows.
+  // The local share kit stands in for WeChat and QQ: both count as installed and authorise an
+  // account of their own. The demo service knows the WeChat one as the demo parent's; the QQ one
+  // has no account until it registers.
   auto share = std::make_shared<kits::LocalShareKit>();
   for (const char* app : {"wechat", "qq"}) share->setInstalled(app, true);
   for (const char* platform : {"qq", "wxsession"}) {
     kits::SocialAccount account;
     account.userName = "demo";
-    account.openId = std::string("demo-") + platform + "-openid";
-    account.usid = std::string("demo-") + platform + "-usid";
+    // One id for both, as the platforms give: a registration that follows a social sign-in sends
+    // the user id, the next social sign-in the open id.
+    account.openId = std::string("demo-") + platform + "-user";
+    account.usid = account.openId;
     share->setLoginResult(platform, 200, account);
   }
   kits::ShareKit::setShared(share);

@@ -90,10 +90,11 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     Event probe{now, {at->touch}};
     at->view = hitTest(convertPointFrom(location, nullptr), &probe);
     t.view = at->view;
-    // Recognizers of the hit view and its ancestors; a control keeps its taps to itself.
+    // Recognizers of the hit view and its ancestors; a control keeps its taps to itself, unless it
+    // is disabled: then it has no action of its own and the tap is its ancestors'.
     const View* control = nullptr;
     for (View* v = at->view.get(); v; v = v->superview().get())
-      if (dynamic_cast<Control*>(v)) {
+      if (auto* c = dynamic_cast<Control*>(v); c && c->isEnabled()) {
         control = v;
         break;
       }

@@ -446,6 +446,34 @@ TEST_F(Bind, TheButtonWaitsForBothFieldsAndARelation) {
   saveShot("bind");
 }
 
+// A finger anywhere on the relation row opens the picker: over the title, over the field that
+// shows the placeholder or the choice, and over the arrow.
+TEST_F(Bind, ATapAnywhereOnTheRelationRowOpensThePicker) {
+  auto screen = open();
+  auto row = screen->kinshipView();
+  const ui::Point middle = test::UiEnvironment::centerInWindow(*row);
+  const double width = row->frame().width();
+  const struct {
+    const char* where;
+    double dx;
+  } places[] = {{"the title", -width / 2 + 30}, {"the middle", 0}, {"the arrow", width / 2 - 12}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    app.tapAt({middle.x + place.dx, middle.y});
+    settle();
+    auto sheet = ZQVPickerSheet::shownIn<ZQVRelationPickerView>(*screen->view());
+    ASSERT_TRUE(sheet);
+    app.tap(*sheet->cancelButton());
+    settle();
+    EXPECT_FALSE(ZQVPickerSheet::shownIn<ZQVRelationPickerView>(*screen->view())) << "the sheet has left";
+  }
+  // With a choice shown the field still lets the tap through.
+  chooseRelation(*screen, "2");
+  app.tapAt(middle);
+  settle();
+  EXPECT_TRUE(ZQVPickerSheet::shownIn<ZQVRelationPickerView>(*screen->view()));
+}
+
 TEST_F(Bind, InvalidTextsStopWithANotice) {
   const struct {
     const char* account;

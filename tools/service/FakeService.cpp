@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <variant>
 
 #include "tools/service/Envelope.h"
 
@@ -276,8 +277,8 @@ struct FakeService::State {
     return std::nullopt;
   }
 
-  // A reply from the demo folder, or nothing when it has none for this request.
-  std::optional<Reply> demoReply(const Request& request) {
+  // The demo folder's file for this request, or nothing when it has none.
+  std::optional<fs::path> demoPath(const Request& request) {
     if (options.demoFolder.empty()) return std::nullopt;
     const bool api = request.method == "POST";
     std::optional<fs::path> path;
@@ -288,17 +289,36 @@ struct FakeService::State {
       if (path && api)
         if (auto variant = variantFor(*path, request.params)) path = variant;
     }
-    if (!path) return std::nullopt;
-    if (!fs::is_regular_file(*path, ec)) return std::nullopt;
-    auto text = readText(*path);
-    if (!text) return refusal(500, "the demo file for " + request.path + " cannot be read");
-    if (!api) return Reply::file(std::move(*text));
+    if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+    return path;
+  }
+
+  // A demo API reply file as JSON, "{{service}}" and the times filled in; a refusal saying why when
+  // it cannot be read.
+  std::variant<sys::Json, Reply> demoJson(const fs::path& path, const std::string& requestPath) {
+    auto text = readText(path);
+    if (!text) return refusal(500, "the demo file for " + requestPath + " cannot be read");
     replaceAll(*text, "{{service}}", url());
     replaceTimes(*text);
     auto json = sys::Json::parse(*text, nullptr, false);
-    if (json.is_discarded()) return refusal(500, "the demo file for " + request.path + " is not JSON");
-    if (auto refused = refusedSignIn(request, json)) return refused;
-    return Reply::json(json);
+    if (json.is_discarded()) return refusal(500, "the demo file for " + requestPath + " is not JSON");
+    return json;
+  }
+
+  // A reply from the demo folder, or nothing when it has none for this request.
+  std::optional<Reply> demoReply(const Request& request) {
+    auto path = demoPath(request);
+    if (!path) return std::nullopt;
+    if (request.method != "POST") {
+      auto text = readText(*path);
+      if (!text) return refusal(500, "the demo file for " + request.path + " cannot be read");
+      return Reply::file(std::move(*text));
+    }
+    auto json = demoJson(*path, request.path);
+    if (auto* failed = std::get_if<Reply>(&json)) return *failed;
+    const auto& reply = std::get<sys::Json>(json);
+    if (auto refused = refusedSignIn(request, reply)) return refused;
+    return Reply::json(reply);
   }
 
   Reply route(const Request& request) {
@@ -410,6 +430,7 @@ struct FakeService::State {
     if (!complete) res.set_header("Connection", "close");
     record(request);
     if (request.rejection.empty()) reply = route(request);
+    answered(request, reply);
     send(req, res, reply);
   }
 
@@ -417,7 +438,13 @@ struct FakeService::State {
     Request request = describe(req);
     for (const auto& [name, value] : req.params) request.fields.emplace_back(name, value);
     record(request);
-    send(req, res, route(request));
+    const Reply reply = route(request);
+    answered(request, reply);
+    send(req, res, reply);
+  }
+
+  void answered(const Request& request, const Reply& reply) {
+    if (options.onAnswer) options.onAnswer(request, reply);
   }
 };
 
@@ -522,6 +549,20 @@ void FakeService::serveFile(const std::string& path, std::string bytes, bool hon
 void FakeService::remove(const std::string& path) {
   std::lock_guard lock(d_->mutex);
   d_->handlers.erase(path);
+}
+
+std::optional<Reply> FakeService::demoReply(const Request& request) const { return d_->demoReply(request); }
+
+std::optional<sys::Json> FakeService::demoJson(const std::string& path, const sys::Json& params) const {
+  Request request;
+  request.method = "POST";
+  request.path = path;
+  request.params = params;
+  auto file = d_->demoPath(request);
+  if (!file) return std::nullopt;
+  auto json = d_->demoJson(*file, path);
+  if (auto* reply = std::get_if<sys::Json>(&json)) return std::move(*reply);
+  return std::nullopt;
 }
 
 std::vector<Request> FakeService::requests() const {

@@ -87,6 +87,9 @@ class FakeService {
     int ioTimeoutSeconds = 5;
     int keepAliveSeconds = 1;  // also how long a new connection may wait for its first request
     int threads = 8;
+    // Told of every request with the reply chosen for it, on the thread that serves it (a refused
+    // envelope included), before the reply is sent.
+    std::function<void(const Request&, const Reply&)> onAnswer;
   };
 
   FakeService();
@@ -112,6 +115,13 @@ class FakeService {
   void handle(const std::string& path, Handler handler);
   void serveFile(const std::string& path, std::string bytes, bool honourRange = true);
   void remove(const std::string& path);
+
+  // What the demo folder answers `request` with (as when no handler takes its path), or nothing when
+  // it has no file for it. For handlers that answer some requests of a path themselves.
+  std::optional<Reply> demoReply(const Request& request) const;
+  // The demo folder's JSON reply to a POST of `path` with `params`, the variant chosen and
+  // "{{service}}" and the times filled in as for a request; nothing when there is none.
+  std::optional<sys::Json> demoJson(const std::string& path, const sys::Json& params) const;
 
   std::vector<Request> requests() const;
   std::vector<Request> requestsTo(const std::string& path) const;

@@ -1,11 +1,16 @@
 // vavo-service: the fake service on a loopback port, serving the demo data set.
 //
-//   vavo-service --demo tools/demo --port 8765 [--config config/settings.example.json]
+//   vavo-service --demo tools/demo --port 8765 [--config config/settings.example.json] [--quiet]
+//
+// Each request is written on one line of standard output (method, path, HTTP status, and the
+// reply's "result" and "msg"), unless --quiet.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
+#include "tools/service/DemoAccounts.h"
 #include "tools/service/FakeService.h"
 #include "tools/service/SpokenRoute.h"
 
@@ -13,12 +18,36 @@ namespace {
 
 int usage(const char* why) {
   std::fprintf(stderr,
-               "%s\nusage: vavo-service [--demo FOLDER] [--port N] [--config SETTINGS.json]\n"
+               "%s\nusage: vavo-service [--demo FOLDER] [--port N] [--config SETTINGS.json] [--quiet]\n"
                "  --demo    folder with api/<path>.json replies and files/<path> downloads\n"
                "  --port    port on 127.0.0.1 (default 8765, 0 = any free port)\n"
-               "  --config  settings file whose \"requestSalt\" signs requests (default: the example)\n",
+               "  --config  settings file whose \"requestSalt\" signs requests (default: the example)\n"
+               "  --quiet   no line per request\n",
                why);
   return 2;
+}
+
+// One line about a request and its answer: "POST /00/1 200 result=0 帐号或密码错误".
+void logAnswer(const fake::Request& request, const fake::Reply& reply) {
+  std::string line = request.method + " " + request.path + " " + std::to_string(reply.status);
+  if (reply.contentType.rfind("application/json", 0) == 0) {
+    const auto json = sys::Json::parse(reply.body, nullptr, false);
+    if (json.is_object()) {
+      if (auto result = json.find("result"); result != json.end())
+        line += " result=" + (result->is_string() ? result->get<std::string>() : result->dump());
+      if (auto msg = json.find("msg"); msg != json.end() && msg->is_string() && !msg->get<std::string>().empty())
+        line += " " + msg->get<std::string>();
+    }
+  } else if (reply.dropConnection) {
+    line += " (dropped)";
+  } else {
+    line += " " + std::to_string(reply.body.size()) + " bytes";
+  }
+  // Lines of the service's threads are written whole.
+  static std::mutex writing;
+  std::lock_guard lock(writing);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -27,8 +56,13 @@ int main(int argc, char** argv) {
   fake::FakeService::Options options;
   options.port = 8765;
   options.keepAliveSeconds = 5;
+  bool quiet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--quiet") {
+      quiet = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
     const std::string value = argv[++i];
     if (arg == "--demo") {
@@ -52,6 +86,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  if (!quiet) options.onAnswer = logAnswer;
   fake::FakeService service(options);
   if (!service.start()) {
     std::fprintf(stderr, "vavo-service: %s\n", service.startError().c_str());
@@ -62,6 +97,12 @@ int main(int argc, char** argv) {
     fake::SpokenRoute::Options spoken;
     spoken.demoFolder = options.demoFolder;
     fake::SpokenRoute::install(service, spoken);
+    // Accounts are made and changed as the app asks, for as long as the service runs.
+    fake::DemoAccounts::Options accounts;
+    accounts.demoFolder = options.demoFolder;
+    fake::DemoAccounts::install(service, accounts);
+    std::printf("vavo-service: the demo's picture code is %s, its SMS code %s\n", accounts.pictureCode.c_str(),
+                accounts.smsCode.c_str());
   }
   std::printf("vavo-service listening on %s%s%s\n", service.url().c_str(),
               options.demoFolder.empty() ? "" : ", demo data from ", options.demoFolder.string().c_str());

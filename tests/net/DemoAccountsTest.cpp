@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/net/NetTest.h"
+#include "sys/Json.h"
+#include "sys/Text.h"
+#include "tools/service/DemoAccounts.h"
+#include "tools/service/FakeService.h"
+
+namespace {
+
+using sys::Json;
+
+constexpr const char* kPictureCode = "7K3p";
+constexpr const char* kSmsCode = "123456";
+constexpr const char* kNewPhone = "13712345678";
+
+// The demo service as vavo-service runs it: the data set of tools/demo with its accounts as state.
+class DemoAccountState : public ::testing::Test {
+ protected:
+  DemoAccountState() {
+    fake::FakeService::Options options;
+    options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
+    options.onAnswer = [this](const fake::Request& request, const fake::Reply& reply) {
+      std::lock_guard lock(answeredMutex);
+      answered.push_back(request.path + " " + std::to_string(reply.status));
+    };
+    service = std::make_unique<fake::FakeService>(options);
+    EXPECT_TRUE(service->start());
+    fake::DemoAccounts::Options accounts;
+    accounts.demoFolder = options.demoFolder;
+    state = fake::DemoAccounts::install(*service, accounts);
+  }
+  ~DemoAccountState() override { net::HttpEngine::closeIdleConnections(); }
+
+  // The service's JSON answer to the app's signed request.
+  // `user` is the signed-in user the envelope names.
+  Json post(const std::string& path, const Json& params, const std::string& user = "") {
+    const std::string moJson = test::sentText(test::signedEnvelope(path, params, service->salt(), "12345", "device-1", user));
+    std::optional<net::HttpResponse> response;
+    auto operation = engine.operationWithURL(service->url() + path, {{"moJson", moJson}}, "POST");
+    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
+    engine.enqueue(operation);
+    env.runUntilIdle();
+    if (!response) return nullptr;
+    return Json::parse(response->body, nullptr, false);
+  }
+  static std::string resultOf(const Json& reply) {
+    if (!reply.is_object() || !reply.contains("result")) return "";
+    return reply["result"].is_string() ? reply["result"].get<std::string>() : reply["result"].dump();
+  }
+  Json signIn(const std::string& account, const std::string& password) {
+    return post("/00/1", {{"account", account}, {"password", sys::md5Hex(password)}, {"appId", "1"}, {"imei", "x"}});
+  }
+  Json registerPhone(const std::string& phone, const std::string& password, const Json& social = Json::object()) {
+    EXPECT_EQ(resultOf(post("/00/3/0", {{"mobile", phone}, {"code", "7k3P"}})), "1") << "the picture code, any case";
+    Json params = {{"validate", kSmsCode}, {"mobile", phone}, {"password", password}, {"userType", "G"}};
+    params.update(social);
+    return post("/03/21", params);
+  }
+
+  test::Environment env;
+  std::unique_ptr<fake::FakeService> service;
+  std::shared_ptr<fake::DemoAccounts> state;
+  net::HttpEngine engine;
+  std::mutex answeredMutex;
+  std::vector<std::string> answered;
+};
+
+TEST_F(DemoAccountState, ANewNumberRegistersSignsInAndTakesOnlyItsNewPasswordAfterRecovery) {
+  const Json registered = registerPhone(kNewPhone, "abc123");
+  ASSERT_EQ(resultOf(registered), "1");
+  const Json user = registered["data"]["newUser"];
+  const std::string userId = user.value("userId", "");
+  EXPECT_FALSE(userId.empty());
+  for (const char* demoId : {"20001", "20009"}) EXPECT_NE(userId, demoId) << "an id of its own";
+  EXPECT_EQ(user["account"], kNewPhone);
+  EXPECT_EQ(user["accountMobile"], kNewPhone);
+  EXPECT_EQ(user["password"], sys::md5Hex("abc123"));
+  EXPECT_EQ(user["genearChilds"], Json::array());
+  EXPECT_EQ(registered["data"]["mobileAsContactUsers"], Json::array());
+
+  // The record and the sign-in are the new account's.
+  const Json record = post("/04/2", {{"userId", userId}});
+  EXPECT_EQ(record["data"]["userId"], userId);
+  EXPECT_EQ(record["data"]["realName"], "");
+  EXPECT_EQ(record["data"]["genearChilds"], Json::array());
+  const Json first = signIn(kNewPhone, "abc123");
+  ASSERT_EQ(resultOf(first), "1");
+  EXPECT_EQ(first["data"]["userId"], userId);
+  EXPECT_EQ(resultOf(post("/02/5/0", {{"userId", userId}, {"lastId", "0"}})), "1");
+  EXPECT_EQ(post("/02/5/0", {{"userId", userId}, {"lastId", "0"}})["data"], Json::array()) << "no notices yet";
+  for (const char* list : {"/05/0", "/06/1"}) {
+    EXPECT_EQ(post(list, Json::object(), userId)["data"], Json::array()) << list << ": none of its own yet";
+    EXPECT_FALSE(post(list, Json::object(), "20001")["data"].empty()) << list << ": the demo parent's";
+  }
+
+  // Recovery: the look-up finds the phone, the new password replaces the old one.
+  const Json found = post("/03/18", {{"account", kNewPhone}});
+  EXPECT_EQ(found["data"]["mobile"], kNewPhone);
+  const Json changed =
+      post("/00/4", {{"account", kNewPhone}, {"mobile", kNewPhone}, {"validate", kSmsCode}, {"password", "xyz789"}});
+  EXPECT_EQ(resultOf(changed), "1");
+  EXPECT_EQ(changed["msg"], "密码修改成功");
+  EXPECT_EQ(signIn(kNewPhone, "xyz789")["data"]["userId"], userId);
+  const Json old = signIn(kNewPhone, "abc123");
+  EXPECT_EQ(resultOf(old), "0");
+  EXPECT_EQ(old["msg"], "帐号或密码错误");
+  EXPECT_EQ(post("/04/2", {{"userId", userId}})["data"]["password"], sys::md5Hex("xyz789"));
+
+  // Registering the number again finds its account and gives it the password typed now.
+  const Json again = registerPhone(kNewPhone, "second1");
+  ASSERT_EQ(resultOf(again), "1");
+  EXPECT_EQ(again["data"]["newUser"], Json::object());
+  EXPECT_EQ(again["data"]["mobileAsAccountUser"]["account"], kNewPhone);
+  EXPECT_EQ(again["data"]["mobileAsAccountUser"]["password"], sys::md5Hex("second1"));
+  EXPECT_FALSE(again["data"]["mobileAsAccountUser"].contains("passwordPlaintext"));
+  EXPECT_EQ(signIn(kNewPhone, "second1")["data"]["userId"], userId);
+  EXPECT_EQ(resultOf(signIn(kNewPhone, "xyz789")), "0");
+}
+
+// The demo's own accounts keep their files' data, with the password as it is now.
+TEST_F(DemoAccountState, TheDemoParentsRecoveredPasswordSignsInEverywhere) {
+  EXPECT_EQ(signIn("demo", "123456")["data"]["realName"], "王芳");
+  EXPECT_EQ(signIn("13800138000", "123456")["data"]["realName"], "王芳") << "the phone signs in too";
+  EXPECT_EQ(signIn("lilaoshi", "123456")["data"]["realName"], "李华");
+  const Json changed =
+      post("/00/4", {{"account", "demo"}, {"mobile", "13800138000"}, {"validate", kSmsCode}, {"password", "wang2026"}});
+  ASSERT_EQ(resultOf(changed), "1");
+  const Json parent = signIn("demo", "wang2026");
+  ASSERT_EQ(resultOf(parent), "1");
+  EXPECT_EQ(parent["data"]["userId"], "20001");
+  EXPECT_EQ(parent["data"]["password"], sys::md5Hex("wang2026"));
+  EXPECT_FALSE(parent["data"]["genearChilds"].empty()) << "the file's children";
+  EXPECT_EQ(post("/04/2", {{"userId", "20001"}})["data"]["password"], sys::md5Hex("wang2026"))
+      << "the record agrees, or the app would sign her out";
+  EXPECT_EQ(resultOf(signIn("demo", "123456")), "0");
+  EXPECT_EQ(signIn("lilaoshi", "123456")["data"]["userId"], "20009") << "the teacher's is unchanged";
+  EXPECT_EQ(state->account("demo").value_or(Json())["password"], sys::md5Hex("wang2026"));
+}
+
+// Every refusal is the service's: result 0 (5 where the app takes another road) and a message.
+TEST_F(DemoAccountState, WrongCodesUnknownAccountsAndMalformedPhonesAreRefused) {
+  const Json pictureSent = {{"mobile", kNewPhone}, {"code", kPictureCode}};
+  const Json registration = {{"validate", kSmsCode}, {"mobile", kNewPhone}, {"password", "abc123"}, {"userType", "G"}};
+  const Json recovery = {{"account", "demo"}, {"mobile", "13800138000"}, {"validate", kSmsCode}, {"password", "abc123"}};
+  auto with = [](Json params, const char* key, const Json& value) {
+    params[key] = value;
+    return params;
+  };
+  const struct {
+    const char* what;
+    const char* path;
+    Json params;
+    const char* result;
+    const char* msg;
+  } cases[] = {
+      {"a wrong picture code", "/00/3/0", with(pictureSent, "code", "1234"), "0", "图形验证码错误"},
+      {"a phone with a letter", "/00/3/0", with(pictureSent, "mobile", "1371234567a"), "0", "请输入正确的手机号码"},
+      {"a phone of ten digits", "/00/3/0", with(pictureSent, "mobile", "1371234567"), "0", "请输入正确的手机号码"},
+      {"a wrong SMS code at registration", "/03/21", with(registration, "validate", "654321"), "0", "验证码错误"},
+      {"a phone of twelve digits at registration", "/03/21", with(registration, "mobile", "137123456789"), "0",
+       "请输入正确的手机号码"},
+      {"a password against the rule", "/03/21", with(registration, "password", "ab_12345"), "0",
+       "密码为6-20位，包含数字或字母"},
+      {"a wrong SMS code at recovery", "/00/4", with(recovery, "validate", "111111"), "0", "验证码错误"},
+      {"recovery to another phone", "/00/4", with(recovery, "mobile", kNewPhone), "0", "帐号不存在"},
+      {"an unknown number looked up", "/03/18", Json{{"account", "13999999999"}}, "0", "帐号不存在"},
+      {"a child's account has no phone", "/03/18", Json{{"account", "xiaoming01"}}, "5", "该帐号没有绑定手机号"},
+      {"an unknown account signing in", "/00/1", Json{{"account", "nobody"}, {"password", sys::md5Hex("123456")}}, "0",
+       "帐号或密码错误"},
+      {"a child's account signing in", "/00/1", Json{{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}},
+       "0", "帐号或密码错误"},
+      {"an unknown QQ account", "/00/1/0", Json{{"dataOrigin", "10"}, {"openid", "demo-qq-user"}}, "5",
+       "该帐号尚未注册"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json reply = post(c.path, c.params);
+    EXPECT_EQ(resultOf(reply), c.result);
+    EXPECT_EQ(reply.value("msg", ""), c.msg);
+  }
+  EXPECT_FALSE(state->account(kNewPhone)) << "no refused registration made an account";
+  EXPECT_EQ(resultOf(signIn("demo", "123456")), "1") << "no refused recovery changed a password";
+  std::lock_guard lock(answeredMutex);
+  EXPECT_EQ(answered.size(), std::size(cases) + 1) << "each request is told once";
+  EXPECT_EQ(answered.front(), "/00/3/0 200");
+}
+
+TEST_F(DemoAccountState, AKnownSocialAccountSignsInAndANewOneRegistersWithItsId) {
+  const Json weChat = post("/00/1/0", {{"dataOrigin", "11"}, {"openid", "demo-wxsession-user"}});
+  ASSERT_EQ(resultOf(weChat), "1");
+  EXPECT_EQ(weChat["data"]["userId"], "20001");
+  const Json qq = {{"dataOrigin", "10"}, {"openid", "demo-qq-user"}};
+  ASSERT_EQ(resultOf(post("/00/1/0", qq)), "5");
+  const Json registered = registerPhone(kNewPhone, "abc123", qq);
+  ASSERT_EQ(resultOf(registered), "1");
+  EXPECT_EQ(registered["data"]["newUser"]["dataOrigin"], "10");
+  const Json signedIn = post("/00/1/0", qq);
+  ASSERT_EQ(resultOf(signedIn), "1");
+  EXPECT_EQ(signedIn["data"]["userId"], registered["data"]["newUser"]["userId"]);
+  EXPECT_EQ(resultOf(post("/00/1/0", {{"dataOrigin", "11"}, {"openid", "demo-qq-user"}})), "5")
+      << "an open id counts with its platform";
+}
+
+// The scanner's web sign-in is answered, so the app says "扫描二维码成功".
+TEST_F(DemoAccountState, TheQrWebSignInSucceeds) {
+  const Json reply = post("/00/15", {{"uuid", "a1b2c3"}, {"studentUserId", "30001"}, {"redirectType", "7"}}, "20001");
+  EXPECT_EQ(resultOf(reply), "1");
+}
+
+// Each demo account reads its own notices: the teacher's rows name none of the parent's children.
+TEST_F(DemoAccountState, EachDemoAccountGetsItsOwnNoticeList) {
+  const Json parent = post("/02/5/0", {{"userId", "20001"}, {"lastId", "0"}});
+  const Json teacher = post("/02/5/0", {{"userId", "20009"}, {"lastId", "0"}});
+  ASSERT_TRUE(parent["data"].is_array());
+  ASSERT_TRUE(teacher["data"].is_array());
+  ASSERT_FALSE(teacher["data"].empty());
+  auto namesAChild = [](const Json& row) {
+    const std::string text = row.dump();
+    for (const char* child : {"李小明", "李小红", "李小兰", "30001", "30002"})
+      if (text.find(child) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(std::any_of(parent["data"].begin(), parent["data"].end(), namesAChild));
+  for (const auto& row : teacher["data"]) EXPECT_FALSE(namesAChild(row)) << row.dump();
+  const Json teacherRecord = signIn("lilaoshi", "123456")["data"];
+  for (const auto& row : teacher["data"]) {
+    if (!row.contains("classId")) continue;
+    bool own = false;
+    for (const auto& cls : teacherRecord["classes"]) own = own || cls["classId"] == row["classId"];
+    EXPECT_TRUE(own) << "an application to a class of the teacher's: " << row.dump();
+  }
+}
+
+}  // namespace
