@@ -150,14 +150,13 @@ void ZQVCameraUtil::pick(int sourceValue) {
   auto source = kits::PickerSource(sourceValue);
   picking_ = true;
   std::weak_ptr<ZQVCameraUtil> weak = shared_from_this();
-  picker()->pick(source, false, [weak, source](const std::optional<kits::PickedImage>& picked) {
+  picker()->pick(source, false, [weak](const std::optional<kits::PickedImage>& picked) {
     auto util = weak.lock();
     if (!util) return;
     util->picking_ = false;
     if (!picked) return;  // cancelled, or closed by clearPhotoAlbumr
-    // Only a new shot goes into the album: a picture chosen from the album is there already.
-    if (source == kits::PickerSource::Camera)
-      util->picker()->saveImageToPhotosAlbum(picked->bytes, [](const std::optional<sys::Error>&) {});
+    // The picked picture goes into the saved-photos album, from the camera and from the album alike.
+    util->picker()->saveImageToPhotosAlbum(picked->bytes, [](const std::optional<sys::Error>&) {});
     auto image = ui::Image::withData(std::vector<std::uint8_t>(picked->bytes.begin(), picked->bytes.end()));
     if (auto d = util->delegate()) d->didFinishPickingImage(image);
   });

@@ -46,6 +46,7 @@
 #include "sys/NotificationCenter.h"
 #include "sys/Sandbox.h"
 #include "ui/AlertView.h"
+#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
@@ -1329,7 +1330,8 @@ void ChatViewController::didChangeFrameToHeight(double toHeight) {
   if (!table) return;
   ui::Rect frame = table->frame();
   frame = ui::Rect(frame.x(), 0, frame.width(), view()->bounds().height() - toHeight);
-  table->setFrame(frame);
+  // The list follows the bar over 0.3 s; its content goes to the bottom of the height it ends with.
+  ui::View::animateWithDuration(0.3, 0, ui::AnimationOptions::Interpolate, [table, frame] { table->setFrame(frame); });
   const double content = table->contentSize().height;
   if (content > frame.height()) table->setContentOffset(ui::Point{0, content - frame.height()}, true);
 }

@@ -145,7 +145,10 @@ void ZQVPatriarchAccountListViewController::addAccountClick() {
 // --- Signing in with a row ---
 
 void ZQVPatriarchAccountListViewController::log(const Record& model) {
-  if (!model || logging_) return;
+  if (!model) return;
+  // Every tap sends its own sign-in. Only the reply to the latest is acted on: the account tapped
+  // last is the one signed in, and what follows a sign-in runs once.
+  const int attempt = ++loginAttempt_;
   logging_ = true;
   loginModel_ = model;
   showWaitWithMessage("正在登录....");
@@ -156,11 +159,11 @@ void ZQVPatriarchAccountListViewController::log(const Record& model) {
   if (!loginRequset_) loginRequset_ = ZQVLoginRequest::loginRequestNetWork();
   std::weak_ptr<ZQVPatriarchAccountListViewController> weak = self<ZQVPatriarchAccountListViewController>();
   loginRequset_->loginAction(
-      [weak](const sys::Json& reply) {
-        if (auto screen = weak.lock()) screen->loginSucceed(reply);
+      [weak, attempt](const sys::Json& reply) {
+        if (auto screen = weak.lock(); screen && attempt == screen->loginAttempt_) screen->loginSucceed(reply);
       },
-      [weak](const sys::Json&, const sys::Error& error) {
-        if (auto screen = weak.lock()) screen->loginFail(error);
+      [weak, attempt](const sys::Json&, const sys::Error& error) {
+        if (auto screen = weak.lock(); screen && attempt == screen->loginAttempt_) screen->loginFail(error);
       },
       params);
 }

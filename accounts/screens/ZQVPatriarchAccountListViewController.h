@@ -68,6 +68,7 @@ class ZQVPatriarchAccountListViewController : public BaseTableViewController {
   std::shared_ptr<ZQVLoginRequest> loginRequset_;
   Record loginModel_;
   bool logging_ = false;
+  int loginAttempt_ = 0;  // the latest tap's sign-in; replies to earlier ones are passed over
   std::shared_ptr<ui::View> bottomBar_;
   std::shared_ptr<ui::Button> addButton_;
 };

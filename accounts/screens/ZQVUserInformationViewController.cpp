@@ -267,22 +267,21 @@ void ZQVUserInformationViewController::photocamera() {
 void ZQVUserInformationViewController::pick(int source) {
   if (uploading_) return;
   std::weak_ptr<ZQVUserInformationViewController> weak = self<ZQVUserInformationViewController>();
-  const bool fromCamera = kits::PickerSource(source) == kits::PickerSource::Camera;
   kits::ImagePicker::shared()->pick(kits::PickerSource(source), true,
-                                    [weak, fromCamera](const std::optional<kits::PickedImage>& image) {
+                                    [weak](const std::optional<kits::PickedImage>& image) {
                                       auto screen = weak.lock();
-                                      if (screen && image) screen->picked(*image, fromCamera);
+                                      if (screen && image) screen->picked(*image);
                                     });
 }
 
-void ZQVUserInformationViewController::picked(const kits::PickedImage& image, bool fromCamera) {
+void ZQVUserInformationViewController::picked(const kits::PickedImage& image) {
   if (uploading_) return;
   uploading_ = true;
   std::weak_ptr<ZQVUserInformationViewController> weak = self<ZQVUserInformationViewController>();
-  // Off the main loop: a new shot goes into the album (a picture chosen from the album is there
-  // already), and the picture is encoded for the upload.
-  ioQueue_->async([weak, bytes = image.bytes, fromCamera] {
-    if (fromCamera) kits::ImagePicker::shared()->saveImageToPhotosAlbum(bytes, [](const std::optional<sys::Error>&) {});
+  // Off the main loop: the picture goes into the saved-photos album (from the camera and from the
+  // album alike), and it is encoded for the upload.
+  ioQueue_->async([weak, bytes = image.bytes] {
+    kits::ImagePicker::shared()->saveImageToPhotosAlbum(bytes, [](const std::optional<sys::Error>&) {});
     std::string data;
     if (auto picture = ui::Image::withData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) {
       auto encoded = picture->pngData();

@@ -68,7 +68,7 @@ class ZQVUserInformationViewController : public BaseTableViewController, public 
   void buildRows(bool mayRefreshStages);
   void showAvatar(const std::string& url);
   void pick(int source);
-  void picked(const kits::PickedImage& image, bool fromCamera);
+  void picked(const kits::PickedImage& image);
   void upload(const std::string& data);
   void uploaded(const sys::Json& reply);
   void uploadFailed(const sys::Error& error);

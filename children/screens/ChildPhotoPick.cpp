@@ -60,12 +60,12 @@ void ChildPhotoPick::pick(bool fromCamera) {
   const int number = ++number_;
   std::weak_ptr<ChildPhotoPick> weak = weak_from_this();
   kits::ImagePicker::shared()->pick(fromCamera ? kits::PickerSource::Camera : kits::PickerSource::PhotoLibrary, true,
-                                    [weak, number, fromCamera](const std::optional<kits::PickedImage>& image) {
+                                    [weak, number](const std::optional<kits::PickedImage>& image) {
                                       auto pick = weak.lock();
                                       if (!pick || number != pick->number_) return;
                                       pick->picking_ = false;
                                       pick->observation_.reset();
-                                      if (image) pick->encode(image->bytes, fromCamera, number);
+                                      if (image) pick->encode(image->bytes, number);
                                     });
 }
 
@@ -78,10 +78,11 @@ void ChildPhotoPick::clear() {
   kits::ImagePicker::shared()->dismiss();
 }
 
-void ChildPhotoPick::encode(std::string bytes, bool fromCamera, int number) {
+void ChildPhotoPick::encode(std::string bytes, int number) {
   std::weak_ptr<ChildPhotoPick> weak = weak_from_this();
-  ioQueue_->async([weak, bytes = std::move(bytes), fromCamera, number] {
-    if (fromCamera) kits::ImagePicker::shared()->saveImageToPhotosAlbum(bytes, [](const std::optional<sys::Error>&) {});
+  ioQueue_->async([weak, bytes = std::move(bytes), number] {
+    // The picture goes into the saved-photos album, from the camera and from the album alike.
+    kits::ImagePicker::shared()->saveImageToPhotosAlbum(bytes, [](const std::optional<sys::Error>&) {});
     std::shared_ptr<const ui::Image> picture = ui::Image::withData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     std::string data = picture ? childparts::uploadBytes(*picture) : std::string();
     sys::mainQueue().async([weak, number, picture, data = std::move(data)] {

@@ -33,7 +33,7 @@ class ChildPhotoPick : public std::enable_shared_from_this<ChildPhotoPick> {
 
  private:
   void pick(bool fromCamera);
-  void encode(std::string bytes, bool fromCamera, int number);
+  void encode(std::string bytes, int number);
 
   Picked picked_;
   std::function<bool()> mayPick_;

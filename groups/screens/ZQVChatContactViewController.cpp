@@ -159,9 +159,11 @@ void ZQVChatContactViewController::fetchFriendListInfo() {
         auto me = weak.lock();
         if (!me) return;
         me->hideHud();
-        // An empty friend list also comes with the service's message; the empty state tells it.
-        if (!error || (persons && persons->empty())) return;
-        if (!ZQVStringUtil::showErrorMsgWithError(&*error)) me->showHint("网络异常稍后重试");
+        if (!error) return;
+        // An empty friend list comes with the service's message, shown as it stands; without one
+        // the list is simply empty, which is no network fault.
+        if (ZQVStringUtil::showErrorMsgWithError(&*error)) return;
+        if (!(persons && persons->empty())) me->showHint("网络异常稍后重试");
       });
 }
 

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "sys/MainLoop.h"
+#include "ui/GeometryChange.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -13,7 +16,60 @@ namespace {
 int begunCount = 0;
 int runningCount = 0;
 bool animationsEnabled = true;
+
+// The frames an interpolating block changes, each with the frame it had before; null outside one.
+std::vector<std::pair<std::shared_ptr<View>, Rect>>* recordedFrames = nullptr;
+
+// Steps per second of an interpolation on the main loop's clock.
+constexpr double kStepsPerSecond = 60;
+
+// Cubic Bézier timing curves of the options' curve bits, as progress for a fraction of the time.
+double curveProgress(unsigned options, double time) {
+  if (time <= 0) return 0;
+  if (time >= 1) return 1;
+  double x1 = 0.42, x2 = 0.58;  // ease in and out
+  switch (options & AnimationOptions::CurveLinear) {
+    case AnimationOptions::CurveLinear: return time;
+    case AnimationOptions::CurveEaseIn: x2 = 1; break;
+    case AnimationOptions::CurveEaseOut: x1 = 0; break;
+    default: break;
+  }
+  constexpr double y1 = 0, y2 = 1;
+  auto bezier = [](double s, double a, double b) { return 3 * (1 - s) * (1 - s) * s * a + 3 * (1 - s) * s * s * b + s * s * s; };
+  double lo = 0, hi = 1, s = time;
+  for (int i = 0; i < 48; ++i) {
+    s = (lo + hi) / 2;
+    (bezier(s, x1, x2) < time ? lo : hi) = s;
+  }
+  return bezier(s, y1, y2);
+}
+
+// One view's frame on its way; `shown` is where the last step put it.
+struct FrameTween {
+  std::weak_ptr<View> view;
+  Rect from, to, shown;
+};
+
+// The interpolation that moves each view now: a later one takes a view over from an earlier one.
+std::map<const View*, std::shared_ptr<FrameTween>> frameTweens;
+
+// Steps every interpolation of one block along the curve, from its delay to its end.
+void interpolateFrames(const std::vector<std::pair<std::shared_ptr<View>, Rect>>& moved, double duration,
+                       double delay, unsigned options);
+
+Rect between(const Rect& from, const Rect& to, double progress) {
+  auto mix = [progress](double a, double b) { return a + (b - a) * progress; };
+  return {mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()), mix(from.height(), to.height())};
+}
 }  // namespace
+
+void willChangeGeometry(View& view) {
+  if (!recordedFrames) return;
+  for (const auto& [noted, from] : *recordedFrames)
+    if (noted.get() == &view) return;
+  auto self = std::static_pointer_cast<View>(view.weak_from_this().lock());
+  if (self) recordedFrames->emplace_back(std::move(self), view.frame());
+}
 
 double LayerAnimation::totalDuration() const {
   if (std::isinf(repeatCount)) return std::numeric_limits<double>::infinity();
@@ -31,9 +87,17 @@ void View::animateWithDuration(double duration, std::function<void()> animations
 
 void View::animateWithDuration(double duration, double delay, unsigned options, std::function<void()> animations,
                                std::function<void(bool)> completion) {
-  // The end state is the model state: it applies now; only the completion waits for the time.
+  // The end state is the model state and applies now (an interpolating animation then steps the
+  // frames it changed from where they were); the completion waits for the time.
   ++begunCount;
+  const bool interpolate = animationsEnabled && (options & AnimationOptions::Interpolate) &&
+                           !(options & AnimationOptions::Repeat) && duration > 0;
+  std::vector<std::pair<std::shared_ptr<View>, Rect>> moved;
+  auto* outer = recordedFrames;
+  if (interpolate) recordedFrames = &moved;
   if (animations) animations();
+  recordedFrames = outer;
+  if (interpolate) interpolateFrames(moved, duration, std::max(0.0, delay), options);
   markDisplayChanged();
   const double wait = animationsEnabled ? std::max(0.0, duration) + std::max(0.0, delay) : 0;
   if (options & AnimationOptions::Repeat) return;  // a repeating animation never completes by itself
@@ -51,5 +115,46 @@ void View::transitionWithView(const std::shared_ptr<View>& view, double duration
 
 void View::setAnimationsEnabled(bool enabled) { animationsEnabled = enabled; }
 bool View::areAnimationsEnabled() { return animationsEnabled; }
+
+namespace {
+
+void interpolateFrames(const std::vector<std::pair<std::shared_ptr<View>, Rect>>& moved, double duration,
+                       double delay, unsigned options) {
+  // Each view goes back to where it was and is stepped towards its new frame.
+  auto tweens = std::make_shared<std::vector<std::shared_ptr<FrameTween>>>();
+  for (const auto& [view, from] : moved) {
+    const Rect to = view->frame();
+    if (to == from) continue;
+    view->setFrame(from);
+    auto tween = std::make_shared<FrameTween>(FrameTween{view, from, to, view->frame()});
+    frameTweens[view.get()] = tween;
+    tweens->push_back(std::move(tween));
+  }
+  if (tweens->empty()) return;
+  const int steps = std::max(1, int(std::ceil(duration * kStepsPerSecond)));
+  for (int step = 1; step <= steps; ++step) {
+    const double progress = curveProgress(options, double(step) / steps);
+    // A step falls due a microsecond early: the clock's sums of seconds round, and whoever reads the
+    // frames at a step's own time must find that step taken.
+    const double due = delay + duration * (double(step) / steps) - 1e-6;
+    sys::MainLoop::shared().postDelayed(due, [tweens, progress] {
+      for (const auto& tween : *tweens) {
+        auto view = tween->view.lock();
+        auto owner = frameTweens.find(view.get());
+        if (!view || owner == frameTweens.end() || owner->second != tween) continue;
+        // A view moved by something else since the last step stays where it was put.
+        const bool done = progress >= 1 || view->frame() != tween->shown;
+        if (view->frame() == tween->shown) {
+          view->setFrame(progress >= 1 ? tween->to : between(tween->from, tween->to, progress));
+          tween->shown = view->frame();
+        }
+        if (done) frameTweens.erase(owner);
+      }
+      if (progress >= 1) std::erase_if(frameTweens, [](const auto& entry) { return entry.second->view.expired(); });
+    });
+  }
+}
+
+}  // namespace
 
 }  // namespace ui

@@ -25,6 +25,8 @@ enum : unsigned {
   TransitionCrossDissolve = 5u << 20,
   TransitionFlipFromTop = 6u << 20,
   TransitionFlipFromBottom = 7u << 20,
+  // Ours: the frames the block changes move along the curve on the main loop's clock.
+  Interpolate = 1u << 30,
 };
 }
 

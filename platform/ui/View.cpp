@@ -5,6 +5,7 @@
 
 #include "sys/MainLoop.h"
 #include "ui/Animation.h"
+#include "ui/GeometryChange.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -65,6 +66,7 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+  willChangeGeometry(*this);
   // With a transform the platform's frame is undefined; like it, we keep the size untransformed.
   const Size old = bounds_.size;
   center_ = frame.center();
@@ -74,6 +76,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+  willChangeGeometry(*this);
   const Size old = bounds_.size;
   bounds_ = bounds;
   if (old != bounds.size) boundsSizeChanged(old);
@@ -81,6 +84,7 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+  willChangeGeometry(*this);
   center_ = center;
   markDisplayChanged();
 }

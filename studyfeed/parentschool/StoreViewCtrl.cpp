@@ -310,45 +310,49 @@ void StoreViewCtrl::requestWithCancelConnectionIdToServer() {
     downloadFavarite();
     return;
   }
+  // The rest of the synchronisation follows the removals for the same user, also when the parent
+  // has left this screen by the time the server took them.
   std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
+  const std::string owner = store_screen_detail::storeOwnerId().value_or("");
   auto request = CancelConnectionRequest::cancelConnectionRequestNetWork();
   request->cancelConnectionAction(
-      [weak, request](const sys::Json&) {
+      [weak, request, owner, list = listRequest(), upload = uploadRequest()](const sys::Json&) {
         ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
-        if (auto screen = weak.lock()) screen->downloadFavarite();
+        downloadFavarite(weak, owner, list, upload);
       },
-      [request](const sys::Error&) {}, nullptr, {{"userId", store_screen_detail::storeOwnerId().value_or("")}, {"contentIds", cancelled}});
+      [request](const sys::Error&) {}, nullptr, {{"userId", owner}, {"contentIds", cancelled}});
 }
 
 void StoreViewCtrl::downloadFavarite() {
-  auto userId = store_screen_detail::storeOwnerId();
-  if (!userId) {
-    loadData();
+  downloadFavarite(self<StoreViewCtrl>(), store_screen_detail::storeOwnerId().value_or(""), listRequest(),
+                   uploadRequest());
+}
+
+void StoreViewCtrl::downloadFavarite(const std::weak_ptr<StoreViewCtrl>& weak, const std::string& owner,
+                                     const std::shared_ptr<ConnectionListRequest>& list,
+                                     const std::shared_ptr<ConnectionRequest>& upload) {
+  auto screen = weak.lock();
+  if (owner.empty()) {
+    if (screen) screen->loadData();
     return;
   }
-  showHudInView(view(), "正在同步...");
-  if (!connectionListRequest_) connectionListRequest_ = ConnectionListRequest::connectionListRequestNetWork();
-  std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
+  if (screen) screen->showHudInView(screen->view(), "正在同步...");
   // The favourites asked for are this user's, whoever is signed in when the reply is merged, and
   // they are stored even when the parent has left this screen before the reply came.
-  connectionListRequest_->connectionListAction(
-      [weak, owner = *userId](const sys::Json& reply) {
+  list->connectionListAction(
+      [weak, owner](const sys::Json& reply) {
         // The merge writes on a queue of its own, one article after another.
-        store_screen_detail::mergeQueue()->async([weak, reply, owner] {
-          storeFavourites(reply, owner);
-          sys::mainQueue().async([weak] {
-            if (auto screen = weak.lock()) screen->loadData();
-          });
-        });
+        store_screen_detail::mergeQueue()->async([weak, reply, owner] { mergeFavourites(weak, reply, owner); });
         sys::MainLoop::shared().postDelayed(kReleaseAfterList, [weak] {
           if (auto later = weak.lock()) later->cancelTime();
         });
       },
       [weak](const sys::Error&) {
-        if (auto screen = weak.lock()) screen->loadData();
+        if (auto later = weak.lock()) later->loadData();
       },
-      nullptr, {{"userId", *userId}, {"lastId", "0"}, {"pageSize", "100"}});
-  uploadWithUploadContentIDs();
+      nullptr, {{"userId", owner}, {"lastId", "0"}, {"pageSize", "100"}});
+  // The upload goes out under the signed-in user's session: only while that is still the owner.
+  if (signedInUserId() == owner) uploadWithUploadContentIDs(weak, upload);
 }
 
 void StoreViewCtrl::connectionListFinishResult(const sys::Json& reply) {
@@ -356,8 +360,12 @@ void StoreViewCtrl::connectionListFinishResult(const sys::Json& reply) {
 }
 
 void StoreViewCtrl::connectionListFinishResult(const sys::Json& reply, const std::string& owner) {
+  mergeFavourites(self<StoreViewCtrl>(), reply, owner);
+}
+
+void StoreViewCtrl::mergeFavourites(const std::weak_ptr<StoreViewCtrl>& weak, const sys::Json& reply,
+                                    const std::string& owner) {
   storeFavourites(reply, owner);
-  std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
   sys::mainQueue().async([weak] {
     if (auto screen = weak.lock()) screen->loadData();
   });
@@ -371,17 +379,24 @@ void StoreViewCtrl::storeFavourites(const sys::Json& reply, const std::string& o
         ZQVCacheWithFavarite::insertFavariteContentCache(*ZQVNewsModel::initNSDictionary(item), owner);
 }
 
-void StoreViewCtrl::uploadWithUploadContentIDs() {
+void StoreViewCtrl::uploadWithUploadContentIDs() { uploadWithUploadContentIDs(self<StoreViewCtrl>(), uploadRequest()); }
+
+void StoreViewCtrl::uploadWithUploadContentIDs(const std::weak_ptr<StoreViewCtrl>& weak,
+                                               const std::shared_ptr<ConnectionRequest>& upload) {
   ZQVCacheWithFavarite::updateFavariteContentCache();
-  if (auto ids = ZQVCacheWithFavarite::loadFavariteWithAllContentID()) requestWithConnectionIdToServer(*ids);
+  if (auto ids = ZQVCacheWithFavarite::loadFavariteWithAllContentID()) requestWithConnectionIdToServer(weak, upload, *ids);
 }
 
 void StoreViewCtrl::requestWithConnectionIdToServer(const std::vector<std::string>& contentIds) {
-  if (!connectionRequest_) connectionRequest_ = ConnectionRequest::connectionRequestNetWork();
+  requestWithConnectionIdToServer(self<StoreViewCtrl>(), uploadRequest(), contentIds);
+}
+
+void StoreViewCtrl::requestWithConnectionIdToServer(const std::weak_ptr<StoreViewCtrl>& weak,
+                                                    const std::shared_ptr<ConnectionRequest>& upload,
+                                                    const std::vector<std::string>& contentIds) {
   sys::Json ids = sys::Json::array();
   for (const auto& id : contentIds) ids.push_back(id);
-  std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
-  connectionRequest_->connectionAction(
+  upload->connectionAction(
       [weak](const sys::Json&) {
         if (auto screen = weak.lock()) screen->hideHud();
         ZQVStringUtil::showNotice("同步成功");
@@ -391,6 +406,16 @@ void StoreViewCtrl::requestWithConnectionIdToServer(const std::vector<std::strin
         if (!ZQVStringUtil::showErrorMsgWithError(&error)) ZQVStringUtil::showNotice("同步失败, 请稍后再试");
       },
       nullptr, {{"contentIds", ids}});
+}
+
+const std::shared_ptr<ConnectionListRequest>& StoreViewCtrl::listRequest() {
+  if (!connectionListRequest_) connectionListRequest_ = ConnectionListRequest::connectionListRequestNetWork();
+  return connectionListRequest_;
+}
+
+const std::shared_ptr<ConnectionRequest>& StoreViewCtrl::uploadRequest() {
+  if (!connectionRequest_) connectionRequest_ = ConnectionRequest::connectionRequestNetWork();
+  return connectionRequest_;
 }
 
 bool StoreViewCtrl::timerActionWithContinue() {

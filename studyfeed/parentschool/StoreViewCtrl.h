@@ -63,7 +63,8 @@ class StoreViewCtrl : public BaseTableViewController {
   std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-  // The synchronisation.
+  // The synchronisation. Once started it runs whole for the user it began for, whatever becomes of
+  // the screen; the screen shows its progress and reloads only while it exists.
   void requestWithCancelConnectionIdToServer();
   void downloadFavarite();
   // Stores the reply's favourites for the signed-in user, or for `owner`, the user the
@@ -72,6 +73,9 @@ class StoreViewCtrl : public BaseTableViewController {
   void connectionListFinishResult(const sys::Json& reply, const std::string& owner);
   // The reply's favourites stored under `owner`, with or without a screen to show them.
   static void storeFavourites(const sys::Json& reply, const std::string& owner);
+  // Stores the reply's favourites under `owner` and reloads the screen, when there still is one.
+  static void mergeFavourites(const std::weak_ptr<StoreViewCtrl>& screen, const sys::Json& reply,
+                              const std::string& owner);
   void uploadWithUploadContentIDs();
   void requestWithConnectionIdToServer(const std::vector<std::string>& contentIds);
   // False when a synchronisation may not start yet; otherwise starts the guard.
@@ -91,6 +95,18 @@ class StoreViewCtrl : public BaseTableViewController {
 
  private:
   void initialization();
+  // The request objects, made once.
+  const std::shared_ptr<ConnectionListRequest>& listRequest();
+  const std::shared_ptr<ConnectionRequest>& uploadRequest();
+  // The steps after the removals, for `owner` (nobody when empty), with or without the screen.
+  static void downloadFavarite(const std::weak_ptr<StoreViewCtrl>& screen, const std::string& owner,
+                               const std::shared_ptr<ConnectionListRequest>& list,
+                               const std::shared_ptr<ConnectionRequest>& upload);
+  static void uploadWithUploadContentIDs(const std::weak_ptr<StoreViewCtrl>& screen,
+                                         const std::shared_ptr<ConnectionRequest>& upload);
+  static void requestWithConnectionIdToServer(const std::weak_ptr<StoreViewCtrl>& screen,
+                                              const std::shared_ptr<ConnectionRequest>& upload,
+                                              const std::vector<std::string>& contentIds);
   std::optional<std::vector<std::shared_ptr<ZQVNewsModel>>> datasource_;
   std::shared_ptr<ConnectionListRequest> connectionListRequest_;
   std::shared_ptr<ConnectionRequest> connectionRequest_;

@@ -247,16 +247,27 @@ TEST_F(ParentAccounts, AFailedSignInKeepsTheListForAnotherTry) {
   EXPECT_EQ(str(ZQVUserInformation::loginUser()->userId), "30001") << "the student is still signed in";
 }
 
-TEST_F(ParentAccounts, ASecondTapWhileSigningInSendsNothing) {
-  auto list = openList(Json::array({listed("20001", "wangfang")}));
+// A second tap while the first sign-in is on its way sends its own request; the sign-in then goes
+// on once, with the account tapped last.
+TEST_F(ParentAccounts, ASecondTapWhileSigningInSendsItsOwnRequest) {
+  auto list = openList(Json::array({listed("20001", "wangfang"), listed("20004", "zhangwei")}));
   ASSERT_TRUE(list);
-  answerParent("20001");
+  answerParent("20004");
   const auto before = app.requestsTo("/00/1").size();
   list->log(list->dataSource()[0]);
-  list->log(list->dataSource()[0]);
+  list->log(list->dataSource()[1]);
   EXPECT_TRUE(list->isLogging());
   app.runUntilIdle();
-  EXPECT_EQ(app.requestsTo("/00/1").size(), before + 1);
+  const auto sent = app.requestsTo("/00/1");
+  ASSERT_EQ(sent.size(), before + 2);
+  // The two go out together, so they may reach the service in either order.
+  std::vector<std::string> accounts{sent[before].params["account"], sent[before + 1].params["account"]};
+  std::sort(accounts.begin(), accounts.end());
+  EXPECT_EQ(accounts, (std::vector<std::string>{"wangfang", "zhangwei"}));
+  EXPECT_FALSE(list->isLogging());
+  EXPECT_EQ(app.findAllOf<ZQVPatriarchAccountListLoginWarnView>().size(), 1u) << "one warning, for the last account";
+  EXPECT_TRUE(app.findByText("zhangwei"));
+  EXPECT_EQ(ZQVUserDefaults::userName(), "zhangwei");
 }
 
 TEST_F(ParentAccounts, ANewParentAccountAndAMissingPhoneStartOnTheLookUp) {

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "ShellFixture.h"
 #include "app/WebPageSource.h"
@@ -21,6 +23,7 @@
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "studyfeed/parentschool/StoreViewCtrl.h"
 #include "studyfeed/parentschool/ZQVCacheWithFavarite.h"
+#include "studyfeed/parentschool/ZQVNewsModel.h"
 #include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
 #include "studyfeed/parentschool/ZQVDiscoveryTableViewCell.h"
 #include "studyfeed/parentschool/ZQVNewsListViewController.h"
@@ -29,6 +32,7 @@
 #include "studyfeed/cards/ZQVStudyDynamicIndeCompoTableViewCell.h"
 #include "messaging/MessagingHooks.h"
 #include "messaging/ChatListCell.h"
+#include "server/ZQVUserDefaults.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
@@ -98,6 +102,17 @@ class ParentSchoolRoad : public ShellFixture {
     store->tableViewDidSelectRowAtIndexPath(*store->tableview(), {0, 0});
     settle();
     return topAs<NewsDetailViewCtrl>();
+  }
+  // On the service's thread, inside a handler: the parent goes back a screen before the reply is made.
+  void goBackBeforeTheReply() {
+    auto back = std::make_shared<std::promise<void>>();
+    auto gone = back->get_future();
+    sys::mainQueue().async([this, back] {
+      if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController()))
+        navigation->popViewControllerAnimated(false);
+      back->set_value();
+    });
+    gone.wait_for(std::chrono::seconds(5));
   }
   std::shared_ptr<ZQVZazarirchoolViewCtrl> openTab(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
     tabBar->selectZazariRchoolViewCtrl();
@@ -317,14 +332,7 @@ TEST_F(ParentSchoolRoad, FavouritesFetchedAfterTheParentLeftAreThereOnReturn) {
     left = store;
     // The parent goes back before the list comes.
     app.service.handle("/001/02/4", [this](const fake::Request&) {
-      auto back = std::make_shared<std::promise<void>>();
-      auto gone = back->get_future();
-      sys::mainQueue().async([this, back] {
-        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController()))
-          navigation->popViewControllerAnimated(false);
-        back->set_value();
-      });
-      gone.wait_for(std::chrono::seconds(5));
+      goBackBeforeTheReply();
       return fake::Reply::result(1, "", parent_school_road_test::articleList({71, 70}));
     });
     store->requestWithCancelConnectionIdToServer();
@@ -339,6 +347,66 @@ TEST_F(ParentSchoolRoad, FavouritesFetchedAfterTheParentLeftAreThereOnReturn) {
   for (const auto& row : *again->datasource()) ids.push_back(row->contentId);
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::string>{"70", "71"}));
+}
+
+// A favourite removed while offline goes to the server first; the parent leaves "我的收藏" before
+// the server has taken it, and the synchronisation still runs whole: the server loses the removed
+// favourite and the phone keeps exactly what the server holds, one the phone never had included.
+TEST_F(ParentSchoolRoad, AnOfflineRemovalSynchronisesWholeAfterTheParentLeft) {
+  ASSERT_TRUE(mainScreen());
+  struct Server {
+    std::mutex lock;
+    std::set<std::string> favourites{"70", "71", "72"};
+    std::vector<std::string> held() {
+      std::lock_guard hold(lock);
+      return {favourites.begin(), favourites.end()};
+    }
+  };
+  auto server = std::make_shared<Server>();
+  app.service.handle("/001/02/5", [this, server](const fake::Request& request) {
+    // The parent goes back before the removal is answered.
+    goBackBeforeTheReply();
+    std::lock_guard hold(server->lock);
+    for (const auto& id : request.params["contentIds"]) server->favourites.erase(id.get<std::string>());
+    return fake::Reply::result(1, "");
+  });
+  app.service.handle("/001/02/4", [server](const fake::Request&) {
+    std::vector<long long> ids;
+    for (const auto& id : server->held()) ids.push_back(std::stoll(id));
+    return fake::Reply::result(1, "", parent_school_road_test::articleList(ids));
+  });
+  app.service.handle("/001/02/3", [server](const fake::Request& request) {
+    std::lock_guard hold(server->lock);
+    for (const auto& id : request.params["contentIds"]) server->favourites.insert(id.get<std::string>());
+    return fake::Reply::result(1, "");
+  });
+  // On the phone: "70" kept, "71" removed while offline.
+  ZQVCacheWithFavarite::insertFavariteContentCache(
+      *ZQVNewsModel::initNSDictionary(parent_school_road_test::articleList({70})["contents"][0]));
+  ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
+  ZQVUserDefaults::addCancelFavariteContentID("71");
+
+  std::weak_ptr<StoreViewCtrl> left;
+  std::shared_ptr<ui::Button> sync;
+  {
+    auto store = openFavourites();
+    ASSERT_TRUE(store);
+    left = store;
+    sync = store->nRightButton();
+  }
+  ASSERT_TRUE(sync && test::UiEnvironment::isShown(*sync)) << "the synchronise button";
+  app.tap(*sync);
+  settle();
+  EXPECT_TRUE(left.expired()) << "the screen was let go before the removal was answered";
+  ASSERT_EQ(app.requestsTo("/001/02/5").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/001/02/5")[0].params["userId"], "20001");
+  EXPECT_EQ(server->held(), (std::vector<std::string>{"70", "72"})) << "the server took the removal";
+  EXPECT_TRUE(ZQVUserDefaults::cancelFavariteContentIDs().empty());
+  std::vector<std::string> stored;
+  if (auto favourites = ZQVCacheWithFavarite::loadFavariteContentCache())
+    for (const auto& row : *favourites) stored.push_back(row->contentId);
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored, server->held()) << "the phone keeps what the server holds";
 }
 
 TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {

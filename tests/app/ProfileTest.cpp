@@ -150,7 +150,7 @@ TEST_F(Profile, ATeacherChangesTheSchoolStage) {
   EXPECT_EQ(screen->dataSource().back().specifier, "初中");
 }
 
-TEST_F(Profile, AnAlbumPictureIsUploadedAndAnnouncedButNotSavedAgain) {
+TEST_F(Profile, AnAlbumPictureIsUploadedAnnouncedAndSavedIntoTheAlbum) {
   auto screen = open(test::AppEnvironment::parent());
   picker->setChoices({pictureFile("photo.png", {300, 200}, ui::Color::rgb256(200, 60, 60))});
   const auto albumBefore = kits::LocalImagePicker::albumPictures().size();
@@ -174,7 +174,7 @@ TEST_F(Profile, AnAlbumPictureIsUploadedAndAnnouncedButNotSavedAgain) {
   EXPECT_EQ(sent->size().width, sent->size().height) << "the edited, square picture";
   EXPECT_EQ(file->bytes.substr(1, 3), "PNG");
 
-  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), albumBefore) << "the album has the picture already";
+  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), albumBefore + 1) << "the edited picture is saved";
   EXPECT_EQ(str(ZQVUserInformation::loginUser()->avatar), "http://pictures.test/a/20001.png");
   EXPECT_EQ(headPortraitNotices(), 6u);
   EXPECT_FALSE(app.requestsTo("/04/2").empty()) << "the record is refreshed";

@@ -4,6 +4,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "ShellFixture.h"
 #include "ui/Button.h"
@@ -115,14 +116,34 @@ TEST_F(SuccessPage, LeavingWhileTheMainScreenExistsSelectsHomeSchoolAndPostsNoth
   EXPECT_TRUE(app.postedMatching("SELECTPARENTCOMMUNICATIONVIEWCTRL_BARCTRL").empty());
 }
 
+// Inside the main screen the page goes back without the sign-in follow-ups: to the children list
+// when the road passed it, whatever the page's kind, else to the main screen.
 TEST_F(SuccessPage, InsideTheMainScreenItGoesBackWithoutTheFollowUps) {
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
-  auto page = open(3, 2, test::AppEnvironment::parent());
-  app.tap(*page->mainButton());
-  app.advance(1.0);
-  EXPECT_EQ(topAs<ZQVTabBarCtrl>(), tabBar);
-  EXPECT_TRUE(app.postedMatching("_LOGINCOMPLETE").empty());
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  const struct {
+    int type;
+    bool throughTheChildrenList;
+  } cases[] = {{3, false}, {0, true}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << (c.throughTheChildrenList ? ", through the list" : ""));
+    std::shared_ptr<ZQVMyChildViewController> list;
+    if (c.throughTheChildrenList) {
+      list = std::make_shared<ZQVMyChildViewController>();
+      navigation->pushViewController(list, false);
+      navigation->pushViewController(std::make_shared<ZQVAddClassViewController>(), false);
+    }
+    auto page = open(c.type, 2, test::AppEnvironment::parent());
+    app.tap(*page->mainButton());
+    app.advance(1.0);
+    if (list) EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
+    else EXPECT_EQ(topAs<ZQVTabBarCtrl>(), tabBar);
+    EXPECT_TRUE(app.postedMatching("_LOGINCOMPLETE").empty());
+    navigation->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
 }
 
 TEST_F(SuccessPage, LookingAroundEntersTheApp) {

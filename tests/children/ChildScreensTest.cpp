@@ -229,6 +229,8 @@ TEST_F(ChildScreens, TheChildRowsAreRecipientRowsTickedAtTheLeft) {
     EXPECT_TRUE(test::UiEnvironment::pixelsNear(shot, rowFrame, ui::Color::black(), 2, 0.3) > 0) << "the name is drawn";
     const double foot = rowFrame.maxY() - 0.25;
     EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {200, foot}), lineGrey, 0.05));
+    EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {20, foot}), index == 2 ? lineGrey : ui::Color::white(), 0.05))
+        << "left of the name only the last row has a line";
     EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {200, foot - 1}), ui::Color::white(), 0.05));
   }
   // The chosen child's tick is the green one.
@@ -933,7 +935,8 @@ TEST_F(ChildInformation, AnAlbumPhotoIsUploadedForTheChild) {
     EXPECT_FALSE(screen->isBusy());
     app.advance(3.0);
   }
-  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), albumBefore) << "an album picture is not saved again";
+  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), albumBefore + std::size(cases))
+      << "each picture picked from the album is saved into it";
 }
 
 TEST_F(ChildInformation, ASignInWhileThePickerIsOpenEndsThePick) {

@@ -313,7 +313,7 @@ struct PickDelegate : ZQVCameraUtilDelegate {
   void didFinishPickingImage(const ui::ImagePtr& image) override { picked.push_back(image); }
 };
 
-TEST_F(CameraTest, AlbumPicturesAreNotSavedAgainButNewShotsAre) {
+TEST_F(CameraTest, PicturesFromTheAlbumAndTheCameraAreBothSaved) {
   auto source = env.root() / "photo.png";
   {
     auto bytes = ui::Image::withColor(ui::Color::green(), {8, 8})->pngData();
@@ -328,14 +328,14 @@ TEST_F(CameraTest, AlbumPicturesAreNotSavedAgainButNewShotsAre) {
   util->photoalbumr();
   env.runUntilIdle();
   ASSERT_EQ(delegate->picked.size(), 1u);
-  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), before);
+  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), before + 1) << "from the album";
 
   camera->setAuthorizationStatus(kits::AuthorizationStatus::Authorized);
   picker->setChoices({source});
   util->photocamera();
   env.runUntilIdle();
   EXPECT_EQ(delegate->picked.size(), 2u);
-  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), before + 1);
+  EXPECT_EQ(kits::LocalImagePicker::albumPictures().size(), before + 2) << "from the camera";
 
   picker->setSourceAvailable(kits::PickerSource::Camera, false);
   util->photocamera();

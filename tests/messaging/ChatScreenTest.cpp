@@ -978,6 +978,37 @@ TEST_F(ChatScreen, ScreenshotShowsTheTeachersTextTheOwnReplyAndTheInputBar) {
   EXPECT_NEAR(bar.y() + bar.height(), env.window().bounds().height(), 1);
 }
 
+// The face panel raises the input bar; the list follows it over 0.3 s and ends showing its last
+// message above the bar.
+TEST_F(ChatScreen, TheListFollowsTheInputBarsHeightOverAThirdOfASecond) {
+  for (int i = 0; i < 20; ++i) inject("第" + std::to_string(i) + "条", i * 10.0);
+  auto screen = openTeacher();
+  settle();
+  auto table = screen->tableview();
+  const ui::Rect before = table->frame();
+  env.tap(*screen->chatToolBar()->faceButton());
+  const double after = screen->view()->bounds().height() - screen->chatToolBar()->frame().height();
+  ASSERT_LT(after, before.height() - 100) << "the face panel raised the bar";
+  struct Step {
+    double seconds;  // after the previous step
+    double height;
+  };
+  const Step steps[] = {{0, before.height()}, {0.15, (before.height() + after) / 2}, {0.15, after}};
+  double at = 0;
+  for (const auto& step : steps) {
+    env.advance(step.seconds);
+    at += step.seconds;
+    SCOPED_TRACE(testing::Message() << at << " s");
+    EXPECT_EQ(table->frame().x(), before.x());
+    EXPECT_EQ(table->frame().y(), 0);
+    EXPECT_EQ(table->frame().width(), before.width());
+    EXPECT_NEAR(table->frame().height(), step.height, 1e-6);
+  }
+  settle();
+  EXPECT_NEAR(table->contentOffset().y + table->frame().height(), table->contentSize().height, 1)
+      << "the last message sits right above the bar";
+}
+
 // --- Location view ---
 
 TEST_F(ChatScreen, TheMapScreenShowsOnlyItsOwnBar) {

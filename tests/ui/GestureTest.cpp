@@ -103,6 +103,78 @@ TEST(Animations, EndStateAtOnceAndCompletionAfterDelayAndDuration) {
   EXPECT_NEAR(finished[0], 0.5, 1e-9);
 }
 
+// Asked to interpolate, an animation moves the frames its block changed along its curve on the
+// main loop's clock, after its delay, and ends on the block's frames.
+TEST(Animations, InterpolatedFramesFollowTheirCurveOnTheClock) {
+  test::UiEnvironment env;
+  using namespace ui::AnimationOptions;
+  struct Case {
+    const char* what;
+    unsigned curve;
+    double at;  // seconds after the delay
+    double least, most;  // the share of the way gone by then
+  };
+  const Case cases[] = {
+      {"linear, a quarter of the time", CurveLinear, 0.1, 0.25, 0.25},
+      {"ease in and out, half the time", CurveEaseInOut, 0.2, 0.5, 0.5},
+      {"ease in, half the time", CurveEaseIn, 0.2, 0.1, 0.45},
+      {"ease out, half the time", CurveEaseOut, 0.2, 0.55, 0.9},
+      {"the whole time", CurveEaseInOut, 0.4, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto v = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 100));
+    env.window().addSubview(v);
+    int completions = 0;
+    ui::View::animateWithDuration(0.4, 0.1, Interpolate | c.curve, [&] { v->setFrame({100, 200, 300, 100}); },
+                                  [&](bool finished) { completions += finished; });
+    EXPECT_EQ(v->frame(), ui::Rect(0, 0, 100, 100)) << "it starts where it was";
+    env.advance(0.1);
+    EXPECT_EQ(v->frame(), ui::Rect(0, 0, 100, 100)) << "nothing moves during the delay";
+    env.advance(c.at);
+    const ui::Rect f = v->frame();
+    const double gone = f.x() / 100;
+    EXPECT_GE(gone, c.least - 1e-9);
+    EXPECT_LE(gone, c.most + 1e-9);
+    EXPECT_NEAR(f.y(), 200 * gone, 1e-9);
+    EXPECT_NEAR(f.width(), 100 + 200 * gone, 1e-9);
+    EXPECT_EQ(f.height(), 100);
+    env.advance(0.5);
+    EXPECT_EQ(v->frame(), ui::Rect(100, 200, 300, 100));
+    EXPECT_EQ(completions, 1);
+    v->removeFromSuperview();
+  }
+}
+
+TEST(Animations, AnInterpolationLetsGoOfAViewMovedOtherwise) {
+  test::UiEnvironment env;
+  using namespace ui::AnimationOptions;
+  auto v = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 100));
+  auto moveTo = [&](double y, double duration) {
+    ui::View::animateWithDuration(duration, 0, Interpolate | CurveLinear, [&] { v->setFrame({0, y, 100, 100}); });
+  };
+  // A later interpolation takes the view over from where it is; the earlier one's steps leave it.
+  moveTo(100, 0.4);
+  env.advance(0.2);
+  EXPECT_EQ(v->frame().y(), 50);
+  moveTo(0, 0.2);
+  env.advance(0.1);
+  EXPECT_EQ(v->frame().y(), 25);
+  env.advance(0.3);
+  EXPECT_EQ(v->frame().y(), 0);
+  // A frame set plainly stays.
+  moveTo(100, 0.4);
+  env.advance(0.1);
+  v->setFrame({0, 300, 100, 100});
+  env.advance(0.4);
+  EXPECT_EQ(v->frame().y(), 300);
+  // With animations off the end shows at once.
+  ui::View::setAnimationsEnabled(false);
+  moveTo(0, 0.4);
+  EXPECT_EQ(v->frame().y(), 0);
+  ui::View::setAnimationsEnabled(true);
+}
+
 TEST(Animations, KeyedLayerAnimationsCompleteOrStopEarly) {
   test::UiEnvironment env;
   auto v = std::make_shared<ui::View>();

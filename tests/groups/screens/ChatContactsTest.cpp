@@ -121,7 +121,8 @@ TEST_F(ChatContacts, TheFriendListIsFetchedWhenNoneIsStored) {
   const Case cases[] = {
       {"friends", fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", Json::array({{{"userId", "20009"}, {"realName", "李老师"}, {"userType", "T"}, {"isImUser", "1"}}})}}),
        false, ""},
-      {"no friends", fake::Reply::json({{"result", "1"}, {"msg", "暂无好友"}, {"data", Json::array()}}), true, ""},
+      {"no friends", fake::Reply::json({{"result", "1"}, {"msg", "暂无好友"}, {"data", Json::array()}}), true, "暂无好友"},
+      {"no friends, no message", fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", Json::array()}}), true, ""},
       {"refused", fake::Reply::json({{"result", "0"}, {"msg", "请稍后再试"}}), true, "请稍后再试"},
       {"unreachable", fake::Reply::withStatus(500), true, "网络异常稍后重试"},
   };
@@ -140,11 +141,9 @@ TEST_F(ChatContacts, TheFriendListIsFetchedWhenNoneIsStored) {
     EXPECT_EQ(service.requestsTo("/06/1").size(), 1u) << c.what;
     EXPECT_EQ(shows("当前没有联系人"), c.emptyState) << c.what;
     EXPECT_TRUE(shows("群聊")) << c.what;
-    if (!c.notice.empty()) {
-      EXPECT_TRUE(shows(c.notice)) << c.what;
-    }
-    EXPECT_FALSE(shows("暂无好友")) << c.what << ": an empty list is no error";
-    if (c.emptyState && c.notice.empty()) screenshot("chat-contacts-empty");
+    for (const char* notice : {"暂无好友", "请稍后再试", "网络异常稍后重试"})
+      EXPECT_EQ(shows(notice), c.notice == notice) << c.what << ": " << notice;
+    if (c.notice == "暂无好友") screenshot("chat-contacts-empty");
     env.advance(4);
     env.runUntilIdle();
   }
