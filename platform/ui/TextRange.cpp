@@ -1,3 +1,4 @@
+#include "sys/UrlScheme.h"
 #include "ui/TextRange.h"
 
 #include <algorithm>
@@ -147,7 +148,7 @@ std::vector<LinkMatch> detectLinks(std::string_view utf8) {
         for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return l;
       }();
-      if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) url = "http://" + url;
+      if (!sys::isWebAddress(url)) url = "http://" + url;
       links.push_back({url, {unit + found->location, text.size()}});
     }
     const std::size_t endUnit = found->location + found->text.size();

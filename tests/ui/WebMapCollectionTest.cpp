@@ -103,7 +103,15 @@ TEST_F(WebMapCollectionTest, AddressesThePageCannotShowGoToTheApplicationOnceAll
   ASSERT_FALSE(web->isLoading());
   ASSERT_EQ(web->title(), "客服");
   std::vector<std::string> dialled;
-  ui::setTelURLOpener([&](const std::string& url) { dialled.push_back(url); });
+  std::vector<std::string> mailed;
+  ui::setTelURLOpener([&](const std::string& url) {
+    dialled.push_back(url);
+    return true;
+  });
+  ui::setMailURLOpener([&](const std::string& url) {
+    mailed.push_back(url);
+    return true;
+  });
 
   auto& opened = ui::Application::shared()->openedURLs();
   const auto before = opened.size();
@@ -115,6 +123,8 @@ TEST_F(WebMapCollectionTest, AddressesThePageCannotShowGoToTheApplicationOnceAll
   web->loadRequest(call);
   env.runUntilIdle();
   ui::setTelURLOpener(nullptr);
+  ui::setMailURLOpener(nullptr);
+  EXPECT_EQ(mailed, std::vector<std::string>{"mailto:help@help.example"});
   EXPECT_EQ(std::vector<std::string>(opened.begin() + long(before), opened.end()),
             (std::vector<std::string>{"tel:4001234567", "mailto:help@help.example", "TEL:10086"}));
   EXPECT_EQ(dialled, (std::vector<std::string>{"tel:4001234567", "TEL:10086"}));
