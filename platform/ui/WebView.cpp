@@ -51,6 +51,14 @@ bool showsScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about" || scheme == "data";
 }
 
+// Calls, texts and mails: never pages, whether or not the application can open them.
+bool isAppAddress(const std::string& scheme) {
+  return scheme == "tel" || scheme == "telprompt" || scheme == "sms" || scheme == "mailto";
+}
+
+// The platform's code of an address no one can load or open.
+constexpr long kUnsupportedURL = -1002;
+
 // The bytes a "data:" address carries ("data:[type][;base64],payload"); nothing when it is not
 // well formed.
 std::optional<std::string> dataURLBytes(const std::string& url) {
@@ -342,6 +350,16 @@ void WebView::start(const WebLoad& load, const WebRequest& request, WebViewNavig
     auto app = Application::shared();
     if (!showsScheme(scheme) && app && app->canOpenURL(load.url)) {
       app->openURL(load.url);
+      return;
+    }
+    if (isAppAddress(scheme)) {
+      // Nothing here opens it: the load fails on the next turn and the page stays.
+      std::weak_ptr<WebView> weak = self<WebView>();
+      sys::MainLoop::shared().post([weak] {
+        auto w = weak.lock();
+        if (auto d = w ? w->delegate() : nullptr)
+          d->webViewDidFailLoadWithError(*w, sys::Error{sys::url_error::kDomain, kUnsupportedURL, {}});
+      });
       return;
     }
   }

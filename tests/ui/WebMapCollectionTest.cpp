@@ -135,6 +135,17 @@ TEST_F(WebMapCollectionTest, AddressesThePageCannotShowGoToTheApplicationOnceAll
   EXPECT_EQ(web->currentAddress(), "http://help.example/call");
   EXPECT_EQ(web->title(), "客服");
   EXPECT_FALSE(web->canGoBack());
+
+  // With nothing to open them, a call and a mail fail as addresses no one supports; the page stays.
+  watcher->calls.clear();
+  web->clickLink("telprompt:4001234567");
+  web->clickLink("MAILTO:help@help.example");
+  env.runUntilIdle();
+  EXPECT_EQ(watcher->calls, (std::vector<std::string>{"should:telprompt:4001234567", "should:MAILTO:help@help.example",
+                                                      "fail:-1002", "fail:-1002"}));
+  EXPECT_EQ(engine.loads().size(), 1u);
+  EXPECT_EQ(web->currentAddress(), "http://help.example/call");
+  EXPECT_EQ(std::vector<std::string>(opened.begin() + long(before), opened.end()).size(), 3u);
 }
 
 TEST_F(WebMapCollectionTest, MapShowsRegionsAndOneMovablePin) {
