@@ -7,6 +7,7 @@
 #include <iterator>
 #include <regex>
 
+#include "net/HttpErrors.h"
 #include "net/ImageLoader.h"
 #include "net/URLCache.h"
 #include "sys/Crypto.h"
@@ -55,9 +56,6 @@ bool showsScheme(const std::string& scheme) {
 bool isAppAddress(const std::string& scheme) {
   return scheme == "tel" || scheme == "telprompt" || scheme == "sms" || scheme == "mailto";
 }
-
-// The platform's code of an address no one can load or open.
-constexpr long kUnsupportedURL = -1002;
 
 // The bytes a "data:" address carries ("data:[type][;base64],payload"); nothing when it is not
 // well formed.
@@ -358,7 +356,7 @@ void WebView::start(const WebLoad& load, const WebRequest& request, WebViewNavig
       sys::MainLoop::shared().post([weak] {
         auto w = weak.lock();
         if (auto d = w ? w->delegate() : nullptr)
-          d->webViewDidFailLoadWithError(*w, sys::Error{sys::url_error::kDomain, kUnsupportedURL, {}});
+          d->webViewDidFailLoadWithError(*w, net::urlError(net::url_error::kUnsupportedURL, "The URL is not supported."));
       });
       return;
     }

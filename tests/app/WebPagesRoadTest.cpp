@@ -305,6 +305,20 @@ TEST_F(WebPagesRoad, OpeningTheAboutPageKeepsTheAvatarsAndFetchesItsPageAgain) {
   EXPECT_EQ(app.service.requestsTo("/avatar/teacher.png").size(), 1u);
 }
 
+// The program's page source reads the scheme without case: an address written "HTTP://" loads.
+TEST_F(WebPagesRoad, AnAddressWithAnUpperCaseSchemeLoads) {
+  auto web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 375, 600));
+  app.window().addSubview(web);
+  ui::WebRequest request;
+  request.url = "HTTP://" + app.service.host() + "/support/about/teching.html";
+  web->loadRequest(request);
+  ASSERT_TRUE(settleUntil([&] { return !web->isLoading(); }));
+  ASSERT_TRUE(web->document());
+  EXPECT_EQ(web->document()->title(), "关于我们");
+  EXPECT_EQ(app.service.requestsTo("/support/about/teching.html").size(), 1u);
+  web->removeFromSuperview();
+}
+
 TEST_F(WebPagesRoad, AWebsitePageDrawsNoPictureOfTheDevicesFiles) {
   // A file the app can read, named by an answer the service sends.
   const auto local = app.root() / "local.png";
