@@ -143,11 +143,6 @@ std::vector<LinkMatch> detectLinks(std::string_view utf8) {
     while (!text.empty() && text_range_links::endsLink(text.back())) text.pop_back();
     if (!text.empty()) {
       std::string url = text;
-      const std::string lower = [&] {
-        std::string l = url;
-        for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return l;
-      }();
       if (!sys::isWebAddress(url)) url = "http://" + url;
       links.push_back({url, {unit + found->location, text.size()}});
     }
