@@ -2,7 +2,6 @@
 #include "ui/TextRange.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace ui {
