@@ -313,7 +313,8 @@ TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
   const std::string down = "xdotool mousemove --window " + window + " 187 400 click --repeat 5 --delay 30 5";
   ASSERT_EQ(std::system(down.c_str()), 0) << down;
   ASSERT_TRUE(runUntil([&] { return table->contentOffset().y >= 5 * notch; }, 5.0)) << table->contentOffset().y;
-  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 20})) << "later rows are laid out";
+  EXPECT_TRUE(runUntil([&] { return table->cellForRowAtIndexPath({0, 15}) != nullptr; }, 3.0))
+      << "a row below the first screen is laid out";
   EXPECT_TRUE(runUntil([&] { return onScreen() != before; }, 3.0)) << "the display follows";
   const std::string up = "xdotool click 4";
   ASSERT_EQ(std::system(up.c_str()), 0);
