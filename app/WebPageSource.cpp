@@ -6,12 +6,13 @@
 #include "net/HttpOperation.h"
 #include "net/HttpResponse.h"
 #include "sys/Error.h"
+#include "sys/UrlScheme.h"
 #include "ui/WebView.h"
 
 void installWebPageSource() {
   static auto engine = std::make_shared<net::HttpEngine>();
   ui::WebEngine::shared().setPageSource([](const std::string& url, ui::WebEngine::PageDone done) {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    if (!sys::isWebAddress(url)) {
       done(std::nullopt, sys::Error{sys::url_error::kDomain, sys::url_error::kBadServerResponse, {}});
       return;
     }

@@ -23,6 +23,7 @@
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatManager.h"
 #include "kits/ChatClient.h"
+#include "kits/MessageComposer.h"
 #include "kits/ShareKit.h"
 #include "kits/Telephony.h"
 #include "notices/ZQVNoticeRequests.h"
@@ -127,9 +128,15 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   registerStudyFeedHooks();
   registerEnglishHooks();
   registerMessagingHooks();
-  // Calls the app opens (a web view's "tel:" among them) reach the phone's telephony.
+  // Calls the app opens (a web view's "tel:" and "telprompt:" among them) reach the phone's
+  // telephony, texts ("sms:") its message composer.
   ui::setTelURLOpener([](const std::string& url) {
-    if (auto phone = kits::Telephony::shared()) phone->openURL(url);
+    auto phone = kits::Telephony::shared();
+    return phone && phone->openURL(url);
+  });
+  ui::setSmsURLOpener([](const std::string& url) {
+    auto composer = kits::MessageComposer::shared();
+    return composer && composer->openURL(url);
   });
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();

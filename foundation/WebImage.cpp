@@ -5,22 +5,15 @@
 #include "net/ImageLoader.h"
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
+#include "sys/UrlScheme.h"
 #include "ui/ImageView.h"
-
-namespace {
-bool isWebAddress(const std::string& url) {
-  auto lower = url.substr(0, 5);
-  for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return lower.rfind("http:", 0) == 0 || lower.rfind("https", 0) == 0;
-}
-}  // namespace
 
 void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::string& url, ui::ImagePtr placeholder) {
   if (!view) return;
   net::ImageLoader::shared().cancelTarget(view.get());
   view->setImage(placeholder);
   if (url.empty()) return;
-  if (!isWebAddress(url)) {
+  if (!sys::isWebAddress(url)) {
     if (auto image = ui::Image::withContentsOfFile(url)) view->setImage(image);
     return;
   }
@@ -41,7 +34,7 @@ void setImageWithServerURL(const std::shared_ptr<ui::ImageView>& view, const std
   if (!view) return;
   net::ImageLoader::shared().cancelTarget(view.get());
   view->setImage(placeholder);
-  if (!isWebAddress(url)) {
+  if (!sys::isWebAddress(url)) {
     if (completion) sys::MainLoop::shared().post([completion] { completion(nullptr); });
     return;
   }

@@ -1,6 +1,7 @@
 #include "foundation/ZQVThumbnailViews.h"
 
 #include "foundation/WebImage.h"
+#include "sys/UrlScheme.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 
@@ -47,7 +48,7 @@ void ZQVThumbnailView::build(bool deleteIcon) {
 void ZQVThumbnailView::showImage() { imageView_->setImage(image_); }
 
 void ZQVThumbnailView::showUrlImage() {
-  bool web = url_.rfind("http", 0) == 0 || url_.rfind("HTTP", 0) == 0;
+  bool web = sys::isWebAddress(url_);
   if (web || url_.find('/') != std::string::npos) {
     setImageWithURL(imageView_, url_, ui::Image::named("zy_mr"));
   } else {

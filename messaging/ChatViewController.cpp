@@ -42,6 +42,7 @@
 #include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
+#include "sys/UrlScheme.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "sys/Sandbox.h"
@@ -963,8 +964,7 @@ void ChatViewController::routerEventWithName(const std::string& name, const sys:
 
 void ChatViewController::chatTextCellUrlPressed(const std::string& url) {
   // Only web links open ("HTTPS://" as well as "https://"); a peer's text could carry any other scheme.
-  const std::string scheme = ui::urlScheme(url);
-  if (scheme != "http" && scheme != "https") return;
+  if (!sys::isWebAddress(url)) return;
   if (auto app = ui::Application::shared()) app->openURL(url);
 }
 

@@ -4,6 +4,7 @@
 #include "kits/ChatMessage.h"
 #include "messaging/MessageModelManager.h"
 #include "sys/Json.h"
+#include "sys/UrlScheme.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -19,7 +20,6 @@ std::optional<std::string> extText(const sys::Json& ext, const char* key) {
   return it->get<std::string>();
 }
 
-bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace chat_base_cell_detail
 
@@ -86,7 +86,7 @@ void IMChatViewBaseCell::setMessageModel(const std::shared_ptr<MessageModel>& mo
   nameLabel_->setText(name);
   nameLabel_->setHidden(isSender_);
   // Only web addresses load; anything else keeps the placeholder.
-  setImageWithURL(headImageView_, isWebAddress(avatar) ? avatar : std::string(), ui::Image::named(placeholder));
+  setImageWithURL(headImageView_, sys::isWebAddress(avatar) ? avatar : std::string(), ui::Image::named(placeholder));
 }
 
 void IMChatViewBaseCell::headImagePressed(ui::GestureRecognizer&) {

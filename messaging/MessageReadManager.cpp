@@ -6,6 +6,7 @@
 #include "messaging/IMCDDeviceManager.h"
 #include "messaging/MessageModelManager.h"
 #include "sys/Json.h"
+#include "sys/UrlScheme.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -17,7 +18,7 @@ LumoPhotoPtr photoOf(const MessageReadManager::BrowserImage& image) {
   if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&image))
     return LumoPhoto::photoWithImage(ui::Image::withData(*bytes));
   const std::string& text = std::get<std::string>(image);
-  if (text.rfind("http", 0) == 0 || text.rfind("HTTP", 0) == 0 || text.rfind("file://", 0) == 0)
+  if (sys::isWebAddress(text) || sys::hasScheme(text, "file"))
     return LumoPhoto::photoWithURL(text);
   return LumoPhoto::photoWithFilePath(text);
 }

@@ -1,21 +1,14 @@
 #include "settings/ZQVSettingWebRules.h"
 
-#include <cctype>
 #include <memory>
 
 #include "foundation/FoundationHooks.h"
 #include "kits/Telephony.h"
+#include "sys/UrlScheme.h"
 #include "ui/AlertView.h"
 #include "ui/WebView.h"
 
 namespace setting_web_rules_detail {
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
-}
 
 class RulesDelegate : public ui::WebViewDelegate {
  public:
@@ -27,14 +20,9 @@ class RulesDelegate : public ui::WebViewDelegate {
 
 }  // namespace setting_web_rules_detail
 
-bool ZQVSettingWebRules::isWebAddress(const std::string& url) {
-  using setting_web_rules_detail::startsWithNoCase;
-  return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
-}
-
 bool ZQVSettingWebRules::shouldStartLoad(const ui::WebRequest& request) {
-  if (isWebAddress(request.url)) return true;
-  if (setting_web_rules_detail::startsWithNoCase(request.url, "tel:")) confirmCall(request.url);
+  if (sys::isWebAddress(request.url)) return true;
+  if (sys::hasScheme(request.url, "tel")) confirmCall(request.url);
   return false;
 }
 

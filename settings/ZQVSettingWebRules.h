@@ -15,7 +15,6 @@ class ZQVSettingWebRules {
  public:
   // Whether the page may load the request itself (a "tel:" request is taken over: false).
   static bool shouldStartLoad(const ui::WebRequest& request);
-  static bool isWebAddress(const std::string& url);
   // The question before a call; "呼叫" hands the URL to the telephone.
   static void confirmCall(const std::string& telUrl);
   // A web view delegate that applies these rules, for pages with no delegate of their own.

@@ -17,6 +17,7 @@
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "sys/UrlScheme.h"
 #include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
@@ -96,7 +97,7 @@ ZQVScanQrcodeViewController::ParsedCode ZQVScanQrcodeViewController::parsersQrCo
                                                                                  const std::string& prefix) {
   ParsedCode code;
   // Without a configured address nothing counts as the website's code.
-  if (prefix.empty() || text.compare(0, prefix.size(), prefix) != 0) return code;
+  if (prefix.empty() || !sys::hasAddressPrefix(text, prefix)) return code;
   code.website = true;
   const std::string rest = text.substr(prefix.size());
   const auto slash = rest.find('/');

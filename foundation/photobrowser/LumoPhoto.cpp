@@ -9,17 +9,10 @@
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "sys/UrlScheme.h"
 #include "ui/Image.h"
 
 namespace {
-
-std::string lowerScheme(const std::string& url) {
-  auto colon = url.find(':');
-  if (colon == std::string::npos) return {};
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -66,7 +59,7 @@ LumoPhoto::~LumoPhoto() {
 }
 
 std::string LumoPhoto::pathFromFileURL(const std::string& url) {
-  if (lowerScheme(url) != "file") return {};
+  if (sys::urlScheme(url) != "file") return {};
   std::string rest = url.substr(5);
   if (rest.rfind("//", 0) == 0) rest = rest.substr(2);
   // "file://localhost/path" and "file:///path" name the same file.
@@ -110,7 +103,7 @@ void LumoPhoto::performLoadUnderlyingImageAndNotify() {
     imageLoadingComplete();
     return;
   }
-  std::string scheme = lowerScheme(photoURL_);
+  std::string scheme = sys::urlScheme(photoURL_);
   if (scheme == "assets-library") {
     // This platform has no photo library to read an asset from: the load ends without a picture.
     loadFromFile({});

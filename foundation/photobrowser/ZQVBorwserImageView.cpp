@@ -7,6 +7,7 @@
 #include "foundation/photobrowser/LumoPhoto.h"
 #include "net/ImageLoader.h"
 #include "sys/DispatchQueue.h"
+#include "sys/UrlScheme.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -17,7 +18,6 @@ constexpr double kBrowserImageMaxZoom = 3;
 constexpr const char* kFailureImageName = "spokenhomework_prompt_download_image_2";
 constexpr const char* kPlaceholderName = "Bitmap";
 
-bool isWebURL(const std::string& text) { return text.rfind("http", 0) == 0 || text.rfind("HTTP", 0) == 0; }
 }  // namespace
 
 std::shared_ptr<ZQVBorwserImageView> ZQVBorwserImageView::create(const ui::Rect& frame, ZQVImageObject imageObj) {
@@ -47,7 +47,7 @@ void ZQVBorwserImageView::imageObjType(const ZQVImageObject& imageObj) {
   if (auto image = std::get_if<std::shared_ptr<const ui::Image>>(&imageObj)) {
     if (*image) showImage(*image);
   } else if (auto text = std::get_if<std::string>(&imageObj)) {
-    if (isWebURL(*text)) {
+    if (sys::isWebAddress(*text)) {
       showImageUrl(*text);
     } else if (text->find('/') != std::string::npos) {
       showImageUrl(LumoPhoto::photoWithFilePath(*text)->photoURL());

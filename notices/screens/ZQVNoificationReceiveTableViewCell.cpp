@@ -10,6 +10,7 @@
 #include "notices/ZQVNotificationModel.h"
 #include "sys/Device.h"
 #include "sys/Sandbox.h"
+#include "sys/UrlScheme.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -28,7 +29,6 @@ double fitted(const ui::Font& font, const std::string& text, double width, doubl
 }
 double gridHeight() { return (cellW() - 12) / 5; }
 std::string gridAddress(const ZQVNotificationModel& n) { return n.imageThumb.empty() ? n.imageUrl : n.imageThumb; }
-bool webAddress(const std::string& a) { return a.rfind("http", 0) == 0 || a.rfind("HTTP", 0) == 0; }
 
 std::shared_ptr<ui::Label> bodyLabel(const ui::Color& color) {
   auto label = std::make_shared<ui::Label>();
@@ -65,7 +65,7 @@ std::string ZQVNoificationReceiveTableViewCell::salutation(const ZQVNotification
 }
 
 std::string ZQVNoificationReceiveTableViewCell::picturePath(const std::string& address) {
-  if (address.empty() || webAddress(address)) return address;
+  if (address.empty() || sys::isWebAddress(address)) return address;
   // Only a plain file name stays inside Documents/sendImage.
   if (address.find('/') != std::string::npos || address.find('\\') != std::string::npos || address == "." ||
       address.find("..") != std::string::npos) {

@@ -2,6 +2,8 @@
 
 #include "kits/SharedKit.h"
 #include "sys/DispatchQueue.h"
+#include "sys/Text.h"
+#include "sys/UrlScheme.h"
 
 namespace kits {
 
@@ -10,6 +12,37 @@ std::shared_ptr<MessageComposer> MessageComposer::shared() {
 }
 void MessageComposer::setShared(std::shared_ptr<MessageComposer> composer) {
   SharedKit<MessageComposer, LocalMessageComposer>::set(std::move(composer));
+}
+
+namespace {
+// The pieces of `text` between the `separator`s, empty ones left out.
+std::vector<std::string_view> pieces(std::string_view text, char separator) {
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    const std::size_t at = text.find(separator);
+    if (at != 0) out.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + 1);
+  }
+  return out;
+}
+}  // namespace
+
+bool MessageComposer::openURL(const std::string& url) {
+  if (!sys::hasScheme(url, "sms") || !canSendText()) return false;
+  std::string_view rest = std::string_view(url).substr(4);
+  if (rest.substr(0, 2) == "//") rest.remove_prefix(2);
+  const std::size_t question = rest.find('?');
+  std::vector<std::string> recipients;
+  for (std::string_view number : pieces(rest.substr(0, question), ','))
+    recipients.push_back(sys::percentDecode(number));
+  if (recipients.empty()) return false;
+  std::string body;
+  if (question != std::string_view::npos)
+    for (std::string_view field : pieces(rest.substr(question + 1), '&'))
+      if (field.substr(0, 5) == "body=") body = sys::percentDecode(field.substr(5));
+  present(recipients, body, nullptr);
+  return true;
 }
 
 void LocalMessageComposer::setCanSendText(bool can) {

@@ -21,6 +21,10 @@ class MessageComposer {
   virtual bool canSendText() = 0;
   virtual void present(const std::vector<std::string>& recipients, const std::string& body,
                        ResultHandler completion) = 0;
+  // Puts an "sms:" address before the user: its numbers ("sms:10086", "sms:10086,10010") as the
+  // recipients and its "body" as the text ("sms:10086?body=%E4%BD%A0"). False when it is no such
+  // address, names no number, or the phone cannot send texts.
+  bool openURL(const std::string& url);
 };
 
 // Records each message put before the user and ends it with a configured result.

@@ -1,6 +1,7 @@
 #include "kits/Telephony.h"
 
 #include "kits/SharedKit.h"
+#include "sys/UrlScheme.h"
 
 namespace kits {
 
@@ -10,7 +11,11 @@ void Telephony::setShared(std::shared_ptr<Telephony> telephony) {
 }
 
 namespace {
-bool isTelURL(const std::string& url) { return url.rfind("tel:", 0) == 0 && url.size() > 4; }
+// A call: "tel:", or "telprompt:" (a call the phone asks about first), with a number after it.
+bool isTelURL(const std::string& url) {
+  const std::string scheme = sys::urlScheme(url);
+  return (scheme == "tel" || scheme == "telprompt") && url.size() > scheme.size() + 1;
+}
 }  // namespace
 
 bool Telephony::call(const std::string& number) {

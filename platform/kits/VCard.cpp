@@ -1,4 +1,5 @@
 #include "kits/VCard.h"
+#include "sys/UrlScheme.h"
 
 #include <algorithm>
 #include <cctype>
@@ -216,7 +217,7 @@ std::vector<Person> parseVCards(const std::string& text) {
       person.organization = trim(splitValue(property.value, ';')[0]);
     } else if (property.name == "TEL") {
       std::string number = trim(unescape(property.value));
-      if (number.rfind("tel:", 0) == 0) number = number.substr(4);
+      if (sys::hasScheme(number, "tel")) number = number.substr(4);
       if (!number.empty()) person.phones.push_back(PhoneNumber{phoneLabel(property.types), number});
     }
   }

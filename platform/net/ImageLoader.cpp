@@ -75,7 +75,10 @@ struct ImageLoaderState : std::enable_shared_from_this<ImageLoaderState> {
   };
   std::unordered_map<std::string, Cached> memory;
 
-  fs::path folder() const { return diskFolder.empty() ? sys::Sandbox::caches() / "ImageCache" : diskFolder; }
+  fs::path folder() const {
+    if (diskFolder.empty()) return sys::Sandbox::caches() / "ImageCache";
+    return diskFolder.is_relative() ? sys::Sandbox::caches() / diskFolder : diskFolder;
+  }
   fs::path diskPath(const std::string& url) const { return folder() / sys::md5Hex(url); }
 
   std::shared_ptr<const std::string> fromMemory(const std::string& url) {

@@ -53,7 +53,8 @@ class ImageLoader {
 
   static ImageLoader& shared();
 
-  // `diskFolder` empty: "ImageCache" in the sandbox's Caches folder, looked up at each use.
+  // `diskFolder` empty: "ImageCache" in the sandbox's Caches folder; a relative one: that folder in
+  // the sandbox's Caches folder; both looked up at each use.
   explicit ImageLoader(std::filesystem::path diskFolder = {});
   ~ImageLoader();
   ImageLoader(const ImageLoader&) = delete;

@@ -4,9 +4,14 @@
 
 namespace net {
 
+ImageLoader& URLCache::resources() {
+  static ImageLoader* loader = new ImageLoader("URLCache");  // lives as long as the process
+  return *loader;
+}
+
 void URLCache::removeAllCachedResponses() {
-  ImageLoader::shared().clearMemory();
-  ImageLoader::shared().clearDisk();
+  resources().clearMemory();
+  resources().clearDisk();
 }
 
 }  // namespace net

@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QStyleHints>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
 
@@ -62,6 +64,12 @@ class DesktopWindow::Surface : public QRasterWindow {
     if (e->buttons() & Qt::LeftButton) touch(ui::TouchPhase::Moved, e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override { touch(ui::TouchPhase::Ended, e); }
+  // The wheel and a touchpad's two-finger scroll move the scroll view under the pointer.
+  void wheelEvent(QWheelEvent* e) override {
+    const QPointF at = e->position();
+    if (window_->sendWheel({at.x() / scale_, at.y() / scale_}, wheelPoints(*e))) pump();
+    e->accept();
+  }
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Backspace) window_->sendBackspace();
     else if (!e->text().isEmpty() && e->text().at(0).isPrint()) window_->sendText(e->text().toStdString());
@@ -70,6 +78,15 @@ class DesktopWindow::Surface : public QRasterWindow {
   }
 
  private:
+  // A wheel event's distance in points: a touchpad's pixels as they are, a mouse wheel's notches
+  // (120 eighths of a degree each) as the desktop's lines per notch of 20 points each.
+  ui::Point wheelPoints(const QWheelEvent& e) const {
+    if (!e.pixelDelta().isNull()) return {e.pixelDelta().x() / scale_, e.pixelDelta().y() / scale_};
+    const double perNotch = QGuiApplication::styleHints()->wheelScrollLines() * kPointsPerLine / 120.0;
+    return {e.angleDelta().x() * perNotch, e.angleDelta().y() * perNotch};
+  }
+  static constexpr double kPointsPerLine = 20;
+
   void touch(ui::TouchPhase phase, QMouseEvent* e) {
     if (e->button() != Qt::LeftButton && phase != ui::TouchPhase::Moved) return;
     const QPointF p = e->position();

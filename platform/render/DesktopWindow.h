@@ -10,8 +10,8 @@ class Window;
 namespace render {
 
 // The desktop program's window: shows a toolkit window at phone size (scaled), turns mouse
-// presses, drags and releases into touches and keys into text input, drives the main loop from
-// Qt's event loop and repaints only when something changed. Needs a QGuiApplication
+// presses, drags and releases into touches, the wheel into scrolling and keys into text input,
+// drives the main loop from Qt's event loop and repaints only when something changed. Needs a QGuiApplication
 // (installQtBackend() makes one).
 class DesktopWindow {
  public:

@@ -2,8 +2,9 @@
 
 namespace render {
 
-// From now on the app's web links (http and https) also open in the desktop's browser; tel:, sms:
-// and mailto: links stay recorded only. For the desktop program, not for headless runs.
+// From now on the app's web links (http and https) also open in the desktop's browser, and its
+// mailto: links in the desktop's mail program when the machine has a handler for them (xdg-open);
+// tel: and sms: links stay with the app's kits. For the desktop program, not for headless runs.
 void openWebLinksInSystemBrowser();
 
 }  // namespace render

@@ -329,6 +329,20 @@ std::string formatF(double value, int decimals) {
   return out;
 }
 
+std::string percentDecode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto byte = text[i] == '%' && i + 2 < text.size() ? hexDecode(text.substr(i + 1, 2)) : std::nullopt;
+    if (byte) {
+      out += *byte;
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::string percentEncodeQueryValue(std::string_view text) {
   static const char* const kHex = "0123456789ABCDEF";
   std::string out;

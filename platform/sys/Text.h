@@ -61,6 +61,9 @@ std::string formatF(double value, int decimals = 6);
 // A query value with every byte but the unreserved ones (letters, digits, "-", ".", "_", "~")
 // written as "%XX" (upper-case hex of the UTF-8 bytes), so "&", "=", "#" and spaces stay inside it.
 std::string percentEncodeQueryValue(std::string_view text);
+// `text` with every "%XX" (two hex digits) read as the byte it stands for; a "%" without two hex
+// digits after it stays as it is.
+std::string percentDecode(std::string_view text);
 
 // --- MD5 ---
 

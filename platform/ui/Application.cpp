@@ -1,9 +1,9 @@
 #include "ui/Application.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "sys/NotificationCenter.h"
+#include "sys/UrlScheme.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewController.h"
@@ -18,19 +18,6 @@ std::shared_ptr<Application>& applicationSlot() {
   return app;
 }
 }  // namespace
-
-std::string urlScheme(const std::string& url) {
-  const auto colon = url.find(':');
-  if (colon == std::string::npos || colon == 0) return {};
-  std::string s = url.substr(0, colon);
-  if (!std::isalpha(static_cast<unsigned char>(s[0]))) return {};
-  for (char& c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
-    c = char(std::tolower(u));
-  }
-  return s;
-}
 
 Application::Application() = default;
 
@@ -207,37 +194,49 @@ std::vector<LocalNotification> Application::scheduledLocalNotifications() const 
   return out;
 }
 
-bool Application::canOpenURL(const std::string& url) const {
-  const auto s = urlScheme(url);
-  return s == "tel" || s == "sms" || s == "http" || s == "https" || s == "telprompt" || s == "mailto";
-}
-
 namespace application_detail {
 std::function<void(const std::string&)>& webURLOpener() {
   static std::function<void(const std::string&)> opener;
   return opener;
 }
-std::function<void(const std::string&)>& telURLOpener() {
-  static std::function<void(const std::string&)> opener;
-  return opener;
+// The opener of a call, a text or a mail: "tel" (also for "telprompt"), "sms" or "mailto".
+URLOpener* openerFor(const std::string& scheme) {
+  static URLOpener tel, sms, mail;
+  if (scheme == "tel" || scheme == "telprompt") return &tel;
+  if (scheme == "sms") return &sms;
+  if (scheme == "mailto") return &mail;
+  return nullptr;
 }
+// Opened by the app itself: recorded (and web links also handed to the web opener).
+bool opensItself(const std::string& scheme) { return scheme == "http" || scheme == "https" || scheme == "itms-services"; }
 }  // namespace application_detail
 
 void setWebURLOpener(std::function<void(const std::string& url)> opener) {
   application_detail::webURLOpener() = std::move(opener);
 }
+void setTelURLOpener(URLOpener opener) { *application_detail::openerFor("tel") = std::move(opener); }
+void setSmsURLOpener(URLOpener opener) { *application_detail::openerFor("sms") = std::move(opener); }
+void setMailURLOpener(URLOpener opener) { *application_detail::openerFor("mailto") = std::move(opener); }
 
-void setTelURLOpener(std::function<void(const std::string& url)> opener) {
-  application_detail::telURLOpener() = std::move(opener);
+bool Application::canOpenURL(const std::string& url) const {
+  const auto scheme = sys::urlScheme(url);
+  if (application_detail::opensItself(scheme)) return true;
+  const URLOpener* opener = application_detail::openerFor(scheme);
+  return opener && *opener;
 }
 
 bool Application::openURL(const std::string& url) {
-  if (!canOpenURL(url)) return false;
+  const auto scheme = sys::urlScheme(url);
+  if (application_detail::opensItself(scheme)) {
+    opened_.push_back(url);
+    if (scheme != "itms-services" && application_detail::webURLOpener()) application_detail::webURLOpener()(url);
+    return true;
+  }
+  const URLOpener* opener = application_detail::openerFor(scheme);
+  // A copy: the opener may set openers itself.
+  const URLOpener open = opener ? *opener : nullptr;
+  if (!open || !open(url)) return false;
   opened_.push_back(url);
-  const auto scheme = urlScheme(url);
-  if ((scheme == "http" || scheme == "https") && application_detail::webURLOpener())
-    application_detail::webURLOpener()(url);
-  if (scheme == "tel" && application_detail::telURLOpener()) application_detail::telURLOpener()(url);
   return true;
 }
 

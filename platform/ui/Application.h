@@ -16,9 +16,6 @@ namespace ui {
 class Application;
 class Window;
 
-// The scheme of `url` in lower case ("tel" of "TEL:10086"); empty when it has none.
-std::string urlScheme(const std::string& url);
-
 enum class ApplicationState { Active, Inactive, Background };
 
 // A notification the app schedules for itself.
@@ -117,10 +114,13 @@ class Application : public Responder {
   const std::vector<LocalNotification>& deliveredLocalNotifications() const { return delivered_; }
 
   // --- URLs ---
-  // tel:, telprompt:, sms:, mailto:, http: and https: are answered (true) and recorded; other
-  // schemes give false. Web links also go to the web opener and tel: calls to the telephone
-  // opener, where one is set (ui/WebURLOpener.h).
+  // Web links (http:, https:) and the in-house build's install link (itms-services:) always open:
+  // they are recorded, and web links also go to the web opener where one is set. Calls (tel:,
+  // telprompt:), texts (sms:) and mails (mailto:) open through their opener (ui/WebURLOpener.h)
+  // and are recorded when it took them. Anything else, or a scheme without its opener, gives
+  // false. Schemes are read without case.
   bool openURL(const std::string& url);
+  // Whether openURL has somewhere to send `url` (an opener may still refuse it).
   bool canOpenURL(const std::string& url) const;
   const std::vector<std::string>& openedURLs() const { return opened_; }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "sys/UrlScheme.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 
@@ -21,7 +22,7 @@ std::vector<std::string>& played() {
 std::shared_ptr<MoviePlayerViewController> MoviePlayerViewController::initWithContentURL(const std::string& url) {
   auto player = std::make_shared<MoviePlayerViewController>();
   player->contentURL_ = url;
-  player->sourceType_ = url.rfind("file://", 0) == 0 ? MovieSourceType::File : MovieSourceType::Streaming;
+  player->sourceType_ = sys::hasScheme(url, "file") ? MovieSourceType::File : MovieSourceType::Streaming;
   return player;
 }
 

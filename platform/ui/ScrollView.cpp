@@ -214,6 +214,19 @@ void ScrollView::settleStep() {
   }
 }
 
+bool ScrollView::scrollByWheel(Point delta) {
+  if (!scrollEnabled_ || pagingEnabled_ || tracking_ || zooming_) return false;
+  const Point offset = contentOffset();
+  const Point target = clamped({canScrollHorizontally() ? offset.x - delta.x : offset.x,
+                                canScrollVertically() ? offset.y - delta.y : offset.y});
+  if (target == offset) return false;
+  // The wheel takes over from a fling or a bounce-back, as a finger does.
+  stopSettling();
+  decelerating_ = false;
+  setContentOffset(target);
+  return true;
+}
+
 void ScrollView::stopSettling() {
   if (!settling_) return;
   settling_ = false;

@@ -113,6 +113,12 @@ class ScrollView : public View {
   void endDrag(Point velocity);
   // A pinch by `scale` relative to the zoom when it began, around the zooming view's centre.
   void pinch(double scale);
+  // A mouse wheel or a touchpad turned by `delta` points (positive y: towards the top of the
+  // content, as the desktop reports it): the content moves by it along the axes it scrolls on,
+  // within its edges (no bounce and no drag, so nothing is pulled), and the delegate hears of the
+  // scroll. False when it did not move: not scrollable that way, already at that edge, held by a
+  // finger, or paging.
+  bool scrollByWheel(Point delta);
 
   void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesMoved(const Touches& touches, const Event& event) override;

@@ -1,7 +1,7 @@
+#include "sys/UrlScheme.h"
 #include "ui/TextRange.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace ui {
@@ -142,12 +142,7 @@ std::vector<LinkMatch> detectLinks(std::string_view utf8) {
     while (!text.empty() && text_range_links::endsLink(text.back())) text.pop_back();
     if (!text.empty()) {
       std::string url = text;
-      const std::string lower = [&] {
-        std::string l = url;
-        for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return l;
-      }();
-      if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) url = "http://" + url;
+      if (!sys::isWebAddress(url)) url = "http://" + url;
       links.push_back({url, {unit + found->location, text.size()}});
     }
     const std::size_t endUnit = found->location + found->text.size();

@@ -7,10 +7,14 @@
 #include <iterator>
 #include <regex>
 
+#include "net/HttpErrors.h"
 #include "net/ImageLoader.h"
+#include "net/URLCache.h"
 #include "sys/Crypto.h"
 #include "sys/DispatchQueue.h"
 #include "sys/MainLoop.h"
+#include "sys/Text.h"
+#include "sys/UrlScheme.h"
 #include "ui/Application.h"
 #include "ui/Canvas.h"
 #include "ui/GestureRecognizer.h"
@@ -48,28 +52,19 @@ bool showsScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about" || scheme == "data";
 }
 
-std::string percentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto byte = text[i] == '%' && i + 2 < text.size() ? sys::hexDecode(text.substr(i + 1, 2)) : std::nullopt;
-    if (byte) {
-      out += *byte;
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+// Calls, texts and mails: never pages, whether or not the application can open them.
+bool isAppAddress(const std::string& scheme) {
+  return scheme == "tel" || scheme == "telprompt" || scheme == "sms" || scheme == "mailto";
 }
 
 // The bytes a "data:" address carries ("data:[type][;base64],payload"); nothing when it is not
 // well formed.
 std::optional<std::string> dataURLBytes(const std::string& url) {
   const std::size_t comma = url.find(',');
-  if (urlScheme(url) != "data" || comma == std::string::npos) return std::nullopt;
+  if (sys::urlScheme(url) != "data" || comma == std::string::npos) return std::nullopt;
   std::string meta = url.substr(5, comma - 5);
   std::transform(meta.begin(), meta.end(), meta.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  std::string payload = percentDecoded(std::string_view(url).substr(comma + 1));
+  std::string payload = sys::percentDecode(std::string_view(url).substr(comma + 1));
   const std::string base64 = ";base64";
   if (meta.size() >= base64.size() && meta.compare(meta.size() - base64.size(), base64.size(), base64) == 0) {
     std::erase_if(payload, [](unsigned char c) { return std::isspace(c); });
@@ -81,10 +76,10 @@ std::optional<std::string> dataURLBytes(const std::string& url) {
 // The file a "file:" address names ("file:///path", "file://localhost/path"); nothing when it
 // cannot be read. Reads the disk: never on the main loop.
 std::optional<std::string> localFileBytes(const std::string& url) {
-  if (urlScheme(url) != "file" || url.compare(5, 2, "//") != 0) return std::nullopt;
+  if (sys::urlScheme(url) != "file" || url.compare(5, 2, "//") != 0) return std::nullopt;
   std::string path = url.substr(7);
   if (path.rfind("localhost/", 0) == 0) path = path.substr(9);
-  path = percentDecoded(path.substr(0, path.find_first_of("?#")));
+  path = sys::percentDecode(path.substr(0, path.find_first_of("?#")));
   if (path.empty() || path[0] != '/') return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -94,7 +89,7 @@ std::optional<std::string> localFileBytes(const std::string& url) {
 // Fetches a page's stylesheet: a local page's file from the disk, anything else through the
 // engine. `done` runs once, on any thread.
 void fetchStylesheet(const std::string& url, WebEngine::PageDone done) {
-  if (urlScheme(url) != "file") return WebEngine::shared().fetchResource(url, std::move(done));
+  if (sys::urlScheme(url) != "file") return WebEngine::shared().fetchResource(url, std::move(done));
   sys::globalQueue().async([url, done = std::move(done)] {
     auto text = localFileBytes(url);
     if (text) return done(std::move(text), std::nullopt);
@@ -349,10 +344,20 @@ void WebView::start(const WebLoad& load, const WebRequest& request, WebViewNavig
   // A call, a text message or a mail is not a page: the application opens it, as a phone's web
   // view does, and the page stays as it is.
   if (!load.html) {
-    const std::string scheme = urlScheme(load.url);
+    const std::string scheme = sys::urlScheme(load.url);
     auto app = Application::shared();
     if (!showsScheme(scheme) && app && app->canOpenURL(load.url)) {
       app->openURL(load.url);
+      return;
+    }
+    if (isAppAddress(scheme)) {
+      // Nothing here opens it: the load fails on the next turn and the page stays.
+      std::weak_ptr<WebView> weak = self<WebView>();
+      sys::MainLoop::shared().post([weak] {
+        auto w = weak.lock();
+        if (auto d = w ? w->delegate() : nullptr)
+          d->webViewDidFailLoadWithError(*w, net::urlError(net::url_error::kUnsupportedURL, "The URL is not supported."));
+      });
       return;
     }
   }
@@ -416,7 +421,7 @@ void WebView::finish(WebLoadOutcome outcome, std::uint64_t generation) {
     const std::string page = currentAddress();
     for (auto& sheet : WebPageLayout::linkedStylesheets(*WebDocument::parse(*outcome.html), page)) {
       if (!mayLoadResource(page, sheet)) continue;
-      if (urlScheme(sheet) != "data") {
+      if (sys::urlScheme(sheet) != "data") {
         sheets.push_back(std::move(sheet));
       } else if (auto css = dataURLBytes(sheet)) {
         inline_[sheet] = std::move(*css);
@@ -488,14 +493,14 @@ void WebView::makeLayout() {
     auto picture = [](const std::optional<std::string>& bytes) {
       return bytes ? Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())) : nullptr;
     };
-    if (urlScheme(url) == "data") return done(picture(dataURLBytes(url)));
-    if (urlScheme(url) == "file") {
+    if (sys::urlScheme(url) == "data") return done(picture(dataURLBytes(url)));
+    if (sys::urlScheme(url) == "file") {
       sys::globalQueue().async([url, done, picture] {
         sys::mainQueue().async([done, picture, bytes = localFileBytes(url)] { done(picture(bytes)); });
       });
       return;
     }
-    net::ImageLoader::shared().load(url, [done](std::shared_ptr<const std::string> bytes, const std::optional<sys::Error>&,
+    net::URLCache::resources().load(url, [done](std::shared_ptr<const std::string> bytes, const std::optional<sys::Error>&,
                                                 bool) {
       done(bytes ? Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())) : nullptr);
     });
@@ -513,9 +518,9 @@ void WebView::makeLayout() {
 }
 
 bool WebView::mayLoadResource(const std::string& pageAddress, const std::string& resource) {
-  const std::string scheme = urlScheme(resource);
+  const std::string scheme = sys::urlScheme(resource);
   if (scheme == "http" || scheme == "https" || scheme == "data") return true;
-  return scheme == "file" && urlScheme(pageAddress) == "file";
+  return scheme == "file" && sys::urlScheme(pageAddress) == "file";
 }
 
 void WebView::cancelRunning() {

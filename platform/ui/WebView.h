@@ -110,7 +110,8 @@ class WebEngine {
 // with HTML is laid out and drawn by the HTML/CSS engine (WebPageLayout) with its stylesheets,
 // which the load waits for, and its pictures, fetched by the shared picture loader (within
 // mayLoadResource); a tap on a link follows it. An address the view cannot show (tel:, sms:,
-// mailto:) goes to the application's openURL once should-start allows it, and the page stays.
+// mailto:) goes to the application's openURL once should-start allows it, and the page stays; a
+// call, text or mail nothing opens fails its load (unsupported address) and the page stays too.
 // Its laid-out height is the inner scroll view's content height (unless a rule gives one); a
 // page without HTML shows its title and address.
 class WebView : public View {

@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/Control.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -68,6 +69,16 @@ void Window::layoutSubviews() {
 std::shared_ptr<Responder> Window::nextResponder() const { return Application::shared(); }
 
 bool Window::isIgnoringInteractionEvents() const { return Application::shared()->isIgnoringInteractionEvents(); }
+
+bool Window::sendWheel(Point location, Point delta) {
+  if (isIgnoringInteractionEvents() || !touches_.empty()) return false;
+  auto keep = self<Window>();
+  layoutIfNeeded();
+  const ViewPtr hit = hitTest(convertPointFrom(location, nullptr), nullptr);
+  for (ViewPtr v = hit; v; v = v->superview())
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta)) return true;
+  return false;
+}
 
 std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location) {
   auto keep = self<Window>();

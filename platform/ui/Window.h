@@ -34,6 +34,10 @@ class Window : public View {
   // Typed text and backspace go to the first responder.
   void sendText(const std::string& text);
   void sendBackspace();
+  // A mouse wheel or touchpad scroll of `delta` points at `location` (window coordinates): the
+  // innermost scroll view under it that can move that way scrolls (ScrollView::scrollByWheel).
+  // False when none moved, or while a finger is down.
+  bool sendWheel(Point location, Point delta);
   bool isIgnoringInteractionEvents() const;
 
   // A recognizer on touches of this window has recognized: the others on the same touches fail and

@@ -12,9 +12,9 @@
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessageReadManager.h"
 #include "settings/SettingsHooks.h"
-#include "settings/ZQVSettingWebRules.h"
 #include "sys/Json.h"
 #include "sys/NotificationCenter.h"
+#include "sys/UrlScheme.h"
 #include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
@@ -284,7 +284,7 @@ void ZQVFeedBackChatViewController::routerEventWithName(const std::string& name,
       if (it != userInfo.end() && it->is_string()) url = it->get<std::string>();
     }
     // Only web pages open from a reply.
-    if (ZQVSettingWebRules::isWebAddress(url)) ui::Application::shared()->openURL(url);
+    if (sys::isWebAddress(url)) ui::Application::shared()->openURL(url);
   } else if (name == kRouterEventImageBubbleTapEventName) {
     if (!model || !model->image) return;
     messageReadManager_ = MessageReadManager::defaultManager();

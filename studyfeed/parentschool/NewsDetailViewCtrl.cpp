@@ -16,6 +16,7 @@
 #include "sys/Html.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
+#include "sys/UrlScheme.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -200,7 +201,7 @@ void NewsDetailViewCtrl::refreshViewOnMainThread() {
 std::optional<bool> NewsDetailViewCtrl::webViewShouldStartLoadWithRequest(ui::WebView&, const ui::WebRequest& request,
                                                                          ui::WebViewNavigationType) {
   // Our own page (no base address) and web pages only.
-  return request.url == "about:blank" || school_web::isWebAddress(request.url);
+  return request.url == "about:blank" || sys::isWebAddress(request.url);
 }
 
 void NewsDetailViewCtrl::webViewDidFinishLoad(ui::WebView& webView) {

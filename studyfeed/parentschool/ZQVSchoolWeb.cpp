@@ -5,6 +5,7 @@
 #include "foundation/FoundationHooks.h"
 #include "sys/Config.h"
 #include "sys/Text.h"
+#include "sys/UrlScheme.h"
 
 namespace school_web {
 
@@ -28,15 +29,9 @@ std::string staticAssetURL() { return withoutTrailingSlash(sys::Config::string("
 
 std::string queryValue(const std::string& value) { return sys::percentEncodeQueryValue(value); }
 
-bool isWebAddress(const std::string& address) {
-  std::string lowered = address.substr(0, 8);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return startsWith(lowered, "http://") || startsWith(lowered, "https://");
-}
-
 std::optional<std::string> articleIdOfAddress(const std::string& address) {
   const std::string page = websiteURL() + "/home/push/detail?";
-  if (!startsWith(address, page)) return std::nullopt;
+  if (!sys::hasAddressPrefix(address, page)) return std::nullopt;
   std::string query = address.substr(page.size());
   query = query.substr(0, query.find('#'));
   std::size_t start = 0;

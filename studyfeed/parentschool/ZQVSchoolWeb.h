@@ -10,8 +10,6 @@ std::string websiteURL();
 std::string staticAssetURL();
 // A query value written for an address.
 std::string queryValue(const std::string& value);
-// Pages from server data may only be web pages (http or https).
-bool isWebAddress(const std::string& address);
 // The article id of one of the website's article pages ("/home/push/detail?…id=N"): the "id"
 // parameter, digits only; nothing for any other address.
 std::optional<std::string> articleIdOfAddress(const std::string& address);

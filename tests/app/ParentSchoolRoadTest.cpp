@@ -12,7 +12,7 @@
 
 #include "ShellFixture.h"
 #include "app/WebPageSource.h"
-#include "net/ImageLoader.h"
+#include "net/URLCache.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Text.h"
@@ -196,8 +196,7 @@ TEST_F(ParentSchoolRoad, TheDrawerOpensTheSubscriptionAndAChangeReloadsTheTab) {
 TEST_F(ParentSchoolRoad, TheNativeArticleDrawsItsBodyItsPictureAndBothStylesheets) {
   const ui::Color red = ui::Color::rgb255(220, 30, 30), green = ui::Color::rgb255(30, 160, 60);
   const ui::Color ink = ui::Color::rgb255(20, 40, 200), page = ui::Color::rgb255(0, 200, 200);
-  net::ImageLoader::shared().clearMemory();
-  net::ImageLoader::shared().clearDisk();
+  net::URLCache::removeAllCachedResponses();
   // Pictures come from the service as the program fetches them; so do the two stylesheets.
   installWebPageSource();
   app.service.serveFile("/news/pic.png", test::UiEnvironment::twoColourPng(690, 280, red, green));
@@ -247,8 +246,7 @@ TEST_F(ParentSchoolRoad, TheNativeArticleDrawsItsBodyItsPictureAndBothStylesheet
   // The page's background from the second stylesheet, below the picture.
   const ui::Rect below(0, picture.maxY() + 10, 375, 20);
   EXPECT_GT(test::UiEnvironment::pixelsNear(drawn, below, page), 1000) << "share.css's background";
-  net::ImageLoader::shared().clearMemory();
-  net::ImageLoader::shared().clearDisk();
+  net::URLCache::removeAllCachedResponses();
 }
 
 TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {

@@ -113,6 +113,7 @@ TEST(QrCodeText, OnlyTheWebsitesOwnAddressAtTheStartCounts) {
       {"http://www.vavo.example.evil.example/home/qrcode/login/5f2c", false, "", ""},
       {"https://www.vavo.example/home/qrcode/login/5f2c", false, "", ""},
       {"http://www.vavo.examp1e/home/qrcode/login/5f2c", false, "", ""},
+      {"HTTP://www.vavo.example/home/qrcode/login/5f2c", true, "login", "5f2c"},  // the scheme in any case
       {"HTTP://WWW.VAVO.EXAMPLE/home/qrcode/login/5f2c", false, "", ""},
       {"http://www.vavo.example/home/qrcode", false, "", ""},
       {"", false, "", ""},

@@ -6,6 +6,7 @@
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVInputValidateCodeViewController.h"
 #include "foundation/ZQVImageAlertView.h"
+#include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "sys/Config.h"
 #include "ui/Application.h"
@@ -82,6 +83,30 @@ TEST_F(ServiceCall, EveryHelpLineControlReachesTheTelephone) {
     navigation()->popToRootViewControllerAnimated(false);
     app.runUntilIdle();
   }
+}
+
+// A help page's links of every kind, as the app's launch wired them: calls in any case of their
+// scheme and "telprompt:" reach the telephony, a text the message composer; a mail link opens
+// nothing headless (no mail program) and says so, as does a phone that cannot call.
+TEST_F(ServiceCall, AHelpPagesLinksReachTheKitThatOpensThem) {
+  auto composer = std::make_shared<kits::LocalMessageComposer>();
+  kits::MessageComposer::setShared(composer);
+  auto page = std::make_shared<ui::WebView>(ui::Rect(0, 0, 375, 500));
+  app.window().addSubview(page);
+  auto application = ui::Application::shared();
+  for (const char* link : {"TEL:4001234567", "telprompt:4001234567", "sms:10086?body=%E4%BD%A0%E5%A5%BD",
+                           "mailto:help@vavo.example"})
+    page->clickLink(link);
+  app.runUntilIdle();
+  EXPECT_EQ(telephone->openedURLs(), (std::vector<std::string>{"TEL:4001234567", "telprompt:4001234567"}));
+  ASSERT_EQ(composer->composed().size(), 1u);
+  EXPECT_EQ(composer->composed()[0].recipients, std::vector<std::string>{"10086"});
+  EXPECT_EQ(composer->composed()[0].body, "你好");
+  EXPECT_FALSE(application->openURL("mailto:help@vavo.example"));
+  telephone->setCanCall(false);
+  EXPECT_FALSE(application->openURL("telprompt:4001234567"));
+  page->removeFromSuperview();
+  kits::MessageComposer::setShared(nullptr);
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ TEST(ForcedUpdateButton, SitsAboveTheBottomOfASmallScreen) {
   EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
 }
 
+// The in-house build installs from its manifest: the update button opens the "itms-services:"
+// address (recorded, as the desktop has nothing to install it with).
 TEST(InHouseBuild, InstallsFromTheManifestAddress) {
   test::AppEnvironment app;
   auto engine = UpdateVersionEngine::upDateVersionSynchronous();
@@ -121,6 +123,13 @@ TEST(InHouseBuild, InstallsFromTheManifestAddress) {
   EXPECT_EQ(engine->getAPPUpdateFrom(), 2);
   EXPECT_EQ(engine->installAddress(data), "itms-services:///?action=download-manifest&url=https://x/a b.plist");
   EXPECT_EQ(engine->installAddress(Json::object()), "");
+  const std::string manifest = "itms-services:///?action=download-manifest&url=https://x/a b.plist";
+  EXPECT_TRUE(ui::Application::shared()->canOpenURL(manifest));
+  engine->updateWithUpdateDic({{"isForcedUpdate", "1"}, {"appUrl", "https://x/a b.plist"}});
+  auto button = ZQVUpdateView::sharedUpdateView()->view()->viewWithTag(1);
+  ASSERT_TRUE(button);
+  app.tap(*button);
+  EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{manifest});
   sys::Device::setAppInfo(store);
 }
 

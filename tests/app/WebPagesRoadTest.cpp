@@ -7,16 +7,21 @@
 
 #include "ShellFixture.h"
 #include "app/WebPageSource.h"
+#include "foundation/WebImage.h"
 #include "net/ImageLoader.h"
+#include "net/URLCache.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "settings/screens/ZQVClientHelpDetailsViewController.h"
 #include "settings/screens/ZQVClientHelpListViewController.h"
+#include "settings/screens/ZQVAboutLanzoTableViewController.h"
+#include "settings/screens/ZQVSettingPageViewController.h"
 #include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
 #include "studyfeed/parentschool/ZQVNewsListViewController.h"
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -62,6 +67,7 @@ class WebPagesRoad : public ShellFixture {
  protected:
   WebPagesRoad() {
     using namespace web_pages_road_test;
+    net::URLCache::removeAllCachedResponses();
     net::ImageLoader::shared().clearMemory();
     net::ImageLoader::shared().clearDisk();
     ui::WebEngine::shared().reset();
@@ -141,6 +147,7 @@ class WebPagesRoad : public ShellFixture {
   }
   ~WebPagesRoad() override {
     ui::WebEngine::shared().reset();
+    net::URLCache::removeAllCachedResponses();
     net::ImageLoader::shared().clearMemory();
     net::ImageLoader::shared().clearDisk();
   }
@@ -250,6 +257,66 @@ TEST_F(WebPagesRoad, OpeningTheSameAnswerTwiceFetchesThePageAndItsPictureTwice) 
     app.runUntilIdle();
     ASSERT_EQ(topAs<ZQVClientHelpListViewController>(), list);
   }
+}
+
+// "关于我们" empties the web pages' cache before it loads, and only that: the avatars the app has
+// shown stay in the picture cache, in memory and on disk; the page's own picture comes afresh.
+TEST_F(WebPagesRoad, OpeningTheAboutPageKeepsTheAvatarsAndFetchesItsPageAgain) {
+  app.service.reply("/support/about/teching.html",
+                    fake::Reply::text(R"(<html><body><h2>关于我们</h2><p><img src="/help/steps.png"></p></body></html>)",
+                                      200, "text/html;charset=UTF-8"));
+  app.service.serveFile("/avatar/teacher.png", test::UiEnvironment::twoColourPng(80, 80, web_pages_road_test::kRed,
+                                                                                 web_pages_road_test::kGreen));
+  ASSERT_TRUE(mainScreen());
+  // An avatar shown the way the app shows every avatar.
+  const std::string avatar = "http://" + app.service.host() + "/avatar/teacher.png";
+  auto avatarView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 40, 40));
+  setImageWithURL(avatarView, avatar, nullptr);
+  ASSERT_TRUE(settleUntil([&] { return avatarView->image() != nullptr; }));
+  auto& pictures = net::ImageLoader::shared();
+  ASSERT_TRUE(settleUntil([&] { return pictures.isOnDisk(avatar); }));
+
+  auto settings = std::make_shared<ZQVSettingPageViewController>();
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  navigation->pushViewController(settings, false);
+  app.runUntilIdle();
+  const std::string pagePicture = "http://" + app.service.host() + "/help/steps.png";
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto row = settings->tableview()->cellForRowAtIndexPath({2, 0});
+    ASSERT_TRUE(row);
+    app.tap(*row);
+    app.runUntilIdle();
+    auto about = topAs<ZQVAboutLanzoTableViewController>();
+    ASSERT_TRUE(about && about->webView());
+    auto web = about->webView();
+    ASSERT_TRUE(settleUntil([&] { return firstFrame(*web, "img").width() > 0; })) << "the page and its picture came";
+    EXPECT_EQ(app.service.requestsTo("/help/steps.png").size(), std::size_t(opening)) << "the page's picture afresh";
+    EXPECT_TRUE(net::URLCache::resources().memoryCached(pagePicture)) << "kept with the web responses";
+    EXPECT_FALSE(pictures.memoryCached(pagePicture)) << "not with the app's pictures";
+    EXPECT_TRUE(pictures.memoryCached(avatar)) << "the avatar stays in memory";
+    EXPECT_TRUE(pictures.isOnDisk(avatar)) << "and on disk";
+    navigation->popToViewController(settings, false);
+    app.runUntilIdle();
+  }
+  setImageWithURL(avatarView, avatar, nullptr);
+  EXPECT_TRUE(avatarView->image()) << "shown again from memory";
+  EXPECT_EQ(app.service.requestsTo("/avatar/teacher.png").size(), 1u);
+}
+
+// The program's page source reads the scheme without case: an address written "HTTP://" loads.
+TEST_F(WebPagesRoad, AnAddressWithAnUpperCaseSchemeLoads) {
+  auto web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 375, 600));
+  app.window().addSubview(web);
+  ui::WebRequest request;
+  request.url = "HTTP://" + app.service.host() + "/support/about/teching.html";
+  web->loadRequest(request);
+  ASSERT_TRUE(settleUntil([&] { return !web->isLoading(); }));
+  ASSERT_TRUE(web->document());
+  EXPECT_EQ(web->document()->title(), "关于我们");
+  EXPECT_EQ(app.service.requestsTo("/support/about/teching.html").size(), 1u);
+  web->removeFromSuperview();
 }
 
 TEST_F(WebPagesRoad, AWebsitePageDrawsNoPictureOfTheDevicesFiles) {

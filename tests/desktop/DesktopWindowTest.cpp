@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyleHints>
+#include <QWheelEvent>
 #include <QWindow>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,6 +35,9 @@
 #include "sys/MainLoop.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/WebURLOpener.h"
 #include "ui/Window.h"
 
@@ -90,6 +95,18 @@ XvfbDisplay& sharedDisplay() {
   (void)widgets;
   return display;
 }
+
+// A hundred numbered rows, 44 points each.
+class NumberedRows : public ui::TableViewDataSource {
+ public:
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 100; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("row");
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+    cell->textLabel()->setText("第" + std::to_string(path.row) + "行");
+    return cell;
+  }
+};
 
 class DesktopWindowTest : public ::testing::Test {
  protected:
@@ -167,7 +184,8 @@ TEST_F(DesktopWindowTest, FramesFollowTheAppFromTheStartPageToSignIn) {
 }
 
 // In the desktop program a web link goes to the desktop's browser (here a stand-in named by
-// BROWSER that writes down what it was given); a phone link does not.
+// BROWSER that writes down what it was given), and so does a mail link through xdg-open; a phone
+// link does not.
 TEST_F(DesktopWindowTest, WebLinksOpenInTheDesktopsBrowser) {
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
   if (!fs::exists("/usr/bin/xdg-open")) GTEST_SKIP() << "no xdg-open to start a browser with";
@@ -184,7 +202,7 @@ TEST_F(DesktopWindowTest, WebLinksOpenInTheDesktopsBrowser) {
   unsetenv("XDG_CURRENT_DESKTOP");
   render::openWebLinksInSystemBrowser();
   auto application = ui::Application::shared();
-  EXPECT_TRUE(application->openURL("tel:4008001234"));
+  application->openURL("tel:4008001234");  // the telephony's, never the browser's
   EXPECT_TRUE(application->openURL("https://www.vavo.example/help?a=1"));
   auto said = [&] {
     std::ifstream in(opened);
@@ -193,7 +211,12 @@ TEST_F(DesktopWindowTest, WebLinksOpenInTheDesktopsBrowser) {
   EXPECT_TRUE(runUntil([&] { return !said().empty(); }, 10.0));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(said(), "https://www.vavo.example/help?a=1\n");
+  // A mail link goes to the desktop's handler of mail links (xdg-open hands it on as well).
+  EXPECT_TRUE(application->openURL("mailto:help@vavo.example"));
+  EXPECT_TRUE(runUntil([&] { return said().find("mailto:") != std::string::npos; }, 10.0));
+  EXPECT_EQ(said(), "https://www.vavo.example/help?a=1\nmailto:help@vavo.example\n");
   ui::setWebURLOpener(nullptr);
+  ui::setMailURLOpener(nullptr);
   std::error_code ignored;
   fs::remove(opened, ignored);
   fs::remove(browser, ignored);
@@ -251,6 +274,51 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
   ASSERT_TRUE(runUntil([&] { return told; }, 5.0));
   std::error_code ignored;
   fs::remove(picture, ignored);
+}
+
+// The wheel and a touchpad's two-finger scroll move the list under the pointer: the wheel events Qt
+// delivers to the window, and a turn of the mouse wheel on the X server (buttons 4 and 5), by which
+// later rows come onto the display.
+TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  app = std::make_unique<test::AppEnvironment>();
+  sys::MainLoop::shared().useRealClock();
+  auto table = std::make_shared<ui::TableView>(ui::Rect(0, 100, 375, 567));
+  auto rows = std::make_shared<NumberedRows>();
+  table->setDataSource(rows);
+  app->window().addSubview(table);
+  table->reloadData();
+  desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
+  desktop->show();
+  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0));
+
+  // Events as Qt hands them over: a mouse wheel's notch (120 eighths of a degree) moves the desktop's
+  // lines per notch of 20 points; a touchpad's pixels move as many points; the top is an edge.
+  const double notch = QGuiApplication::styleHints()->wheelScrollLines() * 20.0;
+  auto wheel = [&](QPointF at, QPoint pixels, QPoint angle) {
+    QWheelEvent event(at, desktop->qtWindow()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(desktop->qtWindow(), &event);
+    return table->contentOffset().y;
+  };
+  EXPECT_DOUBLE_EQ(wheel({187, 300}, {}, {0, -120}), notch);
+  EXPECT_DOUBLE_EQ(wheel({187, 300}, {0, -45}, {0, -90}), notch + 45) << "the touchpad's pixels count";
+  EXPECT_DOUBLE_EQ(wheel({187, 50}, {}, {0, -120}), notch + 45) << "above the list nothing scrolls";
+  EXPECT_DOUBLE_EQ(wheel({187, 300}, {}, {0, 1200}), 0) << "up to the top and no further";
+  EXPECT_FALSE(table->isDragging());
+
+  // The mouse wheel on the X server: five notches down, then one up.
+  const QImage before = onScreen();
+  const std::string window = std::to_string(desktop->qtWindow()->winId());
+  const std::string down = "xdotool mousemove --window " + window + " 187 400 click --repeat 5 --delay 30 5";
+  ASSERT_EQ(std::system(down.c_str()), 0) << down;
+  ASSERT_TRUE(runUntil([&] { return table->contentOffset().y >= 5 * notch; }, 5.0)) << table->contentOffset().y;
+  EXPECT_TRUE(runUntil([&] { return table->cellForRowAtIndexPath({0, 15}) != nullptr; }, 3.0))
+      << "a row below the first screen is laid out";
+  EXPECT_TRUE(runUntil([&] { return onScreen() != before; }, 3.0)) << "the display follows";
+  const std::string up = "xdotool click 4";
+  ASSERT_EQ(std::system(up.c_str()), 0);
+  EXPECT_TRUE(runUntil([&] { return table->contentOffset().y == 4 * notch; }, 5.0)) << table->contentOffset().y;
 }
 
 }  // namespace

@@ -161,6 +161,28 @@ TEST_F(ListTest, AShortListsFooterTriggersOnAnyReleaseTheHeaderDoesNotTake) {
   EXPECT_EQ(list->firstPages, 0);
 }
 
+// A desktop's wheel scrolls the list under the pointer: the later rows come into view, and neither
+// the pull-down header nor the pull-up footer starts a load, however far it turns.
+TEST_F(ListTest, TheWheelScrollsTheRowsButNeverPulls) {
+  const ui::Point inList = test::UiEnvironment::centerInWindow(table());
+  EXPECT_FALSE(table().cellForRowAtIndexPath({0, 19})) << "the last row starts off screen";
+  for (int turn = 0; turn < 20; ++turn) env.window().sendWheel(inList, {0, -120});
+  env.runUntilIdle();
+  EXPECT_DOUBLE_EQ(table().contentOffset().y, maxOffset());
+  EXPECT_TRUE(table().cellForRowAtIndexPath({0, 19})) << "the last row is laid out";
+  for (int turn = 0; turn < 20; ++turn) env.window().sendWheel(inList, {0, 120});
+  env.advance(1);
+  EXPECT_DOUBLE_EQ(table().contentOffset().y, 0);
+  EXPECT_EQ(list->firstPages, 0);
+  EXPECT_EQ(list->nextPages, 0);
+  EXPECT_EQ(list->tableHeadView()->state(), VexoRefreshState::Normal);
+  EXPECT_EQ(list->tableFootView()->state(), VexoRefreshState::Normal);
+  // A short list moves under no wheel, and its footer, which any release takes, stays idle.
+  list->finish(5, false);
+  EXPECT_FALSE(env.window().sendWheel(inList, {0, -120}));
+  EXPECT_EQ(list->nextPages, 0);
+}
+
 TEST_F(ListTest, AllLoadedRemovesTheFooterAndStopsPaging) {
   list->finish(25, true);
   EXPECT_EQ(list->tableFootView(), nullptr);

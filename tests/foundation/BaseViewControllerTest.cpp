@@ -13,6 +13,7 @@
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TextField.h"
+#include "ui/WebURLOpener.h"
 #include "ui/WebView.h"
 
 namespace test {
@@ -279,9 +280,16 @@ TEST_F(BaseScreenTest, TheCustomerServiceCallKeepsOneWebView) {
   showInNavigation(a);
   const auto& opened = ui::Application::shared()->openedURLs();
   const auto before = opened.size();
+  std::vector<std::string> dialled;
+  ui::setTelURLOpener([&](const std::string& url) {  // the telephony, as the app connects it
+    dialled.push_back(url);
+    return true;
+  });
   a->callLanzoWork();
   a->callLanzoWork();
   env.runUntilIdle();
+  ui::setTelURLOpener(nullptr);
+  EXPECT_EQ(dialled.size(), 2u);
   int webViews = 0;
   for (auto& v : a->view()->subviews()) webViews += dynamic_cast<ui::WebView*>(v.get()) != nullptr;
   EXPECT_EQ(webViews, 1);

@@ -55,10 +55,14 @@ TEST_F(CellTest, WebPageScreenLoadsOnceAndItsOverlayLeavesWithIt) {
   ui::WebEngine::shared().setOutcome("https://vavo.example/", slow);
   auto root = std::make_shared<SampleScreen>("首页");
   showInNavigation(root);
-  // A picture another screen stored stays no longer than the next page load.
-  const auto stored = sys::Sandbox::caches() / "ImageCache" / "stored.png";
-  std::filesystem::create_directories(stored.parent_path());
-  std::ofstream(stored) << "png";
+  // A web page's picture another screen stored stays no longer than the next page load; the app's
+  // own pictures (avatars) stay.
+  const auto stored = sys::Sandbox::caches() / "URLCache" / "stored.png";
+  const auto avatar = sys::Sandbox::caches() / "ImageCache" / "avatar.png";
+  for (const auto& file : {stored, avatar}) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "png";
+  }
   auto page = std::make_shared<ZQVUrlWebShowViewController>();
   page->urlStr = "https://vavo.example/help";
   page->webTitle = "帮助";
@@ -66,6 +70,8 @@ TEST_F(CellTest, WebPageScreenLoadsOnceAndItsOverlayLeavesWithIt) {
   env.runUntilIdle();
   EXPECT_EQ(ui::WebEngine::shared().loads().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(stored)) << "the stored responses were emptied first";
+  EXPECT_TRUE(std::filesystem::exists(avatar)) << "the picture cache is not the web's";
+  std::filesystem::remove(avatar);
   EXPECT_NE(env.findByText("帮助"), nullptr);
   ASSERT_NE(page->hud(), nullptr);
   EXPECT_EQ(page->hud()->labelText(), "加载中....");

@@ -358,4 +358,55 @@ TEST_F(DeviceKitsTest, ComposerAndTelephoneRecordWhatTheyAreAsked) {
   EXPECT_EQ(phone.openedURLs(), std::vector<std::string>{"tel:4001234567"});
 }
 
+// Addresses handed over by the application: a call in any case of its scheme, "telprompt:" as a
+// call; an "sms:" address as the composer's recipients and text.
+TEST_F(DeviceKitsTest, TelephoneAndComposerTakeTheirAddresses) {
+  kits::LocalTelephony phone;
+  struct Call {
+    const char* url;
+    bool calls;
+  };
+  for (const auto& c : {Call{"tel:10086", true}, Call{"TEL:10086", true}, Call{"Tel:+8610086", true},
+                        Call{"telprompt:4001234567", true}, Call{"TELPROMPT:120", true}, Call{"tel:", false},
+                        Call{"telprompt:", false}, Call{"sms:10086", false}, Call{"tel10086", false}}) {
+    EXPECT_EQ(phone.canOpenURL(c.url), c.calls) << c.url;
+    EXPECT_EQ(phone.openURL(c.url), c.calls) << c.url;
+  }
+  EXPECT_EQ(phone.openedURLs(), (std::vector<std::string>{"tel:10086", "TEL:10086", "Tel:+8610086",
+                                                          "telprompt:4001234567", "TELPROMPT:120"}));
+
+  kits::LocalMessageComposer composer;
+  struct Text {
+    const char* url;
+    std::vector<std::string> recipients;  // none: not opened
+    std::string body;
+  };
+  const Text texts[] = {
+      {"sms:10086", {"10086"}, ""},
+      {"SMS:+8613800138000", {"+8613800138000"}, ""},
+      {"sms://10086", {"10086"}, ""},
+      {"sms:10086,10010?body=%E4%BD%A0%E5%A5%BD%20a", {"10086", "10010"}, "你好 a"},
+      {"sms:10086?subject=x&body=hi", {"10086"}, "hi"},
+      {"sms:", {}, ""},
+      {"sms:?body=hi", {}, ""},
+      {"tel:10086", {}, ""},
+  };
+  for (const auto& t : texts) {
+    const auto before = composer.composed().size();
+    EXPECT_EQ(composer.openURL(t.url), !t.recipients.empty()) << t.url;
+    const auto composed = composer.composed();
+    if (t.recipients.empty()) {
+      EXPECT_EQ(composed.size(), before) << t.url;
+      continue;
+    }
+    ASSERT_EQ(composed.size(), before + 1) << t.url;
+    EXPECT_EQ(composed.back().recipients, t.recipients) << t.url;
+    EXPECT_EQ(composed.back().body, t.body) << t.url;
+  }
+  // A phone that cannot send texts opens none.
+  composer.setCanSendText(false);
+  EXPECT_FALSE(composer.openURL("sms:10086"));
+  env.runUntilIdle();
+}
+
 }  // namespace

@@ -222,6 +222,21 @@ TEST_F(ChatScreen, OpensOnTheLatestPageAndPagesUpKeepingTheRowInView) {
   EXPECT_EQ(screen->tableview()->contentOffset().y, 0);
 }
 
+// In a desktop window the wheel over the chat scrolls it; turned up to the top, the chat loads the
+// earlier messages as a finger's scroll does.
+TEST_F(ChatScreen, TheWheelScrollsUpToTheEarlierMessages) {
+  for (int i = 0; i < 45; ++i) inject("第" + std::to_string(i) + "条", i * 10.0);
+  auto screen = openTeacher();
+  ASSERT_EQ(texts(*screen).size(), 20u);
+  const ui::Point overTheChat = test::UiEnvironment::centerInWindow(*screen->tableview());
+  for (int turn = 0; turn < 100 && texts(*screen).size() == 20; ++turn) {
+    env.window().sendWheel(overTheChat, {0, 120});
+    env.runUntilIdle();
+  }
+  EXPECT_GT(texts(*screen).size(), 20u) << "an earlier page came";
+  EXPECT_EQ(texts(*screen).back(), "第44条");
+}
+
 TEST_F(ChatScreen, EmptyConversationShowsNothingAndIsRemovedOnBack) {
   struct Case {
     bool withMessage;

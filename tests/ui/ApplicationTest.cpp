@@ -200,45 +200,76 @@ TEST_F(ApplicationTest, LocalNotificationDueInThePastFiresOnTheNextTurn) {
   EXPECT_EQ(delegate->local[0].alertBody, "late");
 }
 
-TEST_F(ApplicationTest, OpenURLAnswersThePhoneAndWebSchemesAndRecordsThem) {
+// Each kind of address goes to the one place that opens it, whatever the case of its scheme; an
+// address nothing opens answers false and is not recorded.
+TEST_F(ApplicationTest, OpenURLHandsEachAddressToItsOpener) {
+  std::vector<std::string> browsed, dialled, texted, mailed;
+  bool phoneAnswers = true;
+  ui::setWebURLOpener([&](const std::string& url) { browsed.push_back(url); });
+  ui::setTelURLOpener([&](const std::string& url) {
+    dialled.push_back(url);
+    return phoneAnswers;
+  });
+  ui::setSmsURLOpener([&](const std::string& url) {
+    texted.push_back(url);
+    return true;
+  });
+  ui::setMailURLOpener([&](const std::string& url) {
+    mailed.push_back(url);
+    return true;
+  });
   struct Case {
     const char* url;
     bool opens;
+    std::vector<std::string>* openedBy;
   };
   const Case cases[] = {
-      {"tel:4008001234", true},
-      {"sms:13800138000", true},
-      {"http://www.example.com/help", true},
-      {"https://www.example.com/help?a=1", true},
-      {"HTTPS://WWW.EXAMPLE.COM", true},
-      {"ftp://files.example.com/a.zip", false},
-      {"someapp://open", false},
-      {"not a url", false},
-      {"", false},
+      {"tel:4008001234", true, &dialled},
+      {"Tel:110", true, &dialled},
+      {"telprompt:120", true, &dialled},
+      {"sms:13800138000", true, &texted},
+      {"SMS:10086?body=hi", true, &texted},
+      {"mailto:help@example.com", true, &mailed},
+      {"http://www.example.com/help", true, &browsed},
+      {"HTTPS://WWW.EXAMPLE.COM", true, &browsed},
+      {"itms-services:///?action=download-manifest&url=https://x/a.plist", true, nullptr},
+      {"ftp://files.example.com/a.zip", false, nullptr},
+      {"someapp://open", false, nullptr},
+      {"not a url", false, nullptr},
+      {"", false, nullptr},
   };
-  std::vector<std::string> expected;
-  for (auto c : cases) {
-    EXPECT_EQ(app->canOpenURL(c.url), c.opens) << c.url;
-    EXPECT_EQ(app->openURL(c.url), c.opens) << c.url;
-    if (c.opens) expected.push_back(c.url);
+  std::vector<std::string> recorded;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const auto before = c.openedBy ? c.openedBy->size() : 0;
+    EXPECT_EQ(app->canOpenURL(c.url), c.opens);
+    EXPECT_EQ(app->openURL(c.url), c.opens);
+    if (c.openedBy) {
+      ASSERT_EQ(c.openedBy->size(), before + 1);
+      EXPECT_EQ(c.openedBy->back(), c.url);
+    }
+    if (c.opens) recorded.push_back(c.url);
   }
-  EXPECT_EQ(app->openedURLs(), expected);
-}
+  EXPECT_EQ(app->openedURLs(), recorded);
+  EXPECT_EQ(browsed.size() + dialled.size() + texted.size() + mailed.size(), 8u) << "each went to one opener";
 
-TEST_F(ApplicationTest, WebLinksGoToTheWebOpenerAndCallsToTheTelephoneOpener) {
-  std::vector<std::string> browsed, dialled;
-  ui::setWebURLOpener([&](const std::string& url) { browsed.push_back(url); });
-  ui::setTelURLOpener([&](const std::string& url) { dialled.push_back(url); });
-  for (const char* url : {"tel:4008001234", "sms:13800138000", "mailto:help@example.com", "http://www.example.com/a",
-                          "HTTPS://www.example.com/b", "ftp://files.example.com/a.zip", "Tel:110", "telprompt:120"})
-    app->openURL(url);
+  // An opener that refuses: the address did not open.
+  phoneAnswers = false;
+  EXPECT_FALSE(app->openURL("tel:119"));
+  EXPECT_EQ(app->openedURLs(), recorded);
+
+  // Without openers, calls, texts and mails open nothing; web links are still recorded.
   ui::setWebURLOpener(nullptr);
   ui::setTelURLOpener(nullptr);
-  app->openURL("https://www.example.com/after");
-  app->openURL("tel:119");
-  EXPECT_EQ(browsed, (std::vector<std::string>{"http://www.example.com/a", "HTTPS://www.example.com/b"}));
-  EXPECT_EQ(dialled, (std::vector<std::string>{"tel:4008001234", "Tel:110"}));
-  EXPECT_EQ(app->openedURLs().size(), 9u);
+  ui::setSmsURLOpener(nullptr);
+  ui::setMailURLOpener(nullptr);
+  for (const char* url : {"tel:119", "telprompt:119", "sms:10086", "mailto:a@example.com"}) {
+    EXPECT_FALSE(app->canOpenURL(url)) << url;
+    EXPECT_FALSE(app->openURL(url)) << url;
+  }
+  EXPECT_TRUE(app->openURL("https://www.example.com/after"));
+  EXPECT_EQ(app->openedURLs().back(), "https://www.example.com/after");
+  EXPECT_EQ(browsed.size(), 2u);
 }
 
 }  // namespace

@@ -158,4 +158,65 @@ TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeast) {
   EXPECT_EQ(scroll->contentOffset().y, 100);
 }
 
+// A mouse wheel moves the content by its turn, within the edges, without a drag: a pull-to-refresh
+// past the top can never start from it.
+TEST_F(ScrollViewTest, TheWheelMovesTheContentWithinItsEdges) {
+  struct Step {
+    ui::Point delta;
+    double offset;
+    bool moved;
+  } steps[] = {
+      {{0, -120}, 120, true},     // towards the bottom
+      {{0, 200}, 0, true},        // back past the top: stops at it
+      {{0, 50}, 0, false},        // at the top, nothing moves
+      {{-40, 0}, 0, false},       // it does not scroll sideways
+      {{0, -10000}, 3600, true},  // to the bottom edge, not past it
+      {{0, -1}, 3600, false},
+      {{0, 0.5}, 3599.5, true},   // a touchpad's fine steps
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(env.window().sendWheel({150, 200}, s.delta), s.moved) << s.delta.y;
+    EXPECT_EQ(scroll->contentOffset(), ui::Point(0, s.offset)) << s.delta.y;
+    EXPECT_FALSE(scroll->isDragging());
+  }
+  env.advance(1);
+  EXPECT_EQ(recorder->calls, (Calls{"scroll"})) << "no drag, no deceleration";
+  EXPECT_EQ(scroll->contentOffset(), ui::Point(0, 3599.5)) << "nothing springs back";
+}
+
+TEST_F(ScrollViewTest, TheWheelGoesToTheInnermostScrollViewThatCanMove) {
+  // A strip scrolling sideways inside the list, and a paged one beside it.
+  auto strip = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 100));
+  strip->setContentSize({900, 100});
+  scroll->addSubview(strip);
+  auto pages = std::make_shared<ui::ScrollView>(ui::Rect(0, 100, 300, 100));
+  pages->setContentSize({900, 100});
+  pages->setPagingEnabled(true);
+  scroll->addSubview(pages);
+  struct Case {
+    ui::Point at, delta;
+    double stripX, pagesX, listY;
+    bool moved;
+  } cases[] = {
+      {{150, 50}, {-60, 0}, 60, 0, 0, true},      // sideways over the strip: the strip
+      {{150, 150}, {-60, 0}, 60, 0, 0, false},    // a paged view keeps to its pages
+      {{150, 50}, {0, -60}, 60, 0, 60, true},     // down over the strip: the list
+      {{150, 300}, {0, -40}, 60, 0, 100, true},   // the list itself
+      {{350, 300}, {0, -40}, 60, 0, 100, false},  // beside the list: nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.y) + " " + std::to_string(c.delta.x) + "," + std::to_string(c.delta.y));
+    EXPECT_EQ(env.window().sendWheel(c.at, c.delta), c.moved);
+    EXPECT_EQ(strip->contentOffset().x, c.stripX);
+    EXPECT_EQ(pages->contentOffset().x, c.pagesX);
+    EXPECT_EQ(scroll->contentOffset().y, c.listY);
+  }
+  // A finger on the list holds it: the wheel waits.
+  env.window().sendTouch(1, ui::TouchPhase::Began, {150, 300});
+  EXPECT_FALSE(env.window().sendWheel({150, 300}, {0, -40}));
+  env.window().sendTouch(1, ui::TouchPhase::Ended, {150, 300});
+  EXPECT_TRUE(env.window().sendWheel({150, 300}, {0, -40}));
+  EXPECT_EQ(scroll->contentOffset().y, 140);
+}
+
 }  // namespace

@@ -103,7 +103,15 @@ TEST_F(WebMapCollectionTest, AddressesThePageCannotShowGoToTheApplicationOnceAll
   ASSERT_FALSE(web->isLoading());
   ASSERT_EQ(web->title(), "客服");
   std::vector<std::string> dialled;
-  ui::setTelURLOpener([&](const std::string& url) { dialled.push_back(url); });
+  std::vector<std::string> mailed;
+  ui::setTelURLOpener([&](const std::string& url) {
+    dialled.push_back(url);
+    return true;
+  });
+  ui::setMailURLOpener([&](const std::string& url) {
+    mailed.push_back(url);
+    return true;
+  });
 
   auto& opened = ui::Application::shared()->openedURLs();
   const auto before = opened.size();
@@ -115,6 +123,8 @@ TEST_F(WebMapCollectionTest, AddressesThePageCannotShowGoToTheApplicationOnceAll
   web->loadRequest(call);
   env.runUntilIdle();
   ui::setTelURLOpener(nullptr);
+  ui::setMailURLOpener(nullptr);
+  EXPECT_EQ(mailed, std::vector<std::string>{"mailto:help@help.example"});
   EXPECT_EQ(std::vector<std::string>(opened.begin() + long(before), opened.end()),
             (std::vector<std::string>{"tel:4001234567", "mailto:help@help.example", "TEL:10086"}));
   EXPECT_EQ(dialled, (std::vector<std::string>{"tel:4001234567", "TEL:10086"}));
@@ -125,6 +135,17 @@ TEST_F(WebMapCollectionTest, AddressesThePageCannotShowGoToTheApplicationOnceAll
   EXPECT_EQ(web->currentAddress(), "http://help.example/call");
   EXPECT_EQ(web->title(), "客服");
   EXPECT_FALSE(web->canGoBack());
+
+  // With nothing to open them, a call and a mail fail as addresses no one supports; the page stays.
+  watcher->calls.clear();
+  web->clickLink("telprompt:4001234567");
+  web->clickLink("MAILTO:help@help.example");
+  env.runUntilIdle();
+  EXPECT_EQ(watcher->calls, (std::vector<std::string>{"should:telprompt:4001234567", "should:MAILTO:help@help.example",
+                                                      "fail:-1002", "fail:-1002"}));
+  EXPECT_EQ(engine.loads().size(), 1u);
+  EXPECT_EQ(web->currentAddress(), "http://help.example/call");
+  EXPECT_EQ(std::vector<std::string>(opened.begin() + long(before), opened.end()).size(), 3u);
 }
 
 TEST_F(WebMapCollectionTest, MapShowsRegionsAndOneMovablePin) {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ToolkitFixture.h"
-#include "net/ImageLoader.h"
+#include "net/URLCache.h"
 #include "sys/Crypto.h"
 #include "tools/service/FakeService.h"
 #include "ui/Canvas.h"
@@ -45,8 +45,7 @@ class Watcher : public ui::WebViewDelegate {
 class WebPageTest : public ToolkitTest {
  protected:
   WebPageTest() {
-    net::ImageLoader::shared().clearMemory();
-    net::ImageLoader::shared().clearDisk();
+    net::URLCache::removeAllCachedResponses();
     service.start();
     service.serveFile("/pic.png", twoColourPng(800, 600));
     service.serveFile("/small.png", twoColourPng(120, 60));
@@ -58,8 +57,7 @@ class WebPageTest : public ToolkitTest {
     web->setDelegate(watcher);
   }
   ~WebPageTest() override {
-    net::ImageLoader::shared().clearMemory();
-    net::ImageLoader::shared().clearDisk();
+    net::URLCache::removeAllCachedResponses();
   }
 
   // Runs the main loop until `done` holds (pictures come over loopback on other threads).

@@ -71,6 +71,7 @@ AppEnvironment::~AppEnvironment() {
   kits::ChatClient::setSharedInstance(nullptr);
   kits::Analytics::setShared(nullptr);
   ui::setTelURLOpener(nullptr);
+  ui::setSmsURLOpener(nullptr);
   if (delegate) delegate->setWindow(nullptr);
   delegate.reset();
   service.stop();
