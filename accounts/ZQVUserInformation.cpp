@@ -34,8 +34,8 @@ void post(const char* name) { sys::NotificationCenter::defaultCenter().post(name
 // The application delegate's sign-out; without one registered (tools, tests of this layer), the
 // holder's own.
 void logOutMethod() {
-  if (serverHooks().logOut) {
-    serverHooks().logOut();
+  if (auto logOut = serverHooks().logOut) {
+    logOut();
   } else {
     auto user = ZQVUserInformation::synchronousInfo()->loginUserInfo();
     if (user && !str(user->userId).empty()) ZQVUserInformation::outLogin();
@@ -78,6 +78,8 @@ void ZQVUserInformation::resetShared() {
 std::shared_ptr<ZQVLoginUserInfoModel> ZQVUserInformation::loginUser() {
   auto holder = synchronousInfo();
   if (auto user = holder->loginUserInfo()) return user;
+  // Loading publishes the record and may sign out, which is screen work: the main loop's alone.
+  if (!sys::isMainThread()) return nullptr;
   loginUserDefaultsRead();
   return holder->loginUserInfo();
 }
@@ -87,9 +89,10 @@ void ZQVUserInformation::loginUserDefaultsRead() {
   if (!stored || !stored->is_object()) return;
   auto user = ZQVLoginUserInfoModel::initDictionary(*stored);
   if (!user->avatar) user->avatar = "";
+  // Whole before it is published: other threads read the record without a lock of their own.
+  user->userName = ZQVUserDefaults::userName();
   auto holder = synchronousInfo();
   holder->setLoginUserInfo(user);
-  user->userName = ZQVUserDefaults::userName();
   // The password was changed elsewhere since this device signed in.
   const auto remembered = ZQVUserDefaults::passWord();
   if (remembered && *remembered != str(user->passwd)) logOutMethod();
@@ -253,10 +256,10 @@ void ZQVUserInformation::synchronousUserClassGroup() {
 }
 
 void ZQVUserInformation::registerServerHooks() {
-  ServerHooks hooks = serverHooks();
-  hooks.loginUserId = [] { return idOf(loginUser()); };
-  hooks.memoryUserId = [] { return idOf(synchronousInfo()->loginUserInfo()); };
-  setServerHooks(std::move(hooks));
+  updateServerHooks([](ServerHooks& hooks) {
+    hooks.loginUserId = [] { return idOf(loginUser()); };
+    hooks.memoryUserId = [] { return idOf(synchronousInfo()->loginUserInfo()); };
+  });
 }
 
 std::shared_ptr<ZQVLoginUserInfoModel> ZQVUserInformation::loginUserInfo() const {

@@ -25,11 +25,12 @@ class ZQVUserInformation : public std::enable_shared_from_this<ZQVUserInformatio
   static std::shared_ptr<ZQVUserInformation> synchronousInfo();
   // Forgets the shared instance and its request objects (between tests).
   static void resetShared();
-  // The signed-in user, rebuilt from the stored data when none is in memory; nothing when nobody
-  // is signed in.
+  // The signed-in user; nothing when nobody is signed in. On the main loop it is rebuilt from the
+  // stored data when none is in memory; other threads get the record in memory as it stands (the
+  // main loop loads it at launch and at sign-in).
   static std::shared_ptr<ZQVLoginUserInfoModel> loginUser();
   // Rebuilds the record from the stored data; a stored password that differs from the record's
-  // signs the user out at once.
+  // signs the user out at once. Main loop only.
   static void loginUserDefaultsRead();
   // Stores a sign-in or user-information reply ("result" 1) and rebuilds the record.
   static void userInformationSucceed(const sys::Json& reply);

@@ -77,11 +77,11 @@ std::shared_ptr<ZQVAppDelegate> ZQVAppDelegate::shared() {
 bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const sys::Json& launchOptions) {
   // The layers below reach the app shell only through these.
   std::weak_ptr<ZQVAppDelegate> weak = shared_from_this();
-  ServerHooks server = serverHooks();
-  server.logOut = [weak] {
-    if (auto self = weak.lock()) self->logOutMethod();
-  };
-  setServerHooks(std::move(server));
+  updateServerHooks([weak](ServerHooks& server) {
+    server.logOut = [weak] {
+      if (auto self = weak.lock()) self->logOutMethod();
+    };
+  });
   ZQVUserInformation::registerServerHooks();
   AccountsHooks accounts;
   accounts.imKitLogin = [weak] {

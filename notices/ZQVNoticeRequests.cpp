@@ -234,13 +234,13 @@ bool ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
     auto item = ZQVStudyDynamicModel::studyDynamicWithDic(message);
     item->unreadCount = "1";
     item->loginUserId = NoticeUser::current().value_or("");
-    ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item);
+    const bool written = ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item);
     ZQVOperationStudyDynamic::updateDataServerDomain(item->dataServerDomain);
-    return true;
+    return written;
   }
   auto notice = ZQVNotificationModel::initDictionary(message);
   notice->unreadCount = "1";
-  const bool written = ZQVOperationNotificatio::addReceiveModelToDB(notice);
+  const bool written = ZQVOperationNotificatio::addDeliveredModelToDB(notice);
   showRowOf(notice->pushType);
   return written;
 }

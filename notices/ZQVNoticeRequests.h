@@ -34,8 +34,9 @@ class ZQVMessagesRequest : public BMNetWorkBase {
   // notice lists hear of it on the main loop: once for the messages, however many, and once for
   // the welcome notice.
   static void getMsgsListFinishResult(const sys::Json& reply);
-  // Stores one message: a study-feed item (kind "9") in the feed, anything else as a notice. False
-  // when a notice could not be written (or the message has no id).
+  // Stores one message: a study-feed item (kind "9") in the feed, anything else as a notice. A
+  // message already stored keeps its read mark, and a notice the parent deleted is not stored again.
+  // False when it could not be written (or the message has no id).
   static bool dealPushMessage(const sys::Json& message);
 };
 

@@ -155,6 +155,33 @@ void ZQVNotificationReceiveDB::deleteItem(const std::string& notieId, const std:
   if (table) execSql(table.db(), "DELETE FROM " + table.name + " WHERE notieId = ?", {notieId});
 }
 
+namespace notification_receive_detail {
+// The user's table of deleted ids, made when missing, with the connection held.
+Table openDeleted() {
+  auto userId = NoticeUser::current();
+  if (!userId || userId->empty()) return {};
+  Table table{std::optional<SharedDatabase::Lock>(Db::openDatabase()), Db::userTable("NOTIFICATION_DELETED_", *userId)};
+  if (!table || !execSql(table.db(), "CREATE TABLE IF NOT EXISTS " + table.name + " (notieId TEXT PRIMARY KEY)", {}))
+    return {};
+  return table;
+}
+}  // namespace notification_receive_detail
+
+bool ZQVNotificationReceiveDB::rememberDeleted(const std::string& notieId) {
+  auto table = openDeleted();
+  return table && execSql(table.db(), "INSERT OR IGNORE INTO " + table.name + " (notieId) VALUES (?)", {notieId});
+}
+
+bool ZQVNotificationReceiveDB::wasDeleted(const std::string& notieId) {
+  auto table = openDeleted();
+  bool found = false;
+  if (table) {
+    Db::query(table.db(), "SELECT 1 FROM " + table.name + " WHERE notieId = ?", {notieId},
+              [&](SQLite::Statement&) { found = true; });
+  }
+  return found;
+}
+
 ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getItem(const std::string& notieId, const std::string&) {
   auto notices = select("WHERE notieId = ?", {notieId}, false);
   return notices.empty() ? nullptr : notices.back();

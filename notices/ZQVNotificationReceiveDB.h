@@ -26,6 +26,10 @@ class ZQVNotificationReceiveDB {
   static bool updateItem(const Notice& notice);
   static void deleteItem(const std::string& notieId, const std::string& classId);
   static Notice getItem(const std::string& notieId, const std::string& classId);
+  // Ids of notices the parent deleted, kept in a table of their own ("NOTIFICATION_DELETED_<userId>"),
+  // so that a notice the service delivers again does not come back. False when nothing was written.
+  static bool rememberDeleted(const std::string& notieId);
+  static bool wasDeleted(const std::string& notieId);
 
   // The newest notice of a kind.
   static Notice getNewItem();

@@ -122,9 +122,16 @@ bool Op::addReceiveModelToDB(const Notice& notice) {
   return written;
 }
 
+bool Op::addDeliveredModelToDB(const Notice& notice) {
+  if (!currentUserId() || !notice) return false;
+  if (ReceiveDB::wasDeleted(notice->notieId)) return true;
+  return addReceiveModelToDB(notice);
+}
+
 void Op::deleteReceiveItem(const Notice& notice) {
   auto userId = currentUserId();
   if (!userId || !notice) return;
+  ReceiveDB::rememberDeleted(notice->notieId);
   ReceiveDB::deleteItem(notice->notieId, notice->classId);
   // A deleted unread notice must leave the badge at once.
   recount(*userId);

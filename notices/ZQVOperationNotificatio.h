@@ -26,6 +26,10 @@ class ZQVOperationNotificatio {
   // given fields; then the sums are worked out again. False when nothing was written (no user, no
   // notice, or the table refused the write).
   static bool addReceiveModelToDB(const Notice& notice);
+  // Stores a notice the service delivered: as addReceiveModelToDB, except that a notice the parent
+  // deleted stays deleted (true: there is nothing left to store).
+  static bool addDeliveredModelToDB(const Notice& notice);
+  // Deletes the notice and remembers that the parent did.
   static void deleteReceiveItem(const Notice& notice);
 
   static Notice getNewItem();

@@ -49,7 +49,7 @@ ZQVLinkReadCycleViewController::~ZQVLinkReadCycleViewController() {
   // Prompts on the window answer a screen that is gone: they go with it.
   removeAllAlerts();
   // Shut the engine only while it is still ours: the next screen may have taken it.
-  if (rVoice && rVoice->isDelegate(this)) {
+  if (rVoice && rVoice->isDelegate(weak_from_this())) {
     rVoice->clearDelegate();
     ZQVRecordingVoice::closeRecoringVoice();
   }
@@ -438,7 +438,7 @@ void ZQVLinkReadCycleViewController::stopLinkRead() {
 void ZQVLinkReadCycleViewController::viewWillDisappear(bool animated) {
   ZQVLinkReadViewController::viewWillDisappear(animated);
   stopLinkRead();
-  if (rVoice && rVoice->isDelegate(this)) rVoice->clearDelegate();
+  if (rVoice && rVoice->isDelegate(weak_from_this())) rVoice->clearDelegate();
 }
 
 void ZQVLinkReadCycleViewController::afterWait(double seconds, void (ZQVLinkReadCycleViewController::*step)()) {

@@ -24,7 +24,7 @@ using namespace dialog_browse_detail;
 ZQVSpokenHomeworkDialogBrowseViewController::ZQVSpokenHomeworkDialogBrowseViewController() = default;
 
 ZQVSpokenHomeworkDialogBrowseViewController::~ZQVSpokenHomeworkDialogBrowseViewController() {
-  if (rVoice && rVoice->isDelegate(this)) rVoice->clearDelegate();
+  if (rVoice && rVoice->isDelegate(weak_from_this())) rVoice->clearDelegate();
 }
 
 std::string ZQVSpokenHomeworkDialogBrowseViewController::gradeLetter(const std::string& code) {
@@ -83,7 +83,7 @@ void ZQVSpokenHomeworkDialogBrowseViewController::viewWillAppear(bool animated) 
 void ZQVSpokenHomeworkDialogBrowseViewController::viewWillDisappear(bool animated) {
   ZQVLinkReadViewController::viewWillDisappear(animated);
   stopaudio();
-  if (rVoice && rVoice->isDelegate(this)) rVoice->clearDelegate();
+  if (rVoice && rVoice->isDelegate(weak_from_this())) rVoice->clearDelegate();
   // A download prompt left on the window would block the screen below.
   if (downLoadView) downLoadView->removeFromSuperview();
   downLoadView.reset();

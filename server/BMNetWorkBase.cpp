@@ -177,8 +177,16 @@ void storeReply(const std::string& path, const sys::Json& params, const ZQVCache
   }
 }
 
+// The sign-out is screen work: it runs on the main loop, with the hook as it stands when it runs.
 void logOut() {
-  if (serverHooks().logOut) serverHooks().logOut();
+  auto run = [] {
+    if (auto hook = serverHooks().logOut) hook();
+  };
+  if (sys::isMainThread()) {
+    run();
+  } else {
+    sys::MainLoop::shared().post(run);
+  }
 }
 
 // The reply a success closure runs with on this thread, for sharedReply().

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 // The registered hooks are asked for the signed-in user from worker queues too, so they are
@@ -24,6 +25,14 @@ void setServerHooks(ServerHooks hooks) {
   auto next = std::make_shared<const ServerHooks>(std::move(hooks));
   std::lock_guard lock(hooksMutex());
   registeredHooks().swap(next);  // the old set is let go after the lock, by the last caller using it
+}
+
+void updateServerHooks(const std::function<void(ServerHooks&)>& change) {
+  std::shared_ptr<const ServerHooks> old;
+  std::lock_guard lock(hooksMutex());
+  auto next = std::make_shared<ServerHooks>(*registeredHooks());
+  change(*next);
+  old = std::exchange(registeredHooks(), std::move(next));  // let go after the lock, as above
 }
 
 ServerHooks serverHooks() { return *currentHooks(); }

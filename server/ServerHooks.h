@@ -11,7 +11,7 @@ struct ServerHooks {
   std::function<std::optional<std::string>()> loginUserId;
   // The id of the user held in memory, without rebuilding; nothing when none is held.
   std::function<std::optional<std::string>()> memoryUserId;
-  // Signs the current user out (the app delegate's logOutMethod).
+  // Signs the current user out (the app delegate's logOutMethod); main loop only.
   std::function<void()> logOut;
 };
 
@@ -19,6 +19,10 @@ struct ServerHooks {
 // thread; serverHooks() gives a copy of the current set.
 void setServerHooks(ServerHooks hooks);
 ServerHooks serverHooks();
+// Changes some members of the registered set and keeps the others, in one locked step (two
+// registrations at once do not undo each other). `change` runs under the lock: it must not reach the
+// hooks itself.
+void updateServerHooks(const std::function<void(ServerHooks&)>& change);
 
 // Shorthands over the hooks.
 std::optional<std::string> signedInUserId();

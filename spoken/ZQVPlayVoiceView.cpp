@@ -135,7 +135,7 @@ void ZQVPlayVoiceView::becomeDelegate() {
   rVoice_->setDelegate(std::static_pointer_cast<ZQVPlayVoiceView>(shared_from_this()));
 }
 
-bool ZQVPlayVoiceView::isEngineDelegate() const { return rVoice_->isDelegate(this); }
+bool ZQVPlayVoiceView::isEngineDelegate() const { return rVoice_->isDelegate(weak_from_this()); }
 
 void ZQVPlayVoiceView::playButtonClick() {
   if (recordingType_ == 3) {

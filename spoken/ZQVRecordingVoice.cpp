@@ -88,8 +88,10 @@ void ZQVRecordingVoice::setRecordingPathModel(std::shared_ptr<ZQVRecordingVoiceM
   recordingPathModel_ = model ? std::move(model) : std::make_shared<ZQVRecordingVoiceModel>();
 }
 
-bool ZQVRecordingVoice::isDelegate(const ZQVRecoringVoiceDelegate* party) const {
-  return party && party == delegateParty_;
+bool ZQVRecordingVoice::isDelegate(const std::weak_ptr<const void>& party) const {
+  const auto sameOwner = [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); };
+  // A party nothing owns is nobody's delegate (an empty hold would otherwise match it).
+  return !sameOwner(party, std::weak_ptr<const void>()) && sameOwner(party, delegate_);
 }
 
 // --- Recording ---

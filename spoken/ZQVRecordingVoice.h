@@ -48,17 +48,14 @@ class ZQVRecordingVoice : public std::enable_shared_from_this<ZQVRecordingVoice>
   const std::shared_ptr<media::AudioPlayer>& avPlayer() const { return avPlayer_; }
   // The delegate is held weakly: a party that goes away simply hears nothing more.
   std::shared_ptr<ZQVRecoringVoiceDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::shared_ptr<ZQVRecoringVoiceDelegate>& delegate) {
-    delegate_ = delegate;
-    delegateParty_ = delegate.get();
-  }
-  void clearDelegate() {
-    delegate_.reset();
-    delegateParty_ = nullptr;
-  }
-  // Whether `party` was the last to make itself the delegate and nobody has cleared it since. It
-  // answers from the party's own destructor too, when the weak hold can no longer be locked.
-  bool isDelegate(const ZQVRecoringVoiceDelegate* party) const;
+  void setDelegate(const std::shared_ptr<ZQVRecoringVoiceDelegate>& delegate) { delegate_ = delegate; }
+  void clearDelegate() { delegate_.reset(); }
+  // Whether the party owned by `party` (a view passes its weak_from_this()) was the last to make
+  // itself the delegate and nobody has cleared it since. Parties are told apart by their owner, not
+  // their address: the weak hold keeps the owner alive, so a party made later where a dead one lay
+  // is another owner. It answers from the party's own destructor too, where its weak_from_this() is
+  // expired but still names it.
+  bool isDelegate(const std::weak_ptr<const void>& party) const;
 
   // --- Recording ---
   // A new 8 kHz mono recording, started at once.
@@ -122,6 +119,4 @@ class ZQVRecordingVoice : public std::enable_shared_from_this<ZQVRecordingVoice>
   std::shared_ptr<media::AudioRecorder> recorder_;
   std::shared_ptr<media::AudioPlayer> avPlayer_;
   std::weak_ptr<ZQVRecoringVoiceDelegate> delegate_;
-  // Which party the weak hold above is for; compared only, never followed.
-  const ZQVRecoringVoiceDelegate* delegateParty_ = nullptr;
 };

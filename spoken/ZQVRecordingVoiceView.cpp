@@ -99,7 +99,7 @@ void ZQVRecordingVoiceView::becomeDelegate() {
   rVoice_->setDelegate(std::static_pointer_cast<ZQVRecordingVoiceView>(shared_from_this()));
 }
 
-bool ZQVRecordingVoiceView::isEngineDelegate() const { return rVoice_->isDelegate(this); }
+bool ZQVRecordingVoiceView::isEngineDelegate() const { return rVoice_->isDelegate(weak_from_this()); }
 
 void ZQVRecordingVoiceView::slideSheet(bool up) {
   std::weak_ptr<ui::View> sheet = bgView_;

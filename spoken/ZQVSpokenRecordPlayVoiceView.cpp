@@ -28,7 +28,7 @@ std::shared_ptr<ZQVSpokenRecordPlayVoiceView> ZQVSpokenRecordPlayVoiceView::init
 }
 
 ZQVSpokenRecordPlayVoiceView::~ZQVSpokenRecordPlayVoiceView() {
-  if (rVoice_ && rVoice_->isDelegate(this)) rVoice_->clearDelegate();
+  if (rVoice_ && rVoice_->isDelegate(weak_from_this())) rVoice_->clearDelegate();
   if (timer_) timer_->invalidate();
   if (recordTimer_) recordTimer_->invalidate();
 }
@@ -146,7 +146,7 @@ void ZQVSpokenRecordPlayVoiceView::finishRecording(bool byLimit) {
   recordTimer_.reset();
   if (auto d = delegate()) d->finishRecord();
   // Only this control's own running recording counts (a refused microphone closes the engine).
-  const bool running = rVoice_->isRecorde() && rVoice_->isDelegate(this);
+  const bool running = rVoice_->isRecorde() && rVoice_->isDelegate(weak_from_this());
   auto& current = *rVoice_->recordingPathModel();
   const double recorded = rVoice_->currentTime_Record();
   current.voiceTime = sys::formatF(recorded);
@@ -171,7 +171,7 @@ void ZQVSpokenRecordPlayVoiceView::timerSelector() {
     rVoice_ = ZQVRecordingVoice::synchronizationRecordingVoice();
     becomeDelegate();
   }
-  if (!rVoice_->isDelegate(this)) return;
+  if (!rVoice_->isDelegate(weak_from_this())) return;
   playTime_ = static_cast<long>(rVoice_->getCurrentTimePlay());
   recordingLoopProgressShow();
   callIn();

@@ -16,7 +16,7 @@ ui::Color grey() { return ui::Color::rgb256(120, 120, 120); }
 ZQVVoiceButtonPlayer::ZQVVoiceButtonPlayer(const ui::Rect& frame) : ui::View(frame) {}
 
 ZQVVoiceButtonPlayer::~ZQVVoiceButtonPlayer() {
-  if (rVoice_ && rVoice_->isDelegate(this)) rVoice_->clearDelegate();
+  if (rVoice_ && rVoice_->isDelegate(weak_from_this())) rVoice_->clearDelegate();
   if (timer_) timer_->invalidate();
 }
 
@@ -96,7 +96,7 @@ void ZQVVoiceButtonPlayer::stopTime() {
 
 void ZQVVoiceButtonPlayer::showLoading() { ZQVVoiceLoading::showLoading(*this, playbutton_->frame()); }
 
-bool ZQVVoiceButtonPlayer::isEngineDelegate() const { return rVoice_ && rVoice_->isDelegate(this); }
+bool ZQVVoiceButtonPlayer::isEngineDelegate() const { return rVoice_ && rVoice_->isDelegate(weak_from_this()); }
 
 void ZQVVoiceButtonPlayer::becomeDelegate() {
   rVoice_->setDelegate(std::static_pointer_cast<ZQVVoiceButtonPlayer>(shared_from_this()));

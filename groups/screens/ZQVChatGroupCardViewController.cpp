@@ -37,12 +37,12 @@ bool endsWithTeacher(const std::string& text) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The chat "发消息" opens: in the class of the message the card came from (`otherInfo`), unless a
-// teacher writes to a teacher; otherwise a plain one-to-one chat.
+// The chat "发消息" opens: in the class of the message the card came from (`otherInfo` naming a
+// "classId"), unless a teacher writes to a teacher; otherwise a plain one-to-one chat.
 ChatToOpen chatWithMember(const ZQVChatGroupMember& member) {
   ChatToOpen chat = plainChatWithPerson(member.userId, member.realName, member.avatar);
-  if (!member.otherInfo.is_object() || member.otherInfo.empty()) return chat;
   const std::string classId = textValueOf(member.otherInfo, "classId");
+  if (!ZQVObjectUtil::isValidString(classId)) return chat;
   auto user = ZQVUserInformation::loginUser();
   std::string from = user ? ZQVUserInfoModel::getFromConversationNameWithBaseUser(user.get(), nullptr, classId) : "";
   if (!ZQVObjectUtil::isValidString(from) && user) from = str(user->realName);

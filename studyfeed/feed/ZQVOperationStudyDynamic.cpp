@@ -38,16 +38,21 @@ std::optional<std::string> signedInId() {
 
 using namespace operation_study_dynamic_detail;
 
-void ZQVOperationStudyDynamic::addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item) {
+bool ZQVOperationStudyDynamic::addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item) {
   auto userId = signedInId();
-  if (!userId || !item) return;
+  if (!userId || !item) return false;
   auto stored = ZQVStudyDynamicDB::getItem(item->noticeId);
+  bool written = false;
   if (stored && stored->noticeId == item->noticeId) {
-    ZQVStudyDynamicDB::updateItem(item);
+    // An item that comes again (a pull asking once more) must not make a read item unread.
+    auto update = std::make_shared<ZQVStudyDynamicModel>(*item);
+    update->unreadCount = stored->unreadCount;
+    written = ZQVStudyDynamicDB::updateItem(update);
   } else {
-    ZQVStudyDynamicDB::addItem(item);
+    written = ZQVStudyDynamicDB::addItem(item);
   }
   setCached(*userId, ZQVStudyDynamicDB::getStudyDynamicUnreadCount());
+  return written;
 }
 
 std::vector<std::shared_ptr<ZQVStudyDynamicModel>> ZQVOperationStudyDynamic::getStudyDynamicArrayStartItem(

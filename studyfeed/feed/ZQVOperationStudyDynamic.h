@@ -9,8 +9,10 @@ struct ZQVStudyDynamicModel;
 // The unread count is cached per parent, so one parent never sees another's count.
 class ZQVOperationStudyDynamic {
  public:
-  // Adds the item, or replaces the stored one with its `noticeId`; then recounts the unread sum.
-  static void addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item);
+  // Adds the item, or replaces the stored one with its `noticeId`, which keeps its read mark (the
+  // caller's item is left as it is); then recounts the unread sum. False when nothing was written
+  // (no parent, no item, or the table refused the write).
+  static bool addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item);
   static std::vector<std::shared_ptr<ZQVStudyDynamicModel>> getStudyDynamicArrayStartItem(long long offset);
   static std::vector<std::shared_ptr<ZQVStudyDynamicModel>> getArrayStartItem(long long offset, long long count);
   // The signed-in parent's unread sum, counted once and then kept; 0 without a parent.

@@ -3,17 +3,23 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 
 #include "NoticeFixture.h"
+#include "accounts/StoredSignIn.h"
+#include "accounts/ZQVUserInformation.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "server/ZQVUserDefaults.h"
 #include "studyfeed/feed/ZQVOperationStudyDynamic.h"
 #include "studyfeed/feed/ZQVStudyDynamicDB.h"
+#include "studyfeed/feed/ZQVStudyDynamicDatabaseOperation.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/DispatchQueue.h"
+#include "sys/MainLoop.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
 
@@ -31,6 +37,25 @@ class NoticePull : public NoticeFixture {
     return done;
   }
   bool pull(const Json& data) { return pull(fake::Reply::result(1, "", data)); }
+  // The service answers the messages of `all` newer than the pull's "lastId", in their order.
+  void serveNewerThanLastId(const Json& all) {
+    service.handle("/02/5/0", [all](const fake::Request& request) {
+      const long long last = sys::integerValue(request.params.value("lastId", ""));
+      Json data = Json::array();
+      for (const auto& m : all) {
+        if (sys::integerValue(m["noticeId"].get<std::string>()) > last) data.push_back(m);
+      }
+      return fake::Reply::result(1, "", data);
+    });
+  }
+  // Pulls; the "lastId" the pull asked from.
+  std::string pullAndAsked() {
+    bool done = false;
+    ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });
+    env.runUntilIdle();
+    EXPECT_TRUE(done);
+    return service.requestsTo("/02/5/0").back().params.value("lastId", "");
+  }
   static Json message(const std::string& id, const Json& kind, const std::string& sendTime = "2026-03-01 09:00:00") {
     return Json{{"noticeId", id}, {"noticeType", kind}, {"sendTime", sendTime}, {"title", "t" + id},
                 {"content", "c" + id}, {"sendUserId", "9"}};
@@ -192,25 +217,32 @@ TEST_F(NoticePull, ALateReplyForAnotherUserIsDropped) {
   EXPECT_FALSE(Op::getNewItem());
 }
 
-// The notice database refuses its `nth` commit from now on, once, as a full disk or a locked file
-// would: the transaction is rolled back.
+// A database (the notices' unless told) refuses its `nth` commit from now on, once, or with `nth`
+// 0 every commit while this lives, as a full disk or a locked file would: the write is rolled back.
 class RefusedCommit {
  public:
-  explicit RefusedCommit(int nth) : left_(nth) {
-    auto db = ZQVNotificationDatabaseOperation::openDatabase();
+  using Opener = SharedDatabase::Lock (*)();
+  explicit RefusedCommit(int nth, Opener open = &ZQVNotificationDatabaseOperation::openDatabase)
+      : left_(nth), every_(nth == 0), open_(open) {
+    auto db = open_();
     handle_ = db->getHandle();
     sqlite3_commit_hook(handle_, &RefusedCommit::hook, this);
   }
   ~RefusedCommit() {
-    auto db = ZQVNotificationDatabaseOperation::openDatabase();
+    auto db = open_();
     sqlite3_commit_hook(handle_, nullptr, nullptr);
   }
   RefusedCommit(const RefusedCommit&) = delete;
   RefusedCommit& operator=(const RefusedCommit&) = delete;
 
  private:
-  static int hook(void* self) { return --static_cast<RefusedCommit*>(self)->left_ == 0 ? 1 : 0; }
+  static int hook(void* self) {
+    auto& me = *static_cast<RefusedCommit*>(self);
+    return me.every_ || --me.left_ == 0 ? 1 : 0;
+  }
   std::atomic<int> left_;
+  const bool every_;
+  const Opener open_;
   sqlite3* handle_ = nullptr;
 };
 
@@ -226,25 +258,11 @@ TEST_F(NoticePull, MessagesOfARefusedCommitComeAgainWithTheNextPull) {
     std::snprintf(sent, sizeof sent, "2026-03-01 10:%02d:00", id - 101);
     all.push_back(message(std::to_string(id), "1", sent));
   }
-  service.handle("/02/5/0", [all](const fake::Request& request) {
-    const long long last = sys::integerValue(request.params.value("lastId", ""));
-    Json data = Json::array();
-    for (const auto& m : all) {
-      if (sys::integerValue(m["noticeId"].get<std::string>()) > last) data.push_back(m);
-    }
-    return fake::Reply::result(1, "", data);
-  });
+  serveNewerThanLastId(all);
   auto storedCount = [] {
     int count = 0;
     for (int id = 101; id <= 160; ++id) count += ZQVNotificationReceiveDB::getItem(std::to_string(id), "") ? 1 : 0;
     return count;
-  };
-  auto pullAndAsked = [&] {
-    bool done = false;
-    ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });
-    env.runUntilIdle();
-    EXPECT_TRUE(done);
-    return service.requestsTo("/02/5/0").back().params.value("lastId", "");
   };
   struct Case {
     const char* name;
@@ -266,6 +284,125 @@ TEST_F(NoticePull, MessagesOfARefusedCommitComeAgainWithTheNextPull) {
     EXPECT_EQ(Op::countReceiveSession(), 60) << "each stored once, unread";
     EXPECT_EQ(pullAndAsked(), "160") << "everything stored: on from the newest";
   }
+}
+
+// A pull that asks again delivers messages already stored: they keep what the parent did to them
+// meanwhile (read marks, deletions), and only the missing ones are added, once.
+TEST_F(NoticePull, AskingAgainKeepsWhatTheParentDidAndAddsOnlyWhatIsMissing) {
+  // Thirty messages 101 to 130, a minute apart: every third a study-feed item, the rest class
+  // notices. The service answers those newer than "lastId", newest first.
+  Json all = Json::array();
+  for (int id = 130; id > 100; --id) {
+    char sent[32];
+    std::snprintf(sent, sizeof sent, "2026-03-01 10:%02d:00", id - 101);
+    Json m = message(std::to_string(id), id % 3 == 0 ? "9" : "1", sent);
+    if (id % 3 == 0) m["learningDynaContent"] = "{}";
+    all.push_back(m);
+  }
+  serveNewerThanLastId(all);
+  auto count = [](bool feed) {
+    int stored = 0;
+    for (int id = 101; id <= 130; ++id) {
+      if ((id % 3 == 0) != feed) continue;
+      const std::string key = std::to_string(id);
+      stored += (feed ? !!ZQVStudyDynamicDB::getItem(key) : !!ZQVNotificationReceiveDB::getItem(key, "")) ? 1 : 0;
+    }
+    return stored;
+  };
+  struct Case {
+    const char* name;
+    RefusedCommit::Opener database;
+    int refused;  // which commit of the pull, 0 every one
+    int unreadNotices, unreadFeed;  // after the second pull
+  } const cases[] = {
+      // The second group (105 to 101) is rolled back; the feed items are all stored.
+      {"a refused commit of the notices", &ZQVNotificationDatabaseOperation::openDatabase, 2, 3, 0},
+      {"a refused save of the feed", &ZQVStudyDynamicDatabaseOperation::openDatabase, 0, 0, 10},
+  };
+  int next = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    user = "3200" + std::to_string(++next);  // a first pull each
+    ZQVMessagesRequest::msgListParams();  // makes the user's tables: the commits counted are the pull's
+    {
+      RefusedCommit refused(c.refused, c.database);
+      EXPECT_EQ(pullAndAsked(), "0");
+    }
+    // The parent reads everything stored and deletes the newest notice.
+    Op::updateClassNotificationCount();
+    ZQVOperationStudyDynamic::updateStudyDynamicCount();
+    Op::deleteReceiveItem(ZQVNotificationReceiveDB::getItem("130", ""));
+    ASSERT_FALSE(ZQVNotificationReceiveDB::getItem("130", ""));
+
+    EXPECT_EQ(pullAndAsked(), "0") << "asked again from where the failed pull asked";
+    EXPECT_FALSE(ZQVNotificationReceiveDB::getItem("130", "")) << "deleted stays deleted";
+    EXPECT_EQ(count(false), 19);
+    EXPECT_EQ(count(true), 10);
+    std::size_t rows = 0;
+    for (long page = 0; page < 3; ++page) rows += Op::getReceiveClassNotificatioDB(page * 10).size();
+    EXPECT_EQ(rows, 19u) << "each stored once";
+    EXPECT_EQ(Op::countReceiveSession(), c.unreadNotices) << "the read stay read, the missing come unread";
+    EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), c.unreadFeed);
+
+    // Everything is stored: on from the newest kept message, which brings the deleted one again.
+    EXPECT_EQ(pullAndAsked(), "129");
+    EXPECT_FALSE(ZQVNotificationReceiveDB::getItem("130", ""));
+  }
+}
+
+// With the app's own user hooks and a stored sign-in, a pull queued before the main loop has
+// loaded the user finds nobody in memory and loads nothing itself: loading publishes the record
+// and may sign out, which is the main loop's work. The launch's load on the main loop does both.
+TEST_F(NoticePull, WorkersReadTheSignedInUserTheMainLoopLoaded) {
+  struct Case {
+    const char* name;
+    const char* rememberedPassword;  // "p1" was the password at sign-in
+    int signOuts;
+  } const cases[] = {{"the same password", "p1", 0}, {"a password changed elsewhere", "p2", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZQVUserInformation::resetShared();
+    StoredSignIn::save(Json{{"userId", "20001"}, {"password", "p1"}, {"userType", "P"}});
+    ZQVUserDefaults::setPassWord(std::string(c.rememberedPassword));
+    std::atomic<int> signOutsOnMain{0}, signOutsElsewhere{0};
+    setServerHooks({});
+    ZQVUserInformation::registerServerHooks();
+    updateServerHooks([&](ServerHooks& hooks) {
+      hooks.logOut = [&] { ++(sys::isMainThread() ? signOutsOnMain : signOutsElsewhere); };
+    });
+    service.reply("/02/5/0", fake::Reply::result(1, "", Json::array()));
+    const auto pulls = service.requestsTo("/02/5/0").size();
+
+    bool done = false;
+    ZQVMessagesRequest::requestWithMsgList([&done] { done = true; });
+    std::optional<std::string> seen = "not asked";
+    sys::Semaphore answered;
+    sys::DispatchQueue::serial("SIGNED_IN_PROBE")->async([&] {
+      seen = signedInUserId();
+      answered.signal();
+    });
+    ASSERT_TRUE(answered.waitFor(10));
+    for (int i = 0; i < 1000 && service.requestsTo("/02/5/0").size() == pulls; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(service.requestsTo("/02/5/0").size(), pulls + 1);
+    EXPECT_EQ(seen, std::nullopt);
+    EXPECT_EQ(service.requestsTo("/02/5/0").back().params["userId"], "");
+    EXPECT_FALSE(ZQVUserInformation::synchronousInfo()->loginUserInfo()) << "nothing published off the main loop";
+
+    // The launch loads the user on the main loop; the reply of the pull that found nobody is dropped.
+    const auto loaded = ZQVUserInformation::loginUser();
+    env.runUntilIdle();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(signOutsOnMain, c.signOuts);
+    EXPECT_EQ(signOutsElsewhere, 0);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(signedInUserId(), "20001");
+  }
+  StoredSignIn::remove();
+  ZQVUserDefaults::setPassWord(std::nullopt);
+  ZQVUserInformation::resetShared();
+  setServerHooks({user.reader(), user.reader(), [] {}});
 }
 
 TEST_F(NoticePull, ReadMarksDetailsCountAndDelete) {

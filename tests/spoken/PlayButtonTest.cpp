@@ -123,7 +123,7 @@ TEST_F(PlayButtonTest, ARebuiltRowTakesItsPlayingVoiceOver) {
   EXPECT_FALSE(again->loopProgressView()->isHidden());
   first.reset();  // the old row goes: the engine's delegate is cleared, the new button takes it back
   env.advance(0.1);
-  EXPECT_TRUE(engine()->isDelegate(again.get()));
+  EXPECT_TRUE(engine()->isDelegate(again));
   EXPECT_EQ(label(*again), "1\"/5\"");
 
   // A button for another voice does not.

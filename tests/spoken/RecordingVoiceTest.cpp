@@ -1,4 +1,7 @@
+#include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <new>
 
 #include "media/AmrCodec.h"
 #include "media/AudioSession.h"
@@ -212,7 +215,43 @@ TEST_F(RecordingVoiceTest, TakingTheEngineOverTellsOnlyTheCurrentParty) {
   voice->isNewPlayingEvent();
   EXPECT_EQ(events->lines, std::vector<std::string>{"new playing"});
   EXPECT_EQ(second->lines, std::vector<std::string>{"new playing"});
-  EXPECT_TRUE(voice->isDelegate(second.get()));
+  EXPECT_TRUE(voice->isDelegate(second));
+}
+
+// A party that tells, from its own destructor, whether it still held the engine.
+class LeavingParty : public ZQVRecoringVoiceDelegate, public std::enable_shared_from_this<LeavingParty> {
+ public:
+  explicit LeavingParty(bool& heldAtEnd) : heldAtEnd_(heldAtEnd) {}
+  ~LeavingParty() override {
+    heldAtEnd_ = ZQVRecordingVoice::synchronizationRecordingVoice()->isDelegate(weak_from_this());
+  }
+
+ private:
+  bool& heldAtEnd_;
+};
+
+TEST_F(RecordingVoiceTest, APartyMadeWhereAGoneOneLayIsNotTheDelegate) {
+  auto voice = engine();
+  // Both parties are built in the same storage, so the second lies at the first one's address.
+  alignas(LeavingParty) std::byte slot[sizeof(LeavingParty)];
+  const auto place = [&slot](bool& heldAtEnd) {
+    return std::shared_ptr<LeavingParty>(new (slot) LeavingParty(heldAtEnd), [](LeavingParty* p) { p->~LeavingParty(); });
+  };
+  bool firstHeld = false;
+  auto first = place(firstHeld);
+  voice->setDelegate(first);
+  first.reset();
+  EXPECT_TRUE(firstHeld);  // it still answered for itself while it went
+
+  bool secondHeld = false;
+  auto second = place(secondHeld);
+  ASSERT_EQ(static_cast<void*>(second.get()), static_cast<void*>(slot));
+  EXPECT_FALSE(voice->isDelegate(second));
+  voice->setDelegate(second);
+  EXPECT_TRUE(voice->isDelegate(second));
+  EXPECT_FALSE(voice->isDelegate(std::shared_ptr<LeavingParty>()));
+  second.reset();
+  EXPECT_TRUE(secondHeld);
 }
 
 TEST_F(RecordingVoiceTest, MakingADownloadPlayable) {

@@ -74,18 +74,22 @@ TEST_F(StudyFeedStore, IdsOrderByTheirNumber) {
   EXPECT_EQ(idsOf(Op::getArrayStartItem(1, 2)), (std::vector<std::string>{"10", "99"}));
 }
 
-TEST_F(StudyFeedStore, ArrivingAgainReplacesTheRowAndIsUnreadAgain) {
+TEST_F(StudyFeedStore, ArrivingAgainReplacesTheRowAndKeepsItsReadMark) {
   arrive("101", "first");
   Op::updateStudyDynamicCount();
   EXPECT_EQ(Op::getStudyDynamicUnreadCount(), 0);
   EXPECT_EQ(DB::getStudyDynamicUnreadCount(), 0);
-  arrive("101", "second");
+  auto again = arrive("101", "second");
   EXPECT_EQ(DB::getArray().size(), 1u);
   EXPECT_EQ(DB::getItem("101")->content, "second");
-  EXPECT_EQ(Op::getStudyDynamicUnreadCount(), 1);
+  EXPECT_EQ(DB::getItem("101")->unreadCount, "0") << "read before, read still";
+  EXPECT_EQ(again->unreadCount, "1") << "the caller's item is not changed";
+  EXPECT_EQ(Op::getStudyDynamicUnreadCount(), 0);
   arrive("102");
-  EXPECT_EQ(Op::getStudyDynamicUnreadCount(), 2);
-  EXPECT_EQ(DB::countSession(), 2);
+  EXPECT_EQ(Op::getStudyDynamicUnreadCount(), 1);
+  arrive("102", "again");  // an unread item stays unread
+  EXPECT_EQ(Op::getStudyDynamicUnreadCount(), 1);
+  EXPECT_EQ(DB::countSession(), 1);
 }
 
 TEST_F(StudyFeedStore, StoredItemsAreRebuiltFromTheirDetails) {

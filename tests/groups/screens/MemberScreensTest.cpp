@@ -205,6 +205,10 @@ TEST_F(MemberScreens, TheCardsMessageOpensTheChatOfWhereTheCardCameFrom) {
       {"a teacher to a teacher", teacher, "周老师", classContext, personChat("20015", "周老师", avatar)},
       {"a teacher to a parent", teacher, "王小明妈妈", classContext,
        {Kind::Class, "20015", "王小明妈妈", "王小明妈妈", avatar, "赵老师", "7001", "3班", "3班 家长", "3班 班主任"}},
+      {"a context without a class", parentInClass, "王小明妈妈", {{"className", "3班"}, {"fromSubTitle", "3班 家长"}},
+       personChat("20015", "王小明妈妈", avatar)},
+      {"a context with an empty class", parentInClass, "王小明妈妈", {{"classId", ""}, {"className", "3班"}},
+       personChat("20015", "王小明妈妈", avatar)},
   };
   showNavigation();
   for (const auto& c : cases) {
