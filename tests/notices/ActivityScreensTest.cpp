@@ -93,10 +93,14 @@ TEST_F(ActivityScreens, EveryAddressLoadsAfterTheCacheIsEmptiedAndAFailureIsNotT
   for (const std::string url : {"file:///etc/passwd", "https://act.example/down"}) {
     ui::WebEngine::shared().reset();
     ui::WebEngine::shared().setOutcome(url, down);
-    // A picture cached by another screen is fetched anew afterwards.
-    const auto cached = sys::Sandbox::caches() / "ImageCache" / "picture";
-    std::filesystem::create_directories(cached.parent_path());
-    std::ofstream(cached) << "bytes";
+    // A web page's picture kept from before is fetched anew afterwards; the app's own pictures
+    // (avatars, feed pictures) stay.
+    const auto cached = sys::Sandbox::caches() / "URLCache" / "picture";
+    const auto avatar = sys::Sandbox::caches() / "ImageCache" / "avatar";
+    for (const auto& file : {cached, avatar}) {
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file) << "bytes";
+    }
     auto page = std::make_shared<ZQVActivityNotificationDetailViewController>();
     auto model = activityModel("2");
     model->url = url;
@@ -105,6 +109,7 @@ TEST_F(ActivityScreens, EveryAddressLoadsAfterTheCacheIsEmptiedAndAFailureIsNotT
     showInNavigation(page);
     env.advance(1.0);
     EXPECT_FALSE(std::filesystem::exists(cached)) << url;
+    EXPECT_TRUE(std::filesystem::exists(avatar)) << url;
     EXPECT_EQ(ui::WebEngine::shared().loads().size(), 1u) << url;
     EXPECT_FALSE(env.findByText("网络异常稍后重试")) << url << ": no message";
     EXPECT_FALSE(env.findByText("加载中....")) << url << ": the wait closed";

@@ -176,12 +176,12 @@ TEST_F(ScrollViewTest, TheWheelMovesTheContentWithinItsEdges) {
   };
   for (const auto& s : steps) {
     EXPECT_EQ(env.window().sendWheel({150, 200}, s.delta), s.moved) << s.delta.y;
-    EXPECT_EQ(scroll->contentOffset(), ui::Point(0, s.offset)) << s.delta.y;
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, s.offset})) << s.delta.y;
     EXPECT_FALSE(scroll->isDragging());
   }
   env.advance(1);
   EXPECT_EQ(recorder->calls, (Calls{"scroll"})) << "no drag, no deceleration";
-  EXPECT_EQ(scroll->contentOffset(), ui::Point(0, 3599.5)) << "nothing springs back";
+  EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, 3599.5})) << "nothing springs back";
 }
 
 TEST_F(ScrollViewTest, TheWheelGoesToTheInnermostScrollViewThatCanMove) {
