@@ -23,7 +23,7 @@ namespace {
 using sys::Json;
 
 const char* const kParent = "20001";
-const char* const kTeacher = "20009";
+const char* const kRefusedTeacher = "20009";
 // Someone the parent writes to, signed in on a kit of their own.
 const char* const kFriend = "20030";
 
@@ -110,8 +110,8 @@ TEST_F(MessagingUserSwitchRoad, ARefusedLoginLeavesTheNextUserConnectedOnTheirOw
   EXPECT_FALSE(app.chat->isLoggedIn());
 
   // The teacher signs in on the same phone; the messaging service refuses the teacher's secret.
-  app.hub->registerAccount(kTeacher, "another-secret");
-  signInFromDrawer(tabBar, test::AppEnvironment::teacher(kTeacher));
+  app.hub->registerAccount(kRefusedTeacher, "another-secret");
+  signInFromDrawer(tabBar, test::AppEnvironment::teacher(kRefusedTeacher));
   wait(5.0);  // the messaging login follows a sign-in after 5 s
   EXPECT_FALSE(app.chat->isLoggedIn());
   EXPECT_TRUE(connectionStripShown());
