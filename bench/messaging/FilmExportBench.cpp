@@ -28,6 +28,7 @@ extern "C" {
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/TableView.h"
 
 namespace film_export_bench {
@@ -157,17 +158,27 @@ void filmExportReport() {
       "main loop's longest pass while the chat exports a 30 s 720p film vs idle",
       [&] {
         env.runUntilIdle();
+        std::size_t passesSoFar = 1;
         const std::size_t rows = chat->dataSource().size();
         picker->setVideoChoices({mov});
         chat->moreViewVideoAction(*more);
-        const auto times = passTimes(table, 100000, [&] { return chat->dataSource().size() > rows; });
+        // The export runs while its box shows; the pass that hides it takes the export's answer and
+        // sends the film, as does the pass that adds the row.
+        std::size_t answered = 0;
+        const auto times = passTimes(table, 100000, [&] {
+          const auto hud = ui::ProgressHUD::HUDForView(chat->view());
+          if (!answered && (!hud || hud->alpha() == 0)) answered = passesSoFar;
+          ++passesSoFar;
+          return chat->dataSource().size() > rows;
+        });
         if (chat->dataSource().size() > rows) ++exports;
         startPass = std::max(startPass, times.front());
-        sendPass = std::max(sendPass, times.back());
-        return longest(times, 1, times.size() - 1);
+        for (std::size_t i = answered ? answered - 1 : times.size() - 1; i < times.size(); ++i)
+          sendPass = std::max(sendPass, times[i]);
+        return longest(times, 1, answered ? answered - 1 : times.size() - 1);
       },
       [&] { return longest(passTimes(table, 60), 0, 60); }, 2.0, 7);
-  std::printf("film export: %d of 7 films sent from the chat; longest pass taking the pick %.3f ms, sending the MP4 %.3f ms\n",
+  std::printf("film export: %d of 7 films sent from the chat; longest pass taking the pick %.3f ms, taking the answer and sending the MP4 %.3f ms\n",
               exports, startPass * 1e3, sendPass * 1e3);
   env.runUntilIdle();
   kits::ImagePicker::setShared(nullptr);
