@@ -1,5 +1,7 @@
 #include "kits/DesktopImagePicker.h"
 
+#include <utility>
+
 #include "kits/KitIds.h"
 #include "kits/Webcam.h"
 #include "sys/DispatchQueue.h"
@@ -13,20 +15,24 @@ DesktopImagePicker::DesktopImagePicker(std::shared_ptr<FrameSource> webcam, File
 
 DesktopImagePicker::~DesktopImagePicker() = default;
 
+template <class Handler>
+Handler DesktopImagePicker::answerWhileShowing(std::uint64_t number, Handler Showing::*slot) const {
+  return [showing = showing_, number, slot](const auto& answer) {
+    if (showing->number != number) return;
+    showing->number = 0;
+    showing->stopCamera = nullptr;
+    auto handler = std::exchange(showing.get()->*slot, nullptr);
+    if (handler) handler(answer);
+  };
+}
+
 // The camera is always there: the webcam, or the dialog standing in for it.
 bool DesktopImagePicker::isSourceTypeAvailable(PickerSource) { return true; }
 
 void DesktopImagePicker::pick(PickerSource source, bool allowsEditing, PickHandler completion) {
   // The handler is kept here, so that a dismiss can answer it; the pick's own answer goes to it
   // only while this pick still shows.
-  const std::uint64_t number = show(std::move(completion), nullptr);
-  PickHandler answer = [showing = showing_, number](const std::optional<PickedImage>& picked) {
-    if (showing->number != number) return;
-    showing->number = 0;
-    showing->stopCamera = nullptr;
-    auto handler = std::move(showing->pick);
-    if (handler) handler(picked);
-  };
+  PickHandler answer = answerWhileShowing(show(std::move(completion), nullptr), &Showing::pick);
   if (source == PickerSource::Camera && webcam_) {
     takeFrame(allowsEditing, std::move(answer));
     return;
@@ -142,13 +148,7 @@ void DesktopImagePicker::pickMultiple(int maximum, MultiPickHandler completion) 
     });
     return;
   }
-  const std::uint64_t number = show(nullptr, std::move(completion));
-  MultiPickHandler answer = [showing = showing_, number](const std::vector<PickedImage>& images) {
-    if (showing->number != number) return;
-    showing->number = 0;
-    auto handler = std::move(showing->multi);
-    if (handler) handler(images);
-  };
+  MultiPickHandler answer = answerWhileShowing(show(nullptr, std::move(completion)), &Showing::multi);
   std::weak_ptr<LocalImagePicker> weak = local_;
   chooser_(FileChoice{kAlbumTitle, true}, [weak, maximum, completion = std::move(answer)](std::vector<std::filesystem::path> files) {
     auto local = weak.lock();
@@ -168,14 +168,7 @@ void DesktopImagePicker::pickVideo(VideoPickHandler completion) {
     });
     return;
   }
-  const std::uint64_t number = show(nullptr, nullptr, std::move(completion));
-  VideoPickHandler answer = [showing = showing_, number](const std::optional<PickedVideo>& video) {
-    if (showing->number != number) return;
-    showing->number = 0;
-    auto handler = std::move(showing->video);
-    showing->video = nullptr;
-    if (handler) handler(video);
-  };
+  VideoPickHandler answer = answerWhileShowing(show(nullptr, nullptr, std::move(completion)), &Showing::video);
   std::weak_ptr<LocalImagePicker> weak = local_;
   chooser_(FileChoice{kVideoTitle, false, true}, [weak, completion = std::move(answer)](std::vector<std::filesystem::path> files) {
     auto local = weak.lock();

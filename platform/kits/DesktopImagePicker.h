@@ -52,6 +52,10 @@ class DesktopImagePicker final : public ImagePicker {
   };
   // Makes a pick the one showing (closing any other); returns its number. One handler is set.
   std::uint64_t show(PickHandler pick, MultiPickHandler multi, VideoPickHandler video = nullptr);
+  // The answer of the pick numbered `number`: it closes that pick and reaches the handler kept in
+  // `slot`, only while that pick still shows.
+  template <class Handler>
+  Handler answerWhileShowing(std::uint64_t number, Handler Showing::*slot) const;
   void pickFile(const char* title, bool allowsEditing, PickHandler completion);
   void takeFrame(bool allowsEditing, PickHandler completion);
 
