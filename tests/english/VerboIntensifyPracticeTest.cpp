@@ -32,15 +32,7 @@ using namespace verbo_intensify_test;
 class VerboIntensifyPractice : public VerboDataFixture {
  protected:
   VerboIntensifyPractice() {
-    service.handle("/001/16/5", [this](const fake::Request& request) {
-      const std::string type = request.params.value("type", "");
-      types.push_back(type);
-      auto it = replies.find(type);
-      fake::Reply reply = it != replies.end() ? it->second
-                                              : fake::Reply::result(1, "", {{"allWordCount", 1200}, {"learnedCount", 3},
-                                                                            {"classList", groups(type, 12)}});
-      return type == slowType ? reply.delayed(0.3) : reply;
-    });
+    serveBanks();
     VerboPracticeOpeners openers;
     openers.practiceScreen = [this](const VerboPracticeOpeners::Request& request) {
       opened.push_back(request);
@@ -49,6 +41,25 @@ class VerboIntensifyPractice : public VerboDataFixture {
     setVerboPracticeOpeners(openers);
   }
   ~VerboIntensifyPractice() override { setVerboPracticeOpeners({}); }
+
+  // Answers the word banks with `replies` by type, else twelve groups; the `slowType` bank answers
+  // late. The handler runs on the service's threads, so it keeps copies of its own.
+  void serveBanks(std::map<std::string, fake::Reply> replies = {}, std::string slowType = "") {
+    service.handle("/001/16/5", [replies = std::move(replies), slowType = std::move(slowType)](const fake::Request& request) {
+      const std::string type = request.params.value("type", "");
+      auto it = replies.find(type);
+      fake::Reply reply = it != replies.end() ? it->second
+                                              : fake::Reply::result(1, "", {{"allWordCount", 1200}, {"learnedCount", 3},
+                                                                            {"classList", groups(type, 12)}});
+      return type == slowType ? reply.delayed(0.3) : reply;
+    });
+  }
+  // The banks asked for, in order, as the service received them.
+  std::vector<std::string> types() const {
+    std::vector<std::string> sent;
+    for (const auto& request : service.requestsTo("/001/16/5")) sent.push_back(request.params.value("type", ""));
+    return sent;
+  }
 
   std::shared_ptr<ZQVVerboIntensifyPracticeViewController> open() {
     root = std::make_shared<ui::ViewController>();
@@ -65,9 +76,6 @@ class VerboIntensifyPractice : public VerboDataFixture {
     return page;
   }
 
-  std::vector<std::string> types;
-  std::map<std::string, fake::Reply> replies;
-  std::string slowType;
   std::vector<VerboPracticeOpeners::Request> opened;
   std::shared_ptr<ui::ViewController> root, box;
   std::shared_ptr<ui::NavigationController> nav;
@@ -75,7 +83,7 @@ class VerboIntensifyPractice : public VerboDataFixture {
 
 TEST_F(VerboIntensifyPractice, LoadsTheFirstBankOnceAndTheOtherOnItsSegment) {
   auto page = open();
-  EXPECT_EQ(types, std::vector<std::string>{"1"});
+  EXPECT_EQ(types(), std::vector<std::string>{"1"});
   EXPECT_EQ(page->topWordsArrayLabel()->text(), "分类单词12组");
   EXPECT_EQ(page->topWordsNumLabel()->attributedText()->string(), "共 1200个 词汇，已学 3组");
   EXPECT_EQ(*page->topWordsNumLabel()->attributedText()->runs[1].color, verbo::blue());
@@ -84,10 +92,10 @@ TEST_F(VerboIntensifyPractice, LoadsTheFirstBankOnceAndTheOtherOnItsSegment) {
 
   page->segmentedControl()->setSelectedIndex(0);
   env.runUntilIdle();
-  EXPECT_EQ(types.size(), 1u) << "the chosen bank again sends nothing";
+  EXPECT_EQ(types().size(), 1u) << "the chosen bank again sends nothing";
   page->segmentedControl()->setSelectedIndex(1);
   env.runUntilIdle();
-  EXPECT_EQ(types, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(types(), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(page->topWordsArrayLabel()->text(), "小升初词库12组");
   EXPECT_EQ(service.requestsTo("/001/16/5").back().params.dump(), R"({"studentUserId":"3001","type":"2"})");
 }
@@ -96,7 +104,7 @@ TEST_F(VerboIntensifyPractice, FailuresAndAnEmptyBankKeepTheRows) {
   auto page = open();
   ASSERT_FALSE(env.findByText("网络请求超时"));
   // A bank that answers with no groups: the notice, although the request succeeded.
-  replies["1"] = fake::Reply::result(1, "", {{"classList", Json::array()}});  // no counts, no groups
+  serveBanks({{"1", fake::Reply::result(1, "", {{"classList", Json::array()}})}});  // no counts, no groups
   page->reloadData();
   env.runUntilIdle();
   env.advance(1.0);
@@ -107,14 +115,14 @@ TEST_F(VerboIntensifyPractice, FailuresAndAnEmptyBankKeepTheRows) {
   env.advance(4.0);
   ASSERT_FALSE(env.findByText("网络请求超时"));
   // "data" that is no dictionary: the notice, and the rows stay.
-  replies["1"] = fake::Reply::result(1, "", Json::array({1, 2}));
+  serveBanks({{"1", fake::Reply::result(1, "", Json::array({1, 2}))}});
   page->reloadData();
   env.runUntilIdle();
   env.advance(1.0);
   EXPECT_EQ(page->dataSource().size(), 12u);
   EXPECT_TRUE(env.findByText("网络请求超时"));
   env.advance(4.0);
-  replies["1"] = fake::Reply::withStatus(500);
+  serveBanks({{"1", fake::Reply::withStatus(500)}});
   page->reloadData();
   env.runUntilIdle();
   env.advance(1.0);
@@ -124,7 +132,7 @@ TEST_F(VerboIntensifyPractice, FailuresAndAnEmptyBankKeepTheRows) {
 
 TEST_F(VerboIntensifyPractice, AnAnswerForTheBankLeftBehindIsDropped) {
   auto page = open();
-  slowType = "2";
+  serveBanks({}, "2");
   page->segmentedControl()->setSelectedIndex(1);
   page->segmentedControl()->setSelectedIndex(0);
   env.runUntilIdle();
@@ -152,7 +160,7 @@ TEST_F(VerboIntensifyPractice, AGroupOpensItsReadingAndAFinishedReadingReloadsTh
 
   sys::NotificationCenter::defaultCenter().post(ZQVVerboIntensifyPracticeViewController::kHaveDoneRead);
   env.runUntilIdle();
-  EXPECT_EQ(types.size(), 2u);
+  EXPECT_EQ(types().size(), 2u);
 
   // Once the page is gone the notice reaches nothing.
   std::weak_ptr<ZQVVerboIntensifyPracticeViewController> gone = page;
@@ -161,5 +169,5 @@ TEST_F(VerboIntensifyPractice, AGroupOpensItsReadingAndAFinishedReadingReloadsTh
   EXPECT_FALSE(gone.lock()) << "nothing keeps the page alive";
   sys::NotificationCenter::defaultCenter().post(ZQVVerboIntensifyPracticeViewController::kHaveDoneRead);
   env.runUntilIdle();
-  EXPECT_EQ(types.size(), 2u);
+  EXPECT_EQ(types().size(), 2u);
 }

@@ -398,15 +398,14 @@ TEST_F(VerboReading, ThePracticeListOpensReadingOrResultsAndReloadsOnReturn) {
   }
 
   // The reading's return fetched the unit again: the fresh reply's two dialogues.
-  int fetched = 0;
-  service.handle("/001/14/1", [&fetched](const fake::Request&) {
-    ++fetched;
+  const auto fetchedBefore = service.requestsTo("/001/14/1").size();
+  service.handle("/001/14/1", [](const fake::Request&) {
     Json two = Json::array({Json{{"sentenceList", Json::array()}}, Json{{"sentenceList", Json::array()}}});
     return fake::Reply::result(1, "", Json{{"homeworkId", "u1"}, {"dialogList", two}});
   });
   sys::NotificationCenter::defaultCenter().post("HAVE_READ_DIALOG");
   ASSERT_TRUE(runUntil([&] { return list->dataSource.size() == 2; }, 5));
-  EXPECT_EQ(fetched, 1);
+  EXPECT_EQ(service.requestsTo("/001/14/1").size(), fetchedBefore + 1);
   EXPECT_EQ(list->tableview()->numberOfRowsInSection(0), 2);
 
   // Without the network nothing changes (no stored reply for another unit).

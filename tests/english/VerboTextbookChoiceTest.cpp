@@ -30,10 +30,14 @@ using namespace verbo_textbook_choice_test;
 class VerboTextbookChoice : public VerboDataFixture {
  protected:
   VerboTextbookChoice() {
-    // Two textbooks per grade ("g<grade>a" upper, "g<grade>b" lower); grade 3 has none.
-    service.handle("/001/16/3", [this](const fake::Request& request) {
+    serveGrades();
+  }
+
+  // Two textbooks per grade ("g<grade>a" upper, "g<grade>b" lower); grade 3 has none. The
+  // `slowGrade` answers late. The handler runs on the service's threads, so it keeps a copy.
+  void serveGrades(std::string slowGrade = "") {
+    service.handle("/001/16/3", [slowGrade = std::move(slowGrade)](const fake::Request& request) {
       const std::string grade = request.params.value("grade", "");
-      grades.push_back(grade);
       Json data = Json::array();
       if (grade != "3" && grade != "0")
         for (int term : {1, 2})
@@ -41,6 +45,12 @@ class VerboTextbookChoice : public VerboDataFixture {
       fake::Reply reply = fake::Reply::result(1, "", data);
       return grade == slowGrade ? reply.delayed(0.3) : reply;
     });
+  }
+  // The grades asked for, in order, as the service received them.
+  std::vector<std::string> grades() const {
+    std::vector<std::string> sent;
+    for (const auto& request : service.requestsTo("/001/16/3")) sent.push_back(request.params.value("grade", ""));
+    return sent;
   }
 
   std::shared_ptr<ZQVSelectTeachingMaterialViewController> open(std::shared_ptr<ZQVUserInfoModel> student,
@@ -66,8 +76,6 @@ class VerboTextbookChoice : public VerboDataFixture {
     return names;
   }
 
-  std::vector<std::string> grades;
-  std::string slowGrade;
   std::shared_ptr<ui::ViewController> root;
   std::shared_ptr<ui::NavigationController> nav;
   std::shared_ptr<Told> told = std::make_shared<Told>();
@@ -85,12 +93,12 @@ TEST_F(VerboTextbookChoice, StartsAtTheTextbooksGradeElseTheClassesElseZero) {
       {"neither", "", std::nullopt, "0"},
   };
   for (const auto& c : cases) {
-    grades.clear();
+    service.clearLog();
     std::optional<ZQVVerboTeachingMaterialModel> inUse;
     if (c.textbookGrade)
       inUse = ZQVVerboTeachingMaterialModel::initWithDictionary(textbookJson("g4b", *c.textbookGrade, 2));
     auto screen = open(child("3001", c.classGrade), inUse);
-    ASSERT_EQ(grades, std::vector<std::string>{c.sent}) << c.name;
+    ASSERT_EQ(grades(), std::vector<std::string>{c.sent}) << c.name;
     EXPECT_EQ(service.requestsTo("/001/16/3").back().params["studentUserId"], "3001");
     EXPECT_EQ(screen->topTitleLabel()->text(), "选择教材");
   }
@@ -142,7 +150,7 @@ TEST_F(VerboTextbookChoice, GradeButtonsReloadAndEmptyOrLateRepliesChangeNothing
   EXPECT_EQ(buttons[2]->backgroundColor(), verbo::blue());
 
   // Grade 5 answers late, after grade 6 was chosen: the late answer is dropped.
-  slowGrade = "5";
+  serveGrades("5");
   env.tap(*buttons[4]);
   env.tap(*buttons[5]);
   env.runUntilIdle();
@@ -153,7 +161,7 @@ TEST_F(VerboTextbookChoice, GradeButtonsReloadAndEmptyOrLateRepliesChangeNothing
 
 TEST_F(VerboTextbookChoice, AnEmptyAnswerForGradeZeroStillOffersTheGrades) {
   auto screen = open(child("3001"), std::nullopt);
-  EXPECT_EQ(grades, std::vector<std::string>{"0"});
+  EXPECT_EQ(grades(), std::vector<std::string>{"0"});
   EXPECT_FALSE(screen->selectTeachingMaterialModel);
   ASSERT_TRUE(screen->selectGradeView());
   env.tap(*screen->selectGradeView()->gradebuts()[0]);

@@ -48,12 +48,26 @@ class VerboUnitList : public VerboDataFixture {
  protected:
   VerboUnitList() {
     ZQVUserDefaults::setInspectoff(true);
-    service.handle("/001/16/4", [this](const fake::Request& request) {
+    serveUnits();
+  }
+
+  // Answers a textbook's units with its reply in `unitReplies`, else five units; `slowBook` answers
+  // late. The handler runs on the service's threads, so it keeps copies of its own.
+  void serveUnits() {
+    service.handle("/001/16/4", [replies = unitReplies, slow = slowBook](const fake::Request& request) {
       const std::string book = request.params.value("bookId", "");
-      auto it = unitReplies.find(book);
-      fake::Reply reply = it == unitReplies.end() ? fake::Reply::result(1, "", units(book, 5)) : it->second;
-      return book == slowBook ? reply.delayed(0.3) : reply;
+      auto it = replies.find(book);
+      fake::Reply reply = it == replies.end() ? fake::Reply::result(1, "", units(book, 5)) : it->second;
+      return book == slow ? reply.delayed(0.3) : reply;
     });
+  }
+  void answerUnits(const std::string& book, fake::Reply reply) {
+    unitReplies[book] = std::move(reply);
+    serveUnits();
+  }
+  void answerLate(const std::string& book) {
+    slowBook = book;
+    serveUnits();
   }
 
   // The page inside a stand-in for the entry box, on a navigation controller above a root screen.
@@ -115,7 +129,7 @@ TEST_F(VerboUnitList, CardsAreBuiltAsTheStripScrollsTowardsThem) {
     std::size_t atOnce;
   } const cases[] = {{1, 1}, {2, 2}, {5, 2}};
   for (const auto& c : cases) {
-    unitReplies["b" + std::to_string(c.units)] = fake::Reply::result(1, "", units("b", c.units, "1", "4"));
+    answerUnits("b" + std::to_string(c.units), fake::Reply::result(1, "", units("b", c.units, "1", "4")));
     ZQVUserDefaults::setVerboSelectTeachingMaterial(textbookJson("b" + std::to_string(c.units), 3, 1), "3001");
     auto page = open();
     ASSERT_TRUE(page->unitCardView());
@@ -145,7 +159,7 @@ TEST_F(VerboUnitList, CardsAreBuiltAsTheStripScrollsTowardsThem) {
 TEST_F(VerboUnitList, TheBoxShowsByFlagAndSwitch) {
   Json list = units("b", 3, "2");
   list[1]["giftFlag"] = "3";
-  unitReplies["b"] = fake::Reply::result(1, "", list);
+  answerUnits("b", fake::Reply::result(1, "", list));
   ZQVUserDefaults::setVerboSelectTeachingMaterial(textbookJson("b", 3, 1), "3001");
   auto boxOf = [](const ZQVLexigoUnitCardView& strip, std::size_t i) {
     auto header = strip.cardsArray()[i]->subviews().front()->viewWithTag(ZQVLexigoUnitCardView::kHeaderTag);
@@ -164,7 +178,7 @@ TEST_F(VerboUnitList, TheBoxShowsByFlagAndSwitch) {
 TEST_F(VerboUnitList, ClaimingABox) {
   Json list = units("b", 2, "2");
   list[1]["giftFlag"] = "1";
-  unitReplies["b"] = fake::Reply::result(1, "", list);
+  answerUnits("b", fake::Reply::result(1, "", list));
   ZQVUserDefaults::setVerboSelectTeachingMaterial(textbookJson("b", 3, 1), "3001");
   struct Case {
     const char* name;
@@ -222,7 +236,7 @@ TEST_F(VerboUnitList, ClaimingABox) {
 }
 
 TEST_F(VerboUnitList, AFreshGradeShowsOnABuiltCard) {
-  unitReplies["b"] = fake::Reply::result(1, "", units("b", 3));
+  answerUnits("b", fake::Reply::result(1, "", units("b", 3)));
   ZQVUserDefaults::setVerboSelectTeachingMaterial(textbookJson("b", 3, 1), "3001");
   auto page = open();
   auto texts = labelsIn(*page->unitCardView()->cardsArray()[1]);
@@ -241,7 +255,7 @@ TEST_F(VerboUnitList, TheTextbookChosenLastWinsAndAFailedOrEmptyReplyKeepsTheCar
   ASSERT_EQ(page->unitList().front().unitId, "a-u0");
 
   // "b" answers late, "c" was chosen after it: c's units stay.
-  slowBook = "b";
+  answerLate("b");
   page->userSelectTeachingMaterialModel(ZQVVerboTeachingMaterialModel::initWithDictionary(textbookJson("b", 4, 1)));
   page->userSelectTeachingMaterialModel(ZQVVerboTeachingMaterialModel::initWithDictionary(textbookJson("c", 5, 1)));
   env.runUntilIdle();
@@ -249,7 +263,7 @@ TEST_F(VerboUnitList, TheTextbookChosenLastWinsAndAFailedOrEmptyReplyKeepsTheCar
   EXPECT_EQ(page->graeTitleLabel()->text(), "五年级(上)");
 
   // A failure keeps the cards shown.
-  unitReplies["c"] = fake::Reply::withStatus(500);
+  answerUnits("c", fake::Reply::withStatus(500));
   page->loadingUnitList();
   env.runUntilIdle();
   env.advance(1.0);
@@ -270,7 +284,7 @@ TEST_F(VerboUnitList, TheTextbookChosenLastWinsAndAFailedOrEmptyReplyKeepsTheCar
   };
   for (const auto& c : cases) {
     auto cards = page->unitCardView();
-    unitReplies[c.book] = c.reply;
+    answerUnits(c.book, c.reply);
     page->userSelectTeachingMaterialModel(
         ZQVVerboTeachingMaterialModel::initWithDictionary(textbookJson(c.book, c.grade, c.term)));
     env.runUntilIdle();

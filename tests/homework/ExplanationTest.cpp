@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "HomeworkAppFixture.h"
 #include "HomeworkFixture.h"
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
@@ -75,9 +78,9 @@ TEST_F(ExplanationRequest, SendsUpToThreeTimesAndReportsOnce) {
   } cases[] = {{0, 1, 0, 1}, {2, 1, 0, 3}, {3, 0, 1, 3}, {5, 0, 1, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.failures << " failures");
-    int calls = 0;
-    service.handle("/001/09/12", [&calls, c](const fake::Request&) {
-      if (++calls <= c.failures) return fake::Reply::withStatus(500);
+    auto calls = std::make_shared<std::atomic<int>>(0);  // counted on the service's threads
+    service.handle("/001/09/12", [calls, c](const fake::Request&) {
+      if (++*calls <= c.failures) return fake::Reply::withStatus(500);
       return fake::Reply::result(1, "", {{"isRevised", "0"}, {"audioPath", "a"}, {"audioLength", 12500}});
     });
     int successes = 0, errors = 0;
@@ -88,7 +91,7 @@ TEST_F(ExplanationRequest, SendsUpToThreeTimesAndReportsOnce) {
     env.runUntilIdle();
     EXPECT_EQ(successes, c.successes);
     EXPECT_EQ(errors, c.errors);
-    EXPECT_EQ(calls, c.sent);
+    EXPECT_EQ(calls->load(), c.sent);
   }
   EXPECT_EQ(service.requestsTo("/001/09/12").back().params, (Json{{"studentUserId", "30001"}}));
 }

@@ -51,12 +51,16 @@ class HomeworkAppFixture : public ::testing::Test {
             {"homeworkContent", "线下" + id}};
   }
 
-  // Answers "/001/12/1" from `lists` by child, delaying children named in `delays` (real seconds).
+  // Answers "/001/12/1" from `lists` by child, delaying children named in `delays` (real seconds),
+  // as they stand now: the handler runs on the service's threads, so it keeps copies, and a change
+  // made later is served once this is called again.
   void serveLists() {
-    service().handle("/001/12/1", [this](const fake::Request& request) {
+    service().handle("/001/12/1", [lists = lists, delays = delays](const fake::Request& request) {
       const std::string id = request.params.value("studentUserId", "");
-      auto reply = fake::Reply::result(1, "", lists.count(id) ? lists[id] : sys::Json::array());
-      return delays.count(id) ? reply.delayed(delays[id]) : reply;
+      const auto list = lists.find(id);
+      auto reply = fake::Reply::result(1, "", list != lists.end() ? list->second : sys::Json::array());
+      const auto delay = delays.find(id);
+      return delay != delays.end() ? reply.delayed(delay->second) : reply;
     });
   }
 

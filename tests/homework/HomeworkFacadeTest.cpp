@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -285,9 +287,9 @@ class HomeworkUpload : public HomeworkDataFixture {
 };
 
 TEST_F(HomeworkUpload, SendsWhatIsNewInOrderAndRetriesOnlyTheRest) {
-  int n = 0;
-  service.handle("/001/13/1", [&](const fake::Request&) {
-    ++n;
+  auto sent = std::make_shared<std::atomic<int>>(0);  // counted on the service's threads
+  service.handle("/001/13/1", [sent](const fake::Request&) {
+    const int n = ++*sent;
     if (n == 2) return fake::Reply::result(0, "图片过大");
     return fake::Reply::result(1, "", {{"url", "http://h/p" + std::to_string(n) + ".png"}});
   });

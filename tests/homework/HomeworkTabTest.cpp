@@ -71,6 +71,7 @@ TEST_F(HomeworkTab, ALateAnswerForAChildNoLongerChosenIsDropped) {
   // The first child's answer was held back; the parent moved on before it came.
   lists["30001"] = Json::array({homework("9", "1", 3600)});
   delays["30001"] = 0.6;
+  serveLists();
   tab->refreshLoad(0);
   tab->onChildHintRightCliok();  // the arrow, while the wait overlay covers the screen
   app.runUntilIdle();
@@ -98,6 +99,7 @@ TEST_F(HomeworkTab, AnEmptyListShowsTheNoHomeworkViewUntilRowsCome) {
   EXPECT_TRUE(app.findByText("老师暂时没有给你的孩子布置作业"));
   EXPECT_TRUE(app.findByText("已完成的作业可以在\"历史作业\"中查看"));
   lists["30001"] = Json::array({homework("5", "1", 3600)});
+  serveLists();
   tab->refreshLoad();
   app.runUntilIdle();
   EXPECT_EQ(rowIds(), (std::vector<std::string>{"day", "5"}));
@@ -135,6 +137,7 @@ TEST_F(HomeworkTab, ASignInAsAnotherParentRebuildsTheSwitcherAndEmptiesTheRows) 
   openTab(twoChildren());
   ASSERT_EQ(rowIds().size(), 5u);
   lists["30101"] = Json::array({homework("31", "1", 3600)});
+  serveLists();
   auto other = parentWith(Json::array({child("30101", "赵一"), child("30102", "赵二")}), "20002");
   ZQVUserInformation::userInformationSucceed({{"result", 1}, {"data", other}});
   sys::NotificationCenter::defaultCenter().post(ZQVLearningGardenViewController::kLoginComplete);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ class OfflineHomeworkFixture : public HomeworkDataFixture {
     service.reply("/001/13/4", fake::Reply::result(1, ""));
   }
   ~OfflineHomeworkFixture() override {
+    // The upload handlers count into this fixture's members, which go before the base's service.
+    service.stop();
     ZQVRecordingVoice::closeRecoringVoice();
     kits::ImagePicker::setShared(nullptr);
     kits::Camera::setShared(nullptr);
@@ -135,5 +138,6 @@ class OfflineHomeworkFixture : public HomeworkDataFixture {
   std::shared_ptr<ZQVLineDownHomeWorkDetailsViewController> screen;
   std::shared_ptr<ui::ViewController> root;
   std::shared_ptr<ui::NavigationController> navigation;
-  int pictureUploads = 0, voiceUploads = 0, recordings = 0, pictureFileCount = 0;
+  std::atomic<int> pictureUploads = 0, voiceUploads = 0;  // counted on the service's threads
+  int recordings = 0, pictureFileCount = 0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 
 #include "OfflineHomeworkFixture.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
@@ -520,8 +522,8 @@ TEST_F(OfflineSubmission, EachFlagAndStateHandsInWhatIsNewAndWhatWasRemoved) {
     }
     env.runUntilIdle();
     env.advance(1);
-    EXPECT_EQ(pictureUploads, c.pictureUploads);
-    EXPECT_EQ(voiceUploads, c.voiceUploads);
+    EXPECT_EQ(pictureUploads.load(), c.pictureUploads);
+    EXPECT_EQ(voiceUploads.load(), c.voiceUploads);
     if (c.expectedExtra.is_null()) {
       EXPECT_EQ(submissions().size(), before);
       EXPECT_TRUE(onTop());
@@ -566,17 +568,18 @@ TEST_F(OfflineSubmission, MissingAttachmentsAndUnknownFlagsSendNothing) {
 
 TEST_F(OfflineSubmission, FailuresKeepEverythingAndARetrySendsOnlyWhatIsMissing) {
   // The second of three pictures fails; the retry uploads the second and the third only.
-  int calls = 0;
-  service.handle("/001/13/1", [&](const fake::Request&) {
-    if (++calls == 2) return fake::Reply::withStatus(500);
-    return fake::Reply::result(1, "", {{"url", "pic" + std::to_string(calls)}});
+  auto calls = std::make_shared<std::atomic<int>>(0);  // counted on the service's threads
+  service.handle("/001/13/1", [calls](const fake::Request&) {
+    const int call = ++*calls;
+    if (call == 2) return fake::Reply::withStatus(500);
+    return fake::Reply::result(1, "", {{"url", "pic" + std::to_string(call)}});
   });
   open(0, offline("2"));
   addFromAlbum(3);
   tapDone();
   answer("完成");
   env.advance(1);
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls->load(), 2);
   EXPECT_TRUE(submissions().empty());
   EXPECT_TRUE(env.findByText("网络异常稍后重试"));
   EXPECT_TRUE(onTop());
@@ -584,7 +587,7 @@ TEST_F(OfflineSubmission, FailuresKeepEverythingAndARetrySendsOnlyWhatIsMissing)
   tapDone();
   answer("完成");
   env.advance(1);
-  EXPECT_EQ(calls, 4) << "the first picture is not sent again";
+  EXPECT_EQ(calls->load(), 4) << "the first picture is not sent again";
   ASSERT_EQ(submissions().size(), 1u);
   EXPECT_EQ(submissions()[0].params["addAttachments"]["imageArray"], (Json{"pic1", "pic3", "pic4"}));
 

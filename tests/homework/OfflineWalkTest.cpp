@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "HomeworkAppFixture.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
@@ -61,10 +63,10 @@ TEST_F(OfflineWalk, PhotosARecordingAConfirmationAndTheNotices) {
   const auto picture = app.root() / "answer.png";
   test::writeBytes(picture, ui::Image::withColor(ui::Color::rgb255(80, 140, 220), {300, 400})->pngData());
   picker->setMultiSelection({picture, picture});
-  int uploads = 0;
-  service().handle("/001/13/1", [&](const fake::Request& r) {
+  auto uploads = std::make_shared<std::atomic<int>>(0);  // counted on the service's threads
+  service().handle("/001/13/1", [uploads](const fake::Request& r) {
     EXPECT_EQ(r.params["studentUserId"], "30001");
-    return fake::Reply::result(1, "", {{"url", "http://127.0.0.1:9/a" + std::to_string(++uploads) + ".png"}});
+    return fake::Reply::result(1, "", {{"url", "http://127.0.0.1:9/a" + std::to_string(++*uploads) + ".png"}});
   });
   service().reply("/001/13/2", fake::Reply::result(1, "", {{"url", "http://127.0.0.1:9/v.amr"}}));
   service().reply("/001/13/4", fake::Reply::result(1, ""));
@@ -104,7 +106,7 @@ TEST_F(OfflineWalk, PhotosARecordingAConfirmationAndTheNotices) {
   app.runUntilIdle();
   answer("完成");
   app.advance(1);
-  EXPECT_EQ(uploads, 2);
+  EXPECT_EQ(uploads->load(), 2);
   ASSERT_EQ(app.requestsTo("/001/13/4").size(), 1u);
   EXPECT_EQ(app.requestsTo("/001/13/4")[0].params["addAttachments"]["imageArray"],
             (Json{"http://127.0.0.1:9/a1.png", "http://127.0.0.1:9/a2.png"}));

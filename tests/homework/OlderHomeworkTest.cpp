@@ -138,10 +138,10 @@ TEST_F(OlderHomework, RepliesBecomeGroupsRecordsOrErrors) {
 TEST_F(OlderHomework, PicturesUploadOneByOneAndReSendsAreBounded) {
   auto facade = Facade::sharedInstance();
   const Facade::Images pictures(3, ui::Image::withColor(ui::Color::red(), {4, 4}));
-  int sent = 0;
-  service.handle("/001/06/4", [&](const fake::Request& request) {
+  auto sent = std::make_shared<std::atomic<int>>(0);  // counted on the service's threads
+  service.handle("/001/06/4", [sent](const fake::Request& request) {
     EXPECT_EQ(request.files.size(), 1u);
-    return fake::Reply::result(1, "", "http://127.0.0.1:9/w" + std::to_string(++sent) + ".png");
+    return fake::Reply::result(1, "", "http://127.0.0.1:9/w" + std::to_string(++*sent) + ".png");
   });
   struct Call {
     bool withPaths;
@@ -172,11 +172,8 @@ TEST_F(OlderHomework, PicturesUploadOneByOneAndReSendsAreBounded) {
   } failures[] = {{"transport", fake::Reply::withStatus(503)}, {"no address, no message", fake::Reply::result(1, "")}};
   for (const auto& c : failures) {
     SCOPED_TRACE(c.name);
-    int tries = 0;
-    service.handle("/001/06/4", [&tries, reply = c.reply](const fake::Request&) {
-      ++tries;
-      return reply;
-    });
+    const auto sentBefore = service.requestsTo("/001/06/4").size();
+    service.reply("/001/06/4", c.reply);
     std::string error;
     int completions = 0;
     facade->asyncFetchSubmitWorkPictureWithListID("L1", pictures, [&](auto& p, long, auto& e) {
@@ -185,7 +182,7 @@ TEST_F(OlderHomework, PicturesUploadOneByOneAndReSendsAreBounded) {
       error = msgOf(e);
     });
     env.runUntilIdle();
-    EXPECT_EQ(tries, 7) << "the first send and six more";
+    EXPECT_EQ(service.requestsTo("/001/06/4").size() - sentBefore, 7u) << "the first send and six more";
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(error, "网络异常稍后重试");
   }
