@@ -234,8 +234,9 @@ bool ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
     auto item = ZQVStudyDynamicModel::studyDynamicWithDic(message);
     item->unreadCount = "1";
     item->loginUserId = NoticeUser::current().value_or("");
-    const bool written = ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item);
-    ZQVOperationStudyDynamic::updateDataServerDomain(item->dataServerDomain);
+    // Into the feed of the user the pull began for, as its notices are.
+    const bool written = ZQVOperationStudyDynamic::addStudyDynamicModelToDB(item, item->loginUserId);
+    ZQVOperationStudyDynamic::updateDataServerDomain(item->dataServerDomain, item->loginUserId);
     return written;
   }
   auto notice = ZQVNotificationModel::initDictionary(message);

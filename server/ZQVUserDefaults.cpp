@@ -1,5 +1,6 @@
 #include "server/ZQVUserDefaults.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -175,6 +176,17 @@ void ZQVUserDefaults::addCancelFavariteContentID(const sys::Json& contentId) {
 }
 sys::Json ZQVUserDefaults::cancelFavariteContentIDs() {
   return store().arrayForKey("cancelContentIDs" + inMemory()).value_or(sys::Json::array());
+}
+sys::Json ZQVUserDefaults::cancelFavariteContentIDs(const std::string& userId) {
+  return store().arrayForKey("cancelContentIDs" + userKeySuffix(userId)).value_or(sys::Json::array());
+}
+void ZQVUserDefaults::removeCancelFavariteContentIDs(const sys::Json& sent, const std::string& userId) {
+  const std::string key = "cancelContentIDs" + userKeySuffix(userId);
+  sys::Json list = store().arrayForKey(key).value_or(sys::Json::array());
+  if (sent.is_array())
+    for (const auto& id : sent)
+      if (auto at = std::find(list.begin(), list.end(), id); at != list.end()) list.erase(at);
+  store().setObject(list, key);
 }
 
 void ZQVUserDefaults::setServerAddress(const Text& address) {

@@ -61,6 +61,11 @@ class ZQVUserDefaults {
   static void setCancelFavariteContentIDsIsNull();
   static void addCancelFavariteContentID(const sys::Json& contentId);
   static sys::Json cancelFavariteContentIDs();
+  // The list of `userId`, whoever is signed in now.
+  static sys::Json cancelFavariteContentIDs(const std::string& userId);
+  // Takes the ids the server has taken off `userId`'s list, one entry for each id sent: ids added
+  // while they were on their way stay for the next time.
+  static void removeCancelFavariteContentIDs(const sys::Json& sent, const std::string& userId);
 
   // The API host; the getter drops every "http://".
   static void setServerAddress(const Text& address);

@@ -28,30 +28,36 @@ void setCached(const std::string& userId, long long count) {
 }
 
 // The cache's key: the parent, in the database file in use (a new sandbox starts afresh).
-std::optional<std::string> signedInId() {
-  auto userId = signedInUserId();
-  if (!userId || userId->empty()) return std::nullopt;
-  return ZQVStudyDynamicDatabaseOperation::dbPath().string() + "\n" + *userId;
+std::optional<std::string> cacheKeyOf(const std::string& userId) {
+  if (userId.empty()) return std::nullopt;
+  return ZQVStudyDynamicDatabaseOperation::dbPath().string() + "\n" + userId;
 }
+
+std::optional<std::string> signedInId() { return cacheKeyOf(signedInUserId().value_or("")); }
 
 }  // namespace operation_study_dynamic_detail
 
 using namespace operation_study_dynamic_detail;
 
 bool ZQVOperationStudyDynamic::addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item) {
-  auto userId = signedInId();
-  if (!userId || !item) return false;
-  auto stored = ZQVStudyDynamicDB::getItem(item->noticeId);
+  return addStudyDynamicModelToDB(item, signedInUserId().value_or(""));
+}
+
+bool ZQVOperationStudyDynamic::addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item,
+                                                        const std::string& owner) {
+  auto key = cacheKeyOf(owner);
+  if (!key || !item) return false;
+  auto stored = ZQVStudyDynamicDB::getItem(item->noticeId, owner);
   bool written = false;
   if (stored && stored->noticeId == item->noticeId) {
     // An item that comes again (a pull asking once more) must not make a read item unread.
     auto update = std::make_shared<ZQVStudyDynamicModel>(*item);
     update->unreadCount = stored->unreadCount;
-    written = ZQVStudyDynamicDB::updateItem(update);
+    written = ZQVStudyDynamicDB::updateItem(update, owner);
   } else {
-    written = ZQVStudyDynamicDB::addItem(item);
+    written = ZQVStudyDynamicDB::addItem(item, owner);
   }
-  setCached(*userId, ZQVStudyDynamicDB::getStudyDynamicUnreadCount());
+  setCached(*key, ZQVStudyDynamicDB::getStudyDynamicUnreadCount(owner));
   return written;
 }
 
@@ -87,4 +93,8 @@ void ZQVOperationStudyDynamic::updateStudyDynamicCount() {
 
 void ZQVOperationStudyDynamic::updateDataServerDomain(const std::string& domain) {
   ZQVStudyDynamicDB::updateDataServerDomain(domain);
+}
+
+void ZQVOperationStudyDynamic::updateDataServerDomain(const std::string& domain, const std::string& owner) {
+  ZQVStudyDynamicDB::updateDataServerDomain(domain, owner);
 }

@@ -13,6 +13,8 @@ class ZQVOperationStudyDynamic {
   // caller's item is left as it is); then recounts the unread sum. False when nothing was written
   // (no parent, no item, or the table refused the write).
   static bool addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item);
+  // The same for `owner`, whoever is signed in by now: a pull stores for the parent it began for.
+  static bool addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item, const std::string& owner);
   static std::vector<std::shared_ptr<ZQVStudyDynamicModel>> getStudyDynamicArrayStartItem(long long offset);
   static std::vector<std::shared_ptr<ZQVStudyDynamicModel>> getArrayStartItem(long long offset, long long count);
   // The signed-in parent's unread sum, counted once and then kept; 0 without a parent.
@@ -20,4 +22,5 @@ class ZQVOperationStudyDynamic {
   // Marks every item read.
   static void updateStudyDynamicCount();
   static void updateDataServerDomain(const std::string& domain);
+  static void updateDataServerDomain(const std::string& domain, const std::string& owner);
 };

@@ -32,15 +32,19 @@ struct FeedTable {
   SQLite::Database& db() const { return **lock; }
 };
 
-FeedTable openFeed() {
-  auto userId = signedInUserId();
-  if (!userId || userId->empty()) return {};
+std::string signedInOwner() { return signedInUserId().value_or(""); }
+
+// `owner`'s table (nobody's when empty) with the connection held for the whole operation.
+FeedTable openFeed(const std::string& owner) {
+  if (owner.empty()) return {};
   FeedTable table{std::optional<SharedDatabase::Lock>(ZQVStudyDynamicDatabaseOperation::openDatabase()),
-                  quoteSqlIdentifier("STUDY_DYNAMIC_" + *userId), *userId};
+                  quoteSqlIdentifier("STUDY_DYNAMIC_" + owner), owner};
   if (!table) return {};
-  ZQVStudyDynamicDB::create("STUDY_DYNAMIC_" + *userId);
+  ZQVStudyDynamicDB::create("STUDY_DYNAMIC_" + owner);
   return table;
 }
+
+FeedTable openFeed() { return openFeed(signedInOwner()); }
 
 struct FeedRow {
   std::string columns[8];
@@ -91,9 +95,10 @@ ZQVStudyDynamicDB::Item itemOfRow(const FeedRow& row) {
   return item;
 }
 
-std::vector<ZQVStudyDynamicDB::Item> itemsOf(const std::string& tail, const SqlArgs& args) {
+std::vector<ZQVStudyDynamicDB::Item> itemsOf(const std::string& tail, const SqlArgs& args,
+                                             const std::string& owner = signedInOwner()) {
   std::vector<ZQVStudyDynamicDB::Item> items;
-  auto table = openFeed();
+  auto table = openFeed(owner);
   if (!table) return items;
   eachRow(table, tail, args, [&](const FeedRow& row) {
     if (auto item = itemOfRow(row)) items.push_back(std::move(item));
@@ -146,9 +151,11 @@ bool ZQVStudyDynamicDB::create(const std::string& tableName) {
   return made;
 }
 
-bool ZQVStudyDynamicDB::addItem(const Item& item) {
+bool ZQVStudyDynamicDB::addItem(const Item& item) { return addItem(item, signedInOwner()); }
+
+bool ZQVStudyDynamicDB::addItem(const Item& item, const std::string& owner) {
   if (!item) return false;
-  auto table = openFeed();
+  auto table = openFeed(owner);
   if (!table) return false;
   item->fillUp();
   return execSql(table.db(),
@@ -159,9 +166,11 @@ bool ZQVStudyDynamicDB::addItem(const Item& item) {
                   item->content, item->jsonString, domainOf(*item)});
 }
 
-bool ZQVStudyDynamicDB::updateItem(const Item& item) {
+bool ZQVStudyDynamicDB::updateItem(const Item& item) { return updateItem(item, signedInOwner()); }
+
+bool ZQVStudyDynamicDB::updateItem(const Item& item, const std::string& owner) {
   if (!item) return false;
-  auto table = openFeed();
+  auto table = openFeed(owner);
   if (!table) return false;
   item->fillUp();
   return execSql(table.db(),
@@ -178,7 +187,11 @@ void ZQVStudyDynamicDB::deleteItem(const std::string& noticeId) {
 }
 
 ZQVStudyDynamicDB::Item ZQVStudyDynamicDB::getItem(const std::string& noticeId) {
-  auto items = itemsOf("WHERE noticeId = ?", {noticeId});
+  return getItem(noticeId, signedInOwner());
+}
+
+ZQVStudyDynamicDB::Item ZQVStudyDynamicDB::getItem(const std::string& noticeId, const std::string& owner) {
+  auto items = itemsOf("WHERE noticeId = ?", {noticeId}, owner);
   return items.empty() ? nullptr : items.back();
 }
 
@@ -236,8 +249,10 @@ ZQVStudyDynamicDB::Item ZQVStudyDynamicDB::newStudyDynamic() {
   return newest;
 }
 
-long long ZQVStudyDynamicDB::getStudyDynamicUnreadCount() {
-  auto table = openFeed();
+long long ZQVStudyDynamicDB::getStudyDynamicUnreadCount() { return getStudyDynamicUnreadCount(signedInOwner()); }
+
+long long ZQVStudyDynamicDB::getStudyDynamicUnreadCount(const std::string& owner) {
+  auto table = openFeed(owner);
   return table ? unreadSum(table) : 0;
 }
 
@@ -249,8 +264,12 @@ bool ZQVStudyDynamicDB::updateStudyDynamicCount() {
 }
 
 bool ZQVStudyDynamicDB::updateDataServerDomain(const std::string& domain) {
+  return updateDataServerDomain(domain, signedInOwner());
+}
+
+bool ZQVStudyDynamicDB::updateDataServerDomain(const std::string& domain, const std::string& owner) {
   // An item without a domain must not blank the domain of every stored row.
   if (domain.empty()) return false;
-  auto table = openFeed();
+  auto table = openFeed(owner);
   return table && execSql(table.db(), "UPDATE " + table.name + " SET dataServerDomain = ?", {domain});
 }

@@ -21,6 +21,13 @@ class ZQVStudyDynamicDB {
   static bool updateItem(const Item& item);
   static void deleteItem(const std::string& noticeId);
   static Item getItem(const std::string& noticeId);
+  // The same in `owner`'s table, whoever is signed in now (nobody's when empty): work begun for one
+  // parent, such as a pull stored on its queue, keeps to that parent's feed.
+  static bool addItem(const Item& item, const std::string& owner);
+  static bool updateItem(const Item& item, const std::string& owner);
+  static Item getItem(const std::string& noticeId, const std::string& owner);
+  static long long getStudyDynamicUnreadCount(const std::string& owner);
+  static bool updateDataServerDomain(const std::string& domain, const std::string& owner);
   // Every item of the user, oldest first.
   static std::vector<Item> getArray();
   // The 10 newest items after skipping `offset` newest ones, oldest first.

@@ -1,6 +1,7 @@
 #include "studyfeed/parentschool/StoreViewCtrl.h"
 
 #include <cmath>
+#include <set>
 
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVNODataErrView.h"
@@ -316,8 +317,9 @@ void StoreViewCtrl::requestWithCancelConnectionIdToServer() {
   const std::string owner = store_screen_detail::storeOwnerId().value_or("");
   auto request = CancelConnectionRequest::cancelConnectionRequestNetWork();
   request->cancelConnectionAction(
-      [weak, request, owner, list = listRequest(), upload = uploadRequest()](const sys::Json&) {
-        ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
+      [weak, request, owner, cancelled, list = listRequest(), upload = uploadRequest()](const sys::Json&) {
+        // Only what the server took: removals made meanwhile, or another parent's, still wait.
+        ZQVUserDefaults::removeCancelFavariteContentIDs(cancelled, owner);
         downloadFavarite(weak, owner, list, upload);
       },
       [request](const sys::Error&) {}, nullptr, {{"userId", owner}, {"contentIds", cancelled}});
@@ -373,10 +375,17 @@ void StoreViewCtrl::mergeFavourites(const std::weak_ptr<StoreViewCtrl>& weak, co
 
 void StoreViewCtrl::storeFavourites(const sys::Json& reply, const std::string& owner) {
   const sys::Json* data = reply.is_object() && reply.contains("data") ? &reply["data"] : nullptr;
-  if (data && data->is_object() && !data->empty() && data->contains("contents") && (*data)["contents"].is_array())
-    for (const auto& item : (*data)["contents"])
-      if (item.is_object())
-        ZQVCacheWithFavarite::insertFavariteContentCache(*ZQVNewsModel::initNSDictionary(item), owner);
+  if (!data || !data->is_object() || data->empty() || !data->contains("contents") || !(*data)["contents"].is_array())
+    return;
+  // A favourite the parent removed after the removals went out is still on the server's list; it
+  // stays removed here until the next synchronisation tells the server.
+  std::set<std::string> removed;
+  for (const auto& id : ZQVUserDefaults::cancelFavariteContentIDs(owner)) removed.insert(sys::describe(id));
+  for (const auto& item : (*data)["contents"]) {
+    if (!item.is_object()) continue;
+    auto model = ZQVNewsModel::initNSDictionary(item);
+    if (!removed.count(model->contentId)) ZQVCacheWithFavarite::insertFavariteContentCache(*model, owner);
+  }
 }
 
 void StoreViewCtrl::uploadWithUploadContentIDs() { uploadWithUploadContentIDs(self<StoreViewCtrl>(), uploadRequest()); }

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "ShellFixture.h"
 #include "app/WebPageSource.h"
+#include "net/Reachability.h"
 #include "net/URLCache.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "sys/DispatchQueue.h"
@@ -32,6 +36,7 @@
 #include "studyfeed/cards/ZQVStudyDynamicIndeCompoTableViewCell.h"
 #include "messaging/MessagingHooks.h"
 #include "messaging/ChatListCell.h"
+#include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
@@ -51,6 +56,44 @@ Json articleList(const std::vector<long long>& ids) {
     list.push_back({{"contentId", id}, {"title", "文章" + std::to_string(id)}, {"summary", "摘要"}, {"typeId", "1"},
                     {"image", ""}, {"viewCount", 3}});
   return {{"contents", list}};
+}
+// The service's favourites: "/001/02/5" takes ids off, "/001/02/3" adds them, "/001/02/4" lists
+// them. `beforeRemoval` runs on the service's thread before each removal is taken.
+struct FavouritesServer {
+  std::mutex lock;
+  std::set<std::string> favourites;
+  std::vector<std::string> held() {
+    std::lock_guard hold(lock);
+    return {favourites.begin(), favourites.end()};
+  }
+  static void serve(const std::shared_ptr<FavouritesServer>& server, fake::FakeService& service,
+                    std::function<void()> beforeRemoval) {
+    service.handle("/001/02/5", [server, beforeRemoval](const fake::Request& request) {
+      if (beforeRemoval) beforeRemoval();
+      std::lock_guard hold(server->lock);
+      for (const auto& id : request.params["contentIds"]) server->favourites.erase(sys::describe(id));
+      return fake::Reply::result(1, "");
+    });
+    service.handle("/001/02/4", [server](const fake::Request&) {
+      std::vector<long long> ids;
+      for (const auto& id : server->held()) ids.push_back(std::stoll(id));
+      return fake::Reply::result(1, "", articleList(ids));
+    });
+    service.handle("/001/02/3", [server](const fake::Request& request) {
+      std::lock_guard hold(server->lock);
+      for (const auto& id : request.params["contentIds"]) server->favourites.insert(sys::describe(id));
+      return fake::Reply::result(1, "");
+    });
+  }
+};
+
+// The favourites kept on the phone for the signed-in parent, in id order.
+std::vector<std::string> storedFavourites() {
+  std::vector<std::string> stored;
+  if (auto favourites = ZQVCacheWithFavarite::loadFavariteContentCache())
+    for (const auto& row : *favourites) stored.push_back(row->contentId);
+  std::sort(stored.begin(), stored.end());
+  return stored;
 }
 }  // namespace parent_school_road_test
 
@@ -103,16 +146,23 @@ class ParentSchoolRoad : public ShellFixture {
     settle();
     return topAs<NewsDetailViewCtrl>();
   }
+  // On the service's thread, inside a handler: `step` runs on the main loop before the reply is made.
+  static void onTheMainLoopBeforeTheReply(std::function<void()> step) {
+    auto ran = std::make_shared<std::promise<void>>();
+    auto done = ran->get_future();
+    sys::mainQueue().async([step = std::move(step), ran] {
+      step();
+      ran->set_value();
+    });
+    done.wait_for(std::chrono::seconds(5));
+  }
+  void goBack() {
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController()))
+      navigation->popViewControllerAnimated(false);
+  }
   // On the service's thread, inside a handler: the parent goes back a screen before the reply is made.
   void goBackBeforeTheReply() {
-    auto back = std::make_shared<std::promise<void>>();
-    auto gone = back->get_future();
-    sys::mainQueue().async([this, back] {
-      if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController()))
-        navigation->popViewControllerAnimated(false);
-      back->set_value();
-    });
-    gone.wait_for(std::chrono::seconds(5));
+    onTheMainLoopBeforeTheReply([this] { goBack(); });
   }
   std::shared_ptr<ZQVZazarirchoolViewCtrl> openTab(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
     tabBar->selectZazariRchoolViewCtrl();
@@ -352,32 +402,10 @@ TEST_F(ParentSchoolRoad, FavouritesFetchedAfterTheParentLeftAreThereOnReturn) {
 // favourite and the phone keeps exactly what the server holds, one the phone never had included.
 TEST_F(ParentSchoolRoad, AnOfflineRemovalSynchronisesWholeAfterTheParentLeft) {
   ASSERT_TRUE(mainScreen());
-  struct Server {
-    std::mutex lock;
-    std::set<std::string> favourites{"70", "71", "72"};
-    std::vector<std::string> held() {
-      std::lock_guard hold(lock);
-      return {favourites.begin(), favourites.end()};
-    }
-  };
-  auto server = std::make_shared<Server>();
-  app.service.handle("/001/02/5", [this, server](const fake::Request& request) {
-    // The parent goes back before the removal is answered.
-    goBackBeforeTheReply();
-    std::lock_guard hold(server->lock);
-    for (const auto& id : request.params["contentIds"]) server->favourites.erase(id.get<std::string>());
-    return fake::Reply::result(1, "");
-  });
-  app.service.handle("/001/02/4", [server](const fake::Request&) {
-    std::vector<long long> ids;
-    for (const auto& id : server->held()) ids.push_back(std::stoll(id));
-    return fake::Reply::result(1, "", parent_school_road_test::articleList(ids));
-  });
-  app.service.handle("/001/02/3", [server](const fake::Request& request) {
-    std::lock_guard hold(server->lock);
-    for (const auto& id : request.params["contentIds"]) server->favourites.insert(id.get<std::string>());
-    return fake::Reply::result(1, "");
-  });
+  auto server = std::make_shared<parent_school_road_test::FavouritesServer>();
+  server->favourites = {"70", "71", "72"};
+  // The parent goes back before the removal is answered.
+  parent_school_road_test::FavouritesServer::serve(server, app.service, [this] { goBackBeforeTheReply(); });
   // On the phone: "70" kept, "71" removed while offline.
   ZQVCacheWithFavarite::insertFavariteContentCache(
       *ZQVNewsModel::initNSDictionary(parent_school_road_test::articleList({70})["contents"][0]));
@@ -400,11 +428,124 @@ TEST_F(ParentSchoolRoad, AnOfflineRemovalSynchronisesWholeAfterTheParentLeft) {
   EXPECT_EQ(app.requestsTo("/001/02/5")[0].params["userId"], "20001");
   EXPECT_EQ(server->held(), (std::vector<std::string>{"70", "72"})) << "the server took the removal";
   EXPECT_TRUE(ZQVUserDefaults::cancelFavariteContentIDs().empty());
-  std::vector<std::string> stored;
-  if (auto favourites = ZQVCacheWithFavarite::loadFavariteContentCache())
-    for (const auto& row : *favourites) stored.push_back(row->contentId);
-  std::sort(stored.begin(), stored.end());
-  EXPECT_EQ(stored, server->held()) << "the phone keeps what the server holds";
+  EXPECT_EQ(parent_school_road_test::storedFavourites(), server->held()) << "the phone keeps what the server holds";
+}
+
+// The parent removes a favourite, offline, from its page while the earlier removals are on their
+// way: the server's answer takes only those off the waiting list, the server's list fetched next
+// does not bring the new removal back, and the next synchronisation sends it.
+TEST_F(ParentSchoolRoad, ARemovalMadeWhileRemovalsAreSentWaitsForTheNextSynchronisation) {
+  ASSERT_TRUE(mainScreen());
+  auto server = std::make_shared<parent_school_road_test::FavouritesServer>();
+  server->favourites = {"70", "71", "72"};
+  std::shared_ptr<StoreViewCtrl> store;
+  bool removedOnTheWay = false;
+  parent_school_road_test::FavouritesServer::serve(server, app.service, [&] {
+    if (std::exchange(removedOnTheWay, true)) return;
+    // The parent opens the newest favourite, "72" (the first row), and once its page has come
+    // takes its star off while offline, then goes back.
+    std::shared_ptr<NewsDetailViewCtrl> article;
+    onTheMainLoopBeforeTheReply([&] {
+      store->tableViewDidSelectRowAtIndexPath(*store->tableview(), {0, 0});
+      article = topAs<NewsDetailViewCtrl>();
+    });
+    bool starShown = false;
+    for (int i = 0; i < 500 && article && !starShown; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      onTheMainLoopBeforeTheReply([&] { starShown = article->favariteButton() != nullptr; });
+    }
+    onTheMainLoopBeforeTheReply([&] {
+      EXPECT_TRUE(starShown) << "the article's page came";
+      net::Reachability::setOverride(net::NetworkStatus::NotReachable);
+      if (starShown) article->favariteButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+      net::Reachability::setOverride(std::nullopt);
+      goBack();
+    });
+  });
+  app.service.reply("/001/02/7", fake::Reply::result(1, "", {{"contentId", 72}, {"title", "文章72"},
+                                                             {"content", "<p>正文</p>"}, {"source", "家长网"},
+                                                             {"contentDate", "2026-03-01 10:00:00"}}));
+  // On the phone: "70" and "72" kept, "71" removed while offline.
+  for (long long id : {70, 72})
+    ZQVCacheWithFavarite::insertFavariteContentCache(
+        *ZQVNewsModel::initNSDictionary(parent_school_road_test::articleList({id})["contents"][0]));
+  ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
+  ZQVUserDefaults::addCancelFavariteContentID("71");
+
+  store = openFavourites();
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->nRightButton());
+  app.tap(*store->nRightButton());
+  settle();
+  ASSERT_TRUE(removedOnTheWay);
+  ASSERT_EQ(app.requestsTo("/001/02/5").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/001/02/5")[0].params["contentIds"], Json::array({"71"}));
+  EXPECT_EQ(ZQVUserDefaults::cancelFavariteContentIDs(), Json::array({"72"})) << "the removal made on the way waits";
+  EXPECT_EQ(parent_school_road_test::storedFavourites(), (std::vector<std::string>{"70"}))
+      << "the server's list does not bring it back";
+  ASSERT_TRUE(store->datasource());
+  EXPECT_EQ(store->datasource()->size(), 1u);
+
+  app.advance(StoreViewCtrl::kGuardSeconds);
+  settle();
+  app.tap(*store->nRightButton());
+  settle();
+  ASSERT_EQ(app.requestsTo("/001/02/5").size(), 2u);
+  EXPECT_EQ(app.requestsTo("/001/02/5")[1].params["contentIds"], Json::array({"72"}));
+  EXPECT_TRUE(ZQVUserDefaults::cancelFavariteContentIDs().empty());
+  EXPECT_EQ(server->held(), (std::vector<std::string>{"70"}));
+  EXPECT_EQ(parent_school_road_test::storedFavourites(), server->held());
+}
+
+// Another parent signs in while the first one's removals are on their way: the server's answer
+// takes the sent ids off the first parent's waiting list and leaves the second one's alone.
+TEST_F(ParentSchoolRoad, RemovalsAnsweredAfterAChangeOfUserLeaveTheNextParentsAlone) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto server = std::make_shared<parent_school_road_test::FavouritesServer>();
+  server->favourites = {"70", "71", "81"};
+  bool changedOnTheWay = false;
+  parent_school_road_test::FavouritesServer::serve(server, app.service, [&] {
+    if (std::exchange(changedOnTheWay, true)) return;
+    onTheMainLoopBeforeTheReply([this] {
+      app.delegate->logOutMethod();
+      app.storeSignIn(test::AppEnvironment::parent("20002"));
+      ZQVUserInformation::userInformationSucceed(
+          {{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent("20002")}});
+      ZQVUserDefaults::setIsLogin(true);  // as the sign-in screen's success does
+      // The next parent has removed a favourite offline already.
+      ZQVUserDefaults::addCancelFavariteContentID("81");
+    });
+  });
+  ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
+  ZQVUserDefaults::addCancelFavariteContentID("71");
+  {
+    auto store = openFavourites();
+    ASSERT_TRUE(store);
+    store->requestWithCancelConnectionIdToServer();
+    settle();
+  }
+  ASSERT_TRUE(changedOnTheWay);
+  ASSERT_EQ(app.requestsTo("/001/02/5").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/001/02/5")[0].params["userId"], "20001");
+  ASSERT_EQ(signedInUserId(), "20002");
+  EXPECT_EQ(ZQVUserDefaults::cancelFavariteContentIDs(), Json::array({"81"})) << "the next parent's removal waits";
+
+  // The next parent's synchronisation sends their own removal.
+  app.advance(StoreViewCtrl::kGuardSeconds);
+  {
+    auto store = openFavourites();
+    ASSERT_TRUE(store);
+    store->requestWithCancelConnectionIdToServer();
+    settle();
+  }
+  ASSERT_EQ(app.requestsTo("/001/02/5").size(), 2u);
+  EXPECT_EQ(app.requestsTo("/001/02/5")[1].params, (Json{{"userId", "20002"}, {"contentIds", {"81"}}}));
+
+  app.delegate->logOutMethod();
+  settle();
+  signInFromDrawer(tabBar, test::AppEnvironment::parent("20001"));
+  EXPECT_TRUE(ZQVUserDefaults::cancelFavariteContentIDs().empty()) << "the first parent's removal reached the server";
 }
 
 TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {

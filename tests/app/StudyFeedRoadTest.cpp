@@ -1,12 +1,23 @@
 // The study feed as the app wires it: items come with the notices pull, the conversation list's row
 // opens the feed, a card's product button opens the product page, which asks the service.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
 #include "ShellFixture.h"
+#include "notices/ZQVNotificationDatabaseOperation.h"
+#include "server/ServerHooks.h"
 #include "messaging/ChatListCell.h"
 #include "messaging/MessagingHooks.h"
 #include "studyfeed/StudyFeedHooks.h"
 #include "studyfeed/feed/ZQVOperationStudyDynamic.h"
+#include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "studyfeed/products/ZQVNumbrookViewController.h"
+#include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "ui/NavigationController.h"
 
@@ -22,6 +33,50 @@ Json feedMessage(int id, const Json& details) {
           {"learningDynaType", details.value("learningDynaType", "")},
           {"learningDynaContent", details.dump()}};
 }
+
+// Another parent signs in, on the main loop, at the first commit of new rows into the notices'
+// database made off the main loop: the notices pull storing its reply on its queue.
+class SignInAtThePullsFirstCommit {
+ public:
+  explicit SignInAtThePullsFirstCommit(test::AppEnvironment& app) : app_(app) {
+    auto db = ZQVNotificationDatabaseOperation::openDatabase();
+    handle_ = db->getHandle();
+    sqlite3_update_hook(handle_, &SignInAtThePullsFirstCommit::rowWritten, this);
+    sqlite3_commit_hook(handle_, &SignInAtThePullsFirstCommit::committing, this);
+  }
+  ~SignInAtThePullsFirstCommit() {
+    auto db = ZQVNotificationDatabaseOperation::openDatabase();
+    sqlite3_update_hook(handle_, nullptr, nullptr);
+    sqlite3_commit_hook(handle_, nullptr, nullptr);
+  }
+  SignInAtThePullsFirstCommit(const SignInAtThePullsFirstCommit&) = delete;
+  SignInAtThePullsFirstCommit& operator=(const SignInAtThePullsFirstCommit&) = delete;
+  bool happened() const { return happened_; }
+
+ private:
+  static void rowWritten(void* self, int, const char*, const char*, sqlite3_int64) {
+    if (!sys::mainQueue().isCurrent()) static_cast<SignInAtThePullsFirstCommit*>(self)->written_ = true;
+  }
+  static int committing(void* self) {
+    auto& me = *static_cast<SignInAtThePullsFirstCommit*>(self);
+    if (sys::mainQueue().isCurrent() || !me.written_ || me.happened_.exchange(true)) return 0;
+    auto changed = std::make_shared<std::promise<void>>();
+    auto done = changed->get_future();
+    sys::mainQueue().async([&me, changed] {
+      me.app_.delegate->logOutMethod();
+      me.app_.storeSignIn(test::AppEnvironment::parent("20002"));
+      ZQVUserInformation::userInformationSucceed(
+          {{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent("20002")}});
+      changed->set_value();
+    });
+    done.wait_for(std::chrono::seconds(5));
+    return 0;
+  }
+  test::AppEnvironment& app_;
+  sqlite3* handle_ = nullptr;
+  std::atomic<bool> written_{false};
+  std::atomic<bool> happened_{false};
+};
 
 }  // namespace
 
@@ -65,4 +120,50 @@ TEST_F(StudyFeedRoad, PulledItemsShowInTheFeedAndLeadToTheProductPage) {
   ASSERT_FALSE(app.requestsTo("/001/16/1").empty());
   EXPECT_EQ(app.requestsTo("/001/16/1").back().params, (Json{{"module", "3"}, {"studentUserId", "320001"}}));
   EXPECT_EQ(page->dataSource().size(), 1u);
+}
+
+// The pull is storing its reply when another parent signs in: the study-feed items of the reply
+// are the first parent's, in their feed when they sign in again, and the next parent's feed
+// stays empty.
+TEST_F(StudyFeedRoad, ItemsOfAPullStoredWhileTheUserChangesAreTheFirstParents) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  app.runUntilIdle();
+  // One commit's worth of class notices, then two study-feed items; asked once, for the first parent.
+  const Json homework = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"homeworkType", "1"},
+                         {"learningDynaType", "1"}, {"homeworkName", "第一单元"}, {"score", 90}};
+  Json messages = Json::array();
+  for (int id = 1; id <= 25; ++id)
+    messages.push_back({{"noticeId", std::to_string(id)}, {"noticeType", "1"}, {"sendTime", "2026-03-01 08:00:00"},
+                        {"title", "通知"}, {"content", "班级通知"}, {"sendUserId", "9"}});
+  messages.push_back(feedMessage(101, homework));
+  messages.push_back(feedMessage(102, homework));
+  std::atomic<bool> answered{false};
+  app.service.handle("/02/5/0", [&](const fake::Request& request) {
+    const bool first = request.params.value("userId", "") == "20001" && !answered.exchange(true);
+    return fake::Reply::result(1, "", first ? messages : Json::array());
+  });
+  {
+    SignInAtThePullsFirstCommit change(app);
+    app.delegate->getMsgList();
+    app.runUntilIdle();
+    ASSERT_TRUE(change.happened());
+  }
+  ASSERT_EQ(signedInUserId(), "20002");
+  EXPECT_TRUE(ZQVOperationStudyDynamic::getStudyDynamicArrayStartItem(0).empty()) << "the next parent's feed";
+  EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 0);
+
+  app.delegate->logOutMethod();
+  ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent()}});
+  app.runUntilIdle();
+  EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 2);
+  auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(
+      messagingHooks().listScreen(ZQVChatListModel::kStudyFeed));
+  ASSERT_TRUE(feed);
+  tabBar->navigationController()->pushViewController(feed, false);
+  app.advance(0.5);
+  app.runUntilIdle();
+  std::vector<std::string> shown;
+  for (const auto& item : feed->dataSource()) shown.push_back(item->noticeId);
+  EXPECT_EQ(shown, (std::vector<std::string>{"101", "102"})) << "the first parent's feed";
 }

@@ -40,6 +40,32 @@ TEST_F(UserDefaults, PerUserKeysEndInTheUserOrNull) {
   EXPECT_EQ(D::cancelFavariteContentIDs(), Json::array());
 }
 
+// What the server has taken comes off the named user's waiting list, one entry for each id sent;
+// whatever was added since, and every other user's list, stays.
+TEST_F(UserDefaults, RemovalsTheServerTookLeaveTheRestWaiting) {
+  const struct Case {
+    const char* name;
+    Json before;
+    Json sent;
+    Json after;
+  } cases[] = {
+      {"all sent", {"5", "6"}, {"5", "6"}, Json::array()},
+      {"added while sent", {"5", "6", "7"}, {"5", "6"}, {"7"}},
+      {"removed again while sent", {"5", "5"}, {"5"}, {"5"}},
+      {"a number is not its text", {7, "7"}, {"7"}, {7}},
+      {"nothing waiting", Json::array(), {"5"}, Json::array()},
+  };
+  for (const auto& c : cases) {
+    store().setObject(c.before, "cancelContentIDsu1");
+    store().setObject(Json{"5", "9"}, "cancelContentIDsu2");
+    memoryUser = "u2";
+    D::removeCancelFavariteContentIDs(c.sent, "u1");
+    EXPECT_EQ(store().arrayForKey("cancelContentIDsu1"), c.after) << c.name;
+    EXPECT_EQ(D::cancelFavariteContentIDs("u1"), c.after) << c.name;
+    EXPECT_EQ(D::cancelFavariteContentIDs(), (Json{"5", "9"})) << c.name << ": the signed-in user's own";
+  }
+}
+
 TEST_F(UserDefaults, SubscriptionKeepsItsDefaultUntilAValueIsStored) {
   D::setSubscription("");
   D::setSubscription(std::nullopt);
