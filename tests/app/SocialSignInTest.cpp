@@ -130,11 +130,7 @@ TEST(SocialSignInButtons, EveryPartOfAButtonStartsItsSignIn) {
     const std::shared_ptr<void> putBack(nullptr, [](void*) { kits::ShareKit::setShared(nullptr); });
     // An earlier run turned the bottom lines on, so the teacher-app line shows under the row.
     ZQVUserDefaults::setInspectoff(true);
-    app.launch();
-    app.advance(0.1);
-    app.runUntilIdle();
-    app.advance(3.0);
-    app.runUntilIdle();
+    launchPastStartPage(app);
     auto welcome = app.delegate->welCome();
     ASSERT_TRUE(welcome);
     app.tap(*welcome->loginButton());
