@@ -39,6 +39,7 @@ const ui::Color kPageGreen = ui::Color::rgb256(100, 168, 3);
 const ui::Color kBoxGrey = ui::Color::rgb256(214, 214, 214);
 const ui::Color kGreyText = ui::Color::rgb256(120, 120, 120);
 constexpr double kEditShift = -80;
+constexpr double kBottomLine = 25;  // each of the two bottom lines
 
 ZQVParentLogViewController::RoadOpener& roadOpener() {
   static ZQVParentLogViewController::RoadOpener opener;
@@ -99,7 +100,8 @@ void ZQVParentLogViewController::viewDidLoad() {
                                                        [weak](const sys::Notification&) {
                                                          if (auto screen = weak.lock()) screen->loginLogOut();
                                                        });
-  socialLoginView_ = ZQVSocialLoginView::initWithFrame(ui::Rect(0, 0, sys::Device::screenWidth(), 88));
+  socialLoginView_ =
+      ZQVSocialLoginView::initWithFrame(ui::Rect(0, 0, sys::Device::screenWidth(), ZQVSocialLoginView::kRowHeight));
   socialLoginView_->setDelegate(std::static_pointer_cast<ZQVSocialLoginViewDelegate>(self<ZQVParentLogViewController>()));
   socialLoginBgView_->addSubview(socialLoginView_);
   event("Login");
@@ -152,13 +154,15 @@ void ZQVParentLogViewController::buildViews() {
   const double width = sys::Device::screenWidth();
   const double height = sys::Device::screenHeight();
   const double size = ZQVCustomExtra::layoutiphone6plus(14, 13, 12, 12);
-  botView_ = std::make_shared<ui::View>(ui::Rect(0, height - 60, width, 60));
+  // The two lines keep to the last 50 points: the social row above reaches 55 points from the
+  // bottom on every screen.
+  botView_ = std::make_shared<ui::View>(ui::Rect(0, height - 2 * kBottomLine, width, 2 * kBottomLine));
   downAppLabel_ = lineLabel("如果你是老师,请下载", sys::Config::string("teacherAppName"), true, size);
-  downAppLabel_->setFrame(ui::Rect(0, 0, width, 30));
-  downAppButton_ = std::make_shared<ui::Button>(ui::Rect(0, 0, width, 30));
+  downAppLabel_->setFrame(ui::Rect(0, 0, width, kBottomLine));
+  downAppButton_ = std::make_shared<ui::Button>(ui::Rect(0, 0, width, kBottomLine));
   downAppButton_->addTarget(weakSelf, &ZQVParentLogViewController::downAppCilck, ui::ControlEvent::TouchUpInside);
   zorviLabel_ = lineLabel("官方网站 ", sys::Config::string("website"), false, size);
-  zorviLabel_->setFrame(ui::Rect(0, 30, width, 30));
+  zorviLabel_->setFrame(ui::Rect(0, kBottomLine, width, kBottomLine));
   botView_->addSubview(downAppLabel_);
   botView_->addSubview(downAppButton_);
   botView_->addSubview(zorviLabel_);
@@ -183,7 +187,9 @@ void ZQVParentLogViewController::showPointView() {
   secrectBgView_->setFrame(ui::Rect(10, accountBgView_->frame().maxY() + 10, 300, 44));
   logBtn_->setFrame(ui::Rect(10, secrectBgView_->frame().maxY() + 15, 300, 44));
   registerBgView_->setFrame(ui::Rect(10, logBtn_->frame().maxY(), 300, 44));
-  socialLoginBgView_->setFrame(ui::Rect(0, height - 143, width, 66));
+  // The larger screens' social buttons are bigger and lower (they end 88 points into the row), and
+  // a touch outside the holder reaches none of them: there the holder takes the row's full height.
+  socialLoginBgView_->setFrame(ui::Rect(0, height - 143, width, large ? ZQVSocialLoginView::kRowHeight : 66));
 }
 
 void ZQVParentLogViewController::showSubViewStyle() {

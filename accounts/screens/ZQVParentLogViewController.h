@@ -103,6 +103,7 @@ class ZQVParentLogViewController : public BaseViewController,
   const std::shared_ptr<ui::View>& socialLoginBgView() const { return socialLoginBgView_; }
   const std::shared_ptr<ZQVSocialLoginView>& socialLoginView() const { return socialLoginView_; }
   const std::shared_ptr<ui::View>& botView() const { return botView_; }
+  const std::shared_ptr<ui::Label>& downAppLabel() const { return downAppLabel_; }
   const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
 
   // --- State ---

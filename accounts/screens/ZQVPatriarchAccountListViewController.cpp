@@ -156,13 +156,17 @@ void ZQVPatriarchAccountListViewController::log(const Record& model) {
                             {"password", str(model->passwd)},
                             {"appId", ZQVCustomExtra::getAppId()},
                             {"imei", WQUserDataManager::readUniqueIdentification().value_or("")}};
-  if (!loginRequset_) loginRequset_ = ZQVLoginRequest::loginRequestNetWork();
+  // A request object of its own per tap: a request counts its failed attempts, and a shared one
+  // would let this tap cut short the retries of the sign-in still on its way. The closures keep
+  // it until its answer comes, whichever tap is the latest by then.
+  auto request = ZQVLoginRequest::loginRequestNetWork();
+  loginRequset_ = request;
   std::weak_ptr<ZQVPatriarchAccountListViewController> weak = self<ZQVPatriarchAccountListViewController>();
-  loginRequset_->loginAction(
-      [weak, attempt](const sys::Json& reply) {
+  request->loginAction(
+      [weak, attempt, request](const sys::Json& reply) {
         if (auto screen = weak.lock(); screen && attempt == screen->loginAttempt_) screen->loginSucceed(reply);
       },
-      [weak, attempt](const sys::Json&, const sys::Error& error) {
+      [weak, attempt, request](const sys::Json&, const sys::Error& error) {
         if (auto screen = weak.lock(); screen && attempt == screen->loginAttempt_) screen->loginFail(error);
       },
       params);

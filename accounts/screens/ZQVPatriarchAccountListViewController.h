@@ -49,7 +49,8 @@ class ZQVPatriarchAccountListViewController : public BaseTableViewController {
 
   // --- Actions ---
   void addAccountClick();
-  // Signs in with the record; a tap while a sign-in is in flight does nothing.
+  // Signs in with the record. A tap while a sign-in is in flight sends its own; only the latest
+  // tap's answer is acted on.
   void log(const Record& model);
   void goPage();
   void loginSucceedGoPage();
@@ -65,7 +66,7 @@ class ZQVPatriarchAccountListViewController : public BaseTableViewController {
 
   std::vector<Record> dataSource_;
   std::string stuaccount_, stupassword_;
-  std::shared_ptr<ZQVLoginRequest> loginRequset_;
+  std::shared_ptr<ZQVLoginRequest> loginRequset_;  // the latest tap's; each tap makes its own
   Record loginModel_;
   bool logging_ = false;
   int loginAttempt_ = 0;  // the latest tap's sign-in; replies to earlier ones are passed over

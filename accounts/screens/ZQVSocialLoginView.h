@@ -51,6 +51,9 @@ class ZQVSocialLoginView : public ui::View {
     std::string dataOrigin;
   };
   static const Platform* platformNamed(const std::string& name);
+  // The sign-in screen makes the row this high and as wide as the screen; on 667- and 736-point
+  // screens its buttons reach its bottom.
+  static constexpr double kRowHeight = 88;
 
   // Configures the share kit with the API host in use and builds the buttons.
   static std::shared_ptr<ZQVSocialLoginView> initWithFrame(const ui::Rect& frame);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -268,6 +269,34 @@ TEST_F(ParentAccounts, ASecondTapWhileSigningInSendsItsOwnRequest) {
   EXPECT_EQ(app.findAllOf<ZQVPatriarchAccountListLoginWarnView>().size(), 1u) << "one warning, for the last account";
   EXPECT_TRUE(app.findByText("zhangwei"));
   EXPECT_EQ(ZQVUserDefaults::userName(), "zhangwei");
+}
+
+// The service refuses every sign-in while a second row is chosen before the first answer: each
+// sign-in is tried its three times, and only the failure of the row chosen last is shown.
+TEST_F(ParentAccounts, EachTapRetriesItsOwnSignIn) {
+  auto list = openList(Json::array({listed("20001", "wangfang"), listed("20004", "zhangwei")}));
+  ASSERT_TRUE(list);
+  app.service.reply("/00/1", Json{{"result", 0}, {"msg", "密码错误"}});
+  const auto before = app.requestsTo("/00/1").size();
+  // A finger on the first row, and nothing answered yet when the second is chosen (the wait
+  // overlay covers the list by then, so that choice reaches the table's delegate directly).
+  auto& window = app.window();
+  const ui::Point first = test::UiEnvironment::centerInWindow(*cell(*list, 0));
+  window.sendTouch(900, ui::TouchPhase::Began, first);
+  window.sendTouch(900, ui::TouchPhase::Ended, first);
+  ASSERT_TRUE(list->isLogging());
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(1, 0));
+  app.runUntilIdle();
+
+  std::map<std::string, int> attempts;
+  const auto sent = app.requestsTo("/00/1");
+  for (auto i = before; i < sent.size(); ++i) ++attempts[sent[i].params["account"].get<std::string>()];
+  EXPECT_EQ(attempts, (std::map<std::string, int>{{"wangfang", 3}, {"zhangwei", 3}}));
+  app.advance(0.7);
+  EXPECT_EQ(app.findAllByText("密码错误").size(), 1u);
+  EXPECT_FALSE(list->isLogging());
+  EXPECT_EQ(top(), list);
+  EXPECT_EQ(str(ZQVUserInformation::loginUser()->userId), "30001") << "the student is still signed in";
 }
 
 TEST_F(ParentAccounts, ANewParentAccountAndAMissingPhoneStartOnTheLookUp) {

@@ -28,18 +28,21 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
+// Launches the app on `app`'s screen and waits out the start page.
+inline void launchPastStartPage(test::AppEnvironment& app) {
+  app.launch();
+  app.advance(0.1);
+  app.runUntilIdle();
+  app.advance(3.0);
+  app.runUntilIdle();
+}
+
 // The app launched on a test's screen: to the welcome screen without a stored user, to the main
 // screen with one.
 class ShellFixture : public ::testing::Test {
  protected:
   // Launches and waits out the start page.
-  void launchAndWait() {
-    app.launch();
-    app.advance(0.1);
-    app.runUntilIdle();
-    app.advance(3.0);
-    app.runUntilIdle();
-  }
+  void launchAndWait() { launchPastStartPage(app); }
   std::shared_ptr<ZQVTabBarCtrl> mainScreen() {
     app.storeSignIn(test::AppEnvironment::parent());
     ZQVUserDefaults::setIsLogin(true);

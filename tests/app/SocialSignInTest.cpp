@@ -17,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 
 namespace {
 
@@ -107,6 +108,58 @@ TEST(SocialSignInRow, WeChatWhenInstalledThenQQInTheOuterSlots) {
     EXPECT_EQ(row->titleLabel()->frame(), ui::Rect(0, 0, width, 18));
     EXPECT_EQ(row->titleLabel()->text(), "其他登录方式");
     kits::ShareKit::setShared(nullptr);
+  }
+}
+
+// A finger on the middle or the lower edge of either round button starts that platform's sign-in
+// on every phone, and the row keeps clear of the teacher-app line beneath it.
+TEST(SocialSignInButtons, EveryPartOfAButtonStartsItsSignIn) {
+  const struct {
+    const char* device;
+    sys::DeviceProfile profile;
+  } devices[] = {{"iphone6plus", sys::DeviceProfile::iPhone6Plus()},
+                 {"iphone6", sys::DeviceProfile::iPhone6()},
+                 {"iphone5", sys::DeviceProfile::iPhone5()},
+                 {"iphone4", sys::DeviceProfile::iPhone4()}};
+  for (const auto& d : devices) {
+    SCOPED_TRACE(d.device);
+    test::AppEnvironment app(d.profile);
+    auto share = std::make_shared<kits::LocalShareKit>();
+    share->setInstalled("wechat", true);
+    kits::ShareKit::setShared(share);
+    const std::shared_ptr<void> putBack(nullptr, [](void*) { kits::ShareKit::setShared(nullptr); });
+    // An earlier run turned the bottom lines on, so the teacher-app line shows under the row.
+    ZQVUserDefaults::setInspectoff(true);
+    launchPastStartPage(app);
+    auto welcome = app.delegate->welCome();
+    ASSERT_TRUE(welcome);
+    app.tap(*welcome->loginButton());
+    app.advance(1);
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+    ASSERT_TRUE(navigation);
+    auto screen = std::dynamic_pointer_cast<ZQVParentLogViewController>(navigation->topViewController());
+    ASSERT_TRUE(screen);
+    auto row = screen->socialLoginView();
+    ASSERT_EQ(row->snsNames(), (std::vector<std::string>{"wxsession", "qq"}));
+
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < row->buttons().size(); ++i) {
+      const ui::Rect button = test::UiEnvironment::frameInWindow(*row->buttons()[i]);
+      for (const double y : {button.midY(), button.maxY() - 1}) {
+        app.tapAt({button.midX(), y});
+        expected.push_back(row->snsNames()[i]);
+      }
+    }
+    std::vector<std::string> started;
+    for (const auto& call : share->log().callsNamed("login")) started.push_back(call.arguments.at(0));
+    EXPECT_EQ(started, expected);
+
+    const ui::Rect line = test::UiEnvironment::frameInWindow(*screen->downAppLabel());
+    ASSERT_TRUE(test::UiEnvironment::isShown(*screen->downAppLabel()));
+    EXPECT_FALSE(test::UiEnvironment::frameInWindow(*row).intersects(line))
+        << "row ends at " << test::UiEnvironment::frameInWindow(*row).maxY() << ", the line begins at " << line.minY();
+    EXPECT_TRUE(app.screenshot(std::filesystem::current_path() / "screenshots" / "social" /
+                               (std::string("sign-in-") + d.device + ".png")));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -87,6 +88,67 @@ TEST_F(Gestures, AButtonKeepsItsTapsFromASuperviewRecognizer) {
   env.tap(*button);
   env.tapAt({300, 300});
   EXPECT_EQ(seen, (std::vector<std::string>{"button", "pad"}));
+}
+
+// One row whose cell holds the given control; a selection of the row is written down.
+class RowHoldingAControl : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  RowHoldingAControl(std::shared_ptr<ui::Control> control, std::vector<std::string>& seen)
+      : control_(std::move(control)), seen_(seen) {}
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 1; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+    cell->contentView()->addSubview(control_);
+    return cell;
+  }
+  void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { seen_.push_back("row"); }
+
+ private:
+  std::shared_ptr<ui::Control> control_;
+  std::vector<std::string>& seen_;
+};
+
+// An enabled control keeps a tap to itself. A disabled one has no action of its own: a tap
+// recognizer of a view holding it takes the tap, while a table row holding it is not selected.
+TEST_F(Gestures, ADisabledControlLeavesItsTapToARecognizerButNotToItsRow) {
+  const struct {
+    const char* where;
+    bool enabled;
+    bool inRow;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"enabled, under a tap recognizer", true, false, {"button"}},
+      {"disabled, under a tap recognizer", false, false, {"pad"}},
+      {"enabled, in a table row", true, true, {"button"}},
+      {"disabled, in a table row", false, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    seen.clear();
+    auto holder = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 400));
+    pad->addSubview(holder);
+    auto button = std::make_shared<ui::Button>(ui::Rect(10, 10, 100, 44));
+    button->addAction([&](ui::Control&) { seen.push_back("button"); }, ui::ControlEvent::TouchUpInside);
+    button->setEnabled(c.enabled);
+    std::shared_ptr<RowHoldingAControl> rows;
+    if (c.inRow) {
+      rows = std::make_shared<RowHoldingAControl>(button, seen);
+      auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 375, 400));
+      table->setDataSource(rows);
+      table->setDelegate(rows);
+      holder->addSubview(table);
+      table->layoutIfNeeded();
+      ASSERT_TRUE(button->isDescendantOf(table.get()));
+    } else {
+      holder->addGestureRecognizer(
+          std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { seen.push_back("pad"); }));
+      holder->addSubview(button);
+    }
+    env.tap(*button);
+    env.advance(1);
+    EXPECT_EQ(seen, c.seen);
+    holder->removeFromSuperview();
+  }
 }
 
 TEST(Animations, EndStateAtOnceAndCompletionAfterDelayAndDuration) {
