@@ -41,6 +41,18 @@ namespace film_export_bench {
 
 namespace fs = std::filesystem;
 
+// Closes both files and, when all went well, reads the output back as the export does.
+bool closeAndReadBack(AVFormatContext* input, AVFormatContext* output, const fs::path& target, bool ok) {
+  if (output && output->pb) avio_closep(&output->pb);
+  avformat_free_context(output);
+  avformat_close_input(&input);
+  AVFormatContext* check = nullptr;
+  ok = ok && avformat_open_input(&check, target.c_str(), nullptr, nullptr) >= 0 &&
+       avformat_find_stream_info(check, nullptr) >= 0;
+  avformat_close_input(&check);
+  return ok;
+}
+
 // The remux as one would write it straight from FFmpeg's examples, reading the result back as the
 // export does. False on any error.
 bool directRemux(const fs::path& source, const fs::path& target) {
@@ -74,14 +86,7 @@ bool directRemux(const fs::path& source, const fs::path& target) {
   }
   av_packet_free(&packet);
   ok = ok && av_write_trailer(output) >= 0;
-  if (output && output->pb) avio_closep(&output->pb);
-  avformat_free_context(output);
-  avformat_close_input(&input);
-  AVFormatContext* check = nullptr;
-  ok = ok && avformat_open_input(&check, target.c_str(), nullptr, nullptr) >= 0 &&
-       avformat_find_stream_info(check, nullptr) >= 0;
-  avformat_close_input(&check);
-  return ok;
+  return closeAndReadBack(input, output, target, ok);
 }
 
 // Sends a frame (null: the end) through the encoder and writes what comes out.
@@ -235,14 +240,7 @@ bool directTranscode(const fs::path& source, const fs::path& target) {
     avcodec_free_context(&decoders[i]);
     avcodec_free_context(&encoders[i]);
   }
-  if (output && output->pb) avio_closep(&output->pb);
-  avformat_free_context(output);
-  avformat_close_input(&input);
-  AVFormatContext* check = nullptr;
-  ok = ok && avformat_open_input(&check, target.c_str(), nullptr, nullptr) >= 0 &&
-       avformat_find_stream_info(check, nullptr) >= 0;
-  avformat_close_input(&check);
-  return ok;
+  return closeAndReadBack(input, output, target, ok);
 }
 
 double wallSeconds() {

@@ -44,13 +44,8 @@ std::optional<FilmCalls> FilmModule::calls(std::string* why) {
   std::lock_guard lock(state.mutex);
   if (state.calls) return state.calls;
   const std::filesystem::path module = state.file ? *state.file : moduleFile();
-  // Never closed: what it answers (texts, pictures) is freed by its code's run-time.
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* reason = dlerror();
-    if (why) *why = reason ? reason : module.string() + " could not be loaded";
-    return std::nullopt;
-  }
+  void* handle = openModule(module, why);
+  if (!handle) return std::nullopt;
   state.everLoaded = true;
   const auto entry = reinterpret_cast<FilmModuleEntry>(dlsym(handle, kEntry));
   if (!entry) {

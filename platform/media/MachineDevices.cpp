@@ -30,13 +30,9 @@ namespace {
 
 // Loads `module` (it stays loaded for the process); null, with the reason in `why`, when it cannot.
 void* openDevicesModule(const std::filesystem::path& module, std::string* why) {
-  // Never closed: the ports and webcams it makes are its code.
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* reason = dlerror();
-    if (why) *why = reason ? reason : module.string() + " could not be loaded";
-    return nullptr;
-  }
+  // The ports and webcams it makes are its code.
+  void* handle = openModule(module, why);
+  if (!handle) return nullptr;
   moduleLoaded = true;
   return handle;
 }

@@ -1,5 +1,7 @@
 #include "media/ModuleFile.h"
 
+#include <dlfcn.h>
+
 #include <system_error>
 
 namespace media {
@@ -13,6 +15,15 @@ std::filesystem::path moduleBesideProgram(const char* name, const char* buildFol
   }
   if (buildFolder && *buildFolder) return std::filesystem::path(buildFolder) / name;
   return program.parent_path() / name;
+}
+
+void* openModule(const std::filesystem::path& module, std::string* why) {
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = dlerror();
+    if (why) *why = reason ? reason : module.string() + " could not be loaded";
+  }
+  return handle;
 }
 
 }  // namespace media

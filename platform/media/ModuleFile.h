@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 namespace media {
 
@@ -7,5 +8,9 @@ namespace media {
 // build's program folder `buildFolder` (for the test and benchmark programs, which live elsewhere
 // in the build; empty when the build names none).
 std::filesystem::path moduleBesideProgram(const char* name, const char* buildFolder);
+
+// Loads `module` for good (never closed: what it made lives on in its code); null, with the reason
+// in `why`, when it cannot be loaded.
+void* openModule(const std::filesystem::path& module, std::string* why);
 
 }  // namespace media

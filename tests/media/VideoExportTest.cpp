@@ -245,7 +245,7 @@ TEST_F(VideoExport, RunsOnItsQueueAnswersOnTheMainLoopAndStopsWhenCancelled) {
 
 // Cancelled while it writes: the part written is removed.
 TEST_F(VideoExport, AnExportCancelledOnItsWayLeavesNoPartOfItsFile) {
-  test::writeFilm(in("long.avi"), {"avi", "mpeg4", "", 320, 240, 25, 60.0});
+  test::writeFilm(in("long.avi"), {"avi", "mpeg4", "", 320, 240, 25, 20.0});
   media::VideoExportSession session(in("long.avi"), in("part.mp4"));
   media::VideoExportResult result;
   std::thread exporting([&] { result = session.exportSynchronously(); });
