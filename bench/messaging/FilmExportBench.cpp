@@ -149,7 +149,7 @@ bool directTranscode(const fs::path& source, const fs::path& target) {
       e->sample_fmt = AV_SAMPLE_FMT_FLTP;
       e->sample_rate = decoders[1]->sample_rate;
       e->time_base = AVRational{1, e->sample_rate};
-      av_channel_layout_copy(&e->ch_layout, &decoders[1]->ch_layout);
+      av_channel_layout_default(&e->ch_layout, std::max(1, decoders[1]->ch_layout.nb_channels));
       e->bit_rate = 64'000LL * e->ch_layout.nb_channels;
     }
     if (output->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -160,9 +160,10 @@ bool directTranscode(const fs::path& source, const fs::path& target) {
     if (ok) outs[i]->time_base = e->time_base;
   }
   SwrContext* resampler = nullptr;
+  AVChannelLayout heard{};
+  if (ok) av_channel_layout_default(&heard, encoders[1]->ch_layout.nb_channels);
   ok = ok && swr_alloc_set_opts2(&resampler, &encoders[1]->ch_layout, encoders[1]->sample_fmt, encoders[1]->sample_rate,
-                                 &decoders[1]->ch_layout, decoders[1]->sample_fmt, decoders[1]->sample_rate, 0,
-                                 nullptr) >= 0 &&
+                                 &heard, decoders[1]->sample_fmt, decoders[1]->sample_rate, 0, nullptr) >= 0 &&
        swr_init(resampler) >= 0;
   ok = ok && avio_open(&output->pb, target.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(output, nullptr) >= 0;
   AVPacket* packet = av_packet_alloc();
@@ -313,10 +314,11 @@ void filmExportReport() {
         exported = exported && session.exportSynchronously().status == media::VideoExportStatus::Completed;
       },
       [&] { direct = direct && directTranscode(avi, folder / "direct-encoded.mp4"); }, 1.1, 3);
+  std::error_code missing;
   std::printf("film export: outputs %s and %s, %.1f and %.1f MB\n", exported ? "completed" : "FAILED",
               direct ? "completed" : "FAILED",
-              static_cast<double>(fs::file_size(folder / "session-encoded.mp4")) / (1 << 20),
-              static_cast<double>(fs::file_size(folder / "direct-encoded.mp4")) / (1 << 20));
+              static_cast<double>(fs::file_size(folder / "session-encoded.mp4", missing)) / (1 << 20),
+              static_cast<double>(fs::file_size(folder / "direct-encoded.mp4", missing)) / (1 << 20));
 
   // The chat exports the film while the loop keeps scrolling the chat.
   test::UiEnvironment env;
