@@ -534,7 +534,7 @@ std::string ChatHub::storeThumbnail(const fs::path& localImage) {
 }
 
 std::string ChatHub::storeFilmThumbnail(const fs::path& localFilm) {
-  const auto frame = media::firstFrameOfFilm(localFilm);
+  const auto frame = media::firstFrameOfFilm(localFilm, kThumbnailSide);
   if (!frame) return "";
   const QImage image(frame->rgba.data(), frame->width, frame->height, frame->width * 4, QImage::Format_RGBA8888);
   return storeThumbnailImage(image);

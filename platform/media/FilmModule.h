@@ -11,7 +11,7 @@ namespace media {
 // What the film module does, all of it through FFmpeg. Every call runs on the caller's thread.
 struct FilmCalls {
   std::optional<FilmInfo> (*readFilm)(const std::filesystem::path& file) = nullptr;
-  std::optional<FilmFrame> (*firstFrame)(const std::filesystem::path& file) = nullptr;
+  std::optional<FilmFrame> (*firstFrame)(const std::filesystem::path& file, int longestSide) = nullptr;
   // Stops at the next packet once `cancelled` is set.
   VideoExportResult (*exportFilm)(const std::filesystem::path& source, const std::filesystem::path& output,
                                   const std::atomic<bool>& cancelled) = nullptr;

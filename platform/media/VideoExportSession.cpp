@@ -1,5 +1,8 @@
 #include "media/VideoExportSession.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "media/FilmModule.h"
 #include "sys/DispatchQueue.h"
 
@@ -28,9 +31,9 @@ std::optional<FilmInfo> readFilm(const fs::path& file) {
   return calls ? calls->readFilm(file) : std::nullopt;
 }
 
-std::optional<FilmFrame> firstFrameOfFilm(const fs::path& file) {
+std::optional<FilmFrame> firstFrameOfFilm(const fs::path& file, int longestSide) {
   const auto calls = FilmModule::calls();
-  return calls ? calls->firstFrame(file) : std::nullopt;
+  return calls ? calls->firstFrame(file, longestSide) : std::nullopt;
 }
 
 VideoExportSession::VideoExportSession(fs::path source, fs::path output)
@@ -45,6 +48,10 @@ void VideoExportSession::exportAsynchronously(Completion completion) {
   auto output = output_;
   auto cancelled = cancelled_;
   videoExportQueue()->async([source, output, cancelled, completion] {
+    // The codecs run as many threads as the machine has cores, started from this one and taking its
+    // priority: they yield to the main loop, which a person is scrolling meanwhile.
+    static thread_local const bool yielding = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10) == 0;
+    (void)yielding;
     auto result = exportThroughModule(source, output, *cancelled);
     sys::mainQueue().async([completion, result] {
       if (completion) completion(result);

@@ -33,9 +33,9 @@ struct FilmFrame {
   int height = 0;
   std::vector<std::uint8_t> rgba;
 };
-// The film's first picture, turned upright as a viewer sees it; nothing when it does not decode.
-// Reads the file: call it off the main loop for a film of any size.
-std::optional<FilmFrame> firstFrameOfFilm(const std::filesystem::path& file);
+// The film's first picture, turned upright as a viewer sees it and made smaller to fit within
+// `longestSide` (0: as large as it is); nothing when it does not decode.
+std::optional<FilmFrame> firstFrameOfFilm(const std::filesystem::path& file, int longestSide = 0);
 
 enum class VideoExportStatus {
   Completed,

@@ -106,8 +106,9 @@ struct Opened {
   int error = 0;
 };
 
-// Opens the file as a film container, reading nothing but the file itself.
-Opened openFilm(const fs::path& file) {
+// Opens the file as a film container, reading nothing but the file itself. Without `probe` the
+// streams are taken as the container describes them, without decoding any to learn more.
+Opened openFilm(const fs::path& file, bool probe = true) {
   AVFormatContext* raw = avformat_alloc_context();
   if (!raw) return {nullptr, AVERROR(ENOMEM)};
   AVDictionary* options = nullptr;
@@ -117,6 +118,10 @@ Opened openFilm(const fs::path& file) {
   av_dict_free(&options);
   if (error < 0) return {nullptr, error};
   InputPtr input(raw);
+  bool described = !probe;
+  for (unsigned i = 0; described && i < input->nb_streams; ++i)
+    if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) described = input->streams[i]->codecpar->width > 0;
+  if (described) return {std::move(input), 0};
   if (const int info = avformat_find_stream_info(input.get(), nullptr); info < 0) return {nullptr, info};
   return {std::move(input), 0};
 }
@@ -714,9 +719,10 @@ FilmFrame turned(FilmFrame frame, int quarterTurns) {
   return out;
 }
 
-std::optional<FilmFrame> firstFrame(const fs::path& file) {
+std::optional<FilmFrame> firstFrame(const fs::path& file, int longestSide) {
   quietenLibraries();
-  auto opened = openFilm(file);
+  // A still is taken on the main loop as a film is sent: its container's description will do.
+  auto opened = openFilm(file, false);
   if (!opened.input) return std::nullopt;
   const int video = videoStreamOf(*opened.input);
   if (video < 0) return std::nullopt;
@@ -741,15 +747,17 @@ std::optional<FilmFrame> firstFrame(const fs::path& file) {
     av_packet_unref(packet.get());
     if (avcodec_receive_frame(decoder.get(), frame.get()) < 0) continue;
     FilmFrame picture;
-    picture.width = frame->width;
-    picture.height = frame->height;
-    picture.rgba.resize(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height) * 4);
+    const int side = std::max(frame->width, frame->height);
+    const double scale = longestSide > 0 && side > longestSide ? static_cast<double>(longestSide) / side : 1.0;
+    picture.width = std::max(1, static_cast<int>(std::lround(frame->width * scale)));
+    picture.height = std::max(1, static_cast<int>(std::lround(frame->height * scale)));
+    picture.rgba.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
     ScalerPtr scaler(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                    frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                    picture.width, picture.height, AV_PIX_FMT_RGBA, SWS_AREA, nullptr, nullptr,
                                     nullptr));
     if (!scaler) return std::nullopt;
     std::uint8_t* rows[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
-    int lineSizes[4] = {frame->width * 4, 0, 0, 0};
+    int lineSizes[4] = {picture.width * 4, 0, 0, 0};
     sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, rows, lineSizes);
     return turned(std::move(picture), quarterTurnsOf(stream));
   }

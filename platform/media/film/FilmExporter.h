@@ -10,7 +10,7 @@
 namespace media::film_module {
 
 std::optional<FilmInfo> readFilmInfo(const std::filesystem::path& file);
-std::optional<FilmFrame> firstFrame(const std::filesystem::path& file);
+std::optional<FilmFrame> firstFrame(const std::filesystem::path& file, int longestSide);
 VideoExportResult exportFilm(const std::filesystem::path& source, const std::filesystem::path& output,
                              const std::atomic<bool>& cancelled);
 std::string h264EncoderName();
