@@ -9,6 +9,7 @@
 #include "kits/ChatDelegate.h"
 #include "kits/KitIds.h"
 #include "kits/LocalChatClient.h"
+#include "media/VideoExportSession.h"
 #include "sys/Sandbox.h"
 
 namespace kits {
@@ -273,6 +274,7 @@ void ChatHub::injectMessage(const ChatMessage& message) {
       }
       body.thumbnailRemotePath = storeThumbnail(local);
     }
+    if (body.type == BodyType::Video) body.thumbnailRemotePath = storeFilmThumbnail(local);
     body.localPath.clear();
     body.thumbnailLocalPath.clear();
     body.attachmentDownloadStatus = DownloadStatus::Pending;
@@ -528,6 +530,17 @@ std::string ChatHub::storeImage(const fs::path& localImage, double quality) {
 std::string ChatHub::storeThumbnail(const fs::path& localImage) {
   QImage image(QString::fromStdString(localImage.string()));
   if (image.isNull()) return storeFile(localImage);
+  return storeThumbnailImage(image);
+}
+
+std::string ChatHub::storeFilmThumbnail(const fs::path& localFilm) {
+  const auto frame = media::firstFrameOfFilm(localFilm, kThumbnailSide);
+  if (!frame) return "";
+  const QImage image(frame->rgba.data(), frame->width, frame->height, frame->width * 4, QImage::Format_RGBA8888);
+  return storeThumbnailImage(image);
+}
+
+std::string ChatHub::storeThumbnailImage(const QImage& image) {
   QImage thumbnail = image.width() > kThumbnailSide || image.height() > kThumbnailSide
                          ? image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                          : image;

@@ -13,6 +13,8 @@
 #include "kits/ChatTypes.h"
 #include "sys/Error.h"
 
+class QImage;
+
 namespace kits {
 
 class ChatDelegate;
@@ -108,6 +110,9 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   // A picture goes out as JPEG at the sender's quality (0 to 1); a file that is not one, as it is.
   std::string storeImage(const std::filesystem::path& localImage, double quality);
   std::string storeThumbnail(const std::filesystem::path& localImage);
+  // A film's thumbnail is its first picture, upright; "" when none decodes.
+  std::string storeFilmThumbnail(const std::filesystem::path& localFilm);
+  std::string storeThumbnailImage(const QImage& image);
 
   void deliver(const Held& held);
   void deliverTo(const std::string& username, const ChatMessage& message, const LocalChatClient* except);

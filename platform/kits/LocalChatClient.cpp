@@ -542,6 +542,19 @@ void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool of
 
 // --- Sending ---
 
+// The sender keeps a thumbnail of its own, so its bubble shows the picture from now on.
+void LocalChatClient::keepOwnThumbnail(ChatMessageBody& body) {
+  const auto thumbnail = hub_->fileForRemotePath(body.thumbnailRemotePath);
+  if (!thumbnail) return;
+  std::error_code ignored;
+  const fs::path own = userFolder() / "files" / (randomId() + ".png");
+  fs::create_directories(own.parent_path(), ignored);
+  if (fs::copy_file(*thumbnail, own, fs::copy_options::overwrite_existing, ignored)) {
+    body.thumbnailLocalPath = own.string();
+    body.thumbnailDownloadStatus = DownloadStatus::Succeeded;
+  }
+}
+
 std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message, bool resend,
                                                   std::shared_ptr<PendingSend> pending) {
   if (!message) return chatError(chat_error::kInvalidArgument, "No message");
@@ -598,17 +611,12 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
         body.height = size.height();
       }
       body.thumbnailRemotePath = hub_->storeThumbnail(body.localPath);
-      // The sender keeps a thumbnail of its own, so its bubble shows the picture from now on.
-      if (const auto thumbnail = hub_->fileForRemotePath(body.thumbnailRemotePath)) {
-        const fs::path own = userFolder() / "files" / (randomId() + ".png");
-        fs::create_directories(own.parent_path(), ignored);
-        if (fs::copy_file(*thumbnail, own, fs::copy_options::overwrite_existing, ignored)) {
-          body.thumbnailLocalPath = own.string();
-          body.thumbnailDownloadStatus = DownloadStatus::Succeeded;
-        }
-      }
+      keepOwnThumbnail(body);
     }
     if (body.type == BodyType::Video) {
+      // As a phone's kit does, the film goes out with its first picture as its still.
+      body.thumbnailRemotePath = hub_->storeFilmThumbnail(body.localPath);
+      keepOwnThumbnail(body);
       // A film is kept in the kit's own folder, so the sender's copy outlives the file it was given
       // (a film exported for sending is removed once sent). A link where the disk allows, since films
       // are large.

@@ -103,6 +103,7 @@ class LocalChatClient : public ChatClient, public std::enable_shared_from_this<L
 
   // Own steps.
   std::optional<sys::Error> submit(const ChatMessagePtr& message, bool resend, std::shared_ptr<PendingSend> pending);
+  void keepOwnThumbnail(ChatMessageBody& body);
   void fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion);
   void recordLifeCycle(const std::string& call);
   ChatConversationPtr conversationLocked(const std::string& chatter, ChatType type, bool* created);

@@ -5,7 +5,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
+
+#include "media/ModuleFile.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -18,16 +19,10 @@ std::atomic<bool> moduleLoaded{false};
 }  // namespace
 
 std::filesystem::path MachineDevices::moduleFile() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path beside = program.parent_path() / kModuleName;
-    if (std::filesystem::exists(beside, error)) return beside;
-  }
 #ifdef VAVO_MACHINE_MODULE_DIR
-  return std::filesystem::path(VAVO_MACHINE_MODULE_DIR) / kModuleName;
+  return moduleBesideProgram(kModuleName, VAVO_MACHINE_MODULE_DIR);
 #else
-  return program.parent_path() / kModuleName;
+  return moduleBesideProgram(kModuleName, nullptr);
 #endif
 }
 
@@ -35,13 +30,9 @@ namespace {
 
 // Loads `module` (it stays loaded for the process); null, with the reason in `why`, when it cannot.
 void* openDevicesModule(const std::filesystem::path& module, std::string* why) {
-  // Never closed: the ports and webcams it makes are its code.
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* reason = dlerror();
-    if (why) *why = reason ? reason : module.string() + " could not be loaded";
-    return nullptr;
-  }
+  // The ports and webcams it makes are its code.
+  void* handle = openModule(module, why);
+  if (!handle) return nullptr;
   moduleLoaded = true;
   return handle;
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace media {
 
@@ -12,7 +14,8 @@ namespace media {
 struct FilmInfo {
   // Whole seconds, rounded; 0 when the file does not tell. Never negative.
   int duration = 0;
-  // The size of the video's picture in pixels.
+  // The size of the video's picture in pixels as a viewer sees it: a film that stands upright by
+  // its display rotation (a phone held upright) is as high as its stored picture is wide.
   int width = 0;
   int height = 0;
   // FFmpeg's names of the codecs ("h264", "mpeg4", "aac" ...); the audio's is empty without sound.
@@ -20,9 +23,19 @@ struct FilmInfo {
   std::string audioCodec;
 };
 
-// Nothing when FFmpeg cannot read the file as a film (it has to hold a video stream that is more
-// than an album cover).
+// Nothing when FFmpeg cannot read the file as a film (a film container holding a video stream that
+// is more than an album cover), or when the film module cannot be loaded.
 std::optional<FilmInfo> readFilm(const std::filesystem::path& file);
+
+// A decoded picture, 8-bit RGBA rows without padding.
+struct FilmFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+// The film's first picture, turned upright as a viewer sees it and made smaller to fit within
+// `longestSide` (0: as large as it is); nothing when it does not decode.
+std::optional<FilmFrame> firstFrameOfFilm(const std::filesystem::path& file, int longestSide = 0);
 
 enum class VideoExportStatus {
   Completed,
@@ -42,12 +55,18 @@ struct VideoExportResult {
   FilmInfo film;
 };
 
-// Turns any film FFmpeg can read into an MP4 file. Streams an MP4 holds as they are (H.264 or HEVC
-// video, AAC audio) are copied packet by packet; any other is re-encoded at a medium quality: video
-// to H.264 (MPEG-4 Part 2 where this machine's libavcodec has no H.264 encoder), its picture kept
-// within 1280 on its long side, sound to AAC. One video stream and one sound stream are kept.
-// Reads and writes packet by packet: the film is never held in memory. A failed or cancelled export
-// leaves no output file behind.
+// Turns any film FFmpeg can read from a film container (MP4, QuickTime, 3GP, AVI, Matroska, WebM,
+// MPEG transport or program streams, FLV, ASF) into an MP4 file. Streams a phone plays as they are
+// are copied packet by packet: H.264 (Baseline, Main or High) and HEVC in 4:2:0 within 1280 on the
+// long side, AAC sound. Any other is re-encoded at a medium quality: video to H.264 (MPEG-4 Part 2
+// where this machine's libavcodec has no H.264 encoder), its picture kept within 1280 on its long
+// side, sound to AAC. One video stream and one sound stream are kept, the display rotation with
+// them. A film that cannot be read to the end its file declares is Unreadable. Reads and writes
+// packet by packet: the film is never held in memory. A failed or cancelled export leaves no output
+// file behind.
+//
+// FFmpeg's libraries are many and slow to load, so they live in a module beside the program
+// (FilmModule), loaded on the first export or read; without the module an export fails.
 class VideoExportSession {
  public:
   using Completion = std::function<void(const VideoExportResult& result)>;

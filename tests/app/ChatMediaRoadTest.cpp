@@ -262,7 +262,9 @@ TEST_F(ChatMediaRoad, TextPicturesAndAVoiceReachTheOtherSideAndShowThere) {
 }
 
 // Films of any kind from the parent's album reach the teacher's kit as MP4 files that play: a
-// phone's QuickTime film (copied into the MP4) and an AVI in MPEG-4 Part 2 (encoded again).
+// phone's QuickTime film (copied into the MP4), one filmed upright, and an AVI in MPEG-4 Part 2
+// (encoded again). Each goes with its first picture, which both bubbles show, at the size a viewer
+// sees the film.
 TEST_F(ChatMediaRoad, FilmsOfAnyKindArriveAsMp4sThatPlay) {
   openTeacherChat();
   teacherChat->didSendText("发个视频看看");
@@ -274,9 +276,14 @@ TEST_F(ChatMediaRoad, FilmsOfAnyKindArriveAsMp4sThatPlay) {
     const char* name;
     test::FilmSpec film;
     int seconds;
+    double width, height;  // as a viewer sees it
   } const cases[] = {
-      {"phone.mov", {"mov", "libx264", "aac", 160, 120, 10, 2.0}, 2},
-      {"camera.avi", {"avi", "mpeg4", "pcm_s16le", 176, 144, 10, 1.6}, 2},
+      {"phone.mov", {"mov", "libx264", "aac", 160, 120, 10, 2.0}, 2, 160, 120},
+      {"upright.mov", {"mov", "libx264", "aac", 160, 96, 10, 1.0, false, "yuv420p", "ultrafast", 90}, 1, 96, 160},
+      {"camera.avi", {"avi", "mpeg4", "pcm_s16le", 176, 144, 10, 1.6}, 2, 176, 144},
+  };
+  const auto red = [](const std::optional<ui::Color>& colour) {
+    return colour && colour->r > 0.8 && colour->g < 0.25 && colour->b < 0.25;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,7 +297,13 @@ TEST_F(ChatMediaRoad, FilmsOfAnyKindArriveAsMp4sThatPlay) {
     auto arrived = lastOfType(*teacherChat, 3);
     ASSERT_TRUE(arrived);
     EXPECT_EQ(arrived->messageId(), sent->messageId());
-    EXPECT_EQ(arrived->message->messageBodies.front().duration, c.seconds);
+    const auto& body = arrived->message->messageBodies.front();
+    EXPECT_EQ(body.duration, c.seconds);
+    EXPECT_EQ(std::make_pair(body.width, body.height), std::make_pair(c.width, c.height));
+    // Both bubbles draw the film's first picture, red.
+    EXPECT_EQ(body.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+    EXPECT_TRUE(red(bubbleColour(*teacherChat, arrived->messageId()))) << "the teacher's bubble shows no still";
+    EXPECT_TRUE(red(bubbleColour(*parentChat, sent->messageId()))) << "the parent's bubble shows no still";
 
     // The teacher taps it: the kit fetches the film and the player opens it.
     teacherChat->routerEventWithName(kRouterEventChatCellVideoTapEventName, sys::Json::object(), {{"message", arrived}});

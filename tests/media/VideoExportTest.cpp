@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "media/FilmModule.h"
 #include "media/VideoExportSession.h"
 #include "support/core/Environment.h"
 #include "support/media/FilmFiles.h"
@@ -45,16 +47,14 @@ TEST_F(VideoExport, AnyFilmBecomesAnMp4CopiedWhereItCanBeAndEncodedWhereNot) {
     int seconds, width, height;
     std::string audio;
   } const cases[] = {
-      // H.264 and AAC in QuickTime, as a phone films: copied, so its size stays whatever it is.
-      {"phone.mov", {"mov", "libx264", "aac", 1344, 96, 10, 2.0}, 2, 1344, 96, "aac"},
+      // H.264 and AAC in QuickTime, as a phone films: copied.
+      {"phone.mov", {"mov", "libx264", "aac", 1280, 96, 10, 2.0}, 2, 1280, 96, "aac"},
       // H.264 with sound an MP4 does not hold: the picture is copied, the sound encoded.
       {"pcm.mov", {"mov", "libx264", "pcm_s16le", 160, 120, 10, 1.0}, 1, 160, 120, "aac"},
       // MPEG-4 Part 2 in AVI: both encoded, the length rounded to whole seconds.
       {"camera.avi", {"avi", "mpeg4", "pcm_s16le", 160, 120, 10, 2.6}, 3, 160, 120, "aac"},
       // Encoded pictures are kept within 1280 on their long side, at even sizes.
       {"wide.mkv", {"matroska", "mpeg4", "", 1344, 96, 10, 1.0}, 1, 1280, 90, ""},
-      // A raw stream has no times: its pictures are timed by their rate.
-      {"raw.h264", {"h264", "libx264", "", 176, 144, 10, 1.4}, 1, 176, 144, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,14 +65,102 @@ TEST_F(VideoExport, AnyFilmBecomesAnMp4CopiedWhereItCanBeAndEncodedWhereNot) {
     ASSERT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
     expectMp4(out, result.film, c.seconds, c.width, c.height, c.audio);
   }
-  // A film that does not tell its length reads as 0.
-  const auto raw = media::readFilm(in("raw.h264"));
-  ASSERT_TRUE(raw);
-  EXPECT_EQ(raw->duration, 0);
+}
+
+// A phone plays H.264 of the common profiles and HEVC, in 4:2:0, up to its screen's size: such a
+// film is copied packet for packet. Anything else is encoded again, so that it plays everywhere.
+TEST_F(VideoExport, OnlyWhatAPhonePlaysIsCopied) {
+  struct Case {
+    const char* name;
+    test::FilmSpec spec;
+    bool copied;
+    int width, height;  // as stored in the export
+  } const cases[] = {
+      {"720p High", {"mp4", "libx264", "", 1280, 720, 10, 0.5, false, "yuv420p", "superfast"}, true, 1280, 720},
+      {"just over 1280", {"mov", "libx264", "", 1296, 72, 10, 0.5}, false, 1280, 70},
+      {"4:4:4", {"mov", "libx264", "", 160, 120, 10, 0.5, false, "yuv444p"}, false, 160, 120},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = in(std::string(c.name) + ".film");
+    const fs::path out = in(std::string(c.name) + ".mp4");
+    test::writeFilm(source, c.spec);
+    const auto before = test::videoFactsOf(source);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->pixelFormat, c.spec.pixelFormat);
+    media::VideoExportSession session(source, out);
+    const auto result = session.exportSynchronously();
+    ASSERT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
+    const auto after = test::videoFactsOf(out);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->pixelFormat, "yuv420p");
+    EXPECT_EQ(std::make_pair(after->width, after->height), std::make_pair(c.width, c.height));
+    // A copy holds the very packets of the source; an encoded film others.
+    EXPECT_EQ(after->bytes == before->bytes, c.copied) << before->bytes << " bytes in, " << after->bytes << " out";
+    if (c.copied) {
+      EXPECT_EQ(after->profile, before->profile);
+    }
+  }
+}
+
+// A film filmed with the phone upright is stored on its side with a display rotation: the export
+// keeps the rotation, copied or encoded, and tells the size a viewer sees; its first picture stands
+// upright.
+TEST_F(VideoExport, AFilmStoredOnItsSideKeepsItsRotationAndTellsItsUprightSize) {
+  struct Case {
+    const char* name;
+    test::FilmSpec spec;
+  } const cases[] = {
+      {"copied", {"mov", "libx264", "aac", 160, 96, 10, 1.0, false, "yuv420p", "ultrafast", 90}},
+      {"encoded", {"mov", "mpeg4", "", 160, 96, 10, 1.0, false, "yuv420p", "ultrafast", -90}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = in(std::string(c.name) + ".mov");
+    const fs::path out = in(std::string(c.name) + ".mp4");
+    test::writeFilm(source, c.spec);
+    const auto stored = test::videoFactsOf(source);
+    ASSERT_TRUE(stored);
+    ASSERT_NEAR(std::abs(stored->rotation), 90, 0.5);
+    const auto read = media::readFilm(source);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::make_pair(read->width, read->height), std::make_pair(96, 160));
+    media::VideoExportSession session(source, out);
+    const auto result = session.exportSynchronously();
+    ASSERT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
+    EXPECT_EQ(std::make_pair(result.film.width, result.film.height), std::make_pair(96, 160));
+    const auto facts = test::videoFactsOf(out);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(std::make_pair(facts->width, facts->height), std::make_pair(160, 96));
+    EXPECT_NEAR(facts->rotation, stored->rotation, 0.5);
+
+    // The square moves along the stored picture's top, which a viewer sees as a side.
+    const auto frame = media::firstFrameOfFilm(out);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(std::make_pair(frame->width, frame->height), std::make_pair(96, 160));
+    const auto pixel = [&](int x, int y) { return &frame->rgba[(static_cast<std::size_t>(y) * 96 + x) * 4]; };
+    EXPECT_GT(pixel(48, 80)[0], 200);  // red in the middle
+    EXPECT_LT(pixel(48, 80)[1], 60);
+    // The stored picture's top-left square, where a viewer sees it: turned a quarter to the left
+    // (the matrix's 90) it is at the bottom left, to the right (-90) at the top right.
+    const int across = stored->rotation > 0 ? 5 : 90, down = stored->rotation > 0 ? 154 : 5;
+    EXPECT_GT(pixel(across, down)[1], 200) << "the first picture is not turned upright";
+    EXPECT_LT(pixel(95 - across, 159 - down)[1], 60);
+  }
 }
 
 TEST_F(VideoExport, WhatIsNoFilmIsRefusedAndAFailureIsToldApartLeavingNoFile) {
   test::writeFilm(in("film.mov"), {"mov", "libx264", "", 160, 120, 10, 1.0});
+  test::writeFilm(in("film.ts"), {"mpegts", "libx264", "", 160, 120, 10, 1.0});
+  test::writeFilm(in("raw.h264"), {"h264", "libx264", "", 176, 144, 10, 1.4});
+  // Lists of other files posing as films: were they followed, the film they name would be sent.
+  std::ofstream(in("list.mp4"), std::ios::binary) << "ffconcat version 1.0\nfile film.ts\n";
+  std::ofstream(in("playlist.mp4"), std::ios::binary)
+      << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nfilm.ts\n#EXT-X-ENDLIST\n";
+  // A film made for streaming, its index in front, cut off in the middle of its pictures.
+  test::writeFilm(in("long.mp4"), {"mp4", "libx264", "", 160, 120, 10, 10.0, false, "yuv420p", "ultrafast", 0, true});
+  std::ofstream(in("halved.mp4"), std::ios::binary) << std::ifstream(in("long.mp4"), std::ios::binary).rdbuf();
+  fs::resize_file(in("halved.mp4"), fs::file_size(in("long.mp4")) * 4 / 10);
   std::ofstream(in("notes.mp4"), std::ios::binary) << "not a film at all";
   std::ofstream(in("notes.txt"), std::ios::binary) << "not a film\neither\n";
   std::ofstream(in("cut.mp4"), std::ios::binary) << std::ifstream(in("film.mov"), std::ios::binary).rdbuf();
@@ -86,6 +174,10 @@ TEST_F(VideoExport, WhatIsNoFilmIsRefusedAndAFailureIsToldApartLeavingNoFile) {
       {"text", in("notes.mp4"), in("out.mp4"), media::VideoExportStatus::Unreadable},
       {"text file", in("notes.txt"), in("out.mp4"), media::VideoExportStatus::Unreadable},
       {"film cut short of its index", in("cut.mp4"), in("out.mp4"), media::VideoExportStatus::Unreadable},
+      {"film cut short of its pictures", in("halved.mp4"), in("out.mp4"), media::VideoExportStatus::Unreadable},
+      {"raw stream, no container", in("raw.h264"), in("out.mp4"), media::VideoExportStatus::Unreadable},
+      {"list of files", in("list.mp4"), in("out.mp4"), media::VideoExportStatus::Unreadable},
+      {"playlist", in("playlist.mp4"), in("out.mp4"), media::VideoExportStatus::Unreadable},
       {"missing source", in("gone.mov"), in("out.mp4"), media::VideoExportStatus::Failed},
       {"folder", env.root(), in("out.mp4"), media::VideoExportStatus::Failed},
       {"output folder cannot be written", in("film.mov"), in("a-file") / "out.mp4", media::VideoExportStatus::Failed},
@@ -98,7 +190,31 @@ TEST_F(VideoExport, WhatIsNoFilmIsRefusedAndAFailureIsToldApartLeavingNoFile) {
     EXPECT_FALSE(result.reason.empty());
     EXPECT_FALSE(fs::exists(c.output));
   }
-  EXPECT_FALSE(media::readFilm(in("notes.mp4")));
+  for (const char* name : {"notes.mp4", "raw.h264", "list.mp4", "playlist.mp4"}) {
+    EXPECT_FALSE(media::readFilm(in(name))) << name;
+    EXPECT_FALSE(media::firstFrameOfFilm(in(name))) << name;
+  }
+}
+
+// FFmpeg comes from a module beside the program. Where it is missing, a film cannot be read and an
+// export fails as one that could not be done, leaving no file.
+TEST_F(VideoExport, WithoutTheFilmModuleAnExportFails) {
+  test::writeFilm(in("film.mov"), {"mov", "libx264", "", 160, 120, 10, 1.0});
+  struct PutBack {
+    ~PutBack() { media::FilmModule::setModuleFile(std::nullopt); }
+  } putBack;
+  media::FilmModule::setModuleFile(in("missing") / media::FilmModule::kModuleName);
+  EXPECT_FALSE(media::readFilm(in("film.mov")));
+  EXPECT_FALSE(media::firstFrameOfFilm(in("film.mov")));
+  EXPECT_EQ(media::VideoExportSession::h264EncoderName(), "");
+  media::VideoExportSession session(in("film.mov"), in("out.mp4"));
+  const auto result = session.exportSynchronously();
+  EXPECT_EQ(result.status, media::VideoExportStatus::Failed);
+  EXPECT_NE(result.reason.find("film module"), std::string::npos) << result.reason;
+  EXPECT_FALSE(fs::exists(in("out.mp4")));
+
+  media::FilmModule::setModuleFile(std::nullopt);
+  EXPECT_TRUE(media::readFilm(in("film.mov")));
 }
 
 TEST_F(VideoExport, RunsOnItsQueueAnswersOnTheMainLoopAndStopsWhenCancelled) {
@@ -125,6 +241,25 @@ TEST_F(VideoExport, RunsOnItsQueueAnswersOnTheMainLoopAndStopsWhenCancelled) {
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[1].status, media::VideoExportStatus::Cancelled);
   EXPECT_FALSE(fs::exists(in("cancelled.mp4")));
+}
+
+// Cancelled while it writes: the part written is removed.
+TEST_F(VideoExport, AnExportCancelledOnItsWayLeavesNoPartOfItsFile) {
+  test::writeFilm(in("long.avi"), {"avi", "mpeg4", "", 320, 240, 25, 20.0});
+  media::VideoExportSession session(in("long.avi"), in("part.mp4"));
+  media::VideoExportResult result;
+  std::thread exporting([&] { result = session.exportSynchronously(); });
+  // The export writes from the moment its file is there.
+  bool begun = false;
+  for (int i = 0; i < 200'000 && !begun; ++i) {
+    begun = fs::exists(in("part.mp4"));
+    if (!begun) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  session.cancelExport();
+  exporting.join();
+  ASSERT_TRUE(begun) << "the export never began to write";
+  EXPECT_EQ(result.status, media::VideoExportStatus::Cancelled) << "the export ended before it was cancelled";
+  EXPECT_FALSE(fs::exists(in("part.mp4")));
 }
 
 }  // namespace

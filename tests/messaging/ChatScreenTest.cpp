@@ -23,6 +23,7 @@
 #include "kits/ImagePicker.h"
 #include "media/AudioDevice.h"
 #include "media/AudioSession.h"
+#include "media/FilmModule.h"
 #include "media/ScriptedInput.h"
 #include "support/media/FilmFiles.h"
 #include "messaging/ChatViewController.h"
@@ -1120,8 +1121,8 @@ TEST_F(ChatScreen, AFilmFromTheAlbumGoesOutAsAnMp4OfTheChatsOwn) {
   EXPECT_TRUE(fs::is_empty(ChatViewController::videoExportFolder()));
 
   // A file that is no film, a film whose index is cut off: the format's text. A chosen file that
-  // cannot be read, an output folder that cannot be written: the failure's. A cancelled pick:
-  // nothing. Nothing goes out.
+  // cannot be read, an output folder that cannot be written, a program without its film module: the
+  // failure's. A cancelled pick: nothing. Nothing goes out.
   std::ofstream(env.root() / "notes.mp4", std::ios::binary) << "not a film at all";
   std::ofstream(env.root() / "cut.mov", std::ios::binary) << std::ifstream(mov, std::ios::binary).rdbuf();
   fs::resize_file(env.root() / "cut.mov", 300);
@@ -1130,10 +1131,12 @@ TEST_F(ChatScreen, AFilmFromTheAlbumGoesOutAsAnMp4OfTheChatsOwn) {
     std::vector<fs::path> choice;
     bool unwritable;
     const char* notice;
+    bool noFilmModule = false;
   } const cases[] = {
       {"no film", {env.root() / "notes.mp4"}, false, ChatViewController::kVideoFormatText},
       {"cut", {env.root() / "cut.mov"}, false, ChatViewController::kVideoFormatText},
       {"unwritable output folder", {mov}, true, ChatViewController::kVideoExportFailedText},
+      {"no film module", {mov}, false, ChatViewController::kVideoExportFailedText, true},
       {"cancelled", {}, false, nullptr},
   };
   const fs::path folder = ChatViewController::videoExportFolder();
@@ -1147,9 +1150,11 @@ TEST_F(ChatScreen, AFilmFromTheAlbumGoesOutAsAnMp4OfTheChatsOwn) {
       fs::remove_all(folder);
       std::ofstream(folder) << "a file where the folder should be";
     }
+    if (c.noFilmModule) media::FilmModule::setModuleFile(env.root() / "nowhere" / media::FilmModule::kModuleName);
     album->setVideoChoices(c.choice);
     screen->moreViewVideoAction(*more);
     settle();
+    media::FilmModule::setModuleFile(std::nullopt);
     if (c.unwritable) {
       fs::remove(folder);
       fs::create_directories(folder);

@@ -1,19 +1,12 @@
 #include "support/media/FilmFiles.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
-#include <numbers>
-#include <vector>
+#include <mutex>
+
+#include "support/films/FilmMaker.h"
 
 namespace test {
 
@@ -21,169 +14,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Encodes frames (null: the end) and writes what comes out; false on an error.
-bool encodeAndWrite(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* output, AVStream* stream) {
-  if (avcodec_send_frame(encoder, frame) < 0) return false;
-  AVPacket* packet = av_packet_alloc();
-  bool ok = true;
-  for (;;) {
-    const int received = avcodec_receive_packet(encoder, packet);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
-    if (received < 0) {
-      ok = false;
-      break;
+// The harness's film module, loaded on first use; a test that needs it fails when it is missing.
+const FilmMakerCalls* filmMaker() {
+  static FilmMakerCalls calls;
+  static std::once_flag once;
+  static std::string why;
+  std::call_once(once, [] {
+    void* handle = dlopen(VAVO_TEST_FILMS_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* reason = dlerror();
+      why = reason ? reason : VAVO_TEST_FILMS_MODULE;
+      return;
     }
-    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    if (av_interleaved_write_frame(output, packet) < 0) {
-      ok = false;
-      break;
-    }
-  }
-  av_packet_free(&packet);
-  return ok;
-}
-
-// The film's picture `index`: red (Y 81, U 90, V 240), with a white square of a fifth of the
-// height moving along the top.
-void paint(AVFrame* frame, int index, int width, int height, bool grain) {
-  av_frame_make_writable(frame);
-  std::uint32_t noise = 2463534242u + static_cast<std::uint32_t>(index);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t luma = 81;
-      if (grain) {
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        luma = static_cast<std::uint8_t>(71 + (noise & 15) + ((x + y + index) & 7));
-      }
-      frame->data[0][y * frame->linesize[0] + x] = luma;
-    }
-  for (int y = 0; y < height / 2; ++y)
-    for (int x = 0; x < width / 2; ++x) {
-      frame->data[1][y * frame->linesize[1] + x] = 90;
-      frame->data[2][y * frame->linesize[2] + x] = 240;
-    }
-  const int side = std::max(2, height / 5) & ~1;
-  const int left = (index * 4) % std::max(1, width - side) & ~1;
-  for (int y = 0; y < side; ++y)
-    for (int x = left; x < left + side && x < width; ++x) frame->data[0][y * frame->linesize[0] + x] = 235;
-  for (int y = 0; y < side / 2; ++y)
-    for (int x = left / 2; x < (left + side) / 2 && x < width / 2; ++x) {
-      frame->data[1][y * frame->linesize[1] + x] = 128;
-      frame->data[2][y * frame->linesize[2] + x] = 128;
-    }
-}
-
-bool makeFilm(const fs::path& path, const FilmSpec& spec) {
-  if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
-  AVFormatContext* output = nullptr;
-  if (avformat_alloc_output_context2(&output, nullptr, spec.container.c_str(), path.c_str()) < 0) return false;
-  bool ok = true;
-  const AVCodec* videoCodec = avcodec_find_encoder_by_name(spec.videoEncoder.c_str());
-  AVCodecContext* video = videoCodec ? avcodec_alloc_context3(videoCodec) : nullptr;
-  AVCodecContext* audio = nullptr;
-  AVStream* videoStream = nullptr;
-  AVStream* audioStream = nullptr;
-  AVFrame* picture = av_frame_alloc();
-  AVFrame* sound = av_frame_alloc();
-  ok = video != nullptr;
-  if (ok) {
-    video->width = spec.width;
-    video->height = spec.height;
-    video->pix_fmt = AV_PIX_FMT_YUV420P;
-    video->time_base = AVRational{1, spec.framesPerSecond};
-    video->framerate = AVRational{spec.framesPerSecond, 1};
-    video->gop_size = spec.framesPerSecond;
-    video->max_b_frames = 2;  // pictures out of order, as cameras write them
-    video->bit_rate = 400'000;
-    if (output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary* options = nullptr;
-    if (spec.videoEncoder == "libx264") av_dict_set(&options, "preset", "ultrafast", 0);
-    if (spec.grain) video->bit_rate = 8'000'000;  // what a phone films 720p at
-    ok = avcodec_open2(video, videoCodec, &options) >= 0;
-    av_dict_free(&options);
-  }
-  if (ok) {
-    videoStream = avformat_new_stream(output, nullptr);
-    ok = videoStream && avcodec_parameters_from_context(videoStream->codecpar, video) >= 0;
-    if (ok) videoStream->time_base = video->time_base;
-  }
-  if (ok && !spec.audioEncoder.empty()) {
-    const AVCodec* audioCodec = avcodec_find_encoder_by_name(spec.audioEncoder.c_str());
-    audio = audioCodec ? avcodec_alloc_context3(audioCodec) : nullptr;
-    ok = audio != nullptr;
-    if (ok) {
-      audio->sample_fmt = audioCodec->sample_fmts ? audioCodec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-      audio->sample_rate = 44100;
-      audio->time_base = AVRational{1, 44100};
-      av_channel_layout_default(&audio->ch_layout, 1);
-      audio->bit_rate = 64'000;
-      if (output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-      ok = (audio->sample_fmt == AV_SAMPLE_FMT_FLTP || audio->sample_fmt == AV_SAMPLE_FMT_S16) &&
-           avcodec_open2(audio, audioCodec, nullptr) >= 0;
-    }
-    if (ok) {
-      audioStream = avformat_new_stream(output, nullptr);
-      ok = audioStream && avcodec_parameters_from_context(audioStream->codecpar, audio) >= 0;
-      if (ok) audioStream->time_base = audio->time_base;
-    }
-  }
-  ok = ok && avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(output, nullptr) >= 0;
-
-  if (ok) {
-    picture->width = spec.width;
-    picture->height = spec.height;
-    picture->format = AV_PIX_FMT_YUV420P;
-    ok = av_frame_get_buffer(picture, 0) >= 0;
-  }
-  const int frames = static_cast<int>(std::lround(spec.seconds * spec.framesPerSecond));
-  const int soundFrame = audio && audio->frame_size > 0 ? audio->frame_size : 1024;
-  const std::int64_t samples = static_cast<std::int64_t>(std::llround(spec.seconds * 44100));
-  std::int64_t soundAt = 0;
-  for (int i = 0; ok && i < frames; ++i) {
-    paint(picture, i, spec.width, spec.height, spec.grain);
-    picture->pts = i;
-    ok = encodeAndWrite(video, picture, output, videoStream);
-    // The sound up to this picture's end, in the encoder's frames.
-    const std::int64_t until = std::min<std::int64_t>(samples, (i + 1) * 44100LL / spec.framesPerSecond);
-    while (ok && audio && soundAt + soundFrame <= until) {
-      av_frame_unref(sound);
-      sound->nb_samples = soundFrame;
-      sound->format = audio->sample_fmt;
-      sound->sample_rate = audio->sample_rate;
-      av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
-      ok = av_frame_get_buffer(sound, 0) >= 0;
-      for (int s = 0; ok && s < soundFrame; ++s) {
-        const double v = 0.4 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(soundAt + s) / 44100);
-        if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP)
-          reinterpret_cast<float*>(sound->data[0])[s] = static_cast<float>(v);
-        else
-          reinterpret_cast<std::int16_t*>(sound->data[0])[s] = static_cast<std::int16_t>(v * 32767);
-      }
-      sound->pts = soundAt;
-      soundAt += soundFrame;
-      ok = ok && encodeAndWrite(audio, sound, output, audioStream);
-    }
-  }
-  ok = ok && encodeAndWrite(video, nullptr, output, videoStream);
-  if (ok && audio) ok = encodeAndWrite(audio, nullptr, output, audioStream);
-  ok = ok && av_write_trailer(output) >= 0;
-
-  av_frame_free(&picture);
-  av_frame_free(&sound);
-  avcodec_free_context(&video);
-  avcodec_free_context(&audio);
-  if (output->pb) avio_closep(&output->pb);
-  avformat_free_context(output);
-  return ok;
+    if (const auto entry = reinterpret_cast<FilmMakerEntry>(dlsym(handle, "vavo_test_films_v1"))) entry(&calls);
+    else why = "no vavo_test_films_v1 in " VAVO_TEST_FILMS_MODULE;
+  });
+  if (!calls.makeFilm) ADD_FAILURE() << "the test films module cannot be loaded: " << why;
+  return calls.makeFilm ? &calls : nullptr;
 }
 
 }  // namespace
 
 void writeFilm(const fs::path& path, const FilmSpec& spec) {
-  const bool made = makeFilm(path, spec);
+  const auto* maker = filmMaker();
+  const bool made = maker && maker->makeFilm(path, spec);
   if (!made) {
     std::error_code ignored;
     fs::remove(path, ignored);
@@ -192,63 +46,18 @@ void writeFilm(const fs::path& path, const FilmSpec& spec) {
 }
 
 std::optional<DecodedPicture> firstPicture(const fs::path& path) {
-  AVFormatContext* input = nullptr;
-  if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
-  std::optional<DecodedPicture> found;
-  AVCodecContext* decoder = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  const AVCodec* codec = nullptr;
-  int index = -1;
-  if (avformat_find_stream_info(input, nullptr) >= 0)
-    index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  if (index >= 0 && codec) {
-    decoder = avcodec_alloc_context3(codec);
-    if (avcodec_parameters_to_context(decoder, input->streams[index]->codecpar) < 0 ||
-        avcodec_open2(decoder, codec, nullptr) < 0)
-      avcodec_free_context(&decoder);
-  }
-  bool ended = false;
-  while (decoder && !found && !ended) {
-    const int read = av_read_frame(input, packet);
-    if (read < 0) {
-      ended = true;
-      avcodec_send_packet(decoder, nullptr);
-    } else if (packet->stream_index == index) {
-      avcodec_send_packet(decoder, packet);
-    }
-    av_packet_unref(packet);
-    while (!found && avcodec_receive_frame(decoder, frame) >= 0) {
-      // The middle pixel, in RGB.
-      std::vector<std::uint8_t> rows(static_cast<std::size_t>(frame->width) * 3 * static_cast<std::size_t>(frame->height));
-      std::uint8_t* out[4] = {rows.data(), nullptr, nullptr, nullptr};
-      int outLines[4] = {frame->width * 3, 0, 0, 0};
-      SwsContext* scaler = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                          frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr,
-                                          nullptr);
-      if (scaler) {
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, out, outLines);
-        sws_freeContext(scaler);
-        const std::size_t at = (static_cast<std::size_t>(frame->height / 2) * static_cast<std::size_t>(frame->width) +
-                                static_cast<std::size_t>(frame->width / 2)) * 3;
-        found = DecodedPicture{frame->width, frame->height, rows[at], rows[at + 1], rows[at + 2]};
-      }
-      av_frame_unref(frame);
-    }
-  }
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&decoder);
-  avformat_close_input(&input);
-  return found;
+  const auto* maker = filmMaker();
+  return maker ? maker->firstPicture(path) : std::nullopt;
 }
 
 std::string containerOf(const fs::path& path) {
-  AVFormatContext* input = nullptr;
-  if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return "";
-  std::string name = input->iformat->name;
-  avformat_close_input(&input);
-  return name;
+  const auto* maker = filmMaker();
+  return maker ? maker->containerOf(path) : "";
+}
+
+std::optional<VideoFacts> videoFactsOf(const fs::path& path) {
+  const auto* maker = filmMaker();
+  return maker ? maker->videoFactsOf(path) : std::nullopt;
 }
 
 std::string majorBrandOf(const fs::path& path) {

@@ -1,12 +1,14 @@
 #pragma once
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace test {
 
-// A small film made with FFmpeg's libraries directly (not through the media layer): a red picture
-// with a white square moving along its top, and optionally a 440 Hz tone.
+// A small film made with FFmpeg's libraries directly (not through the media layer, in a module of
+// the test harness's own, so that test programs load FFmpeg only when they make or read a film): a
+// red picture with a white square moving along its top, and optionally a 440 Hz tone.
 struct FilmSpec {
   std::string container = "mov";       // FFmpeg's muxer: "mov", "avi", "mp4", "matroska" ...
   std::string videoEncoder = "libx264";  // "libx264", "mpeg4" ...
@@ -17,6 +19,15 @@ struct FilmSpec {
   double seconds = 2.0;
   // Grain over the picture, so that it takes the bits a camera's film does.
   bool grain = false;
+  // The stored pictures' format ("yuv420p", "yuv444p" ...) and, for libx264, its preset: the
+  // default "ultrafast" makes Constrained Baseline, "superfast" High.
+  std::string pixelFormat = "yuv420p";
+  std::string preset = "ultrafast";
+  // The display rotation a phone writes for a film held upright (degrees counter-clockwise, as
+  // FFmpeg's display matrix takes them); 0 for none.
+  int rotation = 0;
+  // For MP4 and QuickTime: the index at the front of the file, as a film made for streaming.
+  bool indexFirst = false;
 };
 // Fails the test (and leaves no file) when the film cannot be made.
 void writeFilm(const std::filesystem::path& path, const FilmSpec& spec);
@@ -32,6 +43,16 @@ std::optional<DecodedPicture> firstPicture(const std::filesystem::path& path);
 // The film's container as FFmpeg names it on reading ("mov,mp4,m4a,3gp,3g2,mj2" for an MP4) and the
 // brand its file-type box names first (empty when it has none).
 std::string containerOf(const std::filesystem::path& path);
+
+// What the film's video stream holds, read with FFmpeg directly.
+struct VideoFacts {
+  std::string pixelFormat;  // "yuv420p" ...
+  std::string profile;      // FFmpeg's name of the profile ("High", "Constrained Baseline" ...)
+  int width = 0, height = 0;  // as stored, before any rotation
+  double rotation = 0;        // of the display matrix, 0 without one
+  std::int64_t bytes = 0;     // the video packets' bytes, all together
+};
+std::optional<VideoFacts> videoFactsOf(const std::filesystem::path& path);
 std::string majorBrandOf(const std::filesystem::path& path);
 
 }  // namespace test
