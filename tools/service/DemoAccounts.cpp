@@ -299,7 +299,7 @@ struct DemoAccounts::State {
     return signedIn(*account);
   }
 
-  Reply sendCode(const Request& request) const {
+  Reply sendCode(const Request& request) {
     if (!demo_accounts_detail::elevenDigits(demo_accounts_detail::textOf(request.params, "mobile")))
       return Reply::result(0, "请输入正确的手机号码");
     if (!demo_accounts_detail::sameText(demo_accounts_detail::textOf(request.params, "code"), options.pictureCode))
@@ -553,6 +553,10 @@ struct DemoAccounts::State {
     });
   }
 
+  Reply changeSex(const Request& request) { return changeChild(request, "userId", "sex"); }
+  Reply changeRelation(const Request& request) { return changeChild(request, "childUserId", "relation"); }
+  Reply changeBirthday(const Request& request) { return changeChild(request, "userId", "birthday"); }
+
   // "/001/02/4", "/001/02/3", "/001/02/5": the parent's favourite articles.
   Reply favourites(const Request& request) {
     return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
@@ -653,6 +657,9 @@ struct DemoAccounts::State {
     });
   }
 
+  Reply subscription(const Request& request) { return setting(request, "ages", "ages"); }
+  Reply schoolStage(const Request& request) { return setting(request, "schoolStage", "schoolStage"); }
+
   // "/04/6": the parent's phone and the social accounts bound to them.
   Reply accountManagement(const Request& request) {
     std::lock_guard lock(mutex);
@@ -675,37 +682,44 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
   state->options = std::move(options);
   state->service = &service;
   state->load();
-  service.handle("/00/1", [state](const Request& request) { return state->signIn(request); });
-  service.handle("/00/1/0", [state](const Request& request) { return state->socialSignIn(request); });
-  service.handle("/00/3/0", [state](const Request& request) { return state->sendCode(request); });
-  service.handle("/03/21", [state](const Request& request) { return state->registerAccount(request); });
-  service.handle("/00/4", [state](const Request& request) { return state->recover(request); });
-  service.handle("/03/18", [state](const Request& request) { return state->lookUp(request); });
-  service.handle("/04/2", [state](const Request& request) { return state->record(request); });
-  for (const char* list : {"/02/5/0", "/05/0", "/06/1"})
-    service.handle(list, [state](const Request& request) { return state->ownList(request); });
-  service.handle("/03/7", [state](const Request& request) { return state->rename(request); });
-  service.handle("/03/6", [state](const Request& request) { return state->bindChild(request); });
-  service.handle("/03/14/0", [state](const Request& request) { return state->createChild(request); });
-  service.handle("/001/04/4", [state](const Request& request) { return state->createChildInClass(request); });
-  service.handle("/001/04/4/0", [state](const Request& request) { return state->joinClass(request); });
-  for (const char* drop : {"/03/16", "/03/10"})
-    service.handle(drop, [state](const Request& request) { return state->dropChild(request); });
-  service.handle("/03/8", [state](const Request& request) { return state->changeChild(request, "userId", "sex"); });
-  service.handle("/03/9", [state](const Request& request) { return state->changeChild(request, "childUserId", "relation"); });
-  service.handle("/03/20", [state](const Request& request) { return state->changeChild(request, "userId", "birthday"); });
-  service.handle("/001/02/4", [state](const Request& request) { return state->favourites(request); });
-  service.handle("/001/02/3", [state](const Request& request) { return state->addFavourites(request); });
-  service.handle("/001/02/5", [state](const Request& request) { return state->removeFavourites(request); });
-  service.handle("/001/04/11", [state](const Request& request) { return state->classesAndColleagues(request); });
-  service.handle("/001/04/1", [state](const Request& request) { return state->classMembers(request); });
-  service.handle("/001/10/1", [state](const Request& request) { return state->homeworkCounts(request); });
-  for (const char* list : {"/001/12/1", "/001/12/2", "/001/12/3"})
-    service.handle(list, [state](const Request& request) { return state->homeworkList(request); });
-  service.handle("/03/11", [state](const Request& request) { return state->setting(request, "ages", "ages"); });
-  service.handle("/03/12", [state](const Request& request) { return state->setting(request, "schoolStage", "schoolStage"); });
-  service.handle("/04/6", [state](const Request& request) { return state->accountManagement(request); });
-  service.handle("/06/4", [state](const Request& request) { return state->noneYet(request); });
+  using Route = Reply (State::*)(const Request&);
+  const std::pair<const char*, Route> routes[] = {
+      {"/00/1", &State::signIn},
+      {"/00/1/0", &State::socialSignIn},
+      {"/00/3/0", &State::sendCode},
+      {"/03/21", &State::registerAccount},
+      {"/00/4", &State::recover},
+      {"/03/18", &State::lookUp},
+      {"/04/2", &State::record},
+      {"/04/6", &State::accountManagement},
+      {"/02/5/0", &State::ownList},
+      {"/05/0", &State::ownList},
+      {"/06/1", &State::ownList},
+      {"/06/4", &State::noneYet},
+      {"/03/7", &State::rename},
+      {"/03/6", &State::bindChild},
+      {"/03/14/0", &State::createChild},
+      {"/001/04/4", &State::createChildInClass},
+      {"/001/04/4/0", &State::joinClass},
+      {"/03/16", &State::dropChild},
+      {"/03/10", &State::dropChild},
+      {"/03/8", &State::changeSex},
+      {"/03/9", &State::changeRelation},
+      {"/03/20", &State::changeBirthday},
+      {"/001/02/4", &State::favourites},
+      {"/001/02/3", &State::addFavourites},
+      {"/001/02/5", &State::removeFavourites},
+      {"/001/04/11", &State::classesAndColleagues},
+      {"/001/04/1", &State::classMembers},
+      {"/001/10/1", &State::homeworkCounts},
+      {"/001/12/1", &State::homeworkList},
+      {"/001/12/2", &State::homeworkList},
+      {"/001/12/3", &State::homeworkList},
+      {"/03/11", &State::subscription},
+      {"/03/12", &State::schoolStage},
+  };
+  for (const auto& [path, route] : routes)
+    service.handle(path, [state, route = route](const Request& request) { return ((*state).*route)(request); });
   return std::make_shared<DemoAccounts>(state);
 }
 
