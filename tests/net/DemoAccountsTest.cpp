@@ -306,7 +306,7 @@ TEST_F(DemoAccountState, ANewParentsOwnRoutesHoldOnlyWhatTheyAdded) {
   }
   EXPECT_EQ(post("/001/04/1", {{"classId", "7001"}}, me)["data"], Json::object()) << "no class of theirs yet";
 
-  // A bound child joins class C7001; a child made inside it; a favourite.
+  // A bound child joins class C7001; a child made inside it, with a picture; a favourite.
   const Json bound = post("/03/6", {{"account", "xiaogang01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"},
                                     {"userId", me}}, me);
   ASSERT_EQ(resultOf(bound), "1");
@@ -317,8 +317,11 @@ TEST_F(DemoAccountState, ANewParentsOwnRoutesHoldOnlyWhatTheyAdded) {
   EXPECT_EQ(made["data"]["mobiles"], Json::object()) << "no other parent to check against";
   const std::string madeId = made["data"].value("studentUserId", "");
   ASSERT_EQ(resultOf(post("/001/02/3", {{"contentIds", {109}}}, me)), "1");
+  ASSERT_EQ(resultOf(post("/03/5", {{"userId", madeId}, {"isCurUser", "0"}}, me)), "1");
 
   const Json user = signIn(kNewPhone, "abc123")["data"];
+  EXPECT_EQ(user["avatar"], "") << "the picture was the child's";
+  EXPECT_NE(user["genearChilds"][1].value("avatar", ""), "");
   ASSERT_EQ(user["genearChilds"].size(), 2u);
   EXPECT_EQ(user["genearChilds"][0]["userId"], boundId);
   EXPECT_EQ(user["genearChilds"][0]["relation"], "1");

@@ -151,7 +151,8 @@ std::string sexText(const std::string& code) { return code == "2" ? "女" : "男
 // The article of that id as the parents' school lists it; a bare one when no list names it.
 sys::Json articleFrom(const std::vector<sys::Json>& lists, const std::string& contentId) {
   for (const auto& list : lists) {
-    if (!list.contains("data") || !list["data"].is_object() || !list["data"].contains("contents")) continue;
+    if (!list.is_object() || !list.contains("data") || !list["data"].is_object() || !list["data"].contains("contents"))
+      continue;
     for (const auto& article : list["data"]["contents"])
       if (textOf(article, "contentId") == contentId) return article;
   }
@@ -553,6 +554,19 @@ struct DemoAccounts::State {
     });
   }
 
+  // "/03/5": the avatar the demo's file names, now the parent's own or one of their children's.
+  Reply avatar(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      auto file = service->demoJson(request.path, request.params);
+      const std::string url = file ? demo_accounts_detail::textOf((*file)["data"], "avatar") : "";
+      const std::string userId = demo_accounts_detail::textOf(request.params, "userId");
+      sys::Json* person = userId == account.userId ? &account.record : demo_accounts_detail::childOf(account.record, userId);
+      if (!person || url.empty()) return Reply::result(0, "用户不存在");
+      (*person)["avatar"] = url;
+      return Reply::result(1, "", {{"avatar", url}});
+    });
+  }
+
   Reply changeSex(const Request& request) { return changeChild(request, "userId", "sex"); }
   Reply changeRelation(const Request& request) { return changeChild(request, "childUserId", "relation"); }
   Reply changeBirthday(const Request& request) { return changeChild(request, "userId", "birthday"); }
@@ -565,7 +579,9 @@ struct DemoAccounts::State {
   }
   Reply addFavourites(const Request& request) {
     return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
-      const std::vector<sys::Json> lists = {service->demoJson("/001/02/1", sys::Json::object()).value_or(nullptr)};
+      // The school's first page, then the articles the demo parent keeps.
+      const std::vector<sys::Json> lists = {service->demoJson("/001/02/1", sys::Json::object()).value_or(nullptr),
+                                            service->demoJson("/001/02/4", sys::Json::object()).value_or(nullptr)};
       for (const auto& id : demo_accounts_detail::textsOf(request.params, "contentIds")) {
         auto& kept = account.favourites;
         if (std::any_of(kept.begin(), kept.end(),
@@ -697,6 +713,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/06/1", &State::ownList},
       {"/06/4", &State::noneYet},
       {"/03/7", &State::rename},
+      {"/03/5", &State::avatar},
       {"/03/6", &State::bindChild},
       {"/03/14/0", &State::createChild},
       {"/001/04/4", &State::createChildInClass},
