@@ -11,8 +11,9 @@
 // start.png (the start page) and root.png (the screen after the root switch). With --walk and the
 // welcome screen as the root it goes on as a new parent would: welcome-2.png (the second guide
 // page), sign-in-refused.png (a mistyped password and the service's refusal), a new number's
-// registration (register-success.png, and register-drawer.png with the new parent signed in, who then
-// signs out), sign-in.png (the sign-in screen filled in) and signed-in.png (where signing in leads: the main screen, or the
+// registration (register-success.png, and register-drawer.png with the new parent signed in, who
+// then names themselves in register-name.png and register-named.png and signs out), sign-in.png
+// (the sign-in screen filled in) and signed-in.png (where signing in leads: the main screen, or the
 // page that asks for a child's class). Then it exits; a main screen that shows the network bar,
 // or does not list the class group, stops the walk. Signed in (--sign-in)
 // it goes on through the homework tab and the notices: home-school.png, class-notices.png,
@@ -37,6 +38,8 @@
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "accounts/screens/ZQVSettingUserNameViewController.h"
+#include "accounts/screens/ZQVUserInformationViewController.h"
 #include "accounts/screens/ZQVValidationPasswordView.h"
 #include "app/AppHooks.h"
 #include "app/BulletinsWalk.h"
@@ -211,9 +214,46 @@ std::shared_ptr<T> screenAfter(const char* step, double limit) {
   return screen;
 }
 
+// The new parent names themselves from the drawer: 我的资料's name row, the name typed
+// (register-name.png), saved on the service, and the drawer that shows it (register-named.png).
+// The drawer opened again; null when a step did not happen.
+std::shared_ptr<ZQVSettingTableViewController> nameWalk(const fs::path& screenshots,
+                                                        const std::shared_ptr<ZQVSettingTableViewController>& drawer) {
+  const std::function<void(double)> run = runFor;
+  const std::string name = "赵小燕";
+  walk_steps::tap(drawer->nameImageIcon());
+  auto profile = screenAfter<ZQVUserInformationViewController>("the new parent's profile", 5.0);
+  if (!profile) return nullptr;
+  const auto& rows = profile->dataSource();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].cellId != ZQVUserInformationViewController::kNameRow) continue;
+    profile->tableViewDidSelectRowAtIndexPath(*profile->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+  }
+  auto form = screenAfter<ZQVSettingUserNameViewController>("the name screen", 5.0);
+  if (!form) return nullptr;
+  form->nameField()->setText(name);
+  runFor(0.5);
+  if (!shoot(screenshots / "register-name.png")) return nullptr;
+  form->rightItemAction();
+  if (!walk_steps::waitFor(run, "the saved name back on the profile", [&] {
+        auto user = ZQVUserInformation::loginUser();
+        return topScreen() == profile && user && str(user->realName) == name;
+      }, 10.0))
+    return nullptr;
+  profile->navigationController()->popToRootViewControllerAnimated(false);
+  runFor(0.5);
+  auto again = openDrawer();
+  if (!again || again->nameLabel()->text() != name) {
+    std::fprintf(stderr, "vavo: the drawer does not show the name just saved\n");
+    return nullptr;
+  }
+  if (!shoot(screenshots / "register-named.png")) return nullptr;
+  return again;
+}
+
 // A new parent registers a number of their own from the sign-in screen: the success page
 // (register-success.png), the main screen as that parent and the drawer with their name, which they
-// have not set yet (register-drawer.png). Then they sign out and the drawer's sign-in screen comes
+// have not set yet (register-drawer.png), then set (nameWalk). Then they sign out and the drawer's sign-in screen comes
 // up for the next step; null when a step did not happen.
 std::shared_ptr<ZQVParentLogViewController> registerWalk(const fs::path& screenshots,
                                                          const std::shared_ptr<ZQVParentLogViewController>& signIn) {
@@ -254,6 +294,8 @@ std::shared_ptr<ZQVParentLogViewController> registerWalk(const fs::path& screens
     return nullptr;
   }
   if (!shoot(screenshots / "register-drawer.png")) return nullptr;
+  drawer = nameWalk(screenshots, drawer);
+  if (!drawer) return nullptr;
 
   if (auto delegate = ZQVAppDelegate::shared()) delegate->logOutMethod();
   runFor(1.0);

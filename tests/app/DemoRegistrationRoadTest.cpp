@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVTimer.h"
@@ -8,7 +9,18 @@
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "accounts/screens/ZQVSettingUserNameViewController.h"
+#include "accounts/screens/ZQVUserInformationViewController.h"
 #include "accounts/screens/ZQVValidationPasswordView.h"
+#include "children/screens/ZQVAddChildSucessPageVIew.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
+#include "classes/screens/ZQVAddClassViewController.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
+#include "studyfeed/parentschool/StoreViewCtrl.h"
+#include "studyfeed/parentschool/ZQVNewsModel.h"
+#include "ui/Application.h"
+#include "ui/TableView.h"
 #include "app/ZQVWelComeViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "settings/ZQVSettingTableViewController.h"
@@ -57,36 +69,56 @@ class DemoRegistrationRoad : public ShellFixture {
   }
   std::shared_ptr<ZQVLoginUserInfoModel> user() { return ZQVUserInformation::loginUser(); }
 
+  // From the welcome screen through 注册新帐号: the number and the picture's code, then the SMS code
+  // and a password, to the success page of a new user without children.
+  std::shared_ptr<ZQVRegisterFinishViewController> registerNewNumber() {
+    launchAndWait();
+    auto welcome = topAs<ZQVWelComeViewController>();
+    if (!welcome) return nullptr;
+    app.tap(*welcome->loginButton());
+    auto signIn = topAs<ZQVParentLogViewController>();
+    if (!signIn) return nullptr;
+    app.tap(*signIn->registerBtn());
+    settle();
+    auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
+    if (!lookUp) return nullptr;
+    typeInto(*lookUp->accountTF()->contentField(), kNewNumber);
+    typeInto(*lookUp->validationTF()->contentField(), "7K3p");
+    app.tap(*lookUp->goNext());
+    settle();
+    auto step = topAs<ZQVGetAccountSecrectViewController>();
+    if (!step || !step->passwordView()) return nullptr;
+    app.advance(3.0);
+    typeInto(*step->codeTF(), "123456");
+    typeInto(*step->passwordView()->passwordTF(), kNewPassword);
+    app.tap(*step->nextBtn());
+    settle();
+    return topAs<ZQVRegisterFinishViewController>();
+  }
+
+  std::shared_ptr<ZQVSettingTableViewController> openDrawer() {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    return ZQVSettingTableViewController::instance();
+  }
+  // Signs out, then opens the sign-in screen from the drawer's "登录/注册".
+  std::shared_ptr<ZQVParentLogViewController> signOutToSignIn(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
+    app.delegate->logOutMethod();
+    settle();
+    if (user()) return nullptr;
+    auto drawer = openDrawer();
+    if (!drawer) return nullptr;
+    app.tap(*drawer->goLoginButton());
+    settle();
+    return presentedSignIn(tabBar);
+  }
+
   std::unique_ptr<fake::FakeService> demo;
   std::shared_ptr<fake::DemoAccounts> accounts;
 };
 
 TEST_F(DemoRegistrationRoad, ANewNumberRegistersIsItselfAndSignsInAgainWithItsPassword) {
-  launchAndWait();
-  auto welcome = topAs<ZQVWelComeViewController>();
-  ASSERT_TRUE(welcome);
-  app.tap(*welcome->loginButton());
-  auto signIn = topAs<ZQVParentLogViewController>();
-  ASSERT_TRUE(signIn);
-
-  // 注册新帐号: the number and the picture's code, then the SMS code and a password.
-  app.tap(*signIn->registerBtn());
-  settle();
-  auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
-  ASSERT_TRUE(lookUp);
-  typeInto(*lookUp->accountTF()->contentField(), kNewNumber);
-  typeInto(*lookUp->validationTF()->contentField(), "7K3p");
-  app.tap(*lookUp->goNext());
-  settle();
-  auto step = topAs<ZQVGetAccountSecrectViewController>();
-  ASSERT_TRUE(step) << "the demo's picture code is taken";
-  app.advance(3.0);
-  typeInto(*step->codeTF(), "123456");
-  ASSERT_TRUE(step->passwordView());
-  typeInto(*step->passwordView()->passwordTF(), kNewPassword);
-  app.tap(*step->nextBtn());
-  settle();
-  auto success = topAs<ZQVRegisterFinishViewController>();
+  auto success = registerNewNumber();
   ASSERT_TRUE(success) << "a new user without children";
   EXPECT_EQ(success->type(), 1);
   const auto account = accounts->account(kNewNumber);
@@ -109,23 +141,12 @@ TEST_F(DemoRegistrationRoad, ANewNumberRegistersIsItselfAndSignsInAgainWithItsPa
   EXPECT_EQ(str(user()->realName), "");
   EXPECT_TRUE(user()->genearChilds.empty());
   for (const auto& refresh : demo->requestsTo("/04/2")) EXPECT_EQ(refresh.params.value("userId", ""), userId);
-  ZQVSettingTableViewController::addSettingTableVIewController();
-  settle();
-  auto drawer = ZQVSettingTableViewController::instance();
+  auto drawer = openDrawer();
   ASSERT_TRUE(drawer);
   EXPECT_EQ(drawer->nameLabel()->text(), "请设置姓名") << "its own name, which it has not set yet";
 
   // Signed out, then in again from the drawer: a wrong password is refused, its own is taken.
-  app.delegate->logOutMethod();
-  settle();
-  ASSERT_FALSE(user());
-  ZQVSettingTableViewController::addSettingTableVIewController();
-  settle();
-  drawer = ZQVSettingTableViewController::instance();
-  ASSERT_TRUE(drawer);
-  app.tap(*drawer->goLoginButton());
-  settle();
-  auto again = presentedSignIn(tabBar);
+  auto again = signOutToSignIn(tabBar);
   ASSERT_TRUE(again);
   again->tf_Account()->setText(kNewNumber);
   again->tf_Secrect()->setText("abc124");
@@ -146,3 +167,152 @@ TEST_F(DemoRegistrationRoad, ANewNumberRegistersIsItselfAndSignsInAgainWithItsPa
 }
 
 }  // namespace
+
+namespace demo_registration_road_test {
+
+// The names a list of user records holds.
+template <class People>
+std::vector<std::string> namesOf(const People& people) {
+  std::vector<std::string> names;
+  for (const auto& person : people) names.push_back(str(person->realName));
+  return names;
+}
+
+}  // namespace demo_registration_road_test
+
+// The registration road to its end: a new parent binds a child, who joins a class, sets their own
+// name, keeps and drops a favourite, and finds all of it, and nothing of the demo parent's, after
+// signing out and in again.
+TEST_F(DemoRegistrationRoad, WhatANewParentAddsIsTheirsAcrossASignIn) {
+  using demo_registration_road_test::namesOf;
+  auto success = registerNewNumber();
+  ASSERT_TRUE(success);
+  const std::string userId = accounts->account(kNewNumber).value_or(Json())["userId"];
+
+  // "立即加入班级": no child yet, so the demo's child account is bound first, then its class code.
+  app.tap(*success->mainButton());
+  settle();
+  auto bind = topAs<ZQVAddChildViewController>();
+  ASSERT_TRUE(bind);
+  typeInto(*bind->accountView()->contentField(), "xiaogang01");
+  typeInto(*bind->passwordView()->contentField(), "123456");
+  bind->kinshipView()->tap();
+  settle();
+  app.tap(*app.findByText("确定"));
+  settle();
+  app.tap(*bind->submitButton());
+  settle();
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join) << "the bound child is in no class";
+  typeInto(*join->classIdView()->contentField(), "C7001");
+  app.tap(*join->classIdView()->button());
+  settle();
+  auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(pages.size(), 1u);
+  app.tap(*pages[0]->closeButton());
+  settle();
+  app.advance(5.0);
+  app.runUntilIdle();
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  ASSERT_TRUE(tabBar);
+  EXPECT_EQ(top(), tabBar) << "the road ends on the main screen";
+
+  // 我的资料 → 姓名: the name is saved on the service.
+  auto drawer = openDrawer();
+  ASSERT_TRUE(drawer);
+  app.tap(*drawer->nameImageIcon());
+  settle();
+  auto profile = topAs<ZQVUserInformationViewController>();
+  ASSERT_TRUE(profile);
+  int nameRow = -1;
+  for (std::size_t i = 0; i < profile->dataSource().size(); ++i)
+    if (profile->dataSource()[i].cellId == ZQVUserInformationViewController::kNameRow) nameRow = int(i);
+  ASSERT_GE(nameRow, 0);
+  app.tap(*profile->tableview()->cellForRowAtIndexPath({0, nameRow}));
+  settle();
+  auto nameScreen = topAs<ZQVSettingUserNameViewController>();
+  ASSERT_TRUE(nameScreen);
+  typeInto(*nameScreen->nameField(), "赵小燕");
+  nameScreen->rightItemAction();
+  settle();
+  EXPECT_FALSE(app.findByText("网络异常稍后重试"));
+  EXPECT_EQ(topAs<ZQVUserInformationViewController>(), profile) << "saved, the name screen closes";
+  EXPECT_EQ(str(user()->realName), "赵小燕");
+  profile->navigationController()->popToRootViewControllerAnimated(false);
+  settle();
+
+  // A pushed article kept as a favourite and taken off again, each time with 我的收藏's 同步.
+  auto favourites = [&]() -> std::vector<std::string> {
+    auto menu = openDrawer();
+    if (!menu) return {"(no drawer)"};
+    app.tap(*menu->tableview()->cellForRowAtIndexPath({0, 2}));
+    settle();
+    auto store = topAs<StoreViewCtrl>();
+    if (!store) return {"(no favourites screen)"};
+    store->requestWithCancelConnectionIdToServer();
+    settle();
+    std::vector<std::string> ids;
+    if (store->datasource())
+      for (const auto& article : *store->datasource()) ids.push_back(str(article->contentId));
+    // Back from the favourites the drawer shows again; the parent closes it.
+    store->navigationController()->popToRootViewControllerAnimated(false);
+    settle();
+    ZQVSettingTableViewController::popSettingTableVIewController();
+    settle();
+    return ids;
+  };
+  // The article a notification brings (the app in the background), its star tapped.
+  auto starPushedArticle = [&] {
+    ui::Application::shared()->enterBackground();
+    app.delegate->notificationToPage({{"noticeType", 3}, {"contentId", 109}});
+    app.advance(1.0);
+    app.runUntilIdle();
+    ui::Application::shared()->enterForeground();
+    settle();
+    auto opened = topAs<NewsDetailViewCtrl>();
+    if (!opened || !opened->favariteButton()) return false;
+    app.tap(*opened->favariteButton());
+    settle();
+    opened->navigationController()->popToRootViewControllerAnimated(false);
+    settle();
+    return true;
+  };
+  EXPECT_EQ(favourites(), std::vector<std::string>{}) << "none of the demo parent's";
+  ASSERT_TRUE(starPushedArticle());
+  EXPECT_EQ(favourites(), std::vector<std::string>{"109"});
+  ASSERT_TRUE(starPushedArticle());
+  EXPECT_EQ(favourites(), std::vector<std::string>{});
+
+  // Signed out and in again: the service gives back the name, the child and its class.
+  auto again = signOutToSignIn(tabBar);
+  ASSERT_TRUE(again);
+  again->tf_Account()->setText(kNewNumber);
+  again->tf_Secrect()->setText(kNewPassword);
+  app.tap(*again->logBtn());
+  settle();
+  app.advance(2.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(user());
+  EXPECT_EQ(str(user()->userId), userId);
+  EXPECT_EQ(str(user()->realName), "赵小燕");
+  EXPECT_EQ(namesOf(user()->genearChilds), std::vector<std::string>{"李小刚"});
+  ASSERT_EQ(user()->genearChilds.size(), 1u);
+  ASSERT_EQ(user()->genearChilds[0]->classes.size(), 1u);
+  EXPECT_EQ(str(user()->genearChilds[0]->classes[0]->classCode), "C7001");
+  drawer = openDrawer();
+  ASSERT_TRUE(drawer);
+  EXPECT_EQ(drawer->nameLabel()->text(), "赵小燕");
+  EXPECT_TRUE(app.findByText("1个")) << "one child in the drawer's row";
+  app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+  settle();
+  auto children = topAs<ZQVMyChildViewController>();
+  ASSERT_TRUE(children);
+  EXPECT_EQ(namesOf(children->dataSource()), std::vector<std::string>{"李小刚"});
+  EXPECT_TRUE(app.findByText("李小刚"));
+  EXPECT_TRUE(app.findByText("朝阳实验小学 3班")) << "with the class it joined";
+  EXPECT_FALSE(app.findByText("李小明")) << "nothing of the demo parent's";
+  children->navigationController()->popToRootViewControllerAnimated(false);
+  settle();
+  EXPECT_EQ(favourites(), std::vector<std::string>{});
+  EXPECT_EQ(accounts->account("demo").value_or(Json())["realName"], "王芳");
+}

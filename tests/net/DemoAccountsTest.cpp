@@ -37,7 +37,11 @@ class DemoAccountState : public ::testing::Test {
     accounts.demoFolder = options.demoFolder;
     state = fake::DemoAccounts::install(*service, accounts);
   }
-  ~DemoAccountState() override { net::HttpEngine::closeIdleConnections(); }
+  ~DemoAccountState() override {
+    // The service's threads tell the answer log; they end before the log goes.
+    service->stop();
+    net::HttpEngine::closeIdleConnections();
+  }
 
   // The service's JSON answer to the app's signed request.
   // `user` is the signed-in user the envelope names.
@@ -114,15 +118,33 @@ TEST_F(DemoAccountState, ANewNumberRegistersSignsInAndTakesOnlyItsNewPasswordAft
   EXPECT_EQ(old["msg"], "帐号或密码错误");
   EXPECT_EQ(post("/04/2", {{"userId", userId}})["data"]["password"], sys::md5Hex("xyz789"));
 
-  // Registering the number again finds its account and gives it the password typed now.
-  const Json again = registerPhone(kNewPhone, "second1");
-  ASSERT_EQ(resultOf(again), "1");
-  EXPECT_EQ(again["data"]["newUser"], Json::object());
-  EXPECT_EQ(again["data"]["mobileAsAccountUser"]["account"], kNewPhone);
-  EXPECT_EQ(again["data"]["mobileAsAccountUser"]["password"], sys::md5Hex("second1"));
-  EXPECT_FALSE(again["data"]["mobileAsAccountUser"].contains("passwordPlaintext"));
-  EXPECT_EQ(signIn(kNewPhone, "second1")["data"]["userId"], userId);
-  EXPECT_EQ(resultOf(signIn(kNewPhone, "xyz789")), "0");
+}
+
+// A phone that is already an account's registers nothing: the reply names that account as it is,
+// with what signs in to it, and the password typed now is not taken.
+TEST_F(DemoAccountState, RegisteringAKnownPhoneLeavesItsAccountAsItWas) {
+  ASSERT_EQ(resultOf(registerPhone(kNewPhone, "abc123")), "1");
+  const struct {
+    const char* phone;
+    const char* account;
+    const char* password;
+  } cases[] = {{"13800138000", "demo", "123456"}, {kNewPhone, kNewPhone, "abc123"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phone);
+    const std::string before = state->account(c.phone).value_or(Json())["password"];
+    const Json again = registerPhone(c.phone, "second1");
+    ASSERT_EQ(resultOf(again), "1");
+    EXPECT_EQ(again["data"]["newUser"], Json::object());
+    const Json existing = again["data"]["mobileAsAccountUser"];
+    EXPECT_EQ(existing["account"], c.account);
+    EXPECT_EQ(existing["password"], sys::md5Hex(c.password));
+    EXPECT_FALSE(existing.contains("passwordPlaintext"));
+    EXPECT_EQ(state->account(c.phone).value_or(Json())["password"], before);
+    EXPECT_EQ(resultOf(signIn(c.account, c.password)), "1") << "the password as it was still signs in";
+    EXPECT_EQ(resultOf(signIn(c.account, "second1")), "0");
+    const Json offered = post("/00/1", {{"account", existing["account"]}, {"password", existing["password"]}});
+    EXPECT_EQ(offered["data"]["userId"], existing["userId"]) << "the offered sign-in is that account's";
+  }
 }
 
 // The demo's own accounts keep their files' data, with the password as it is now.
@@ -207,6 +229,134 @@ TEST_F(DemoAccountState, AKnownSocialAccountSignsInAndANewOneRegistersWithItsId)
   EXPECT_EQ(signedIn["data"]["userId"], registered["data"]["newUser"]["userId"]);
   EXPECT_EQ(resultOf(post("/00/1/0", {{"dataOrigin", "11"}, {"openid", "demo-qq-user"}})), "5")
       << "an open id counts with its platform";
+}
+
+// A name saved on "姓名" stays with its person and comes back at sign-in and in the record: a new
+// parent's, the demo parent's, and one of her children's.
+TEST_F(DemoAccountState, ASavedNameComesBackAtSignInAndInTheRecord) {
+  const std::string newId = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(newId.empty());
+  auto childNamed = [](const Json& user, const std::string& childId) -> std::string {
+    for (const auto& child : user["genearChilds"])
+      if (child["userId"] == childId) return child.value("realName", "");
+    return "(none)";
+  };
+  const struct {
+    const char* who;
+    std::string signedIn;  // the session's user
+    const char* account;
+    const char* password;
+    std::string named;     // whose name changes
+  } cases[] = {
+      {"a new parent", newId, kNewPhone, "abc123", newId},
+      {"the demo parent", "20001", "demo", "123456", "20001"},
+      {"the demo parent's child", "20001", "demo", "123456", "30002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    const Json saved = post("/03/7", {{"userId", c.named}, {"realName", "赵小燕"},
+                                      {"isCurUser", c.named == c.signedIn ? "1" : "0"}}, c.signedIn);
+    ASSERT_EQ(resultOf(saved), "1") << saved.dump();
+    const Json user = signIn(c.account, c.password)["data"];
+    const Json record = post("/04/2", {{"userId", c.signedIn}}, c.signedIn)["data"];
+    if (c.named == c.signedIn) {
+      EXPECT_EQ(user["realName"], "赵小燕");
+      EXPECT_EQ(record["realName"], "赵小燕");
+    } else {
+      EXPECT_EQ(childNamed(user, c.named), "赵小燕");
+      EXPECT_EQ(childNamed(record, c.named), "赵小燕");
+      EXPECT_EQ(childNamed(user, "30001"), "李小明") << "her other child keeps its name";
+    }
+  }
+  EXPECT_EQ(signIn("lilaoshi", "123456")["data"]["realName"], "李华") << "nobody else's name changed";
+  const Json other = post("/03/7", {{"userId", "30001"}, {"realName", "赵小燕"}, {"isCurUser", "0"}}, newId);
+  EXPECT_EQ(resultOf(other), "0") << "another parent's child is not the new parent's to name";
+  EXPECT_EQ(childNamed(signIn("demo", "123456")["data"], "30001"), "李小明");
+}
+
+// What a new parent reads about themselves is theirs: empty at first where the demo parent's
+// files have her children, classes and favourites, then what they added, and it stays across a
+// sign-in; the demo parent's answers stay her files'.
+TEST_F(DemoAccountState, ANewParentsOwnRoutesHoldOnlyWhatTheyAdded) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  const struct {
+    const char* path;
+    Json params;
+    const char* list;  // where the answer's list lies in "data"; empty: "data" itself
+  } routes[] = {
+      {"/001/02/4", {{"userId", me}, {"lastId", "0"}, {"pageSize", "100"}}, "contents"},
+      {"/001/04/11", {{"isClassUserCount", "1"}, {"isColleagueCount", "1"}, {"isCurUser", "1"}}, "classes"},
+      {"/001/10/1", Json::object(), ""},
+      {"/04/2", {{"userId", me}}, "genearChilds"},
+      {"/06/4", Json::object(), ""},
+      {"/001/12/1", {{"studentUserId", "30001"}}, ""},
+  };
+  auto listOf = [&](const auto& route, const std::string& user) {
+    const Json reply = post(route.path, route.params, user);
+    EXPECT_EQ(resultOf(reply), "1") << route.path << " " << reply.dump();
+    return *route.list ? reply["data"][route.list] : reply["data"];
+  };
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.path);
+    EXPECT_EQ(listOf(route, me), Json::array()) << "none of the demo parent's";
+    Json demoParams = route.params;
+    if (demoParams.contains("userId")) demoParams["userId"] = "20001";
+    EXPECT_FALSE(post(route.path, demoParams, "20001")["data"].empty()) << "hers are her files'";
+  }
+  EXPECT_EQ(post("/001/04/1", {{"classId", "7001"}}, me)["data"], Json::object()) << "no class of theirs yet";
+
+  // A bound child joins class C7001; a child made inside it, with a picture; a favourite.
+  const Json bound = post("/03/6", {{"account", "xiaogang01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"},
+                                    {"userId", me}}, me);
+  ASSERT_EQ(resultOf(bound), "1");
+  const std::string boundId = bound["data"].value("userId", "");
+  ASSERT_EQ(resultOf(post("/001/04/4/0", {{"userId", me}, {"classCode", "C7001"}, {"studentIds", {boundId}}}, me)), "1");
+  const Json made = post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"userId", me}, {"relation", "2"}}, me);
+  ASSERT_EQ(resultOf(made), "1");
+  EXPECT_EQ(made["data"]["mobiles"], Json::object()) << "no other parent to check against";
+  const std::string madeId = made["data"].value("studentUserId", "");
+  ASSERT_EQ(resultOf(post("/001/02/3", {{"contentIds", {109}}}, me)), "1");
+  ASSERT_EQ(resultOf(post("/03/5", {{"userId", madeId}, {"isCurUser", "0"}}, me)), "1");
+
+  const Json user = signIn(kNewPhone, "abc123")["data"];
+  EXPECT_EQ(user["avatar"], "") << "the picture was the child's";
+  EXPECT_NE(user["genearChilds"][1].value("avatar", ""), "");
+  ASSERT_EQ(user["genearChilds"].size(), 2u);
+  EXPECT_EQ(user["genearChilds"][0]["userId"], boundId);
+  EXPECT_EQ(user["genearChilds"][0]["relation"], "1");
+  EXPECT_EQ(user["genearChilds"][0]["classes"][0]["classId"], "7001");
+  EXPECT_EQ(user["genearChilds"][1]["realName"], "赵小雨");
+  EXPECT_EQ(user["genearChilds"][1]["classes"][0]["classCode"], "C7001");
+  EXPECT_EQ(post("/04/2", {{"userId", me}}, me)["data"]["genearChilds"], user["genearChilds"]);
+  const Json classes = listOf(routes[1], me);
+  ASSERT_EQ(classes.size(), 1u) << "one class, however many children sit in it";
+  EXPECT_EQ(classes[0]["classId"], "7001");
+  const Json favourites = listOf(routes[0], me);
+  ASSERT_EQ(favourites.size(), 1u);
+  EXPECT_EQ(favourites[0]["contentId"], 109);
+  EXPECT_EQ(favourites[0]["title"], "培养孩子的阅读习惯") << "the article as the school lists it";
+  const Json counts = listOf(routes[2], me);
+  ASSERT_EQ(counts.size(), 2u);
+  EXPECT_EQ(counts[1]["studentUserId"], madeId);
+  EXPECT_EQ(counts[1]["finishedCount"], "0");
+  const Json members = post("/001/04/1", {{"classId", "7001"}}, me)["data"];
+  std::vector<std::string> ids;
+  for (const auto& member : members["students"]) ids.push_back(member.value("userId", ""));
+  for (const auto& id : {me, boundId, madeId})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << " is in the class's list";
+  EXPECT_FALSE(members["teachers"].empty()) << "with the class's teachers";
+  EXPECT_EQ(post("/001/04/1", {{"classId", "7002"}}, me)["data"], Json::object()) << "a class none of theirs joined";
+
+  // Taken away again.
+  ASSERT_EQ(resultOf(post("/001/02/5", {{"userId", me}, {"contentIds", {109}}}, me)), "1");
+  EXPECT_EQ(listOf(routes[0], me), Json::array());
+  ASSERT_EQ(resultOf(post("/03/10", {{"userId", me}, {"childUserId", boundId}, {"relation", "1"}}, me)), "1");
+  ASSERT_EQ(resultOf(post("/03/16", {{"childId", madeId}}, me)), "1");
+  EXPECT_EQ(signIn(kNewPhone, "abc123")["data"]["genearChilds"], Json::array());
+  EXPECT_EQ(listOf(routes[1], me), Json::array());
+  EXPECT_EQ(resultOf(post("/03/16", {{"childId", "30001"}}, me)), "0") << "the demo parent's child is not theirs";
+  EXPECT_EQ(signIn("demo", "123456")["data"]["genearChilds"].size(), 2u);
 }
 
 // The scanner's web sign-in is answered, so the app says "扫描二维码成功".

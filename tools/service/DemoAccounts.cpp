@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,6 +32,11 @@ struct Account {
   // A new account's whole record (its "password" kept up to date as the field above).
   sys::Json record;
   std::vector<std::pair<std::string, std::string>> social;  // (data origin, open id)
+  // A known account's changes laid over its files: its own name and its children's names by id.
+  std::optional<std::string> nameChange;
+  std::vector<std::pair<std::string, std::string>> childNameChanges;
+  // A new account's favourite articles, newest first.
+  sys::Json favourites = sys::Json::array();
 };
 
 std::string textOf(const sys::Json& object, const char* key) {
@@ -41,16 +47,20 @@ std::string textOf(const sys::Json& object, const char* key) {
   return it->dump();
 }
 
-// Who asks: the "userId" parameter, else the user the envelope's "sessionKey" names
-// ("<signature>;<device>;<user>").
-std::string askingUser(const Request& request) {
-  std::string user = textOf(request.params, "userId");
-  if (!user.empty()) return user;
+// The signed-in user the envelope's "sessionKey" names ("<signature>;<device>;<user>"), whatever
+// user the parameters speak of.
+std::string sessionUser(const Request& request) {
   const std::string key = textOf(request.envelope, "sessionKey");
   const auto first = key.find(';');
   if (first == std::string::npos) return "";
   const auto second = key.find(';', first + 1);
   return second == std::string::npos ? "" : key.substr(second + 1);
+}
+
+// Who asks: the "userId" parameter, else the signed-in user.
+std::string askingUser(const Request& request) {
+  std::string user = textOf(request.params, "userId");
+  return user.empty() ? sessionUser(request) : user;
 }
 
 bool elevenDigits(const std::string& text) {
@@ -92,6 +102,74 @@ sys::Json newRecord(const std::string& userId, const std::string& mobile, const 
           {"isChargeUser", "0"},     {"areaCode", ""},
           {"province", ""},          {"area", ""},
           {"ages", sys::Json::array()}, {"genearChilds", sys::Json::array()}};
+}
+
+// The child of that id among a record's children; nothing when it is not one of them.
+sys::Json* childOf(sys::Json& record, const std::string& childId) {
+  if (childId.empty() || !record.contains("genearChilds") || !record["genearChilds"].is_array()) return nullptr;
+  for (auto& child : record["genearChilds"])
+    if (textOf(child, "userId") == childId) return &child;
+  return nullptr;
+}
+
+// Whether a record's child sits in that class.
+bool inClass(const sys::Json& child, const std::string& classId) {
+  if (!child.contains("classes") || !child["classes"].is_array()) return false;
+  return std::any_of(child["classes"].begin(), child["classes"].end(),
+                     [&](const sys::Json& one) { return textOf(one, "classId") == classId; });
+}
+
+// The classes a record's children sit in, each once, in the order they were joined.
+sys::Json classesOf(const sys::Json& record) {
+  sys::Json classes = sys::Json::array();
+  if (!record.contains("genearChilds")) return classes;
+  for (const auto& child : record["genearChilds"]) {
+    if (!child.contains("classes") || !child["classes"].is_array()) continue;
+    for (const auto& one : child["classes"]) {
+      const std::string id = textOf(one, "classId");
+      if (std::none_of(classes.begin(), classes.end(), [&](const sys::Json& c) { return textOf(c, "classId") == id; }))
+        classes.push_back(one);
+    }
+  }
+  return classes;
+}
+
+// A class's member map of a person of a record, as the class's member list names one.
+sys::Json memberOf(const sys::Json& person, const std::string& relation = "") {
+  sys::Json member = {{"userId", textOf(person, "userId")},   {"userType", textOf(person, "userType")},
+                      {"sex", textOf(person, "sex") == "女" ? "2" : "1"}, {"realName", textOf(person, "realName")},
+                      {"mobile", textOf(person, "mobile")},   {"avatar", textOf(person, "avatar")},
+                      {"isImUser", textOf(person, "isImUser")}, {"isInvite", "0"},
+                      {"isChargeUser", "0"}};
+  if (!relation.empty()) member["relation"] = relation;
+  return member;
+}
+
+// The sex as a record writes it, from the code the app sends ("2" a girl).
+std::string sexText(const std::string& code) { return code == "2" ? "女" : "男"; }
+
+// The article of that id as the parents' school lists it; a bare one when no list names it.
+sys::Json articleFrom(const std::vector<sys::Json>& lists, const std::string& contentId) {
+  for (const auto& list : lists) {
+    if (!list.is_object() || !list.contains("data") || !list["data"].is_object() || !list["data"].contains("contents"))
+      continue;
+    for (const auto& article : list["data"]["contents"])
+      if (textOf(article, "contentId") == contentId) return article;
+  }
+  return {{"contentId", std::atoll(contentId.c_str())}, {"title", ""}, {"summary", ""}, {"image", ""}};
+}
+
+// A list parameter's members as texts ("contentIds": [109, "108"]).
+std::vector<std::string> textsOf(const sys::Json& params, const char* key) {
+  std::vector<std::string> texts;
+  if (!params.is_object() || !params.contains(key)) return texts;
+  const sys::Json& value = params[key];
+  if (!value.is_array()) {
+    if (!value.is_null()) texts.push_back(value.is_string() ? value.get<std::string>() : value.dump());
+    return texts;
+  }
+  for (const auto& one : value) texts.push_back(one.is_string() ? one.get<std::string>() : one.dump());
+  return texts;
 }
 
 }  // namespace demo_accounts_detail
@@ -182,11 +260,20 @@ struct DemoAccounts::State {
     if (account.known) {
       if (auto reply = service->demoJson("/00/1", account.signInParams); reply && reply->contains("data")) {
         (*reply)["data"]["password"] = account.password;
+        withChanges(account, (*reply)["data"]);
         return Reply::json(*reply);
       }
     }
     if (!account.record.is_object()) return Reply::result(0, "帐号或密码错误");
     return Reply::result(1, "登录成功", account.record);
+  }
+
+  // A known account's record from its files, with the names changed since.
+  static void withChanges(const Account& account, sys::Json& data) {
+    if (!data.is_object()) return;
+    if (account.nameChange) data["realName"] = *account.nameChange;
+    for (const auto& [childId, name] : account.childNameChanges)
+      if (auto* child = demo_accounts_detail::childOf(data, childId)) (*child)["realName"] = name;
   }
 
   void setPassword(Account& account, const std::string& typed) {
@@ -213,7 +300,7 @@ struct DemoAccounts::State {
     return signedIn(*account);
   }
 
-  Reply sendCode(const Request& request) const {
+  Reply sendCode(const Request& request) {
     if (!demo_accounts_detail::elevenDigits(demo_accounts_detail::textOf(request.params, "mobile")))
       return Reply::result(0, "请输入正确的手机号码");
     if (!demo_accounts_detail::sameText(demo_accounts_detail::textOf(request.params, "code"), options.pictureCode))
@@ -232,12 +319,14 @@ struct DemoAccounts::State {
 
     std::lock_guard lock(mutex);
     if (Account* existing = find(mobile)) {
-      // The phone is already an account's: whoever holds the phone (the SMS code says so) gets that
-      // account with the password just typed.
-      setPassword(*existing, password);
-      if (!openid.empty() && !bySocial(origin, openid)) existing->social.emplace_back(origin, openid);
-      const sys::Json user = {{"userId", existing->userId}, {"userType", "G"},           {"account", existing->account},
-                              {"realName", existing->realName}, {"avatar", ""},           {"password", existing->password},
+      // The phone is already an account's: the app offers to sign in to it as it is. Nothing of it
+      // changes here, so a parent who backs out leaves it as they found it.
+      const sys::Json user = {{"userId", existing->userId},
+                              {"userType", "G"},
+                              {"account", existing->account},
+                              {"realName", existing->nameChange.value_or(existing->realName)},
+                              {"avatar", ""},
+                              {"password", existing->password},
                               {"status", 1}};
       return Reply::result(1, "", {{"newUser", sys::Json::object()},
                                    {"mobileAsAccountUser", user},
@@ -281,7 +370,10 @@ struct DemoAccounts::State {
     if (phone.empty() && demo_accounts_detail::elevenDigits(account->account)) phone = account->account;
     // "5": the account has no phone to send a code to.
     if (phone.empty()) return Reply::json({{"result", 5}, {"msg", "该帐号没有绑定手机号"}});
-    return Reply::result(1, "", {{"realName", account->realName}, {"account", account->account}, {"mobile", phone}});
+    return Reply::result(1, "", {{"realName", account->record.is_object() ? demo_accounts_detail::textOf(account->record, "realName")
+                                                                          : account->nameChange.value_or(account->realName)},
+                                 {"account", account->account},
+                                 {"mobile", phone}});
   }
 
   // The record of a user: a new account's own, a known account's file with its password as it is
@@ -290,11 +382,12 @@ struct DemoAccounts::State {
     std::unique_lock lock(mutex);
     const Account* account = byId(demo_accounts_detail::textOf(request.params, "userId"));
     if (account && account->record.is_object()) return Reply::result(1, "", account->record);
-    const std::string password = account ? account->password : "";
+    const Account known = account ? *account : Account();
     lock.unlock();
     if (auto reply = service->demoJson(request.path, request.params)) {
-      if (!password.empty() && reply->contains("data") && (*reply)["data"].is_object())
-        (*reply)["data"]["password"] = password;
+      if (!known.password.empty() && reply->contains("data") && (*reply)["data"].is_object())
+        (*reply)["data"]["password"] = known.password;
+      if (reply->contains("data")) withChanges(known, (*reply)["data"]);
       return Reply::json(*reply);
     }
     return Reply::result(0, "用户不存在");
@@ -310,6 +403,294 @@ struct DemoAccounts::State {
     if (auto reply = service->demoReply(request)) return *reply;
     return Reply::result(1, "", sys::Json::array());
   }
+
+  // --- What belongs to a new account: its name, its children and their classes, its favourites ---
+
+  // The new account the request's signed-in user is, with the lock held; nothing for the demo's
+  // own accounts (their files answer) and for requests of nobody.
+  Account* newAccountOf(const std::string& userId) {
+    Account* account = byId(userId);
+    return account && account->record.is_object() ? account : nullptr;
+  }
+
+  // Answered from the new account that asks (`ask` with the lock held), else from the demo's files.
+  Reply ownOrFiles(const Request& request, const std::string& userId,
+                   const std::function<Reply(Account&)>& ask) {
+    {
+      std::lock_guard lock(mutex);
+      if (Account* account = newAccountOf(userId)) return ask(*account);
+    }
+    if (auto reply = service->demoReply(request)) return *reply;
+    return Reply::json({{"result", 0}, {"msg", "nothing is served at " + request.path}}, 404);
+  }
+
+  // The class a code names, as the class look-up answers it; nothing when it names none.
+  std::optional<sys::Json> classByCode(const std::string& code) const {
+    auto reply = service->demoJson("/001/04/3", {{"classCode", code}});
+    if (!reply || !reply->contains("data") || !(*reply)["data"].is_object() || (*reply)["data"].empty())
+      return std::nullopt;
+    return (*reply)["data"];
+  }
+
+  sys::Json newChild(const std::string& realName, const std::string& sex, const std::string& relation) {
+    const std::string id = std::to_string(nextId++);
+    return {{"userId", id},          {"userType", "S"},    {"realName", realName},
+            {"account", "xs" + id},  {"userName", "xs" + id}, {"sex", sex},
+            {"relation", relation},  {"avatar", ""},       {"isImUser", "0"},
+            {"status", "1"},         {"statusApproved", "1"}, {"classes", sys::Json::array()}};
+  }
+
+  // "/03/7": the signed-in user's own name, or one of their children's.
+  Reply rename(const Request& request) {
+    const std::string userId = demo_accounts_detail::textOf(request.params, "userId");
+    const std::string name = demo_accounts_detail::textOf(request.params, "realName");
+    if (name.empty()) return Reply::result(0, "请输入真实姓名");
+    std::lock_guard lock(mutex);
+    Account* asker = byId(demo_accounts_detail::sessionUser(request));
+    if (!asker) return Reply::result(0, "用户不存在");
+    if (asker->record.is_object()) {
+      sys::Json* person = userId == asker->userId ? &asker->record : demo_accounts_detail::childOf(asker->record, userId);
+      if (!person) return Reply::result(0, "用户不存在");
+      (*person)["realName"] = name;
+      return Reply::result(1, "");
+    }
+    if (userId == asker->userId) {
+      asker->nameChange = name;
+      return Reply::result(1, "");
+    }
+    auto file = service->demoJson("/00/1", asker->signInParams);
+    if (!file || !demo_accounts_detail::childOf((*file)["data"], userId)) return Reply::result(0, "用户不存在");
+    auto& changes = asker->childNameChanges;
+    changes.erase(std::remove_if(changes.begin(), changes.end(), [&](const auto& c) { return c.first == userId; }),
+                  changes.end());
+    changes.emplace_back(userId, name);
+    return Reply::result(1, "");
+  }
+
+  // "/03/6": the child the demo lets bind, now this parent's as well, with the relation chosen.
+  Reply bindChild(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      auto file = service->demoReply(request);
+      if (!file) return Reply::result(0, "帐号或密码错误");
+      sys::Json reply = sys::Json::parse(file->body, nullptr, false);
+      if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object()) return *file;
+      sys::Json& child = reply["data"];
+      child["relation"] = demo_accounts_detail::textOf(request.params, "relation");
+      if (!demo_accounts_detail::childOf(account.record, demo_accounts_detail::textOf(child, "userId")))
+        account.record["genearChilds"].push_back(child);
+      return Reply::json(reply);
+    });
+  }
+
+  // "/03/14/0": a child made on the form, in no class yet.
+  Reply createChild(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      const auto& params = request.params;
+      sys::Json child = newChild(demo_accounts_detail::textOf(params, "realName"),
+                                 demo_accounts_detail::sexText(demo_accounts_detail::textOf(params, "sex")),
+                                 demo_accounts_detail::textOf(params, "relation"));
+      for (const char* key : {"grade", "schoolName", "schoolId", "areaCode"})
+        child[key] = demo_accounts_detail::textOf(params, key);
+      account.record["genearChilds"].push_back(child);
+      return Reply::result(1, "", child);
+    });
+  }
+
+  // "/001/04/4": a child made inside the class its code names; no other parent knows it yet.
+  Reply createChildInClass(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      const auto found = classByCode(demo_accounts_detail::textOf(request.params, "classCode"));
+      if (!found) return Reply::result(0, "班级不存在");
+      sys::Json child = newChild(demo_accounts_detail::textOf(request.params, "studentName"), "",
+                                 demo_accounts_detail::textOf(request.params, "relation"));
+      child["classes"].push_back(*found);
+      account.record["genearChilds"].push_back(child);
+      return Reply::result(1, "", {{"mobiles", sys::Json::object()},
+                                   {"studentUserId", child["userId"]},
+                                   {"studentAccount", child["account"]},
+                                   {"studentPassword", options.smsCode}});
+    });
+  }
+
+  // "/001/04/4/0": the parent's children join the class its code names.
+  Reply joinClass(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      const auto found = classByCode(demo_accounts_detail::textOf(request.params, "classCode"));
+      if (!found) return Reply::result(0, "班级不存在");
+      const auto ids = demo_accounts_detail::textsOf(request.params, "studentIds");
+      for (const auto& id : ids)
+        if (!demo_accounts_detail::childOf(account.record, id)) return Reply::result(0, "孩子不存在");
+      for (const auto& id : ids) {
+        sys::Json& child = *demo_accounts_detail::childOf(account.record, id);
+        if (!demo_accounts_detail::inClass(child, demo_accounts_detail::textOf(*found, "classId")))
+          child["classes"].push_back(*found);
+      }
+      return Reply::result(1, "");
+    });
+  }
+
+  // "/03/16" and "/03/10": a child leaves the parent's list.
+  Reply dropChild(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      std::string id = demo_accounts_detail::textOf(request.params, "childUserId");
+      if (id.empty()) id = demo_accounts_detail::textOf(request.params, "childId");
+      auto& children = account.record["genearChilds"];
+      const auto before = children.size();
+      children.erase(std::remove_if(children.begin(), children.end(),
+                                    [&](const sys::Json& c) { return demo_accounts_detail::textOf(c, "userId") == id; }),
+                     children.end());
+      return children.size() < before ? Reply::result(1, "") : Reply::result(0, "孩子不存在");
+    });
+  }
+
+  // "/03/8", "/03/9", "/03/20": one field of one of the parent's children.
+  Reply changeChild(const Request& request, const char* idKey, const char* key) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      sys::Json* child = demo_accounts_detail::childOf(account.record, demo_accounts_detail::textOf(request.params, idKey));
+      if (!child) return Reply::result(0, "孩子不存在");
+      const std::string value = demo_accounts_detail::textOf(request.params, key);
+      (*child)[key] = std::string(key) == "sex" ? demo_accounts_detail::sexText(value) : value;
+      return Reply::result(1, "");
+    });
+  }
+
+  // "/03/5": the avatar the demo's file names, now the parent's own or one of their children's.
+  Reply avatar(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      auto file = service->demoJson(request.path, request.params);
+      const std::string url = file ? demo_accounts_detail::textOf((*file)["data"], "avatar") : "";
+      const std::string userId = demo_accounts_detail::textOf(request.params, "userId");
+      sys::Json* person = userId == account.userId ? &account.record : demo_accounts_detail::childOf(account.record, userId);
+      if (!person || url.empty()) return Reply::result(0, "用户不存在");
+      (*person)["avatar"] = url;
+      return Reply::result(1, "", {{"avatar", url}});
+    });
+  }
+
+  Reply changeSex(const Request& request) { return changeChild(request, "userId", "sex"); }
+  Reply changeRelation(const Request& request) { return changeChild(request, "childUserId", "relation"); }
+  Reply changeBirthday(const Request& request) { return changeChild(request, "userId", "birthday"); }
+
+  // "/001/02/4", "/001/02/3", "/001/02/5": the parent's favourite articles.
+  Reply favourites(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+      return Reply::result(1, "", {{"contents", account.favourites}});
+    });
+  }
+  Reply addFavourites(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
+      // The school's first page, then the articles the demo parent keeps.
+      const std::vector<sys::Json> lists = {service->demoJson("/001/02/1", sys::Json::object()).value_or(nullptr),
+                                            service->demoJson("/001/02/4", sys::Json::object()).value_or(nullptr)};
+      for (const auto& id : demo_accounts_detail::textsOf(request.params, "contentIds")) {
+        auto& kept = account.favourites;
+        if (std::any_of(kept.begin(), kept.end(),
+                        [&](const sys::Json& a) { return demo_accounts_detail::textOf(a, "contentId") == id; }))
+          continue;
+        kept.insert(kept.begin(), demo_accounts_detail::articleFrom(lists, id));
+      }
+      return Reply::result(1, "");
+    });
+  }
+  Reply removeFavourites(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+      const auto ids = demo_accounts_detail::textsOf(request.params, "contentIds");
+      auto& kept = account.favourites;
+      kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                [&](const sys::Json& a) {
+                                  return std::find(ids.begin(), ids.end(), demo_accounts_detail::textOf(a, "contentId")) !=
+                                         ids.end();
+                                }),
+                 kept.end());
+      return Reply::result(1, "");
+    });
+  }
+
+  // "/001/04/11", counts form: the classes the parent's children joined, and no colleagues.
+  Reply classesAndColleagues(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+      sys::Json classes = demo_accounts_detail::classesOf(account.record);
+      for (auto& one : classes) one["userCount"] = demo_accounts_detail::textOf(one, "classStuCount");
+      return Reply::result(1, "", {{"colleagueCount", "0"}, {"classes", classes}});
+    });
+  }
+
+  // "/001/04/1": a class the parent's children joined, with the parent and those children among
+  // its members; any other class is none of theirs.
+  Reply classMembers(const Request& request) {
+    const std::string classId = demo_accounts_detail::textOf(request.params, "classId");
+    std::unique_lock lock(mutex);
+    Account* account = newAccountOf(demo_accounts_detail::sessionUser(request));
+    if (!account) {
+      lock.unlock();
+      if (auto reply = service->demoReply(request)) return *reply;
+      return Reply::result(1, "没有找到班级成员", sys::Json::object());
+    }
+    sys::Json own = sys::Json::array();
+    for (const auto& child : account->record["genearChilds"]) {
+      if (!demo_accounts_detail::inClass(child, classId)) continue;
+      if (own.empty()) own.push_back(demo_accounts_detail::memberOf(account->record, demo_accounts_detail::textOf(child, "relation")));
+      own.push_back(demo_accounts_detail::memberOf(child));
+    }
+    lock.unlock();
+    if (own.empty()) return Reply::result(1, "没有找到班级成员", sys::Json::object());
+    sys::Json data = {{"classId", classId}, {"teachers", sys::Json::array()}, {"students", sys::Json::array()}};
+    if (auto file = service->demoJson(request.path, request.params);
+        file && file->contains("data") && demo_accounts_detail::textOf((*file)["data"], "classId") == classId)
+      data = (*file)["data"];
+    for (auto& member : own) data["students"].push_back(std::move(member));
+    return Reply::result(1, "", data);
+  }
+
+  // "/001/10/1": one line of homework counts per child, nothing done yet.
+  Reply homeworkCounts(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+      sys::Json counts = sys::Json::array();
+      for (const auto& child : account.record["genearChilds"])
+        counts.push_back({{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
+                          {"studentUserId", child["userId"]}});
+      return Reply::result(1, "", counts);
+    });
+  }
+
+  // "/001/12/1", "/001/12/2", "/001/12/3": a new account's children have no homework yet.
+  Reply homeworkList(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account&) {
+      if (request.path == "/001/12/1") return Reply::result(1, "", sys::Json::array());
+      return Reply::result(1, "", {{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
+                                   {"studentUserId", demo_accounts_detail::textOf(request.params, "studentUserId")},
+                                   {"datas", sys::Json::array()}});
+    });
+  }
+
+  // "/03/11" (subscribed age bands) and "/03/12" (school stage): the parent's settings, kept in
+  // the record the sign-in gives back.
+  Reply setting(const Request& request, const char* param, const char* field) {
+    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+      account.record[field] = request.params.is_object() && request.params.contains(param) ? request.params[param]
+                                                                                           : sys::Json("");
+      return Reply::result(1, "");
+    });
+  }
+
+  Reply subscription(const Request& request) { return setting(request, "ages", "ages"); }
+  Reply schoolStage(const Request& request) { return setting(request, "schoolStage", "schoolStage"); }
+
+  // "/04/6": the parent's phone and the social accounts bound to them.
+  Reply accountManagement(const Request& request) {
+    std::lock_guard lock(mutex);
+    const Account* account = byId(demo_accounts_detail::askingUser(request));
+    if (!account) return Reply::result(0, "用户不存在");
+    sys::Json bindings = sys::Json::array();
+    for (const auto& [origin, openid] : account->social) bindings.push_back(origin);
+    return Reply::result(1, "", {{"mobile", account->mobile}, {"email", ""}, {"bindings", bindings}});
+  }
+
+  // Lists a new account has none of yet: a teacher's colleagues ("/06/4").
+  Reply noneYet(const Request& request) {
+    return ownOrFiles(request, demo_accounts_detail::sessionUser(request),
+                      [](Account&) { return Reply::result(1, "", sys::Json::array()); });
+  }
 };
 
 std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Options options) {
@@ -317,15 +698,45 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
   state->options = std::move(options);
   state->service = &service;
   state->load();
-  service.handle("/00/1", [state](const Request& request) { return state->signIn(request); });
-  service.handle("/00/1/0", [state](const Request& request) { return state->socialSignIn(request); });
-  service.handle("/00/3/0", [state](const Request& request) { return state->sendCode(request); });
-  service.handle("/03/21", [state](const Request& request) { return state->registerAccount(request); });
-  service.handle("/00/4", [state](const Request& request) { return state->recover(request); });
-  service.handle("/03/18", [state](const Request& request) { return state->lookUp(request); });
-  service.handle("/04/2", [state](const Request& request) { return state->record(request); });
-  for (const char* list : {"/02/5/0", "/05/0", "/06/1"})
-    service.handle(list, [state](const Request& request) { return state->ownList(request); });
+  using Route = Reply (State::*)(const Request&);
+  const std::pair<const char*, Route> routes[] = {
+      {"/00/1", &State::signIn},
+      {"/00/1/0", &State::socialSignIn},
+      {"/00/3/0", &State::sendCode},
+      {"/03/21", &State::registerAccount},
+      {"/00/4", &State::recover},
+      {"/03/18", &State::lookUp},
+      {"/04/2", &State::record},
+      {"/04/6", &State::accountManagement},
+      {"/02/5/0", &State::ownList},
+      {"/05/0", &State::ownList},
+      {"/06/1", &State::ownList},
+      {"/06/4", &State::noneYet},
+      {"/03/7", &State::rename},
+      {"/03/5", &State::avatar},
+      {"/03/6", &State::bindChild},
+      {"/03/14/0", &State::createChild},
+      {"/001/04/4", &State::createChildInClass},
+      {"/001/04/4/0", &State::joinClass},
+      {"/03/16", &State::dropChild},
+      {"/03/10", &State::dropChild},
+      {"/03/8", &State::changeSex},
+      {"/03/9", &State::changeRelation},
+      {"/03/20", &State::changeBirthday},
+      {"/001/02/4", &State::favourites},
+      {"/001/02/3", &State::addFavourites},
+      {"/001/02/5", &State::removeFavourites},
+      {"/001/04/11", &State::classesAndColleagues},
+      {"/001/04/1", &State::classMembers},
+      {"/001/10/1", &State::homeworkCounts},
+      {"/001/12/1", &State::homeworkList},
+      {"/001/12/2", &State::homeworkList},
+      {"/001/12/3", &State::homeworkList},
+      {"/03/11", &State::subscription},
+      {"/03/12", &State::schoolStage},
+  };
+  for (const auto& [path, route] : routes)
+    service.handle(path, [state, route = route](const Request& request) { return ((*state).*route)(request); });
   return std::make_shared<DemoAccounts>(state);
 }
 
@@ -337,7 +748,7 @@ std::optional<sys::Json> DemoAccounts::account(const std::string& accountOrMobil
                                                  : sys::Json{{"userId", account->userId},
                                                              {"account", account->account},
                                                              {"mobile", account->mobile},
-                                                             {"realName", account->realName}};
+                                                             {"realName", account->nameChange.value_or(account->realName)}};
   record["password"] = account->password;
   return record;
 }

@@ -20,8 +20,17 @@ class FakeService;
 // with their children's accounts (which have no phone of their own), and the social accounts of
 // social.json ({"accounts": [{"dataOrigin", "openid", "account"}]}). The files stay as they are: a
 // known account is answered from them with its password as it is now; the state lives in memory
-// for as long as the service runs. A new account's notices, groups and friends ("/02/5/0", "/05/0",
-// "/06/1") are empty lists.
+// for as long as the service runs. Registering a phone that is already an account's changes nothing:
+// the reply names that account as it is.
+//
+// A name saved with "/03/7" stays with its person, a known account's laid over its files. What else
+// belongs to the asking user is answered from a new account's own state and from the files for the
+// demo's accounts: its children, bound ("/03/6", the file's child), made ("/03/14/0", "/001/04/4")
+// or let go ("/03/16", "/03/10") and changed ("/03/8", "/03/9", "/03/20"); the classes they join by
+// code ("/001/04/4/0", the class "/001/04/3" finds), their members ("/001/04/1") and the class list
+// ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
+// ("/001/10/1", "/001/12/1" to "/001/12/3", none yet); settings ("/03/11", "/03/12", "/04/6"); and
+// notices, groups, friends and colleagues ("/02/5/0", "/05/0", "/06/1", "/06/4"), empty lists.
 class DemoAccounts {
  public:
   struct Options {
