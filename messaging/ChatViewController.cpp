@@ -106,6 +106,14 @@ const sys::Json* classInfoOf(const kits::ChatMessage& message) {
 
 using namespace chat_view_controller_detail;
 
+struct ChatViewController::VideoExport {
+  std::shared_ptr<media::VideoExportSession> session;
+  std::filesystem::path output;
+  // The parent who chose the film.
+  std::string userId;
+  std::optional<media::VideoExportResult> result;
+};
+
 // --- Making the screen ---
 
 ChatViewController::ChatViewController() = default;
@@ -122,7 +130,7 @@ ChatViewController::~ChatViewController() {
   sys::NotificationCenter::defaultCenter().removeObserver(this);
   sys::MainLoop::shared().cancelTarget(this);
   if (auto kit = kit_) kit->removeDelegate(this);
-  if (videoExport_) videoExport_->cancelExport();
+  for (const auto& film : videoExports_) film->session->cancelExport();
 }
 
 std::shared_ptr<ChatViewController> ChatViewController::initWithChatter(const std::string& chatter, bool isGroup,
@@ -315,6 +323,11 @@ void ChatViewController::viewWillAppear(bool animated) {
 
 void ChatViewController::viewWillDisappear(bool animated) {
   BaseTableViewController::viewWillDisappear(animated);
+  // Going back leaves the chat from the moment it starts: what is still being exported goes nowhere.
+  auto nav = navigationController();
+  const bool leaving = !nav || std::find(nav->viewControllers().begin(), nav->viewControllers().end(),
+                                         self<ChatViewController>()) == nav->viewControllers().end();
+  if (leaving) cancelVideoExports();
   isThisPage_ = false;
   markAllMessagesAsRead();
   stopAudioPlaying();
@@ -469,7 +482,7 @@ void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMe
       if (!table) return;
       // How far the reader was from the end before the new rows: our text rows are taller than
       // the 80 points, so measuring after the insertion would never follow a received message.
-      const double below = table->contentSize().height - (table->contentOffset().y + table->frame().height());
+      const double below = table->contentSize().height - (table->contentOffset().y + me->listHeightAtRest());
       table->beginUpdates();
       table->insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::None);
       table->endUpdates();
@@ -489,7 +502,15 @@ void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMe
 void ChatViewController::refreshTableViewWithIndexPath(int row) {
   auto table = tableview();
   if (!table || row < 0 || row >= static_cast<int>(dataSource_.size())) return;
-  table->scrollToRowAtIndexPath(ui::IndexPath{0, row}, ui::TableViewScrollPosition::Bottom, true);
+  // While the list follows the input bar its height is on the way: the row goes to the bottom of
+  // the height the list comes to rest at, or the list would stop short of it or hide it.
+  const double height = listHeightAtRest();
+  const ui::Rect rect = table->rectForRowAtIndexPath(ui::IndexPath{0, row});
+  const auto& inset = table->contentInset();
+  const double lowest = -inset.top;
+  const double highest = std::max(lowest, table->contentSize().height + inset.bottom - height);
+  const double y = std::clamp(rect.maxY() - height + inset.bottom, lowest, highest);
+  table->setContentOffset(ui::Point{table->contentOffset().x, y}, true);
 }
 
 void ChatViewController::reloadTableViewDataWithMessage(const std::shared_ptr<kits::ChatMessage>& message) {
@@ -794,43 +815,75 @@ void ChatViewController::moreViewVideoAction(IMChatBarMoreView&) {
   auto picker = kits::ImagePicker::shared();
   if (!picker) return;
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
-  picker->pickVideo([weak](const std::optional<kits::PickedVideo>& picked) {
+  picker->pickVideo([weak, userId = signedInUserId()](const std::optional<kits::PickedVideo>& picked) {
     auto me = weak.lock();
     if (!me || !picked) return;
-    me->exportAndSendVideo(picked->path);
+    me->exportAndSendVideo(picked->path, userId);
   });
 }
 
-void ChatViewController::exportAndSendVideo(const std::filesystem::path& source) {
+void ChatViewController::exportAndSendVideo(const std::filesystem::path& source, const std::string& userId) {
   namespace fs = std::filesystem;
-  if (videoExport_) videoExport_->cancelExport();
-  showHudInView(view(), "正在处理视频...");
+  if (videoExports_.empty()) showHudInView(view(), "正在处理视频...");
   std::error_code ignored;
   fs::create_directories(videoExportFolder(), ignored);  // a folder that cannot be made fails the export
-  const fs::path output = videoExportFolder() / ("video-" + kits::randomId() + ".mp4");
-  auto session = std::make_shared<media::VideoExportSession>(source, output);
-  videoExport_ = session;
+  auto film = std::make_shared<VideoExport>();
+  film->output = videoExportFolder() / ("video-" + kits::randomId() + ".mp4");
+  film->session = std::make_shared<media::VideoExportSession>(source, film->output);
+  film->userId = userId;
+  videoExports_.push_back(film);
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
-  session->exportAsynchronously([weak, session, output](const media::VideoExportResult& result) {
-    auto me = weak.lock();
-    const bool current = me && me->videoExport_ == session;
-    if (current) {
-      me->videoExport_.reset();
-      me->hideHud();
+  film->session->exportAsynchronously([weak, film](const media::VideoExportResult& result) {
+    film->result = result;
+    if (auto me = weak.lock()) {
+      me->videoExportAnswered(film);
+    } else {
+      std::error_code ignored;
+      fs::remove(film->output, ignored);
     }
-    std::error_code ignored;
-    if (!current || result.status != media::VideoExportStatus::Completed) {
-      fs::remove(output, ignored);
-      if (current && result.status == media::VideoExportStatus::Unreadable) me->showHint(kVideoFormatText);
-      if (current && result.status == media::VideoExportStatus::Failed) me->showHint(kVideoExportFailedText);
-      return;
-    }
-    auto message = me->sendVideoMessage(output.string(), result.film.duration, result.film.width, result.film.height);
-    // Once the kit holds a copy of its own, the export has served; a kit that could not take the
-    // message keeps pointing at it for a resend.
-    const bool kept = message && !message->messageBodies.empty() && message->messageBodies.front().localPath != output.string();
-    if (kept) fs::remove(output, ignored);
   });
+}
+
+void ChatViewController::videoExportAnswered(const std::shared_ptr<VideoExport>& film) {
+  if (std::find(videoExports_.begin(), videoExports_.end(), film) == videoExports_.end()) {
+    // Stopped meanwhile: whatever it wrote goes.
+    std::error_code ignored;
+    std::filesystem::remove(film->output, ignored);
+    return;
+  }
+  // A film ready before one chosen earlier waits for it, so they go out in the order chosen.
+  while (!videoExports_.empty() && videoExports_.front()->result) {
+    auto ready = videoExports_.front();
+    videoExports_.erase(videoExports_.begin());
+    if (videoExports_.empty()) hideHud();
+    sendExportedVideo(*ready);
+  }
+}
+
+void ChatViewController::sendExportedVideo(const VideoExport& film) {
+  std::error_code ignored;
+  const auto& result = *film.result;
+  // The film of a parent who is no longer signed in is not theirs to send any more.
+  if (result.status != media::VideoExportStatus::Completed || film.userId != signedInUserId()) {
+    std::filesystem::remove(film.output, ignored);
+    if (film.userId != signedInUserId()) return;
+    if (result.status == media::VideoExportStatus::Unreadable) showHint(kVideoFormatText);
+    if (result.status == media::VideoExportStatus::Failed) showHint(kVideoExportFailedText);
+    return;
+  }
+  auto message = sendVideoMessage(film.output.string(), result.film.duration, result.film.width, result.film.height);
+  // Once the kit holds a copy of its own, the export has served; a kit that could not take the
+  // message keeps pointing at it for a resend.
+  const bool kept =
+      message && !message->messageBodies.empty() && message->messageBodies.front().localPath != film.output.string();
+  if (kept) std::filesystem::remove(film.output, ignored);
+}
+
+void ChatViewController::cancelVideoExports() {
+  if (videoExports_.empty()) return;
+  for (const auto& film : videoExports_) film->session->cancelExport();
+  videoExports_.clear();
+  hideHud();
 }
 
 void ChatViewController::moreViewAudioCallAction(IMChatBarMoreView&) { keyBoardHidden(); }
@@ -1331,9 +1384,27 @@ void ChatViewController::didChangeFrameToHeight(double toHeight) {
   ui::Rect frame = table->frame();
   frame = ui::Rect(frame.x(), 0, frame.width(), view()->bounds().height() - toHeight);
   // The list follows the bar over 0.3 s; its content goes to the bottom of the height it ends with.
-  ui::View::animateWithDuration(0.3, 0, ui::AnimationOptions::Interpolate, [table, frame] { table->setFrame(frame); });
+  const int move = ++listMoves_;
+  listEndHeight_ = frame.height();
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  ui::View::animateWithDuration(
+      0.3, 0, ui::AnimationOptions::Interpolate, [table, frame] { table->setFrame(frame); },
+      [weak, move](bool) {
+        if (auto me = weak.lock(); me && me->listMoves_ == move) me->listEndHeight_.reset();
+      });
   const double content = table->contentSize().height;
   if (content > frame.height()) table->setContentOffset(ui::Point{0, content - frame.height()}, true);
+}
+
+double ChatViewController::listHeightAtRest() const {
+  if (listEndHeight_) return *listEndHeight_;
+  auto table = tableview();
+  return table ? table->frame().height() : 0;
+}
+
+void ChatViewController::didMoveToParentViewController(const std::shared_ptr<ui::ViewController>& parent) {
+  BaseTableViewController::didMoveToParentViewController(parent);
+  if (!parent) cancelVideoExports();
 }
 
 void ChatViewController::inputTextViewWillBeginEditing(IMMessageTextView&) {

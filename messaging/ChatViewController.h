@@ -155,6 +155,8 @@ class ChatViewController : public BaseTableViewController,
   // exports it as MP4 off the main loop ("正在处理视频..." meanwhile) and sends it with
   // sendVideoMessage(), its length and picture size read from the MP4. A file that is no film is not
   // sent ("视频格式不支持，请选择MP4视频"); an export that fails says so (kVideoExportFailedText).
+  // Films picked one after another go out in the order they were picked. Leaving the chat stops
+  // its exports, and a film whose parent is no longer the one signed in when it is ready is dropped.
   // Audio call: ends editing; the app places no calls.
   void moreViewVideoAction(IMChatBarMoreView& moreView) override;
   void moreViewAudioCallAction(IMChatBarMoreView& moreView) override;
@@ -197,6 +199,8 @@ class ChatViewController : public BaseTableViewController,
   void inputTextViewWillBeginEditing(IMMessageTextView& messageInputTextView) override;
   void keyBoardHidden();
   void playVideoWithVideoPath(const std::string& path);
+  // A screen taken off its navigation stack has been left, whether it was on screen or not.
+  void didMoveToParentViewController(const std::shared_ptr<ui::ViewController>& parent) override;
 
   // --- State ---
   const std::string& chatter() const { return chatter_; }
@@ -257,8 +261,17 @@ class ChatViewController : public BaseTableViewController,
   std::optional<std::string> longPressMessageId_;
   std::shared_ptr<const void> loginObserver_;
   std::shared_ptr<ui::View> recordOverlay_;
-  // Exports a chosen film and sends it; a second film stops the export of the first.
-  void exportAndSendVideo(const std::filesystem::path& source);
-  // The film export under way, stopped when the screen goes.
-  std::shared_ptr<media::VideoExportSession> videoExport_;
+  // Exports a film `userId` chose and sends it after the films chosen before it.
+  void exportAndSendVideo(const std::filesystem::path& source, const std::string& userId);
+  struct VideoExport;
+  void videoExportAnswered(const std::shared_ptr<VideoExport>& film);
+  void sendExportedVideo(const VideoExport& film);
+  void cancelVideoExports();
+  // The film exports under way, oldest first, stopped when the screen is left or goes.
+  std::vector<std::shared_ptr<VideoExport>> videoExports_;
+
+  // The list's height once the input bar's move has ended, while the list follows it.
+  double listHeightAtRest() const;
+  std::optional<double> listEndHeight_;
+  int listMoves_ = 0;
 };

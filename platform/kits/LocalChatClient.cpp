@@ -308,20 +308,32 @@ void LocalChatClient::asyncLogin(const std::string& username, const std::string&
   } done{this};
   if (username.empty()) return fail(chatError(chat_error::kInvalidArgument, "No user name"));
 
-  // The store is open before the hub can deliver anything to this session.
-  auto store = ChatStore::open(sys::Sandbox::library() / "IMKit" / sha256Hex(username) / "chat.db");
+  // The store is open before the hub can deliver anything to this session. A user whose store is
+  // open already (kept while the service could not be reached) goes on with it, so the
+  // conversations handed out meanwhile keep reading it.
+  std::shared_ptr<ChatStore> store;
+  {
+    std::lock_guard lock(mutex_);
+    if (d_->username == username) store = d_->store;
+  }
+  if (!store) store = ChatStore::open(sys::Sandbox::library() / "IMKit" / sha256Hex(username) / "chat.db");
   if (!store) return fail(chatError(chat_error::kGeneral, "The message store cannot be opened"));
   {
     std::lock_guard lock(mutex_);
+    // Conversations handed out for someone else read another store.
+    if (d_->username != username) d_->conversations.clear();
     d_->username = username;
     d_->store = store;
     d_->pushOptions = pushOptionsFrom(store->setting(kPushOptionsKey).value_or(sys::Json()));
   }
   if (auto error = hub_->login(shared_from_this(), username, password, deviceToken)) {
-    {
+    // Out of reach of the service the user's own messages stay at hand, and what they write is
+    // kept as failed; a refused user gets nothing of the store.
+    if (error->code != chat_error::kServerNotReachable) {
       std::lock_guard lock(mutex_);
       d_->username.clear();
       d_->store.reset();
+      d_->conversations.clear();
     }
     return fail(*error);
   }
@@ -449,8 +461,9 @@ std::vector<ChatConversationPtr> LocalChatClient::conversations() {
 
 ChatConversationPtr LocalChatClient::conversationForChatter(const std::string& chatter, ChatType type) {
   if (chatter.empty()) return nullptr;
+  // Without a session the store of the user the service could not be reached for still answers.
   auto store = this->store();
-  if (!store || !isLoggedIn()) return nullptr;
+  if (!store) return nullptr;
   store->ensureConversation(chatter, type);
   std::lock_guard lock(mutex_);
   return conversationLocked(chatter, type, nullptr);
@@ -576,19 +589,35 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
     message->isOutgoing = true;
     message->isRead = true;
   };
-  if (!loggedIn) {
-    // Written while no session is open: it is still the writer's own message, one that failed.
+  const auto own = [&] {
     stamp();
+    message->from = user;
+    // In a group the writer of one's own message is oneself, as the other members see it.
+    if (message->messageType == ChatType::GroupChat) message->groupSenderName = user;
+  };
+  if (!loggedIn) {
+    // Written while no session is open: it is still the writer's own message, one that failed. With
+    // the writer's store at hand it is kept in its conversation, to be sent again later.
+    const bool keep = store && !message->to.empty() && !message->messageBodies.empty() && !isCommand(*message);
+    if (!keep) {
+      stamp();
+      message->deliveryState = DeliveryState::Failed;
+      return notLoggedIn();
+    }
+    own();
     message->deliveryState = DeliveryState::Failed;
+    for (auto& body : message->messageBodies) keepOwnFilm(body);
+    store->insertMessage(*message);
+    {
+      std::lock_guard lock(mutex_);
+      if (d_->store == store) conversationLocked(message->conversationChatter, message->messageType, nullptr);
+    }
     return notLoggedIn();
   }
   if (message->to.empty() || message->messageBodies.empty()) {
     return chatError(chat_error::kInvalidArgument, "A message needs a receiver and a body");
   }
-  stamp();
-  message->from = user;
-  // In a group the writer of one's own message is oneself, as the other members see it.
-  if (message->messageType == ChatType::GroupChat) message->groupSenderName = user;
+  own();
   message->deliveryState = DeliveryState::Delivering;
 
   std::optional<sys::Error> uploadError;
@@ -617,16 +646,8 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
       // As a phone's kit does, the film goes out with its first picture as its still.
       body.thumbnailRemotePath = hub_->storeFilmThumbnail(body.localPath);
       keepOwnThumbnail(body);
-      // A film is kept in the kit's own folder, so the sender's copy outlives the file it was given
-      // (a film exported for sending is removed once sent). A link where the disk allows, since films
-      // are large.
-      const fs::path own = userFolder() / "files" / (randomId() + safeExtension(body.localPath));
-      fs::create_directories(own.parent_path(), ignored);
-      std::error_code linked;
-      fs::create_hard_link(body.localPath, own, linked);
-      if (!linked || fs::copy_file(body.localPath, own, fs::copy_options::overwrite_existing, ignored))
-        body.localPath = own.string();
     }
+    keepOwnFilm(body);
     // What the sender sends is on this device already.
     body.attachmentDownloadStatus = DownloadStatus::Succeeded;
   }
@@ -651,6 +672,20 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
   }
   hub_->submit(shared_from_this(), *message);
   return std::nullopt;
+}
+
+void LocalChatClient::keepOwnFilm(ChatMessageBody& body) const {
+  if (body.type != BodyType::Video || body.localPath.empty()) return;
+  // A film is kept in the kit's own folder, so the sender's copy outlives the file it was given (a
+  // film exported for sending is removed once sent). A link where the disk allows, since films are
+  // large.
+  std::error_code ignored;
+  const fs::path own = userFolder() / "files" / (randomId() + safeExtension(body.localPath));
+  fs::create_directories(own.parent_path(), ignored);
+  std::error_code linked;
+  fs::create_hard_link(body.localPath, own, linked);
+  if (!linked || fs::copy_file(body.localPath, own, fs::copy_options::overwrite_existing, ignored))
+    body.localPath = own.string();
 }
 
 void LocalChatClient::sendSettled(const std::string& messageId, const std::optional<sys::Error>& error) {

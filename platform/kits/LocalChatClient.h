@@ -109,6 +109,8 @@ class LocalChatClient : public ChatClient, public std::enable_shared_from_this<L
   ChatConversationPtr conversationLocked(const std::string& chatter, ChatType type, bool* created);
   std::shared_ptr<ChatStore> store() const;
   std::filesystem::path userFolder() const;
+  // Points a film's body at a copy in the kit's own folder.
+  void keepOwnFilm(ChatMessageBody& body) const;
   void notifyUnreadChanged();
 
   std::shared_ptr<ChatHub> hub_;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "kits/ChatConversation.h"
@@ -440,6 +441,85 @@ TEST_F(ChatKitTest, SendsThatCannotGoOutFail) {
   EXPECT_EQ(unsent->deliveryState, DeliveryState::Failed);
   EXPECT_FALSE(unsent->messageId.empty());
   EXPECT_EQ(unsent->conversationChatter, "bob");
+}
+
+// What a user writes while the service cannot be reached is kept in its conversation as failed,
+// a film in a copy of the kit's own, and goes out once when resent in a session; a user whose login
+// was refused gets no store to write in.
+TEST_F(ChatKitTest, WrittenWithoutASessionIsKeptOnlyForAUserOutOfReach) {
+  struct Case {
+    const char* name;
+    bool reachable;
+    const char* password;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"service out of reach", false, "pw-alice", true},
+      {"login refused", true, "wrong", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<RecordingChatDelegate> bobEvents;
+    auto bob = makeClient(&bobEvents);
+    ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+    auto alice = makeClient();
+    hub->setServerReachable(c.reachable);
+    ASSERT_TRUE(login(*alice, "alice", c.password));
+    hub->setServerReachable(true);
+
+    const fs::path export_ = env.root() / "export.mp4";
+    std::ofstream(export_, std::ios::binary) << "a film";
+    auto words = text("bob", "在吗");
+    auto film = std::make_shared<ChatMessage>("bob", ChatMessageBody::makeVideo(export_.string(), 2), ChatType::Chat);
+    for (const auto& message : {words, film}) {
+      std::optional<sys::Error> error;
+      alice->asyncSendMessage(message, [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { error = e; });
+      env.runUntilIdle();
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->code, chat_error::kNotLoggedIn);
+      EXPECT_EQ(message->deliveryState, DeliveryState::Failed);
+    }
+    fs::remove(export_);
+    auto conversation = alice->conversationForChatter("bob", ChatType::Chat);
+    ASSERT_EQ(conversation != nullptr, c.kept);
+    if (!c.kept) {
+      alice->asyncLogoff(false);
+      bob->asyncLogoff(false);
+      env.runUntilIdle();
+      continue;
+    }
+    auto stored = conversation->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max());
+    ASSERT_EQ(stored.size(), 2u);
+    for (const auto& message : stored) {
+      EXPECT_EQ(message->deliveryState, DeliveryState::Failed);
+      EXPECT_EQ(message->from, "alice");
+      EXPECT_TRUE(message->isOutgoing);
+    }
+    const auto kept = [](const std::vector<kits::ChatMessagePtr>& messages, BodyType type) -> kits::ChatMessagePtr {
+      for (const auto& message : messages)
+        if (message->messageBodies.front().type == type) return message;
+      return nullptr;
+    };
+    ASSERT_TRUE(kept(stored, BodyType::Text));
+    EXPECT_EQ(kept(stored, BodyType::Text)->messageBodies.front().text, "在吗");
+    ASSERT_TRUE(kept(stored, BodyType::Video));
+    EXPECT_TRUE(fs::exists(kept(stored, BodyType::Video)->messageBodies.front().localPath));
+
+    // The session opens: both are sent again and arrive once each, the conversation handed out
+    // before reading on.
+    ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+    for (const auto& message : stored) alice->asyncResendMessage(message, {});
+    env.runUntilIdle();
+    ASSERT_EQ(bobEvents->received.size(), 2u);
+    ASSERT_TRUE(kept(bobEvents->received, BodyType::Text));
+    EXPECT_EQ(kept(bobEvents->received, BodyType::Text)->messageBodies.front().text, "在吗");
+    EXPECT_TRUE(kept(bobEvents->received, BodyType::Video));
+    for (const auto& message : conversation->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max()))
+      EXPECT_EQ(message->deliveryState, DeliveryState::Delivered);
+    alice->asyncLogoff(false);
+    bob->asyncLogoff(false);
+    env.runUntilIdle();
+  }
 }
 
 TEST_F(ChatKitTest, SynchronousSendOnAWorkerQueueReturnsTheOutcome) {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <tuple>
 
@@ -70,6 +71,7 @@ class ChatScreen : public MessagingFixture {
     media::AudioDevices::reset();
     setMessagingHooks({});
     ui::MenuController::sharedMenuController().reset();
+    kits::ImagePicker::setShared(nullptr);
   }
 
   // A message from the teacher to the parent, `seconds` after the test's start.
@@ -1025,6 +1027,51 @@ TEST_F(ChatScreen, TheListFollowsTheInputBarsHeightOverAThirdOfASecond) {
       << "the last message sits right above the bar";
 }
 
+// A message that comes while the list is following the bar ends right above the bar once the
+// bar has stopped: neither a blank strip below it nor hidden under the bar.
+TEST_F(ChatScreen, AMessageThatComesWhileTheBarMovesEndsRightAboveTheBar) {
+  for (int i = 0; i < 20; ++i) inject("第" + std::to_string(i) + "条", i * 10.0);
+  struct Case {
+    const char* name;
+    const char* last;  // the text of the message at the bottom
+    std::function<void(ChatViewController&)> act;
+  };
+  const Case cases[] = {
+      {"a text of three lines sent (the bar comes down)", "第一行\n第二行\n第三行",
+       [&](ChatViewController& screen) {
+         auto bar = screen.chatToolBar();
+         bar->inputTextView()->becomeFirstResponder();
+         env.advance(1);
+         bar->inputTextView()->setText("第一行\n第二行\n第三行");
+         bar->textViewDidChange(*bar->inputTextView());
+         env.advance(1);
+         settle();
+         env.type("\n");
+       }},
+      {"a text received as the face panel rises", "刚收到",
+       [&](ChatViewController& screen) {
+         env.tap(*screen.chatToolBar()->faceButton());
+         inject("刚收到", 900);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = openTeacher();
+    settle();
+    auto table = screen->tableview();
+    c.act(*screen);
+    env.advance(1);
+    settle();
+    const auto& last = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+    ASSERT_EQ(last->content, c.last);
+    const int lastRow = static_cast<int>(screen->dataSource().size()) - 1;
+    const ui::Rect row = table->rectForRowAtIndexPath({0, lastRow});
+    EXPECT_NEAR(row.maxY() - table->contentOffset().y, table->frame().height(), 1)
+        << "the last message's bottom meets the list's";
+    EXPECT_NEAR(table->frame().maxY(), screen->chatToolBar()->frame().minY(), 1e-6);
+  }
+}
+
 // --- Location view ---
 
 TEST_F(ChatScreen, TheMapScreenShowsOnlyItsOwnBar) {
@@ -1164,6 +1211,88 @@ TEST_F(ChatScreen, AFilmFromTheAlbumGoesOutAsAnMp4OfTheChatsOwn) {
     for (const char* text : {ChatViewController::kVideoFormatText, ChatViewController::kVideoExportFailedText})
       EXPECT_EQ(env.findByText(text) != nullptr, c.notice && std::string(c.notice) == text) << text;
     EXPECT_TRUE(fs::is_empty(folder));
+  }
+}
+
+// The lengths of the films among `messages`, in their order.
+std::vector<int> filmLengths(const std::vector<kits::ChatMessagePtr>& messages) {
+  std::vector<int> lengths;
+  for (const auto& message : messages)
+    if (!message->messageBodies.empty() && message->messageBodies.front().type == kits::BodyType::Video)
+      lengths.push_back(message->messageBodies.front().duration);
+  return lengths;
+}
+std::vector<int> filmLengths(const std::vector<Row>& rows) {
+  std::vector<kits::ChatMessagePtr> messages;
+  for (const auto& row : rows)
+    if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row); model && (*model)->message)
+      messages.push_back((*model)->message);
+  return filmLengths(messages);
+}
+
+// Films picked while an export runs: each reaches the teacher once, in the order picked, and the
+// exports leave nothing in the temporary folder.
+TEST_F(ChatScreen, FilmsPickedDuringAnExportArriveOnceEachInTheOrderPicked) {
+  namespace fs = std::filesystem;
+  auto album = std::make_shared<kits::LocalImagePicker>();
+  kits::ImagePicker::setShared(album);
+  auto screen = openTeacher();
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  const std::vector<int> lengths = {3, 1, 2};
+  for (const int length : lengths) {
+    const fs::path chosen = env.root() / ("film-" + std::to_string(length) + ".mov");
+    test::writeFilm(chosen, {"mov", "libx264", "", 160, 120, 10, static_cast<double>(length)});
+    album->setVideoChoices({chosen});
+    screen->moreViewVideoAction(*more);
+    sys::MainLoop::shared().runDue();  // the picker answers; its export starts
+  }
+  EXPECT_TRUE(env.findByText("正在处理视频..."));
+  settle();
+  EXPECT_FALSE(env.findByText("正在处理视频..."));
+  EXPECT_EQ(filmLengths(peerEvents->received), lengths);
+  EXPECT_EQ(filmLengths(screen->dataSource()), lengths);
+  EXPECT_EQ(filmLengths(stored("20009")).size(), lengths.size());
+  EXPECT_TRUE(fs::is_empty(ChatViewController::videoExportFolder()));
+}
+
+// A film still being exported goes nowhere once the parent leaves the chat, or once another parent
+// has signed in on the phone; its file is gone either way.
+TEST_F(ChatScreen, AFilmStillBeingExportedIsDroppedWhenItsChatOrItsParentIsGone) {
+  namespace fs = std::filesystem;
+  auto album = std::make_shared<kits::LocalImagePicker>();
+  kits::ImagePicker::setShared(album);
+  const fs::path chosen = env.root() / "film.mov";
+  test::writeFilm(chosen, {"mov", "libx264", "aac", 160, 120, 10, 2.0});
+  struct Case {
+    const char* name;
+    std::function<void(ChatViewController&)> meanwhile;
+  };
+  const Case cases[] = {
+      {"the parent goes back", [](ChatViewController& screen) { screen.leftBackNavBar(); }},
+      {"another parent signs in",
+       [](ChatViewController&) {
+         auto other = std::make_shared<ZQVLoginUserInfoModel>();
+         other->userId = "20002";
+         other->realName = "李梅";
+         ZQVUserInformation::synchronousInfo()->setLoginUserInfo(other);
+       }},
+  };
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = openTeacher();
+    album->setVideoChoices({chosen});
+    screen->moreViewVideoAction(*more);
+    sys::MainLoop::shared().runDue();  // the picker answers; its export starts
+    c.meanwhile(*screen);
+    settle();
+    env.advance(1.0);
+    settle();
+    EXPECT_TRUE(filmLengths(peerEvents->received).empty()) << "the teacher got a film";
+    EXPECT_TRUE(filmLengths(screen->dataSource()).empty());
+    EXPECT_TRUE(filmLengths(stored("20009")).empty());
+    EXPECT_FALSE(env.findByText("正在处理视频..."));
+    EXPECT_TRUE(fs::is_empty(ChatViewController::videoExportFolder()));
   }
 }
 
