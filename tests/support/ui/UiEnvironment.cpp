@@ -1,5 +1,7 @@
 #include "support/ui/UiEnvironment.h"
 
+#include <algorithm>
+
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
@@ -174,6 +176,22 @@ int UiEnvironment::pixelsNear(const QImage& snapshot, const ui::Rect& area, cons
     for (int x = x0; x < x1; ++x) {
       const QColor c = snapshot.pixelColor(x, y);
       count += near({c.redF(), c.greenF(), c.blueF(), 1}, color.withAlpha(1), tolerance);
+    }
+  }
+  return count;
+}
+
+int UiEnvironment::colourfulPixels(const QImage& snapshot, const ui::Rect& area, double scale) {
+  int count = 0;
+  const int x0 = std::max(0, int(area.x() * scale)), y0 = std::max(0, int(area.y() * scale));
+  const int x1 = std::min(snapshot.width(), int(area.maxX() * scale));
+  const int y1 = std::min(snapshot.height(), int(area.maxY() * scale));
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const QColor c = snapshot.pixelColor(x, y);
+      const double high = std::max({c.redF(), c.greenF(), c.blueF()});
+      const double low = std::min({c.redF(), c.greenF(), c.blueF()});
+      count += high - low > 0.3;
     }
   }
   return count;
