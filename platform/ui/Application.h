@@ -117,9 +117,8 @@ class Application : public Responder {
   // Web links (http:, https:) and the in-house build's install link (itms-services:) always open:
   // they are recorded, and web links also go to the web opener where one is set. Calls (tel:,
   // telprompt:), texts (sms:) and mails (mailto:) open through their opener (ui/WebURLOpener.h)
-  // and are recorded when it took them; a mail keeps only its addresses and its to, cc, subject
-  // and body fields. Anything else, or a scheme without its opener, gives false. Schemes are read
-  // without case.
+  // and are recorded when it took them. Anything else, or a scheme without its opener, gives
+  // false. Schemes are read without case.
   bool openURL(const std::string& url);
   // Whether openURL has somewhere to send `url` (an opener may still refuse it).
   bool canOpenURL(const std::string& url) const;

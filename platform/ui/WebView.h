@@ -112,7 +112,6 @@ class WebEngine {
 // mayLoadResource); a tap on a link follows it. An address the view cannot show (tel:, sms:,
 // mailto:) goes to the application's openURL once should-start allows it, and the page stays; a
 // call, text or mail nothing opens fails its load (unsupported address) and the page stays too.
-// A mail opens only for a link the person followed: any other navigation to mailto: does nothing.
 // Its laid-out height is the inner scroll view's content height (unless a rule gives one); a
 // page without HTML shows its title and address.
 class WebView : public View {
