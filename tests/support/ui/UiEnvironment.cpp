@@ -21,6 +21,17 @@ void collect(const std::shared_ptr<ui::View>& v, const std::function<bool(const 
   if (match(*v)) out.push_back(v);
   for (auto& sub : v->subviews()) collect(sub, match, out);
 }
+// The pixels within `area` (window points, `scale` pixels a point) that `counts`.
+int countPixels(const QImage& snapshot, const ui::Rect& area, double scale,
+                const std::function<bool(const QColor&)>& counts) {
+  int count = 0;
+  const int x0 = std::max(0, int(area.x() * scale)), y0 = std::max(0, int(area.y() * scale));
+  const int x1 = std::min(snapshot.width(), int(area.maxX() * scale));
+  const int y1 = std::min(snapshot.height(), int(area.maxY() * scale));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) count += counts(snapshot.pixelColor(x, y));
+  return count;
+}
 }  // namespace
 
 UiEnvironment::UiEnvironment(const sys::DeviceProfile& profile) : Environment(profile) {
@@ -168,33 +179,17 @@ std::string UiEnvironment::twoColourPng(int width, int height, const ui::Color& 
 
 int UiEnvironment::pixelsNear(const QImage& snapshot, const ui::Rect& area, const ui::Color& color, double scale,
                               double tolerance) {
-  int count = 0;
-  const int x0 = std::max(0, int(area.x() * scale)), y0 = std::max(0, int(area.y() * scale));
-  const int x1 = std::min(snapshot.width(), int(area.maxX() * scale));
-  const int y1 = std::min(snapshot.height(), int(area.maxY() * scale));
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const QColor c = snapshot.pixelColor(x, y);
-      count += near({c.redF(), c.greenF(), c.blueF(), 1}, color.withAlpha(1), tolerance);
-    }
-  }
-  return count;
+  return countPixels(snapshot, area, scale, [&](const QColor& c) {
+    return near({c.redF(), c.greenF(), c.blueF(), 1}, color.withAlpha(1), tolerance);
+  });
 }
 
 int UiEnvironment::colourfulPixels(const QImage& snapshot, const ui::Rect& area, double scale) {
-  int count = 0;
-  const int x0 = std::max(0, int(area.x() * scale)), y0 = std::max(0, int(area.y() * scale));
-  const int x1 = std::min(snapshot.width(), int(area.maxX() * scale));
-  const int y1 = std::min(snapshot.height(), int(area.maxY() * scale));
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const QColor c = snapshot.pixelColor(x, y);
-      const double high = std::max({c.redF(), c.greenF(), c.blueF()});
-      const double low = std::min({c.redF(), c.greenF(), c.blueF()});
-      count += high - low > 0.3;
-    }
-  }
-  return count;
+  return countPixels(snapshot, area, scale, [](const QColor& c) {
+    const double high = std::max({c.redF(), c.greenF(), c.blueF()});
+    const double low = std::min({c.redF(), c.greenF(), c.blueF()});
+    return high - low > 0.3;
+  });
 }
 
 bool UiEnvironment::showsPlaceholder(const QImage& snapshot) {
