@@ -1,5 +1,6 @@
 #include "groups/screens/ZQVChatContactViewController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
@@ -23,6 +24,8 @@
 #include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
 
 namespace chat_contact_screen_detail {
 
@@ -35,8 +38,28 @@ void pushScreen(const std::shared_ptr<ui::NavigationController>& navigation,
   if (navigation && screen) navigation->pushViewController(screen, true);
 }
 
+// Centred in the view, the empty state's picture and text would lie where the service's message
+// about the empty list and the hints show (kNoticeYOffset below the window's middle), and the
+// message would cover the text. They go between the fixed entries and that line instead, so both
+// can be read; on a short screen they stay just under the entries.
+void placeEmptyState(ZQVNODataErrView& empty, ZQVChatContactViewController& screen) {
+  const auto& block = empty.container();
+  auto window = screen.view()->window();
+  auto table = screen.tableview();
+  if (!block || !window || !table) return;
+  const double entries = table->frame().y() + table->rectForSection(0).height() - empty.frame().y();
+  // Half a notice of one line, and some air.
+  constexpr double kNoticeClearance = 30;
+  const double noticeWindowY = window->bounds().height() / 2 + ZQVStringUtil::kNoticeYOffset - kNoticeClearance;
+  const double noticeLine = empty.convertPointFrom({0, noticeWindowY}, nullptr).y;
+  const double height = block->frame().height();
+  const double top = entries + std::max(0.0, (noticeLine - entries - height) / 2);
+  block->setFrame({block->frame().x(), top, block->frame().width(), height});
+}
+
 }  // namespace chat_contact_screen_detail
 
+using chat_contact_screen_detail::placeEmptyState;
 using chat_contact_screen_detail::pushScreen;
 using chat_contact_screen_detail::recordEvent;
 
@@ -197,6 +220,7 @@ void ZQVChatContactViewController::reloadDataSource() {
           empty->setFrame({0, 50, me->view()->frame().width(), sys::Device::screenHeight() - 64});
       }
       if (me->tableview()) me->tableview()->reloadData();
+      if (const auto& empty = me->noDataErrView()) placeEmptyState(*empty, *me);
       // The friends shown before are let go off the main loop (a search may still hold them).
       sys::globalQueue().async([old = std::move(old)]() mutable { old.reset(); });
     });

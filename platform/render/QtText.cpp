@@ -6,25 +6,41 @@
 #include <QTextLine>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace render {
 
 namespace {
 
-QStringList familiesFor(const ui::Font& f) {
+// Faces come from the colour emoji font, placed after the text fonts: Qt picks a font per
+// character in list order, and the emoji font also has digits, '#' and '*', which ordinary text
+// must keep drawing in its own font. It stands before DejaVu Sans, whose outline faces would
+// otherwise win.
+QStringList familiesOfName(const std::string& name) {
   const QString cjk = QStringLiteral("Noto Sans CJK SC");
-  const QString name = QString::fromStdString(f.name);
-  if (name.isEmpty()) return {cjk, QStringLiteral("DejaVu Sans")};
-  if (name.startsWith("Helvetica") || name.startsWith("Arial") || name.startsWith("HelveticaNeue"))
-    return {QStringLiteral("Liberation Sans"), cjk};
-  if (name.startsWith("Times")) return {QStringLiteral("Liberation Serif"), cjk};
-  if (name.startsWith("Courier")) return {QStringLiteral("Liberation Mono"), cjk};
-  if (name.startsWith("PingFang") || name.startsWith("STHeiti") || name.startsWith("Heiti")) return {cjk};
+  const QString emoji = QStringLiteral("Noto Color Emoji");
+  const QString dejaVu = QStringLiteral("DejaVu Sans");
+  const auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  if (name.empty()) return {cjk, emoji, dejaVu};
+  if (starts("Helvetica") || starts("Arial")) return {QStringLiteral("Liberation Sans"), cjk, emoji};
+  if (starts("Times")) return {QStringLiteral("Liberation Serif"), cjk, emoji};
+  if (starts("Courier")) return {QStringLiteral("Liberation Mono"), cjk, emoji};
+  if (starts("PingFang") || starts("STHeiti") || starts("Heiti")) return {cjk, emoji};
+  // The phone's colour emoji font (by its file or its family name) is the installed one; the text
+  // font still comes first, as that font's digits and signs are grey keycap bases, not text.
+  if (starts("AppleColorEmoji") || starts("Apple Color Emoji")) return {cjk, emoji};
   // A family by name when installed; the brand font and anything unknown fall back to the system font.
-  const QString family = name.section('-', 0, 0);
-  return {family, cjk, QStringLiteral("DejaVu Sans")};
+  return {QString::fromStdString(name).section('-', 0, 0), cjk, emoji, dejaVu};
 }
 
+// Every text drawn or measured asks for its font's families: each name's list is made once per
+// thread (the app names few fonts).
+const QStringList& familiesFor(const ui::Font& f) {
+  thread_local std::map<std::string, QStringList> lists;
+  auto it = lists.find(f.name);
+  if (it == lists.end()) it = lists.emplace(f.name, familiesOfName(f.name)).first;
+  return it->second;
+}
 
 QTextOption::WrapMode wrapFor(ui::LineBreakMode mode, int lines) {
   switch (mode) {

@@ -1,8 +1,10 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "sys/NotificationCenter.h"
+#include "sys/Text.h"
 #include "sys/UrlScheme.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -209,6 +211,31 @@ URLOpener* openerFor(const std::string& scheme) {
 }
 // Opened by the app itself: recorded (and web links also handed to the web opener).
 bool opensItself(const std::string& scheme) { return scheme == "http" || scheme == "https" || scheme == "itms-services"; }
+
+// A mail address as the mail program gets it: the addresses with the fields a person reads before
+// sending (to, cc, subject, body). Any other field, such as a file to attach or a hidden copy, is
+// dropped, and so is a fragment. Field names are read without case and percent-decoded, so a
+// disguised name is dropped as well.
+std::string mailToSend(const std::string& url) {
+  const std::string mail = url.substr(0, url.find('#'));
+  const std::size_t question = mail.find('?');
+  std::string kept = mail.substr(0, question);
+  if (question == std::string::npos) return kept;
+  char separator = '?';
+  std::size_t start = question + 1;
+  while (start <= mail.size()) {
+    const std::size_t end = std::min(mail.find('&', start), mail.size());
+    const std::string field = mail.substr(start, end - start);
+    std::string name = sys::percentDecode(field.substr(0, field.find('=')));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (name == "to" || name == "cc" || name == "subject" || name == "body") {
+      kept += separator + field;
+      separator = '&';
+    }
+    start = end + 1;
+  }
+  return kept;
+}
 }  // namespace application_detail
 
 void setWebURLOpener(std::function<void(const std::string& url)> opener) {
@@ -235,8 +262,9 @@ bool Application::openURL(const std::string& url) {
   const URLOpener* opener = application_detail::openerFor(scheme);
   // A copy: the opener may set openers itself.
   const URLOpener open = opener ? *opener : nullptr;
-  if (!open || !open(url)) return false;
-  opened_.push_back(url);
+  const std::string address = scheme == "mailto" ? application_detail::mailToSend(url) : url;
+  if (!open || !open(address)) return false;
+  opened_.push_back(address);
   return true;
 }
 

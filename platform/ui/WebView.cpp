@@ -345,6 +345,9 @@ void WebView::start(const WebLoad& load, const WebRequest& request, WebViewNavig
   // view does, and the page stays as it is.
   if (!load.html) {
     const std::string scheme = sys::urlScheme(load.url);
+    // A mail goes out only from a link the person tapped: a page that moves to one by itself (a
+    // redirect, a script, a load the page asked for) opens no mail program, and the page stays.
+    if (scheme == "mailto" && type != WebViewNavigationType::LinkClicked) return;
     auto app = Application::shared();
     if (!showsScheme(scheme) && app && app->canOpenURL(load.url)) {
       app->openURL(load.url);

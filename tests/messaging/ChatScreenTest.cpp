@@ -30,7 +30,10 @@
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/IMChatImageBubbleView.h"
+#include "messaging/IMChatTextBubbleView.h"
 #include "messaging/IMChatViewCell.h"
+#include "messaging/IMFaceView.h"
+#include "messaging/IMMessageToolBar.h"
 #include "messaging/IMMessageTextView.h"
 #include "messaging/IMNavigationController.h"
 #include "messaging/LocationViewController.h"
@@ -51,6 +54,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -994,6 +998,59 @@ TEST_F(ChatScreen, ScreenshotShowsTheTeachersTextTheOwnReplyAndTheInputBar) {
   const auto table = test::UiEnvironment::frameInWindow(*screen->tableview());
   EXPECT_NEAR(bar.y(), table.y() + table.height(), 1);
   EXPECT_NEAR(bar.y() + bar.height(), env.window().bounds().height(), 1);
+}
+
+// Faces are drawn in colour wherever they show: the teacher's code comes as a face in a white
+// bubble, and every key of the face panel shows its face on the panel's grey; a face tapped there
+// goes out and shows in the parent's own bubble too.
+TEST_F(ChatScreen, FacesShowInColourInBubblesAndOnTheFacePanel) {
+  inject("早上好[):][:D]", 1);
+  auto screen = openTeacher();
+  settle();
+  auto toolBar = screen->chatToolBar();
+  env.tap(*toolBar->faceButton());
+  env.advance(0.5);
+  settle();
+  auto panel = std::dynamic_pointer_cast<IMFaceView>(toolBar->faceView());
+  ASSERT_TRUE(panel);
+  auto keyTitled = [&](const std::string& title) {
+    for (const auto& key : panel->facialView()->subviews())
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(key); button && button->currentTitle() == title) return button;
+    return std::shared_ptr<ui::Button>();
+  };
+  ASSERT_TRUE(keyTitled("😊") && keyTitled("发送"));
+  env.tap(*keyTitled("😊"));
+  env.tap(*keyTitled("发送"));
+  env.advance(1);
+  settle();
+  ASSERT_EQ(texts(*screen), (std::vector<std::string>{"早上好😊😃", "😊"}));
+  const auto path = std::filesystem::current_path() / "screenshots" / "messaging" / "chat-faces.png";
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_TRUE(env.screenshot(path));
+  const QImage shot = env.snapshot();
+
+  auto bubbleText = [&](const std::string& content) {
+    int row = 0;
+    for (const auto& shown : screen->dataSource()) {
+      const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&shown);
+      if (model && (*model)->content == content) break;
+      ++row;
+    }
+    auto cell = std::dynamic_pointer_cast<IMChatViewCell>(screen->tableview()->cellForRowAtIndexPath({0, row}));
+    auto bubble = cell ? std::dynamic_pointer_cast<IMChatTextBubbleView>(cell->bubbleView()) : nullptr;
+    return bubble ? test::UiEnvironment::frameInWindow(*bubble->textLabel()) : ui::Rect();
+  };
+  // Two faces of 16 points at two pixels a point; black text on white has no colour at all.
+  EXPECT_GT(test::UiEnvironment::colourfulPixels(shot, bubbleText("早上好😊😃")), 300) << "the teacher's faces";
+  int keys = 0;
+  for (const auto& key : panel->facialView()->subviews()) {
+    auto button = std::dynamic_pointer_cast<ui::Button>(key);
+    if (!button || button->tag() >= 35 || button->currentTitle() == "发送") continue;
+    ++keys;
+    EXPECT_GT(test::UiEnvironment::colourfulPixels(shot, test::UiEnvironment::frameInWindow(*button)), 150)
+        << button->currentTitle();
+  }
+  EXPECT_EQ(keys, 35);
 }
 
 // The face panel raises the input bar; the list follows it over 0.3 s and ends showing its last

@@ -272,4 +272,43 @@ TEST_F(ApplicationTest, OpenURLHandsEachAddressToItsOpener) {
   EXPECT_EQ(browsed.size(), 2u);
 }
 
+// A mail reaches the mail program with its addresses and the fields a person reads before sending;
+// whatever else a page or a message packs into the address (a file to attach, a hidden copy) stays
+// behind, however it is spelled.
+TEST_F(ApplicationTest, AMailReachesTheMailProgramWithItsAddressesSubjectAndBodyOnly) {
+  std::vector<std::string> mailed;
+  ui::setMailURLOpener([&](const std::string& url) {
+    mailed.push_back(url);
+    return true;
+  });
+  struct Case {
+    const char* asked;
+    const char* mailed;
+  };
+  const Case cases[] = {
+      {"mailto:help@example.com", "mailto:help@example.com"},
+      {"mailto:help@example.com?subject=%E9%97%AE%E9%A2%98&body=hi%20there",
+       "mailto:help@example.com?subject=%E9%97%AE%E9%A2%98&body=hi%20there"},
+      {"mailto:a@example.com,b@example.com?to=c@example.com&cc=d@example.com&bcc=e@example.com&body=x",
+       "mailto:a@example.com,b@example.com?to=c@example.com&cc=d@example.com&body=x"},
+      {"mailto:a@example.com?attach=/home/parent/.ssh/id_rsa&subject=hi", "mailto:a@example.com?subject=hi"},
+      {"mailto:a@example.com?Attach=file:///etc/passwd&ATTACHMENT=/tmp/x", "mailto:a@example.com"},
+      {"mailto:a@example.com?%61ttach=/etc/passwd&%73ubject=hi", "mailto:a@example.com?%73ubject=hi"},
+      {"MAILTO:a@example.com?SUBJECT=Hi&In-Reply-To=%3Cid%40example.com%3E&X-Mailer=vavo",
+       "MAILTO:a@example.com?SUBJECT=Hi"},
+      {"mailto:a@example.com?body=a%26attach%3D%2Fetc%2Fpasswd", "mailto:a@example.com?body=a%26attach%3D%2Fetc%2Fpasswd"},
+      {"mailto:a@example.com?&&subject=x&attach&", "mailto:a@example.com?subject=x"},
+      {"mailto:a@example.com?subject=x#attach=/etc/passwd", "mailto:a@example.com?subject=x"},
+      {"mailto:?to=a@example.com&attach=/x", "mailto:?to=a@example.com"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    mailed.clear();
+    EXPECT_TRUE(app->openURL(c.asked));
+    EXPECT_EQ(mailed, std::vector<std::string>{c.mailed});
+    EXPECT_EQ(app->openedURLs().back(), c.mailed);
+  }
+  ui::setMailURLOpener(nullptr);
+}
+
 }  // namespace

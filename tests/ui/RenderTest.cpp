@@ -1,8 +1,11 @@
 // Screens drawn by the renderer: checked at known points, not against golden pictures.
 #include <gtest/gtest.h>
 
+#include <QGlyphRun>
+#include <QRawFont>
 #include <fstream>
 
+#include "render/QtText.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Sandbox.h"
 #include "ui/Button.h"
@@ -56,6 +59,63 @@ TEST_F(Rendering, LabelTextAndButtonPictureShowAtTheirPlaces) {
   EXPECT_TRUE(test::near(test::UiEnvironment::colorAt(shot, {105, 305}), ui::Color::white()));
   EXPECT_TRUE(env.screenshot(env.root() / "shot.png"));
   EXPECT_TRUE(fs::file_size(env.root() / "shot.png") > 1000);
+}
+
+// Faces come out of the colour emoji font in every font the app names (the face keys' own, the
+// bubbles', names', notices' and the brand's), measured as they are drawn; digits, '#' and '*',
+// which that font has as well, Latin and Chinese keep the text fonts.
+TEST_F(Rendering, FacesDrawInColourWhileDigitsLatinAndChineseKeepTheirFonts) {
+  env.window().setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  const std::string ordinary = "0123456789 #* Amy 李老师";
+  struct Case {
+    const char* what;
+    ui::Font font;
+    ui::Color ink;
+  };
+  const Case cases[] = {
+      {"face key", ui::Font::named("AppleColorEmoji", 29), ui::Color::white()},
+      {"bubble", ui::Font::systemFont(16), ui::Color::black()},
+      {"name", ui::Font::systemFont(12), ui::Color::gray()},
+      {"bold title", ui::Font::boldSystemFont(17), ui::Color::black()},
+      {"Latin font", ui::Font::named("Helvetica-Bold", 14), ui::Color::black()},
+      {"Chinese font", ui::Font::named("PingFang SC", 15), ui::Color::black()},
+      {"brand font", ui::Font::named("BrandSans-Semibold", 15), ui::Color::black()},
+  };
+  std::vector<std::shared_ptr<ui::Label>> faces, lines;
+  double y = 30;
+  for (const auto& c : cases) {
+    auto face = std::make_shared<ui::Label>();
+    face->setFont(c.font);
+    face->setTextColor(c.ink);
+    face->setText("好😊");
+    face->sizeToFit();
+    face->setFrame({40, y, face->frame().width(), face->frame().height()});
+    auto line = std::make_shared<ui::Label>(ui::Rect(120, y, 250, 40));
+    line->setFont(c.font);
+    line->setTextColor(c.ink);
+    line->setText(ordinary);
+    env.window().addSubview(face);
+    env.window().addSubview(line);
+    faces.push_back(face);
+    lines.push_back(line);
+    y += 60;
+  }
+  const QImage shot = env.snapshot(2);
+  EXPECT_TRUE(env.screenshot("screenshots/render/faces.png"));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const ui::Rect measured = faces[i]->frame();
+    const int inside = test::UiEnvironment::colourfulPixels(shot, measured);
+    const int around = test::UiEnvironment::colourfulPixels(shot, measured.insetBy(-20, -20));
+    // At two pixels a point, a face of 12 points or more holds well over a hundred coloured pixels.
+    EXPECT_GT(inside, 100) << "the face is drawn in colour";
+    EXPECT_GE(inside, around * 95 / 100) << "and within the size measured for it";
+    EXPECT_EQ(test::UiEnvironment::colourfulPixels(shot, lines[i]->frame()), 0);
+    const auto laid = render::layoutText(ui::AttributedString(ordinary, c.font, c.ink), 1000, 1000, 1);
+    for (const QGlyphRun& run : laid.layout->glyphRuns())
+      EXPECT_NE(run.rawFont().familyName(), QStringLiteral("Noto Color Emoji")) << run.glyphIndexes().size() << " glyphs";
+  }
 }
 
 // A screen that asks for no status bar.

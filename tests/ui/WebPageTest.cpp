@@ -16,6 +16,7 @@
 #include "ui/Image.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
+#include "ui/WebURLOpener.h"
 #include "ui/WebDocument.h"
 #include "ui/WebPageLayout.h"
 #include "ui/Window.h"
@@ -328,6 +329,38 @@ TEST_F(WebPageTest, AWebsitesPageDrawsNoLocalFileButTheAppsLocalPageDoes) {
     EXPECT_EQ(UiEnvironment::pixelsNear(shot, inWindow(frameOf(".note")), kRed) > 20, c.fileShown)
         << "the local stylesheet";
   }
+}
+
+// A mail link opens the mail program when a person taps it, and then with the fields a person reads
+// only; a move to a mail address nobody tapped (a redirect, the page loading one by itself) opens
+// nothing, and the page stays.
+TEST_F(WebPageTest, AMailOpensOnlyFromALinkAPersonTaps) {
+  std::vector<std::string> mailed;
+  ui::setMailURLOpener([&](const std::string& url) {
+    mailed.push_back(url);
+    return true;
+  });
+  loadPage(R"(<h1>帮助</h1><p><a href="mailto:help@vavo.example?subject=%E5%8F%8D%E9%A6%88&attach=/etc/passwd">写信给我们</a></p>)");
+  for (const char* moved : {"mailto:help@vavo.example?subject=x", "MAILTO:help@vavo.example?attach=/etc/passwd"}) {
+    ui::WebRequest request;
+    request.url = moved;
+    web->loadRequest(request);
+    settle();
+    EXPECT_TRUE(mailed.empty()) << moved;
+  }
+  EXPECT_EQ(web->currentAddress(), service.url() + "/article.html");
+  EXPECT_GT(frameOf("h1").width(), 0) << "the page stays";
+
+  const ui::Rect link = inWindow(frameOf("a"));
+  ASSERT_GT(link.width(), 0);
+  watcher->asked.clear();
+  env.tapAt(link.center());
+  settle();
+  ui::setMailURLOpener(nullptr);
+  EXPECT_EQ(mailed, std::vector<std::string>{"mailto:help@vavo.example?subject=%E5%8F%8D%E9%A6%88"});
+  ASSERT_EQ(watcher->asked.size(), 1u);
+  EXPECT_EQ(watcher->asked[0].second, ui::WebViewNavigationType::LinkClicked);
+  EXPECT_EQ(web->currentAddress(), service.url() + "/article.html");
 }
 
 }  // namespace web_page_test

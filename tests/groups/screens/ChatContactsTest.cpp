@@ -149,6 +149,55 @@ TEST_F(ChatContacts, TheFriendListIsFetchedWhenNoneIsStored) {
   }
 }
 
+// With no friends, what the fetch has to say (the service's message, or the hint when the service
+// is out of reach) shows together with the empty state under the fixed entries, one clear of the
+// other, on every phone.
+class EmptyChatContacts : public GroupScreensFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  EmptyChatContacts() : GroupScreensFixture(*sys::DeviceProfile::find(GetParam())) {}
+};
+
+TEST_P(EmptyChatContacts, TheFetchsMessageAndTheEmptyStateCanBothBeRead) {
+  struct Case {
+    const char* what;
+    fake::Reply reply;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no friends", fake::Reply::json({{"result", "1"}, {"msg", "暂无好友，快去添加好友吧"}, {"data", Json::array()}}),
+       "暂无好友，快去添加好友吧"},
+      {"refused", fake::Reply::json({{"result", "0"}, {"msg", "请稍后再试"}}), "请稍后再试"},
+      {"unreachable", fake::Reply::withStatus(500), "网络异常稍后重试"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZQVChatContactDB::deleteAllPersons();
+    service.reply("/06/1", c.reply);
+    showNavigation();
+    push(std::make_shared<ZQVChatContactViewController>());
+    env.advance(0.5);
+    env.runUntilIdle();
+    const auto message = env.findByText(c.message);
+    const auto empty = env.findByText("当前没有联系人");
+    const auto entry = env.findByText("群聊");
+    ASSERT_TRUE(message && empty && entry);
+    const ui::Rect said = test::UiEnvironment::frameInWindow(*message);
+    const ui::Rect emptyText = test::UiEnvironment::frameInWindow(*empty);
+    const ui::Rect screen = env.window().bounds();
+    EXPECT_FALSE(said.intersects(emptyText)) << said.y() << "-" << said.maxY() << " over " << emptyText.y() << "-"
+                                             << emptyText.maxY();
+    EXPECT_TRUE(screen.contains(said.origin) && screen.contains({said.maxX() - 1, said.maxY() - 1}));
+    EXPECT_TRUE(screen.contains(emptyText.origin) && screen.contains({emptyText.maxX() - 1, emptyText.maxY() - 1}));
+    // The entries' rows stand over the empty state: its text stays below them.
+    EXPECT_GE(emptyText.y(), test::UiEnvironment::frameInWindow(*entry).maxY());
+    if (c.what == std::string("no friends")) screenshot(std::string("chat-contacts-empty-") + GetParam());
+    env.advance(4);
+    env.runUntilIdle();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, EmptyChatContacts, ::testing::Values("iphone6", "iphone5", "iphone6plus", "iphone4"));
+
 TEST_F(ChatContacts, EntriesAndFriendsOpenTheirScreens) {
   storeFriends({{"20009", "李老师", "T"}, {"20015", "周妈妈", "G"}});
   auto screen = open();

@@ -62,7 +62,7 @@ inline const ComposeOutcome kComposeOutcomes[] = {{kits::ComposeResult::Sent, "ç
 // API host and a parent signed in (in memory). Screenshots go under screenshots/groups.
 class GroupScreensFixture : public ::testing::Test {
  protected:
-  GroupScreensFixture() {
+  explicit GroupScreensFixture(const sys::DeviceProfile& phone = sys::DeviceProfile::iPhone6()) : env(phone) {
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
     started = service.start();
     sys::Config::set("apiHost", service.host());

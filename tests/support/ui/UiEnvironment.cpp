@@ -1,5 +1,7 @@
 #include "support/ui/UiEnvironment.h"
 
+#include <algorithm>
+
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
@@ -18,6 +20,17 @@ void collect(const std::shared_ptr<ui::View>& v, const std::function<bool(const 
   if (v->isHidden() || v->alpha() <= 0.001) return;
   if (match(*v)) out.push_back(v);
   for (auto& sub : v->subviews()) collect(sub, match, out);
+}
+// The pixels within `area` (window points, `scale` pixels a point) that `counts`.
+int countPixels(const QImage& snapshot, const ui::Rect& area, double scale,
+                const std::function<bool(const QColor&)>& counts) {
+  int count = 0;
+  const int x0 = std::max(0, int(area.x() * scale)), y0 = std::max(0, int(area.y() * scale));
+  const int x1 = std::min(snapshot.width(), int(area.maxX() * scale));
+  const int y1 = std::min(snapshot.height(), int(area.maxY() * scale));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) count += counts(snapshot.pixelColor(x, y));
+  return count;
 }
 }  // namespace
 
@@ -166,17 +179,17 @@ std::string UiEnvironment::twoColourPng(int width, int height, const ui::Color& 
 
 int UiEnvironment::pixelsNear(const QImage& snapshot, const ui::Rect& area, const ui::Color& color, double scale,
                               double tolerance) {
-  int count = 0;
-  const int x0 = std::max(0, int(area.x() * scale)), y0 = std::max(0, int(area.y() * scale));
-  const int x1 = std::min(snapshot.width(), int(area.maxX() * scale));
-  const int y1 = std::min(snapshot.height(), int(area.maxY() * scale));
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const QColor c = snapshot.pixelColor(x, y);
-      count += near({c.redF(), c.greenF(), c.blueF(), 1}, color.withAlpha(1), tolerance);
-    }
-  }
-  return count;
+  return countPixels(snapshot, area, scale, [&](const QColor& c) {
+    return near({c.redF(), c.greenF(), c.blueF(), 1}, color.withAlpha(1), tolerance);
+  });
+}
+
+int UiEnvironment::colourfulPixels(const QImage& snapshot, const ui::Rect& area, double scale) {
+  return countPixels(snapshot, area, scale, [](const QColor& c) {
+    const double high = std::max({c.redF(), c.greenF(), c.blueF()});
+    const double low = std::min({c.redF(), c.greenF(), c.blueF()});
+    return high - low > 0.3;
+  });
 }
 
 bool UiEnvironment::showsPlaceholder(const QImage& snapshot) {

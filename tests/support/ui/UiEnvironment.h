@@ -71,6 +71,9 @@ class UiEnvironment : public Environment {
   // Pixels within `area` (window points) near `color`: a text's ink, a picture's colour.
   static int pixelsNear(const QImage& snapshot, const ui::Rect& area, const ui::Color& color, double scale = 2,
                         double tolerance = 0.12);
+  // Pixels within `area` (window points) of a clear hue, not a level of grey: a colour picture's
+  // ink, where text drawn in one colour over grey or white shows none.
+  static int colourfulPixels(const QImage& snapshot, const ui::Rect& area, double scale = 2);
   // Whether a missing picture's placeholder (its magenta cross) shows anywhere.
   static bool showsPlaceholder(const QImage& snapshot);
   // Where a view lies in window points.
