@@ -26,6 +26,7 @@
 #include "kits/MessageComposer.h"
 #include "kits/ShareKit.h"
 #include "kits/Telephony.h"
+#include "messaging/ChatViewController.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/screens/ZQVActivityNotificationDetailViewController.h"
 #include "server/ServerHooks.h"
@@ -138,6 +139,9 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     auto composer = kits::MessageComposer::shared();
     return composer && composer->openURL(url);
   });
+
+  // A film export that the app's end cut off left its half-written file behind.
+  ChatViewController::removeLeftVideoExports();
 
   launchOptions_ = launchOptions.is_object() ? launchOptions : sys::Json::object();
   application_ = ui::Application::shared();

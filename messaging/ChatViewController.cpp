@@ -810,6 +810,12 @@ void ChatViewController::moreViewLocationAction(IMChatBarMoreView&) {
 
 std::filesystem::path ChatViewController::videoExportFolder() { return sys::Sandbox::tmp() / "chatvideo"; }
 
+void ChatViewController::removeLeftVideoExports() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(videoExportFolder(), ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+}
+
 void ChatViewController::moreViewVideoAction(IMChatBarMoreView&) {
   keyBoardHidden();
   auto picker = kits::ImagePicker::shared();

@@ -164,6 +164,9 @@ class ChatViewController : public BaseTableViewController,
   static constexpr const char* kVideoExportFailedText = "视频处理失败，请重试";
   // Where exported films are kept until the kit holds its copy.
   static std::filesystem::path videoExportFolder();
+  // Empties that folder of what an export cut off by the app's end left there; at launch, when no
+  // export runs.
+  static void removeLeftVideoExports();
   void sendLocationLatitude(double latitude, double longitude, const std::string& address) override;
   // The film's picture size, when known, shapes its bubble. Returns the message handed to the kit.
   std::shared_ptr<kits::ChatMessage> sendVideoMessage(const std::string& mp4Path, int duration, int width = 0,

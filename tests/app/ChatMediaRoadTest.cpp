@@ -2,6 +2,7 @@
 // list, its chat screen) and a teacher on a kit and a chat screen of their own, each kit with its
 // own data folder. Texts, pictures and a voice go between them and show on both sides.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "ShellFixture.h"
@@ -24,6 +25,7 @@
 #include "messaging/MessageModelManager.h"
 #include "notices/NoticesHooks.h"
 #include "support/media/FilmFiles.h"
+#include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -323,6 +325,79 @@ TEST_F(ChatMediaRoad, FilmsOfAnyKindArriveAsMp4sThatPlay) {
     EXPECT_GT(picture->red, 200);
     teacherNav->dismissViewController(false);
     settle();
+  }
+}
+
+// Films picked while an export runs: each reaches the teacher once, in the order picked, and the
+// exports leave nothing in the temporary folder.
+TEST_F(ChatMediaRoad, FilmsPickedDuringAnExportArriveOnceEachInTheOrderPicked) {
+  openTeacherChat();
+  teacherChat->didSendText("发几个视频看看");
+  settle();
+  auto parentChat = openParentChatFromTheList();
+  ASSERT_TRUE(parentChat);
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  const int seconds[] = {3, 1, 2};
+  for (const int length : seconds) {
+    const fs::path chosen = app.root() / ("film-" + std::to_string(length) + ".mov");
+    test::writeFilm(chosen, {"mov", "libx264", "", 160, 120, 10, static_cast<double>(length)});
+    picker->setVideoChoices({chosen});
+    parentChat->moreViewVideoAction(*more);
+    sys::MainLoop::shared().runDue();  // the picker answers; its export starts
+  }
+  EXPECT_TRUE(app.findByText("正在处理视频..."));
+  settle();
+  EXPECT_FALSE(app.findByText("正在处理视频..."));
+  std::vector<int> arrived;
+  for (const auto& row : teacherChat->dataSource())
+    if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row); model && (*model)->type == 3)
+      arrived.push_back((*model)->message->messageBodies.front().duration);
+  EXPECT_EQ(arrived, std::vector<int>(std::begin(seconds), std::end(seconds)));
+  std::vector<int> shown;
+  for (const auto& row : parentChat->dataSource())
+    if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row); model && (*model)->type == 3)
+      shown.push_back((*model)->message->messageBodies.front().duration);
+  EXPECT_EQ(shown, arrived);
+  EXPECT_TRUE(fs::is_empty(ChatViewController::videoExportFolder()));
+}
+
+// A film still being exported goes nowhere once the parent leaves the chat, or once another parent
+// has signed in on the phone; its file is gone either way.
+TEST_F(ChatMediaRoad, AFilmStillBeingExportedIsDroppedWhenItsChatOrItsParentIsGone) {
+  openTeacherChat();
+  teacherChat->didSendText("发个视频看看");
+  settle();
+  struct Case {
+    const char* name;
+    std::function<void(ChatViewController&)> meanwhile;
+  };
+  const Case cases[] = {
+      {"the parent goes back", [](ChatViewController& chat) { chat.leftBackNavBar(); }},
+      {"another parent signs in",
+       [](ChatViewController&) {
+         ZQVUserInformation::userInformationSucceed(
+             sys::Json{{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent("20002")}});
+         ZQVUserInformation::loginSucceed();
+       }},
+  };
+  const fs::path chosen = app.root() / "film.mov";
+  test::writeFilm(chosen, {"mov", "libx264", "aac", 160, 120, 10, 2.0});
+  auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parentChat = openParentChatFromTheList();
+    ASSERT_TRUE(parentChat);
+    picker->setVideoChoices({chosen});
+    parentChat->moreViewVideoAction(*more);
+    sys::MainLoop::shared().runDue();  // the picker answers; its export starts
+    c.meanwhile(*parentChat);
+    settle();
+    app.advance(1.0);
+    settle();
+    EXPECT_FALSE(lastOfType(*teacherChat, 3)) << "the teacher got a film";
+    EXPECT_FALSE(lastOfType(*parentChat, 3));
+    EXPECT_FALSE(app.findByText("正在处理视频..."));
+    EXPECT_TRUE(fs::is_empty(ChatViewController::videoExportFolder()));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "app/ZQVWelComeViewController.h"
 #include "kits/Analytics.h"
 #include "kits/LocalChatClient.h"
+#include "messaging/ChatViewController.h"
 #include "server/ZQVUserDefaults.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "spoken/ZQVDownLoadVoice.h"
@@ -159,6 +161,20 @@ TEST_F(Launch, AStoredStudentIsSignedOutDuringStartUp) {
   EXPECT_FALSE(app.chat->isLoggedIn());
   app.advance(3.0);
   EXPECT_TRUE(rootAs<ZQVWelComeViewController>());
+}
+
+// A film export that the app's end cut off leaves a half-written file; the next launch removes it
+// and leaves the rest of the temporary folder alone.
+TEST_F(Launch, AFilmExportCutOffByTheAppsEndIsGoneAtTheNextLaunch) {
+  namespace fs = std::filesystem;
+  const fs::path folder = ChatViewController::videoExportFolder();
+  fs::create_directories(folder);
+  std::ofstream(folder / "video-cut.mp4", std::ios::binary) << "the first half of a film";
+  const fs::path beside = folder.parent_path() / "beside.txt";
+  std::ofstream(beside) << "someone else's";
+  app.launch();
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_TRUE(fs::exists(beside));
 }
 
 TEST_F(Launch, TheApiHostIsStoredOnlyWhenItIsAPlainHost) {

@@ -2,6 +2,7 @@
 // refused, the next one to sign in is logged in on their own account whatever happened before,
 // and a text that cannot be sent shows as failed.
 #include <algorithm>
+#include <limits>
 
 #include "ShellFixture.h"
 #include "groups/screens/ChatOpener.h"
@@ -162,6 +163,92 @@ TEST_F(MessagingUserSwitchRoad, ARefusedLoginLeavesTheNextUserConnectedOnTheirOw
   EXPECT_FALSE(failed->activityView()->isHidden());
   EXPECT_FALSE(failed->retryButton()->isHidden());
   EXPECT_EQ(friendHeard(), "您好");
+}
+
+// The parent's messaging login cannot reach the service: what the parent writes then is theirs,
+// failed, in its conversation; it is there again when the chat is opened again and after a
+// relaunch, and once the session exists its resend reaches the friend, once.
+TEST_F(MessagingUserSwitchRoad, ATextWrittenWithoutASessionIsKeptUntilItIsResent) {
+  const std::string text = "会议改到明天了";
+  const auto textRow = [&](ChatViewController& chat) -> std::shared_ptr<IMChatViewCell> {
+    int rows = 0;
+    for (const auto& row : chat.dataSource()) {
+      const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row);
+      if (model && *model && (*model)->content == text) ++rows;
+    }
+    EXPECT_EQ(rows, 1) << "the text shows once";
+    for (int row = 0; row < static_cast<int>(chat.dataSource().size()); ++row) {
+      const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&chat.dataSource()[static_cast<std::size_t>(row)]);
+      if (!model || !*model || (*model)->content != text) continue;
+      chat.tableview()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Bottom, false);
+      chat.view()->layoutIfNeeded();
+      return std::dynamic_pointer_cast<IMChatViewCell>(chat.tableview()->cellForRowAtIndexPath({0, row}));
+    }
+    return nullptr;
+  };
+  const auto expectFailed = [](const std::shared_ptr<IMChatViewCell>& cell) {
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->messageModel());
+    EXPECT_TRUE(cell->messageModel()->isSender);
+    EXPECT_EQ(cell->messageModel()->status(), 3);
+    EXPECT_FALSE(cell->retryButton()->isHidden());
+  };
+
+  app.hub->setServerReachable(false);
+  tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  wait(5.0);
+  ASSERT_FALSE(app.chat->isLoggedIn());
+  {
+    auto chat = openChat();
+    ASSERT_TRUE(chat);
+    expectFailed(write(*chat, text));
+  }
+  // Left and opened again.
+  {
+    auto chat = openChat();
+    ASSERT_TRUE(chat);
+    expectFailed(textRow(*chat));
+  }
+  // A new process on the same phone, the service still out of reach.
+  tabBar->homeSchoolViewCtrl()->navigationController()->popToRootViewControllerAnimated(false);
+  app.chat->asyncLogoff(false);
+  app.runUntilIdle();
+  app.chat = kits::LocalChatClient::create(app.hub);
+  kits::ChatClient::setSharedInstance(app.chat);
+  ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
+  tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  wait(5.0);
+  ASSERT_FALSE(app.chat->isLoggedIn());
+  {
+    auto chat = openChat();
+    ASSERT_TRUE(chat);
+    expectFailed(textRow(*chat));
+  }
+
+  // The service is back; the chat opened again logs in, and the resend goes out once.
+  app.hub->setServerReachable(true);
+  auto chat = openChat();
+  ASSERT_TRUE(chat);
+  wait(5.0);
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  auto cell = textRow(*chat);
+  expectFailed(cell);
+  cell->retryButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  wait(0.1);
+  auto resend = app.findByText("重新发送");
+  ASSERT_TRUE(resend);
+  app.tap(*resend);
+  wait(1.0);
+  EXPECT_EQ(friendHeard(), text);
+  auto conversation = other->conversationForChatter(kParent, kits::ChatType::Chat);
+  ASSERT_TRUE(conversation);
+  EXPECT_EQ(conversation->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max()).size(), 1u);
+  cell = textRow(*chat);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->messageModel()->status(), 2);
+  EXPECT_TRUE(cell->activityView()->isHidden()) << "the resend button went with the failure";
 }
 
 // A sign-in that follows another without a sign-out logs in to messaging as the new user, not on
