@@ -1,28 +1,47 @@
 #include "kits/PhoneNumbers.h"
 
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "media/ModuleFile.h"
 
 namespace kits {
 
+namespace phone_numbers_module {
+
+using Entry = int (*)(const char* written, const char* homeRegion, char* out, int outSize);
+constexpr const char* kModuleName = "libvavo_phone_numbers.so";
+constexpr const char* kEntry = "vavo_home_dialled_number_v1";
+
+// The module's one call, looked up once; null when the module cannot be loaded (said once).
+Entry entry() {
+  static std::once_flag once;
+  static Entry found = nullptr;
+  std::call_once(once, [] {
+#ifdef VAVO_PHONE_NUMBERS_MODULE_DIR
+    const auto module = media::moduleBesideProgram(kModuleName, VAVO_PHONE_NUMBERS_MODULE_DIR);
+#else
+    const auto module = media::moduleBesideProgram(kModuleName, nullptr);
+#endif
+    std::string why;
+    void* handle = media::openModule(module, &why);
+    if (handle) found = reinterpret_cast<Entry>(dlsym(handle, kEntry));
+    if (!found) std::fprintf(stderr, "phone numbers cannot be read: %s\n", handle ? kEntry : why.c_str());
+  });
+  return found;
+}
+
+}  // namespace phone_numbers_module
+
 std::optional<std::string> homeDialledNumber(const std::string& written, const std::string& homeRegion) {
-  using i18n::phonenumbers::PhoneNumberUtil;
-  const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
-  i18n::phonenumbers::PhoneNumber number;
-  if (util.Parse(written, homeRegion, &number) != PhoneNumberUtil::NO_PARSING_ERROR) return std::nullopt;
-  std::string formatted;
-  if (number.country_code() != util.GetCountryCodeForRegion(homeRegion)) {
-    util.Format(number, PhoneNumberUtil::E164, &formatted);
-    return formatted.size() > 1 ? std::optional(formatted) : std::nullopt;
-  }
-  // As dialled inside the country, without an extension; only its digits are kept.
-  number.clear_extension();
-  util.Format(number, PhoneNumberUtil::NATIONAL, &formatted);
-  std::string digits;
-  for (char c : formatted)
-    if (c >= '0' && c <= '9') digits.push_back(c);
-  if (digits.empty()) return std::nullopt;
-  return digits;
+  const auto call = phone_numbers_module::entry();
+  if (!call) return std::nullopt;
+  // Numbers are short: E.164 holds at most 15 digits and a plus; a national form is no longer.
+  char out[64];
+  if (call(written.c_str(), homeRegion.c_str(), out, sizeof out) < 0) return std::nullopt;
+  return std::string(out);
 }
 
 }  // namespace kits
