@@ -366,7 +366,7 @@ void filmExportReport() {
           return longest(times, 1, answered ? answered - 1 : times.size() - 1);
         },
         [&] { return longest(passTimes(table, 60), 0, 60); }, 2.0, rounds);
-    std::printf("film export: %d of %d films sent from the chat; longest pass taking the pick %.3f ms, taking the answer and sending the MP4 (its still made) %.3f ms\n",
+    std::printf("film export: %d of %d films sent from the chat; longest pass taking the pick %.3f ms, taking the answer and sending the MP4 (its still left to the kit's queue) %.3f ms\n",
                 exports, rounds, startPass * 1e3, sendPass * 1e3);
   };
   whileExporting(mov, "copies a 30 s 720p film", 7);

@@ -146,6 +146,10 @@ struct LocalChatClient::State {
   PushOptions pushOptions;
   std::map<std::string, std::shared_ptr<PendingSend>> pending;
   std::shared_ptr<sys::DispatchQueue> downloads;
+  // Sends waiting for their films' stills, and those written after them, which wait in line so the
+  // hub takes every message in the order it was sent.
+  std::shared_ptr<sys::DispatchQueue> sendLine;
+  int sendsInLine = 0;
 };
 
 std::shared_ptr<LocalChatClient> LocalChatClient::create(std::shared_ptr<ChatHub> hub) {
@@ -556,11 +560,11 @@ void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool of
 // --- Sending ---
 
 // The sender keeps a thumbnail of its own, so its bubble shows the picture from now on.
-void LocalChatClient::keepOwnThumbnail(ChatMessageBody& body) {
-  const auto thumbnail = hub_->fileForRemotePath(body.thumbnailRemotePath);
+void LocalChatClient::keepOwnThumbnail(const ChatHub& hub, ChatMessageBody& body, const fs::path& folder) {
+  const auto thumbnail = hub.fileForRemotePath(body.thumbnailRemotePath);
   if (!thumbnail) return;
   std::error_code ignored;
-  const fs::path own = userFolder() / "files" / (randomId() + ".png");
+  const fs::path own = folder / "files" / (randomId() + ".png");
   fs::create_directories(own.parent_path(), ignored);
   if (fs::copy_file(*thumbnail, own, fs::copy_options::overwrite_existing, ignored)) {
     body.thumbnailLocalPath = own.string();
@@ -620,6 +624,11 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
   own();
   message->deliveryState = DeliveryState::Delivering;
 
+  // A film's still is decoded from the film, too slow for the main loop: an asynchronous send makes
+  // it on the send line. One who waits for the outcome waits for the still as well.
+  const bool stillsInLine = !pending->sync;
+  const fs::path folder = userFolder();
+  std::vector<std::size_t> stillsWanted;
   std::optional<sys::Error> uploadError;
   for (auto& body : message->messageBodies) {
     if (!body.hasAttachment() || !body.remotePath.empty()) continue;
@@ -640,12 +649,16 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
         body.height = size.height();
       }
       body.thumbnailRemotePath = hub_->storeThumbnail(body.localPath);
-      keepOwnThumbnail(body);
+      keepOwnThumbnail(*hub_, body, folder);
     }
     if (body.type == BodyType::Video) {
       // As a phone's kit does, the film goes out with its first picture as its still.
-      body.thumbnailRemotePath = hub_->storeFilmThumbnail(body.localPath);
-      keepOwnThumbnail(body);
+      if (stillsInLine) {
+        stillsWanted.push_back(static_cast<std::size_t>(&body - message->messageBodies.data()));
+      } else {
+        body.thumbnailRemotePath = hub_->storeFilmThumbnail(body.localPath);
+        keepOwnThumbnail(*hub_, body, folder);
+      }
     }
     keepOwnFilm(body);
     // What the sender sends is on this device already.
@@ -666,12 +679,65 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
   }
   if (uploadError) return uploadError;
 
+  std::shared_ptr<sys::DispatchQueue> line;
   {
     std::lock_guard lock(mutex_);
+    if (stillsInLine && (!stillsWanted.empty() || d_->sendsInLine > 0)) {
+      if (!d_->sendLine) d_->sendLine = sys::DispatchQueue::serial("IMKIT_SEND");
+      line = d_->sendLine;
+      ++d_->sendsInLine;
+    } else {
+      d_->pending[message->messageId] = std::move(pending);
+    }
+  }
+  if (!line) {
+    hub_->submit(shared_from_this(), *message);
+    return std::nullopt;
+  }
+  // The worker reads only what it was handed; the message changes on the main loop, where the app
+  // reads it.
+  std::vector<ChatMessageBody> stills;
+  for (const auto index : stillsWanted) stills.push_back(message->messageBodies[index]);
+  line->async([weak = weak_from_this(), hub = hub_, message, pending, store, folder, stillsWanted, stills]() mutable {
+    for (auto& body : stills) {
+      body.thumbnailRemotePath = hub->storeFilmThumbnail(body.localPath);
+      keepOwnThumbnail(*hub, body, folder);
+    }
+    sys::mainQueue().async([weak, message, pending, store, stillsWanted, stills] {
+      if (auto self = weak.lock()) self->leaveSendLine(message, pending, store, stillsWanted, stills);
+    });
+  });
+  return std::nullopt;
+}
+
+void LocalChatClient::leaveSendLine(const ChatMessagePtr& message, std::shared_ptr<PendingSend> pending,
+                                    const std::shared_ptr<ChatStore>& store, const std::vector<std::size_t>& indexes,
+                                    const std::vector<ChatMessageBody>& stills) {
+  for (std::size_t i = 0; i < indexes.size() && indexes[i] < message->messageBodies.size(); ++i) {
+    auto& body = message->messageBodies[indexes[i]];
+    body.thumbnailRemotePath = stills[i].thumbnailRemotePath;
+    body.thumbnailLocalPath = stills[i].thumbnailLocalPath;
+    body.thumbnailDownloadStatus = stills[i].thumbnailDownloadStatus;
+  }
+  if (!indexes.empty()) {
+    store->updateBodies(message->messageId, message->messageBodies);
+    notify([message](ChatDelegate& d) { d.didMessageAttachmentsStatusChanged(message, std::nullopt); });
+  }
+  bool inSession;
+  {
+    std::lock_guard lock(mutex_);
+    --d_->sendsInLine;
+    inSession = d_->loggedIn && d_->store == store;
     d_->pending[message->messageId] = std::move(pending);
   }
-  hub_->submit(shared_from_this(), *message);
-  return std::nullopt;
+  if (inSession) {
+    hub_->submit(shared_from_this(), *message);
+  } else {
+    // The session the message was written in ended while it waited: it failed, as a send does that
+    // the service never took.
+    store->updateDelivery(message->messageId, DeliveryState::Failed);
+    sendSettled(message->messageId, notLoggedIn());
+  }
 }
 
 void LocalChatClient::keepOwnFilm(ChatMessageBody& body) const {

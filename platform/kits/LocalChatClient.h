@@ -103,7 +103,11 @@ class LocalChatClient : public ChatClient, public std::enable_shared_from_this<L
 
   // Own steps.
   std::optional<sys::Error> submit(const ChatMessagePtr& message, bool resend, std::shared_ptr<PendingSend> pending);
-  void keepOwnThumbnail(ChatMessageBody& body);
+  static void keepOwnThumbnail(const ChatHub& hub, ChatMessageBody& body, const std::filesystem::path& folder);
+  // On the main loop, once a send's stills are made: hands the message to the hub in its turn.
+  void leaveSendLine(const ChatMessagePtr& message, std::shared_ptr<PendingSend> pending,
+                     const std::shared_ptr<ChatStore>& store, const std::vector<std::size_t>& indexes,
+                     const std::vector<ChatMessageBody>& stills);
   void fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion);
   void recordLifeCycle(const std::string& call);
   ChatConversationPtr conversationLocked(const std::string& chatter, ChatType type, bool* created);

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "kits/ChatConversation.h"
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
 #include "support/core/Environment.h"
 #include "support/kits/RecordingChatDelegate.h"
+#include "support/media/FilmFiles.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/Sandbox.h"
@@ -659,6 +662,106 @@ TEST_F(ChatKitTest, PictureThumbnailsReachBothSidesAndTheFullPictureIsFetchedOnR
   auto stored = bob->conversationForChatter("alice", ChatType::Chat)->latestMessage();
   EXPECT_EQ(stored->messageBodies[0].localPath, body.localPath);
   EXPECT_EQ(stored->messageBodies[0].thumbnailLocalPath, body.thumbnailLocalPath);
+}
+
+// A film goes out with its first picture as its still, decoded from the film: too slow for the main
+// loop. The still is made while the main loop stands, and the film waits for it, keeping its place
+// before a text sent after it; a session that ends meanwhile fails both.
+TEST_F(ChatKitTest, AFilmsStillIsMadeOffTheMainLoopAndTheFilmKeepsItsPlace) {
+  const fs::path film = env.root() / "export.mov";
+  test::writeFilm(film, {"mov", "libx264", "", 160, 120, 10, 1.0});
+  ASSERT_TRUE(fs::exists(film));
+  const auto stillsAtTheHub = [] {
+    int count = 0;
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(sys::Sandbox::caches() / "IMHub", ignored))
+      count += entry.path().extension() == ".png";
+    return count;
+  };
+  struct Case {
+    const char* name;
+    bool signOffWhileWaiting;
+  } const cases[] = {
+      {"in session", false},
+      {"signed out while the still is made", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<RecordingChatDelegate> aliceEvents, bobEvents;
+    auto alice = makeClient(&aliceEvents);
+    auto bob = makeClient(&bobEvents);
+    ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+    ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+    const int stillsBefore = stillsAtTheHub();
+
+    auto sent = std::make_shared<ChatMessage>("bob", ChatMessageBody::makeVideo(film.string(), 1), ChatType::Chat);
+    auto after = text("bob", "看到了吗");
+    std::vector<std::optional<sys::Error>> outcomes;
+    const auto record = [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { outcomes.push_back(e); };
+    alice->asyncSendMessage(sent, record);
+    alice->asyncSendMessage(after, record);
+    // The send returned without the still, and nothing reached the receiver yet.
+    EXPECT_EQ(sent->deliveryState, DeliveryState::Delivering);
+    EXPECT_TRUE(sent->messageBodies[0].thumbnailLocalPath.empty());
+    const auto bobHolds = [&](const std::string& messageId) {
+      for (const auto& conversation : bob->conversations())
+        if (conversation->loadMessageWithId(messageId)) return true;
+      return false;
+    };
+    EXPECT_FALSE(bobHolds(sent->messageId));
+    if (c.signOffWhileWaiting) alice->asyncLogoff(false);
+
+    // The main loop stands still meanwhile: the still is made elsewhere.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stillsAtTheHub() == stillsBefore && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(stillsAtTheHub(), stillsBefore + 1) << "the still is not made while the main loop stands";
+    env.runUntilIdle();
+
+    ASSERT_EQ(outcomes.size(), 2u);
+    ASSERT_EQ(aliceEvents->sent.size(), 2u);
+    EXPECT_EQ(aliceEvents->sent[0], sent);
+    EXPECT_EQ(aliceEvents->sent[1], after);
+    if (c.signOffWhileWaiting) {
+      for (const auto& outcome : outcomes) {
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->code, chat_error::kNotLoggedIn);
+      }
+      EXPECT_EQ(sent->deliveryState, DeliveryState::Failed);
+      EXPECT_EQ(after->deliveryState, DeliveryState::Failed);
+      EXPECT_TRUE(bobEvents->received.empty());
+      EXPECT_FALSE(bobHolds(sent->messageId));
+      bob->asyncLogoff(false);
+      env.runUntilIdle();
+      continue;
+    }
+    EXPECT_FALSE(outcomes[0]);
+    EXPECT_FALSE(outcomes[1]);
+    EXPECT_EQ(sent->deliveryState, DeliveryState::Delivered);
+
+    // The sender's bubble has its still, told to the screen, and kept with the stored message.
+    const auto& own = sent->messageBodies[0];
+    EXPECT_EQ(own.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+    ASSERT_TRUE(fs::exists(own.thumbnailLocalPath));
+    EXPECT_EQ(aliceEvents->count("attachment"), 1);
+    auto stored = alice->conversationForChatter("bob", ChatType::Chat)->loadMessageWithId(sent->messageId);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->messageBodies[0].thumbnailLocalPath, own.thumbnailLocalPath);
+
+    // The receiver got the film once, before the text, and fetched its red still.
+    ASSERT_EQ(bobEvents->received.size(), 2u);
+    EXPECT_EQ(bobEvents->received[0]->messageId, sent->messageId);
+    EXPECT_EQ(bobEvents->received[1]->messageId, after->messageId);
+    const auto& got = bobEvents->received[0]->messageBodies[0];
+    EXPECT_EQ(got.thumbnailDownloadStatus, kits::DownloadStatus::Succeeded);
+    const QImage still(QString::fromStdString(got.thumbnailLocalPath));
+    ASSERT_FALSE(still.isNull());
+    EXPECT_GT(still.pixelColor(still.width() / 2, still.height() / 2).red(), 200);
+    EXPECT_LT(still.pixelColor(still.width() / 2, still.height() / 2).green(), 60);
+    alice->asyncLogoff(false);
+    bob->asyncLogoff(false);
+    env.runUntilIdle();
+  }
 }
 
 TEST_F(ChatKitTest, AVoiceIsFetchedAsItArrivesAndOneTheHubLostFails) {
