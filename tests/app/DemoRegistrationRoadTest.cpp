@@ -112,6 +112,15 @@ class DemoRegistrationRoad : public ShellFixture {
     settle();
     return presentedSignIn(tabBar);
   }
+  // Types the new number and `password` on the sign-in screen and taps 登录, waiting out the sign-in.
+  void signInAsNewNumber(ZQVParentLogViewController& screen, const std::string& password) {
+    screen.tf_Account()->setText(kNewNumber);
+    screen.tf_Secrect()->setText(password);
+    app.tap(*screen.logBtn());
+    settle();
+    app.advance(2.0);
+    app.runUntilIdle();
+  }
 
   std::unique_ptr<fake::FakeService> demo;
   std::shared_ptr<fake::DemoAccounts> accounts;
@@ -155,11 +164,7 @@ TEST_F(DemoRegistrationRoad, ANewNumberRegistersIsItselfAndSignsInAgainWithItsPa
   EXPECT_FALSE(user());
   EXPECT_TRUE(app.findByText("帐号或密码错误"));
   app.advance(3.0);
-  again->tf_Secrect()->setText(kNewPassword);
-  app.tap(*again->logBtn());
-  settle();
-  app.advance(2.0);
-  app.runUntilIdle();
+  signInAsNewNumber(*again, kNewPassword);
   ASSERT_TRUE(user());
   EXPECT_EQ(str(user()->userId), userId);
   EXPECT_EQ(str(user()->realName), "");
@@ -286,12 +291,7 @@ TEST_F(DemoRegistrationRoad, WhatANewParentAddsIsTheirsAcrossASignIn) {
   // Signed out and in again: the service gives back the name, the child and its class.
   auto again = signOutToSignIn(tabBar);
   ASSERT_TRUE(again);
-  again->tf_Account()->setText(kNewNumber);
-  again->tf_Secrect()->setText(kNewPassword);
-  app.tap(*again->logBtn());
-  settle();
-  app.advance(2.0);
-  app.runUntilIdle();
+  signInAsNewNumber(*again, kNewPassword);
   ASSERT_TRUE(user());
   EXPECT_EQ(str(user()->userId), userId);
   EXPECT_EQ(str(user()->realName), "赵小燕");

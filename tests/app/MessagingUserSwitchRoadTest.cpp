@@ -80,6 +80,10 @@ class MessagingUserSwitchRoad : public ShellFixture {
   std::shared_ptr<IMChatViewCell> write(ChatViewController& chat, const std::string& text) {
     chat.didSendText(text);
     wait(0.5);
+    return rowOfText(chat, text);
+  }
+  // The row a text shows in, scrolled to and drawn.
+  std::shared_ptr<IMChatViewCell> rowOfText(ChatViewController& chat, const std::string& text) {
     for (int row = 0; row < static_cast<int>(chat.dataSource().size()); ++row) {
       const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&chat.dataSource()[static_cast<std::size_t>(row)]);
       if (!model || !*model || (*model)->content != text) continue;
@@ -177,14 +181,7 @@ TEST_F(MessagingUserSwitchRoad, ATextWrittenWithoutASessionIsKeptUntilItIsResent
       if (model && *model && (*model)->content == text) ++rows;
     }
     EXPECT_EQ(rows, 1) << "the text shows once";
-    for (int row = 0; row < static_cast<int>(chat.dataSource().size()); ++row) {
-      const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&chat.dataSource()[static_cast<std::size_t>(row)]);
-      if (!model || !*model || (*model)->content != text) continue;
-      chat.tableview()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Bottom, false);
-      chat.view()->layoutIfNeeded();
-      return std::dynamic_pointer_cast<IMChatViewCell>(chat.tableview()->cellForRowAtIndexPath({0, row}));
-    }
-    return nullptr;
+    return rowOfText(chat, text);
   };
   const auto expectFailed = [](const std::shared_ptr<IMChatViewCell>& cell) {
     ASSERT_TRUE(cell);
