@@ -49,7 +49,8 @@ void VideoExportSession::exportAsynchronously(Completion completion) {
   auto cancelled = cancelled_;
   videoExportQueue()->async([source, output, cancelled, completion] {
     // The codecs run as many threads as the machine has cores, started from this one and taking its
-    // priority: they yield to the main loop, which a person is scrolling meanwhile.
+    // priority and its worker's batch scheduling: they yield to the main loop, which a person is
+    // scrolling meanwhile, and to the app's other workers.
     static thread_local const bool yielding = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10) == 0;
     (void)yielding;
     auto result = exportThroughModule(source, output, *cancelled);

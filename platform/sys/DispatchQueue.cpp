@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace sys {
 
 namespace {
@@ -20,6 +22,18 @@ class MainDispatchQueue final : public DispatchQueue {
   void after(double seconds, Task task) override { MainLoop::shared().postDelayed(seconds, std::move(task)); }
   bool isCurrent() const override { return MainLoop::shared().isMainThread(); }
 };
+
+// A worker's thread is background work: woken while the main thread runs, it waits for a free
+// processor or for the main loop's pass to end, instead of taking the main thread's processor. When
+// a film export keeps every core busy, a worker that the chat wakes (a page of older messages, say)
+// otherwise lands on the main thread's core and the pass a person is scrolling waits for it. Batch
+// threads keep their share of the processors; only the wake-up preemption is given up. The threads a
+// worker's task starts (a codec's) inherit it. A system that refuses leaves the thread as it was.
+void runAsBackgroundWork() {
+  sched_param parameters{};
+  parameters.sched_priority = 0;
+  (void)sched_setscheduler(0, SCHED_BATCH, &parameters);
+}
 
 // Worker threads and their task list. Shared with the threads, so it outlives the queue object
 // while work is still queued.
@@ -41,6 +55,7 @@ struct Workers {
   }
 
   static void work(const std::shared_ptr<Workers>& self) {
+    runAsBackgroundWork();
     for (;;) {
       Task task;
       {

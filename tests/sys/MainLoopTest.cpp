@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "support/core/Environment.h"
 #include "sys/DispatchQueue.h"
 #include "sys/MainLoop.h"
@@ -189,6 +191,18 @@ TEST_F(MainLoopTest, GlobalQueueRunsWorkConcurrently) {
   }
   env.runUntilIdle();
   EXPECT_TRUE(overlapped);
+}
+
+// A worker woken while the main loop runs must not take the main thread's processor (a film export
+// keeps every other one busy): workers are batch threads, the main thread stays interactive.
+TEST_F(MainLoopTest, WorkersRunAsBatchWorkAndTheMainThreadDoesNot) {
+  std::atomic<int> serialPolicy{-1}, globalPolicy{-1};
+  sys::DispatchQueue::serial("policy")->async([&] { serialPolicy = sched_getscheduler(0); });
+  sys::globalQueue().async([&] { globalPolicy = sched_getscheduler(0); });
+  env.runUntilIdle();
+  EXPECT_EQ(serialPolicy, SCHED_BATCH);
+  EXPECT_EQ(globalPolicy, SCHED_BATCH);
+  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
 }
 
 TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {
