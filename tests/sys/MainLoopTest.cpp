@@ -196,6 +196,12 @@ TEST_F(MainLoopTest, GlobalQueueRunsWorkConcurrently) {
 // A worker woken while the main loop runs must not take the main thread's processor (a film export
 // keeps every other one busy): workers are batch threads, the main thread stays interactive.
 TEST_F(MainLoopTest, WorkersRunAsBatchWorkAndTheMainThreadDoesNot) {
+  bool allowed = false;
+  std::thread([&] {
+    sched_param parameters{};
+    allowed = sched_setscheduler(0, SCHED_BATCH, &parameters) == 0;
+  }).join();
+  if (!allowed) GTEST_SKIP() << "this system keeps threads from choosing batch scheduling";
   std::atomic<int> serialPolicy{-1}, globalPolicy{-1};
   sys::DispatchQueue::serial("policy")->async([&] { serialPolicy = sched_getscheduler(0); });
   sys::globalQueue().async([&] { globalPolicy = sched_getscheduler(0); });
