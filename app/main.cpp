@@ -228,6 +228,7 @@ std::shared_ptr<ZQVSettingTableViewController> nameWalk(const fs::path& screensh
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].cellId != ZQVUserInformationViewController::kNameRow) continue;
     profile->tableViewDidSelectRowAtIndexPath(*profile->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+    break;
   }
   auto form = screenAfter<ZQVSettingUserNameViewController>("the name screen", 5.0);
   if (!form) return nullptr;

@@ -870,9 +870,10 @@ void ChatViewController::sendExportedVideo(const VideoExport& film) {
   std::error_code ignored;
   const auto& result = *film.result;
   // The film of a parent who is no longer signed in is not theirs to send any more.
-  if (result.status != media::VideoExportStatus::Completed || film.userId != signedInUserId()) {
+  const bool theirs = film.userId == signedInUserId();
+  if (result.status != media::VideoExportStatus::Completed || !theirs) {
     std::filesystem::remove(film.output, ignored);
-    if (film.userId != signedInUserId()) return;
+    if (!theirs) return;
     if (result.status == media::VideoExportStatus::Unreadable) showHint(kVideoFormatText);
     if (result.status == media::VideoExportStatus::Failed) showHint(kVideoExportFailedText);
     return;

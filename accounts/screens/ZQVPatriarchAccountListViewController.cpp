@@ -160,7 +160,6 @@ void ZQVPatriarchAccountListViewController::log(const Record& model) {
   // would let this tap cut short the retries of the sign-in still on its way. The closures keep
   // it until its answer comes, whichever tap is the latest by then.
   auto request = ZQVLoginRequest::loginRequestNetWork();
-  loginRequset_ = request;
   std::weak_ptr<ZQVPatriarchAccountListViewController> weak = self<ZQVPatriarchAccountListViewController>();
   request->loginAction(
       [weak, attempt, request](const sys::Json& reply) {

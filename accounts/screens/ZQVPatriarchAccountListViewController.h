@@ -66,7 +66,6 @@ class ZQVPatriarchAccountListViewController : public BaseTableViewController {
 
   std::vector<Record> dataSource_;
   std::string stuaccount_, stupassword_;
-  std::shared_ptr<ZQVLoginRequest> loginRequset_;  // the latest tap's; each tap makes its own
   Record loginModel_;
   bool logging_ = false;
   int loginAttempt_ = 0;  // the latest tap's sign-in; replies to earlier ones are passed over

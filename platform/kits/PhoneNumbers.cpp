@@ -1,7 +1,5 @@
 #include "kits/PhoneNumbers.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <mutex>
 
@@ -20,15 +18,10 @@ Entry entry() {
   static std::once_flag once;
   static Entry found = nullptr;
   std::call_once(once, [] {
-#ifdef VAVO_PHONE_NUMBERS_MODULE_DIR
     const auto module = media::moduleBesideProgram(kModuleName, VAVO_PHONE_NUMBERS_MODULE_DIR);
-#else
-    const auto module = media::moduleBesideProgram(kModuleName, nullptr);
-#endif
     std::string why;
-    void* handle = media::openModule(module, &why);
-    if (handle) found = reinterpret_cast<Entry>(dlsym(handle, kEntry));
-    if (!found) std::fprintf(stderr, "phone numbers cannot be read: %s\n", handle ? kEntry : why.c_str());
+    if (void* handle = media::openModule(module, &why)) found = media::moduleCall<Entry>(handle, module, kEntry, &why);
+    if (!found) std::fprintf(stderr, "phone numbers cannot be read: %s\n", why.c_str());
   });
   return found;
 }

@@ -1,7 +1,5 @@
 #include "media/FilmModule.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include "media/ModuleFile.h"
@@ -14,7 +12,6 @@ struct State {
   std::mutex mutex;
   std::optional<std::filesystem::path> file;  // set by tests
   std::optional<FilmCalls> calls;             // once the named module is loaded
-  bool everLoaded = false;
 };
 
 State& state() {
@@ -25,11 +22,7 @@ State& state() {
 }  // namespace film_module_loader
 
 std::filesystem::path FilmModule::moduleFile() {
-#ifdef VAVO_FILM_MODULE_DIR
   return moduleBesideProgram(kModuleName, VAVO_FILM_MODULE_DIR);
-#else
-  return moduleBesideProgram(kModuleName, nullptr);
-#endif
 }
 
 void FilmModule::setModuleFile(std::optional<std::filesystem::path> file) {
@@ -46,12 +39,8 @@ std::optional<FilmCalls> FilmModule::calls(std::string* why) {
   const std::filesystem::path module = state.file ? *state.file : moduleFile();
   void* handle = openModule(module, why);
   if (!handle) return std::nullopt;
-  state.everLoaded = true;
-  const auto entry = reinterpret_cast<FilmModuleEntry>(dlsym(handle, kEntry));
-  if (!entry) {
-    if (why) *why = module.string() + " has no " + kEntry;
-    return std::nullopt;
-  }
+  const auto entry = moduleCall<FilmModuleEntry>(handle, module, kEntry, why);
+  if (!entry) return std::nullopt;
   FilmCalls calls;
   entry(&calls);
   if (!calls.readFilm || !calls.firstFrame || !calls.exportFilm || !calls.h264EncoderName) {
@@ -60,12 +49,6 @@ std::optional<FilmCalls> FilmModule::calls(std::string* why) {
   }
   state.calls = calls;
   return state.calls;
-}
-
-bool FilmModule::loaded() {
-  auto& state = film_module_loader::state();
-  std::lock_guard lock(state.mutex);
-  return state.everLoaded;
 }
 
 }  // namespace media

@@ -37,8 +37,6 @@ class FilmModule {
   // The module's calls, loading it on the first call (it stays loaded for the process). Nothing, with
   // the reason in `why`, when it cannot be loaded; the next call tries again. From any thread.
   static std::optional<FilmCalls> calls(std::string* why = nullptr);
-  // Whether the module has been loaded into this process.
-  static bool loaded();
 };
 
 using FilmModuleEntry = void (*)(FilmCalls* calls);

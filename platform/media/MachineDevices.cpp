@@ -1,7 +1,5 @@
 #include "media/MachineDevices.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -42,11 +40,8 @@ void* openDevicesModule(const std::filesystem::path& module, std::string* why) {
 std::optional<MachineDeviceMakers> MachineDevices::probe(const std::filesystem::path& module, std::string* why) {
   void* handle = openDevicesModule(module, why);
   if (!handle) return std::nullopt;
-  const auto entry = reinterpret_cast<MachineDevicesEntry>(dlsym(handle, kEntry));
-  if (!entry) {
-    if (why) *why = module.string() + " has no " + kEntry;
-    return std::nullopt;
-  }
+  const auto entry = moduleCall<MachineDevicesEntry>(handle, module, kEntry, why);
+  if (!entry) return std::nullopt;
   MachineDeviceMakers found;
   entry(&found);
   return found;
@@ -56,11 +51,8 @@ bool MachineDevices::startWidgetsApplication(int& argc, char** argv, std::string
   const std::filesystem::path module = moduleFile();
   void* handle = openDevicesModule(module, why);
   if (!handle) return false;
-  const auto entry = reinterpret_cast<MachineApplicationEntry>(dlsym(handle, kApplicationEntry));
-  if (!entry) {
-    if (why) *why = module.string() + " has no " + kApplicationEntry;
-    return false;
-  }
+  const auto entry = moduleCall<MachineApplicationEntry>(handle, module, kApplicationEntry, why);
+  if (!entry) return false;
   entry(&argc, argv);
   return true;
 }

@@ -26,4 +26,10 @@ void* openModule(const std::filesystem::path& module, std::string* why) {
   return handle;
 }
 
+void* moduleCall(void* handle, const std::filesystem::path& module, const char* name, std::string* why) {
+  void* call = dlsym(handle, name);
+  if (!call && why) *why = module.string() + " has no " + name;
+  return call;
+}
+
 }  // namespace media

@@ -13,4 +13,13 @@ std::filesystem::path moduleBesideProgram(const char* name, const char* buildFol
 // in `why`, when it cannot be loaded.
 void* openModule(const std::filesystem::path& module, std::string* why);
 
+// The call `name` of the loaded `module` (its handle from openModule); null, with the reason in
+// `why`, when the module has none.
+void* moduleCall(void* handle, const std::filesystem::path& module, const char* name, std::string* why);
+
+template <class Call>
+Call moduleCall(void* handle, const std::filesystem::path& module, const char* name, std::string* why) {
+  return reinterpret_cast<Call>(moduleCall(handle, module, name, why));
+}
+
 }  // namespace media

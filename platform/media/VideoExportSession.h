@@ -1,12 +1,12 @@
 #pragma once
 #include <atomic>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "media/Picture.h"
 
 namespace media {
 
@@ -28,11 +28,7 @@ struct FilmInfo {
 std::optional<FilmInfo> readFilm(const std::filesystem::path& file);
 
 // A decoded picture, 8-bit RGBA rows without padding.
-struct FilmFrame {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-};
+using FilmFrame = Pixels;
 // The film's first picture, turned upright as a viewer sees it and made smaller to fit within
 // `longestSide` (0: as large as it is); nothing when it does not decode.
 std::optional<FilmFrame> firstFrameOfFilm(const std::filesystem::path& file, int longestSide = 0);

@@ -191,22 +191,28 @@ TEST_F(MessagingUserSwitchRoad, ATextWrittenWithoutASessionIsKeptUntilItIsResent
     EXPECT_FALSE(cell->retryButton()->isHidden());
   };
 
+  // The main screen comes up and the kit cannot log in.
+  const auto signedInWithoutService = [&] {
+    tabBar = mainScreen();
+    ASSERT_TRUE(tabBar);
+    wait(5.0);
+    ASSERT_FALSE(app.chat->isLoggedIn());
+  };
+  const auto reopenedShowsItFailed = [&] {
+    auto chat = openChat();
+    ASSERT_TRUE(chat);
+    expectFailed(textRow(*chat));
+  };
+
   app.hub->setServerReachable(false);
-  tabBar = mainScreen();
-  ASSERT_TRUE(tabBar);
-  wait(5.0);
-  ASSERT_FALSE(app.chat->isLoggedIn());
+  ASSERT_NO_FATAL_FAILURE(signedInWithoutService());
   {
     auto chat = openChat();
     ASSERT_TRUE(chat);
     expectFailed(write(*chat, text));
   }
   // Left and opened again.
-  {
-    auto chat = openChat();
-    ASSERT_TRUE(chat);
-    expectFailed(textRow(*chat));
-  }
+  ASSERT_NO_FATAL_FAILURE(reopenedShowsItFailed());
   // A new process on the same phone, the service still out of reach.
   tabBar->homeSchoolViewCtrl()->navigationController()->popToRootViewControllerAnimated(false);
   app.chat->asyncLogoff(false);
@@ -214,15 +220,8 @@ TEST_F(MessagingUserSwitchRoad, ATextWrittenWithoutASessionIsKeptUntilItIsResent
   app.chat = kits::LocalChatClient::create(app.hub);
   kits::ChatClient::setSharedInstance(app.chat);
   ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
-  tabBar = mainScreen();
-  ASSERT_TRUE(tabBar);
-  wait(5.0);
-  ASSERT_FALSE(app.chat->isLoggedIn());
-  {
-    auto chat = openChat();
-    ASSERT_TRUE(chat);
-    expectFailed(textRow(*chat));
-  }
+  ASSERT_NO_FATAL_FAILURE(signedInWithoutService());
+  ASSERT_NO_FATAL_FAILURE(reopenedShowsItFailed());
 
   // The service is back; the chat opened again logs in, and the resend goes out once.
   app.hub->setServerReachable(true);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -34,7 +35,7 @@ struct Account {
   std::vector<std::pair<std::string, std::string>> social;  // (data origin, open id)
   // A known account's changes laid over its files: its own name and its children's names by id.
   std::optional<std::string> nameChange;
-  std::vector<std::pair<std::string, std::string>> childNameChanges;
+  std::map<std::string, std::string> childNameChanges;
   // A new account's favourite articles, newest first.
   sys::Json favourites = sys::Json::array();
 };
@@ -196,6 +197,10 @@ struct DemoAccounts::State {
     for (auto& account : accounts)
       if (!userId.empty() && account.userId == userId) return &account;
     return nullptr;
+  }
+  // A new account's own record or one of its children's; nothing for anyone else.
+  static sys::Json* personOf(Account& account, const std::string& userId) {
+    return userId == account.userId ? &account.record : demo_accounts_detail::childOf(account.record, userId);
   }
   Account* bySocial(const std::string& origin, const std::string& openid) {
     for (auto& account : accounts)
@@ -449,7 +454,7 @@ struct DemoAccounts::State {
     Account* asker = byId(demo_accounts_detail::sessionUser(request));
     if (!asker) return Reply::result(0, "用户不存在");
     if (asker->record.is_object()) {
-      sys::Json* person = userId == asker->userId ? &asker->record : demo_accounts_detail::childOf(asker->record, userId);
+      sys::Json* person = personOf(*asker, userId);
       if (!person) return Reply::result(0, "用户不存在");
       (*person)["realName"] = name;
       return Reply::result(1, "");
@@ -460,10 +465,7 @@ struct DemoAccounts::State {
     }
     auto file = service->demoJson("/00/1", asker->signInParams);
     if (!file || !demo_accounts_detail::childOf((*file)["data"], userId)) return Reply::result(0, "用户不存在");
-    auto& changes = asker->childNameChanges;
-    changes.erase(std::remove_if(changes.begin(), changes.end(), [&](const auto& c) { return c.first == userId; }),
-                  changes.end());
-    changes.emplace_back(userId, name);
+    asker->childNameChanges[userId] = name;
     return Reply::result(1, "");
   }
 
@@ -560,7 +562,7 @@ struct DemoAccounts::State {
       auto file = service->demoJson(request.path, request.params);
       const std::string url = file ? demo_accounts_detail::textOf((*file)["data"], "avatar") : "";
       const std::string userId = demo_accounts_detail::textOf(request.params, "userId");
-      sys::Json* person = userId == account.userId ? &account.record : demo_accounts_detail::childOf(account.record, userId);
+      sys::Json* person = personOf(account, userId);
       if (!person || url.empty()) return Reply::result(0, "用户不存在");
       (*person)["avatar"] = url;
       return Reply::result(1, "", {{"avatar", url}});
