@@ -1,8 +1,5 @@
 #include "media/VideoExportSession.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "media/FilmModule.h"
 #include "sys/DispatchQueue.h"
 
@@ -13,7 +10,10 @@ namespace fs = std::filesystem;
 namespace {
 
 std::shared_ptr<sys::DispatchQueue> videoExportQueue() {
-  static const auto queue = sys::DispatchQueue::serial("media.videoExport");
+  // The codecs run as many threads as the machine has cores, started from the queue's worker and
+  // taking its scheduling: they yield to the main loop, which a person is scrolling meanwhile, and
+  // to the app's other workers.
+  static const auto queue = sys::DispatchQueue::serial("media.videoExport", sys::QualityOfService::Background);
   return queue;
 }
 
@@ -48,11 +48,6 @@ void VideoExportSession::exportAsynchronously(Completion completion) {
   auto output = output_;
   auto cancelled = cancelled_;
   videoExportQueue()->async([source, output, cancelled, completion] {
-    // The codecs run as many threads as the machine has cores, started from this one and taking its
-    // priority and its worker's batch scheduling: they yield to the main loop, which a person is
-    // scrolling meanwhile, and to the app's other workers.
-    static thread_local const bool yielding = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10) == 0;
-    (void)yielding;
     auto result = exportThroughModule(source, output, *cancelled);
     sys::mainQueue().async([completion, result] {
       if (completion) completion(result);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace sys {
 
@@ -28,11 +30,13 @@ class MainDispatchQueue final : public DispatchQueue {
 // a film export keeps every core busy, a worker that the chat wakes (a page of older messages, say)
 // otherwise lands on the main thread's core and the pass a person is scrolling waits for it. Batch
 // threads keep their share of the processors; only the wake-up preemption is given up. The threads a
-// worker's task starts (a codec's) inherit it. A system that refuses leaves the thread as it was.
-void runAsBackgroundWork() {
+// worker's task starts (a codec's) inherit it, and a background worker's lower priority too. A
+// system that refuses leaves the thread as it was.
+void runAsBackgroundWork(QualityOfService quality) {
   sched_param parameters{};
   parameters.sched_priority = 0;
   (void)sched_setscheduler(0, SCHED_BATCH, &parameters);
+  if (quality == QualityOfService::Background) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 }
 
 // Worker threads and their task list. Shared with the threads, so it outlives the queue object
@@ -54,8 +58,8 @@ struct Workers {
     cv.notify_one();
   }
 
-  static void work(const std::shared_ptr<Workers>& self) {
-    runAsBackgroundWork();
+  static void work(const std::shared_ptr<Workers>& self, QualityOfService quality) {
+    runAsBackgroundWork(quality);
     for (;;) {
       Task task;
       {
@@ -100,11 +104,11 @@ struct Workers {
 
 class WorkerDispatchQueue final : public DispatchQueue {
  public:
-  WorkerDispatchQueue(std::string label, int threads)
+  WorkerDispatchQueue(std::string label, int threads, QualityOfService quality = QualityOfService::Utility)
       : DispatchQueue(std::move(label)), workers_(std::make_shared<Workers>()) {
     workers_->owner = this;
     for (int i = 0; i < threads; ++i) {
-      std::thread([w = workers_] { Workers::work(w); }).detach();
+      std::thread([w = workers_, quality] { Workers::work(w, quality); }).detach();
     }
   }
   ~WorkerDispatchQueue() override { workers_->close(); }
@@ -139,8 +143,8 @@ void DispatchQueue::sync(Task task) {
   finished.wait();
 }
 
-std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
-  return std::make_shared<WorkerDispatchQueue>(std::move(label), 1);
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label, QualityOfService quality) {
+  return std::make_shared<WorkerDispatchQueue>(std::move(label), 1, quality);
 }
 
 DispatchQueue& mainQueue() {

@@ -9,6 +9,11 @@
 
 namespace sys {
 
+// How a worker queue's work shares the machine with the rest of the app. Every worker yields to the
+// main thread on waking; `Background` work (a film's encoding, which keeps every core busy) also
+// runs at a lower priority than the app's other workers.
+enum class QualityOfService { Utility, Background };
+
 // A queue of closures: the main queue, a named serial queue on its own worker thread, or the
 // global background queue. Work on worker queues counts as activity of the main loop, so a test's
 // runUntilIdle() waits for it.
@@ -27,7 +32,8 @@ class DispatchQueue {
 
   // A serial queue: one closure at a time, in order, on a worker thread. Closures already queued
   // still run after the last reference to the queue is dropped.
-  static std::shared_ptr<DispatchQueue> serial(std::string label);
+  static std::shared_ptr<DispatchQueue> serial(std::string label,
+                                               QualityOfService quality = QualityOfService::Utility);
 
  protected:
   explicit DispatchQueue(std::string label) : label_(std::move(label)) {}

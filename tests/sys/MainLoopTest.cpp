@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "support/core/Environment.h"
 #include "sys/DispatchQueue.h"
@@ -202,13 +204,25 @@ TEST_F(MainLoopTest, WorkersRunAsBatchWorkAndTheMainThreadDoesNot) {
     allowed = sched_setscheduler(0, SCHED_BATCH, &parameters) == 0;
   }).join();
   if (!allowed) GTEST_SKIP() << "this system keeps threads from choosing batch scheduling";
-  std::atomic<int> serialPolicy{-1}, globalPolicy{-1};
-  sys::DispatchQueue::serial("policy")->async([&] { serialPolicy = sched_getscheduler(0); });
+  std::atomic<int> serialPolicy{-1}, globalPolicy{-1}, backgroundPolicy{-1};
+  std::atomic<int> serialNice{-100}, backgroundNice{-100};
+  const auto nice = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+  sys::DispatchQueue::serial("policy")->async([&] {
+    serialPolicy = sched_getscheduler(0);
+    serialNice = nice();
+  });
   sys::globalQueue().async([&] { globalPolicy = sched_getscheduler(0); });
+  sys::DispatchQueue::serial("background", sys::QualityOfService::Background)->async([&] {
+    backgroundPolicy = sched_getscheduler(0);
+    backgroundNice = nice();
+  });
   env.runUntilIdle();
   EXPECT_EQ(serialPolicy, SCHED_BATCH);
   EXPECT_EQ(globalPolicy, SCHED_BATCH);
   EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
+  // A background queue's work also gives way to the other workers.
+  EXPECT_EQ(backgroundPolicy, SCHED_BATCH);
+  EXPECT_EQ(backgroundNice, serialNice + 10);
 }
 
 TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {
