@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVTimer.h"
 #include "accounts/ZQVUserInformation.h"
