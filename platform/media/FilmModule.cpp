@@ -22,7 +22,7 @@ State& state() {
 }  // namespace film_module_loader
 
 std::filesystem::path FilmModule::moduleFile() {
-  return moduleBesideProgram(kModuleName, VAVO_FILM_MODULE_DIR);
+  return media::moduleFile(kModuleName);
 }
 
 void FilmModule::setModuleFile(std::optional<std::filesystem::path> file) {

@@ -27,8 +27,8 @@ class FilmModule {
   static constexpr const char* kModuleName = "libvavo_film.so";
   static constexpr const char* kEntry = "vavo_film_v1";
 
-  // Where the module is looked for: beside the program, else in the build's program folder (for
-  // the test and benchmark programs, which live elsewhere in the build); `setModuleFile` overrides.
+  // Where the module is looked for: beside the program, or in the folder VAVO_MODULE_DIR names
+  // (media/ModuleFile.h); `setModuleFile` overrides.
   static std::filesystem::path moduleFile();
   // Points the loader at another file (nothing: back to moduleFile's own answer). A module loaded
   // before stays in the process, but calls go to the one named from now on.

@@ -17,11 +17,7 @@ std::atomic<bool> moduleLoaded{false};
 }  // namespace
 
 std::filesystem::path MachineDevices::moduleFile() {
-#ifdef VAVO_MACHINE_MODULE_DIR
-  return moduleBesideProgram(kModuleName, VAVO_MACHINE_MODULE_DIR);
-#else
-  return moduleBesideProgram(kModuleName, nullptr);
-#endif
+  return media::moduleFile(kModuleName);
 }
 
 namespace {

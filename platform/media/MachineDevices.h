@@ -41,8 +41,8 @@ class MachineDevices {
   static constexpr const char* kEntry = "vavo_machine_devices_v3";
   static constexpr const char* kApplicationEntry = "vavo_machine_application_v1";
 
-  // Where the module is looked for: beside the program, else in the build's program folder (for
-  // the test and benchmark programs, which live elsewhere in the build).
+  // Where the module is looked for: beside the program, or in the folder VAVO_MODULE_DIR names
+  // (media/ModuleFile.h).
   static std::filesystem::path moduleFile();
   // Loads `module` (it stays loaded for the process) and asks it what the machine has now.
   // Nothing, with the reason in `why`, when it cannot be loaded.

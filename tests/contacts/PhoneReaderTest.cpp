@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "contacts/BMLoadPhone.h"
 #include "contacts/CTLinkmanMode.h"
 #include "kits/AddressBook.h"
+#include "kits/PhoneNumbers.h"
 #include "support/core/Environment.h"
 #include "sys/MainLoop.h"
 #include "sys/Text.h"
@@ -103,6 +105,22 @@ TEST_F(PhoneReader, EveryUsableNumberBecomesOneEntry) {
   EXPECT_EQ(entries, wanted);
 }
 
+// Each written number read as one person's only number: the entry's phone, or no entry.
+template <std::size_t N>
+void expectReadAs(const std::pair<std::string, std::optional<std::string>> (&cases)[N]) {
+  for (const auto& [written, wanted] : cases) {
+    SCOPED_TRACE(written);
+    const auto entries = BMLoadPhone::entriesOfPerson("张三", {written});
+    if (!wanted) {
+      EXPECT_TRUE(entries.empty());
+      continue;
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->phone, *wanted);
+    EXPECT_EQ(entries[0]->name, "张三");
+  }
+}
+
 // Two Chinese numbers as phones store them, and a few foreign ones: a Chinese number reaches the
 // entries as it is dialled at home (the service knows its users by that form), a foreign one in
 // E.164, so the person still shows and can be invited by SMS.
@@ -135,17 +153,35 @@ TEST(PhoneReaderNumbers, EveryWritingOfANumberGivesTheSameEntry) {
       {"-", std::nullopt},
       {"+86 138 0013 8000 0000 1111 2222", std::nullopt},  // too long to be a number
   };
-  for (const auto& [written, wanted] : cases) {
-    SCOPED_TRACE(written);
-    const auto entries = BMLoadPhone::entriesOfPerson("张三", {written});
-    if (!wanted) {
-      EXPECT_TRUE(entries.empty());
-      continue;
-    }
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0]->phone, *wanted);
-    EXPECT_EQ(entries[0]->name, "张三");
+  expectReadAs(cases);
+}
+
+// Without the phone-number module (missing, or not a module at all) the book is still read: a number
+// written in digits, with "-" and " " between them, is kept as its digits; anything else is dropped.
+TEST(PhoneReaderNumbers, WithoutThePhoneNumberModuleNumbersOfDigitsAreStillRead) {
+  test::Environment env;
+  const auto notAModule = env.root() / "libvavo_phone_numbers.so";
+  std::ofstream(notAModule) << "not a module";
+  const std::filesystem::path modules[] = {env.root() / "missing" / "libvavo_phone_numbers.so", notAModule};
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"13800138000", "13800138000"},  {"138-0013-8000", "13800138000"}, {"138 0013 8000", "13800138000"},
+      {"10086", "10086"},              {"+86 138 0013 8000", std::nullopt}, {"(010) 6552-1234", std::nullopt},
+      {"138.0013.8000", std::nullopt}, {"１３８", std::nullopt},          {"", std::nullopt},
+      {"- -", std::nullopt},
+  };
+  struct PutBack {
+    ~PutBack() { kits::setPhoneNumbersModuleFile(std::nullopt); }
+  } putBack;
+  for (const auto& module : modules) {
+    SCOPED_TRACE(module.string());
+    kits::setPhoneNumbersModuleFile(module);
+    expectReadAs(cases);
   }
+  // With the module back, the library reads the other writings again.
+  kits::setPhoneNumbersModuleFile(std::nullopt);
+  const auto entries = BMLoadPhone::entriesOfPerson("张三", {"+86 138 0013 8000"});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]->phone, "13800138000");
 }
 
 TEST_F(PhoneReader, RefusedEmptyOrUnreadableBooksCompleteOnceWithNothing) {
