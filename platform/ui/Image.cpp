@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -22,6 +23,12 @@ std::mutex cacheMutex;
 std::map<std::string, ImagePtr>& cache() {
   static std::map<std::string, ImagePtr> c;
   return c;
+}
+// The named pictures being read right now, for a second thread that asks for one of them: it waits
+// for the first one's picture instead of reading the file again.
+std::map<std::string, std::shared_future<ImagePtr>>& loading() {
+  static std::map<std::string, std::shared_future<ImagePtr>> l;
+  return l;
 }
 std::set<std::string>& reportedMissing() {
   static std::set<std::string> s;
@@ -115,10 +122,31 @@ ImagePtr Image::named(const std::string& name) {
   if (name.empty()) return nullptr;
   const int screenScale = sys::Device::scale() >= 3 ? 3 : 2;
   const std::string key = name + "#" + std::to_string(screenScale);
+  std::promise<ImagePtr> reading;
+  std::shared_future<ImagePtr> pending;
   {
     std::lock_guard lock(cacheMutex);
     if (auto it = cache().find(key); it != cache().end()) return it->second;
+    if (auto it = loading().find(key); it != loading().end()) pending = it->second;
+    else loading().emplace(key, reading.get_future().share());
   }
+  if (pending.valid()) return pending.get();
+  try {
+    auto found = readNamed(name, screenScale);
+    std::lock_guard lock(cacheMutex);
+    loading().erase(key);
+    cache()[key] = found;
+    reading.set_value(found);
+    return found;
+  } catch (...) {
+    std::lock_guard lock(cacheMutex);
+    loading().erase(key);
+    reading.set_exception(std::current_exception());
+    throw;
+  }
+}
+
+ImagePtr Image::readNamed(const std::string& name, int screenScale) {
   ImagePtr found;
   if (sys::Sandbox::isSetUp()) {
     // The drawn pictures live in images/; other bundled files sit at the bundle's top.
@@ -141,16 +169,16 @@ ImagePtr Image::named(const std::string& name) {
       if ((found = withContentsOfFile(c))) break;
     }
   }
-  std::lock_guard lock(cacheMutex);
   if (!found) {
-    if (reportedMissing().insert(name).second) std::cerr << "vavo: missing picture \"" << name << "\"\n";
-    found = placeholder(name);
-  } else {
-    // The picture was made just now and nobody else holds it yet: name it in place rather than
-    // copy its pixels.
-    std::const_pointer_cast<Image>(found)->name_ = name;
+    {
+      std::lock_guard lock(cacheMutex);
+      if (reportedMissing().insert(name).second) std::cerr << "vavo: missing picture \"" << name << "\"\n";
+    }
+    return placeholder(name);
   }
-  cache()[key] = found;
+  // The picture was made just now and nobody else holds it yet: name it in place rather than copy
+  // its pixels.
+  std::const_pointer_cast<Image>(found)->name_ = name;
   return found;
 }
 

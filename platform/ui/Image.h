@@ -70,6 +70,9 @@ class Image {
   Image(PixelBuffer pixels, double scale);
 
  private:
+  // The bundle's picture of that name at that screen scale, or the placeholder; uncached.
+  static ImagePtr readNamed(const std::string& name, int screenScale);
+
   PixelBuffer pixels_;
   double scale_ = 1;
   EdgeInsets capInsets_;

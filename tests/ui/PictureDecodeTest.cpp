@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/ui/UiEnvironment.h"
 #include "sys/Sandbox.h"
@@ -129,6 +132,29 @@ TEST(PictureDecodeNamed, NamedPictureKeepsTheFilesPixelsAndItsName) {
   EXPECT_EQ(named->scale(), 2);
   EXPECT_EQ(named->pixels().rgba, fromFile->pixels().rgba);
   EXPECT_EQ(ui::Image::named("values"), named);
+}
+
+// A picture asked for by several threads at once (the launch picture is read ahead beside the
+// app's start while the start page asks for it) is read once and is one picture for all of them;
+// a missing one is one placeholder.
+TEST(PictureDecodeNamed, ThreadsAskingAtOnceShareOneReading) {
+  test::UiEnvironment env;
+  const fs::path bundle = env.root() / "bundle";
+  fs::create_directories(bundle);
+  const auto png = encoded(everyValue(QImage::Format_ARGB32), "PNG");
+  std::ofstream(bundle / "values@2x.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  sys::Sandbox::setUp(env.root() / "sandbox", bundle);
+  for (const std::string name : {"values", "nothing-by-this-name"}) {
+    SCOPED_TRACE(name);
+    ui::Image::clearCache();
+    std::vector<ui::ImagePtr> got(8);
+    std::vector<std::thread> threads;
+    for (auto& slot : got) threads.emplace_back([&slot, name] { slot = ui::Image::named(name); });
+    for (auto& t : threads) t.join();
+    ASSERT_NE(got[0], nullptr);
+    for (const auto& image : got) EXPECT_EQ(image, got[0]);
+    EXPECT_EQ(ui::Image::named(name), got[0]);
+  }
 }
 
 }  // namespace
