@@ -115,18 +115,19 @@ void ZQVHomeWorkVerboManager::verBoStrengthenListStudentId(const std::string& st
       [block](const sys::Json& reply) {
         const sys::Json& data = dataOf(reply);
         std::optional<std::string> allWordCount, learnedCount;
-        // A reply without its dictionary names no bank at all: no list, rather than an empty one.
-        std::optional<std::vector<ZQVStrengthenPracticeModel>> groups;
+        // A success always hands over a list: empty when the reply holds no dictionary or no groups.
+        std::vector<ZQVStrengthenPracticeModel> groups;
         if (data.is_object()) {
-          groups.emplace();
           if (data.contains("allWordCount")) allWordCount = sys::describe(data["allWordCount"]);
           if (data.contains("learnedCount")) learnedCount = sys::describe(data["learnedCount"]);
           auto list = data.find("classList");
           if (list != data.end() && list->is_array())
             for (const auto& element : *list)
-              if (element.is_object()) groups->push_back(ZQVStrengthenPracticeModel::initWithDictionary(element));
+              if (element.is_object()) groups.push_back(ZQVStrengthenPracticeModel::initWithDictionary(element));
         }
-        onMain([block, groups, allWordCount, learnedCount] { block(groups, allWordCount, learnedCount, std::nullopt); });
+        onMain([block, groups = std::move(groups), allWordCount, learnedCount] {
+          block(groups, allWordCount, learnedCount, std::nullopt);
+        });
       },
       [block](const sys::Error& error) {
         onMain([block, error] { block(std::nullopt, std::nullopt, std::nullopt, error); });

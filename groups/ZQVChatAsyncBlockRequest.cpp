@@ -487,7 +487,7 @@ void ZQVChatAsyncBlockRequest::asyncFetchStrangerInfoWithAccount(const std::stri
 
 VAVO_CHAT_CANCEL(cancelAsyncFetchMyGroupsList, op_groupListRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchMyGroupsDetail, op_groupDetailRequest)
-VAVO_CHAT_CANCEL(cancelAsyncFetchGroupMembers, op_groupMembersRequest)
+VAVO_CHAT_CANCEL(cancelAsyncFetchGroupsList, op_groupMembersRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchGroupMemberDetail, op_groupMemberDetailRequest)
 VAVO_CHAT_CANCEL(cancelAsyncApplyAddGroup, op_applyAddGroupRequest)
 VAVO_CHAT_CANCEL(cancelAsyncFetchPersonInfo, op_personInfoRequest)
@@ -520,17 +520,31 @@ bool ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string&
   calls_->op_classMemberRequest = request.classMemberAction(
       [owner, classId, finish](const sys::Json& reply) {
         if (!owner.current()) return;
-        sys::Json data = dataOf(reply);
-        if (!holdsElements(data) || !data.is_object()) {
-          finish(nullptr, errorWithMsg(replyMessageText(reply)));
-          return;
-        }
-        // The rows go into the table of the class asked for, whatever the reply names.
-        if (!data.contains("classId") || chatRecordText(data, "classId").empty()) data["classId"] = classId;
-        finish(ZQVClassMemberModel::classMemberInDictionary(data), std::nullopt);
+        // A whole class is read and stored off the main thread; the caller hears once its rows are in.
+        // The closures go back with the answer, so whatever they hold is let go on the main thread.
+        sys::globalQueue().async([owner, classId, finish, reply]() mutable {
+          std::shared_ptr<ZQVClassMemberModel> members;
+          std::optional<sys::Error> error;
+          if (owner.current()) {
+            sys::Json data = dataOf(reply);
+            if (!holdsElements(data) || !data.is_object()) {
+              error = errorWithMsg(replyMessageText(reply));
+            } else {
+              // The rows go into the table of the class asked for, whatever the reply names.
+              if (!data.contains("classId") || chatRecordText(data, "classId").empty()) data["classId"] = classId;
+              members = ZQVClassMemberModel::classMemberInDictionary(data);
+            }
+          }
+          sys::mainQueue().async([owner, finish = std::move(finish), members = std::move(members), error = std::move(error)] {
+            if (owner.current() && (members || error)) finish(members, error);
+          });
+        });
       },
       [owner, finish](const sys::Error& error) {
-        if (owner.current()) finish(nullptr, error);
+        if (!owner.current()) return;
+        sys::mainQueue().async([owner, finish, error] {
+          if (owner.current()) finish(nullptr, error);
+        });
       },
       {}, sys::Json{{"classId", classId}}, needRefresh);
   return calls_->op_classMemberRequest != nullptr;

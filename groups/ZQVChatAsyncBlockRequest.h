@@ -129,7 +129,7 @@ class ZQVChatAsyncBlockRequest {
 
   void cancelAsyncFetchMyGroupsList();
   void cancelAsyncFetchMyGroupsDetail();
-  void cancelAsyncFetchGroupMembers();
+  void cancelAsyncFetchGroupsList();
   void cancelAsyncFetchGroupMemberDetail();
   void cancelAsyncApplyAddGroup();
   void cancelAsyncFetchPersonInfo();

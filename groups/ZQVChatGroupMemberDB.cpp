@@ -221,7 +221,9 @@ bool ZQVChatGroupMemberDB::replaceGroupMembers(const std::vector<std::shared_ptr
       SQLite::Transaction transaction(db);
       db.exec("DELETE FROM " + tableOf(groupId));
       for (const auto& member : members) {
-        if (member && member->groupId == groupId && writeWith(db, *member)) ownChanged = true;
+        // Rows are keyed by user id: a member the server sent without one is not stored.
+        if (!member || member->groupId != groupId || member->userId.empty()) continue;
+        if (writeWith(db, *member)) ownChanged = true;
       }
       transaction.commit();
       return true;

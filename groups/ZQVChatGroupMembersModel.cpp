@@ -136,9 +136,7 @@ ZQVChatGroupMembers ZQVChatGroupMembersModel::membersWithArray(const sys::Json& 
   members.reserve(array.size());
   for (const auto& element : array) {
     if (!element.is_object()) continue;
-    auto member = makeMember(element, groupId, managers);
-    if (member->userId.empty()) continue;
-    members.push_back(std::move(member));
+    members.push_back(makeMember(element, groupId, managers));
   }
   return members;
 }
@@ -277,7 +275,7 @@ std::string ZQVChatGroupMembersModel::realNameWithuserID(const std::string& user
 }
 
 std::string ZQVChatGroupMembersModel::nikeNameWithUserID(const std::string& userId, const std::string& groupId) {
-  if (userId.empty() || groupId.empty()) return userId;
+  if (userId.empty() || groupId.empty()) return realNameWithuserID(userId, groupId);
   auto member = memberWithUserID(userId, groupId);
   if (!member) return userId;
   if (!member->groupNickName.empty()) return member->groupNickName;

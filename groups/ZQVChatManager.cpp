@@ -12,6 +12,7 @@
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
+#include "sys/Text.h"
 #include "sys/Timer.h"
 
 namespace chat_manager_detail {
@@ -195,10 +196,8 @@ void ZQVChatManager::didReceiveGroupApply(const ZQVChatAddGroupsModel& record) {
 // --- Friend requests ---
 
 int ZQVChatManager::applyTypeWithPerson(const ZQVChatPersonModel& person) {
-  if (person.addStatus.size() == 1 && person.addStatus[0] >= '1' && person.addStatus[0] <= '6') {
-    return person.addStatus[0] - '0';
-  }
-  return 7;
+  const int state = sys::intValue(person.addStatus);
+  return state >= 1 && state <= 6 ? state : 7;
 }
 
 std::optional<sys::Error> ZQVChatManager::applyFriendWithPerson(ZQVChatPersonModel& person, const std::string& reason,

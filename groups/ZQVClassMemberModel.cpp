@@ -3,10 +3,8 @@
 
 #include "foundation/ZQVBaseModel.h"
 #include "foundation/ZQVObjectUtil.h"
-#include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatClassMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
-#include "sys/DispatchQueue.h"
 #include "sys/Text.h"
 
 namespace class_member_model_detail {
@@ -39,12 +37,8 @@ std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::initWithDictionary(con
   model->allMembersDataSource = model->membersDatasourceWithMembers();
   ZQVClassMembers all = model->teachers;
   all.insert(all.end(), model->students.begin(), model->students.end());
-  const std::string classId = model->classId;
-  const std::string owner = ZQVChatBaseDB::dbName();
-  sys::mainQueue().async([all = std::move(all), classId, owner] {
-    if (ZQVChatBaseDB::dbName() != owner) return;  // the user changed: these members are not theirs
-    ZQVChatClassMemberDB::insertOrUpdateClassMembers(all, classId);
-  });
+  // Stored before the model is handed on, so whoever gets it finds the class's rows in the table.
+  ZQVChatClassMemberDB::insertOrUpdateClassMembers(all, model->classId);
   return model;
 }
 

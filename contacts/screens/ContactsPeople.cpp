@@ -83,13 +83,16 @@ std::optional<int> scrollToIndexTitle(ui::TableView& table, const std::string& t
   return -1;
 }
 
-void inviteToInstall(const std::shared_ptr<BaseViewController>& screen, const std::string& userId, bool asNotice) {
+void inviteToInstall(const std::shared_ptr<BaseViewController>& screen, const std::string& userId, bool asNotice,
+                     bool answerAfterLeaving) {
   if (!screen) return;
   screen->showWaitWithMessage("正在邀请...");
   std::weak_ptr<BaseViewController> weak = screen;
+  // A screen that answers after leaving is kept until the reply comes.
+  std::shared_ptr<BaseViewController> kept = answerAfterLeaving ? screen : nullptr;
   ZQVCommunicationAsyncBlockRequest::sharedInstance()->asyncFetchInviteMyColleagueWithColleagueID(
-      userId, [weak, asNotice](const std::optional<sys::Error>& error) {
-        auto self = weak.lock();
+      userId, [weak, kept, asNotice](const std::optional<sys::Error>& error) {
+        auto self = kept ? kept : weak.lock();
         if (!self) return;
         self->closeWaitView();
         if (error) {

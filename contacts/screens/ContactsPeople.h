@@ -39,8 +39,11 @@ std::vector<std::string> letterIndexTitles();
 std::optional<int> scrollToIndexTitle(ui::TableView& table, const std::string& title,
                                       const std::vector<std::string>& keys, bool hasRows);
 // Asks the service to invite one person to install the app: "正在邀请..." until it answers, then its
-// error (or "网络异常稍后重试") or "邀请成功", as a notice or as a hint.
-void inviteToInstall(const std::shared_ptr<BaseViewController>& screen, const std::string& userId, bool asNotice);
+// error (or "网络异常稍后重试") or "邀请成功", as a notice or as a hint. With `answerAfterLeaving` the
+// screen is kept until the answer, which then closes its wait and shows the outcome even after the
+// screen was left; else a screen that is gone hears nothing.
+void inviteToInstall(const std::shared_ptr<BaseViewController>& screen, const std::string& userId, bool asNotice,
+                     bool answerAfterLeaving = false);
 // Opens the SMS composer with the app's invitation for a person of `userType`, addressed to the
 // person's number when it is one (formatting dropped, digits with an optional "+"), else without a
 // recipient; when the composer closes, "短信已发送" or "短信未发送" as a notice or as a hint.

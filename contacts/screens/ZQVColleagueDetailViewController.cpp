@@ -87,7 +87,7 @@ void ZQVColleagueDetailViewController::inviteMember() {
     showHint("该用户没有关联手机号码，不能邀请");
     return;
   }
-  contacts_people::inviteToInstall(self<ZQVColleagueDetailViewController>(), str(model_->userId), false);
+  contacts_people::inviteToInstall(self<ZQVColleagueDetailViewController>(), str(model_->userId), false, true);
 }
 
 void ZQVColleagueDetailViewController::contactCallWithUser(const std::shared_ptr<ZQVUserInfoModel>& user) {

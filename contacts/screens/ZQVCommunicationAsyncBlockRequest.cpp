@@ -264,7 +264,8 @@ void ZQVCommunicationAsyncBlockRequest::asyncFetchMyColleagueClassInfoWithCollea
         if (calls->stillWanted(calls->classAndColleagueInfoRequest, generation, owner)) completion(classes, error);
       });
     };
-    slot.op = request.classAndColleagueInfoAction(
+    // The request hands out no operation: a cancel only keeps its answer from the caller.
+    request.classAndColleagueInfoAction(
         [finish](const sys::Json& reply) {
           const sys::Json* data = reply.is_object() && reply.contains("data") ? &reply["data"] : nullptr;
           // A reply without data still ends the caller's wait, with the service's message.

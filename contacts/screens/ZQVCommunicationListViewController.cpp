@@ -181,9 +181,7 @@ std::shared_ptr<ui::View> ZQVCommunicationCell::viewForHeaderInSection(int, ZQVC
 
 ZQVCommunicationListViewController::ZQVCommunicationListViewController() = default;
 
-ZQVCommunicationListViewController::~ZQVCommunicationListViewController() {
-  for (const auto& operation : operations_) BMNetWorkBase::cancelWithOperation(operation);
-}
+ZQVCommunicationListViewController::~ZQVCommunicationListViewController() = default;
 
 void ZQVCommunicationListViewController::setClassesFromRecords(const sys::Json& records) {
   std::vector<std::shared_ptr<ZQVClassInfoModel>> classes;
@@ -205,14 +203,11 @@ void ZQVCommunicationListViewController::viewDidLoad() {
   }
   if (auto stored = ZQVUserDefaults::teacherClassList(); stored && stored->is_array()) setClassesFromRecords(*stored);
   std::weak_ptr<ZQVCommunicationListViewController> weak = self<ZQVCommunicationListViewController>();
-  // Signing out drops what is under way: its replies belong to the user who left.
+  // Signing out ends the wait; replies still under way belong to the user who left and are dropped
+  // where they arrive.
   signOutObserver_ = sys::NotificationCenter::defaultCenter().addObserverForName(
       ZQVUserInformation::kLoginLogout, nullptr, [weak](const sys::Notification&) {
-        if (auto self = weak.lock()) {
-          for (const auto& operation : self->operations_) BMNetWorkBase::cancelWithOperation(operation);
-          self->operations_.clear();
-          self->closeWaitView();
-        }
+        if (auto self = weak.lock()) self->closeWaitView();
       });
   refreshTableView();
 }
@@ -227,7 +222,8 @@ void ZQVCommunicationListViewController::reloadDataSource() {
   if (!userCountRequest_) userCountRequest_ = ZQVClassAndColleagueInfoRequest::classAndColleagueInfoRequestNetWork();
   std::weak_ptr<ZQVCommunicationListViewController> weak = self<ZQVCommunicationListViewController>();
   const std::string userId = signedInUserId();
-  auto operation = userCountRequest_->classAndColleagueInfoAction(
+  // Every reply is handled; one for a user who signed out meanwhile is dropped.
+  userCountRequest_->classAndColleagueInfoAction(
       [weak, userId](const sys::Json& reply) {
         auto self = weak.lock();
         // A reply for a user who is no longer signed in writes nothing and shows nothing.
@@ -240,9 +236,6 @@ void ZQVCommunicationListViewController::reloadDataSource() {
         self->userCountFailReult(error);
       },
       [](const sys::Json&) {}, sys::Json{{"isClassUserCount", "1"}, {"isColleagueCount", "1"}, {"isCurUser", "1"}});
-  if (operation) operations_.push_back(operation);
-  // Keep only a few: finished operations are harmless to cancel, but need not pile up.
-  if (operations_.size() > 8) operations_.erase(operations_.begin(), operations_.end() - 8);
 }
 
 void ZQVCommunicationListViewController::userCountResult(const sys::Json& reply) {

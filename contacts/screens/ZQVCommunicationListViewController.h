@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "foundation/BaseTableViewController.h"
-#include "server/BMNetWorkBase.h"
 #include "sys/JsonFwd.h"
 #include "ui/TableViewCell.h"
 
 class ZQVClassAndColleagueInfoRequest;
 class ZQVClassInfoModel;
+namespace sys {
+struct Error;
+}  // namespace sys
 namespace ui {
 class ImageView;
 class Label;
@@ -111,7 +113,6 @@ class ZQVCommunicationListViewController : public BaseTableViewController {
 
   std::weak_ptr<ui::NavigationController> parentNav_;
   std::shared_ptr<ZQVClassAndColleagueInfoRequest> userCountRequest_;
-  std::vector<BMNetWorkBase::Operation> operations_;
   std::vector<Section> dataSource_;
   std::vector<std::shared_ptr<ZQVClassInfoModel>> classes_;
   std::string myColleagueCount_;

@@ -44,9 +44,8 @@ ZQVClassAndColleagueInfoRequest::classAndColleagueInfoRequestNetWork() {
   return std::make_shared<ZQVClassAndColleagueInfoRequest>();
 }
 
-BMNetWorkBase::Operation ZQVClassAndColleagueInfoRequest::classAndColleagueInfoAction(Success success, ErrorOnly error,
-                                                                                      Cache cache,
-                                                                                      const sys::Json& params) {
-  return operationAction(std::move(success), errorOnly(std::move(error)), std::move(cache), "/001/04/11", params,
+void ZQVClassAndColleagueInfoRequest::classAndColleagueInfoAction(Success success, ErrorOnly error, Cache cache,
+                                                                  const sys::Json& params) {
+  operationAction(std::move(success), errorOnly(std::move(error)), std::move(cache), "/001/04/11", params,
                          false);
 }

@@ -40,9 +40,9 @@ class ZQVInviteMyClassMembersRequest : public BMNetWorkBase {
 
 // The teacher's counts ({"isClassUserCount": "1", "isColleagueCount": "1", "isCurUser": "1"}) or
 // one colleague's classes ({"userId", "isCurUser": "0"}) ("/001/04/11"). Never kept, so the cache
-// closure never runs; the operation is returned so that a caller can cancel it.
+// closure never runs. The operation is not handed out: once sent, the request runs to its answer.
 class ZQVClassAndColleagueInfoRequest : public BMNetWorkBase {
  public:
   static std::shared_ptr<ZQVClassAndColleagueInfoRequest> classAndColleagueInfoRequestNetWork();
-  Operation classAndColleagueInfoAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params);
+  void classAndColleagueInfoAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params);
 };

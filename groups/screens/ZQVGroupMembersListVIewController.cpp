@@ -146,7 +146,7 @@ void ZQVGroupMembersListVIewController::viewWillAppear(bool animated) {
 void ZQVGroupMembersListVIewController::viewWillDisappear(bool animated) {
   BaseTableViewController::viewWillDisappear(animated);
   ZQVChatGroupMemberDB::instance().removeDelegate();
-  ZQVChatAsyncBlockRequest::sharedInstance()->cancelAsyncFetchGroupMembers();
+  ZQVChatAsyncBlockRequest::sharedInstance()->cancelAsyncFetchGroupsList();
 }
 
 void ZQVGroupMembersListVIewController::fetchGroupInfo() {

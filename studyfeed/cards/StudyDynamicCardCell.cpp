@@ -33,6 +33,8 @@ void StudyDynamicCardCell::showCardFrame(const ZQVStudyDynamicModel& item, bool 
 
 void StudyDynamicCardCell::placeDashLine(double y) {
   feedcard::placeDashLine(dashLine_, *contentView(), y, cardWidth());
+  // These cards' perforation is drawn on white.
+  dashLine_->setBackgroundColor(ui::Color::white());
   dashLine_->setHidden(false);
 }
 

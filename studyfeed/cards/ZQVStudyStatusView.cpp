@@ -120,7 +120,6 @@ void ZQVStudyStatusView::addIconImageWithType(int productNumber) {
   iconImageView_->setFrame({15, 15, size.width, size.height});
   iconImageView_->setCornerRadius(size.height / 2);
   iconImageView_->setClipsToBounds(true);
-  iconImageView_->setBackgroundColor(colorWithType(productNumber));
   addSubview(iconImageView_);
 }
 

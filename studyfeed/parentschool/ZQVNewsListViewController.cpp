@@ -204,8 +204,7 @@ void ZQVNewsListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& 
   BaseTableViewController::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
   if (indexPath.row < 0 || std::size_t(indexPath.row) >= datasource_.size()) return;
   const auto& model = datasource_[std::size_t(indexPath.row)];
-  // An article without an id is listed but has no page to open.
-  if (!model->hasContentId()) return;
+  // An article without an id marks "0" and opens all the same.
   ZQVCacheWithNewsListClick::insertCacheWithContentListClick(std::to_string(model->contentIdValue()), contentTypeId_);
   auto page = std::make_shared<ZQVDiscoverDetailsViewController>();
   page->setShareTitle(model->contentTitle);

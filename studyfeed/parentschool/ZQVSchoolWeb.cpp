@@ -30,23 +30,28 @@ std::string staticAssetURL() { return withoutTrailingSlash(sys::Config::string("
 std::string queryValue(const std::string& value) { return sys::percentEncodeQueryValue(value); }
 
 std::optional<std::string> articleIdOfAddress(const std::string& address) {
+  // The website's article page over http or https alike: the address is compared after its scheme.
   const std::string page = websiteURL() + "/home/push/detail?";
-  if (!sys::hasAddressPrefix(address, page)) return std::nullopt;
-  std::string query = address.substr(page.size());
+  const std::string pageRest = sys::isWebAddress(page) ? page.substr(page.find(':')) : page;
+  if (!sys::isWebAddress(address)) return std::nullopt;
+  const std::string rest = address.substr(address.find(':'));
+  if (!startsWith(rest, pageRest)) return std::nullopt;
+  std::string query = rest.substr(pageRest.size());
   query = query.substr(0, query.find('#'));
+  // Of several "id" parameters the last one names the article.
+  std::optional<std::string> id;
   std::size_t start = 0;
   while (start <= query.size()) {
     std::size_t end = query.find('&', start);
     if (end == std::string::npos) end = query.size();
     const std::string parameter = query.substr(start, end - start);
-    if (startsWith(parameter, "id=")) {
-      const std::string id = parameter.substr(3);
-      if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return id;
-      return std::nullopt;
-    }
+    if (startsWith(parameter, "id=")) id = parameter.substr(3);
     start = end + 1;
   }
-  return std::nullopt;
+  if (!id || id->empty() || !std::all_of(id->begin(), id->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return id;
 }
 
 void event(const std::string& name) {

@@ -10,8 +10,8 @@ std::string websiteURL();
 std::string staticAssetURL();
 // A query value written for an address.
 std::string queryValue(const std::string& value);
-// The article id of one of the website's article pages ("/home/push/detail?…id=N"): the "id"
-// parameter, digits only; nothing for any other address.
+// The article id of one of the website's article pages ("/home/push/detail?…id=N"), reached over
+// http or https: the last "id" parameter, digits only; nothing for any other address.
 std::optional<std::string> articleIdOfAddress(const std::string& address);
 // Logs an analytics event.
 void event(const std::string& name);

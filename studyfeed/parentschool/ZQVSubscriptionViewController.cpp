@@ -13,8 +13,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
-namespace subscription_detail {
-std::vector<std::string> split(const std::string& text) {
+std::vector<std::string> subscriptionBands(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {
@@ -25,10 +24,9 @@ std::vector<std::string> split(const std::string& text) {
   }
   return parts;
 }
-}  // namespace subscription_detail
 
 std::vector<std::string> subscribedAges(const std::string& stored) {
-  auto ages = subscription_detail::split(stored);
+  auto ages = subscriptionBands(stored);
   if (!ages.empty() && ages.back().empty()) ages.pop_back();
   return ages;
 }
@@ -93,7 +91,7 @@ void ZQVSubscriptionViewController::createData() {
                {"3", "9-12", "周岁(小学4-6年级)"},
                {"4", "12-15", "周岁(初中阶段)"},
                {"5", "15", "周岁以上(高中阶段)"}};
-  const auto stored = subscription_detail::split(ZQVUserDefaults::getSubscription());
+  const auto stored = subscriptionBands(ZQVUserDefaults::getSubscription());
   dataSource_.clear();
   for (const auto& band : bands) {
     const bool chosen = std::find(stored.begin(), stored.end(), band.id) != stored.end();

@@ -51,7 +51,9 @@ class ZQVSubscriptionViewController : public BaseTableViewController {
   bool isScreen_ = false;
 };
 
-// The subscribed bands as sent: the stored text split at ",", a trailing empty entry dropped.
+// The stored subscription split at ",", every piece kept: "" is [""].
+std::vector<std::string> subscriptionBands(const std::string& stored);
+// The subscribed bands as reported: the split with a trailing empty entry dropped.
 std::vector<std::string> subscribedAges(const std::string& stored);
 // Reports the stored subscription ("/03/11") when a user is signed in, through `request` (made on
 // first use); the outcome is not looked at.

@@ -94,7 +94,7 @@ void ZQVZazarirchoolViewCtrl::loadCategoryList() {
   if (!categoryListRequest_) categoryListRequest_ = CategoryListRequest::categoryListRequestNetWork();
   clearPromptView();
   sys::Json ages = sys::Json::array();
-  for (const auto& age : subscribedAges(ZQVUserDefaults::getSubscription())) ages.push_back(age);
+  for (const auto& age : subscriptionBands(ZQVUserDefaults::getSubscription())) ages.push_back(age);
   std::weak_ptr<ZQVZazarirchoolViewCtrl> weak = self<ZQVZazarirchoolViewCtrl>();
   categoryListRequest_->categoryListAction(
       [weak](const sys::Json& reply) {

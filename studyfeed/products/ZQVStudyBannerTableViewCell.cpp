@@ -51,7 +51,6 @@ bool ZQVStudyBannerTableViewCell::isEnglishText(const std::string& text) {
 ui::AttributedString ZQVStudyBannerTableViewCell::attrsWithModel(const ZQVAutoLearningModuleModel& event) {
   const ui::Font font = feedcard::font(14, 14, 13, 13);
   ui::AttributedString text;
-  text.lineSpacing = 5;
   text.append(feedcard::run(event.text, font, feedcard::grey(51)));
   if (isEnglishText(event.score)) {
     text.append(feedcard::run(" 得 ", font, feedcard::grey(51)));

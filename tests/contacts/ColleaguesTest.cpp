@@ -399,6 +399,19 @@ TEST_F(ColleagueCard, InvitingWithoutANumberSendsNothing) {
   EXPECT_TRUE(app.findByText("邀请太频繁"));
 }
 
+TEST_F(ColleagueCard, AnInvitationAnsweredAfterTheCardWasLeftStillShowsItsOutcome) {
+  app.service.reply("/001/08/1", fake::Reply::result(1, "", nullptr).delayed(0.2));
+  auto card = open("0", "13812345678", false);
+  card->inviteMember();
+  std::weak_ptr<ZQVColleagueDetailViewController> left = card;
+  card.reset();
+  show(std::make_shared<ui::ViewController>());  // the card is left before the service answers
+  settle(0.7);
+  EXPECT_EQ(app.requestsTo("/001/08/1").size(), 1u);
+  EXPECT_TRUE(app.findByText("邀请成功"));
+  EXPECT_TRUE(left.expired()) << "the card is let go once answered";
+}
+
 TEST_F(ColleagueCard, CallsDialOnlyAPersonsNumber) {
   struct Case {
     const char* mobile;

@@ -141,16 +141,23 @@ TEST_F(VerboData, StrengthenListsReadTheirCountsAndGroups) {
   EXPECT_EQ(all, "1200");
   EXPECT_EQ(learned, "3");
 
-  // "data" not a dictionary: no list and no counts; a dictionary without its list: an empty list.
-  service.reply("/001/16/5", fake::Reply::result(1, "", Json::array()));
-  ZQVHomeWorkVerboManager::verBoStrengthenListStudentId("3001", "1", [&](auto g, auto a, auto l, auto) {
-    groups = g, all = a, learned = l;
-  });
-  env.runUntilIdle();
-  EXPECT_FALSE(groups);
-  EXPECT_FALSE(all);
-  EXPECT_FALSE(learned);
+  // A success without "data", or with one that is no dictionary: an empty list and no counts; a
+  // dictionary without its list: an empty list.
+  for (const Json& reply : {Json{{"result", 1}, {"msg", ""}}, Json{{"result", 1}, {"msg", ""}, {"data", Json::array()}}}) {
+    service.reply("/001/16/5", fake::Reply::json(reply));
+    groups.reset();
+    ZQVHomeWorkVerboManager::verBoStrengthenListStudentId("3001", "1", [&](auto g, auto a, auto l, auto error) {
+      groups = g, all = a, learned = l;
+      EXPECT_FALSE(error);
+    });
+    env.runUntilIdle();
+    ASSERT_TRUE(groups) << reply.dump();
+    EXPECT_TRUE(groups->empty());
+    EXPECT_FALSE(all);
+    EXPECT_FALSE(learned);
+  }
   service.reply("/001/16/5", fake::Reply::result(1, "", {{"learnedCount", 2}}));
+  groups.reset();
   ZQVHomeWorkVerboManager::verBoStrengthenListStudentId("3001", "1", [&](auto g, auto, auto, auto) { groups = g; });
   env.runUntilIdle();
   ASSERT_TRUE(groups);

@@ -2,6 +2,7 @@
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
+#include "groups/ZQVChatPersonModel.h"
 
 namespace {
 
@@ -71,4 +72,14 @@ TEST_F(ChatManager, UpdatesAndRemovalsFollowTheStoredGroups) {
   manager->removeDelegate();
   manager->setGroupInfo({group("3003")});
   EXPECT_EQ(listener->updates, 3);
+}
+
+TEST(ChatManagerApplyType, TheFriendRequestStateIsReadAsANumber) {
+  const std::pair<std::string, int> cases[] = {
+      {"1", 1}, {"6", 6}, {"04", 4}, {"2 ", 2}, {"0", 7}, {"7", 7}, {"9", 7}, {"", 7}, {"x", 7}, {"-3", 7}};
+  for (const auto& [state, type] : cases) {
+    ZQVChatPersonModel person;
+    person.addStatus = state;
+    EXPECT_EQ(ZQVChatManager::applyTypeWithPerson(person), type) << '"' << state << '"';
+  }
 }

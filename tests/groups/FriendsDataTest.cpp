@@ -12,6 +12,7 @@
 #include "groups/ZQVClassMemberModel.h"
 #include "server/ZQVCacheDB.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 
 using sys::Json;
 
@@ -608,10 +609,20 @@ TEST_F(PeopleFacade, ClassMembersTellCompletionAndDelegate) {
                               {"data", {{"classId", "7001"}, {"teachers", Json::array({{{"userId", "20009"}, {"userType", "T"}}})},
                                         {"students", Json::array()}}}});
   int completions = 0;
+  Json storedAtCompletion;
+  bool onMainThread = false;
   for (int i = 0; i < 2; ++i) {
-    facade->asyncFetchClassListWithClassID("7001", [&](const auto&, const auto&) { ++completions; }, false);
+    facade->asyncFetchClassListWithClassID("7001", [&](const auto&, const auto&) {
+      ++completions;
+      // The page that asked reads the class from the table as soon as it hears back.
+      storedAtCompletion = ZQVClassMemberModel::membersDatasourceFromDBWithClassID("7001");
+      onMainThread = sys::isMainThread();
+    }, false);
     env.runUntilIdle();
   }
+  ASSERT_EQ(storedAtCompletion.size(), 1u);
+  EXPECT_EQ(storedAtCompletion[0]["老师"][0]["userId"], "20009");
+  EXPECT_TRUE(onMainThread);
   EXPECT_EQ(service.requestsTo("/001/04/1").size(), 1u) << "twice within an hour sends once";
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(delegate->messages.size(), 2u);

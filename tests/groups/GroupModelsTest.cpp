@@ -120,8 +120,10 @@ TEST_F(GroupModels, AMemberReplyBecomesTeachersThenParentsOrUsers) {
   auto model = ZQVChatGroupMembersModel::initNSDictionary(classReply);
   EXPECT_FALSE(model->isNormalGroup);
   ASSERT_EQ(model->teachers.size(), 2u);
-  ASSERT_EQ(model->genearchs.size(), 2u);  // no user id, or not an object: skipped
-  ASSERT_EQ(model->allMembers.size(), 4u);
+  ASSERT_EQ(model->genearchs.size(), 3u);  // a map without a user id is still a member; not a map: skipped
+  ASSERT_EQ(model->allMembers.size(), 5u);
+  EXPECT_EQ(model->genearchs[2]->realName, "没有编号");
+  EXPECT_EQ(model->genearchs[2]->userId, "");
   EXPECT_EQ(model->allMembers[0]->userId, "20009");
   EXPECT_TRUE(model->teachers[0]->isManager);
   EXPECT_EQ(model->teachers[0]->sexID, "1");
@@ -133,7 +135,8 @@ TEST_F(GroupModels, AMemberReplyBecomesTeachersThenParentsOrUsers) {
   EXPECT_EQ(model->genearchs[1]->groupNickName, "20013");
   EXPECT_EQ(model->genearchs[1]->sexID, "2");
   EXPECT_EQ(titles(model->allMembersDatasourceWithList), (std::vector<std::string>{"老师", "L", "#"}));
-  // Rows show the nickname in the group, the user id when there is none.
+  // Rows show the nickname in the group, the user id when there is none; a row with neither has no
+  // initial and is left out of the sections, as the member table leaves out a member without an id.
   EXPECT_EQ(names(model->allMembersDatasourceWithList, "老师"), (std::vector<std::string>{"王老师", "20010"}));
 
   env.runUntilIdle();
@@ -141,6 +144,7 @@ TEST_F(GroupModels, AMemberReplyBecomesTeachersThenParentsOrUsers) {
   EXPECT_EQ(stored, model->allMembersDatasourceWithList);
   EXPECT_EQ(ZQVChatGroupMembersModel::nikeNameWithUserID("20012", "3001"), "李雷妈妈");
   EXPECT_EQ(ZQVChatGroupMembersModel::realNameWithuserID("20012", "3001"), "李妈妈");
+  EXPECT_EQ(ZQVChatGroupMembersModel::nikeNameWithUserID("20012", ""), "20012");
   EXPECT_EQ(ZQVChatGroupMembersModel::realNameWithuserID("20099", "3001"), "20099");
   EXPECT_EQ(ZQVChatGroupMembersModel::memberWithUserID("20012", "3999"), nullptr);
   EXPECT_EQ(ZQVChatGroupMembersModel::realNameWithuserID("20012", ""), "20012");
@@ -148,6 +152,7 @@ TEST_F(GroupModels, AMemberReplyBecomesTeachersThenParentsOrUsers) {
   hooks.signedInRealName = [] { return std::string("王芳"); };
   setGroupsHooks(hooks);
   EXPECT_EQ(ZQVChatGroupMembersModel::realNameWithuserID("20012", ""), "王芳");  // no group: the signed-in name
+  EXPECT_EQ(ZQVChatGroupMembersModel::nikeNameWithUserID("20012", ""), "王芳");
   setGroupsHooks({});
 
   auto normal = ZQVChatGroupMembersModel::initNSDictionary(

@@ -178,14 +178,24 @@ TEST_F(ParentSchoolLists, ATapMarksTheArticleReadAndOpensItsPage) {
       [&](const sys::Notification& note) { unread.push_back(note.userInfo().value("unreadCount", "")); });
   auto page = openPage("2");
   ZQVDiscoveryManager::setRedPointHandler([](bool) {});
-  page->tableViewDidSelectRowAtIndexPath(*page->tableview(), {0, 2});  // no id: nothing opens
-  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  // An article without an id is marked "0" and opens too.
+  page->tableViewDidSelectRowAtIndexPath(*page->tableview(), {0, 2});
+  env.runUntilIdle();
+  auto bare = std::dynamic_pointer_cast<ZQVDiscoverDetailsViewController>(nav->topViewController());
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->contentId(), "(null)");  // the list's text for a missing id, handed on as it is
+  EXPECT_EQ(ZQVCacheWithNewsListClick::allReadCountWithContentTypeId("2"), "1");
+  ZQVNewsModel marked;
+  marked.contentId = "0";
+  EXPECT_TRUE(ZQVCacheWithNewsListClick::loadContentListClickCacheWithContentList(&marked) && marked.isRead);
+  nav->popViewControllerAnimated(false);
+  env.runUntilIdle();
   page->tableViewDidSelectRowAtIndexPath(*page->tableview(), {0, 0});
   env.runUntilIdle();
   auto opened = std::dynamic_pointer_cast<ZQVDiscoverDetailsViewController>(nav->topViewController());
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->contentId(), "12");
-  EXPECT_EQ(ZQVCacheWithNewsListClick::allReadCountWithContentTypeId("2"), "1");
+  EXPECT_EQ(ZQVCacheWithNewsListClick::allReadCountWithContentTypeId("2"), "2");
   // Grey at the next redraw, not at once.
   auto cell = std::dynamic_pointer_cast<ZQVDiscoveryTableViewCell>(page->tableview()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
@@ -194,7 +204,7 @@ TEST_F(ParentSchoolLists, ATapMarksTheArticleReadAndOpensItsPage) {
   cell = std::dynamic_pointer_cast<ZQVDiscoveryTableViewCell>(page->tableview()->cellForRowAtIndexPath({0, 0}));
   EXPECT_EQ(cell->disTitleLabel()->textColor(), ui::Color::lightGray());
   ASSERT_FALSE(unread.empty());
-  EXPECT_EQ(unread.back(), "2");
+  EXPECT_EQ(unread.back(), "1");
   ZQVDiscoveryManager::setRedPointHandler(nullptr);
 }
 

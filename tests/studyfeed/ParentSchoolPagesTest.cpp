@@ -113,6 +113,10 @@ TEST_F(ParentSchoolPages, EveryLoadMayStartAndOnlyTheWebsitesArticleIdsCount) {
       {"javascript:alert(document.cookie)", "77"},
       {"file:///etc/passwd", "77"},
       {"tel:10086", "77"},
+      {detail + "id=80&share=1&id=81", "81"},  // the last id names the article
+      {detail + "id=82&id=8x", "81"},
+      {"https" + detail.substr(detail.find(':')) + "id=90", "90"},  // the website over https
+      {"http" + detail.substr(detail.find(':')) + "id=91", "91"},
   };
   for (const auto& c : cases) {
     ui::WebRequest request;

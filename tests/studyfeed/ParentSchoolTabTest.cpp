@@ -6,6 +6,7 @@
 #include "ui/ProgressHUD.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "studyfeed/parentschool/StoreViewCtrl.h"
+#include "studyfeed/parentschool/ZQVSubscriptionViewController.h"
 #include "studyfeed/parentschool/ZQVCacheWithFavarite.h"
 #include "studyfeed/parentschool/ZQVLEDScrollView.h"
 #include "studyfeed/parentschool/ZQVNewsListViewController.h"
@@ -114,6 +115,22 @@ TEST_F(ParentSchoolTab, ASubscriptionChangeClearsTheCountsAndAsksAgain) {
   EXPECT_EQ(service.requestsTo("/03/11")[0].params, (Json{{"userId", "20001"}, {"ages", {"1", "2", "3", "4", "5"}}}));
   // The fresh reply adds to the cleared counts.
   EXPECT_EQ(tab->globalArr()[1]->count, "3");
+}
+
+TEST_F(ParentSchoolTab, TheCategoriesAskForEveryPieceOfTheSubscription) {
+  service.reply("/001/02/8", ok(Json::array({parent_school_tab_test::category("1", 5, 2)})));
+  const struct {
+    const char* stored;
+    Json sent;
+  } cases[] = {{"2,3", {"2", "3"}}, {"", {""}}, {"2,", {"2", ""}}};
+  for (const auto& c : cases) {
+    ZQVUserDefaults::setSubscription(std::string(c.stored));
+    openTab();
+    EXPECT_EQ(service.requestsTo("/001/02/8").back().params["ageArea"], c.sent) << '"' << c.stored << '"';
+  }
+  // The report of the subscription leaves a trailing empty piece out.
+  EXPECT_EQ(subscribedAges(""), std::vector<std::string>{});
+  EXPECT_EQ(subscribedAges("2,"), std::vector<std::string>{"2"});
 }
 
 TEST_F(ParentSchoolTab, AUserChangeOnAnotherTabWaitsForTheNextAppearance) {

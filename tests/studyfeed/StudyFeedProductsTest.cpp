@@ -274,6 +274,7 @@ TEST_F(StudyFeedProducts, GradesAndRowHeights) {
   const auto& grade = text.runs.back();
   EXPECT_TRUE(grade.font->bold);
   EXPECT_EQ(grade.color, ui::Color::rgb256(99, 163, 9));
+  EXPECT_EQ(text.lineSpacing, 0) << "the event's lines stand at the font's own spacing";
 }
 
 TEST_F(StudyFeedProducts, ScanButtonPulses) {

@@ -90,6 +90,8 @@ TEST_P(StudyFeedReportCardSizes, CardsAreAsHighAsTheirRows) {
     auto inde = std::make_shared<ZQVStudyDynamicIndeCompoTableViewCell>(ui::TableViewCellStyle::Default, "i");
     inde->showCellDataModel(own);
     EXPECT_DOUBLE_EQ(inde->bgView()->frame().maxY(), ZQVStudyDynamicIndeCompoTableViewCell::cellHeightModel(*own));
+    // The perforation between summary and button is drawn on white.
+    EXPECT_EQ(inde->dashLine()->backgroundColor(), ui::Color::white());
   }
 
   const Json facts = Json::array({Json{{"content", "本周做了120道口算题，正确率95%"},
@@ -156,6 +158,11 @@ TEST_F(StudyFeedReportCards, StatusFactsColourTheirKeywordsOnce) {
   EXPECT_EQ(bare->studyDetailLabel()->frame().height(), 20);
   EXPECT_EQ(bare->frame().height(), 15 + 40 + 12 + 20 + 50);
   EXPECT_EQ(bare->typeNameLabel()->textColor(), ui::Color::black());
+  // An unlisted product keeps an empty 40 x 40 area: no picture and nothing painted behind it.
+  EXPECT_EQ(bare->iconImageView()->image(), nullptr);
+  EXPECT_EQ(bare->iconImageView()->frame().size, (ui::Size{40, 40}));
+  EXPECT_FALSE(bare->iconImageView()->backgroundColor());
+  EXPECT_FALSE(block->iconImageView()->backgroundColor());
 }
 
 TEST_F(StudyFeedReportCards, CardsReportTheirCodes) {

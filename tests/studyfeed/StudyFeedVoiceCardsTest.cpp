@@ -276,6 +276,7 @@ TEST_F(StudyFeedVoice, SpokenAndReadCardsShowAndReport) {
   EXPECT_EQ(spoken->childReadView()->childVoiceView()->timeLabel()->text(), "3\"");
   EXPECT_FALSE(spoken->recommendView()->isHidden());
   EXPECT_FALSE(spoken->dashLine()->isHidden());
+  EXPECT_EQ(spoken->dashLine()->backgroundColor(), ui::Color::white());
   tapButton(*spoken->recommendView()->jumpButton());
   spoken->showCellDataModel(itemOf(kSpoken), "");
   EXPECT_TRUE(spoken->recommendView()->isHidden());
