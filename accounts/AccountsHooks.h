@@ -13,6 +13,8 @@ class ZQVUserInfoModel;
 // delegate (accounts never includes the app shell's headers). Members left empty do nothing.
 struct AccountsHooks {
   std::function<void()> imKitLogin;       // the messaging login of the signed-in user
+  // The signed-in user became another one, or nobody: messaging lets go of the user before.
+  std::function<void()> signedInUserChanged;
   std::function<void()> queNotification;  // the notices fetch
   // The rest of the sign-in's follow-ups, in folders above accounts: the group list and the
   // discovery count.

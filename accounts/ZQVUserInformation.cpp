@@ -268,6 +268,12 @@ std::shared_ptr<ZQVLoginUserInfoModel> ZQVUserInformation::loginUserInfo() const
 }
 
 void ZQVUserInformation::setLoginUserInfo(std::shared_ptr<ZQVLoginUserInfoModel> user) {
-  std::lock_guard lock(mutex_);
-  loginUserInfo_ = std::move(user);
+  bool changed = false;
+  {
+    std::lock_guard lock(mutex_);
+    changed = idOf(loginUserInfo_) != idOf(user);
+    loginUserInfo_ = std::move(user);
+  }
+  // Told at once, before anything reads on behalf of the user before.
+  if (changed && accountsHooks().signedInUserChanged) accountsHooks().signedInUserChanged();
 }

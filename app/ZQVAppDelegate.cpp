@@ -88,6 +88,9 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   accounts.imKitLogin = [weak] {
     if (auto self = weak.lock()) self->imKitLogin();
   };
+  accounts.signedInUserChanged = [weak] {
+    if (auto self = weak.lock()) self->signedInUserChanged();
+  };
   accounts.queNotification = [weak] {
     if (auto self = weak.lock()) self->queNotification();
   };
@@ -521,6 +524,14 @@ void ZQVAppDelegate::importDataToNewDatabase() {
 }
 
 void ZQVAppDelegate::imKitLogout() { imClient()->asyncLogoff(false); }
+
+void ZQVAppDelegate::signedInUserChanged() {
+  auto kit = imClient();
+  const auto user = signedInRecord();
+  const auto info = kit->loginInfo();
+  if (info && hasUserId(user) && info->username == str(user->userId)) return;
+  kit->asyncLogoff(false);
+}
 
 // --- Sign-out ---
 

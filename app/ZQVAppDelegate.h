@@ -94,6 +94,9 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   void loginChangeWithStatus(const std::string& status);
   void importDataToNewDatabase();
   void imKitLogout();
+  // The app's signed-in user changed: the kit keeps nothing of the user before (neither a session
+  // nor the store it keeps while the service is out of reach) until the new user's own login.
+  void signedInUserChanged();
   // The status text of a login's outcome: "1" success, "2" 1003, "4" 1004, "3" 1005, "5" others.
   static std::string loginStatusForError(const std::optional<sys::Error>& error);
 

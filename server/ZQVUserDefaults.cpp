@@ -20,6 +20,12 @@ sys::UserDefaults& store() { return sys::UserDefaults::standard(); }
 std::string signedIn() { return userKeySuffix(signedInUserId()); }
 std::string inMemory() { return userKeySuffix(inMemoryUserId()); }
 
+void appendToList(const sys::Json& value, const std::string& key) {
+  sys::Json list = store().arrayForKey(key).value_or(sys::Json::array());
+  list.push_back(value);
+  store().setObject(list, key);
+}
+
 void setText(const ZQVUserDefaults::Text& value, const std::string& key) {
   if (value) {
     store().setObject(*value, key);
@@ -169,10 +175,10 @@ void ZQVUserDefaults::setCancelFavariteContentIDsIsNull() {
   store().setObject(sys::Json::array(), "cancelContentIDs" + inMemory());
 }
 void ZQVUserDefaults::addCancelFavariteContentID(const sys::Json& contentId) {
-  const std::string key = "cancelContentIDs" + inMemory();
-  sys::Json list = store().arrayForKey(key).value_or(sys::Json::array());
-  list.push_back(contentId);
-  store().setObject(list, key);
+  appendToList(contentId, "cancelContentIDs" + inMemory());
+}
+void ZQVUserDefaults::addCancelFavariteContentID(const sys::Json& contentId, const std::string& userId) {
+  appendToList(contentId, "cancelContentIDs" + userKeySuffix(userId));
 }
 sys::Json ZQVUserDefaults::cancelFavariteContentIDs() {
   return store().arrayForKey("cancelContentIDs" + inMemory()).value_or(sys::Json::array());

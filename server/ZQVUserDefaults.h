@@ -60,6 +60,8 @@ class ZQVUserDefaults {
   // Favourites the user cancelled, until they reach the server.
   static void setCancelFavariteContentIDsIsNull();
   static void addCancelFavariteContentID(const sys::Json& contentId);
+  // Adds to the list of `userId`, whoever is signed in now.
+  static void addCancelFavariteContentID(const sys::Json& contentId, const std::string& userId);
   static sys::Json cancelFavariteContentIDs();
   // The list of `userId`, whoever is signed in now.
   static sys::Json cancelFavariteContentIDs(const std::string& userId);

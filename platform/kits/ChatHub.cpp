@@ -10,6 +10,8 @@
 #include "kits/KitIds.h"
 #include "kits/LocalChatClient.h"
 #include "media/VideoExportSession.h"
+#include "sys/DurableFile.h"
+#include "sys/Json.h"
 #include "sys/Sandbox.h"
 
 namespace kits {
@@ -20,6 +22,7 @@ namespace {
 
 constexpr const char* kRemotePrefix = "loopback://files/";
 constexpr int kThumbnailSide = 200;
+constexpr const char* kOfflineFile = "offline.json";
 
 }  // namespace
 
@@ -37,6 +40,61 @@ struct Session {
   const LocalChatClient* key = nullptr;
   std::string username;
 };
+
+sys::Json messageToJson(const ChatMessage& message) {
+  sys::Json bodies = sys::Json::array();
+  for (const auto& body : message.messageBodies) bodies.push_back(body.toJson());
+  return sys::Json{{"messageId", message.messageId},
+                   {"conversationChatter", message.conversationChatter},
+                   {"from", message.from},
+                   {"to", message.to},
+                   {"groupSenderName", message.groupSenderName},
+                   {"messageType", static_cast<int>(message.messageType)},
+                   {"timestamp", message.timestamp},
+                   {"deliveryState", static_cast<int>(message.deliveryState)},
+                   {"isRead", message.isRead},
+                   {"isReadAcked", message.isReadAcked},
+                   {"isEncrypted", message.isEncrypted},
+                   {"isOutgoing", message.isOutgoing},
+                   {"bodies", bodies},
+                   {"ext", message.ext()}};
+}
+
+std::optional<ChatMessage> messageFromJson(const sys::Json& json) {
+  if (!json.is_object() || !json.contains("messageId") || !json["messageId"].is_string()) return std::nullopt;
+  try {
+    ChatMessage message;
+    message.messageId = json.value("messageId", std::string());
+    message.conversationChatter = json.value("conversationChatter", std::string());
+    message.from = json.value("from", std::string());
+    message.to = json.value("to", std::string());
+    message.groupSenderName = json.value("groupSenderName", std::string());
+    message.messageType = json.value("messageType", 0) == 1 ? ChatType::GroupChat : ChatType::Chat;
+    message.timestamp = json.value("timestamp", std::int64_t{0});
+    message.deliveryState = static_cast<DeliveryState>(std::clamp(json.value("deliveryState", 2), 0, 3));
+    message.isRead = json.value("isRead", false);
+    message.isReadAcked = json.value("isReadAcked", false);
+    message.isEncrypted = json.value("isEncrypted", false);
+    message.isOutgoing = json.value("isOutgoing", false);
+    if (json.contains("bodies") && json["bodies"].is_array()) {
+      for (const auto& body : json["bodies"]) message.messageBodies.push_back(ChatMessageBody::fromJson(body));
+    }
+    if (json.contains("ext") && json["ext"].is_object()) message.setExt(json["ext"]);
+    return message;
+  } catch (const sys::Json::exception&) {
+    return std::nullopt;  // a field of the wrong kind: the entry is dropped, the rest kept
+  }
+}
+
+// Where the hub keeps its files when no folder is configured: the sandbox's caches.
+fs::path folderOrDefault(const fs::path& configured) {
+  return configured.empty() ? sys::Sandbox::caches() / "IMHub" : configured;
+}
+
+// A file name the hub gave a stored attachment: one plain name, nothing that leaves the folder.
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
 
 }  // namespace chat_hub_detail
 
@@ -59,6 +117,7 @@ struct ChatHub::State {
   sys::Error failure;
   std::vector<Held> held;
   std::map<std::string, std::vector<ChatMessage>> offline;
+  bool offlineRead = false;
   std::map<std::string, ChatGroup> groups;
   std::map<std::string, std::set<std::string>> buddies;
   std::map<std::string, std::map<std::string, std::string>> requests;  // receiver -> requester -> message
@@ -245,7 +304,13 @@ void ChatHub::deliverTo(const std::string& username, const ChatMessage& message,
       if (client.get() != except) clients.push_back(std::move(client));
     }
     if (clients.empty()) {
-      d_->offline[username].push_back(message);
+      // The service keeps one copy of a message for its receiver, however often it is handed in.
+      auto& waiting = offlineLocked()[username];
+      if (std::none_of(waiting.begin(), waiting.end(),
+                       [&](const ChatMessage& m) { return m.messageId == message.messageId; })) {
+        waiting.push_back(message);
+        keepOfflineLocked();
+      }
       return;
     }
   }
@@ -256,6 +321,18 @@ void ChatHub::deliverTo(const std::string& username, const ChatMessage& message,
 
 void ChatHub::injectMessage(const ChatMessage& message) {
   ChatMessage copy = message;
+  // A message the hub still keeps for someone (handed in again after a relaunch) keeps the copies
+  // of its attachments the hub made the first time.
+  if (!copy.messageId.empty()) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [username, waiting] : offlineLocked()) {
+      auto kept = std::find_if(waiting.begin(), waiting.end(),
+                               [&](const ChatMessage& m) { return m.messageId == copy.messageId; });
+      if (kept == waiting.end()) continue;
+      copy.messageBodies = kept->messageBodies;
+      break;
+    }
+  }
   // An attachment named by a local file is taken in as its sender's upload: receivers get only
   // the service's copies and fetch them.
   for (auto& body : copy.messageBodies) {
@@ -318,7 +395,7 @@ void ChatHub::endSessions(const std::string& username, bool removedFromServer) {
     std::erase_if(d_->sessions, [&](const Session& s) { return s.username == username; });
     if (removedFromServer) {
       d_->accounts.erase(username);
-      d_->offline.erase(username);
+      if (offlineLocked().erase(username)) keepOfflineLocked();
     }
   }
   for (const auto& client : clients) client->endSession(removedFromServer);
@@ -347,11 +424,66 @@ void ChatHub::readAck(const std::string& reader, const std::string& sender, cons
 
 std::vector<ChatMessage> ChatHub::takeOffline(const std::string& username) {
   std::lock_guard lock(mutex_);
-  auto it = d_->offline.find(username);
-  if (it == d_->offline.end()) return {};
+  auto& offline = offlineLocked();
+  auto it = offline.find(username);
+  if (it == offline.end()) return {};
   auto messages = std::move(it->second);
-  d_->offline.erase(it);
+  offline.erase(it);
+  keepOfflineLocked();
   return messages;
+}
+
+std::optional<fs::path> ChatHub::folderLocked() const {
+  if (d_->folder.empty() && !sys::Sandbox::isSetUp()) return std::nullopt;
+  return chat_hub_detail::folderOrDefault(d_->folder);
+}
+
+std::map<std::string, std::vector<ChatMessage>>& ChatHub::offlineLocked() {
+  if (d_->offlineRead) return d_->offline;
+  const auto folder = folderLocked();
+  if (!folder) return d_->offline;  // read once there is a folder to read
+  d_->offlineRead = true;
+  sys::DurableFile file(*folder / kOfflineFile);
+  const auto text = file.load([](const std::string& content) {
+    return sys::Json::parse(content, nullptr, false).is_object();
+  });
+  if (!text) return d_->offline;
+  const sys::Json kept = sys::Json::parse(*text, nullptr, false);
+  const auto users = kept.find("users");
+  if (users == kept.end() || !users->is_object()) return d_->offline;
+  std::map<std::string, std::vector<ChatMessage>> read;
+  for (const auto& [username, messages] : users->items()) {
+    if (!messages.is_array()) continue;
+    for (const auto& entry : messages) {
+      if (auto message = chat_hub_detail::messageFromJson(entry)) read[username].push_back(std::move(*message));
+    }
+  }
+  // What came in before the folder could be read follows what was kept, once each.
+  for (auto& [username, messages] : d_->offline) {
+    auto& waiting = read[username];
+    for (auto& message : messages) {
+      if (std::none_of(waiting.begin(), waiting.end(),
+                       [&](const ChatMessage& m) { return m.messageId == message.messageId; }))
+        waiting.push_back(std::move(message));
+    }
+  }
+  d_->offline = std::move(read);
+  return d_->offline;
+}
+
+void ChatHub::keepOfflineLocked() {
+  const auto folder = folderLocked();
+  if (!folder) return;
+  sys::Json users = sys::Json::object();
+  for (const auto& [username, messages] : d_->offline) {
+    if (messages.empty()) continue;
+    sys::Json list = sys::Json::array();
+    for (const auto& message : messages) list.push_back(chat_hub_detail::messageToJson(message));
+    users[username] = std::move(list);
+  }
+  std::error_code ignored;
+  fs::create_directories(*folder, ignored);
+  sys::DurableFile(*folder / kOfflineFile).save(sys::Json{{"users", users}}.dump());
 }
 
 std::map<std::string, std::string> ChatHub::pendingBuddyRequests(const std::string& username) const {
@@ -492,7 +624,7 @@ std::optional<sys::Error> ChatHub::removeBuddy(const std::string& me, const std:
 
 namespace {
 fs::path hubFolder(const fs::path& configured) {
-  fs::path folder = configured.empty() ? sys::Sandbox::caches() / "IMHub" : configured;
+  fs::path folder = chat_hub_detail::folderOrDefault(configured);
   std::error_code ignored;
   fs::create_directories(folder, ignored);
   return folder;
@@ -557,8 +689,20 @@ std::optional<fs::path> ChatHub::fileForRemotePath(const std::string& remotePath
   std::lock_guard lock(mutex_);
   auto it = d_->files.find(remotePath);
   std::error_code error;
-  if (it == d_->files.end() || !fs::is_regular_file(it->second, error)) return std::nullopt;
-  return it->second;
+  if (it != d_->files.end()) {
+    if (!fs::is_regular_file(it->second, error)) return std::nullopt;
+    return it->second;
+  }
+  // A file stored before a relaunch on the same folder (a message kept for someone not signed in
+  // names it) is still in the folder under its name.
+  const std::string prefix = kRemotePrefix;
+  if (remotePath.rfind(prefix, 0) != 0) return std::nullopt;
+  const std::string name = remotePath.substr(prefix.size());
+  const auto folder = folderLocked();
+  if (!folder || !chat_hub_detail::isPlainFileName(name)) return std::nullopt;
+  const fs::path stored = *folder / name;
+  if (!fs::is_regular_file(stored, error)) return std::nullopt;
+  return stored;
 }
 
 }  // namespace kits

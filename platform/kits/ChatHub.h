@@ -118,6 +118,12 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   void deliverTo(const std::string& username, const ChatMessage& message, const LocalChatClient* except);
   std::vector<ClientPtr> sessionsOf(const std::string& username) const;
   void endSessions(const std::string& username, bool removedFromServer);
+  // The messages waiting for users who are not signed in, read from the hub's folder on first use;
+  // kept there again after every change. Both with the lock held.
+  std::map<std::string, std::vector<ChatMessage>>& offlineLocked();
+  void keepOfflineLocked();
+  // The hub's folder; nothing while none is configured and the sandbox is not set up.
+  std::optional<std::filesystem::path> folderLocked() const;
 
   mutable std::mutex mutex_;
   std::unique_ptr<State> d_;

@@ -1,5 +1,7 @@
 #include "sys/DispatchQueue.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +18,19 @@ namespace sys {
 namespace {
 
 thread_local const DispatchQueue* tCurrentQueue = nullptr;
+
+// How much lower than the thread that made it a background queue's worker runs.
+constexpr int kBackgroundNiceStep = 10;
+
+// Lowers the calling thread's priority by a step from where it stands (an app started at nice 5
+// keeps its background work below its other work), no further than the lowest priority there is.
+void lowerThreadPriority(int step) {
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, thread);
+  if (current == -1 && errno != 0) return;
+  (void)setpriority(PRIO_PROCESS, thread, std::min(current + step, PRIO_MAX - 1));
+}
 
 class MainDispatchQueue final : public DispatchQueue {
  public:
@@ -36,7 +51,7 @@ void runAsBackgroundWork(QualityOfService quality) {
   sched_param parameters{};
   parameters.sched_priority = 0;
   (void)sched_setscheduler(0, SCHED_BATCH, &parameters);
-  if (quality == QualityOfService::Background) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+  if (quality == QualityOfService::Background) lowerThreadPriority(kBackgroundNiceStep);
 }
 
 // Worker threads and their task list. Shared with the threads, so it outlives the queue object

@@ -319,15 +319,17 @@ void NewsDetailViewCtrl::removeFavourite() {
   if (!userId) return;
   const std::string id = idText();
   if (!BMNetWorkBase::reachabilityChanged()) {
-    ZQVUserDefaults::addCancelFavariteContentID(id);
+    ZQVUserDefaults::addCancelFavariteContentID(id, *userId);
     return;
   }
   // A removal the server did not take waits with the offline ones, or the next synchronisation
-  // would bring the favourite back.
+  // would bring the favourite back; it waits for the user who made it, whoever is signed in when
+  // the failure comes.
   auto request = CancelConnectionRequest::cancelConnectionRequestNetWork();
-  request->cancelConnectionAction([request](const sys::Json&) {},
-                                  [request, id](const sys::Error&) { ZQVUserDefaults::addCancelFavariteContentID(id); },
-                                  nullptr, {{"userId", *userId}, {"contentIds", sys::Json::array({contentId_})}});
+  request->cancelConnectionAction(
+      [request](const sys::Json&) {},
+      [request, id, owner = *userId](const sys::Error&) { ZQVUserDefaults::addCancelFavariteContentID(id, owner); },
+      nullptr, {{"userId", *userId}, {"contentIds", sys::Json::array({contentId_})}});
 }
 
 void NewsDetailViewCtrl::socialBtnAction() {

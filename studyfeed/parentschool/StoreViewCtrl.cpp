@@ -306,7 +306,9 @@ void StoreViewCtrl::requestWithCancelConnectionIdToServer() {
     return;
   }
   if (!timerActionWithContinue()) return;
-  const sys::Json cancelled = ZQVUserDefaults::cancelFavariteContentIDs();
+  // The removals sent are the owner's own, the user the favourites are fetched for.
+  const std::string owner = store_screen_detail::storeOwnerId().value_or("");
+  const sys::Json cancelled = owner.empty() ? sys::Json::array() : ZQVUserDefaults::cancelFavariteContentIDs(owner);
   if (cancelled.empty()) {
     downloadFavarite();
     return;
@@ -314,7 +316,6 @@ void StoreViewCtrl::requestWithCancelConnectionIdToServer() {
   // The rest of the synchronisation follows the removals for the same user, also when the parent
   // has left this screen by the time the server took them.
   std::weak_ptr<StoreViewCtrl> weak = self<StoreViewCtrl>();
-  const std::string owner = store_screen_detail::storeOwnerId().value_or("");
   auto request = CancelConnectionRequest::cancelConnectionRequestNetWork();
   request->cancelConnectionAction(
       [weak, request, owner, cancelled, list = listRequest(), upload = uploadRequest()](const sys::Json&) {

@@ -100,6 +100,24 @@ class MessagingUserSwitchRoad : public ShellFixture {
     return latest && !latest->messageBodies.empty() ? latest->messageBodies.front().text : "";
   }
 
+  // The texts of the chat with the friend that `user`'s store on this phone keeps, as a kit of its
+  // own reads them with the service out of reach (and leaves it so).
+  std::vector<std::string> keptTexts(const std::string& user) {
+    auto reader = kits::LocalChatClient::create(app.hub);
+    reader->registerSDKWithAppKey("vavo#reader", "dev", Json::object());
+    app.hub->setServerReachable(false);
+    reader->asyncLogin(user, "", [](const auto&, const auto&) {});
+    app.runUntilIdle();
+    std::vector<std::string> texts;
+    if (auto conversation = reader->conversationForChatter(kFriend, kits::ChatType::Chat)) {
+      for (const auto& message : conversation->loadNumbersOfMessages(50, std::numeric_limits<std::int64_t>::max()))
+        if (!message->messageBodies.empty()) texts.push_back(message->messageBodies.front().text);
+    }
+    reader->asyncLogoff(false);
+    app.runUntilIdle();
+    return texts;
+  }
+
   std::shared_ptr<ZQVTabBarCtrl> tabBar;
   std::shared_ptr<kits::LocalChatClient> other;
   std::shared_ptr<const void> token;
@@ -260,6 +278,46 @@ TEST_F(MessagingUserSwitchRoad, ASignInWithoutSignOutLogsInAsTheNewUser) {
   ZQVUserInformation::loginSucceed();
   wait(5.0);
   EXPECT_EQ(messagingUser(), "20002");
+}
+
+// The service is out of reach and another parent signs in without a sign-out: a chat opened before
+// the app logs messaging in as the new parent shows nothing of the parent before, and what the new
+// parent writes is kept as their own, never in the store of the parent before.
+TEST_F(MessagingUserSwitchRoad, TheNextUserWithoutTheServiceGetsNothingOfTheUserBefore) {
+  const std::string before = "上一位家长的话";
+  const std::string after = "这一位家长的话";
+  const char* const kNext = "20002";
+  app.hub->registerAccount(kNext, test::AppEnvironment::chatSecret(kNext));
+  app.hub->setServerReachable(false);
+  tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  wait(5.0);
+  ASSERT_FALSE(app.chat->isLoggedIn());
+  {
+    auto chat = openChat();
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(write(*chat, before));
+  }
+  tabBar->homeSchoolViewCtrl()->navigationController()->popToRootViewControllerAnimated(false);
+
+  ZQVUserInformation::userInformationSucceed(
+      Json{{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent(kNext)}});
+  ZQVUserInformation::loginSucceed();
+  {
+    auto chat = openChat();  // at once, well before the app's messaging login of the new parent
+    ASSERT_TRUE(chat);
+    EXPECT_FALSE(rowOfText(*chat, before)) << "the chat shows the parent before's text";
+    auto written = write(*chat, after);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(written->messageModel());
+    EXPECT_TRUE(written->messageModel()->isSender);
+    EXPECT_EQ(written->messageModel()->status(), 3) << "failed, to be resent";
+  }
+  tabBar->homeSchoolViewCtrl()->navigationController()->popToRootViewControllerAnimated(false);
+  wait(5.0);
+  EXPECT_FALSE(app.chat->isLoggedIn());
+  EXPECT_EQ(keptTexts(kParent), std::vector<std::string>{before});
+  EXPECT_EQ(keptTexts(kNext), std::vector<std::string>{after});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -568,6 +569,89 @@ TEST_F(ChatKitTest, MessagesForASignedOutUserArriveAsOfflineAtLogin) {
   EXPECT_EQ(bobEvents->count("offline commands 1"), 1);
   EXPECT_EQ(bobEvents->count("offline finished"), 1);
   EXPECT_EQ(bob->conversationForChatter("alice", ChatType::Chat)->unreadMessagesCount(), 1);
+}
+
+// The hub stands in for the service, which keeps what waits for someone not signed in: a relaunch
+// on the same folder delivers it once, attachment and all, also when the same message is handed in
+// again at the next launch (the demo's history is), and nothing is kept twice.
+TEST_F(ChatKitTest, WhatWaitsForASignedOutUserOutlivesARelaunchOnTheSameFolder) {
+  const fs::path folder = env.root() / "kept-hub";
+  const fs::path picturePath = env.root() / "photo.png";
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(QString::fromStdString(picturePath.string())));
+  ChatMessage picture("bob", ChatMessageBody::makeImage(picturePath.string()), ChatType::Chat);
+  picture.from = "alice";
+  picture.messageId = "seeded-picture";
+  // The files the hub keeps, its list of waiting messages aside.
+  const auto storedFiles = [&] {
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("offline.json", 0) != 0) ++files;
+    return files;
+  };
+  // A launch: a hub on the folder knowing the accounts, the seeded picture handed in.
+  const auto launch = [&] {
+    hub = ChatHub::create(folder);
+    hub->registerAccount("alice", "pw-alice");
+    hub->registerAccount("bob", "pw-bob");
+    hub->injectMessage(picture);
+  };
+
+  launch();
+  hub->injectMessage(picture);
+  {
+    auto alice = makeClient();
+    ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+    alice->asyncSendMessage(text("bob", "while you were away"));
+    env.runUntilIdle();
+    alice->asyncLogoff(false);
+    env.runUntilIdle();
+  }
+  const std::size_t filesKept = storedFiles();
+  EXPECT_EQ(filesKept, 2u) << "the picture and its thumbnail, once";
+
+  launch();
+  EXPECT_EQ(storedFiles(), filesKept) << "the picture handed in again is not stored again";
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  EXPECT_EQ(bobEvents->count("offline messages 2"), 1);
+  auto conversation = bob->conversationForChatter("alice", ChatType::Chat);
+  ASSERT_TRUE(conversation);
+  const auto kept = conversation->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max());
+  ASSERT_EQ(kept.size(), 2u);
+  std::set<std::string> texts;
+  kits::ChatMessagePtr got;
+  for (const auto& message : kept) {
+    if (message->messageBodies.front().type == BodyType::Image) got = message;
+    else texts.insert(message->messageBodies.front().text);
+  }
+  EXPECT_EQ(texts, std::set<std::string>{"while you were away"});
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->messageId, "seeded-picture");
+  bool fetched = false;
+  bob->asyncFetchMessage(got, [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { fetched = !e; });
+  env.runUntilIdle();
+  EXPECT_TRUE(fetched) << "the picture stored before the relaunch is still served";
+  EXPECT_EQ(QImage(QString::fromStdString(got->messageBodies.front().localPath)).size(), QSize(64, 48));
+  // Only files of its own folder: a remote path a message names is never a way out of it.
+  EXPECT_TRUE(fs::exists(picturePath));
+  for (const std::string name : {"../photo.png", "..", "", "a/../../photo.png"})
+    EXPECT_FALSE(hub->fileForRemotePath("loopback://files/" + name)) << name;
+  bob->asyncLogoff(false);
+  env.runUntilIdle();
+
+  // What was delivered is no longer kept: the next launch brings the text no second time.
+  launch();
+  auto again = makeClient();
+  ASSERT_FALSE(login(*again, "bob", "pw-bob"));
+  EXPECT_EQ(again->conversationForChatter("alice", ChatType::Chat)
+                ->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max())
+                .size(),
+            2u);
+  again->asyncLogoff(false);
+  env.runUntilIdle();
 }
 
 TEST_F(ChatKitTest, GroupMessagesNameTheGroupAndTheirWriter) {

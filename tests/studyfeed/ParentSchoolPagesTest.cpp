@@ -292,6 +292,28 @@ TEST_F(ParentSchoolArticle, ARemovalTheServerDidNotTakeWaitsForTheNextSynchronis
   }
 }
 
+// A removal the server refuses waits for the parent who made it, also when another parent has
+// signed in by the time the refusal comes.
+TEST_F(ParentSchoolArticle, ARefusedRemovalWaitsForTheParentWhoMadeIt) {
+  service.reply("/001/02/7", detail());
+  service.reply("/001/02/3", ok());
+  // The next parent signs in while the removal is on its way.
+  service.handle("/001/02/5", [this](const fake::Request&) {
+    user = "20002";
+    return fake::Reply::result(0, "稍后");
+  });
+  auto screen = openArticle();
+  auto button = screen->favariteButton();
+  env.tap(*button);
+  env.runUntilIdle();
+  env.tap(*button);
+  env.runUntilIdle();
+  ASSERT_EQ(service.requestsTo("/001/02/5").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/001/02/5")[0].params, (Json{{"userId", "20001"}, {"contentIds", {kBigId}}}));
+  EXPECT_EQ(ZQVUserDefaults::cancelFavariteContentIDs("20001"), Json::array({"3000000001"}));
+  EXPECT_TRUE(ZQVUserDefaults::cancelFavariteContentIDs("20002").empty());
+}
+
 TEST_F(ParentSchoolArticle, SignedOutFavouritesStayLocalAndTheShareReportNeedsAUser) {
   service.reply("/001/02/7", detail());
   user = std::nullopt;

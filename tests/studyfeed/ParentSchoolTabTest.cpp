@@ -2,6 +2,7 @@
 
 #include "ParentSchoolFixture.h"
 #include "foundation/ZQVNONewWorkTopView.h"
+#include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
 #include "ui/ProgressHUD.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
@@ -14,6 +15,7 @@
 #include "studyfeed/parentschool/ZQVNewsTypeModel.h"
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "sys/NotificationCenter.h"
+#include "support/core/SignedInUser.h"
 #include "sys/UserDefaults.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -268,6 +270,25 @@ TEST_F(ParentSchoolFavourites, SynchronisingSendsRemovalsThenFetchesMergesAndUpl
   screen->requestWithCancelConnectionIdToServer();
   env.runUntilIdle();
   EXPECT_EQ(paths().size(), 5u);
+}
+
+// The removals sent are the signed-in owner's, also while the app's memory still holds another
+// user's record; that user's removals wait for them.
+TEST_F(ParentSchoolFavourites, TheRemovalsSentAreTheOwnersOwn) {
+  test::SignedInUser inMemory{std::string("20002")};
+  setServerHooks({user.reader(), inMemory.reader(), [this] { ++signOuts; }});
+  ZQVUserDefaults::addCancelFavariteContentID(std::string("5"), "20001");
+  ZQVUserDefaults::addCancelFavariteContentID(std::string("9"), "20002");
+  service.reply("/001/02/5", ok());
+  service.reply("/001/02/4", ok(Json{{"contents", Json::array()}}));
+  service.reply("/001/02/3", ok());
+  auto screen = openStore();
+  screen->requestWithCancelConnectionIdToServer();
+  env.runUntilIdle();
+  ASSERT_EQ(service.requestsTo("/001/02/5").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/001/02/5")[0].params, (Json{{"userId", "20001"}, {"contentIds", {"5"}}}));
+  EXPECT_TRUE(ZQVUserDefaults::cancelFavariteContentIDs("20001").empty());
+  EXPECT_EQ(ZQVUserDefaults::cancelFavariteContentIDs("20002"), Json::array({"9"}));
 }
 
 TEST_F(ParentSchoolFavourites, FailuresKeepWhatWillBeSentAndOddRepliesMergeNothing) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <utility>
 #include <string>
 #include <thread>
@@ -222,7 +224,35 @@ TEST_F(MainLoopTest, WorkersRunAsBatchWorkAndTheMainThreadDoesNot) {
   EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
   // A background queue's work also gives way to the other workers.
   EXPECT_EQ(backgroundPolicy, SCHED_BATCH);
-  EXPECT_EQ(backgroundNice, serialNice + 10);
+  EXPECT_EQ(backgroundNice, std::min(serialNice + 10, PRIO_MAX - 1));
+}
+
+// A background queue runs lower than the thread that made it, wherever that one stands (an app
+// started with `nice -n 5`), and no lower than the lowest priority there is.
+TEST_F(MainLoopTest, ABackgroundQueueRunsBelowTheThreadThatMadeIt) {
+  const auto nice = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+  const int own = nice();
+  struct Case {
+    int maker;  // the nice value of the thread that makes the queue
+    int worker;
+  };
+  for (const Case& c : {Case{0, 10}, Case{5, 15}, Case{12, 19}, Case{19, 19}}) {
+    SCOPED_TRACE(c.maker);
+    if (c.maker < own) continue;  // a thread may not raise its priority again
+    std::atomic<int> maker{-100}, worker{-100};
+    std::shared_ptr<sys::DispatchQueue> queue;
+    // The making thread's priority is its own: lowering it leaves the test's thread as it was.
+    std::thread([&] {
+      (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), c.maker);
+      maker = nice();
+      queue = sys::DispatchQueue::serial("lowered", sys::QualityOfService::Background);
+    }).join();
+    ASSERT_EQ(maker, c.maker);
+    queue->async([&] { worker = nice(); });
+    env.runUntilIdle();
+    EXPECT_EQ(worker, c.worker);
+  }
+  EXPECT_EQ(nice(), own);
 }
 
 TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {
