@@ -31,8 +31,6 @@ ZQVRegisterAccountExistingViewController::~ZQVRegisterAccountExistingViewControl
 
 void ZQVRegisterAccountExistingViewController::setUserInfoModel(std::shared_ptr<ZQVLoginUserInfoModel> model) {
   userInfoModel_ = std::move(model);
-  // The page never shows or keeps the password in the clear.
-  if (userInfoModel_) userInfoModel_->passwordPlaintext = "";
 }
 
 void ZQVRegisterAccountExistingViewController::viewDidLoad() {
@@ -76,8 +74,8 @@ void ZQVRegisterAccountExistingViewController::buildViews() {
   accountLabel_ = label(ui::Rect(15, 135, W - 30, 18), userInfoModel_ ? str(userInfoModel_->account) : "", large,
                         themeGreen(), ui::TextAlignment::Center);
   passWordTitleLable_ = label(ui::Rect(15, 177, W - 30, 14), "你的新密码", small, labelGrey(), ui::TextAlignment::Center);
-  passWordLable_ = label(ui::Rect(15, 202, W - 30, 21), kPasswordMask, large, ui::Color::black(),
-                         ui::TextAlignment::Center);
+  passWordLable_ = label(ui::Rect(15, 202, W - 30, 21), userInfoModel_ ? str(userInfoModel_->passwordPlaintext) : "",
+                         large, ui::Color::black(), ui::TextAlignment::Center);
 
   auto me = self<ZQVRegisterAccountExistingViewController>();
   auto button = [&](double y, const std::string& title, bool filled) {

@@ -20,15 +20,15 @@ class ZQVUserInfoModel;
 
 // "已注册": the phone a parent has just verified already signs in an existing account. The page
 // shows that account and offers to sign in to it at once, then goes on with the road (relation
-// choice for a student's parent, children to bind, the main screen or the success page). The new
-// password the service hands over is never shown in the clear: sign-in uses the digest it came
-// with.
+// choice for a student's parent, children to bind, the main screen or the success page). The page
+// is where the phone's owner learns the password the service gave that account: it shows it as
+// the service sent it, and signs in with the digest that came with it.
 class ZQVRegisterAccountExistingViewController : public BaseViewController {
  public:
   ZQVRegisterAccountExistingViewController();
   ~ZQVRegisterAccountExistingViewController() override;
 
-  // The account; its plain-text password is dropped as soon as the page takes it.
+  // The account, with the password the service gave it in plain text.
   const std::shared_ptr<ZQVLoginUserInfoModel>& userInfoModel() const { return userInfoModel_; }
   void setUserInfoModel(std::shared_ptr<ZQVLoginUserInfoModel> model);
   const std::vector<std::shared_ptr<ZQVUserInfoModel>>& childs() const { return childs_; }
@@ -53,9 +53,6 @@ class ZQVRegisterAccountExistingViewController : public BaseViewController {
   const std::shared_ptr<ui::Button>& loginButton() const { return loginButton_; }
   const std::shared_ptr<ui::Button>& othenloginButton() const { return othenloginButton_; }
   bool isSigningIn() const { return signingIn_; }
-
-  // What stands for the new password on the page.
-  static constexpr const char* kPasswordMask = "••••••••";
 
  private:
   void buildViews();

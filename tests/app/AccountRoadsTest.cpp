@@ -300,8 +300,8 @@ TEST_P(CodeRoad, WalksToItsEnd) {
         ASSERT_TRUE(existing);
         EXPECT_EQ(existing->pageType(), pageType);
         EXPECT_EQ(existing->accountLabel()->text(), kPhone);
-        EXPECT_FALSE(shows("Qz81kw")) << "the handed-over password is never shown";
-        EXPECT_EQ(str(existing->userInfoModel()->passwordPlaintext), "");
+        EXPECT_EQ(existing->passWordLable()->text(), "Qz81kw") << "the password the service gave, as it gave it";
+        EXPECT_TRUE(shows("Qz81kw"));
         Json account = test::AppEnvironment::parent("20077");
         account["password"] = sys::md5Hex("Qz81kw");
         app.service.reply("/00/1", Json{{"result", 1}, {"msg", ""}, {"data", account}});

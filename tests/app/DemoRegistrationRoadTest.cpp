@@ -9,6 +9,8 @@
 #include "accounts/screens/ZQVGetAccountSecrectViewController.h"
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "accounts/screens/ZQVPatriarchAccountListViewController.h"
+#include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
@@ -17,9 +19,17 @@
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
+#include "classes/screens/ZQVClassCreationChildViewController.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatManager.h"
+#include "groups/screens/ZQVCreationGroupViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "messaging/ChatSendHelper.h"
+#include "notices/NoticesHooks.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "studyfeed/parentschool/StoreViewCtrl.h"
 #include "studyfeed/parentschool/ZQVNewsModel.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/TableView.h"
 #include "app/ZQVWelComeViewController.h"
@@ -73,28 +83,46 @@ class DemoRegistrationRoad : public ShellFixture {
   // From the welcome screen through 注册新帐号: the number and the picture's code, then the SMS code
   // and a password, to the success page of a new user without children.
   std::shared_ptr<ZQVRegisterFinishViewController> registerNewNumber() {
+    if (!registerNumber(kNewNumber)) return nullptr;
+    return topAs<ZQVRegisterFinishViewController>();
+  }
+  // A first launch, through the welcome screen's "登录" to the sign-in screen.
+  std::shared_ptr<ZQVParentLogViewController> signInFromWelcome() {
     launchAndWait();
     auto welcome = topAs<ZQVWelComeViewController>();
     if (!welcome) return nullptr;
     app.tap(*welcome->loginButton());
-    auto signIn = topAs<ZQVParentLogViewController>();
-    if (!signIn) return nullptr;
+    return topAs<ZQVParentLogViewController>();
+  }
+  // The registration's steps with `number`, up to the page the code step leads to; false when a
+  // step does not show.
+  bool registerNumber(const std::string& number) {
+    auto signIn = signInFromWelcome();
+    if (!signIn) return false;
     app.tap(*signIn->registerBtn());
     settle();
     auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
-    if (!lookUp) return nullptr;
-    typeInto(*lookUp->accountTF()->contentField(), kNewNumber);
+    if (!lookUp) return false;
+    typeInto(*lookUp->accountTF()->contentField(), number);
     typeInto(*lookUp->validationTF()->contentField(), "7K3p");
     app.tap(*lookUp->goNext());
     settle();
     auto step = topAs<ZQVGetAccountSecrectViewController>();
-    if (!step || !step->passwordView()) return nullptr;
+    if (!step || !step->passwordView()) return false;
     app.advance(3.0);
     typeInto(*step->codeTF(), "123456");
     typeInto(*step->passwordView()->passwordTF(), kNewPassword);
     app.tap(*step->nextBtn());
     settle();
-    return topAs<ZQVRegisterFinishViewController>();
+    return true;
+  }
+  // From the new parent's success page ("先随便看看 >>") into the main screen.
+  std::shared_ptr<ZQVTabBarCtrl> intoMainScreen(ZQVRegisterFinishViewController& success) {
+    app.tap(*success.footerButton());
+    settle();
+    app.advance(5.0);
+    app.runUntilIdle();
+    return ZQVTabBarCtrl::synchronizationTabBar();
   }
 
   std::shared_ptr<ZQVSettingTableViewController> openDrawer() {
@@ -136,11 +164,7 @@ TEST_F(DemoRegistrationRoad, ANewNumberRegistersIsItselfAndSignsInAgainWithItsPa
   const std::string userId = account->value("userId", "");
 
   // "先随便看看 >>" into the main screen, as the new parent and nobody else.
-  app.tap(*success->footerButton());
-  settle();
-  app.advance(5.0);
-  app.runUntilIdle();
-  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  auto tabBar = intoMainScreen(*success);
   ASSERT_TRUE(tabBar);
   EXPECT_EQ(top(), tabBar);
   ASSERT_TRUE(user()) << "still signed in after the record's refresh";
@@ -317,3 +341,129 @@ TEST_F(DemoRegistrationRoad, WhatANewParentAddsIsTheirsAcrossASignIn) {
   EXPECT_EQ(favourites(), std::vector<std::string>{});
   EXPECT_EQ(accounts->account("demo").value_or(Json())["realName"], "王芳");
 }
+
+// The demo parent's phone registered again: "已注册" tells the password that signs in to her
+// account, as the service sent it, and "立即登录" signs her in with it.
+TEST_F(DemoRegistrationRoad, ARegisteredPhoneIsToldItsPasswordAndSignsIn) {
+  ASSERT_TRUE(registerNumber("13800138000"));
+  auto existing = topAs<ZQVRegisterAccountExistingViewController>();
+  ASSERT_TRUE(existing);
+  EXPECT_EQ(existing->accountLabel()->text(), "demo");
+  EXPECT_EQ(existing->passWordLable()->text(), "123456");
+  EXPECT_TRUE(app.findByText("123456"));
+  app.tap(*existing->loginButton());
+  settle();
+  ASSERT_TRUE(user());
+  EXPECT_EQ(str(user()->userId), "20001");
+  EXPECT_EQ(accounts->account("demo").value_or(Json())["password"], sys::md5Hex("123456")) << "nothing changed";
+}
+
+// The teacher's messages in the class group go out under her own nickname there, never under the
+// parent's.
+TEST_F(DemoRegistrationRoad, TheTeacherSignsTheClassGroupWithHerOwnNickname) {
+  auto signIn = signInFromWelcome();
+  ASSERT_TRUE(signIn);
+  signIn->tf_Account()->setText("lilaoshi");
+  signIn->tf_Secrect()->setText("123456");
+  app.tap(*signIn->logBtn());
+  settle();
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(user());
+  EXPECT_EQ(str(user()->userId), "20009");
+  ASSERT_FALSE(demo->requestsTo("/05/0").empty()) << "the sign-in fetched the group list";
+  auto group = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID("demo-class-group");
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->groupNickName, "李老师");
+  ChatSendTarget target;
+  target.toUsername = target.chatter = "demo-class-group";
+  target.isChatGroup = true;
+  EXPECT_EQ(ChatSendHelper::extInfoWithGroup(target)["fromConversavtionName"], "李老师");
+}
+
+// "创建群组": a new parent may create five groups, and the group created is in the list fetched
+// after it.
+TEST_F(DemoRegistrationRoad, AGroupTheNewParentCreatesShowsInTheirGroupList) {
+  using demo_registration_road_test::namesOf;
+  auto success = registerNewNumber();
+  ASSERT_TRUE(success);
+  ASSERT_TRUE(intoMainScreen(*success));
+  auto list = std::dynamic_pointer_cast<ZQVGroupListViewController>(noticesHooks().makeGroupList());
+  ASSERT_TRUE(list);
+  auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  navigation->pushViewController(list, false);
+  settle();
+  EXPECT_TRUE(list->dataSource().empty()) << "none of the demo parent's";
+  list->goCreateGroup();
+  settle();
+  auto create = topAs<ZQVCreationGroupViewController>();
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create->groupCountLabel()->text(), "你还可以创建5个群");
+  typeInto(*create->groupCodeField(), "周末读书会");
+  typeInto(*create->nickNameField(), "小燕妈妈");
+  app.tap(*create->creationButton());
+  settle();
+  // The new group is empty: the offer to invite friends into it is declined.
+  ASSERT_EQ(app.findAllOf<ui::AlertView>().size(), 1u);
+  EXPECT_TRUE(app.findByText("是否邀请好友进群"));
+  app.tap(*app.findByText("取消"));
+  settle();
+  app.advance(2.0);
+  app.runUntilIdle();
+  EXPECT_EQ(top(), list) << "back to the group list";
+  std::vector<std::string> names;
+  for (const auto& group : list->dataSource()) names.push_back(group->groupName);
+  EXPECT_EQ(names, std::vector<std::string>{"周末读书会"});
+  ASSERT_EQ(list->dataSource().size(), 1u);
+  EXPECT_EQ(list->dataSource()[0]->groupNickName, "小燕妈妈");
+}
+
+// The child account made inside a class ("创建孩子帐号") signs in with the account and password on
+// its card; the student's sign-in lists the parent who made it, and choosing that parent signs the
+// parent in.
+TEST_F(DemoRegistrationRoad, AChildMadeInAClassSignsInAndChoosesItsParent) {
+  auto success = registerNewNumber();
+  ASSERT_TRUE(success);
+  const std::string userId = accounts->account(kNewNumber).value_or(Json())["userId"];
+  auto tabBar = intoMainScreen(*success);
+  ASSERT_TRUE(tabBar);
+  auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  auto joined = std::make_shared<ZQVClassInfoModel>();
+  joined->classCode = "C7001";
+  auto create = std::make_shared<ZQVClassCreationChildViewController>();
+  create->setClassModel(joined);
+  navigation->pushViewController(create, false);
+  settle();
+  typeInto(*create->nameView()->contentField(), "赵小雨");
+  app.tap(*create->submitButton());
+  settle();
+  auto cards = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(cards.size(), 1u);
+  const std::string account = cards[0]->childUserName();
+  const std::string password = cards[0]->childPassWord();
+  EXPECT_FALSE(account.empty());
+  EXPECT_EQ(password, "123456");
+  navigation->popToRootViewControllerAnimated(false);
+  settle();
+
+  auto again = signOutToSignIn(tabBar);
+  ASSERT_TRUE(again);
+  again->tf_Account()->setText(account);
+  again->tf_Secrect()->setText(password);
+  app.tap(*again->logBtn());
+  settle();
+  ASSERT_TRUE(again->navigationController());
+  auto parents = std::dynamic_pointer_cast<ZQVPatriarchAccountListViewController>(
+      again->navigationController()->topViewController());
+  ASSERT_TRUE(parents) << "the student's sign-in leads to its parent accounts";
+  ASSERT_EQ(parents->dataSource().size(), 1u);
+  EXPECT_EQ(str(parents->dataSource()[0]->account), kNewNumber);
+  parents->log(parents->dataSource()[0]);
+  settle();
+  ASSERT_TRUE(user());
+  EXPECT_EQ(str(user()->userId), userId) << "the parent chosen is signed in";
+  EXPECT_EQ(ZQVUserDefaults::passWord().value_or(""), sys::md5Hex(kNewPassword));
+}
+

@@ -120,15 +120,19 @@ TEST_F(DemoAccountState, ANewNumberRegistersSignsInAndTakesOnlyItsNewPasswordAft
 
 }
 
-// A phone that is already an account's registers nothing: the reply names that account as it is,
-// with what signs in to it, and the password typed now is not taken.
+// A phone that is already an account's registers nothing: the reply names that account as it is
+// now (a name saved since included), with what signs in to it and the password in plain text for
+// the phone's owner, and the password typed now is not taken.
 TEST_F(DemoAccountState, RegisteringAKnownPhoneLeavesItsAccountAsItWas) {
-  ASSERT_EQ(resultOf(registerPhone(kNewPhone, "abc123")), "1");
+  const std::string newId = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(newId.empty());
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", newId}, {"realName", "赵小燕"}, {"isCurUser", "1"}}, newId)), "1");
   const struct {
     const char* phone;
     const char* account;
     const char* password;
-  } cases[] = {{"13800138000", "demo", "123456"}, {kNewPhone, kNewPhone, "abc123"}};
+    const char* name;
+  } cases[] = {{"13800138000", "demo", "123456", "王芳"}, {kNewPhone, kNewPhone, "abc123", "赵小燕"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phone);
     const std::string before = state->account(c.phone).value_or(Json())["password"];
@@ -138,7 +142,8 @@ TEST_F(DemoAccountState, RegisteringAKnownPhoneLeavesItsAccountAsItWas) {
     const Json existing = again["data"]["mobileAsAccountUser"];
     EXPECT_EQ(existing["account"], c.account);
     EXPECT_EQ(existing["password"], sys::md5Hex(c.password));
-    EXPECT_FALSE(existing.contains("passwordPlaintext"));
+    EXPECT_EQ(existing.value("passwordPlaintext", ""), c.password);
+    EXPECT_EQ(existing["realName"], c.name);
     EXPECT_EQ(state->account(c.phone).value_or(Json())["password"], before);
     EXPECT_EQ(resultOf(signIn(c.account, c.password)), "1") << "the password as it was still signs in";
     EXPECT_EQ(resultOf(signIn(c.account, "second1")), "0");
@@ -165,6 +170,9 @@ TEST_F(DemoAccountState, TheDemoParentsRecoveredPasswordSignsInEverywhere) {
   EXPECT_EQ(resultOf(signIn("demo", "123456")), "0");
   EXPECT_EQ(signIn("lilaoshi", "123456")["data"]["userId"], "20009") << "the teacher's is unchanged";
   EXPECT_EQ(state->account("demo").value_or(Json())["password"], sys::md5Hex("wang2026"));
+  EXPECT_EQ(registerPhone("13800138000", "second1")["data"]["mobileAsAccountUser"].value("passwordPlaintext", ""),
+            "wang2026")
+      << "her phone registering again tells the password she has now";
 }
 
 // Every refusal is the service's: result 0 (5 where the app takes another road) and a message.
@@ -387,6 +395,140 @@ TEST_F(DemoAccountState, EachDemoAccountGetsItsOwnNoticeList) {
     for (const auto& cls : teacherRecord["classes"]) own = own || cls["classId"] == row["classId"];
     EXPECT_TRUE(own) << "an application to a class of the teacher's: " << row.dump();
   }
+}
+
+// Each account's group list is its own, and names the account by its own nickname in every group:
+// the teacher is never signed with the parent's name.
+TEST_F(DemoAccountState, EachAccountsGroupsNameItByItsOwnNickname) {
+  const std::string newId = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(newId.empty());
+  auto nicknameIn = [](const Json& groups, const std::string& imGroupId) -> std::string {
+    for (const auto& group : groups)
+      if (group.value("imGroupId", "") == imGroupId) return group.value("groupNickName", "");
+    return "(not a member)";
+  };
+  const struct {
+    const char* who;
+    std::string userId;
+    const char* inClassGroup;  // the nickname in 三年二班家长群
+    const char* notHers;       // a nickname of someone else's, never in the list
+  } cases[] = {
+      {"the teacher", "20009", "李老师", "王芳"},
+      {"the demo parent", "20001", "王芳", "李老师"},
+      {"a new parent", newId, "(not a member)", "王芳"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    const Json reply = post("/05/0", {{"avatarCount", "4"}}, c.userId);
+    ASSERT_EQ(resultOf(reply), "1");
+    ASSERT_TRUE(reply["data"].is_array());
+    EXPECT_EQ(nicknameIn(reply["data"], "demo-class-group"), c.inClassGroup);
+    for (const auto& group : reply["data"]) EXPECT_NE(group.value("groupNickName", ""), c.notHers) << group.dump();
+  }
+  EXPECT_EQ(nicknameIn(post("/05/0", {{"avatarCount", "4"}}, "20009")["data"], "90002"), "(not a member)")
+      << "the parent's family group is not the teacher's";
+}
+
+// A created group is kept: it comes back in its creator's list, counts against the five a user may
+// create, and is nobody else's.
+TEST_F(DemoAccountState, ACreatedGroupStaysWithItsCreatorUpToFive) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  auto count = [&](const std::string& user) {
+    return post("/001/03/18", {{"userId", user}}, user)["data"].value("count", "(none)");
+  };
+  auto names = [&](const std::string& user) {
+    std::vector<std::string> found;
+    const Json reply = post("/05/0", {{"avatarCount", "4"}}, user);
+    for (const auto& group : reply["data"]) found.push_back(group.value("groupName", ""));
+    return found;
+  };
+  auto create = [&](const std::string& user, const std::string& name, const std::string& nickName) {
+    return post("/001/03/10", {{"userId", user}, {"groupName", name}, {"groupNickName", nickName}}, user);
+  };
+  EXPECT_EQ(count(me), "0") << "a new parent has created none";
+  EXPECT_EQ(names(me), std::vector<std::string>{});
+  const std::vector<std::string> demoGroups = names("20001");
+  EXPECT_EQ(count("20001"), "1") << "the family group she keeps";
+
+  const Json made = create(me, "周末读书会", "小燕妈妈");
+  ASSERT_EQ(resultOf(made), "1") << made.dump();
+  ASSERT_EQ(names(me), std::vector<std::string>{"周末读书会"});
+  const Json group = post("/05/0", Json::object(), me)["data"][0];
+  EXPECT_EQ(group["groupNickName"], "小燕妈妈");
+  EXPECT_EQ(group["isMaster"], "1");
+  EXPECT_EQ(group["managers"], Json::array({me}));
+  EXPECT_FALSE(group.value("groupId", "").empty());
+  EXPECT_FALSE(group.value("imGroupId", "").empty());
+  EXPECT_EQ(count(me), "1");
+  EXPECT_EQ(names("20001"), demoGroups) << "nobody else's";
+
+  // The demo parent's own creations join her file's groups.
+  ASSERT_EQ(resultOf(create("20001", "王家亲友二群", "王芳")), "1");
+  std::vector<std::string> hers = demoGroups;
+  hers.push_back("王家亲友二群");
+  EXPECT_EQ(names("20001"), hers);
+  EXPECT_EQ(count("20001"), "2");
+
+  const struct {
+    const char* what;
+    Json params;
+    const char* msg;
+  } refused[] = {
+      {"no name", {{"groupName", ""}, {"groupNickName", "小燕妈妈"}}, "请输入群名称"},
+      {"no nickname", {{"groupName", "读书会"}, {"groupNickName", ""}}, "请输入昵称"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    const Json reply = post("/001/03/10", r.params, me);
+    EXPECT_EQ(resultOf(reply), "0");
+    EXPECT_EQ(reply.value("msg", ""), r.msg);
+  }
+  for (int i = 2; i <= 5; ++i) ASSERT_EQ(resultOf(create(me, "群" + std::to_string(i), "小燕妈妈")), "1");
+  const Json sixth = create(me, "群6", "小燕妈妈");
+  EXPECT_EQ(resultOf(sixth), "0");
+  EXPECT_EQ(sixth.value("msg", ""), "最多只能创建5个群");
+  EXPECT_EQ(count(me), "5");
+  EXPECT_EQ(names(me).size(), 5u);
+  EXPECT_EQ(resultOf(post("/001/03/10", {{"groupName", "群"}, {"groupNickName", "谁"}})), "0") << "nobody signed in";
+}
+
+// The child a new parent makes inside a class is an account: it signs in with the password on the
+// card, as that parent's list has the child, and lists that parent as its parent account.
+TEST_F(DemoAccountState, AChildMadeInAClassSignsInAndListsItsParent) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  const Json made = post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"userId", me}, {"relation", "2"}}, me);
+  ASSERT_EQ(resultOf(made), "1");
+  const std::string childId = made["data"].value("studentUserId", "");
+  const std::string account = made["data"].value("studentAccount", "");
+  const std::string password = made["data"].value("studentPassword", "");
+  ASSERT_FALSE(account.empty());
+  EXPECT_EQ(password, "123456");
+
+  const Json child = signIn(account, password);
+  ASSERT_EQ(resultOf(child), "1") << child.dump();
+  EXPECT_EQ(child["data"]["userId"], childId);
+  EXPECT_EQ(child["data"]["userType"], "S");
+  EXPECT_EQ(child["data"]["realName"], "赵小雨");
+  EXPECT_EQ(child["data"]["password"], sys::md5Hex(password));
+  EXPECT_EQ(child["data"]["classes"][0]["classCode"], "C7001");
+  EXPECT_EQ(resultOf(signIn(account, "654321")), "0");
+
+  const Json parents = post("/03/17", Json::object(), childId);
+  ASSERT_EQ(resultOf(parents), "1");
+  ASSERT_EQ(parents["data"].size(), 1u);
+  EXPECT_EQ(parents["data"][0]["userId"], me);
+  EXPECT_EQ(parents["data"][0]["account"], kNewPhone);
+  EXPECT_EQ(parents["data"][0]["password"], "abc123") << "what the app signs the parent in with";
+  EXPECT_EQ(parents["data"][0]["relation"], "2");
+  EXPECT_EQ(post("/03/17", Json::object(), "20001")["data"], Json::array()) << "a parent has no parent accounts";
+
+  // Named again by the parent: the child's own sign-in and record follow.
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", childId}, {"realName", "赵小溪"}, {"isCurUser", "0"}}, me)), "1");
+  EXPECT_EQ(signIn(account, password)["data"]["realName"], "赵小溪");
+  EXPECT_EQ(post("/04/2", {{"userId", childId}}, childId)["data"]["realName"], "赵小溪");
+  EXPECT_EQ(signIn(kNewPhone, "abc123")["data"]["genearChilds"][0]["realName"], "赵小溪");
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ struct Account {
   std::string account;
   std::string mobile;    // empty: no phone of its own
   std::string password;  // MD5 text; empty: it cannot sign in
+  // The password as last given, which the service tells the phone's owner when the phone registers
+  // again and a student when it lists its parents; empty when the service never saw it. Kept in
+  // memory only, never logged.
+  std::string plaintext;
   std::string realName;
   // A known account is answered from the demo's files: these parameters choose its sign-in file.
   bool known = false;
@@ -38,7 +42,14 @@ struct Account {
   std::map<std::string, std::string> childNameChanges;
   // A new account's favourite articles, newest first.
   sys::Json favourites = sys::Json::array();
+  // The groups the account created, oldest first.
+  sys::Json groups = sys::Json::array();
+  // A child's account made by a new parent: that parent's id (the parent's list holds the child).
+  std::string parentId;
 };
+
+// The most groups one account may create.
+constexpr int kGroupsToCreate = 5;
 
 std::string textOf(const sys::Json& object, const char* key) {
   if (!object.is_object()) return "";
@@ -231,6 +242,8 @@ struct DemoAccounts::State {
       account.mobile = demo_accounts_detail::textOf(data, "accountMobile");
       if (account.mobile.empty()) account.mobile = demo_accounts_detail::textOf(data, "mobile");
       account.password = demo_accounts_detail::textOf(data, "password");
+      if (!account.password.empty() && demo_accounts_detail::sameText(md5Hex(options.demoPassword), account.password))
+        account.plaintext = options.demoPassword;
       account.realName = demo_accounts_detail::textOf(data, "realName");
       const std::string name = file.stem().string();
       if (name != "1") account.signInParams["account"] = name.substr(std::string("1@account=").size());
@@ -259,9 +272,29 @@ struct DemoAccounts::State {
     nextId = std::max(options.firstNewId, highest + 1);
   }
 
+  // The name the account goes by now: a new account's record's, a known one's as changed since.
+  static std::string nameOf(const Account& account) {
+    return account.record.is_object() ? demo_accounts_detail::textOf(account.record, "realName")
+                                      : account.nameChange.value_or(account.realName);
+  }
+
+  // A child's account made by a new parent: its record follows the child as that parent's list
+  // has it now (named, moved to a class); a child the parent let go keeps its account as it was.
+  void followParent(Account& student) {
+    if (student.parentId.empty()) return;
+    Account* parent = byId(student.parentId);
+    const sys::Json* child = parent ? demo_accounts_detail::childOf(parent->record, student.userId) : nullptr;
+    if (!child) return;
+    sys::Json record = *child;
+    for (const char* own : {"password", "genearChilds", "ages", "schoolStage"})
+      if (student.record.contains(own)) record[own] = student.record[own];
+    student.record = std::move(record);
+  }
+
   // What a sign-in of `account` answers: a known account's file with its password as it is now, or
   // a new account's record.
-  Reply signedIn(const Account& account) {
+  Reply signedIn(Account& account) {
+    followParent(account);
     if (account.known) {
       if (auto reply = service->demoJson("/00/1", account.signInParams); reply && reply->contains("data")) {
         (*reply)["data"]["password"] = account.password;
@@ -282,7 +315,8 @@ struct DemoAccounts::State {
   }
 
   void setPassword(Account& account, const std::string& typed) {
-    account.password = md5Hex(demo_accounts_detail::withoutSpaces(typed));
+    account.plaintext = demo_accounts_detail::withoutSpaces(typed);
+    account.password = md5Hex(account.plaintext);
     if (account.record.is_object()) account.record["password"] = account.password;
   }
 
@@ -324,15 +358,17 @@ struct DemoAccounts::State {
 
     std::lock_guard lock(mutex);
     if (Account* existing = find(mobile)) {
-      // The phone is already an account's: the app offers to sign in to it as it is. Nothing of it
-      // changes here, so a parent who backs out leaves it as they found it.
-      const sys::Json user = {{"userId", existing->userId},
-                              {"userType", "G"},
-                              {"account", existing->account},
-                              {"realName", existing->nameChange.value_or(existing->realName)},
-                              {"avatar", ""},
-                              {"password", existing->password},
-                              {"status", 1}};
+      // The phone is already an account's: the app offers to sign in to it as it is, and tells the
+      // phone's owner, who just proved it with the SMS code, the password that signs in. Nothing of
+      // the account changes here, so a parent who backs out leaves it as they found it.
+      sys::Json user = {{"userId", existing->userId},
+                        {"userType", "G"},
+                        {"account", existing->account},
+                        {"realName", nameOf(*existing)},
+                        {"avatar", ""},
+                        {"password", existing->password},
+                        {"status", 1}};
+      if (!existing->plaintext.empty()) user["passwordPlaintext"] = existing->plaintext;
       return Reply::result(1, "", {{"newUser", sys::Json::object()},
                                    {"mobileAsAccountUser", user},
                                    {"mobileAsContactUsers", sys::Json::array()}});
@@ -375,8 +411,7 @@ struct DemoAccounts::State {
     if (phone.empty() && demo_accounts_detail::elevenDigits(account->account)) phone = account->account;
     // "5": the account has no phone to send a code to.
     if (phone.empty()) return Reply::json({{"result", 5}, {"msg", "该帐号没有绑定手机号"}});
-    return Reply::result(1, "", {{"realName", account->record.is_object() ? demo_accounts_detail::textOf(account->record, "realName")
-                                                                          : account->nameChange.value_or(account->realName)},
+    return Reply::result(1, "", {{"realName", nameOf(*account)},
                                  {"account", account->account},
                                  {"mobile", phone}});
   }
@@ -385,7 +420,8 @@ struct DemoAccounts::State {
   // now; any other id as the files answer it.
   Reply record(const Request& request) {
     std::unique_lock lock(mutex);
-    const Account* account = byId(demo_accounts_detail::textOf(request.params, "userId"));
+    Account* account = byId(demo_accounts_detail::textOf(request.params, "userId"));
+    if (account) followParent(*account);
     if (account && account->record.is_object()) return Reply::result(1, "", account->record);
     const Account known = account ? *account : Account();
     lock.unlock();
@@ -398,7 +434,104 @@ struct DemoAccounts::State {
     return Reply::result(0, "用户不存在");
   }
 
-  // A new account has no notices, groups or friends yet; the others' lists are the files'.
+  // --- Groups: those the demo's files give an account, and those it creates ---
+
+  // The groups a user is in: a new account's own; a known account's as the files list them (the
+  // file of that user when the demo has one, "/05/0@userId=<id>") with those it created since;
+  // nothing for a user the demo does not know.
+  std::optional<sys::Json> groupsOf(const std::string& userId) {
+    sys::Json groups = sys::Json::array();
+    sys::Json created;
+    {
+      std::lock_guard lock(mutex);
+      const Account* account = byId(userId);
+      if (!account) return std::nullopt;
+      if (account->record.is_object()) return account->groups;
+      created = account->groups;
+    }
+    if (auto file = service->demoJson("/05/0", {{"userId", userId}});
+        file && file->contains("data") && (*file)["data"].is_array())
+      groups = (*file)["data"];
+    for (auto& group : created) groups.push_back(std::move(group));
+    return groups;
+  }
+
+  static int createdCount(const sys::Json& groups) {
+    return static_cast<int>(std::count_if(groups.begin(), groups.end(), [](const sys::Json& group) {
+      return demo_accounts_detail::textOf(group, "isMaster") == "1";
+    }));
+  }
+
+  // "/05/0": the user's groups, each with the user's own nickname in it.
+  Reply groupList(const Request& request) {
+    if (auto groups = groupsOf(demo_accounts_detail::askingUser(request))) return Reply::result(1, "", *groups);
+    if (auto reply = service->demoReply(request)) return *reply;
+    return Reply::result(1, "", sys::Json::array());
+  }
+
+  // "/001/03/18": how many groups the user created (those they are the master of).
+  Reply createdGroupCount(const Request& request) {
+    auto groups = groupsOf(demo_accounts_detail::askingUser(request));
+    if (!groups) {
+      if (auto reply = service->demoReply(request)) return *reply;
+      return Reply::result(0, "用户不存在");
+    }
+    return Reply::result(1, "", {{"count", std::to_string(createdCount(*groups))}});
+  }
+
+  // "/001/03/10": a group the signed-in user creates, with them as its master under the nickname
+  // they gave; it is in their group list from then on.
+  Reply createGroup(const Request& request) {
+    const std::string userId = demo_accounts_detail::sessionUser(request);
+    const std::string name = demo_accounts_detail::textOf(request.params, "groupName");
+    const std::string nickName = demo_accounts_detail::textOf(request.params, "groupNickName");
+    if (name.empty()) return Reply::result(0, "请输入群名称");
+    if (nickName.empty()) return Reply::result(0, "请输入昵称");
+    auto groups = groupsOf(userId);
+    if (!groups) return Reply::result(0, "用户不存在");
+    if (createdCount(*groups) >= demo_accounts_detail::kGroupsToCreate)
+      return Reply::result(0, "最多只能创建" + std::to_string(demo_accounts_detail::kGroupsToCreate) + "个群");
+    std::lock_guard lock(mutex);
+    Account* account = byId(userId);
+    if (!account) return Reply::result(0, "用户不存在");
+    const std::string groupId = std::to_string(nextId++);
+    sys::Json group = {{"groupId", groupId},
+                       {"imGroupId", "demo-group-" + groupId},
+                       {"classId", ""},
+                       {"groupName", name},
+                       {"groupType", "9"},
+                       {"groupNickName", nickName},
+                       {"userCount", "1"},
+                       {"managers", {userId}},
+                       {"avatars", sys::Json::array()},
+                       {"isMaster", "1"}};
+    account->groups.push_back(group);
+    return Reply::result(1, "", group);
+  }
+
+  // "/03/17": the parent accounts of the signed-in student, each with its password as the service
+  // last set it, as the app signs in with it; none for anyone else.
+  Reply parentsOfStudent(const Request& request) {
+    std::lock_guard lock(mutex);
+    sys::Json parents = sys::Json::array();
+    const Account* student = byId(demo_accounts_detail::sessionUser(request));
+    Account* parent = student ? byId(student->parentId) : nullptr;
+    const sys::Json* child = parent ? demo_accounts_detail::childOf(parent->record, student->userId) : nullptr;
+    if (child) {
+      parents.push_back({{"userId", parent->userId},
+                         {"userType", "G"},
+                         {"account", parent->account},
+                         {"password", parent->plaintext},
+                         {"realName", nameOf(*parent)},
+                         {"avatar", demo_accounts_detail::textOf(parent->record, "avatar")},
+                         {"relation", demo_accounts_detail::textOf(*child, "relation")},
+                         {"dataOrigin", demo_accounts_detail::textOf(parent->record, "dataOrigin")},
+                         {"accountMobile", parent->mobile}});
+    }
+    return Reply::result(1, "", parents);
+  }
+
+  // A new account has no notices or friends yet; the others' lists are the files'.
   Reply ownList(const Request& request) {
     {
       std::lock_guard lock(mutex);
@@ -507,10 +640,20 @@ struct DemoAccounts::State {
                                  demo_accounts_detail::textOf(request.params, "relation"));
       child["classes"].push_back(*found);
       account.record["genearChilds"].push_back(child);
-      return Reply::result(1, "", {{"mobiles", sys::Json::object()},
-                                   {"studentUserId", child["userId"]},
-                                   {"studentAccount", child["account"]},
-                                   {"studentPassword", options.smsCode}});
+      // The child's own account, which signs in with the password the parent is shown.
+      Account student;
+      student.userId = demo_accounts_detail::textOf(child, "userId");
+      student.account = demo_accounts_detail::textOf(child, "account");
+      student.parentId = account.userId;
+      student.record = child;
+      student.record["genearChilds"] = sys::Json::array();
+      setPassword(student, options.demoPassword);
+      const Reply made = Reply::result(1, "", {{"mobiles", sys::Json::object()},
+                                               {"studentUserId", student.userId},
+                                               {"studentAccount", student.account},
+                                               {"studentPassword", student.plaintext}});
+      accounts.push_back(std::move(student));  // `account` is not used after this
+      return made;
     });
   }
 
@@ -711,7 +854,10 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/04/2", &State::record},
       {"/04/6", &State::accountManagement},
       {"/02/5/0", &State::ownList},
-      {"/05/0", &State::ownList},
+      {"/05/0", &State::groupList},
+      {"/001/03/18", &State::createdGroupCount},
+      {"/001/03/10", &State::createGroup},
+      {"/03/17", &State::parentsOfStudent},
       {"/06/1", &State::ownList},
       {"/06/4", &State::noneYet},
       {"/03/7", &State::rename},
@@ -750,7 +896,7 @@ std::optional<sys::Json> DemoAccounts::account(const std::string& accountOrMobil
                                                  : sys::Json{{"userId", account->userId},
                                                              {"account", account->account},
                                                              {"mobile", account->mobile},
-                                                             {"realName", account->nameChange.value_or(account->realName)}};
+                                                             {"realName", State::nameOf(*account)}};
   record["password"] = account->password;
   return record;
 }

@@ -21,7 +21,8 @@ class FakeService;
 // social.json ({"accounts": [{"dataOrigin", "openid", "account"}]}). The files stay as they are: a
 // known account is answered from them with its password as it is now; the state lives in memory
 // for as long as the service runs. Registering a phone that is already an account's changes nothing:
-// the reply names that account as it is.
+// the reply names that account as it is, with the password that signs in to it ("passwordPlaintext")
+// where the service knows it (set in this run, or the demo's password for the demo's accounts).
 //
 // A name saved with "/03/7" stays with its person, a known account's laid over its files. What else
 // belongs to the asking user is answered from a new account's own state and from the files for the
@@ -30,13 +31,24 @@ class FakeService;
 // code ("/001/04/4/0", the class "/001/04/3" finds), their members ("/001/04/1") and the class list
 // ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
 // ("/001/10/1", "/001/12/1" to "/001/12/3", none yet); settings ("/03/11", "/03/12", "/04/6"); and
-// notices, groups, friends and colleagues ("/02/5/0", "/05/0", "/06/1", "/06/4"), empty lists.
+// notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
+//
+// Groups ("/05/0"): a known account's from its own file ("/05/0@userId=<id>", else "/05/0"), a new
+// account's none at first; each account's groups name its own nickname. Any account may create up
+// to five groups ("/001/03/10", counted by "/001/03/18"), which join its list.
+//
+// A child made inside a class ("/001/04/4") is an account of its own, which signs in with the demo
+// password the parent is shown and is answered as that parent's list has the child; its parent
+// account ("/03/17") is that parent, with the password as the service last set it.
 class DemoAccounts {
  public:
   struct Options {
     std::filesystem::path demoFolder;
     std::string pictureCode = "7K3p";  // what the demo's captcha picture shows; compared without case
     std::string smsCode = "123456";
+    // The password of the demo's own accounts (told as theirs only where their files' digest is
+    // its digest) and of the child accounts the demo makes.
+    std::string demoPassword = "123456";
     int firstNewId = 21001;
   };
 
