@@ -13,11 +13,21 @@ std::optional<std::string> presentText(const sys::Json& dictionary, const char* 
   return it->is_string() ? it->get<std::string>() : sys::describe(*it);
 }
 
-void fillText(std::string& field, const char* fallback) {
-  if (field.empty()) field = fallback;
+void fillText(ZQVClassText& field, const char* fallback) {
+  if (!field.isSet() && field.empty()) field = fallback;
 }
 
 }  // namespace class_info_model_detail
+
+const ZQVClassSubjects::List& ZQVClassSubjects::list() const {
+  static const List none;
+  return list_ ? *list_ : none;
+}
+
+void ZQVClassSubjects::push_back(ZQVTeacherSubjectModel subject) {
+  if (!list_) list_ = std::make_shared<List>();
+  list_->push_back(std::move(subject));
+}
 
 ZQVTeacherSubjectModel ZQVTeacherSubjectModel::initDictionary(const sys::Json&) {
   ZQVTeacherSubjectModel model;
@@ -31,7 +41,7 @@ void ZQVTeacherSubjectModel::fillUp() {
 
 void ZQVClassInfoModel::readDictionary(const sys::Json& dictionary, bool withAvatar) {
   using class_info_model_detail::presentText;
-  const auto read = [&](const char* key, std::string& field) {
+  const auto read = [&](const char* key, auto& field) {
     if (auto value = presentText(dictionary, key)) field = *value;
   };
   read("classId", classId);
@@ -46,16 +56,17 @@ void ZQVClassInfoModel::readDictionary(const sys::Json& dictionary, bool withAva
   if (dictionary.is_object()) {
     const auto it = dictionary.find("subjects");
     if (it != dictionary.end()) {
-      // Subject id -> name; anything but a dictionary gives no subjects.
-      subjects.clear();
+      // Subject id -> name, as a new list; anything but a dictionary gives no subjects.
+      ZQVClassSubjects::List list;
       if (it->is_object()) {
         for (const auto& [id, name] : it->items()) {
           ZQVTeacherSubjectModel subject;
           subject.subjectId = id;
           subject.subjectName = name.is_string() ? name.get<std::string>() : sys::describe(name);
-          subjects.push_back(std::move(subject));
+          list.push_back(std::move(subject));
         }
       }
+      subjects = std::move(list);
     }
   }
   read("clsAppInstalledCount", clsAppInstalledCount);

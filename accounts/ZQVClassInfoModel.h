@@ -1,11 +1,56 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounts/ZQVTeacherSubjectModel.h"
 #include "sys/JsonFwd.h"
+
+// A text of a class that a reply may leave out: unset until something is assigned, the empty
+// text included, so that filling up tells "not sent" from "sent empty".
+class ZQVClassText : public std::string {
+ public:
+  ZQVClassText() = default;
+  ZQVClassText(std::string text) : std::string(std::move(text)), set_(true) {}
+  ZQVClassText(const char* text) : ZQVClassText(std::string(text)) {}
+  ZQVClassText& operator=(std::string text) {
+    std::string::operator=(std::move(text));
+    set_ = true;
+    return *this;
+  }
+  ZQVClassText& operator=(const char* text) { return *this = std::string(text); }
+  bool isSet() const { return set_; }
+
+ private:
+  bool set_ = false;
+};
+
+// The subjects of a class: unset until given. Copies of a class share one list.
+class ZQVClassSubjects {
+ public:
+  using List = std::vector<ZQVTeacherSubjectModel>;
+  ZQVClassSubjects() = default;
+  ZQVClassSubjects(List list) : list_(std::make_shared<List>(std::move(list))) {}
+  bool isSet() const { return list_ != nullptr; }
+  // The subjects; none while unset.
+  const List& list() const;
+  operator const List&() const { return list(); }
+  List::const_iterator begin() const { return list().begin(); }
+  List::const_iterator end() const { return list().end(); }
+  std::size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  const ZQVTeacherSubjectModel& operator[](std::size_t i) const { return list()[i]; }
+  // Adds to the shared list (made on the first subject).
+  void push_back(ZQVTeacherSubjectModel subject);
+  // Whether both hold the very same list.
+  bool sharesListWith(const ZQVClassSubjects& other) const { return list_ && list_ == other.list_; }
+
+ private:
+  std::shared_ptr<List> list_;
+};
 
 // A class as the server and the class table know it. Every value is kept as text, the way the
 // server sends it: numbers become their decimal text and a JSON null "<null>".
@@ -15,27 +60,28 @@ class ZQVClassInfoModel {
   static std::shared_ptr<ZQVClassInfoModel> initDictionary(const sys::Json& dictionary);
   // The same without "avatar" (the colleagues' class lists carry none worth keeping).
   static std::shared_ptr<ZQVClassInfoModel> initWithDictionary(const sys::Json& dictionary);
-  // A copy of every field but the avatar.
+  // A copy of every field but the avatar; it shares the source's subjects.
   static std::shared_ptr<ZQVClassInfoModel> initWithClassModel(const ZQVClassInfoModel& source);
 
-  // Gives every empty field its default: "0" for the name, the authorisation and both counts of
-  // users, the empty text for the rest. The avatar and the subjects stay as they are.
+  // Gives every unset field its default: "0" for the name, the authorisation and both counts of
+  // users, the empty text for the rest. A field sent empty stays empty; the avatar and the subjects
+  // stay as they are.
   void fillUp();
 
   std::string classId;
-  std::string className;
+  ZQVClassText className;
   std::string classCode;
   std::optional<std::string> avatar;
   std::string schoolId;
   std::string schoolName;
   std::string groupId;
   std::string imGroupId;
-  std::string auth;
+  ZQVClassText auth;
   std::string classSeq;
   std::string classStuCount;
-  std::vector<ZQVTeacherSubjectModel> subjects;  // in the order the reply gave them
-  std::string clsAppInstalledCount;
-  std::string userCount;
+  ZQVClassSubjects subjects;  // in the order the reply gave them
+  ZQVClassText clsAppInstalledCount;
+  ZQVClassText userCount;
   std::string isChargeUser;
   std::string chargeTeacherUserId;
   std::string grade;

@@ -83,6 +83,8 @@ void ZQVFeedback::setFeedBackAppKEY() {
   // The feedback kit's key is the analytics key of the same build.
   feedbackKit()->setAppkey(ZQVAnalytcs::appKey());
   feedbackKit()->setLogEnabled(false);
+  // The kit opens a conversation screen of its own on a reply, pushed onto the current stack.
+  feedbackKit()->setFeedbackViewController(conversationMaker() ? conversationMaker()() : nullptr, true);
 }
 
 void ZQVFeedback::setPushMessageOp(const sys::Json& launchOptions) {
@@ -164,16 +166,13 @@ std::vector<ZQVFeedbackRow> ZQVFeedback::feedBackMessageList() {
   if (!replies.is_array()) return rows;
   for (const auto& reply : replies) {
     if (!reply.is_object()) continue;
-    // A reply with nothing to show (no text, picture or audio) makes no row.
-    auto row = rowForReply(reply);
-    if (!row) continue;
     // "created_at" is in milliseconds.
     const double seconds = dateWithTimeIntervalInMilliSecondSince1970(std::atof(textOf(reply, "created_at").c_str()));
     if (!lastTimeRow || std::abs(seconds - *lastTimeRow) > kTimeRowInterval) {
       rows.emplace_back(formattedTime(seconds));
       lastTimeRow = seconds;
     }
-    rows.emplace_back(std::move(row));
+    rows.emplace_back(rowForReply(reply));
   }
   return rows;
 }
@@ -198,8 +197,6 @@ std::shared_ptr<MessageModel> ZQVFeedback::rowForReply(const sys::Json& reply) {
     row->type = 5;
     row->remotePath = audio;
     row->time = sys::intValue(textOf(reply, "audio_length"));
-  } else {
-    return nullptr;
   }
 
   row->isSender = textOf(reply, "type") == "user_reply";

@@ -65,7 +65,8 @@ class ZQVFeedback : public kits::FeedbackKitDelegate,
   static void setCurrentReplyId(const std::string& replyId);
   static void startPlaybackWithReplyId(const std::string& replyId);
   // The kit's reply thread as rows: a time row before a reply more than five minutes from the
-  // last time row, then the reply's chat row. A reply without text, picture or audio is left out.
+  // last time row, then the reply's chat row (with no body when the reply has no text, picture or
+  // audio).
   static std::vector<ZQVFeedbackRow> feedBackMessageList();
 
   // --- Kit callbacks ---

@@ -123,6 +123,11 @@ void ZQVTabBarCtrl::initCutomBar() {
   }
 }
 
+void ZQVTabBarCtrl::creatorCommunicationViewCtrl() {
+  communicationViewCtrl_ = makeRoot<ZQVCommunicationViewController>(
+      ZQVCommunicationViewController::kTitle, 2, "top_communication_image", "top_communication_focus_image");
+}
+
 void ZQVTabBarCtrl::creatorAddViewCtrl() {
   addViewCtrl_ = std::make_shared<ZQVAddBotItemViewController>();
   auto picture = tabPicture("top_add_page_image_1");

@@ -71,10 +71,11 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   }
   const std::shared_ptr<ZQVAutoLearningViewController>& autoLearningViewCtrl() const { return autoLearning_; }
   const std::shared_ptr<ZQVZazarirchoolViewCtrl>& parentschoolViewCtrl() const { return parentSchool_; }
-  // The contacts tab's root; the bar has no contacts tab, so it is never built.
+  // The contacts tab's root: its builder is never run, so the bar has no contacts tab.
   const std::shared_ptr<ZQVCommunicationViewController>& getCommunicationViewController() const {
     return communicationViewCtrl_;
   }
+  void creatorCommunicationViewCtrl();
   // The "+" tab's root: its builder is never run, so the tab is never installed.
   const std::shared_ptr<ZQVAddBotItemViewController>& addViewCtrl() const { return addViewCtrl_; }
   void creatorAddViewCtrl();

@@ -127,8 +127,8 @@ void ZQVTabBarCtrl::registerNotifications() {
 
 void ZQVTabBarCtrl::didReceiveMessage(const kits::ChatMessagePtr& message) {
   if (!message) return;
-  if (auto list = homeSchoolChatList()) list->refreshDataSource();
   if (!message->messageBodies.empty() && isCommand(message->messageBodies.front())) return;
+  if (auto list = homeSchoolChatList()) list->refreshDataSource();
   if (message->messageType == kits::ChatType::GroupChat && !needShowNotification(message->conversationChatter)) return;
   playSoundAndVibration();
   if (!applicationActive()) showNotificationWithMessage(*message);

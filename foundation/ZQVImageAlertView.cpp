@@ -35,11 +35,12 @@ void ZQVImageAlertView::showView() {
 
   double nextTop = ph + layoutL(10, 10, 9, 6);
   double bottomMark = ph + layoutL(20, 20, 18, 16);
-  auto addText = [&](ui::AttributedString text, double fontSize, int lines) {
-    text.setFont(ui::Font::systemFont(fontSize));
+  // The label's font only reaches the runs that carry none of their own: the caller's fonts stay.
+  auto addText = [&](const ui::AttributedString& text, double fontSize, int lines) {
     double h = ZQVCustomExtraUI::attributedText(text, {P, 80}).height;
     auto label = std::make_shared<ui::Label>(ui::Rect(0, nextTop, P, h));
     label->setNumberOfLines(lines);
+    label->setFont(ui::Font::systemFont(fontSize));
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setAttributedText(text);
     panel_->addSubview(label);

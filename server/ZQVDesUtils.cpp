@@ -1,6 +1,7 @@
 #include "server/ZQVDesUtils.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "server/ServerSettings.h"
 #include "sys/Crypto.h"
@@ -41,6 +42,8 @@ bool isUtf8(const std::string& s) {
   return true;
 }
 
+void logLine(const char* text) { std::fprintf(stderr, "%s\n", text); }
+
 // The key as the cipher takes it: its first 8 bytes.
 std::string keyBytes(const std::string& key) { return key.substr(0, 8); }
 
@@ -52,7 +55,11 @@ std::optional<std::string> ZQVDesUtils::encryptUseDES(const std::string& text) {
 
 std::optional<std::string> ZQVDesUtils::encryptUseDES(const std::string& text, const std::string& key) {
   auto cipher = sys::desEcbEncrypt(text, keyBytes(key));
-  if (!cipher) return std::nullopt;
+  if (!cipher) {
+    logLine("DES加密失败");
+    return std::nullopt;
+  }
+  logLine("DES加密成功");
   return stringWithHexBytes2(*cipher);
 }
 
@@ -62,7 +69,12 @@ std::optional<std::string> ZQVDesUtils::decryptUseDES(const std::string& hex) {
 
 std::optional<std::string> ZQVDesUtils::decryptUseDES(const std::string& hex, const std::string& key) {
   auto plain = sys::desEcbDecrypt(parseHexToByteArray(hex), keyBytes(key));
-  if (!plain || !isUtf8(*plain)) return std::nullopt;
+  if (!plain) {
+    logLine("DES解密失败");
+    return std::nullopt;
+  }
+  logLine("DES解密成功");
+  if (!isUtf8(*plain)) return std::nullopt;
   return plain;
 }
 

@@ -32,7 +32,7 @@ void ChildPhotoPick::choose(int buttonIndex) {
 
 void ChildPhotoPick::album() {
   if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::PhotoLibrary)) {
-    childparts::showAlert("设备不支持相册");
+    childparts::showTitleAlert("设备不支持相册");
     return;
   }
   pick(false);
@@ -48,7 +48,7 @@ void ChildPhotoPick::camera() {
   });
   if (!allowed) return;
   if (!kits::ImagePicker::shared()->isSourceTypeAvailable(kits::PickerSource::Camera)) {
-    childparts::showAlert("设备不支持拍照功能");
+    childparts::showTitleAlert("设备不支持拍照功能");
     return;
   }
   pick(true);

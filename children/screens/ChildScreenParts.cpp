@@ -27,11 +27,18 @@ double bySize(double a, double b, double c, double d) { return ZQVCustomExtra::l
 double margin() { return bySize(15, 15, 10, 10); }
 ui::Font nameFont() { return ui::Font::systemFont(bySize(17, 17, 16, 16)); }
 
-void showAlert(const std::string& message) {
-  auto alert = std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>(), "确定",
+namespace {
+
+void showPlainAlert(const std::string& title, const std::string& message) {
+  auto alert = std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>(), "确定",
                                                std::vector<std::string>{});
   alert->show();
 }
+
+}  // namespace
+
+void showAlert(const std::string& message) { showPlainAlert("", message); }
+void showTitleAlert(const std::string& title) { showPlainAlert(title, ""); }
 
 std::shared_ptr<ui::Label> addFittedLabel(ui::View& parent, const std::string& text, double fontSize,
                                           const ui::Color& color, double x, double y, ui::Size box) {

@@ -39,6 +39,8 @@ ui::Font nameFont();
 
 // An alert with an empty title, the message and "确定".
 void showAlert(const std::string& message);
+// An alert with the title, no message and "确定".
+void showTitleAlert(const std::string& title);
 
 // A label at (x, y), as large as its text needs within `box`, added to `parent`.
 std::shared_ptr<ui::Label> addFittedLabel(ui::View& parent, const std::string& text, double fontSize,

@@ -1,5 +1,8 @@
 #include "children/screens/ZQVChildInformationViewController.h"
 
+#include <optional>
+#include <string>
+
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
@@ -259,15 +262,13 @@ void ZQVChildInformationViewController::upload(const std::string& data) {
 void ZQVChildInformationViewController::uploaded(const sys::Json& reply) {
   busy_ = false;
   closeWaitView();
-  auto data = reply.find("data");
-  if (data != reply.end() && data->is_object()) {
-    const std::string avatar = replyText(*data, "avatar");
-    // A reply without an address keeps the old photo.
-    if (!avatar.empty()) {
-      userModel_->avatar = avatar;
-      setImageWithURL(userImageView_, avatar, ui::Image::named("chat_head_image"));
-    }
+  // The reply's address becomes the child's, also when it has none; the photo changes only with one.
+  std::optional<std::string> avatar;
+  if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
+    if (auto url = data->find("avatar"); url != data->end() && !url->is_null()) avatar = replyText(*data, "avatar");
   }
+  userModel_->avatar = avatar;
+  if (avatar) setImageWithURL(userImageView_, *avatar, ui::Image::named("chat_head_image"));
   ZQVUserInformation::requestInformation();
 }
 

@@ -657,11 +657,6 @@ void LumoPhotoBrowser::restorePreviousNavBarAppearance(bool animated) {
 
 void LumoPhotoBrowser::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
-  if (movedToNewParent_) {
-    // A browser moved into another parent lays out its bar items for that parent.
-    movedToNewParent_ = false;
-    if (isViewLoaded()) performLayout();
-  }
   leaveStatusBarAlone_ = presentingViewControllerPrefersStatusBarHidden();
   if (ui::Application::shared()->isStatusBarHidden()) leaveStatusBarAlone_ = true;
   if (!viewIsActive_ && !isRootOfNavigationController()) storePreviousNavBarAppearance();
@@ -699,16 +694,7 @@ void LumoPhotoBrowser::viewWillDisappear(bool animated) {
 }
 
 void LumoPhotoBrowser::willMoveToParentViewController(const std::shared_ptr<ui::ViewController>& parent) {
-  if (parent && hasBelongedToViewController_) {
-    // Reused in another parent: forget what belonged to the old one, so the browser sets itself up
-    // afresh there instead of refusing to.
-    hasBelongedToViewController_ = false;
-    viewIsActive_ = false;
-    didSavePreviousStateOfNavBar_ = false;
-    previousViewControllerBackButton_.reset();
-    previousBackButtonOwner_.reset();
-    movedToNewParent_ = true;
-  }
+  if (parent && hasBelongedToViewController_) throw LumoPhotoBrowserInstanceReuse();
 }
 
 void LumoPhotoBrowser::didMoveToParentViewController(const std::shared_ptr<ui::ViewController>& parent) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ class Button;
 class Image;
 class ProgressHUD;
 }  // namespace ui
+
+// Thrown when a browser that has left its parent is moved into another one: a browser serves one
+// parent in its life (it may be presented again and again inside that one).
+class LumoPhotoBrowserInstanceReuse : public std::logic_error {
+ public:
+  static constexpr const char* kName = "LumoPhotoBrowser Instance Reuse";
+  LumoPhotoBrowserInstanceReuse() : std::logic_error("LumoPhotoBrowser instances cannot be reused.") {}
+};
+
 class LumoActivityViewController;
 class LumoCaptionView;
 class LumoGridViewController;
@@ -254,6 +264,5 @@ class LumoPhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegat
   bool didSavePreviousStateOfNavBar_ = false;
   bool skipNextPagingScrollViewPositioning_ = false;
   bool viewHasAppearedInitially_ = false;
-  bool movedToNewParent_ = false;
   ui::Point currentGridContentOffset_;
 };

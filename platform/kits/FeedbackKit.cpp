@@ -50,6 +50,7 @@ struct LocalFeedbackKit::State {
   std::map<std::string, feedback_kit_detail::Thread> threads;
   std::string user;
   std::map<std::string, std::string> pictures;
+  std::shared_ptr<ui::ViewController> feedbackScreen;
   std::optional<sys::Error> nextError;
   std::string currentReplyId;
   sys::TaskId playback = 0;
@@ -112,6 +113,17 @@ void LocalFeedbackKit::updateUserInfo(const sys::Json& info) {
 
 void LocalFeedbackKit::didReceiveRemoteNotification(const sys::Json& payload) {
   log_.record("didReceiveRemoteNotification", {payload.dump()});
+}
+
+void LocalFeedbackKit::setFeedbackViewController(std::shared_ptr<ui::ViewController> screen, bool shouldPush) {
+  log_.record("setFeedbackViewController", {screen ? "screen" : "none", shouldPush ? "1" : "0"});
+  std::lock_guard lock(mutex_);
+  d_->feedbackScreen = std::move(screen);
+}
+
+std::shared_ptr<ui::ViewController> LocalFeedbackKit::feedbackViewController() const {
+  std::lock_guard lock(mutex_);
+  return d_->feedbackScreen;
 }
 
 void LocalFeedbackKit::finish(bool post, std::optional<sys::Error> error) {

@@ -11,6 +11,10 @@
 #include "sys/Error.h"
 #include "sys/JsonFwd.h"
 
+namespace ui {
+class ViewController;
+}
+
 namespace kits {
 
 // Hears how the feedback kit's fetches, posts and playbacks ended (on the main loop).
@@ -41,6 +45,9 @@ class FeedbackKit {
   virtual void setDelegate(std::weak_ptr<FeedbackKitDelegate> delegate) = 0;
   virtual void updateUserInfo(const sys::Json& info) = 0;
   virtual void didReceiveRemoteNotification(const sys::Json& payload) = 0;
+  // The screen the kit shows the reply thread in; pushed onto the current navigation stack when
+  // `shouldPush`, else presented.
+  virtual void setFeedbackViewController(std::shared_ptr<ui::ViewController> screen, bool shouldPush) = 0;
 
   // Fetches new replies; the delegate hears getFinishedWithError.
   virtual void get() = 0;
@@ -88,6 +95,8 @@ class LocalFeedbackKit final : public FeedbackKit, public std::enable_shared_fro
   void setDelegate(std::weak_ptr<FeedbackKitDelegate> delegate) override;
   void updateUserInfo(const sys::Json& info) override;
   void didReceiveRemoteNotification(const sys::Json& payload) override;
+  void setFeedbackViewController(std::shared_ptr<ui::ViewController> screen, bool shouldPush) override;
+  std::shared_ptr<ui::ViewController> feedbackViewController() const;
   void get() override;
   void post(const sys::Json& reply) override;
   sys::Json topicAndReplies() override;

@@ -1,4 +1,5 @@
 #include "accounts/ZQVUserInformation.h"
+#include "app/AppHooks.h"
 #include "app/ZQVAppDelegate.h"
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
@@ -12,6 +13,7 @@
 #include "kits/ChatMessage.h"
 #include "kits/LocalChatClient.h"
 #include "media/SystemSound.h"
+#include "messaging/ChatListViewController.h"
 #include "messaging/IMCDDeviceManager.h"
 #include "notices/ZQVOperationGroupNotice.h"
 #include "notices/ZQVOperationNotificatio.h"
@@ -101,6 +103,22 @@ TEST_F(EventHub, InTheForegroundOnlyTheVibrationHappens) {
   EXPECT_EQ(vibrations(), 1);
   EXPECT_TRUE(ui::Application::shared()->deliveredLocalNotifications().empty());
   EXPECT_EQ(tabBar->homeSchoolViewCtrl()->tabBarItem()->badgeValue(), "1");
+}
+
+TEST_F(EventHub, ACommandArrivingAsAMessageLeavesTheConversationListAlone) {
+  auto list = homeSchoolChatList();
+  ASSERT_TRUE(list);
+  const int before = list->rebuilds();
+  auto command = std::make_shared<kits::ChatMessage>("20009", kits::ChatMessageBody::makeCommand("group_notice"));
+  command->from = command->conversationChatter = "20009";
+  tabBar->didReceiveMessage(command);
+  app.runUntilIdle();
+  EXPECT_EQ(list->rebuilds(), before);
+  EXPECT_EQ(vibrations(), 0);
+  tabBar->didReceiveMessage(std::make_shared<kits::ChatMessage>(text("20009", "你好")));
+  app.runUntilIdle();
+  EXPECT_EQ(list->rebuilds(), before + 1);
+  EXPECT_EQ(vibrations(), 1);
 }
 
 TEST_F(EventHub, SoundAndVibrationAtMostOnceEveryThreeSeconds) {

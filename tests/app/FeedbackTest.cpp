@@ -10,6 +10,7 @@
 #include "kits/FeedbackKit.h"
 #include "kits/PushKit.h"
 #include "messaging/MessageModelManager.h"
+#include "settings/screens/ZQVFeedBackChatViewController.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Config.h"
 #include "sys/DateFormat.h"
@@ -63,8 +64,13 @@ class Feedback : public ::testing::Test {
 };
 
 TEST_F(Feedback, SetUpStartsBothKitsWithTheAnalyticsKey) {
-  std::vector<kits::KitCall> expected = {{"setAudioEnabled", {"1"}}, {"setAppkey", {"<key>"}}, {"setLogEnabled", {"0"}}};
+  std::vector<kits::KitCall> expected = {{"setAudioEnabled", {"1"}},
+                                         {"setAppkey", {"<key>"}},
+                                         {"setLogEnabled", {"0"}},
+                                         {"setFeedbackViewController", {"screen", "1"}}};
   EXPECT_EQ(kit->log().calls(), expected);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQVFeedBackChatViewController>(kit->feedbackViewController()))
+      << "a new conversation screen is the kit's, pushed";
   EXPECT_TRUE(push->isStarted());
   EXPECT_EQ(ZQVFeedback::feedbackSynchronous()->feedback(), kit);
 

@@ -54,6 +54,26 @@ TEST_F(TabBar, FourTabsInOrderWithTitlesTagsAndPictures) {
   EXPECT_STREQ(ZQVZazarirchoolViewCtrl::kLoginComplete, "ZAZARIRCHOOL_LOGINCOMPLETE");
 }
 
+// The contacts and "+" tabs have builders the bar never runs.
+TEST_F(TabBar, TheUninstalledTabsAreBuiltOnlyOnRequest) {
+  EXPECT_FALSE(tabBar->getCommunicationViewController());
+  EXPECT_FALSE(tabBar->addViewCtrl());
+  tabBar->creatorCommunicationViewCtrl();
+  tabBar->creatorAddViewCtrl();
+  auto contacts = tabBar->getCommunicationViewController();
+  ASSERT_TRUE(contacts);
+  auto item = contacts->tabBarItem();
+  EXPECT_EQ(item->title(), "班通讯录");
+  EXPECT_EQ(item->tag(), 2);
+  ASSERT_TRUE(item->image() && item->selectedImage());
+  EXPECT_EQ(item->image()->size(), ui::Image::named("top_communication_image")->withScale(2)->size());
+  EXPECT_EQ(item->selectedImage()->size(), ui::Image::named("top_communication_focus_image")->withScale(2)->size());
+  EXPECT_FALSE(item->image()->isPlaceholder());
+  ASSERT_TRUE(tabBar->addViewCtrl());
+  EXPECT_EQ(tabBar->addViewCtrl()->tabBarItem()->tag(), 9);
+  EXPECT_EQ(tabBar->viewControllers().size(), 4u) << "neither is installed";
+}
+
 TEST_F(TabBar, BadgeTextFromTheCount) {
   const std::pair<int, std::optional<std::string>> cases[] = {
       {100, "99+"}, {5000, "99+"}, {99, "99"}, {1, "1"}, {0, std::nullopt}, {-1, std::nullopt}};

@@ -12,6 +12,7 @@
 #include "classes/ZQVCityDbOperation.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
+#include "kits/Camera.h"
 #include "kits/ImagePicker.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
@@ -396,6 +397,33 @@ TEST_F(ChildEdit, APickedPhotoIsSavedAndAReplyWithoutAddressKeepsTheOld) {
     EXPECT_EQ(str(form->userModel()->avatar), c.avatar);
     app.advance(3.0);
   }
+}
+
+TEST_F(ChildEdit, NoAlbumOrNoCameraIsTheAlertsTitle) {
+  auto camera = std::make_shared<kits::LocalCamera>();
+  camera->setAuthorizationStatus(kits::AuthorizationStatus::Authorized);
+  camera->setCameraAvailable(false);
+  struct CameraSwap {
+    std::shared_ptr<kits::Camera> before = kits::Camera::shared();
+    ~CameraSwap() { kits::Camera::setShared(before); }
+  } swap;
+  kits::Camera::setShared(camera);
+  picker->setSourceAvailable(kits::PickerSource::PhotoLibrary, false);
+  picker->setSourceAvailable(kits::PickerSource::Camera, false);
+  auto form = openEdit();
+  struct Case {
+    int button;
+    const char* title;
+  };
+  for (const Case& c : {Case{0, "设备不支持相册"}, Case{1, "设备不支持拍照功能"}}) {
+    form->actionSheetClickedButtonAtIndex(c.button);
+    const auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u) << c.title;
+    EXPECT_EQ(alerts.back()->title(), c.title);
+    EXPECT_EQ(alerts.back()->message(), "");
+    dismissAlerts();
+  }
+  EXPECT_FALSE(picker->isPresenting());
 }
 
 TEST_F(ChildEdit, ASignInWhileThePickerIsOpenDropsThePicture) {

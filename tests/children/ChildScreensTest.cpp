@@ -916,7 +916,8 @@ TEST_F(ChildInformation, AnAlbumPhotoIsUploadedForTheChild) {
     const char* avatar;
   } cases[] = {
       {"new address", fake::Reply::result(1, "", {{"avatar", "http://pictures.test/c31.png"}}), "http://pictures.test/c31.png"},
-      {"reply without avatar", fake::Reply::result(1, "", Json::object()), "http://pictures.test/old.png"},
+      {"reply without avatar", fake::Reply::result(1, "", Json::object()), ""},
+      {"reply without data", fake::Reply::result(1, ""), ""},
       {"refused", fake::Reply::result(0, "图片格式不支持"), "http://pictures.test/old.png"},
   };
   Json record = child("31", "小明", false);
@@ -932,6 +933,7 @@ TEST_F(ChildInformation, AnAlbumPhotoIsUploadedForTheChild) {
     settle();
     EXPECT_EQ(service.requestsTo("/03/5").back().params, (Json{{"file", "useravatar.png"}, {"userId", "31"}, {"isCurUser", "0"}}));
     EXPECT_EQ(str(screen->userModel()->avatar), c.avatar);
+    EXPECT_EQ(screen->userModel()->avatar.has_value(), *c.avatar != '\0') << "none, not an empty address";
     EXPECT_FALSE(screen->isBusy());
     app.advance(3.0);
   }

@@ -76,6 +76,8 @@ TEST_F(Choosers, TheRelationSheetIsOneOfTheFamily) {
   sheet->showInView(host->view());
   app.advance(0.3);
   EXPECT_EQ(sheet->pickerView()->numberOfRowsInComponent(0), 9);
+  EXPECT_EQ(sheet->frame().width(), app.window().bounds().width() + 1);
+  EXPECT_EQ(sheet->frame().maxY(), host->view()->bounds().height()) << "on the bottom edge";
   sheet->pickerView()->pickRow(3, 0);
   sheet->onConfirmClick();
   EXPECT_EQ(delegate->heard, std::vector<std::string>{"4"});

@@ -25,6 +25,8 @@ TEST(ClassModel, ReadsEveryValueAsTextAndFillsDefaults) {
       {"empty", Json::object(), "", "0", "", "0", "0", "0", {}},
       {"numbers", Json{{"classId", 12}, {"classStuCount", 40}, {"userCount", 25}}, "12", "0", "40", "0", "25", "0", {}},
       {"nulls", Json{{"classId", nullptr}, {"className", nullptr}}, "<null>", "<null>", "", "0", "0", "0", {}},
+      {"empty texts stay empty", Json{{"className", ""}, {"auth", ""}, {"userCount", ""}, {"clsAppInstalledCount", ""}},
+       "", "", "", "", "", "", {}},
       {"texts", Json{{"classId", "7"}, {"className", "三年级(2)班"}, {"auth", "1"}, {"clsAppInstalledCount", "30"}},
        "7", "三年级(2)班", "", "1", "0", "30", {}},
       {"subjects in reply order", Json{{"subjects", {{"3", "英语"}, {"1", "语文"}}}}, "", "0", "", "0", "0", "0", {"3", "1"}},
@@ -61,6 +63,21 @@ TEST(ClassModel, OnlyThePlainReaderKeepsTheAvatarAndTheCopyLeavesItOut) {
   EXPECT_EQ(copy->imGroupId, "g5");
   ASSERT_EQ(copy->subjects.size(), 1u);
   EXPECT_EQ(copy->subjects[0].subjectName, "语文");
+  // The copy holds the source's very list: a subject added to one shows in the other.
+  EXPECT_TRUE(copy->subjects.sharesListWith(plain->subjects));
+  copy->subjects.push_back({"3", "英语", std::nullopt});
+  EXPECT_EQ(plain->subjects.size(), 2u);
+}
+
+TEST(ClassModel, SubjectsStayUnsetUnlessSentAndFillingUpKeepsWhatWasSent) {
+  EXPECT_FALSE(ZQVClassInfoModel::initDictionary(Json::object())->subjects.isSet());
+  EXPECT_TRUE(ZQVClassInfoModel::initDictionary(Json{{"subjects", Json::object()}})->subjects.isSet());
+
+  ZQVClassInfoModel model;
+  model.className = "";
+  model.fillUp();
+  EXPECT_EQ(model.className, "") << "set empty, not unset";
+  EXPECT_EQ(model.auth, "0");
 }
 
 TEST(ClassModel, ASubjectReadFromADictionaryIsAlwaysTheEmptySubject) {

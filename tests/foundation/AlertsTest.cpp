@@ -8,6 +8,7 @@
 #include "ui/AlertController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -172,6 +173,25 @@ TEST_F(ImageAlertTest, TwoButtonsShareTheRow) {
   auto a = prompt->buttons[0]->frame(), b = prompt->buttons[1]->frame();
   EXPECT_DOUBLE_EQ(a.width(), b.width());
   EXPECT_NEAR(b.maxX(), 15 + (375 - 60 - 30), 1e-9);
+  prompt->removeFromSuperview();
+}
+
+// The caller's runs keep their fonts; only a run without one takes the prompt's.
+TEST_F(ImageAlertTest, TheCallersFontsStayOnTitleAndContent) {
+  auto prompt = ZQVImageAlertView::create();
+  prompt->titleAtts = ui::AttributedString("下载失败", ui::Font::systemFont(21));
+  ui::AttributedString content("当前课文暂时没有练习", ui::Font::systemFont(16));
+  content.append(ui::TextRun{"\n你可以看看其他课文哦！"});
+  prompt->contentAtts = content;
+  prompt->showView();
+  std::vector<std::vector<double>> sizes;
+  for (auto& view : prompt->panel()->subviews())
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) {
+      sizes.emplace_back();
+      for (auto& run : label->effectiveText().runs) sizes.back().push_back(run.font->pointSize);
+    }
+  // 667-point screen: the prompt's own sizes are 18 for the title and 13 for the content.
+  EXPECT_EQ(sizes, (std::vector<std::vector<double>>{{21}, {16, 13}}));
   prompt->removeFromSuperview();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ServerFixture.h"
 #include "server/ZQVDesUtils.h"
 
@@ -33,6 +35,27 @@ TEST_F(DesUtils, BlockFormRoundTrip) {
   EXPECT_EQ(Des::decryptUseDES(upper), text);
   EXPECT_FALSE(Des::decryptUseDES(*hex, "otherkey"));  // wrong key: bad padding or no UTF-8
   EXPECT_FALSE(Des::decryptUseDES("abcd"));            // not a whole block
+}
+
+// The block form notes each cipher run on the console, success or failure.
+TEST_F(DesUtils, BlockFormLogsEachRun) {
+  const auto hex = Des::encryptUseDES("hello");
+  ASSERT_TRUE(hex);
+  struct Case {
+    std::function<void()> run;
+    const char* line;
+  };
+  const Case cases[] = {
+      {[] { Des::encryptUseDES("hello"); }, "DES加密成功\n"},
+      {[&] { Des::decryptUseDES(*hex); }, "DES解密成功\n"},
+      {[&] { Des::decryptUseDES(*hex, "otherkey"); }, "DES解密失败\n"},
+      {[] { Des::decryptUseDES("abcd"); }, "DES解密失败\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    c.run();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+  }
 }
 
 TEST_F(DesUtils, ChainedFormVectorAndRoundTrip) {

@@ -69,8 +69,13 @@ TEST_F(DeviceIdentifier, BuildsWithOtherAppIdsKeepSeparateItems) {
 }
 
 TEST_F(DeviceIdentifier, UnreadableItemIsReplaced) {
-  sys::Keychain::set(WQUserDataManager::serviceName(), WQUserDataManager::serviceName(), "not an archive");
+  const auto service = WQUserDataManager::serviceName();
+  sys::Keychain::set(service, service, "not an archive");
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(inKeychain());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.rfind("Unarchive of " + service + " failed: ", 0), 0u) << log;
+  EXPECT_GT(log.size(), ("Unarchive of " + service + " failed: \n").size()) << "the reason is given";
   auto id = WQUserDataManager::readUniqueIdentification();
   ASSERT_TRUE(id);
   EXPECT_EQ(inKeychain(), id);

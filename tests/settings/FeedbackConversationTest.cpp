@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -258,13 +259,19 @@ TEST_F(FeedbackConversation, AFailedReplyIsSentAgainAndNeverStaysSending) {
   EXPECT_EQ(calls("post"), 3u);
 }
 
-TEST_F(FeedbackConversation, RepliesWithNothingToShowMakeNoRow) {
+TEST_F(FeedbackConversation, RepliesWithNothingToShowStillGetTheirRows) {
   kit->post(Json::object());
   kit->post(Json{{"content", ""}});
   kit->addServiceReply("有内容", todayAt("09:00:00"));
   auto chat = open();
   ASSERT_TRUE(chat);
-  EXPECT_EQ(shape(*chat), (std::vector<std::string>{"time", "service text"}));
+  const auto rows = shape(*chat);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "time");
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "me ?"), 2) << "a row without a body for each";
+  EXPECT_EQ(rows.back(), "service text");
+  for (int i = 0; i < int(chat->dataSource().size()); ++i)
+    EXPECT_TRUE(chat->tableViewCellForRowAtIndexPath(*chat->tableview(), {0, i})) << i;
 }
 
 TEST_F(FeedbackConversation, EachParentSeesOnlyHerOwnConversation) {

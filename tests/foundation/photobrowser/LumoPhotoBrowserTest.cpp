@@ -275,41 +275,30 @@ TEST_F(LumoPhotoBrowserTest, NotificationsPostedOffTheMainThreadReachThePageOnTh
   EXPECT_TRUE(page->loadingIndicator()->isHidden());
 }
 
-TEST_F(LumoPhotoBrowserTest, CanBeReusedInASecondParent) {
+TEST_F(LumoPhotoBrowserTest, ServesOneParentInItsLife) {
   source->photos = images(3);
   auto browser = LumoPhotoBrowser::createWithDelegate(source);
   auto first = open(browser);
   host->dismissViewController(false);
   env.runUntilIdle();
-  // Presented again in the same navigation controller.
+  // Presented again in the same navigation controller: still its first parent.
   host->presentViewController(first, false);
   env.runUntilIdle();
+  EXPECT_EQ(browser->navigationController(), first);
   host->dismissViewController(false);
   env.runUntilIdle();
 
-  // Then moved into another navigation controller, this time pushed onto a screen.
+  // Once it has left its first parent, another one is refused.
   first->setViewControllers({});
-  auto below = std::make_shared<ui::ViewController>();
-  below->setTitle("聊天");
-  auto second = std::make_shared<ui::NavigationController>(below);
-  host->presentViewController(second, false);
-  env.runUntilIdle();
-  second->pushViewController(browser, false);
-  env.runUntilIdle();
-  env.window().layoutIfNeeded();
-  EXPECT_EQ(browser->navigationController(), second);
-  EXPECT_EQ(browser->title(), "1 / 3");
-  EXPECT_FALSE(browser->doneButton());  // pushed: the back item leaves
-  ASSERT_TRUE(below->navigationItem()->backBarButtonItem());
-  EXPECT_EQ(below->navigationItem()->backBarButtonItem()->title(), "聊天");
-  EXPECT_TRUE(currentPage(*browser));
-  flick(*browser);
-  EXPECT_EQ(browser->title(), "2 / 3");
-
-  second->popViewControllerAnimated(false);
-  env.runUntilIdle();
-  EXPECT_FALSE(second->isNavigationBarHidden());
-  EXPECT_EQ(second->navigationBar()->alpha(), 1);
+  auto second = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+  try {
+    second->addChildViewController(browser);
+    ADD_FAILURE() << "a second parent was accepted";
+  } catch (const LumoPhotoBrowserInstanceReuse& e) {
+    EXPECT_STREQ(e.what(), "LumoPhotoBrowser instances cannot be reused.");
+    EXPECT_STREQ(LumoPhotoBrowserInstanceReuse::kName, "LumoPhotoBrowser Instance Reuse");
+  }
+  EXPECT_EQ(browser->parentViewController(), nullptr);
 }
 
 TEST_F(LumoPhotoBrowserTest, CloseItemAndRightItemReportToTheDelegate) {
