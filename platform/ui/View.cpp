@@ -16,10 +16,8 @@
 namespace ui {
 
 namespace {
-std::uint64_t generation = 1;
-}
 
-namespace {
+std::uint64_t generation = 1;
 
 using Presentation = View::Presentation;
 
@@ -33,6 +31,13 @@ TransformParts partsOf(const AffineTransform& t) {
 AffineTransform withParts(const TransformParts& p) {
   const double cs = std::cos(p.angle), sn = std::sin(p.angle);
   return {p.sx * cs, p.sx * sn, -p.sy * sn, p.sy * cs, p.tx, p.ty};
+}
+// The transform with its scale along x, y or both set to `scale`.
+void rescale(Presentation& p, double scale, bool x, bool y) {
+  auto parts = partsOf(p.transform);
+  if (x) parts.sx = scale;
+  if (y) parts.sy = scale;
+  p.transform = withParts(parts);
 }
 
 // A key path that is drawn: how to read its value from what is shown and how to show another.
@@ -52,23 +57,11 @@ const AnimatedProperty kAnimatedProperties[] = {
     {"transform.translation.y", [](const Presentation& p) { return p.transform.ty; },
      [](Presentation& p, double v) { p.transform.ty = v; }},
     {"transform.scale", [](const Presentation& p) { return partsOf(p.transform).sx; },
-     [](Presentation& p, double v) {
-       auto parts = partsOf(p.transform);
-       parts.sx = parts.sy = v;
-       p.transform = withParts(parts);
-     }},
+     [](Presentation& p, double v) { rescale(p, v, true, true); }},
     {"transform.scale.x", [](const Presentation& p) { return partsOf(p.transform).sx; },
-     [](Presentation& p, double v) {
-       auto parts = partsOf(p.transform);
-       parts.sx = v;
-       p.transform = withParts(parts);
-     }},
+     [](Presentation& p, double v) { rescale(p, v, true, false); }},
     {"transform.scale.y", [](const Presentation& p) { return partsOf(p.transform).sy; },
-     [](Presentation& p, double v) {
-       auto parts = partsOf(p.transform);
-       parts.sy = v;
-       p.transform = withParts(parts);
-     }},
+     [](Presentation& p, double v) { rescale(p, v, false, true); }},
 };
 
 const AnimatedProperty* animatedProperty(const std::string& keyPath) {
