@@ -47,19 +47,27 @@ void ScanView::draw(ui::Canvas& canvas, const ui::Rect&) {
   canvas.drawLine({left, bottom}, {left + kMark + kInset, bottom}, mark);
   canvas.drawLine({right, bottom}, {right, bottom - kMark}, mark);
   canvas.drawLine({right, bottom}, {right - kMark, bottom}, mark);
+
+  // The sweep starts over when the overlay is first drawn.
+  if (!drawn_) {
+    drawn_ = true;
+    startMoveLine();
+  }
 }
 
 void ScanView::startMoveLine() {
   if (qrLine_) qrLine_->removeFromSuperview();
   const double edge = scanAreaEdgeLength_;
   const ui::Rect square = scanAreaRect();
-  qrLine_ = std::make_shared<ui::ImageView>(
-      ui::Rect((sys::Device::screenWidth() - edge) / 2, square.y(), edge, 2));
+  // The line lies at the overlay's top; its sweep moves it from the square's top to its bottom.
+  qrLine_ = std::make_shared<ui::ImageView>(ui::Rect((sys::Device::screenWidth() - edge) / 2, 0, edge, 2));
   qrLine_->setImage(ui::Image::named("ff_QRCodeScanLine"));
   qrLine_->setBackgroundColor(ui::Color::green());
   addSubview(qrLine_);
   ui::LayerAnimation sweep;
   sweep.keyPath = "transform.translation.y";
+  sweep.fromValue = square.y();
+  sweep.toValue = square.y() + edge - 2;
   sweep.duration = kMoveLineSeconds;
   sweep.repeatCount = static_cast<double>(std::numeric_limits<std::int64_t>::max());
   qrLine_->addAnimation(sweep, kMoveLineKey);

@@ -22,7 +22,8 @@ class ScanView : public ui::View {
   void setScanAreaEdgeLength(double length) { scanAreaEdgeLength_ = length; }
   const std::shared_ptr<ui::ImageView>& qrLine() const { return qrLine_; }
 
-  // Puts a fresh line at the square's top and starts its sweep.
+  // Puts a fresh line at the square's top and starts its sweep down the square, every
+  // kMoveLineSeconds from the top again. Drawing the overlay the first time starts it as well.
   void startMoveLine();
 
   void draw(ui::Canvas& canvas, const ui::Rect& rect) override;
@@ -32,4 +33,5 @@ class ScanView : public ui::View {
   ui::Rect scanAreaRect_;
   double scanAreaEdgeLength_ = 0;
   std::shared_ptr<ui::ImageView> qrLine_;
+  bool drawn_ = false;
 };

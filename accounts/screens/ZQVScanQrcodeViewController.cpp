@@ -1,6 +1,7 @@
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
 #include "accounts/screens/AccountScreenStyle.h"
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -192,6 +193,7 @@ bool ZQVScanQrcodeViewController::startReading() {
     });
   };
   if (auto error = capture->startRunning(sys::DispatchQueue::serial("ScanQRCodeQueue"), handler)) {
+    std::fprintf(stderr, "vavo: QR capture: %s\n", error->localizedDescription().c_str());
     captureSession_.reset();
     return false;
   }
@@ -224,7 +226,6 @@ void ZQVScanQrcodeViewController::initScanView() {
   if (!scanerView_) {
     scanerView_ = std::make_shared<ScanView>(ui::Rect(0, 0, width, height - 64));
     scanerView_->setScanAreaEdgeLength(width - 2 * bySize(60, 60, 55, 55));
-    scanerView_->startMoveLine();
   }
   view()->addSubview(scanerView_);
   view()->addSubview(remindLabel());

@@ -226,21 +226,23 @@ void paintSubtree(QPainter& p, ui::View& v) {
 }
 
 void paintView(QPainter& p, ui::View& v, bool isRoot) {
-  if (v.isHidden() || v.alpha() <= 0.001) return;
+  // Drawn as it shows now, running layer animations applied.
+  const ui::View::Presentation shown = v.presentation();
+  if (v.isHidden() || shown.alpha <= 0.001) return;
   p.save();
   if (!isRoot) {
-    const ui::Point c = v.center();
+    const ui::Point c = shown.center;
     const ui::Rect b = v.bounds();
-    const ui::AffineTransform& t = v.transform();
+    const ui::AffineTransform& t = shown.transform;
     p.translate(c.x, c.y);
     if (!t.isIdentity()) p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
     p.translate(-b.width() / 2 - b.x(), -b.height() / 2 - b.y());
   } else {
     p.translate(-v.bounds().x(), -v.bounds().y());
   }
-  const bool group = (v.alpha() < 1 && !v.subviews().empty()) || v.maskImage();
+  const bool group = (shown.alpha < 1 && !v.subviews().empty()) || v.maskImage();
   if (!group) {
-    p.setOpacity(p.opacity() * v.alpha());
+    p.setOpacity(p.opacity() * shown.alpha);
     paintSubtree(p, v);
     p.restore();
     return;
@@ -268,7 +270,7 @@ void paintView(QPainter& p, ui::View& v, bool isRoot) {
     }
   }
   p.resetTransform();
-  p.setOpacity(p.opacity() * v.alpha());
+  p.setOpacity(p.opacity() * shown.alpha);
   p.drawImage(device.topLeft(), layer);
   p.restore();
 }

@@ -115,6 +115,11 @@ void MainLoop::cancel(TaskId id) {
   d_->dueById.erase(it);
 }
 
+bool MainLoop::isScheduled(TaskId id) const {
+  std::lock_guard lock(d_->mutex);
+  return d_->dueById.count(id) != 0;
+}
+
 void MainLoop::cancelTarget(const void* target) {
   if (!target) return;
   std::vector<Task> doomed;

@@ -29,6 +29,8 @@ class MainLoop {
   // that cancelTarget() can drop all of them at once.
   TaskId postDelayed(double seconds, Task task, const void* target = nullptr);
   void cancel(TaskId id);
+  // Whether a delayed call is still waiting to run (not run, cancelled or dropped by reset()).
+  bool isScheduled(TaskId id) const;
   void cancelTarget(const void* target);
 
   // Seconds since 1970 on the loop's clock.

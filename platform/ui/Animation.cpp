@@ -1,9 +1,11 @@
 #include "ui/Animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sys/MainLoop.h"
@@ -23,18 +25,11 @@ std::vector<std::pair<std::shared_ptr<View>, Rect>>* recordedFrames = nullptr;
 // Steps per second of an interpolation on the main loop's clock.
 constexpr double kStepsPerSecond = 60;
 
-// Cubic Bézier timing curves of the options' curve bits, as progress for a fraction of the time.
-double curveProgress(unsigned options, double time) {
+// A cubic Bézier timing curve from (0, 0) to (1, 1) through the control points (x1, y1), (x2, y2):
+// the progress at a fraction of the time.
+double bezierProgress(double x1, double y1, double x2, double y2, double time) {
   if (time <= 0) return 0;
   if (time >= 1) return 1;
-  double x1 = 0.42, x2 = 0.58;  // ease in and out
-  switch (options & AnimationOptions::CurveLinear) {
-    case AnimationOptions::CurveLinear: return time;
-    case AnimationOptions::CurveEaseIn: x2 = 1; break;
-    case AnimationOptions::CurveEaseOut: x1 = 0; break;
-    default: break;
-  }
-  constexpr double y1 = 0, y2 = 1;
   auto bezier = [](double s, double a, double b) { return 3 * (1 - s) * (1 - s) * s * a + 3 * (1 - s) * s * s * b + s * s * s; };
   double lo = 0, hi = 1, s = time;
   for (int i = 0; i < 48; ++i) {
@@ -42,6 +37,25 @@ double curveProgress(unsigned options, double time) {
     (bezier(s, x1, x2) < time ? lo : hi) = s;
   }
   return bezier(s, y1, y2);
+}
+
+// The options' curve bits, as progress for a fraction of the time.
+double curveProgress(unsigned options, double time) {
+  switch (options & AnimationOptions::CurveLinear) {
+    case AnimationOptions::CurveLinear: return std::clamp(time, 0.0, 1.0);
+    case AnimationOptions::CurveEaseIn: return bezierProgress(0.42, 0, 1, 1, time);
+    case AnimationOptions::CurveEaseOut: return bezierProgress(0, 0, 0.58, 1, time);
+    default: return bezierProgress(0.42, 0, 0.58, 1, time);
+  }
+}
+
+// A layer animation's named timing function, as progress for a fraction of the time.
+double namedCurveProgress(const std::string& name, double time) {
+  if (name == "easeIn") return bezierProgress(0.42, 0, 1, 1, time);
+  if (name == "easeOut") return bezierProgress(0, 0, 0.58, 1, time);
+  if (name == "easeInEaseOut") return bezierProgress(0.42, 0, 0.58, 1, time);
+  if (name == "default") return bezierProgress(0.25, 0.1, 0.25, 1, time);
+  return std::clamp(time, 0.0, 1.0);
 }
 
 // One view's frame on its way; `shown` is where the last step put it.
@@ -75,6 +89,18 @@ double LayerAnimation::totalDuration() const {
   if (std::isinf(repeatCount)) return std::numeric_limits<double>::infinity();
   const double times = repeatCount > 1 ? repeatCount : 1;
   return duration * times * (autoreverses ? 2 : 1);
+}
+
+double LayerAnimation::progressAt(double elapsed) const {
+  const double total = totalDuration();
+  if (duration <= 0) return autoreverses ? 0 : 1;
+  // Past the end it rests where the last repeat left it: the end, or the start after reversing.
+  if (elapsed >= total) return autoreverses ? 0 : 1;
+  const double period = duration * (autoreverses ? 2 : 1);
+  const double within = std::fmod(std::max(0.0, elapsed), period);
+  // The reversing half plays the same curve backwards.
+  const double time = within <= duration ? within / duration : (period - within) / duration;
+  return namedCurveProgress(timingFunction, time);
 }
 
 int AnimationStats::begun() { return begunCount; }

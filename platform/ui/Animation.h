@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -31,20 +32,33 @@ enum : unsigned {
 }
 
 // A keyed animation added to a view's layer: a property animation (keyPath set) or a transition
-// (type such as "push", "fade", "moveIn", with a subtype "fromRight", …). Nothing moves on screen
-// in between; the delegate calls come at their times on the main loop's clock.
+// (type such as "push", "fade", "moveIn", with a subtype "fromRight", …). The delegate calls come at
+// their times on the main loop's clock.
+//
+// A property animation is drawn: while it runs, the view shows the key path's value between
+// fromValue and toValue at the main loop's time (View::presentation()); the view's own properties
+// (its model) do not change. A value left out is the view's own. The key paths drawn are
+// "opacity", "position.x", "position.y", "transform.translation.x", "transform.translation.y",
+// "transform.scale", "transform.scale.x" and "transform.scale.y"; any other (and a transition) only
+// keeps its times.
 struct LayerAnimation {
   std::string keyPath;
   std::string type;
   std::string subtype;
+  std::optional<double> fromValue;
+  std::optional<double> toValue;
   double duration = 0.25;
   double repeatCount = 0;  // 0 and 1: once; HUGE_VAL: until removed
   bool autoreverses = false;
-  std::string timingFunction;
+  std::string timingFunction;  // "linear" (also when empty), "easeIn", "easeOut", "easeInEaseOut", "default"
   std::function<void()> didStart;
   std::function<void(bool finished)> didStop;  // finished is false when removed early
 
+  // Infinity when it runs until removed.
   double totalDuration() const;
+  // How far from fromValue to toValue the value is `elapsed` seconds after the start: 0 to 1 along
+  // the timing curve within each repeat, back again in the reversing half.
+  double progressAt(double elapsed) const;
 };
 
 // Counts block animations begun, for tests and the shell.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "sys/MainLoop.h"
 #include "ui/Animation.h"
@@ -13,12 +16,124 @@
 namespace ui {
 
 namespace {
+
 std::uint64_t generation = 1;
+
+using Presentation = View::Presentation;
+
+// A transform as the transform.* key paths see it: translation, scale along each axis, rotation.
+struct TransformParts {
+  double tx, ty, sx, sy, angle;
+};
+TransformParts partsOf(const AffineTransform& t) {
+  return {t.tx, t.ty, std::hypot(t.a, t.b), std::hypot(t.c, t.d), std::atan2(t.b, t.a)};
 }
+AffineTransform withParts(const TransformParts& p) {
+  const double cs = std::cos(p.angle), sn = std::sin(p.angle);
+  return {p.sx * cs, p.sx * sn, -p.sy * sn, p.sy * cs, p.tx, p.ty};
+}
+// The transform with its scale along x, y or both set to `scale`.
+void rescale(Presentation& p, double scale, bool x, bool y) {
+  auto parts = partsOf(p.transform);
+  if (x) parts.sx = scale;
+  if (y) parts.sy = scale;
+  p.transform = withParts(parts);
+}
+
+// A key path that is drawn: how to read its value from what is shown and how to show another.
+struct AnimatedProperty {
+  const char* keyPath;
+  double (*get)(const Presentation&);
+  void (*set)(Presentation&, double);
+};
+
+const AnimatedProperty kAnimatedProperties[] = {
+    {"opacity", [](const Presentation& p) { return p.alpha; },
+     [](Presentation& p, double v) { p.alpha = std::clamp(v, 0.0, 1.0); }},
+    {"position.x", [](const Presentation& p) { return p.center.x; }, [](Presentation& p, double v) { p.center.x = v; }},
+    {"position.y", [](const Presentation& p) { return p.center.y; }, [](Presentation& p, double v) { p.center.y = v; }},
+    {"transform.translation.x", [](const Presentation& p) { return p.transform.tx; },
+     [](Presentation& p, double v) { p.transform.tx = v; }},
+    {"transform.translation.y", [](const Presentation& p) { return p.transform.ty; },
+     [](Presentation& p, double v) { p.transform.ty = v; }},
+    {"transform.scale", [](const Presentation& p) { return partsOf(p.transform).sx; },
+     [](Presentation& p, double v) { rescale(p, v, true, true); }},
+    {"transform.scale.x", [](const Presentation& p) { return partsOf(p.transform).sx; },
+     [](Presentation& p, double v) { rescale(p, v, true, false); }},
+    {"transform.scale.y", [](const Presentation& p) { return partsOf(p.transform).sy; },
+     [](Presentation& p, double v) { rescale(p, v, false, true); }},
+};
+
+const AnimatedProperty* animatedProperty(const std::string& keyPath) {
+  for (const auto& property : kAnimatedProperties)
+    if (keyPath == property.keyPath) return &property;
+  return nullptr;
+}
+
+}  // namespace
 
 struct View::RunningAnimation {
   LayerAnimation animation;
+  const AnimatedProperty* property = nullptr;  // null: nothing drawn (a transition, a key path not drawn)
+  double begin = 0;                            // on the main loop's clock
   sys::TaskId task = 0;
+};
+
+// Marks the screen changed once a frame while a drawn animation runs on a view in a window, so a
+// window shell repaints at frame rate then and stays idle otherwise. Nothing is laid out for it:
+// the renderer reads each animated view's presentation as it paints.
+struct AnimationFrames {
+  static constexpr double kFrameSeconds = 1.0 / 60;
+
+  static bool drawsAnimation(const View& view) {
+    return std::any_of(view.animations_.begin(), view.animations_.end(),
+                       [](const auto& entry) { return entry.second->property != nullptr; });
+  }
+  // Not hidden itself or by an ancestor.
+  static bool visible(const View& view) {
+    for (const View* v = &view; v; v = v->superview_)
+      if (v->isHidden()) return false;
+    return true;
+  }
+  static void watch(View& view) {
+    std::erase_if(views(), [](const std::weak_ptr<View>& weak) {
+      auto v = weak.lock();
+      return !v || !drawsAnimation(*v);
+    });
+    auto self = std::static_pointer_cast<View>(view.weak_from_this().lock());
+    if (!self) return;
+    const bool known = std::any_of(views().begin(), views().end(), [&](const auto& w) { return w.lock() == self; });
+    if (!known) views().push_back(self);
+    if (view.window()) start();
+  }
+  static void start() {
+    auto& loop = sys::MainLoop::shared();
+    if (task() && loop.isScheduled(task())) return;
+    task() = loop.postDelayed(kFrameSeconds, frame);
+  }
+  static void frame() {
+    task() = 0;
+    bool inWindow = false, shown = false;
+    std::erase_if(views(), [&](const std::weak_ptr<View>& weak) {
+      auto view = weak.lock();
+      if (!view || !drawsAnimation(*view)) return true;
+      if (view->window()) {
+        inWindow = true;
+        shown = shown || visible(*view);
+      }
+      return false;
+    });
+    if (shown) View::markDisplayChanged();
+    if (inWindow) start();
+  }
+  static std::vector<std::weak_ptr<View>>& views() {
+    static std::vector<std::weak_ptr<View>> watched;
+    return watched;
+  }
+  static sys::TaskId& task() {
+    static sys::TaskId pending = 0;
+    return pending;
+  }
 };
 
 Rect contentRect(ContentMode mode, const Rect& b, Size c) {
@@ -205,6 +320,7 @@ std::shared_ptr<Window> View::window() const {
 void View::notifyWindowChange(const std::shared_ptr<Window>& newWindow, bool after) {
   if (after) didMoveToWindow();
   else willMoveToWindow(newWindow);
+  if (after && newWindow && AnimationFrames::drawsAnimation(*this)) AnimationFrames::watch(*this);
   for (auto& sub : std::vector(subviews_)) sub->notifyWindowChange(newWindow, after);
 }
 
@@ -413,6 +529,8 @@ void View::addAnimation(const LayerAnimation& animation, const std::string& key)
   removeAnimationForKey(key);
   auto running = std::make_shared<RunningAnimation>();
   running->animation = animation;
+  running->property = animatedProperty(animation.keyPath);
+  running->begin = sys::MainLoop::shared().now();
   if (animation.didStart) animation.didStart();
   const double total = animation.totalDuration();
   if (!std::isinf(total)) {
@@ -424,10 +542,12 @@ void View::addAnimation(const LayerAnimation& animation, const std::string& key)
       if (it == view->animations_.end() || it->second.get() != r) return;
       auto done = it->second;
       view->animations_.erase(it);
+      markDisplayChanged();
       if (done->animation.didStop) done->animation.didStop(true);
     });
   }
   animations_[key] = running;
+  if (running->property) AnimationFrames::watch(*this);
   markDisplayChanged();
 }
 
@@ -437,6 +557,7 @@ void View::removeAnimationForKey(const std::string& key) {
   auto done = it->second;
   animations_.erase(it);
   sys::MainLoop::shared().cancel(done->task);
+  markDisplayChanged();
   if (done->animation.didStop) done->animation.didStop(false);
 }
 
@@ -448,6 +569,21 @@ std::vector<std::string> View::animationKeys() const {
   std::vector<std::string> keys;
   for (auto& [k, v] : animations_) keys.push_back(k);
   return keys;
+}
+
+View::Presentation View::presentation() const {
+  Presentation shown{alpha_, center_, transform_};
+  if (animations_.empty()) return shown;
+  const double now = sys::MainLoop::shared().now();
+  for (const auto& [key, running] : animations_) {
+    const auto* property = running->property;
+    if (!property) continue;
+    const LayerAnimation& a = running->animation;
+    const double own = property->get(shown);
+    const double from = a.fromValue.value_or(own), to = a.toValue.value_or(own);
+    property->set(shown, from + (to - from) * a.progressAt(now - running->begin));
+  }
+  return shown;
 }
 
 // --- Responder chain ---

@@ -188,6 +188,15 @@ class View : public Responder {
   void removeAnimationForKey(const std::string& key);
   void removeAllAnimations();
   std::vector<std::string> animationKeys() const;
+  // What is drawn now: the view's own alpha, centre and transform with its running property
+  // animations applied at the main loop's time. While such an animation runs in a window, the
+  // screen is marked changed once a frame (60 a second), and only then.
+  struct Presentation {
+    double alpha = 1;
+    Point center;
+    AffineTransform transform;
+  };
+  Presentation presentation() const;
 
   // --- Responder chain ---
   std::shared_ptr<Responder> nextResponder() const override;
@@ -204,6 +213,7 @@ class View : public Responder {
 
  private:
   friend class ViewController;
+  friend struct AnimationFrames;
   void detachChild(const View* child);
   void attach(const std::shared_ptr<View>& view, std::size_t index);
   void notifyWindowChange(const std::shared_ptr<Window>& newWindow, bool after);

@@ -29,6 +29,8 @@ ZQVBannerScanClickView::ZQVBannerScanClickView(const ui::Rect& frame, const ui::
 ui::LayerAnimation ZQVBannerScanClickView::AlphaLight(double duration) {
   ui::LayerAnimation pulse;
   pulse.keyPath = "opacity";
+  pulse.fromValue = 0.2;
+  pulse.toValue = 0;
   pulse.duration = duration;
   pulse.autoreverses = true;
   pulse.repeatCount = HUGE_VAL;

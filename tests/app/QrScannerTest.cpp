@@ -10,6 +10,7 @@
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
 #include "kits/Camera.h"
 #include "kits/QrCapture.h"
+#include "support/ui/UiEnvironment.h"
 #include "ShellFixture.h"
 #include "sys/Config.h"
 #include "ui/AlertView.h"
@@ -231,6 +232,56 @@ TEST_F(QrScanner, ARefusedCameraLeavesTheScreen) {
   app.runUntilIdle();
   app.advance(0.5);
   EXPECT_EQ(navigation->viewControllers().size(), depth);
+}
+
+// The line lies on the square's top when the overlay is first drawn, then sweeps down the square in
+// 2 s and starts again at the top: pictures at three times show it where it should be.
+TEST_F(QrScanner, TheLineSweepsDownTheSquareAndStartsAgain) {
+  auto scanner = open(0);
+  ASSERT_TRUE(scanner);
+  auto overlay = scanner->scanerView();
+  ASSERT_TRUE(overlay);
+  app.snapshot();  // drawn for the first time: the sweep starts now
+  ASSERT_TRUE(overlay->qrLine());
+  const ui::Rect square = overlay->scanAreaRect();
+  const ui::Rect where = test::UiEnvironment::frameInWindow(*overlay);
+  const double edge = overlay->scanAreaEdgeLength();
+  // The middle of the 2-point line, that far down its sweep.
+  auto lineAt = [&](double progress) {
+    return ui::Point{where.x() + square.midX(), where.y() + square.y() + (edge - 2) * progress + 1};
+  };
+  const ui::Color line = ui::Color::rgb255(0x6C, 0xB5, 0x06);
+  const ui::Color clear = ui::Color::black();  // the square shows the screen under it
+
+  app.advance(0.5);
+  const QImage quarter = app.snapshot();
+  app.screenshot(fs::current_path() / "screenshots" / "accounts" / "scanner-line-0.5s.png");
+  app.advance(1.0);
+  const QImage threeQuarters = app.snapshot();
+  app.screenshot(fs::current_path() / "screenshots" / "accounts" / "scanner-line-1.5s.png");
+  app.advance(1.0);
+  const QImage again = app.snapshot();
+  using test::UiEnvironment;
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(quarter, lineAt(0.25)), line));
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(quarter, lineAt(0.75)), clear));
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(threeQuarters, lineAt(0.75)), line));
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(threeQuarters, lineAt(0.25)), clear));
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(again, lineAt(0.25)), line)) << "from the top again after 2 s";
+  EXPECT_TRUE(test::near(UiEnvironment::colorAt(again, lineAt(0.75)), clear));
+}
+
+// Without a camera nothing captures; the failure goes to the log and the overlay shows all the same.
+TEST_F(QrScanner, ACameraThatCannotCaptureIsLogged) {
+  capture->setCameraAvailable(false);
+  testing::internal::CaptureStderr();
+  auto scanner = open(0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(scanner);
+  EXPECT_NE(log.find("No camera to capture with"), std::string::npos) << log;
+  EXPECT_FALSE(scanner->isCapturing());
+  ASSERT_TRUE(scanner->scanerView());
+  EXPECT_EQ(scanner->scanerView()->superview(), scanner->view());
+  EXPECT_TRUE(app.findByText("将二维码放入框内，即可自动扫描"));
 }
 
 TEST_F(QrScanner, TheOverlayHelpAndReturningFromTheBackground) {

@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,11 +35,13 @@
 #include "render/SystemBrowser.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/MainLoop.h"
+#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/View.h"
 #include "ui/WebURLOpener.h"
 #include "ui/Window.h"
 
@@ -319,6 +323,46 @@ TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
   const std::string up = "xdotool click 4";
   ASSERT_EQ(std::system(up.c_str()), 0);
   EXPECT_TRUE(runUntil([&] { return table->contentOffset().y == 4 * notch; }, 5.0)) << table->contentOffset().y;
+}
+
+// A pulsing square on a real display: the frames follow its opacity as time passes by itself, and
+// once the pulse is taken off the window stays as it is, with nothing marked for repainting.
+TEST_F(DesktopWindowTest, ALayerAnimationIsShownFrameByFrameAndThenRests) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  app = std::make_unique<test::AppEnvironment>();
+  sys::MainLoop::shared().useRealClock();
+  app->window().setBackgroundColor(ui::Color::white());
+  auto square = std::make_shared<ui::View>(ui::Rect(100, 200, 100, 100));
+  square->setBackgroundColor(ui::Color::rgb255(0, 0, 255));
+  app->window().addSubview(square);
+  desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
+  desktop->show();
+  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0));
+  ui::LayerAnimation pulse;
+  pulse.keyPath = "opacity";
+  pulse.fromValue = 1;
+  pulse.toValue = 0;
+  pulse.duration = 0.5;
+  pulse.autoreverses = true;
+  pulse.repeatCount = HUGE_VAL;
+  square->addAnimation(pulse, "pulse");
+
+  // Red shows how much white comes through: none at full opacity, all when clear.
+  double least = 1, most = 0;
+  runUntil([&] {
+    const double red = shownAt({150, 250}).r;
+    least = std::min(least, red);
+    most = std::max(most, red);
+    return least < 0.2 && most > 0.8;
+  }, 5.0);
+  EXPECT_LT(least, 0.2) << "shown nearly opaque";
+  EXPECT_GT(most, 0.8) << "shown nearly clear";
+
+  square->removeAllAnimations();
+  EXPECT_TRUE(displays({150, 250}, ui::Color::rgb255(0, 0, 255), 3.0)) << "its own opacity once taken off";
+  const auto generation = ui::View::displayGeneration();
+  runUntil([] { return false; }, 0.5);
+  EXPECT_EQ(ui::View::displayGeneration(), generation) << "an idle window is not repainted";
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
 #include "StudyFeedFixture.h"
 #include "StudyFeedTestParts.h"
 #include "english/ZQVAutoLearingModuleListRequest.h"
@@ -13,8 +18,10 @@
 #include "studyfeed/products/ZQVStoryGalaViewController.h"
 #include "studyfeed/products/ZQVStudyBannerTableViewCell.h"
 #include "studyfeed/products/ZQVVerboViewController.h"
+#include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 #include "tools/service/FakeService.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -287,6 +294,11 @@ TEST_F(StudyFeedProducts, ScanButtonPulses) {
   EXPECT_EQ(button->label()->text(), "扫码\n学习");
   const auto pulse = ZQVBannerScanClickView::AlphaLight(2.0);
   EXPECT_EQ(pulse.keyPath, "opacity");
+  EXPECT_EQ(pulse.fromValue, 0.2);
+  EXPECT_EQ(pulse.toValue, 0);
+  EXPECT_EQ(pulse.duration, 2.0);
+  EXPECT_TRUE(std::isinf(pulse.totalDuration())) << "it pulses until taken off";
+  EXPECT_EQ(pulse.timingFunction, "easeIn");
   EXPECT_TRUE(pulse.autoreverses);
   int taps = 0;
   button->addTarget(nullptr);
@@ -295,4 +307,45 @@ TEST_F(StudyFeedProducts, ScanButtonPulses) {
   EXPECT_EQ(taps, 1);
   button->bgLayer()->removeAllAnimations();
   EXPECT_EQ(button->bgLayer()->alpha(), 0.2) << "a steady ring once the pulse is taken off";
+}
+
+// On a product page the ring round the scan button fades from 0.2 to clear in 2 s and back in 2 s,
+// easing in each way; taken off, it stays at 0.2. Read from pictures at those times.
+TEST_F(StudyFeedProducts, TheScanButtonsHaloPulsesOnScreen) {
+  service.reply("/001/16/1", fake::Reply::result(1, "", {{"learningEvents", events(1)}}));
+  auto page = std::make_shared<ZQVNumbrookViewController>();
+  const double opened = sys::MainLoop::shared().now();
+  open(page);
+  ASSERT_EQ(sys::MainLoop::shared().now(), opened) << "the pulse began as the page opened";
+  auto button = page->scanClickView();
+  ASSERT_TRUE(button && button->backgroundColor());
+  const ui::Rect where = test::UiEnvironment::frameInWindow(*button);
+  // Halfway across the 3-point ring above the button, over the white title band.
+  const ui::Point ring{where.midX(), where.y() - 1.5};
+  const ui::Color colour = *button->backgroundColor();
+  auto opacityShown = [&](const QImage& shot) {
+    const ui::Color c = test::UiEnvironment::colorAt(shot, ring);
+    // Read in the component where the colour stands furthest from white.
+    const double channels[][2] = {{c.r, colour.r}, {c.g, colour.g}, {c.b, colour.b}};
+    const auto* most = &channels[0];
+    for (const auto& channel : channels)
+      if (channel[1] < (*most)[1]) most = &channel;
+    return (1 - (*most)[0]) / (1 - (*most)[1]);
+  };
+  constexpr double kEaseInAtHalf = 0.31536;
+  struct Moment {
+    double at;
+    double opacity;
+  } const moments[] = {{0, 0.2}, {1, 0.2 * (1 - kEaseInAtHalf)}, {2, 0}, {3, 0.2 * (1 - kEaseInAtHalf)}, {4, 0.2}};
+  const auto folder = std::filesystem::current_path() / "screenshots" / "studyfeed";
+  for (const auto& moment : moments) {
+    env.advance(opened + moment.at - sys::MainLoop::shared().now());
+    const QImage shot = env.snapshot();
+    EXPECT_NEAR(opacityShown(shot), moment.opacity, 0.015) << moment.at << " s";
+    if (moment.at == 0 || moment.at == 2)
+      env.screenshot(folder / ("halo-" + std::to_string(int(moment.at)) + "s.png"));
+  }
+  button->bgLayer()->removeAllAnimations();
+  env.advance(1);
+  EXPECT_NEAR(opacityShown(env.snapshot()), 0.2, 0.015) << "a steady ring once the pulse is taken off";
 }

@@ -60,13 +60,21 @@ TEST_F(MainLoopTest, CallsPostedWhileAdvancingRunWhenTheyFallDue) {
 TEST_F(MainLoopTest, CancelDropsOneCallAndCancelTargetDropsAllOfATarget) {
   int target = 0;
   const auto id = loop.postDelayed(1.0, [&] { log.push_back("cancelled"); });
-  loop.postDelayed(1.0, [&] { log.push_back("t1"); }, &target);
+  const auto targeted = loop.postDelayed(1.0, [&] { log.push_back("t1"); }, &target);
   loop.postDelayed(2.0, [&] { log.push_back("t2"); }, &target);
-  loop.postDelayed(1.0, [&] { log.push_back("kept"); });
+  const auto kept = loop.postDelayed(1.0, [&] { log.push_back("kept"); });
+  EXPECT_TRUE(loop.isScheduled(id));
   loop.cancel(id);
   loop.cancelTarget(&target);
+  EXPECT_FALSE(loop.isScheduled(id));
+  EXPECT_FALSE(loop.isScheduled(targeted));
+  EXPECT_TRUE(loop.isScheduled(kept));
   env.advance(3.0);
   EXPECT_EQ(log, (std::vector<std::string>{"kept"}));
+  EXPECT_FALSE(loop.isScheduled(kept)) << "run, it waits no more";
+  const auto dropped = loop.postDelayed(1.0, [] {});
+  loop.reset();
+  EXPECT_FALSE(loop.isScheduled(dropped));
 }
 
 TEST_F(MainLoopTest, RepeatingTimerFiresOncePerIntervalAndStopsWhenInvalidatedInItsCallback) {
