@@ -113,13 +113,19 @@ TEST(PictureDecodeErrors, TruncatedForeignOrOversizedBytesGiveNoPicture) {
   for (const auto& bytes : bad) EXPECT_EQ(ui::Image::withData(bytes), nullptr) << bytes.size() << " bytes";
 }
 
-TEST(PictureDecodeNamed, NamedPictureKeepsTheFilesPixelsAndItsName) {
-  test::UiEnvironment env;
+// A bundle holding one picture, "values@2x.png" (every value at every opacity), set up as the app's.
+fs::path bundleWithValues(test::UiEnvironment& env) {
   const fs::path bundle = env.root() / "bundle";
   fs::create_directories(bundle);
   const auto png = encoded(everyValue(QImage::Format_ARGB32), "PNG");
   std::ofstream(bundle / "values@2x.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   sys::Sandbox::setUp(env.root() / "sandbox", bundle);
+  return bundle;
+}
+
+TEST(PictureDecodeNamed, NamedPictureKeepsTheFilesPixelsAndItsName) {
+  test::UiEnvironment env;
+  const fs::path bundle = bundleWithValues(env);
   ui::Image::clearCache();
 
   const auto named = ui::Image::named("values");
@@ -139,11 +145,7 @@ TEST(PictureDecodeNamed, NamedPictureKeepsTheFilesPixelsAndItsName) {
 // a missing one is one placeholder.
 TEST(PictureDecodeNamed, ThreadsAskingAtOnceShareOneReading) {
   test::UiEnvironment env;
-  const fs::path bundle = env.root() / "bundle";
-  fs::create_directories(bundle);
-  const auto png = encoded(everyValue(QImage::Format_ARGB32), "PNG");
-  std::ofstream(bundle / "values@2x.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
-  sys::Sandbox::setUp(env.root() / "sandbox", bundle);
+  bundleWithValues(env);
   for (const std::string name : {"values", "nothing-by-this-name"}) {
     SCOPED_TRACE(name);
     ui::Image::clearCache();
