@@ -368,7 +368,7 @@ class Exporter {
     bool known = false;
     for (const auto& track : tracks_) {
       const AVStream& in = *track->in;
-        std::int64_t declared = guessed ? AV_NOPTS_VALUE : in.duration;
+      std::int64_t declared = guessed ? AV_NOPTS_VALUE : in.duration;
       // An AVI's reader finds its streams' lengths in the file as it is; its header's count of
       // pictures (one tick of the time base each) is what the file was made with.
       if (isAvi() && in.nb_frames > 0 && in.codecpar->codec_type == AVMEDIA_TYPE_VIDEO) declared = in.nb_frames;
@@ -603,7 +603,6 @@ class Exporter {
     }
     return queueSound(track, converted, last);
   }
-
 
   int write(Track& track, AVPacket* packet) {
     packet->stream_index = track.out->index;
