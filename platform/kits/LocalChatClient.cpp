@@ -632,6 +632,9 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
   std::optional<sys::Error> uploadError;
   for (auto& body : message->messageBodies) {
     if (!body.hasAttachment() || !body.remotePath.empty()) continue;
+    // Taken before the upload: a message the service cannot take is stored failed, and its resend
+    // (after a relaunch, too) needs a film that outlives the file it was given.
+    keepOwnFilm(body);
     body.remotePath = body.type == BodyType::Image ? hub_->storeImage(body.localPath, body.compressionQuality)
                                                    : hub_->storeFile(body.localPath);
     const auto stored = hub_->fileForRemotePath(body.remotePath);
@@ -660,7 +663,6 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
         keepOwnThumbnail(*hub_, body, folder);
       }
     }
-    keepOwnFilm(body);
     // What the sender sends is on this device already.
     body.attachmentDownloadStatus = DownloadStatus::Succeeded;
   }
@@ -744,9 +746,11 @@ void LocalChatClient::keepOwnFilm(ChatMessageBody& body) const {
   if (body.type != BodyType::Video || body.localPath.empty()) return;
   // A film is kept in the kit's own folder, so the sender's copy outlives the file it was given (a
   // film exported for sending is removed once sent). A link where the disk allows, since films are
-  // large.
+  // large. A film the kit holds already (a resend) stays where it is.
+  const fs::path files = userFolder() / "files";
+  if (fs::path(body.localPath).parent_path() == files) return;
   std::error_code ignored;
-  const fs::path own = userFolder() / "files" / (randomId() + safeExtension(body.localPath));
+  const fs::path own = files / (randomId() + safeExtension(body.localPath));
   fs::create_directories(own.parent_path(), ignored);
   std::error_code linked;
   fs::create_hard_link(body.localPath, own, linked);

@@ -57,6 +57,8 @@ void VideoExportSession::exportAsynchronously(Completion completion) {
 
 void VideoExportSession::cancelExport() { cancelled_->store(true); }
 
+void VideoExportSession::runOnExportQueue(std::function<void()> task) { videoExportQueue()->async(std::move(task)); }
+
 std::string VideoExportSession::h264EncoderName() {
   const auto calls = FilmModule::calls();
   return calls ? calls->h264EncoderName() : "";

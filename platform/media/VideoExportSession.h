@@ -89,6 +89,10 @@ class VideoExportSession {
   // The name of the H.264 encoder this machine's libavcodec offers, empty when it has none.
   static std::string h264EncoderName();
 
+  // Runs `task` on the export queue, after the exports asked for before it and before those asked
+  // for after it. For tests, which hold the queue this way to act while an export is under way.
+  static void runOnExportQueue(std::function<void()> task);
+
  private:
   std::filesystem::path source_;
   std::filesystem::path output_;

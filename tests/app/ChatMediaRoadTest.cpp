@@ -338,6 +338,8 @@ TEST_F(ChatMediaRoad, FilmsPickedDuringAnExportArriveOnceEachInTheOrderPicked) {
   ASSERT_TRUE(parentChat);
   auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
   const int seconds[] = {3, 1, 2};
+  // The first film is still being exported when the others are picked.
+  test::ExportQueueHold hold;
   for (const int length : seconds) {
     const fs::path chosen = app.root() / ("film-" + std::to_string(length) + ".mov");
     test::writeFilm(chosen, {"mov", "libx264", "", 160, 120, 10, static_cast<double>(length)});
@@ -346,6 +348,8 @@ TEST_F(ChatMediaRoad, FilmsPickedDuringAnExportArriveOnceEachInTheOrderPicked) {
     sys::MainLoop::shared().runDue();  // the picker answers; its export starts
   }
   EXPECT_TRUE(app.findByText("正在处理视频..."));
+  EXPECT_FALSE(lastOfType(*teacherChat, 3)) << "a film went out before the last was picked";
+  hold.release();
   settle();
   EXPECT_FALSE(app.findByText("正在处理视频..."));
   std::vector<int> arrived;

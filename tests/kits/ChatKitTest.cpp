@@ -526,6 +526,51 @@ TEST_F(ChatKitTest, WrittenWithoutASessionIsKeptOnlyForAUserOutOfReach) {
   }
 }
 
+// A film the service cannot take is stored failed in a copy of the kit's own: the file it was
+// given (an export, which a launch clears away) can go, and a resend still sends the film.
+TEST_F(ChatKitTest, AFilmTheServiceCannotTakeIsKeptInTheKitsOwnCopyForItsResend) {
+  // The service's folder cannot take files while a file stands in its place.
+  const fs::path hubFiles = env.root() / "hub", away = env.root() / "hub-away";
+  hub = ChatHub::create(hubFiles);
+  hub->registerAccount("alice", "pw-alice");
+  hub->registerAccount("bob", "pw-bob");
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  auto alice = makeClient();
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  fs::create_directories(hubFiles);
+  fs::rename(hubFiles, away);
+  std::ofstream(hubFiles) << "in the way";
+
+  const fs::path export_ = env.root() / "export.mp4";
+  std::ofstream(export_, std::ios::binary) << "a film";
+  auto film = std::make_shared<ChatMessage>("bob", ChatMessageBody::makeVideo(export_.string(), 2), ChatType::Chat);
+  std::optional<sys::Error> error;
+  alice->asyncSendMessage(film, [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { error = e; });
+  env.runUntilIdle();
+  fs::remove(hubFiles);
+  fs::rename(away, hubFiles);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, chat_error::kFileNotFound);
+  fs::remove(export_);
+
+  auto kept = alice->conversationForChatter("bob", ChatType::Chat)->loadNumbersOfMessages(10, INT64_MAX);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]->deliveryState, DeliveryState::Failed);
+  const std::string own = kept[0]->messageBodies.front().localPath;
+  EXPECT_NE(own, export_.string());
+  EXPECT_TRUE(fs::exists(own));
+
+  alice->asyncResendMessage(kept[0], {});
+  env.runUntilIdle();
+  EXPECT_EQ(kept[0]->deliveryState, DeliveryState::Delivered);
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  EXPECT_EQ(bobEvents->received[0]->messageBodies.front().type, BodyType::Video);
+  // The resend sends the kit's copy as it is, without another copy of it.
+  EXPECT_EQ(kept[0]->messageBodies.front().localPath, own);
+}
+
 TEST_F(ChatKitTest, SynchronousSendOnAWorkerQueueReturnsTheOutcome) {
   std::shared_ptr<RecordingChatDelegate> bobEvents;
   auto alice = makeClient();

@@ -1,6 +1,15 @@
 // Films of several kinds, made with FFmpeg's libraries in the test, exported to MP4.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -10,6 +19,33 @@
 #include "support/core/Environment.h"
 #include "support/media/FilmFiles.h"
 #include "sys/MainLoop.h"
+
+// A disk that fails part-way through a file: reads of the file named by `failingDevice` and
+// `failingFile` that reach past `failingFrom` fail with `failingError`. FFmpeg reads films through
+// read(2), which this program puts in front of the C library's (or the sanitizer's, which stays in
+// the chain).
+namespace {
+std::atomic<ino_t> failingFile{0};
+std::atomic<dev_t> failingDevice{0};
+std::atomic<off_t> failingFrom{0};
+std::atomic<int> failingError{0};
+}  // namespace
+
+extern "C" ssize_t __interceptor_read(int fd, void* buffer, size_t size) __attribute__((weak));
+
+extern "C" ssize_t read(int fd, void* buffer, size_t size) {
+  using Read = ssize_t (*)(int, void*, size_t);
+  static const Read next = __interceptor_read ? &__interceptor_read : reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
+  if (const ino_t failing = failingFile.load(); failing != 0) {
+    struct stat facts {};
+    if (fstat(fd, &facts) == 0 && facts.st_ino == failing && facts.st_dev == failingDevice.load() &&
+        lseek(fd, 0, SEEK_CUR) + static_cast<off_t>(size) > failingFrom.load()) {
+      errno = failingError.load();
+      return -1;
+    }
+  }
+  return next(fd, buffer, size);
+}
 
 namespace {
 
@@ -194,6 +230,162 @@ TEST_F(VideoExport, WhatIsNoFilmIsRefusedAndAFailureIsToldApartLeavingNoFile) {
     EXPECT_FALSE(media::readFilm(in(name))) << name;
     EXPECT_FALSE(media::firstFrameOfFilm(in(name))) << name;
   }
+}
+
+// A film copied or downloaded only in part declares a length its file no longer holds: whatever its
+// container, it is refused rather than sent as its first seconds. Whole, the same films go out.
+TEST_F(VideoExport, AFilmCutShortOfItsDeclaredLengthIsRefusedInEveryContainer) {
+  struct Case {
+    const char* name;
+    test::FilmSpec spec;
+  } const cases[] = {
+      {"film.mkv", {.container = "matroska", .videoEncoder = "mpeg4", .audioEncoder = "mp2"}},
+      {"silent.mkv", {.container = "matroska", .videoEncoder = "libx264"}},
+      {"film.webm", {.container = "webm", .videoEncoder = "libvpx", .audioEncoder = "libvorbis"}},
+      {"film.flv", {.container = "flv", .videoEncoder = "libx264", .audioEncoder = "aac"}},
+      {"film.avi", {.container = "avi", .videoEncoder = "mpeg4", .audioEncoder = "pcm_s16le"}},
+      {"silent.avi", {.container = "avi", .videoEncoder = "mpeg4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FilmSpec spec = c.spec;
+    spec.seconds = 10.0;
+    test::writeFilm(in(c.name), spec);
+    const fs::path cut = in(std::string("cut ") + c.name);
+    fs::copy_file(in(c.name), cut);
+    fs::resize_file(cut, fs::file_size(in(c.name)) * 4 / 10);
+
+    media::VideoExportSession whole(in(c.name), in("whole.mp4"));
+    const auto exported = whole.exportSynchronously();
+    EXPECT_EQ(exported.status, media::VideoExportStatus::Completed) << exported.reason;
+    EXPECT_EQ(exported.film.duration, 10);
+    fs::remove(in("whole.mp4"));
+
+    media::VideoExportSession session(cut, in("cut.mp4"));
+    const auto result = session.exportSynchronously();
+    EXPECT_EQ(result.status, media::VideoExportStatus::Unreadable)
+        << "sent as " << result.film.duration << " s: " << result.reason;
+    EXPECT_FALSE(fs::exists(in("cut.mp4")));
+  }
+}
+
+// A camera that films 16:9 in 1440 columns (HDV) stores pixels a third wider than high, and says so:
+// the export tells the size a viewer sees, copied or encoded, and the still has that shape.
+TEST_F(VideoExport, AFilmOfWidePixelsTellsTheSizeAViewerSees) {
+  struct Case {
+    const char* name;
+    test::FilmSpec spec;
+    std::pair<int, int> viewed, exported, still;  // the still within 200
+  } const cases[] = {
+      {"hdv.ts",
+       {.container = "mpegts", .videoEncoder = "mpeg2video", .width = 1440, .height = 1080, .seconds = 0.5,
+        .pixelWidth = 4, .pixelHeight = 3},
+       {1920, 1080}, {1707, 960}, {200, 112}},
+      {"copied.mov",
+       {.container = "mov", .videoEncoder = "libx264", .width = 160, .height = 120, .seconds = 0.5,
+        .pixelWidth = 4, .pixelHeight = 3},
+       {213, 120}, {213, 120}, {200, 113}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeFilm(in(c.name), c.spec);
+    const auto read = media::readFilm(in(c.name));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::make_pair(read->width, read->height), c.viewed);
+    const fs::path out = in(std::string(c.name) + ".mp4");
+    media::VideoExportSession session(in(c.name), out);
+    const auto result = session.exportSynchronously();
+    ASSERT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
+    EXPECT_EQ(std::make_pair(result.film.width, result.film.height), c.exported);
+    const auto still = media::firstFrameOfFilm(out, 200);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(std::make_pair(still->width, still->height), c.still);
+    const auto whole = media::firstFrameOfFilm(out);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(std::make_pair(whole->width, whole->height), c.exported);
+  }
+}
+
+// A still is taken from films of any size: small ones, not made smaller, are converted at their own
+// size, which FFmpeg's converter writes in whole blocks of pixels.
+TEST_F(VideoExport, TheStillOfASmallFilmIsItsWholePicture) {
+  const std::pair<int, int> sizes[] = {{2, 2}, {4, 4}, {8, 8}, {12, 12}, {30, 30}, {120, 90}, {200, 200}, {202, 98}};
+  for (const auto& [width, height] : sizes) {
+    const std::string name = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(name);
+    test::writeFilm(in(name + ".mov"), {"mov", "libx264", "", width, height, 10, 0.3});
+    const auto still = media::firstFrameOfFilm(in(name + ".mov"), 200);
+    ASSERT_TRUE(still);
+    const int side = std::max(width, height);
+    const int expectedWidth = side > 200 ? static_cast<int>(std::lround(width * 200.0 / side)) : width;
+    const int expectedHeight = side > 200 ? static_cast<int>(std::lround(height * 200.0 / side)) : height;
+    EXPECT_EQ(std::make_pair(still->width, still->height), std::make_pair(expectedWidth, expectedHeight));
+    ASSERT_EQ(still->rgba.size(), static_cast<std::size_t>(still->width) * still->height * 4);
+    // Red below the square along the top, to the last row.
+    const std::uint8_t* last = &still->rgba[(static_cast<std::size_t>(still->height - 1) * still->width) * 4];
+    if (height >= 12) {
+      EXPECT_GT(last[0], 200);
+      EXPECT_LT(last[1], 60);
+    }
+    EXPECT_EQ(last[3], 255);
+  }
+}
+
+// Broadcast sound changes its channels where a programme ends (stereo to mono, 2.0 to 5.1) within
+// one stream: the whole film is exported, its sound converted as it comes.
+TEST_F(VideoExport, SoundThatChangesItsChannelsOnTheWayIsConvertedThroughout) {
+  struct Case {
+    const char* name;
+    test::FilmSpec spec;
+  } const cases[] = {
+      {"stereo then mono.ts",
+       {.container = "mpegts", .videoEncoder = "mpeg2video", .audioEncoder = "mp2", .channels = 2, .channelsFromHalfway = 1}},
+      {"2.0 then 5.1.ts",
+       {.container = "mpegts", .videoEncoder = "mpeg2video", .audioEncoder = "ac3", .channels = 2, .channelsFromHalfway = 6}},
+      {"mono then stereo.mkv",
+       {.container = "matroska", .videoEncoder = "mpeg4", .audioEncoder = "mp2", .channels = 1, .channelsFromHalfway = 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::FilmSpec& spec = c.spec;
+    test::writeFilm(in(c.name), spec);
+    const fs::path out = in(std::string(c.name) + ".mp4");
+    media::VideoExportSession session(in(c.name), out);
+    const auto result = session.exportSynchronously();
+    ASSERT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
+    EXPECT_EQ(result.film.audioCodec, "aac");
+    EXPECT_EQ(result.film.duration, 2);
+  }
+}
+
+// The disk failing on the way (or the file's permissions, or the file itself gone from a network
+// share) is a failure to read, as it is when the film is opened: nothing says the film is of the
+// wrong kind.
+TEST_F(VideoExport, AReadThatFailsOnTheWayIsAFailureNotAFilmOfTheWrongKind) {
+  test::writeFilm(in("film.mp4"), {.container = "mp4", .videoEncoder = "mpeg4", .audioEncoder = "aac",
+                                   .width = 320, .height = 240, .seconds = 10.0, .grain = true, .indexFirst = true});
+  struct stat facts {};
+  ASSERT_EQ(stat(in("film.mp4").c_str(), &facts), 0);
+  struct Healed {
+    ~Healed() { failingFile.store(0); }
+  } healed;
+  for (const int error : {EIO, EACCES, ENOENT}) {
+    SCOPED_TRACE(std::strerror(error));
+    failingError.store(error);
+    for (const double part : {0.0, 0.6}) {
+      SCOPED_TRACE(part);
+      failingFrom.store(static_cast<off_t>(static_cast<double>(facts.st_size) * part));
+      failingDevice.store(facts.st_dev);
+      failingFile.store(facts.st_ino);
+      media::VideoExportSession session(in("film.mp4"), in("out.mp4"));
+      const auto result = session.exportSynchronously();
+      failingFile.store(0);
+      EXPECT_EQ(result.status, media::VideoExportStatus::Failed) << result.reason;
+      EXPECT_FALSE(fs::exists(in("out.mp4")));
+    }
+  }
+  media::VideoExportSession session(in("film.mp4"), in("out.mp4"));
+  EXPECT_EQ(session.exportSynchronously().status, media::VideoExportStatus::Completed);
 }
 
 // FFmpeg comes from a module beside the program. Where it is missing, a film cannot be read and an

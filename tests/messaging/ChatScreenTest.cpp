@@ -1296,6 +1296,8 @@ TEST_F(ChatScreen, FilmsPickedDuringAnExportArriveOnceEachInTheOrderPicked) {
   auto screen = openTeacher();
   auto more = IMChatBarMoreView::create({0, 0, 320, 80}, 0);
   const std::vector<int> lengths = {3, 1, 2};
+  // The first film is still being exported when the others are picked.
+  test::ExportQueueHold hold;
   for (const int length : lengths) {
     const fs::path chosen = env.root() / ("film-" + std::to_string(length) + ".mov");
     test::writeFilm(chosen, {"mov", "libx264", "", 160, 120, 10, static_cast<double>(length)});
@@ -1304,6 +1306,8 @@ TEST_F(ChatScreen, FilmsPickedDuringAnExportArriveOnceEachInTheOrderPicked) {
     sys::MainLoop::shared().runDue();  // the picker answers; its export starts
   }
   EXPECT_TRUE(env.findByText("正在处理视频..."));
+  EXPECT_TRUE(filmLengths(peerEvents->received).empty()) << "a film went out before the last was picked";
+  hold.release();
   settle();
   EXPECT_FALSE(env.findByText("正在处理视频..."));
   EXPECT_EQ(filmLengths(peerEvents->received), lengths);

@@ -171,6 +171,17 @@ int quarterTurnsOf(const AVStream& stream) {
   return static_cast<int>(((turns % 4) + 4) % 4);
 }
 
+// The width a viewer sees a picture `width` stored pixels wide at: a camera that films 16:9 in
+// 1440 columns (HDV) stores pixels a third wider than high, and the container or the codec says so.
+int viewedWidth(AVFormatContext* input, AVStream* stream, const AVFrame* frame, int width) {
+  const AVRational shape = av_guess_sample_aspect_ratio(input, stream, const_cast<AVFrame*>(frame));
+  if (shape.num <= 0 || shape.den <= 0 || shape.num == shape.den) return width;
+  const double viewed = std::round(width * av_q2d(shape));
+  if (!std::isfinite(viewed) || viewed < 1) return width;
+  // A picture stretched beyond reason is taken as the container's mistake.
+  return viewed > 16.0 * width || viewed * 16.0 < width ? width : static_cast<int>(viewed);
+}
+
 // How far short of its declared end a stream may end: a sound track often stops a frame or so early.
 constexpr std::int64_t kCutShortSlackMicroseconds = 500'000;
 
@@ -209,8 +220,12 @@ struct Track {
   ScalerPtr scaler;
   FramePtr scaled;
   std::int64_t lastPts = AV_NOPTS_VALUE;
-  // Audio: the resampler and the samples waiting for a whole encoder frame.
+  // Audio: the resampler, what it was set up to take, and the samples waiting for a whole encoder
+  // frame.
   ResamplerPtr resampler;
+  AVChannelLayout resamplerLayout{};
+  int resamplerFormat = AV_SAMPLE_FMT_NONE;
+  int resamplerRate = 0;
   FifoPtr fifo;
   std::vector<std::uint8_t*> converted;  // one plane per channel (or one interleaved)
   int convertedCapacity = 0;
@@ -221,6 +236,7 @@ struct Track {
 
   ~Track() {
     if (!converted.empty()) av_freep(&converted[0]);
+    av_channel_layout_uninit(&resamplerLayout);
   }
 };
 
@@ -247,17 +263,20 @@ class Exporter {
     return outcome(VideoExportStatus::Failed, what + ": " + errorText(error));
   }
 
+  // An error of the disk or the file system rather than of the film's bytes.
+  static bool deviceError(int error) {
+    return error == AVERROR(EACCES) || error == AVERROR(ENOENT) || error == AVERROR(EIO);
+  }
+
   VideoExportResult runSteps() {
     // A file that cannot be opened at all is a failure to read, not a film of the wrong kind.
     std::error_code error;
     if (!fs::is_regular_file(source_, error) || !std::ifstream(source_, std::ios::binary))
       return outcome(VideoExportStatus::Failed, "the chosen file cannot be read");
     auto opened = openFilm(source_);
-    if (!opened.input) {
-      const bool io = opened.error == AVERROR(EACCES) || opened.error == AVERROR(ENOENT) ||
-                      opened.error == AVERROR(EIO);
-      return outcome(io ? VideoExportStatus::Failed : VideoExportStatus::Unreadable, errorText(opened.error));
-    }
+    if (!opened.input)
+      return outcome(deviceError(opened.error) ? VideoExportStatus::Failed : VideoExportStatus::Unreadable,
+                     errorText(opened.error));
     input_ = std::move(opened.input);
     const int video = videoStreamOf(*input_);
     if (video < 0) return outcome(VideoExportStatus::Unreadable, "no video stream");
@@ -285,8 +304,12 @@ class Exporter {
       const int read = av_read_frame(input_.get(), packet.get());
       if (read == AVERROR(EAGAIN)) continue;
       if (read == AVERROR_EOF) break;
-      // A film broken in the middle stays broken however often it is tried.
-      if (read < 0) return outcome(VideoExportStatus::Unreadable, "the film cannot be read to its end: " + errorText(read));
+      // A film broken in the middle stays broken however often it is tried; the disk or the file's
+      // permissions failing on the way is a failure to read, as it is at opening.
+      if (read < 0)
+        return outcome(deviceError(read) ? VideoExportStatus::Failed : VideoExportStatus::Unreadable,
+                       "the film cannot be read to its end: " + errorText(read));
+      noteReadUntil(*packet);
       const int index = packet->stream_index < static_cast<int>(track_of_.size()) ? track_of_[packet->stream_index] : -1;
       if (index >= 0) noteReadUntil(*tracks_[static_cast<std::size_t>(index)], *packet);
       int written = 0;
@@ -296,6 +319,9 @@ class Exporter {
       av_packet_unref(packet.get());
       if (written < 0) return failed("the output cannot be written", written);
     }
+    // A reader may end at an error as at the file's end.
+    if (input_->pb && deviceError(input_->pb->error))
+      return outcome(VideoExportStatus::Failed, "the film cannot be read to its end: " + errorText(input_->pb->error));
     if (auto cut = cutShort()) return *cut;
     for (auto& track : tracks_) {
       if (track->copy) continue;
@@ -313,6 +339,16 @@ class Exporter {
     return {VideoExportStatus::Completed, "", *film};
   }
 
+  // The end of the furthest packet read of any stream, in microseconds from the source's start.
+  void noteReadUntil(const AVPacket& packet) {
+    if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input_->nb_streams)) return;
+    const std::int64_t at = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (at == AV_NOPTS_VALUE) return;
+    const std::int64_t end = av_rescale_q(at + std::max<std::int64_t>(0, packet.duration),
+                                          input_->streams[packet.stream_index]->time_base, AV_TIME_BASE_Q);
+    if (readUntil_ == AV_NOPTS_VALUE || end > readUntil_) readUntil_ = end;
+  }
+
   void noteReadUntil(Track& track, const AVPacket& packet) {
     const std::int64_t at = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
     if (at == AV_NOPTS_VALUE) return;
@@ -321,20 +357,36 @@ class Exporter {
   }
 
   // A film whose file ends before the end its index declares (a copy or a download cut short) would
-  // be sent as its first part with a broken last picture: it is no whole film. Lengths a reader only
-  // guesses from the bit rate declare nothing.
+  // be sent as its first part with a broken last picture: it is no whole film. A stream that knows
+  // its length is held to it; where none does (Matroska, WebM, FLV), the container's declared length
+  // is; an AVI's video to the count of pictures its header declares. Lengths a reader only guesses
+  // from the bit rate (an AVI without its index), or finds by reading the file's end (MPEG-TS and
+  // PS), declare nothing.
   std::optional<VideoExportResult> cutShort() const {
-    if (input_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return std::nullopt;
+    const bool guessed = input_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    const auto refused = [] { return outcome(VideoExportStatus::Unreadable, "the film ends before its declared end"); };
+    bool known = false;
     for (const auto& track : tracks_) {
       const AVStream& in = *track->in;
-      if (in.duration == AV_NOPTS_VALUE || in.duration <= 0) continue;
+      std::int64_t declared = guessed ? AV_NOPTS_VALUE : in.duration;
+      // An AVI's reader finds its streams' lengths in the file as it is; its header's count of
+      // pictures (one tick of the time base each) is what the file was made with.
+      if (isAvi() && in.nb_frames > 0 && in.codecpar->codec_type == AVMEDIA_TYPE_VIDEO) declared = in.nb_frames;
+      if (declared == AV_NOPTS_VALUE || declared <= 0) continue;
+      known = true;
       const std::int64_t start = in.start_time == AV_NOPTS_VALUE ? 0 : in.start_time;
       const std::int64_t slack = av_rescale_q(kCutShortSlackMicroseconds, AV_TIME_BASE_Q, in.time_base);
-      if (track->readUntil == AV_NOPTS_VALUE || track->readUntil + slack < start + in.duration)
-        return outcome(VideoExportStatus::Unreadable, "the film ends before its declared end");
+      if (track->readUntil == AV_NOPTS_VALUE || track->readUntil + slack < start + declared) return refused();
     }
+    if (known || input_->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return std::nullopt;
+    if (input_->duration == AV_NOPTS_VALUE || input_->duration <= 0) return std::nullopt;
+    const std::int64_t start = input_->start_time == AV_NOPTS_VALUE ? 0 : input_->start_time;
+    if (readUntil_ == AV_NOPTS_VALUE || readUntil_ + kCutShortSlackMicroseconds < start + input_->duration)
+      return refused();
     return std::nullopt;
   }
+
+  bool isAvi() const { return std::strcmp(input_->iformat->name, "avi") == 0; }
 
   // Adds the stream to the output, copied or with its decoder and encoder; a problem ends the export.
   std::optional<VideoExportResult> addTrack(AVStream* in) {
@@ -366,6 +418,7 @@ class Exporter {
     } else {
       track->out->time_base = track->encoder->time_base;
       if (video) track->out->avg_frame_rate = track->encoder->framerate;
+      if (video) track->out->sample_aspect_ratio = track->encoder->sample_aspect_ratio;
     }
     track->out->disposition = in->disposition & AV_DISPOSITION_DEFAULT;
     keepDisplayMatrix(*track);
@@ -426,7 +479,8 @@ class Exporter {
       if (!encoder) return outcome(VideoExportStatus::Failed, "out of memory");
       encoder->width = outWidth;
       encoder->height = outHeight;
-      encoder->sample_aspect_ratio = track.decoder->sample_aspect_ratio;
+      // The pixels keep their shape, whether the codec or the container told it.
+      encoder->sample_aspect_ratio = av_guess_sample_aspect_ratio(input_.get(), track.in, nullptr);
       encoder->pix_fmt = AV_PIX_FMT_YUV420P;
       if (codec->pix_fmts) {
         bool yuv420 = false;
@@ -470,11 +524,9 @@ class Exporter {
     CodecPtr encoder(avcodec_alloc_context3(codec));
     if (!encoder) return outcome(VideoExportStatus::Failed, "out of memory");
     AVChannelLayout inLayout{};
-    if (track.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || track.decoder->ch_layout.nb_channels <= 0)
-      av_channel_layout_default(&inLayout, std::max(1, track.decoder->ch_layout.nb_channels));
-    else
-      av_channel_layout_copy(&inLayout, &track.decoder->ch_layout);
+    layoutOf(track.decoder->ch_layout, inLayout);
     av_channel_layout_default(&encoder->ch_layout, std::min(2, inLayout.nb_channels));
+    av_channel_layout_uninit(&inLayout);
     encoder->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     // The source's rate where the encoder takes it, else 44.1 kHz.
     int rate = track.decoder->sample_rate > 0 ? track.decoder->sample_rate : 44100;
@@ -487,22 +539,69 @@ class Exporter {
     encoder->time_base = AVRational{1, rate};
     encoder->bit_rate = 64'000LL * encoder->ch_layout.nb_channels;
     if (output_context_->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (const int opened = avcodec_open2(encoder.get(), codec, nullptr); opened < 0) {
-      av_channel_layout_uninit(&inLayout);
+    if (const int opened = avcodec_open2(encoder.get(), codec, nullptr); opened < 0)
       return failed("the AAC encoder does not open", opened);
-    }
-    SwrContext* resampler = nullptr;
-    const int made = swr_alloc_set_opts2(&resampler, &encoder->ch_layout, encoder->sample_fmt, encoder->sample_rate,
-                                         &inLayout, track.decoder->sample_fmt,
-                                         track.decoder->sample_rate > 0 ? track.decoder->sample_rate : rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    track.resampler.reset(resampler);
-    if (made < 0 || swr_init(resampler) < 0) return outcome(VideoExportStatus::Unreadable, "the sound cannot be converted");
-    track.fifo.reset(av_audio_fifo_alloc(encoder->sample_fmt, encoder->ch_layout.nb_channels,
-                                         std::max(encoder->frame_size, 1024)));
-    if (!track.fifo) return outcome(VideoExportStatus::Failed, "out of memory");
     track.encoder = std::move(encoder);
+    if (setUpResampler(track, track.decoder->ch_layout, track.decoder->sample_fmt, track.decoder->sample_rate) < 0)
+      return outcome(VideoExportStatus::Unreadable, "the sound cannot be converted");
+    track.fifo.reset(av_audio_fifo_alloc(track.encoder->sample_fmt, track.encoder->ch_layout.nb_channels,
+                                         std::max(track.encoder->frame_size, 1024)));
+    if (!track.fifo) return outcome(VideoExportStatus::Failed, "out of memory");
     return std::nullopt;
+  }
+
+  // The layout of `channels`, with the usual one for its count where the source names none.
+  static void layoutOf(const AVChannelLayout& channels, AVChannelLayout& layout) {
+    if (channels.order == AV_CHANNEL_ORDER_UNSPEC || channels.nb_channels <= 0)
+      av_channel_layout_default(&layout, std::max(1, channels.nb_channels));
+    else
+      av_channel_layout_copy(&layout, &channels);
+  }
+
+  // (Re)makes the track's resampler for sound of this layout, format and rate, into the encoder's.
+  static int setUpResampler(Track& track, const AVChannelLayout& channels, int format, int rate) {
+    AVCodecContext& encoder = *track.encoder;
+    if (rate <= 0) rate = encoder.sample_rate;
+    AVChannelLayout layout{};
+    layoutOf(channels, layout);
+    SwrContext* resampler = track.resampler.release();
+    int made = swr_alloc_set_opts2(&resampler, &encoder.ch_layout, encoder.sample_fmt, encoder.sample_rate, &layout,
+                                   static_cast<AVSampleFormat>(format), rate, 0, nullptr);
+    track.resampler.reset(resampler);
+    if (made >= 0) made = swr_init(resampler);
+    av_channel_layout_uninit(&track.resamplerLayout);
+    track.resamplerLayout = layout;  // owned by the track from here
+    track.resamplerFormat = made < 0 ? AV_SAMPLE_FMT_NONE : format;
+    track.resamplerRate = made < 0 ? 0 : rate;
+    return made;
+  }
+
+  // Sound can change its channels, rate or sample format from one frame to the next (a broadcast
+  // between programmes): the resampler takes what it was set up for, so it is set up again, after
+  // handing on what it holds of the sound before.
+  int followSoundChanges(Track& track, const AVFrame& frame) {
+    AVChannelLayout layout{};
+    layoutOf(frame.ch_layout, layout);
+    const int rate = frame.sample_rate > 0 ? frame.sample_rate : track.resamplerRate;
+    const bool same = av_channel_layout_compare(&layout, &track.resamplerLayout) == 0 &&
+                      frame.format == track.resamplerFormat && rate == track.resamplerRate;
+    av_channel_layout_uninit(&layout);
+    if (same) return 0;
+    if (track.resamplerRate > 0)
+      if (const int drained = drainResampler(track, false); drained < 0) return drained;
+    return setUpResampler(track, frame.ch_layout, frame.format, rate);
+  }
+
+  // Converts what the resampler still holds and queues it (`last`: with the part of a frame left).
+  int drainResampler(Track& track, bool last) {
+    const int room = swr_get_out_samples(track.resampler.get(), 0);
+    int converted = 0;
+    if (room > 0) {
+      if (const int grown = growConverted(track, room); grown < 0) return grown;
+      converted = swr_convert(track.resampler.get(), track.converted.data(), room, nullptr, 0);
+      if (converted < 0) return converted;
+    }
+    return queueSound(track, converted, last);
   }
 
   int write(Track& track, AVPacket* packet) {
@@ -588,6 +687,7 @@ class Exporter {
                              : std::max<std::int64_t>(0, av_rescale_q(start - track.offset, track.in->time_base,
                                                                       encoder.time_base));
     }
+    if (const int followed = followSoundChanges(track, *frame); followed < 0) return followed;
     const int room = swr_get_out_samples(track.resampler.get(), frame->nb_samples);
     if (room < 0) return room;
     if (const int grown = growConverted(track, room); grown < 0) return grown;
@@ -644,14 +744,7 @@ class Exporter {
 
   int finishSound(Track& track) {
     if (track.nextSample == AV_NOPTS_VALUE) return 0;  // no sound was ever decoded
-    const int room = swr_get_out_samples(track.resampler.get(), 0);
-    int converted = 0;
-    if (room > 0) {
-      if (const int grown = growConverted(track, room); grown < 0) return grown;
-      converted = swr_convert(track.resampler.get(), track.converted.data(), room, nullptr, 0);
-      if (converted < 0) return converted;
-    }
-    return queueSound(track, converted, true);
+    return drainResampler(track, true);
   }
 
   // Sends a frame (null: the end) to the encoder and writes every packet it gives.
@@ -676,6 +769,7 @@ class Exporter {
   std::vector<std::unique_ptr<Track>> tracks_;
   std::vector<int> track_of_;  // input stream -> track, -1 for streams left out
   bool created_ = false;       // the output file is ours to remove
+  std::int64_t readUntil_ = AV_NOPTS_VALUE;  // see noteReadUntil
 };
 
 // Nothing when the file is no film container with a video stream that is more than an album cover.
@@ -686,11 +780,11 @@ std::optional<FilmInfo> readFilmInfo(const fs::path& file) {
   const AVFormatContext& input = *opened.input;
   const int video = videoStreamOf(input);
   if (video < 0) return std::nullopt;
-  const AVStream& stream = *input.streams[video];
+  AVStream& stream = *input.streams[video];
   FilmInfo film;
   film.duration = wholeSeconds(input.duration, AVRational{1, AV_TIME_BASE});
   if (film.duration == 0) film.duration = wholeSeconds(stream.duration, stream.time_base);
-  film.width = stream.codecpar->width;
+  film.width = viewedWidth(opened.input.get(), &stream, nullptr, stream.codecpar->width);
   film.height = stream.codecpar->height;
   if (quarterTurnsOf(stream) % 2 == 1) std::swap(film.width, film.height);
   film.videoCodec = avcodec_get_name(stream.codecpar->codec_id);
@@ -726,7 +820,7 @@ std::optional<FilmFrame> firstFrame(const fs::path& file, int longestSide) {
   if (!opened.input) return std::nullopt;
   const int video = videoStreamOf(*opened.input);
   if (video < 0) return std::nullopt;
-  const AVStream& stream = *opened.input->streams[video];
+  AVStream& stream = *opened.input->streams[video];
   const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
   if (!codec) return std::nullopt;
   CodecPtr decoder(avcodec_alloc_context3(codec));
@@ -746,19 +840,30 @@ std::optional<FilmFrame> firstFrame(const fs::path& file, int longestSide) {
     }
     av_packet_unref(packet.get());
     if (avcodec_receive_frame(decoder.get(), frame.get()) < 0) continue;
-    FilmFrame picture;
-    const int side = std::max(frame->width, frame->height);
+    // The picture as a viewer sees it (its pixels' shape applied), made smaller to fit.
+    const int viewed = viewedWidth(opened.input.get(), &stream, frame.get(), frame->width);
+    const int side = std::max(viewed, frame->height);
     const double scale = longestSide > 0 && side > longestSide ? static_cast<double>(longestSide) / side : 1.0;
-    picture.width = std::max(1, static_cast<int>(std::lround(frame->width * scale)));
-    picture.height = std::max(1, static_cast<int>(std::lround(frame->height * scale)));
-    picture.rgba.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+    FramePtr rgba(av_frame_alloc());
+    if (!rgba) return std::nullopt;
+    rgba->width = std::max(1, static_cast<int>(std::lround(viewed * scale)));
+    rgba->height = std::max(1, static_cast<int>(std::lround(frame->height * scale)));
+    rgba->format = AV_PIX_FMT_RGBA;
+    // The converter writes whole blocks of pixels, past a row's end: it gets rows of its own
+    // alignment, padded at the end, and the picture is copied out of them.
+    if (av_frame_get_buffer(rgba.get(), 0) < 0) return std::nullopt;
     ScalerPtr scaler(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                    picture.width, picture.height, AV_PIX_FMT_RGBA, SWS_AREA, nullptr, nullptr,
-                                    nullptr));
+                                    rgba->width, rgba->height, AV_PIX_FMT_RGBA, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler) return std::nullopt;
-    std::uint8_t* rows[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
-    int lineSizes[4] = {picture.width * 4, 0, 0, 0};
-    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, rows, lineSizes);
+    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, rgba->data, rgba->linesize) != rgba->height)
+      return std::nullopt;
+    FilmFrame picture;
+    picture.width = rgba->width;
+    picture.height = rgba->height;
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
+    picture.rgba.resize(row * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+      std::memcpy(&picture.rgba[row * static_cast<std::size_t>(y)], rgba->data[0] + static_cast<std::ptrdiff_t>(y) * rgba->linesize[0], row);
     return turned(std::move(picture), quarterTurnsOf(stream));
   }
   return std::nullopt;

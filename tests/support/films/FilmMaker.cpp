@@ -75,6 +75,46 @@ void paint(AVFrame* frame, int index, int width, int height, bool grain) {
     }
 }
 
+// A sound encoder at 44.1 kHz for `channels` channels in their default layout; null when it does not
+// open or takes samples in a format the tone is not written in.
+AVCodecContext* openSoundEncoder(const std::string& name, int channels, AVFormatContext* output) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+  AVCodecContext* audio = codec ? avcodec_alloc_context3(codec) : nullptr;
+  if (!audio) return nullptr;
+  audio->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  audio->sample_rate = 44100;
+  audio->time_base = AVRational{1, 44100};
+  av_channel_layout_default(&audio->ch_layout, channels);
+  audio->bit_rate = 64'000LL * channels;
+  if (output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const bool written = audio->sample_fmt == AV_SAMPLE_FMT_FLTP || audio->sample_fmt == AV_SAMPLE_FMT_S16;
+  if (!written || avcodec_open2(audio, codec, nullptr) < 0) avcodec_free_context(&audio);
+  return audio;
+}
+
+// One encoder frame of a 440 Hz tone on every channel, from sample `at` on.
+bool writeTone(AVCodecContext* audio, AVFrame* sound, std::int64_t at, int samples, AVFormatContext* output,
+               AVStream* stream) {
+  av_frame_unref(sound);
+  sound->nb_samples = samples;
+  sound->format = audio->sample_fmt;
+  sound->sample_rate = audio->sample_rate;
+  av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
+  if (av_frame_get_buffer(sound, 0) < 0) return false;
+  const int channels = audio->ch_layout.nb_channels;
+  for (int s = 0; s < samples; ++s) {
+    const double v = 0.4 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(at + s) / 44100);
+    for (int c = 0; c < channels; ++c) {
+      if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP)
+        reinterpret_cast<float*>(sound->extended_data[c])[s] = static_cast<float>(v);
+      else
+        reinterpret_cast<std::int16_t*>(sound->data[0])[s * channels + c] = static_cast<std::int16_t>(v * 32767);
+    }
+  }
+  sound->pts = at;
+  return encodeAndWrite(audio, sound, output, stream);
+}
+
 bool makeFilm(const fs::path& path, const FilmSpec& spec) {
   if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
   AVFormatContext* output = nullptr;
@@ -97,6 +137,7 @@ bool makeFilm(const fs::path& path, const FilmSpec& spec) {
     video->gop_size = spec.framesPerSecond;
     video->max_b_frames = 2;  // pictures out of order, as cameras write them
     video->bit_rate = 400'000;
+    if (spec.pixelWidth > 0 && spec.pixelHeight > 0) video->sample_aspect_ratio = AVRational{spec.pixelWidth, spec.pixelHeight};
     if (output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (spec.videoEncoder == "libx264") av_dict_set(&options, "preset", spec.preset.c_str(), 0);
@@ -107,7 +148,10 @@ bool makeFilm(const fs::path& path, const FilmSpec& spec) {
   if (ok) {
     videoStream = avformat_new_stream(output, nullptr);
     ok = videoStream && avcodec_parameters_from_context(videoStream->codecpar, video) >= 0;
-    if (ok) videoStream->time_base = video->time_base;
+    if (ok) {
+      videoStream->time_base = video->time_base;
+      videoStream->sample_aspect_ratio = video->sample_aspect_ratio;
+    }
     if (ok && spec.rotation != 0) {
       auto* matrix = reinterpret_cast<std::int32_t*>(
           av_stream_new_side_data(videoStream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
@@ -116,19 +160,8 @@ bool makeFilm(const fs::path& path, const FilmSpec& spec) {
     }
   }
   if (ok && !spec.audioEncoder.empty()) {
-    const AVCodec* audioCodec = avcodec_find_encoder_by_name(spec.audioEncoder.c_str());
-    audio = audioCodec ? avcodec_alloc_context3(audioCodec) : nullptr;
+    audio = openSoundEncoder(spec.audioEncoder, spec.channels, output);
     ok = audio != nullptr;
-    if (ok) {
-      audio->sample_fmt = audioCodec->sample_fmts ? audioCodec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-      audio->sample_rate = 44100;
-      audio->time_base = AVRational{1, 44100};
-      av_channel_layout_default(&audio->ch_layout, 1);
-      audio->bit_rate = 64'000;
-      if (output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-      ok = (audio->sample_fmt == AV_SAMPLE_FMT_FLTP || audio->sample_fmt == AV_SAMPLE_FMT_S16) &&
-           avcodec_open2(audio, audioCodec, nullptr) >= 0;
-    }
     if (ok) {
       audioStream = avformat_new_stream(output, nullptr);
       ok = audioStream && avcodec_parameters_from_context(audioStream->codecpar, audio) >= 0;
@@ -148,6 +181,7 @@ bool makeFilm(const fs::path& path, const FilmSpec& spec) {
   }
   const int frames = static_cast<int>(std::lround(spec.seconds * spec.framesPerSecond));
   const int soundFrame = audio && audio->frame_size > 0 ? audio->frame_size : 1024;
+  bool changed = false;
   const std::int64_t samples = static_cast<std::int64_t>(std::llround(spec.seconds * 44100));
   std::int64_t soundAt = 0;
   for (int i = 0; ok && i < frames; ++i) {
@@ -157,22 +191,17 @@ bool makeFilm(const fs::path& path, const FilmSpec& spec) {
     // The sound up to this picture's end, in the encoder's frames.
     const std::int64_t until = std::min<std::int64_t>(samples, (i + 1) * 44100LL / spec.framesPerSecond);
     while (ok && audio && soundAt + soundFrame <= until) {
-      av_frame_unref(sound);
-      sound->nb_samples = soundFrame;
-      sound->format = audio->sample_fmt;
-      sound->sample_rate = audio->sample_rate;
-      av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
-      ok = av_frame_get_buffer(sound, 0) >= 0;
-      for (int s = 0; ok && s < soundFrame; ++s) {
-        const double v = 0.4 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(soundAt + s) / 44100);
-        if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP)
-          reinterpret_cast<float*>(sound->data[0])[s] = static_cast<float>(v);
-        else
-          reinterpret_cast<std::int16_t*>(sound->data[0])[s] = static_cast<std::int16_t>(v * 32767);
+      if (spec.channelsFromHalfway > 0 && !changed && soundAt >= samples / 2) {
+        // The rest of the sound in other channels, in the same stream: the encoder is started again.
+        changed = true;
+        ok = encodeAndWrite(audio, nullptr, output, audioStream);
+        avcodec_free_context(&audio);
+        audio = ok ? openSoundEncoder(spec.audioEncoder, spec.channelsFromHalfway, output) : nullptr;
+        ok = audio != nullptr;
+        if (!ok) break;
       }
-      sound->pts = soundAt;
+      ok = writeTone(audio, sound, soundAt, soundFrame, output, audioStream);
       soundAt += soundFrame;
-      ok = ok && encodeAndWrite(audio, sound, output, audioStream);
     }
   }
   ok = ok && encodeAndWrite(video, nullptr, output, videoStream);

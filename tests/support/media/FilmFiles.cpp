@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "media/VideoExportSession.h"
 #include "support/films/FilmMaker.h"
 
 namespace test {
@@ -65,6 +66,16 @@ std::string majorBrandOf(const fs::path& path) {
   char head[12] = {};
   if (!in.read(head, sizeof head) || std::string(head + 4, 4) != "ftyp") return "";
   return std::string(head + 8, 4);
+}
+
+ExportQueueHold::ExportQueueHold() {
+  media::VideoExportSession::runOnExportQueue([until = released_->get_future().share()] { until.wait(); });
+}
+
+void ExportQueueHold::release() {
+  if (!held_) return;
+  held_ = false;
+  released_->set_value();
 }
 
 }  // namespace test

@@ -1,6 +1,8 @@
 #pragma once
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,14 @@ struct FilmSpec {
   int rotation = 0;
   // For MP4 and QuickTime: the index at the front of the file, as a film made for streaming.
   bool indexFirst = false;
+  // The shape of a stored pixel (width by height), as a camera that films 16:9 in fewer columns
+  // writes it; 0 by 0 for square pixels, without saying so.
+  int pixelWidth = 0, pixelHeight = 0;
+  // The sound's channels, and those it changes to half-way through (0: it never changes), as a TV
+  // recording does when a programme with other sound begins. Each channel takes the default layout
+  // FFmpeg gives its count (1 mono, 2 stereo, 6 5.1).
+  int channels = 1;
+  int channelsFromHalfway = 0;
 };
 // Fails the test (and leaves no file) when the film cannot be made.
 void writeFilm(const std::filesystem::path& path, const FilmSpec& spec);
@@ -54,5 +64,20 @@ struct VideoFacts {
 };
 std::optional<VideoFacts> videoFactsOf(const std::filesystem::path& path);
 std::string majorBrandOf(const std::filesystem::path& path);
+
+// Holds the film export queue from its making until release() (or its end): exports asked for
+// meanwhile wait unanswered, so that a test acts while a film is still being exported.
+class ExportQueueHold {
+ public:
+  ExportQueueHold();
+  ~ExportQueueHold() { release(); }
+  ExportQueueHold(const ExportQueueHold&) = delete;
+  ExportQueueHold& operator=(const ExportQueueHold&) = delete;
+  void release();
+
+ private:
+  std::shared_ptr<std::promise<void>> released_ = std::make_shared<std::promise<void>>();
+  bool held_ = true;
+};
 
 }  // namespace test
