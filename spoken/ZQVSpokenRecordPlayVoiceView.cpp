@@ -1,5 +1,7 @@
 #include "spoken/ZQVSpokenRecordPlayVoiceView.h"
 
+#include <iostream>
+
 #include "media/ApplicationState.h"
 #include "spoken/ZQVDownLoadVoiceDB.h"
 #include "spoken/ZQVPieRecordingLoopProgress.h"
@@ -241,9 +243,13 @@ void ZQVSpokenRecordPlayVoiceView::playFinished() {
   playUserVoiceButton_->setSelected(false);
 }
 
-void ZQVSpokenRecordPlayVoiceView::audioPlayerDidFinishPlaying(media::AudioPlayer&, bool) { playFinished(); }
+void ZQVSpokenRecordPlayVoiceView::audioPlayerDidFinishPlaying(media::AudioPlayer&, bool) {
+  std::clog << "---播放 成功\n";
+  playFinished();
+}
 
 void ZQVSpokenRecordPlayVoiceView::audioPlayerDecodeErrorDidOccur(media::AudioPlayer&, const sys::Error&) {
+  std::clog << "---播放 失败\n";
   playFinished();
 }
 

@@ -36,20 +36,26 @@ struct ZQVWorkAsyncBlockRequest::PictureRun {
   }
 };
 
-namespace work_async_block_request_detail {
-std::shared_ptr<ZQVWorkAsyncBlockRequest>& sharedWorkRequests() {
-  static std::shared_ptr<ZQVWorkAsyncBlockRequest> shared;
-  return shared;
-}
-}  // namespace work_async_block_request_detail
-
 std::shared_ptr<ZQVWorkAsyncBlockRequest> ZQVWorkAsyncBlockRequest::sharedInstance() {
-  auto& shared = work_async_block_request_detail::sharedWorkRequests();
-  if (!shared) shared = std::make_shared<ZQVWorkAsyncBlockRequest>();
+  static const auto shared = std::make_shared<ZQVWorkAsyncBlockRequest>();
   return shared;
 }
 
-void ZQVWorkAsyncBlockRequest::resetShared() { work_async_block_request_detail::sharedWorkRequests().reset(); }
+void ZQVWorkAsyncBlockRequest::resetShared() {
+  auto shared = sharedInstance();
+  shared->workCountRequest_.reset();
+  shared->workListRequest_.reset();
+  shared->workListHistoryRequest_.reset();
+  shared->workListToDayRequest_.reset();
+  shared->workSubmitRequest_.reset();
+  shared->workSubmitWithPictureRequest_.reset();
+  shared->op_workCountRequest_ = {};
+  shared->op_workListRequest_ = {};
+  shared->op_workListHistoryRequest_ = {};
+  shared->op_workListToDayRequest_ = {};
+  shared->op_workSubmitRequest_ = {};
+  shared->imagePaths_.clear();
+}
 
 sys::Error ZQVWorkAsyncBlockRequest::errorWithMsg(const std::string& text) {
   return sys::Error{kOwnErrorDomain, 0, {{"ZQVMsg", text}}};
@@ -247,12 +253,8 @@ void ZQVWorkAsyncBlockRequest::requestWithSubmitWorkWithStudentUserId(const std:
         if (field(reply, "result") == "1") completion(std::nullopt);
         else completion(errorWithMsg(field(reply, "msg")));
       },
-      [completion](const sys::Json&, const sys::Error& error) {
-        if (!completion) return;
-        // A refusal carries the service's message; anything else is the network's fault.
-        auto found = error.userInfo.find("ZQVMsg");
-        const bool refusal = error.domain == BMNetWorkBase::kErrorDomain && found != error.userInfo.end();
-        completion(errorWithMsg(refusal ? found->second : "网络异常稍后重试"));
+      [completion](const sys::Json&, const sys::Error&) {
+        if (completion) completion(errorWithMsg("网络异常稍后重试"));
       },
       {}, params);
 }

@@ -30,7 +30,7 @@ class ZQVWorkAsyncBlockRequest : public BMNetWorkBase {
   static constexpr int kMostResends = 6;
 
   static std::shared_ptr<ZQVWorkAsyncBlockRequest> sharedInstance();
-  // Drops the shared object with its requests; the next sharedInstance() makes a fresh one.
+  // Drops the shared object's requests, operations and addresses; the object itself stays.
   static void resetShared();
 
   void asyncFetchWorkCountWithStudentUserId(const std::string& studentUserId, CountCompletion completion = {},

@@ -17,7 +17,7 @@ std::shared_ptr<ZQVGroupNoificationView> ZQVGroupNoificationView::initWithFrame(
   shown->sendRealName = model.sendName;
   shown->sendTime = model.sendTime;
   shown->content = sys::htmlEscape(model.content);
-  view->body_ = ZQVNotificationDetailsView::initWithFrame(view->bounds(), shown);
+  view->body_ = ZQVNotificationDetailsView::initWithFrame(view->bounds(), shown, ZQVNotificationDetailsView::Page::Bulletin);
   view->addSubview(view->body_);
   return view;
 }

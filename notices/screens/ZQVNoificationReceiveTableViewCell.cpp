@@ -8,6 +8,7 @@
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
 #include "notices/ZQVNotificationModel.h"
+#include "notices/screens/ZQVNoificationListTableViewCell.h"
 #include "sys/Device.h"
 #include "sys/Sandbox.h"
 #include "sys/UrlScheme.h"
@@ -132,8 +133,10 @@ void ZQVNoificationReceiveTableViewCell::cellShow(const ZQVNotificationModel& n)
     titleLabel_->setFrame(ui::Rect(x, y, textW, fitted(bodyFont(), n.title, textW, 60)));
     y = titleLabel_->frame().maxY() + 10;
   }
-  contentLabel_->setText(n.content);
-  contentLabel_->setFrame(ui::Rect(x, y, textW, fitted(bodyFont(), n.content, textW, 200)));
+  // The content is HTML; the bubble shows its text, as the conversation row and the lists do.
+  const std::string text = ZQVNoificationListTableViewCell::plainText(n.content);
+  contentLabel_->setText(text);
+  contentLabel_->setFrame(ui::Rect(x, y, textW, fitted(bodyFont(), text, textW, 200)));
 
   imagePath_ = n.imageUrl;
   const std::string shown = picturePath(gridAddress(n));
@@ -168,7 +171,7 @@ double ZQVNoificationReceiveTableViewCell::noificationReceiceTabelCellH(const ZQ
   const std::string greeting = salutation(n);
   if (!greeting.empty()) t += fitted(bodyFont(), greeting, textW, 60) + 10;
   if (!n.title.empty()) t += fitted(bodyFont(), n.title, textW, 60) + 10;
-  double height = t + fitted(bodyFont(), n.content, textW, 200) + 10 + 10;
+  double height = t + fitted(bodyFont(), ZQVNoificationListTableViewCell::plainText(n.content), textW, 200) + 10 + 10;
   if (!gridAddress(n).empty()) height += 10 + 10 + gridHeight();
   return height;
 }

@@ -45,16 +45,19 @@ std::string resizeScript(double maxWidth) {
 using namespace notification_details_view_detail;
 
 std::shared_ptr<ZQVNotificationDetailsView> ZQVNotificationDetailsView::initWithFrame(
-    const ui::Rect& frame, const std::shared_ptr<ZQVNotificationModel>& model) {
+    const ui::Rect& frame, const std::shared_ptr<ZQVNotificationModel>& model, Page page) {
   auto view = std::shared_ptr<ZQVNotificationDetailsView>(new ZQVNotificationDetailsView(frame));
+  view->page_ = page;
   view->showNotificationDetailsView(model, false);
   return view;
 }
 
-std::string ZQVNotificationDetailsView::contentPage(const std::string& content) {
-  return "<div align = \"center\"><div style=\"word-wrap:break-word; width:" +
-         sys::formatF(sys::Device::screenWidth() - 20) + "px;\" align = \"left\">" + sys::cleanHtml(content) +
-         "</div></div>";
+std::string ZQVNotificationDetailsView::contentPage(const std::string& content, Page page) {
+  const std::string width = sys::formatF(sys::Device::screenWidth() - 20);
+  if (page == Page::Bulletin)
+    return "<div style=\"word-wrap:break-word; width:" + width + "px;\">" + sys::cleanHtml(content) + "</div>";
+  return "<div align = \"center\"><div style=\"word-wrap:break-word; width:" + width + "px;\" align = \"left\">" +
+         sys::cleanHtml(content) + "</div></div>";
 }
 
 double ZQVNotificationDetailsView::headerHeight() const {
@@ -77,9 +80,10 @@ void ZQVNotificationDetailsView::showNotificationDetailsView(const std::shared_p
   showOneView(*model);
   showTwoView(*model);
   showWebView();
-  webView_->loadHTMLString(contentPage(model->content), "");
+  webView_->loadHTMLString(contentPage(model->content, page_), "");
   const double h = headerHeight();
-  webView_->setFrame(ui::Rect(oneView_->frame().x(), h, w, webView_->frame().height()));
+  // The whole view's height until the page has loaded and been measured.
+  webView_->setFrame(ui::Rect(oneView_->frame().x(), h, w, ht));
   scroollView_->setContentSize(ui::Size{w, webView_->frame().height() + h});
 }
 

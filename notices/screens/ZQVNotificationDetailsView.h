@@ -17,13 +17,17 @@ class ZQVNotificationModel;
 // service; only an allow-listed clean copy of it is loaded.
 class ZQVNotificationDetailsView : public ui::View, public ui::ScrollViewDelegate, public ui::WebViewDelegate {
  public:
+  // How the content is wrapped: a notice's centred column, or a group bulletin's plain one.
+  enum class Page { Notice, Bulletin };
+
   static std::shared_ptr<ZQVNotificationDetailsView> initWithFrame(const ui::Rect& frame,
-                                                                   const std::shared_ptr<ZQVNotificationModel>& model);
+                                                                   const std::shared_ptr<ZQVNotificationModel>& model,
+                                                                   Page page = Page::Notice);
 
   // Shows the notice, making the parts the first time; `fromNetwork` has no effect.
   void showNotificationDetailsView(const std::shared_ptr<ZQVNotificationModel>& model, bool fromNetwork);
-  // The page loaded for a notice's content.
-  static std::string contentPage(const std::string& content);
+  // The page loaded for a notice's (or a bulletin's) content.
+  static std::string contentPage(const std::string& content, Page page = Page::Notice);
   // The height the title takes in its label: font 19 in `width`, at most two lines.
   static double twoLineTitleHeight(const std::string& title, double width);
 
@@ -49,6 +53,7 @@ class ZQVNotificationDetailsView : public ui::View, public ui::ScrollViewDelegat
   void showWebView();
   double headerHeight() const;
 
+  Page page_ = Page::Notice;
   std::shared_ptr<ZQVNotificationModel> model_;
   std::shared_ptr<ui::ScrollView> scroollView_;
   std::shared_ptr<ui::View> oneView_, twoView_, lineVeiw1_, lineVeiw2_;

@@ -39,8 +39,8 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
   const WavInfo& info = reader->info();
   if (info.channels > 2)
     return makeMediaError(media_error::kUnsupportedFormat, "Only mono or stereo WAV files can be encoded.");
-  if (info.truncated)
-    return makeMediaError(media_error::kTruncated, "The WAV file ends before the size its header gives.");
+  // A recording cut short (its header announcing more than the file holds) still encodes the
+  // samples it has: they are the child's answer.
   if (info.frames() == 0) return makeMediaError(media_error::kNoSamples, "The WAV file holds no sound.");
 
   Lame lame;
@@ -55,7 +55,7 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
   if (lame_init_params(lame.flags) < 0)
     return makeMediaError(media_error::kCodecFailed, "The MP3 encoder refused its settings.");
 
-  std::unique_ptr<std::FILE, Mp3FileCloser> out(std::fopen(mp3.c_str(), "w+b"));
+  std::unique_ptr<std::FILE, Mp3FileCloser> out(std::fopen(mp3.c_str(), "wb"));
   if (!out) return makeMediaError(media_error::kCannotCreateOutput, "Cannot create " + mp3.filename().string() + ".");
   auto fail = [&](long code, const std::string& what) -> std::optional<sys::Error> {
     out.reset();
@@ -85,9 +85,7 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
       return fail(media_error::kWriteFailed, "Cannot write the MP3 file.");
     if (frames == 0) break;
   }
-  // Fill in the VBR header LAME left at the start, so players know the length and the padding
-  // (LAME reads the first frame back, hence the file is open for reading too).
-  lame_mp3_tags_fid(lame.flags, out.get());
+  // The file holds exactly what the encoder handed out; its first frame is not rewritten afterwards.
   if (std::ferror(out.get()) || std::fclose(out.release()) != 0)
     return fail(media_error::kWriteFailed, "Cannot write the MP3 file.");
   return std::nullopt;

@@ -19,8 +19,9 @@ class Mp3Encoder {
  public:
   // Encodes a 16-bit WAV file into a mono MP3 at the WAV's rate (the recorder's 16 kHz files).
   // The recorder's files hold their samples from byte 4096; the header is read to find and check
-  // them. Stereo input is encoded from its left channel. A half-written target is removed on
-  // failure; an input without samples is a failure.
+  // them; a file that ends before the size its header gives encodes the samples it holds. Stereo
+  // input is encoded from its left channel. The MP3 is exactly what LAME returns, round by round.
+  // A half-written target is removed on failure; an input without samples is a failure.
   static std::optional<sys::Error> wavToMp3(const std::filesystem::path& wav, const std::filesystem::path& mp3,
                                             const Mp3Settings& settings = {});
 };

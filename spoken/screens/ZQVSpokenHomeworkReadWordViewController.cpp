@@ -95,8 +95,7 @@ void ZQVSpokenHomeworkReadWordViewController::viewDidLoad() {
   const double top = 44 + ZQVSpokenReadWordHeaderView::headerH();
   bgView_ = std::make_shared<ui::View>(ui::Rect(10, top, width - 20, height - top));
   bgView_->setBackgroundColor(ui::Color::clear());
-  bgView_->setCornerRadius(3);
-  bgView_->setClipsToBounds(true);
+  bgView_->setRoundedCornersMask(ui::RectCorner::TopLeft | ui::RectCorner::TopRight, 3);
   view()->addSubview(bgView_);
   tableviewShow();
   auto table = tableview();
@@ -338,7 +337,7 @@ ui::TableViewCellPtr ZQVSpokenHomeworkReadWordViewController::tableViewCellForRo
     }
     cell->isFinish = isFinish;
     cell->showTableViewCellWord(*word, indexPath, count, open);
-    if (indexPath.row == count - 1) isShadowViewShow(*cell);
+    if (indexPath.row == count - 1) isShadowViewShow(indexPath);
     setPictures(*cell);
     setColours(*cell);
     return cell;
@@ -355,7 +354,7 @@ ui::TableViewCellPtr ZQVSpokenHomeworkReadWordViewController::tableViewCellForRo
     cell->showTableViewCellSentence(*sentence, count, indexPath, open);
     setPictures(*cell);
     if (type == "2") {
-      if (indexPath.row == count - 1) isShadowViewShow(*cell);
+      if (indexPath.row == count - 1) isShadowViewShow(indexPath);
       setColours(*cell);
     }
     return cell;
@@ -386,10 +385,10 @@ void ZQVSpokenHomeworkReadWordViewController::tableViewDidSelectRowAtIndexPath(u
   tableView.reloadData();
 }
 
-void ZQVSpokenHomeworkReadWordViewController::isShadowViewShow(const ui::TableViewCell& lastRow) {
+void ZQVSpokenHomeworkReadWordViewController::isShadowViewShow(const ui::IndexPath& lastRow) {
   if (!shadowView_ || !tableview()) return;
-  const double rowTop = lastRow.frame().y() - tableview()->contentOffset().y + bgView_->frame().y();
-  shadowView_->setHidden(rowTop < shadowView_->frame().y());
+  // The row's top in the list against the shadow's top on the screen.
+  shadowView_->setHidden(tableview()->rectForRowAtIndexPath(lastRow).y() < shadowView_->frame().y());
 }
 
 void ZQVSpokenHomeworkReadWordViewController::scrollViewDidScrollSubView(ui::ScrollView& scrollView) {

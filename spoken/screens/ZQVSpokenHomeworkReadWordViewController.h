@@ -118,7 +118,7 @@ class ZQVSpokenHomeworkReadWordViewController : public BaseTableViewController,
  private:
   void createTopView();
   void createShadowView();
-  void isShadowViewShow(const ui::TableViewCell& lastRow);
+  void isShadowViewShow(const ui::IndexPath& lastRow);
   void setShadowAlphaY(double y);
   void startTimer(double seconds, void (ZQVSpokenHomeworkReadWordViewController::*query)());
   void stopTimer();

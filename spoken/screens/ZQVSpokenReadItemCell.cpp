@@ -21,11 +21,11 @@ class DottedLine : public ui::View {
   const char* className() const override { return "DottedLine"; }
 };
 
-// A name the screen left empty keeps the control's own picture.
+// The screen's names replace the control's own pictures; a name left empty gives that state none.
 void setPictures(const std::shared_ptr<ui::Button>& button, const std::string& normal, const std::string& selected) {
   if (!button) return;
-  if (!normal.empty()) button->setImage(ui::Image::named(normal));
-  if (!selected.empty()) button->setImage(ui::Image::named(selected), ui::ControlState::Selected);
+  button->setImage(normal.empty() ? nullptr : ui::Image::named(normal));
+  button->setImage(selected.empty() ? nullptr : ui::Image::named(selected), ui::ControlState::Selected);
 }
 
 }  // namespace spoken_item_cell_detail

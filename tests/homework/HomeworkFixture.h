@@ -22,7 +22,7 @@ class HomeworkDataFixture : public ::testing::Test {
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
     setServerHooks({[this] { return user; }, [this] { return user; }, [] {}});
     // The older interface's shared object keeps its requests, and with them the service they
-    // were made for: each test starts with a fresh one.
+    // were made for: each test drops them.
     ZQVWorkAsyncBlockRequest::resetShared();
     started = service.start();
     sys::Config::set("apiHost", service.host());

@@ -120,12 +120,27 @@ TEST_F(OlderHomework, RepliesBecomeGroupsRecordsOrErrors) {
   EXPECT_EQ(service.requestsTo("/001/06/6")[0].params, (Json{{"studentUserId", "30001"}, {"listId", "L1"}, {"rownum", "20"},
                                                              {"pageSize", "10"}, {"keyword", "数学"}, {"flag", "2"}}));
 
-  service.reply("/001/06/3", fake::Reply::result(0, "已截止"));
-  std::string submitError;
-  facade->asyncFetchSubmitWorkWithStudentUserId("30001", "L1", {"a", "b"}, [&](auto& e) { submitError = msgOf(e); });
-  env.runUntilIdle();
-  EXPECT_EQ(submitError, "已截止");
+  // A refused submit or withdraw, like a lost connection, reads as a network fault to the user;
+  // an accepted one answers with no error.
+  struct SubmitCase {
+    const char* name;
+    fake::Reply reply;
+    const char* expected;
+  } submits[] = {{"refused", fake::Reply::result(0, "已截止"), "网络异常稍后重试"},
+                 {"transport", fake::Reply::withStatus(503), "网络异常稍后重试"},
+                 {"accepted", fake::Reply::result(1, ""), "<none>"}};
+  for (const auto& c : submits) {
+    service.reply("/001/06/3", c.reply);
+    std::string submitError, withdrawError;
+    facade->asyncFetchSubmitWorkWithStudentUserId("30001", "L1", {"a", "b"}, [&](auto& e) { submitError = msgOf(e); });
+    env.runUntilIdle();
+    facade->asyncFetchCancelSubmitWorkWithStudentUserId("30001", "L1", [&](auto& e) { withdrawError = msgOf(e); });
+    env.runUntilIdle();
+    EXPECT_EQ(submitError, c.expected) << c.name;
+    EXPECT_EQ(withdrawError, c.expected) << c.name;
+  }
   EXPECT_EQ(service.requestsTo("/001/06/3")[0].params["images"], (Json{"a", "b"}));
+  EXPECT_EQ(service.requestsTo("/001/06/3")[1].params, (Json{{"studentUserId", "30001"}, {"listId", "L1"}, {"status", "0"}}));
 
   service.reply("/001/06/1", fake::Reply::result(1, "", {{"finished", 3}}));
   std::optional<Json> counts;

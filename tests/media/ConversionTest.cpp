@@ -31,6 +31,14 @@ class ConversionTest : public ::testing::Test {
   test::MediaEnvironment env;
 };
 
+// The MP3 holds only what LAME handed out: no tag filled in afterwards tells a decoder the
+// encoder's delay and padding, so every 576-sample frame decodes whole, the sound and a little more.
+void expectWholeUntrimmedFrames(const test::DecodedMp3& decoded, std::size_t soundFrames) {
+  EXPECT_EQ(decoded.frames() % 576, 0u);
+  EXPECT_GT(decoded.frames(), soundFrames);
+  EXPECT_LE(decoded.frames(), soundFrames + 4 * 576);
+}
+
 TEST_F(ConversionTest, ThreeSecondToneSurvivesWavToAmrToWav) {
   env.useToneInput(440, 0.5);
   const auto wav = record("tone.wav", {8000, 1, 16}, 3.0);
@@ -73,8 +81,7 @@ TEST_F(ConversionTest, SixteenKilohertzStereoRecordingBecomesAnMp3OfItsLeftChann
   const auto decoded = test::decodeMp3(mp3);
   EXPECT_EQ(decoded.sampleRate, 16000);
   EXPECT_EQ(decoded.channels, 1);
-  // LAME's delay and padding are recorded in its header, which the decoder uses to trim.
-  EXPECT_NEAR(static_cast<double>(decoded.frames()), 48000.0, 576.0);
+  expectWholeUntrimmedFrames(decoded, 48000);
   EXPECT_NEAR(test::zeroCrossingFrequency(decoded.samples, 16000), 440.0, 440 * 0.02);
   // 16 kbit/s for three seconds is about 6 kB.
   EXPECT_NEAR(static_cast<double>(fs::file_size(mp3)), 6000.0, 1500.0);
@@ -86,7 +93,7 @@ TEST_F(ConversionTest, RecordedSixteenKilohertzStereoEncodesFromByte4096) {
   const auto mp3 = env.documentsFile("recorded.mp3");
   ASSERT_EQ(Mp3Encoder::wavToMp3(wav, mp3), std::nullopt);
   const auto decoded = test::decodeMp3(mp3);
-  EXPECT_NEAR(static_cast<double>(decoded.frames()), 32000.0, 576.0);
+  expectWholeUntrimmedFrames(decoded, 32000);
   EXPECT_NEAR(test::zeroCrossingFrequency(decoded.samples, 16000), 440.0, 440 * 0.02);
 }
 
@@ -119,7 +126,6 @@ TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
       {"empty file", {}, media::media_error::kTruncated},
       {"not a RIFF file", bytesOf("hello, this is not a sound file at all"), media::media_error::kNotWav},
       {"header cut short", truncatedHeader, media::media_error::kTruncated},
-      {"data cut short", truncatedData, media::media_error::kTruncated},
       {"not linear PCM", notPcm, media::media_error::kUnsupportedFormat},
       {"no samples", noSamples, media::media_error::kNoSamples},
   };
@@ -139,6 +145,13 @@ TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
     EXPECT_FALSE(fs::exists(mp3));
   }
 
+  // Voice notes refuse a file that ends before the size its header gives.
+  test::writeBytes(env.documentsFile("bad.wav"), truncatedData);
+  const auto cut = AmrCodec::wavToAmr(env.documentsFile("bad.wav"), env.documentsFile("bad.amr"));
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->code, media::media_error::kTruncated);
+  EXPECT_FALSE(fs::exists(env.documentsFile("bad.amr")));
+
   // Less than one 20 ms frame encodes nothing: that is a failure, not an empty AMR file.
   test::writeBytes(env.documentsFile("bad.wav"), tooShortForAFrame);
   const auto result = AmrCodec::wavToAmr(env.documentsFile("bad.wav"), env.documentsFile("bad.amr"));
@@ -152,6 +165,29 @@ TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
   const auto unwritable = Mp3Encoder::wavToMp3(env.documentsFile("good.wav"), env.documentsFile("no/such/dir.mp3"));
   ASSERT_TRUE(unwritable);
   EXPECT_EQ(unwritable->code, media::media_error::kCannotCreateOutput);
+}
+
+// A spoken answer whose file ends before the size its header gives (the recording was cut off)
+// still becomes an MP3 of the sound it holds; one that holds no sound at all stays refused.
+TEST_F(ConversionTest, AnAnswerCutShortEncodesTheSoundItHolds) {
+  const auto whole = env.documentsFile("whole.wav");
+  test::writeToneWav(whole, {.sampleRate = 16000, .channels = 2, .seconds = 2.0, .frequency = 440, .dataOffset = 4096});
+  const auto bytes = test::readBytes(whole);
+  const auto mp3 = env.documentsFile("cut.mp3");
+  const auto cut = env.documentsFile("cut.wav");
+
+  test::writeBytes(cut, {bytes.begin(), bytes.begin() + 4096 + 16000 * 4 + 3});  // one second and a broken frame
+  ASSERT_EQ(Mp3Encoder::wavToMp3(cut, mp3), std::nullopt);
+  const auto decoded = test::decodeMp3(mp3);
+  expectWholeUntrimmedFrames(decoded, 16000);
+  EXPECT_NEAR(test::zeroCrossingFrequency(decoded.samples, 16000), 440.0, 440 * 0.02);
+
+  test::writeBytes(cut, {bytes.begin(), bytes.begin() + 4096});  // the header and no sound
+  const auto silent = env.documentsFile("silent.mp3");
+  const auto empty = Mp3Encoder::wavToMp3(cut, silent);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->code, media::media_error::kNoSamples);
+  EXPECT_FALSE(fs::exists(silent));
 }
 
 TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {

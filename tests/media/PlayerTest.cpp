@@ -131,7 +131,9 @@ TEST_F(PlayerTest, PlaysEveryFormatFromFilesAndBytes) {
     double duration;
     double tolerance;
   };
-  for (const Case& c : {Case{wav, 1.0, 0}, Case{amr, 1.0, 0}, Case{mp3, 2.0, 0.04}, Case{odd, 0.5, 0}}) {
+  // The MP3 carries no tag telling the encoder's delay and padding: its length is the sound and up
+  // to four 36 ms frames more.
+  for (const Case& c : {Case{wav, 1.0, 0}, Case{amr, 1.0, 0}, Case{mp3, 2.072, 0.072}, Case{odd, 0.5, 0}}) {
     SCOPED_TRACE(c.path.filename().string());
     for (bool fromBytes : {false, true}) {
       sys::Error error;

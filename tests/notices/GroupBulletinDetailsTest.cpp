@@ -8,6 +8,8 @@
 #include "notices/screens/ZQVGroupNoticeDeatilsViewController.h"
 #include "notices/screens/ZQVNotificationDetailsView.h"
 #include "notices/screens/ZQVSendGroupNoticeViewController.h"
+#include "sys/Device.h"
+#include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
@@ -167,6 +169,13 @@ TEST_F(GroupBulletinDetails, TheHeaderGrowsForTwoLinesAndMarkupIsText) {
   ASSERT_TRUE(loads.back().html);
   EXPECT_EQ(loads.back().html->find("<script>"), std::string::npos);
   EXPECT_NE(loads.back().html->find("&lt;script&gt;"), std::string::npos);
+  // A bulletin's page is one plain column as wide as the screen less 20.
+  const std::string column = "<div style=\"word-wrap:break-word; width:" +
+                             sys::formatF(sys::Device::screenWidth() - 20) + "px;\">";
+  EXPECT_EQ(loads.back().html->substr(0, column.size()), column);
+  EXPECT_EQ(loads.back().html->find("align"), std::string::npos);
+  EXPECT_EQ(loads.back().html->substr(loads.back().html->size() - 6), "</div>");
+  EXPECT_EQ(loads.back().html->find("</div>"), loads.back().html->size() - 6) << "one div";
   screen->isClickNotificationLowNewSend();
   env.advance(1.0);
   EXPECT_TRUE(std::dynamic_pointer_cast<ZQVSendGroupNoticeViewController>(navigation->topViewController()));

@@ -150,13 +150,23 @@ TEST_F(NoticeScreens, DetailsViewBlocks) {
     EXPECT_EQ(!view->classNames()->isHidden(), c.recipients) << c.name;
     EXPECT_DOUBLE_EQ(view->twoView()->frame().y(), block) << c.name;
     EXPECT_DOUBLE_EQ(view->webView()->frame().y(), block + 64) << c.name;
+    // Until its page is loaded and measured, the page takes the view's whole height under the header.
+    const double header = block + 64;
+    EXPECT_DOUBLE_EQ(view->webView()->frame().height(), 603) << c.name;
+    EXPECT_DOUBLE_EQ(view->scroollView()->contentSize().height, 603 + header) << c.name;
     // The title as drawn: both lines of a long one, in the title's colour.
     const QImage shot = env.snapshot();
     EXPECT_EQ(drawnLines(shot, env.frameInWindow(*view->titleLabel()), ui::Color::rgb256(19, 19, 19)), c.titleLines)
         << c.name;
     const auto subviews = view->oneView()->subviews().size();
+    env.runUntilIdle();
+    EXPECT_DOUBLE_EQ(view->webView()->frame().height(), 603 - header) << c.name << ": short content fills the rest";
     view->showNotificationDetailsView(n, true);
     EXPECT_EQ(view->oneView()->subviews().size(), subviews) << c.name << ": shown again, nothing added";
+    EXPECT_DOUBLE_EQ(view->webView()->frame().height(), 603) << c.name << ": every showing starts whole";
+    EXPECT_DOUBLE_EQ(view->scroollView()->contentSize().height, 603 + header) << c.name;
+    env.runUntilIdle();
+    EXPECT_DOUBLE_EQ(view->webView()->frame().height(), 603 - header) << c.name;
     view->removeFromSuperview();
   }
   EXPECT_NE(ZQVNotificationDetailsView::contentPage("<p onclick=\"x()\">a</p>").find("<p>a</p>"), std::string::npos);

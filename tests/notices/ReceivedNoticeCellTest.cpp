@@ -71,6 +71,20 @@ TEST_F(ReceivedNoticeCell, SalutationTitleAndHeights) {
   EXPECT_LE(cell->contentLabel()->frame().height(), 200);
 }
 
+// The service sends the content as HTML: the bubble shows its text, and the row's height is
+// that of the text shown (four lines of markup would otherwise push the bubble apart).
+TEST_F(ReceivedNoticeCell, TheContentIsShownWithoutItsMarkup) {
+  auto marked = notice("3", "1");
+  marked->content = "<p>明天&nbsp;春游</p><p><b>请带水</b></p>";
+  auto plain = notice("4", "1");
+  plain->content = "明天春游请带水";
+  auto cell = std::make_shared<Cell>();
+  cell->cellShow(*marked);
+  EXPECT_EQ(cell->contentLabel()->text(), "明天春游请带水");
+  EXPECT_DOUBLE_EQ(cell->frame().height(), Cell::noificationReceiceTabelCellH(*marked));
+  EXPECT_DOUBLE_EQ(Cell::noificationReceiceTabelCellH(*marked), Cell::noificationReceiceTabelCellH(*plain));
+}
+
 TEST_F(ReceivedNoticeCell, PicturesAndTheAvatar) {
   const std::string documents = (sys::Sandbox::documents() / "sendImage").string();
   struct Case {

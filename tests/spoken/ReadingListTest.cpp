@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "SpokenDataFixture.h"
 #include "accounts/ZQVUserInfoModel.h"
@@ -9,9 +10,12 @@
 #include "spoken/screens/ZQVSpokenHomeworkReadWordViewController.h"
 #include "spoken/screens/ZQVSpokenReadItemCell.h"
 #include "spoken/screens/ZQVSpokenReadSentenceTableViewCell.h"
+#include "spoken/screens/ZQVSpokenReadWordTableViewCell.h"
+#include "sys/Device.h"
 #include "tools/service/SpokenRoute.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 using fake::Reply;
 using sys::Json;
@@ -20,11 +24,11 @@ using namespace spoken_test;
 // A words list of three on screen, its model readings served, the spoken route answering.
 class ReadingList : public SpokenDataTest {
  protected:
-  // `missing`: the item whose model reading the service does not have (0: none).
-  void open(fake::SpokenRoute::Options options, const std::string& type = "1", int missing = 0) {
+  // `missing`: the item whose model reading the service does not have (0: none); `count` items.
+  void open(fake::SpokenRoute::Options options, const std::string& type = "1", int missing = 0, int count = 3) {
     route = fake::SpokenRoute::install(service, options);
     Json words = Json::array(), sentences = Json::array();
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= count; ++i) {
       const std::string n = std::to_string(i);
       if (i != missing) service.serveFile("/m/" + n + ".mp3", "model " + n);
       words.push_back({{"homeworkEnglishId", "w" + n}, {"contentListId", "c" + n}, {"strengthenId", "s" + n},
@@ -284,4 +288,38 @@ TEST_F(ReadingList, FooterStatusBarAndScrollingToTheOpenRow) {
   const double most = std::max(0.0, table->contentSize().height - table->frame().height());
   EXPECT_GT(table->contentOffset().y, 0);
   EXPECT_EQ(table->contentOffset().y, std::min(top, most)) << "the open row at the top, as far as the list goes";
+}
+
+// The list area rounds only its top corners. The bottom shadow hides when the last word row, once
+// laid out, starts above the shadow: the row's top as the list measures it.
+TEST_F(ReadingList, TopCornersAndTheBottomShadowByTheLastRowsTopInTheList) {
+  const double rowHeight = ZQVSpokenReadWordTableViewCell::CellHeightIsExpand(false);
+  const double shadowTop = sys::Device::screenHeight() - 200;
+  // The most rows whose last one starts above the shadow's top, and one more.
+  const int fitting = static_cast<int>(std::ceil(shadowTop / rowHeight));
+  struct Case {
+    int words;
+    bool hidden;
+  } cases[] = {{fitting, true}, {fitting + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    open({}, "1", 0, c.words);
+    auto table = screen->tableview();
+    ASSERT_TRUE(screen->shadowView());
+    const auto list = table->superview();
+    EXPECT_EQ(list->maskedCorners(), ui::RectCorner::TopLeft | ui::RectCorner::TopRight);
+    EXPECT_EQ(list->maskedCornerRadius(), 3);
+    EXPECT_EQ(list->cornerRadius(), 0);
+    // Opening and closing the first row lays the list out again, the last row with it.
+    screen->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+    screen->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->frame().height())});
+    env.runUntilIdle();
+    const double lastTop = table->rectForRowAtIndexPath({0, c.words - 1}).y();
+    ASSERT_TRUE(table->cellForRowAtIndexPath({0, c.words - 1}));
+    EXPECT_EQ(lastTop < shadowTop, c.hidden);
+    EXPECT_EQ(screen->shadowView()->isHidden(), c.hidden);
+    navigation->popViewControllerAnimated(false);
+    env.runUntilIdle();
+  }
 }

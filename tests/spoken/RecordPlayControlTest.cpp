@@ -1,3 +1,6 @@
+#include <iostream>
+#include <sstream>
+
 #include "media/AudioSession.h"
 #include "spoken/SpokenFixture.h"
 #include "spoken/ZQVPieRecordingLoopProgress.h"
@@ -104,6 +107,34 @@ TEST_F(RecordPlayControlTest, TheModelRecordingPlaysAndASecondTapStopsIt) {
   EXPECT_DOUBLE_EQ(engine()->getDurationPlay(), 2.0);
   env.tap(*view->playNetVoiceButton());
   EXPECT_FALSE(engine()->avPlayer());
+  EXPECT_FALSE(view->playNetVoiceButton()->isSelected());
+}
+
+// Puts std::clog's lines into a string for the life of the object.
+class ClogLines {
+ public:
+  ClogLines() : previous_(std::clog.rdbuf(lines_.rdbuf())) {}
+  ~ClogLines() { std::clog.rdbuf(previous_); }
+  std::string text() const { return lines_.str(); }
+
+ private:
+  std::ostringstream lines_;
+  std::streambuf* previous_;
+};
+
+TEST_F(RecordPlayControlTest, TheEndOfPlaybackIsLoggedAsSuccessOrFailure) {
+  auto view = control("apple");
+  ClogLines log;
+  env.tap(*view->playNetVoiceButton());
+  env.advance(3.0);  // half a second's wait, then two seconds of sound
+  EXPECT_EQ(log.text(), "---播放 成功\n");
+  EXPECT_FALSE(view->playNetVoiceButton()->isSelected());
+
+  env.tap(*view->playNetVoiceButton());
+  env.advance(0.6);
+  ASSERT_TRUE(engine()->avPlayer());
+  view->audioPlayerDecodeErrorDidOccur(*engine()->avPlayer(), sys::Error{"test", 1, {}});
+  EXPECT_EQ(log.text(), "---播放 成功\n---播放 失败\n");
   EXPECT_FALSE(view->playNetVoiceButton()->isSelected());
 }
 

@@ -153,6 +153,8 @@ TEST_F(RecordingPanelTest, SaveHandsOverTheFileAndRerecordDeletesIt) {
   EXPECT_EQ(media.sink()->framesConsumed(), 0u);  // measuring the file plays nothing
 }
 
+// "重录" on a paused recording deletes its file; the recorder's end-of-recording report that follows
+// must not bring back a play button for it: the panel stays empty and the next tap records anew.
 TEST_F(RecordingPanelTest, RerecordWhilePausedLeavesItEmpty) {
   tap();
   env.advance(1.0);
@@ -160,10 +162,17 @@ TEST_F(RecordingPanelTest, RerecordWhilePausedLeavesItEmpty) {
   env.advance(0.1);
   ASSERT_EQ(panel->recordingType(), 2);
   media::ApplicationState::set(media::AppActivity::Active);
+  const auto file = engine()->recordingPathModel()->voicWavPath;
+  ASSERT_TRUE(fs::exists(file));
   env.tap(*panel->reRecordingButton());
   env.runUntilIdle();
+  EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(panel->recordingType(), 0);
   EXPECT_EQ(title(), "点击录制语音");
+  EXPECT_EQ(panel->button()->currentBackgroundImage(), ui::Image::named("homework_recording_100_button"));
+  tap();
+  EXPECT_EQ(panel->recordingType(), 1);
+  EXPECT_TRUE(engine()->recorder());
 }
 
 TEST_F(RecordingPanelTest, PlayWithNothingToPlayMovesOnWithoutSound) {

@@ -165,6 +165,24 @@ TEST_F(SentenceRowTest, AHandedOverRecordingWaitsForItsGrade) {
   EXPECT_EQ(colouring(*cell->wordLabel()->attributedText()), "[I like :-][red:r][ apples:-]");
 }
 
+TEST_F(SentenceRowTest, TheScreensPictureNamesDressTheControl) {
+  auto cell = ZQVSpokenReadSentenceTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "sentence");
+  cell->recordButtonNetImageName = "verbo_read_word_reread_button";
+  cell->recordButtonNetSelectImageName = "verbo_read_word_rereading_button";
+  cell->playUserButtonNetImageName = "verbo_read_word_play_button_user";  // its selected name left unset
+  cell->showTableViewCellSentence(sentenceOf("Hi there"), 1, ui::IndexPath::forRow(0, 0), true);
+  ASSERT_TRUE(cell->voiceView());
+  const auto record = cell->voiceView()->recordingButton();
+  const auto own = cell->voiceView()->playUserVoiceButton();
+  ASSERT_TRUE(record && own);
+  ASSERT_TRUE(ui::Image::named("verbo_read_word_reread_button"));
+  EXPECT_EQ(record->imageForState(ui::ControlState::Normal), ui::Image::named("verbo_read_word_reread_button"));
+  EXPECT_EQ(record->imageForState(ui::ControlState::Selected), ui::Image::named("verbo_read_word_rereading_button"));
+  EXPECT_EQ(own->imageForState(ui::ControlState::Normal), ui::Image::named("verbo_read_word_play_button_user"));
+  // An unset name leaves that state without a picture, not with the control's own.
+  EXPECT_FALSE(own->imageForState(ui::ControlState::Selected));
+}
+
 TEST_F(SentenceRowTest, TheControlLivesWhileTheRowIsOpen) {
   auto sentence = sentenceOf("Hi there");
   auto cell = row(sentence, 0, 1, true);
