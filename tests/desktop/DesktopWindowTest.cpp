@@ -38,6 +38,7 @@
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 #include "ui/WebURLOpener.h"
 #include "ui/Window.h"
 
@@ -279,6 +280,40 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
 // The wheel and a touchpad's two-finger scroll move the list under the pointer: the wheel events Qt
 // delivers to the window, and a turn of the mouse wheel on the X server (buttons 4 and 5), by which
 // later rows come onto the display.
+// Keys become text in the field being edited, characters beyond the first 65,536 (faces, rare
+// Chinese characters of names) as well as the rest; control characters do not.
+TEST_F(DesktopWindowTest, TypedCharactersReachTheFieldWholeAboveU10000Too) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  app = std::make_unique<test::AppEnvironment>();
+  sys::MainLoop::shared().useRealClock();
+  auto field = std::make_shared<ui::TextField>(ui::Rect(20, 100, 335, 40));
+  app->window().addSubview(field);
+  desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
+  desktop->show();
+  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0));
+  ASSERT_TRUE(field->becomeFirstResponder());
+
+  // Key events as Qt hands them over: each carries its text as UTF-16.
+  auto key = [&](int code, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(desktop->qtWindow(), &press);
+    return field->text();
+  };
+  EXPECT_EQ(key(Qt::Key_A, "a"), "a");
+  EXPECT_EQ(key(Qt::Key_unknown, QString::fromUtf8("😀")), "a😀") << "a face above U+FFFF";
+  EXPECT_EQ(key(Qt::Key_unknown, QString::fromUtf8("𠀀")), "a😀𠀀") << "a character of CJK Extension B";
+  EXPECT_EQ(key(Qt::Key_Escape, QString(QChar(0x1b))), "a😀𠀀") << "a control character is no text";
+  EXPECT_EQ(key(Qt::Key_Tab, "\t"), "a😀𠀀");
+  EXPECT_EQ(key(Qt::Key_Backspace, "\b"), "a😀");
+
+  // Keys pressed on the X server's keyboard take the same road. (xdotool types only what the
+  // keyboard map holds here: characters it maps for the moment do not reach Qt under Xvfb.)
+  field->setText("");
+  const std::string type = "xdotool windowfocus --sync " + std::to_string(desktop->qtWindow()->winId()) + " type ab";
+  ASSERT_EQ(std::system(type.c_str()), 0) << type;
+  EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; }, 5.0)) << field->text();
+}
+
 TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
   app = std::make_unique<test::AppEnvironment>();
