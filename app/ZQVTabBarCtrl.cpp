@@ -40,10 +40,14 @@ bool signedInWithId() {
   return user && !str(user->userId).empty();
 }
 
-// Tab pictures are drawn for a scale of 2 on every device.
+// Tab pictures are made at a scale of 2 on every device. A 3x screen's picture has half as many
+// pixels again: at scale 2 it would run over the tab's title, so it is brought down to the size
+// it has on the screen.
 ui::ImagePtr tabPicture(const char* name) {
   auto picture = ui::Image::named(name);
-  return picture ? picture->withScale(2.0) : nullptr;
+  if (!picture) return nullptr;
+  auto atTwo = picture->withScale(2.0);
+  return picture->scale() == 2.0 ? atTwo : atTwo->scaledToSize(picture->size());
 }
 
 template <class Root>

@@ -72,12 +72,18 @@ class DesktopWindow::Surface : public QRasterWindow {
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Backspace) window_->sendBackspace();
-    else if (!e->text().isEmpty() && e->text().at(0).isPrint()) window_->sendText(e->text().toStdString());
+    else if (startsPrintable(e->text())) window_->sendText(e->text().toStdString());
     else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) window_->sendText("\n");
     pump();
   }
 
  private:
+  // Whether a key's text is something to type: judged by its first character, which past U+FFFF
+  // (a face, a rare Chinese character) takes two UTF-16 units.
+  static bool startsPrintable(const QString& text) {
+    const auto characters = text.toUcs4();
+    return !characters.isEmpty() && QChar::isPrint(characters.front());
+  }
   // A wheel event's distance in points: a touchpad's pixels as they are, a mouse wheel's notches
   // (120 eighths of a degree each) as the desktop's lines per notch of 20 points each.
   ui::Point wheelPoints(const QWheelEvent& e) const {

@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <variant>
@@ -83,8 +85,20 @@ void drawPicture(QPainter& p, const ui::Image& image, const ui::Rect& rect, cons
     double l = c.left, r = c.right, t = c.top, b = c.bottom;
     if (l + r > rect.width()) l = r = rect.width() / 2;
     if (t + b > rect.height()) t = b = rect.height() / 2;
-    const double dx[4] = {rect.minX(), rect.minX() + l, rect.maxX() - r, rect.maxX()};
-    const double dy[4] = {rect.minY(), rect.minY() + t, rect.maxY() - b, rect.maxY()};
+    double dx[4] = {rect.minX(), rect.minX() + l, rect.maxX() - r, rect.maxX()};
+    double dy[4] = {rect.minY(), rect.minY() + t, rect.maxY() - b, rect.maxY()};
+    // Where two pieces meet inside a pixel, each covers part of it and the background shows
+    // through both as a lighter line: the inner seams go on whole device pixels.
+    const QTransform device = p.combinedTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+      const auto snap = [](double v, double scale, double offset) {
+        return (std::round(v * scale + offset) - offset) / scale;
+      };
+      for (int i : {1, 2}) {
+        dx[i] = std::clamp(snap(dx[i], device.m11(), device.dx()), dx[0], dx[3]);
+        dy[i] = std::clamp(snap(dy[i], device.m22(), device.dy()), dy[0], dy[3]);
+      }
+    }
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         const QRectF sr(sx[j], sy[i], sx[j + 1] - sx[j], sy[i + 1] - sy[i]);

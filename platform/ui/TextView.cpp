@@ -80,7 +80,14 @@ double TextView::contentHeightForWidth(double width) const {
   return std::ceil(textHeight + containerInset_.top + containerInset_.bottom);
 }
 
-Size TextView::sizeThatFits(Size size) const { return {size.width, contentHeightForWidth(size.width)}; }
+Size TextView::sizeThatFits(Size size) const {
+  // As wide as the longest line needs, up to the width offered; as high as the lines at that width.
+  const double sides = containerInset_.left + containerInset_.right + 2 * kLinePadding;
+  const double textWidth = std::max(0.0, size.width - sides);
+  const double used = buffer_.text().empty() ? 0 : measureText(buffer_.text(), font_, {textWidth, kUnboundedLength}).width;
+  const double width = std::min(size.width, std::ceil(used + sides));
+  return {width, contentHeightForWidth(width)};
+}
 
 void TextView::refresh() {
   textLabel_->setText(buffer_.text());
@@ -98,6 +105,13 @@ void TextView::layoutSubviews() {
   Rect b = bounds();
   double height = contentHeightForWidth(b.width());
   setContentSize({b.width(), height});
+  // Text taken away (sent, cut) leaves nothing below the old offset: come back within the content.
+  // A finger pulling past the edge, or the bounce back after it, keeps its offset.
+  if (!isTracking() && !isDragging() && !isDecelerating()) {
+    const Point offset = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
+    const Point within{std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
+    if (!(within == offset)) setContentOffset(within);
+  }
   textLabel_->setFrame({containerInset_.left + kLinePadding, containerInset_.top,
                         std::max(0.0, b.width() - containerInset_.left - containerInset_.right - 2 * kLinePadding),
                         std::max(0.0, height - containerInset_.top - containerInset_.bottom)});

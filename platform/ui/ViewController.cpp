@@ -182,9 +182,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     else window->insertSubview(pv, 0);
   }
   presenter->beginAppearanceTransition(true, animated);
+  // A screen on its way out takes no touches while it still shows: a second tap on the button that
+  // dismissed it must not act on it again.
+  std::shared_ptr<View> leaving = controller->isViewLoaded() ? controller->view() : nullptr;
+  const bool leavingTookTouches = leaving && leaving->isUserInteractionEnabled();
+  if (leaving) leaving->setUserInteractionEnabled(false);
   std::weak_ptr<ViewController> weakPresenter = presenter;
-  auto finish = [weakPresenter, controller, completion] {
+  auto finish = [weakPresenter, controller, completion, leaving, leavingTookTouches] {
     if (controller->isViewLoaded()) controller->view()->removeFromSuperview();
+    if (leaving) leaving->setUserInteractionEnabled(leavingTookTouches);
     controller->endAppearanceTransition();
     controller->presenting_.reset();
     if (auto p = weakPresenter.lock()) {

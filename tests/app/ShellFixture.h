@@ -78,30 +78,38 @@ class ShellFixture : public ::testing::Test {
   // Signs `user` in from the drawer's sign-in button, as a signed-out person does on the main
   // screen; the service answers the sign-in and the user information with `user`.
   void signInFromDrawer(const std::shared_ptr<ZQVTabBarCtrl>& tabBar, sys::Json user) {
-    const auto settle = [this] {
-      app.runUntilIdle();
-      app.advance(1.0);
-      app.runUntilIdle();
-    };
+    auto screen = signInScreenFromDrawer(tabBar, user);
+    ASSERT_TRUE(screen);
+    app.tap(*screen->logBtn());
+    settleOneSecond();
+    ASSERT_TRUE(ZQVUserInformation::loginUser());
+    ASSERT_EQ(str(ZQVUserInformation::loginUser()->userId), user.value("userId", ""));
+  }
+  // The sign-in screen opened from the drawer's sign-in button and filled in for `user`, whom the
+  // service will answer the sign-in and the user information with; null when it does not open.
+  std::shared_ptr<ZQVParentLogViewController> signInScreenFromDrawer(const std::shared_ptr<ZQVTabBarCtrl>& tabBar,
+                                                                     sys::Json user) {
     ZQVSettingTableViewController::addSettingTableVIewController();
-    settle();
+    settleOneSecond();
     auto drawer = ZQVSettingTableViewController::instance();
-    ASSERT_TRUE(drawer);
+    if (!drawer) return nullptr;
     app.tap(*drawer->goLoginButton());
     // The sign-in screen has slid in before the person types.
-    settle();
+    settleOneSecond();
     auto screen = presentedSignIn(tabBar);
-    ASSERT_TRUE(screen);
+    if (!screen) return nullptr;
     user["accountMobile"] = "13800138000";
     user["password"] = sys::md5Hex("abc123");
     app.service.reply("/00/1", sys::Json{{"result", 1}, {"msg", ""}, {"data", user}});
     app.service.reply("/04/2", sys::Json{{"result", 1}, {"msg", ""}, {"data", user}});
     screen->tf_Account()->setText(user.value("account", "wangfang"));
     screen->tf_Secrect()->setText("abc123");
-    app.tap(*screen->logBtn());
-    settle();
-    ASSERT_TRUE(ZQVUserInformation::loginUser());
-    ASSERT_EQ(str(ZQVUserInformation::loginUser()->userId), user.value("userId", ""));
+    return screen;
+  }
+  void settleOneSecond() {
+    app.runUntilIdle();
+    app.advance(1.0);
+    app.runUntilIdle();
   }
 
   test::AppEnvironment app;

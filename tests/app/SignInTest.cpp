@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -22,6 +24,11 @@ using sys::Json;
 Json withPhone(Json user) {
   user["accountMobile"] = "13800138000";
   return user;
+}
+
+long analyticsCount(test::AppEnvironment& app, const std::string& name) {
+  auto events = app.analytics->events();
+  return std::count(events.begin(), events.end(), name);
 }
 
 // The welcome screen's sign-in button taken to the sign-in screen; the roads it leads on to are
@@ -58,10 +65,7 @@ class SignIn : public ShellFixture {
     app.runUntilIdle();
   }
   bool shows(const std::string& text) { return app.findByText(text) != nullptr; }
-  long eventCount(const std::string& name) {
-    auto events = app.analytics->events();
-    return std::count(events.begin(), events.end(), name);
-  }
+  long eventCount(const std::string& name) { return analyticsCount(app, name); }
 
   std::shared_ptr<ZQVParentLogViewController> screen;
   std::vector<AccountRoad> roads;
@@ -204,6 +208,45 @@ TEST_F(SignIn, AProposedAccountIsOfferedAndTriedAgain) {
   app.runUntilIdle();
   EXPECT_EQ(app.requestsTo("/00/1").size(), sent + 1);
   EXPECT_EQ(app.requestsTo("/00/1").back().params["account"], "wangfang");
+}
+
+// Signed in over the main screen (the drawer's "登录/注册"), the sign-in screen slides away for
+// 0.35 s after the service's answer; a person's second click 0.1 s after the first lands while it
+// is leaving and must not sign in again.
+class SignInOverTheMainScreen : public ShellFixture {
+ protected:
+  long eventCount(const std::string& name) { return analyticsCount(app, name); }
+};
+
+TEST_F(SignInOverTheMainScreen, AQuickSecondClickSignsInOnce) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  app.delegate->logOutMethod();
+  settleOneSecond();
+  const Json user = test::AppEnvironment::parent();
+  auto screen = signInScreenFromDrawer(tabBar, user);
+  ASSERT_TRUE(screen);
+
+  app.window().layoutIfNeeded();
+  const ui::Point button = test::UiEnvironment::centerInWindow(*screen->logBtn());
+  app.tapAt(button);
+  ASSERT_EQ(eventCount("LByAccount"), 1) << "the click reached the button";
+  // The service answers on loopback within a few milliseconds; the screen starts leaving.
+  double waited = 0;
+  while (!(ZQVUserInformation::loginUser() && !screen->isloginQue()) && waited < 0.3) {
+    app.runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    app.advance(0.005);
+    waited += 0.005;
+  }
+  ASSERT_TRUE(ZQVUserInformation::loginUser()) << "no answer within " << waited << " s";
+  app.advance(std::max(0.0, 0.05 - waited));
+  app.tapAt(button);
+  settleOneSecond();
+  EXPECT_EQ(app.requestsTo("/00/1").size(), 1u);
+  EXPECT_EQ(eventCount("LByAccount"), 1) << "the second click reached the leaving screen";
+  EXPECT_FALSE(presentedSignIn(tabBar)) << "the sign-in screen is gone";
+  EXPECT_EQ(str(ZQVUserInformation::loginUser()->userId), user.value("userId", ""));
 }
 
 TEST(SignInLayout, TheFormMovesUpOnA480PointScreen) {

@@ -1,3 +1,7 @@
+#include <QImage>
+#include <cmath>
+#include <vector>
+
 #include "ShellFixture.h"
 #include "StoredNotices.h"
 #include "english/ZQVAutoLearningViewController.h"
@@ -6,6 +10,7 @@
 #include "notices/screens/ZQVHomeSchoolViewController.h"
 #include "settings/ZQVSettingViewCtrl.h"
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
+#include "sys/Device.h"
 #include "sys/NotificationCenter.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBar.h"
@@ -72,6 +77,52 @@ TEST_F(TabBar, TheUninstalledTabsAreBuiltOnlyOnRequest) {
   ASSERT_TRUE(tabBar->addViewCtrl());
   EXPECT_EQ(tabBar->addViewCtrl()->tabBarItem()->tag(), 9);
   EXPECT_EQ(tabBar->viewControllers().size(), 4u) << "neither is installed";
+}
+
+// On every phone the tab pictures keep their 25 points, whatever the screen's scale, and stand
+// clear above their titles: down the middle of each tab the drawn bar shows the picture's ink,
+// a clear gap, then the title's.
+TEST(TabBarPictures, StandClearAboveTheirTitlesOnEveryPhone) {
+  for (const sys::DeviceProfile* profile :
+       {&sys::DeviceProfile::iPhone6Plus(), &sys::DeviceProfile::iPhone6(), &sys::DeviceProfile::iPhone5()}) {
+    SCOPED_TRACE(profile->machine);
+    test::AppEnvironment app(*profile);
+    app.storeSignIn(test::AppEnvironment::parent());
+    ZQVUserDefaults::setIsLogin(true);
+    launchPastStartPage(app);
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    ASSERT_TRUE(tabBar);
+    const auto& roots = tabBar->viewControllers();
+    ASSERT_EQ(roots.size(), 4u);
+    const double scale = profile->scale;
+    app.window().layoutIfNeeded();
+    const QImage shot = app.snapshot(scale);
+    const auto bar = tabBar->tabBar();
+    const ui::Rect barFrame = test::UiEnvironment::frameInWindow(*bar);
+    const QColor background = shot.pixelColor(int((barFrame.minX() + 2) * scale), int((barFrame.minY() + 2) * scale));
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      SCOPED_TRACE(roots[i]->tabBarItem()->title());
+      EXPECT_EQ(roots[i]->tabBarItem()->image()->size(), (ui::Size{25, 25}));
+      const ui::Rect tab = bar->itemRect(i).offsetBy(barFrame.minX(), barFrame.minY());
+      // Runs of pixel rows with ink down the tab's middle 20 points, in points from the bar's top.
+      std::vector<std::pair<double, double>> runs;
+      bool inRun = false;
+      for (int y = int(std::ceil(tab.minY() * scale)); y < int(tab.maxY() * scale); ++y) {
+        bool ink = false;
+        for (int x = int((tab.midX() - 10) * scale); x < int((tab.midX() + 10) * scale) && !ink; ++x) {
+          const QColor c = shot.pixelColor(x, y);
+          ink = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 60;
+        }
+        const double at = y / scale - tab.minY();
+        if (ink && !inRun) runs.push_back({at, at});
+        if (ink) runs.back().second = at + 1 / scale;
+        inRun = ink;
+      }
+      ASSERT_GE(runs.size(), 2u) << "the picture runs into the title";
+      EXPECT_LE(runs.front().second, 4 + 25 + 0.5) << "the picture ends where a 25-point picture does";
+    }
+  }
 }
 
 TEST_F(TabBar, BadgeTextFromTheCount) {

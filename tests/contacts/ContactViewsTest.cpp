@@ -12,6 +12,8 @@
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/Text.h"
+#include "ui/TextView.h"
 
 using sys::Json;
 
@@ -165,6 +167,31 @@ TEST_F(ContactViews, TeachingBlocksListClassesByNumberWithTheirSubjects) {
   EXPECT_EQ(block->classSubjectNameWithDataSource(rows, 0), "暂无任课");
   EXPECT_EQ(block->classSubjectNameWithDataSource(rows, 1), "英语");
   EXPECT_EQ(block->classSubjectNameWithDataSource(rows, 2), "语文/数学");
+
+  // As drawn: each class name's view is as wide as its name, so the subjects beside it have the
+  // room their whole text takes.
+  const std::vector<std::string> shownSubjects = {"暂无任课", "英语", "语文/数学"};
+  std::size_t row = 0;
+  for (const auto& rowView : block->subviews()) {
+    std::shared_ptr<ui::TextView> name;
+    std::shared_ptr<ui::Label> subjects;
+    for (const auto& child : rowView->subviews()) {
+      if (auto t = std::dynamic_pointer_cast<ui::TextView>(child)) name = t;
+      if (auto l = std::dynamic_pointer_cast<ui::Label>(child); l && l->textAlignment() == ui::TextAlignment::Right)
+        subjects = l;
+    }
+    if (!name) continue;
+    ASSERT_LT(row, shownSubjects.size());
+    SCOPED_TRACE(name->text());
+    ASSERT_TRUE(subjects);
+    EXPECT_EQ(subjects->text(), shownSubjects[row]);
+    const double nameWidth = ui::measureText(name->text(), name->font(), {1e4, 100}).width;
+    EXPECT_LE(name->frame().width(), std::ceil(nameWidth) + 11) << "the class name's view does not fit its name";
+    const double subjectsWidth = subjects->sizeThatFits({1e4, 100}).width;
+    EXPECT_GE(subjects->frame().width(), subjectsWidth) << "the subjects are cut";
+    ++row;
+  }
+  EXPECT_EQ(row, 3u);
 }
 
 TEST_F(ContactViews, TheBigButtonFollowsTheMemberAndTheParents) {

@@ -77,6 +77,14 @@ class Bubbles : public MessagingFixture {
     cell->layoutIfNeeded();
     return cell;
   }
+  // A row for `m` placed at `y`, which moves below it.
+  std::shared_ptr<IMChatViewCell> rowAt(const std::shared_ptr<MessageModel>& m, double& y) {
+    auto cell = row(m);
+    cell->setFrame({0, y, 375, cell->frame().size.height});
+    cell->layoutIfNeeded();
+    y += cell->frame().size.height;
+    return cell;
+  }
   double rowHeight(const MessageModel& m) { return IMChatViewCell::tableViewHeightForRowAtIndexPath(*table, {0, 0}, m); }
 
   // A picture of one colour sent from one kit to the other through the chat's own sending step;
@@ -440,6 +448,41 @@ TEST_F(Bubbles, TimeRowAndRemarkAvatar) {
   EXPECT_EQ(remark->remark(), "班主任");
 }
 
+// A text bubble's background is its picture stretched between the picture's caps: along a row
+// clear of the text and the rounded corners it shows one even colour, with no lighter line where
+// the stretched middle meets a cap. Texts of several lengths put the bubble's edges at different
+// fractions of a pixel.
+TEST_F(Bubbles, TextBubblesAreEvenAcrossTheirStretchedMiddle) {
+  host->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  double y = 0;
+  std::vector<std::shared_ptr<IMChatViewCell>> cells;
+  for (const char* text : {"好", "好的", "明天见", "记得带水 ok", "明天春游记得带水和帽子", "www.vavo.cn 明天见"})
+    for (bool own : {true, false}) {
+      auto m = model(1, own);
+      m->content = text;
+      cells.push_back(rowAt(m, y));
+    }
+  env.runUntilIdle();
+  for (double scale : {2.0, 3.0}) {
+    const QImage shot = env.snapshot(scale);
+    for (const auto& cell : cells) {
+      const auto back = std::static_pointer_cast<IMChatBaseBubbleView>(cell->bubbleView())->backImageView();
+      const ui::Rect area = test::UiEnvironment::frameInWindow(*back);
+      const int row = int(std::floor((area.minY() + 3) * scale));
+      const int from = int(std::ceil((area.minX() + 10) * scale)), to = int(std::floor((area.maxX() - 10) * scale));
+      const QColor expected = shot.pixelColor(from, row);
+      int uneven = 0;
+      for (int x = from; x < to; ++x) {
+        const QColor c = shot.pixelColor(x, row);
+        if (std::abs(c.red() - expected.red()) + std::abs(c.green() - expected.green()) +
+                std::abs(c.blue() - expected.blue()) > 6)
+          ++uneven;
+      }
+      EXPECT_EQ(uneven, 0) << "scale " << scale << ", bubble at " << area.minX() << " wide " << area.width();
+    }
+  }
+}
+
 TEST_F(Bubbles, EveryKindOwnAndReceivedOnScreen) {
   host->setBackgroundColor(ui::Color::rgb256(241, 241, 241));
   // The pictures are the kits' own: one the teacher sent, one the parent sent.
@@ -467,11 +510,7 @@ TEST_F(Bubbles, EveryKindOwnAndReceivedOnScreen) {
       m->message->setExt(Json{{"fromConversavtionName", "李老师"}});
       m->message->deliveryState = r.own && r.type == 3 ? kits::DeliveryState::Failed : kits::DeliveryState::Delivered;
     }
-    auto cell = row(m);
-    cell->setFrame({0, y, 375, cell->frame().size.height});
-    cell->layoutIfNeeded();
-    y += cell->frame().size.height;
-    cells.push_back(cell);
+    cells.push_back(rowAt(m, y));
   }
   env.runUntilIdle();
   const auto path = std::filesystem::current_path() / "screenshots" / "messaging" / "bubbles.png";

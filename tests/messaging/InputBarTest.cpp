@@ -100,6 +100,30 @@ TEST_F(InputBar, ReturnSendsTheTextWithoutANewline) {
   EXPECT_EQ(bar->inputTextView()->text(), "好");
 }
 
+// A text long enough to scroll the field is sent: the emptied field shows its grey "输入新消息"
+// at once, without a key typed and deleted first.
+TEST_F(InputBar, TheEmptiedFieldShowsItsPlaceholderAfterALongText) {
+  auto field = bar->inputTextView();
+  field->setPlaceHolder("输入新消息");
+  const auto placeholderInk = [&] {
+    env.window().layoutIfNeeded();
+    return test::UiEnvironment::pixelsNear(env.snapshot(), test::UiEnvironment::frameInWindow(*field),
+                                           field->placeHolderTextColor(), 2, 0.03);
+  };
+  const int before = placeholderInk();
+  ASSERT_GT(before, 20) << "the placeholder shows in the empty field";
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "今天的作业已经做完了";
+  type(text);
+  ASSERT_GT(field->contentOffset().y, 0) << "the text scrolls the field";
+  env.type("\n");
+  env.runUntilIdle();
+  ASSERT_EQ(delegate->sent, (std::vector<std::string>{text}));
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(field->contentOffset().y, 0);
+  EXPECT_GT(placeholderInk(), before / 2) << "the placeholder shows again";
+}
+
 TEST_F(InputBar, AnAtAsksForAMemberOnlyAfterNoLetterOrDigit) {
   struct Case {
     const char* before;

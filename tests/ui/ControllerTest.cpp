@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ui/UiEnvironment.h"
+#include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -144,6 +145,47 @@ TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
   EXPECT_TRUE(root->isVisible());
   EXPECT_EQ(sheet->log.back(), "didDisappear");
   EXPECT_EQ(root->log.back(), "didAppear");
+}
+
+// A screen on its way out (dismissed or popped, animated) shows until its transition ends but
+// takes no touches: a second quick tap on the button that sent it away lands on what lies below,
+// never on the leaving screen. Back on screen later, it takes touches again.
+TEST(Modal, AScreenOnItsWayOutTakesNoTouches) {
+  enum class Leave { Dismissed, Popped };
+  for (Leave leave : {Leave::Dismissed, Leave::Popped}) {
+    SCOPED_TRACE(leave == Leave::Dismissed ? "dismissed" : "popped");
+    test::UiEnvironment env;
+    auto root = std::make_shared<Screen>("root");
+    auto nav = std::make_shared<ui::NavigationController>(root);
+    env.show(nav);
+    auto leaving = std::make_shared<Screen>("leaving");
+    const auto show = [&] {
+      if (leave == Leave::Dismissed) nav->presentViewController(leaving, false);
+      else nav->pushViewController(leaving, false);
+    };
+    show();
+    int taps = 0;
+    auto button = std::make_shared<ui::Button>(ui::Rect(100, 300, 175, 44));
+    button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+    leaving->view()->addSubview(button);
+    const ui::Point at = test::UiEnvironment::centerInWindow(*button);
+
+    // The first tap sends the screen away; the second comes 0.1 s later, inside the transition.
+    env.tapAt(at);
+    EXPECT_EQ(taps, 1);
+    if (leave == Leave::Dismissed) leaving->dismissViewController(true);
+    else nav->popViewControllerAnimated(true);
+    env.advance(0.1);
+    auto hit = env.tapAt(at);
+    EXPECT_EQ(taps, 1) << "the leaving screen took the second tap";
+    EXPECT_TRUE(hit && !hit->isDescendantOf(leaving->view().get()));
+    env.advance(ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(leaving->view()->superview(), nullptr);
+
+    show();
+    env.tapAt(at);
+    EXPECT_EQ(taps, 2);
+  }
 }
 
 class TabDelegate : public ui::TabBarControllerDelegate {

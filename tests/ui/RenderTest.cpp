@@ -168,6 +168,40 @@ TEST_F(Rendering, HiddenAlphaClippingAndCornersAreHonoured) {
   EXPECT_TRUE(test::near(at(320, 180), ui::Color::white()));          // clipped overflow
 }
 
+// A picture stretched between its caps is drawn in nine pieces; where they meet inside a pixel
+// (a frame at a fraction of a pixel) the pixel must show the picture, not a lighter line of the
+// background through two half-covering pieces. Checked along a row through every piece.
+TEST_F(Rendering, StretchedPicturesShowNoSeamWhereTheirPiecesMeet) {
+  const ui::Color green = ui::Color::rgb255(0, 160, 0);
+  auto picture = ui::Image::withColor(green, {60, 41}, 2)->stretchableImage(20, 30);
+  const ui::Rect frames[] = {{10.3, 20.2, 111.1, 40.7}, {100.45, 80.6, 57.3, 41.35}, {200.7, 140.1, 150.05, 60.9}};
+  for (const auto& frame : frames) {
+    auto view = std::make_shared<ui::ImageView>(frame);
+    view->setImage(picture);
+    env.window().addSubview(view);
+  }
+  for (double scale : {2.0, 3.0}) {
+    const QImage shot = env.snapshot(scale);
+    const auto off = [&](ui::Point from, ui::Point step, int pixels) {
+      int count = 0;
+      for (int i = 0; i < pixels; ++i)
+        if (!test::near(test::UiEnvironment::colorAt(shot, {from.x + i * step.x, from.y + i * step.y}, scale), green,
+                        3.0 / 255))
+          ++count;
+      return count;
+    };
+    for (const auto& frame : frames) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + ", frame at " + std::to_string(frame.minX()));
+      const double pixel = 1 / scale;
+      const int across = int(frame.width() * scale) - 3, down = int(frame.height() * scale) - 3;
+      for (double y : {frame.minY() + 3, frame.maxY() - 3})
+        EXPECT_EQ(off({frame.minX() + 2 * pixel, y}, {pixel, 0}, across), 0) << "along y " << y;
+      for (double x : {frame.minX() + 3, frame.midX(), frame.maxX() - 3})
+        EXPECT_EQ(off({x, frame.minY() + 2 * pixel}, {0, pixel}, down), 0) << "down x " << x;
+    }
+  }
+}
+
 TEST_F(Rendering, MissingPictureDrawsAPlaceholderInsteadOfFailing) {
   auto image = ui::Image::named("no_such_picture");
   ASSERT_NE(image, nullptr);

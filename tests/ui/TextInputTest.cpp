@@ -203,6 +203,74 @@ TEST_F(TextInputTest, TextViewTakesLinesAndGrows) {
   EXPECT_EQ(view->text(), "ab\nc");
 }
 
+// Typed past its height, a text view scrolls with the cursor; when its text then shrinks (sent and
+// cleared, or cut down) the offset comes back within the content, so an emptied view shows its
+// first line again.
+TEST_F(TextInputTest, TextViewOffsetStaysWithinAShrunkText) {
+  auto view = std::make_shared<ui::TextView>(ui::Rect(0, 300, 200, 50));
+  view->setFont(ui::Font::systemFont(16));
+  env.window().addSubview(view);
+  ASSERT_TRUE(view->becomeFirstResponder());
+  ui::Keyboard::shared().type("1\n2\n3\n4\n5\n6\n7\n8");
+  const double scrolled = view->contentOffset().y;
+  ASSERT_GT(scrolled, 0);
+  const auto maxOffset = [&] { return std::max(0.0, view->contentSize().height - view->bounds().height()); };
+  EXPECT_EQ(scrolled, maxOffset());
+
+  view->setText("1\n2\n3");
+  EXPECT_LT(view->contentOffset().y, scrolled);
+  EXPECT_LE(view->contentOffset().y, maxOffset());
+  view->setText("");
+  EXPECT_EQ(view->contentOffset().y, 0);
+  // The same when the view grows taller than its text, as a chat's field does when it is emptied.
+  view->setText("1\n2\n3\n4\n5\n6");
+  view->setContentOffset({0, maxOffset()});
+  view->setFrame({0, 300, 200, 300});
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->contentOffset().y, 0);
+}
+
+// A text view sized to fit takes its text's width (with the container's insets and line padding)
+// up to the width offered, and grows in height only when the text wraps.
+TEST_F(TextInputTest, TextViewSizesToItsText) {
+  const ui::Font font = ui::Font::systemFont(17);
+  const double oneLine = [&] {
+    ui::TextView probe({0, 0, 300, 35});
+    probe.setFont(font);
+    probe.setText("x");
+    return probe.sizeThatFits({300, 35}).height;
+  }();
+  struct Case {
+    const char* text;
+    double offered;
+    bool wraps;
+  };
+  const Case cases[] = {{"三年级2班", 300, false}, {"1班", 300, false}, {"", 300, false},
+                        {"一二三四五六七八九十一二三四五六七八九十", 120, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto view = std::make_shared<ui::TextView>(ui::Rect(10, 10, c.offered, 35));
+    view->setFont(font);
+    view->setText(c.text);
+    const ui::EdgeInsets insets = view->textContainerInset();
+    const double padding = 10 + insets.left + insets.right;
+    const ui::Size fitted = view->sizeThatFits({c.offered, 35});
+    EXPECT_LE(fitted.width, c.offered);
+    if (c.wraps) {
+      EXPECT_GT(fitted.height, oneLine);
+    } else {
+      const double textWidth = ui::measureText(c.text, font, {ui::kUnboundedLength, ui::kUnboundedLength}).width;
+      EXPECT_GE(fitted.width, textWidth + padding);
+      EXPECT_LE(fitted.width, std::ceil(textWidth + padding) + 1);
+      EXPECT_EQ(fitted.height, oneLine);
+    }
+    view->sizeToFit();
+    EXPECT_EQ(view->frame().size.width, fitted.width);
+    // The text keeps the lines it was measured with at that width.
+    EXPECT_EQ(view->sizeThatFits(view->frame().size), fitted);
+  }
+}
+
 TEST(TextRange, Utf16Arithmetic) {
   EXPECT_EQ(ui::utf16Length("a你😀"), 4u);
   EXPECT_EQ(ui::replacingUtf16Range("a你😀b", {2, 2}, "x"), "a你xb");
