@@ -15,7 +15,7 @@ IMChatBarMoreView::IMChatBarMoreView(const ui::Rect& frame) : ui::View(frame) {}
 std::shared_ptr<ui::Button> IMChatBarMoreView::key(const ui::Rect& frame, const char* image,
                                                    void (IMChatBarMoreView::*action)(ui::Control&)) {
   auto button = std::make_shared<ui::Button>(frame);
-  if (image) button->setImage(ui::Image::named(image));
+  button->setImage(ui::Image::named(image));
   button->addTarget(std::static_pointer_cast<IMChatBarMoreView>(shared_from_this()), action,
                     ui::ControlEvent::TouchUpInside);
   addSubview(button);
@@ -24,7 +24,7 @@ std::shared_ptr<ui::Button> IMChatBarMoreView::key(const ui::Rect& frame, const 
 
 void IMChatBarMoreView::clearKeys() {
   while (!subviews().empty()) subviews().back()->removeFromSuperview();
-  photoButton_ = takePicButton_ = locationButton_ = videoButton_ = audioCallButton_ = nullptr;
+  photoButton_ = takePicButton_ = nullptr;
 }
 
 void IMChatBarMoreView::customeSubviewsForType(int) {
@@ -49,40 +49,9 @@ void IMChatBarMoreView::customeSubviewsForType(int) {
   setFrame(f);
 }
 
-void IMChatBarMoreView::setupSubviewsForType(int type) {
-  clearKeys();
-  setBackgroundColor(ui::Color::clear());
-  const double side = 60;
-  const double gap = (frame().size.width - 4 * side) / 5;
-  photoButton_ = key({gap, 10, side, side}, "chat_camera_image.png", &IMChatBarMoreView::photoAction);
-  locationButton_ = key({gap * 2 + side, 10, side, side}, nullptr, &IMChatBarMoreView::locationAction);
-  locationButton_->setTitle("位置");
-  takePicButton_ = key({gap * 3 + side * 2, 10, side, side}, "chat_phone_image.png", &IMChatBarMoreView::takePicAction);
-  videoButton_ = key({gap * 4 + side * 3, 10, side, side}, nullptr, &IMChatBarMoreView::takeVideoAction);
-  videoButton_->setTitle("视频");
-  double bottom = 10 + side;
-  if (type == 0) {
-    audioCallButton_ = key({gap, bottom + 10, side, side}, nullptr, &IMChatBarMoreView::takeAudioCallAction);
-    audioCallButton_->setTitle("语音");
-    bottom += 10 + side;
-  }
-  ui::Rect f = frame();
-  f.size.height = bottom + 10;
-  setFrame(f);
-}
-
 void IMChatBarMoreView::photoAction(ui::Control&) {
   if (auto d = delegate()) d->moreViewPhotoAction(*this);
 }
 void IMChatBarMoreView::takePicAction(ui::Control&) {
   if (auto d = delegate()) d->moreViewTakePicAction(*this);
-}
-void IMChatBarMoreView::locationAction(ui::Control&) {
-  if (auto d = delegate()) d->moreViewLocationAction(*this);
-}
-void IMChatBarMoreView::takeVideoAction(ui::Control&) {
-  if (auto d = delegate()) d->moreViewVideoAction(*this);
-}
-void IMChatBarMoreView::takeAudioCallAction(ui::Control&) {
-  if (auto d = delegate()) d->moreViewAudioCallAction(*this);
 }

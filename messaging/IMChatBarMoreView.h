@@ -10,6 +10,7 @@ class Control;
 
 class IMChatBarMoreView;
 
+// The panel itself sends only the first two; the chat screen answers the others, which no key offers.
 class IMChatBarMoreViewDelegate {
  public:
   virtual ~IMChatBarMoreViewDelegate() = default;
@@ -33,28 +34,19 @@ class IMChatBarMoreView : public ui::View {
   std::shared_ptr<IMChatBarMoreViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<IMChatBarMoreViewDelegate>& d) { delegate_ = d; }
 
-  // The panel in use: the album and camera keys with their names, 113 points high.
+  // The album and camera keys with their names; makes the panel 113 points high.
   void customeSubviewsForType(int type);
-  // A fuller panel: album, location, camera and video keys of 60 points in one row, and for
-  // type 0 an audio-call key on a second row.
-  void setupSubviewsForType(int type);
 
   void photoAction(ui::Control&);
   void takePicAction(ui::Control&);
-  void locationAction(ui::Control&);
-  void takeVideoAction(ui::Control&);
-  void takeAudioCallAction(ui::Control&);
 
   const std::shared_ptr<ui::Button>& photoButton() const { return photoButton_; }
   const std::shared_ptr<ui::Button>& takePicButton() const { return takePicButton_; }
-  const std::shared_ptr<ui::Button>& locationButton() const { return locationButton_; }
-  const std::shared_ptr<ui::Button>& videoButton() const { return videoButton_; }
-  const std::shared_ptr<ui::Button>& audioCallButton() const { return audioCallButton_; }
   const char* className() const override { return "IMChatBarMoreView"; }
 
  private:
   std::shared_ptr<ui::Button> key(const ui::Rect& frame, const char* image, void (IMChatBarMoreView::*action)(ui::Control&));
   void clearKeys();
   std::weak_ptr<IMChatBarMoreViewDelegate> delegate_;
-  std::shared_ptr<ui::Button> photoButton_, takePicButton_, locationButton_, videoButton_, audioCallButton_;
+  std::shared_ptr<ui::Button> photoButton_, takePicButton_;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "messaging/IMCDDeviceManager.h"
 #include "messaging/IMChatBarMoreView.h"
 #include "messaging/IMRecordView.h"
@@ -53,9 +56,6 @@ class MoreDelegate : public IMChatBarMoreViewDelegate {
  public:
   void moreViewTakePicAction(IMChatBarMoreView&) override { actions.push_back("camera"); }
   void moreViewPhotoAction(IMChatBarMoreView&) override { actions.push_back("album"); }
-  void moreViewLocationAction(IMChatBarMoreView&) override { actions.push_back("location"); }
-  void moreViewVideoAction(IMChatBarMoreView&) override { actions.push_back("video"); }
-  void moreViewAudioCallAction(IMChatBarMoreView&) override { actions.push_back("call"); }
   std::vector<std::string> actions;
 };
 
@@ -68,34 +68,18 @@ TEST(MorePanel, AlbumAndCameraKeysWhateverTheChat) {
     EXPECT_EQ(panel->frame(), (ui::Rect{0, 46, 320, 113}));
     EXPECT_EQ(panel->photoButton()->frame(), (ui::Rect{50, 15, 52, 52}));
     EXPECT_EQ(panel->takePicButton()->frame(), (ui::Rect{128, 15, 52, 52}));
-    EXPECT_FALSE(panel->locationButton());
-    int captions = 0;
+    int keys = 0, captions = 0;
     for (const auto& v : panel->subviews()) {
+      if (std::dynamic_pointer_cast<ui::Button>(v)) ++keys;
       auto label = std::dynamic_pointer_cast<ui::Label>(v);
       if (label && (label->text() == "图片" || label->text() == "拍照")) ++captions;
     }
+    EXPECT_EQ(keys, 2);
     EXPECT_EQ(captions, 2);
     panel->photoButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     panel->takePicButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(delegate->actions, (std::vector<std::string>{"album", "camera"}));
   }
-}
-
-TEST(MorePanel, TheFullerLayoutHasItsFiveKeys) {
-  test::Environment env;
-  auto panel = IMChatBarMoreView::create({0, 46, 320, 80}, 0);
-  auto delegate = std::make_shared<MoreDelegate>();
-  panel->setDelegate(delegate);
-  panel->setupSubviewsForType(0);
-  ASSERT_TRUE(panel->audioCallButton());
-  for (const auto& key : {panel->photoButton(), panel->locationButton(), panel->takePicButton(), panel->videoButton(),
-                          panel->audioCallButton()}) {
-    EXPECT_EQ(key->frame().size, (ui::Size{60, 60}));
-    key->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
-  }
-  EXPECT_EQ(delegate->actions, (std::vector<std::string>{"album", "location", "camera", "video", "call"}));
-  panel->setupSubviewsForType(1);
-  EXPECT_FALSE(panel->audioCallButton());
 }
 
 }  // namespace
