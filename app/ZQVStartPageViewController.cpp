@@ -43,10 +43,6 @@ const char* ZQVStartPageViewController::launchImageName(const std::string& model
   return "LaunchImage-2-700";
 }
 
-void ZQVStartPageViewController::preloadLaunchImage() {
-  ui::Image::named(launchImageName(ZQVCustomExtra::getCurrentModel()));
-}
-
 void ZQVStartPageViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   auto root = view();

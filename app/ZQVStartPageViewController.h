@@ -38,9 +38,7 @@ class ZQVStartPageViewController : public BaseViewController {
 
   // The launch picture for a device model name.
   static const char* launchImageName(const std::string& modelName);
-  // Reads this phone's launch picture into the named pictures' cache (from any thread, once the
-  // sandbox and the picture codecs are set up), so that the first frame need not wait for it.
-  static void preloadLaunchImage();
+
 
   bool isPage() const { return isPage_; }
   const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }

@@ -51,7 +51,6 @@
 #include "app/EnglishWalk.h"
 #include "app/OfflineHomeworkWalk.h"
 #include "app/ParentSchoolWalk.h"
-#include "app/ZQVStartPageViewController.h"
 #include "app/SpokenWalk.h"
 #include "app/WalkSteps.h"
 #include "app/WebPageSource.h"
@@ -729,16 +728,6 @@ int main(int argc, char** argv) {
   sys::Device::setProfile(*profile);
   sys::Sandbox::setUp(data, fs::path(VAVO_SOURCE_DIR) / "resources");
   sys::MainLoop::shared().bindToCurrentThread();
-  // The launch picture is the largest thing the first frame waits for: it decodes beside the
-  // toolkit's start and the launch, and the start page takes it from the named pictures' cache.
-  render::installQtPictureCodecs();
-  std::thread launchPicture(&ZQVStartPageViewController::preloadLaunchImage);
-  struct JoinLaunchPicture {
-    std::thread& thread;
-    ~JoinLaunchPicture() {
-      if (thread.joinable()) thread.join();
-    }
-  } joinLaunchPicture{launchPicture};
   // In the desktop window the phone's hardware is the machine's: microphone, speaker, webcam, the
   // file dialog as the album and the browser for web links. Headless runs keep the scripted and
   // silent devices and the configured pictures, so that what they draw stays the same.

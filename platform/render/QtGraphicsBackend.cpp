@@ -204,12 +204,7 @@ ui::PixelBuffer QtGraphicsBackend::scale(const ui::PixelBuffer& pixels, int widt
   return fromQImage(img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-void installQtPictureCodecs() {
-  if (!ui::GraphicsBackend::isInstalled()) ui::GraphicsBackend::install(std::make_shared<QtGraphicsBackend>());
-}
-
 void installQtBackend() {
-  installQtPictureCodecs();
   if (!QGuiApplication::instance()) {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -219,6 +214,7 @@ void installQtBackend() {
     static QGuiApplication* app = new QGuiApplication(argc, argv);  // lives for the whole process
     (void)app;
   }
+  if (!ui::GraphicsBackend::isInstalled()) ui::GraphicsBackend::install(std::make_shared<QtGraphicsBackend>());
 }
 
 }  // namespace render

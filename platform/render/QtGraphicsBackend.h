@@ -20,10 +20,6 @@ class QtGraphicsBackend final : public ui::GraphicsBackend {
   ui::PixelBuffer scale(const ui::PixelBuffer& pixels, int width, int height) override;
 };
 
-// Installs the Qt backend into the toolkit before there is a QGuiApplication: pictures decode (from
-// any thread) while the application starts; text needs installQtBackend. Safe to call more than once.
-void installQtPictureCodecs();
-
 // Makes sure a QGuiApplication exists (Qt needs one for fonts), on the offscreen platform when
 // there is no display, and installs the Qt backend into the toolkit. Safe to call more than once.
 void installQtBackend();
