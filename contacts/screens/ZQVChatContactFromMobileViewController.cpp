@@ -1,6 +1,7 @@
 #include "contacts/screens/ZQVChatContactFromMobileViewController.h"
 
 #include <unordered_set>
+#include <utility>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -291,14 +292,22 @@ void ZQVChatContactFromMobileViewController::reloadDataSource() {
   sys::DispatchQueue::serial("ChatGetFriends")->async([weak, generation] {
     auto sections = std::make_shared<sys::Json>(
         ZQVChatPersonModel::personListWithPersons(ZQVChatContactDB::loadAllPersonsFromMobileContact()));
-    sys::mainQueue().async([weak, generation, sections] {
+    sys::mainQueue().async([weak, generation, sections]() mutable {
+      std::shared_ptr<const sys::Json> shown;
       auto me = weak.lock();
       // Only the latest reload's list is installed; an older one finishing late is dropped.
-      if (!me || generation != me->loadGeneration_) return;
-      auto installed = std::make_shared<sys::Json>();
-      ListSearchLayout::installSections(*installed, me->allKeysArray_, *sections);
-      me->dataSource_ = std::move(installed);
-      if (me->tableview()) me->tableview()->reloadData();
+      if (me && generation == me->loadGeneration_) {
+        auto installed = std::make_shared<sys::Json>();
+        ListSearchLayout::installSections(*installed, me->allKeysArray_, *sections);
+        shown = std::exchange(me->dataSource_, std::move(installed));
+        if (me->tableview()) me->tableview()->reloadData();
+      }
+      // A book's list is ten thousand rows: the one shown before and a late reload's are let go
+      // off the main loop (a search may still hold the shown one).
+      sys::globalQueue().async([sections = std::move(sections), shown = std::move(shown)]() mutable {
+        sections.reset();
+        shown.reset();
+      });
     });
   });
 }
