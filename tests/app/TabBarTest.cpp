@@ -4,6 +4,8 @@
 
 #include "ShellFixture.h"
 #include "StoredNotices.h"
+#include "app/ZQVAddBotItemViewController.h"
+#include "contacts/screens/ZQVCommunicationViewController.h"
 #include "english/ZQVAutoLearningViewController.h"
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "notices/ZQVNoticeRequests.h"

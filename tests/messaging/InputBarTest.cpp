@@ -11,6 +11,7 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/ViewController.h"
+#include "ui/Window.h"
 
 namespace {
 

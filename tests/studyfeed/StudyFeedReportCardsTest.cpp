@@ -14,6 +14,7 @@
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 using sys::Json;
