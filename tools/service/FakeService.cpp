@@ -598,6 +598,5 @@ std::optional<std::string> FakeService::saltFromSettings(const fs::path& file) {
   return it->get<std::string>();
 }
 
-fs::path FakeService::defaultSettingsFile() { return VAVO_SETTINGS_EXAMPLE; }
 
 }  // namespace fake
