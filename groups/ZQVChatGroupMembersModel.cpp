@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "accounts/ZQVRelationInfoDB.h"
 #include "foundation/ZQVBaseModel.h"
@@ -188,20 +189,20 @@ std::vector<ZQVTeacherSubjectModel> ZQVChatGroupMembersModel::subjectsWithObj(co
   return subjects;
 }
 
-sys::Json ZQVChatGroupMembersModel::nameSortWithMembers(const sys::Json& rows) {
+sys::Json ZQVChatGroupMembersModel::nameSortWithMembers(sys::Json rows) {
   std::map<std::string, sys::Json> letters;
   sys::Json others = sys::Json::array();
   if (rows.is_array()) {
-    for (const auto& row : rows) {
+    for (auto& row : rows) {
       const std::string text = sortText(row);
       if (text.empty()) continue;
       const std::string section = sectionOf(firstCharacter(text));
       if (section.empty()) continue;
       if (section == "#") {
-        others.push_back(row);
+        others.push_back(std::move(row));
       } else {
         auto [it, fresh] = letters.try_emplace(section, sys::Json::array());
-        it->second.push_back(row);
+        it->second.push_back(std::move(row));
       }
     }
   }
@@ -226,7 +227,7 @@ sys::Json ZQVChatGroupMembersModel::memberListWithMembers(const ZQVChatGroupMemb
     if (member) rows.push_back(rowWithMember(*member));
   }
   if (rows.empty()) return sys::Json::array();
-  return nameSortWithMembers(rows);
+  return nameSortWithMembers(std::move(rows));
 }
 
 sys::Json ZQVChatGroupMembersModel::getAllTeacherWithArray(const sys::Json& sections) {

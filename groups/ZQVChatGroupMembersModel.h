@@ -74,8 +74,9 @@ class ZQVChatGroupMembersModel {
   static std::vector<ZQVTeacherSubjectModel> subjectsWithObj(const sys::Json& obj);
   // Sections by the first letter of each row's "name" (its "userId" when the name is empty): the
   // pinyin initial for Chinese, "#" for digits and everything else; A to Z, then "#"; rows keep
-  // their order inside a section.
-  static sys::Json nameSortWithMembers(const sys::Json& rows);
+  // their order inside a section. The rows are moved into the sections: pass them with std::move
+  // when they are not needed afterwards.
+  static sys::Json nameSortWithMembers(sys::Json rows);
   static sys::Json memberListWithMembers(const ZQVChatGroupMembers& members, bool isTeacher);
   // Every row of the sections as one section "老师"; an empty list when there are no rows.
   static sys::Json getAllTeacherWithArray(const sys::Json& sections);

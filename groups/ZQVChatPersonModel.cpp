@@ -1,6 +1,7 @@
 #include "groups/ZQVChatPersonModel.h"
 
 #include <mutex>
+#include <utility>
 
 #include "contacts/CTLinkmanMode.h"
 #include "groups/ZQVChatContactDB.h"
@@ -119,7 +120,7 @@ sys::Json ZQVChatPersonModel::personListWithPersons(const std::vector<std::share
     if (person) rows.push_back(rowWithPerson(*person));
   }
   if (rows.empty()) return sys::Json::array();
-  return ZQVChatGroupMembersModel::nameSortWithMembers(rows);
+  return ZQVChatGroupMembersModel::nameSortWithMembers(std::move(rows));
 }
 
 sys::Json ZQVChatPersonModel::teacherListWithTeachers(const std::vector<std::shared_ptr<ZQVChatPersonModel>>& persons) {
@@ -131,7 +132,7 @@ sys::Json ZQVChatPersonModel::teacherListWithTeachers(const std::vector<std::sha
     (person->userType == "T" ? teachers : others).push_back(rowWithPerson(*person));
   }
   sys::Json result = sys::Json::array();
-  result.push_back(sys::Json{{"老师", teachers}});
-  for (auto& section : ZQVChatGroupMembersModel::nameSortWithMembers(others)) result.push_back(std::move(section));
+  result.push_back(sys::Json{{"老师", std::move(teachers)}});
+  for (auto& section : ZQVChatGroupMembersModel::nameSortWithMembers(std::move(others))) result.push_back(std::move(section));
   return result;
 }

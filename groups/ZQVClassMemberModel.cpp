@@ -1,6 +1,8 @@
 #include "groups/ZQVClassMemberModel.h"
 #include "groups/ChatRecordText.h"
 
+#include <utility>
+
 #include "foundation/ZQVBaseModel.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatClassMemberDB.h"
@@ -82,7 +84,7 @@ sys::Json ZQVClassMemberModel::memberListWithMembers(const ZQVClassMembers& memb
     if (m) rows.push_back(rowOf(*m));
   }
   if (rows.empty()) return sys::Json::array();
-  return ZQVChatGroupMembersModel::nameSortWithMembers(rows);
+  return ZQVChatGroupMembersModel::nameSortWithMembers(std::move(rows));
 }
 
 sys::Json ZQVClassMemberModel::getAllTeacherWithArray(const sys::Json& sections) {

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i) n += walk(*window);
     benchmark::DoNotOptimize(n);
   };
-  const double ratio = bench::ratio("hit test: 1,000 taps vs 10 plain walks of the tree", hitTests, walks, 10.0, 7);
+  const double ratio = bench::ratio("hit test: 1,000 taps vs 10 plain walks of the tree", hitTests, walks, 10.0, 21);
   const double us = bench::medianSeconds(hitTests, 15) / taps * 1e6;
   std::printf("hit test: %.2f us per tap (target < 50 us), ratio %.2fx\n", us, ratio);
 

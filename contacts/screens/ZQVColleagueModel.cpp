@@ -1,6 +1,7 @@
 #include "contacts/screens/ZQVColleagueModel.h"
 
 #include <mutex>
+#include <utility>
 
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "sys/Json.h"
@@ -60,5 +61,5 @@ std::optional<sys::Json> ZQVColleagueModel::colleagueListWithColleagues(const ZQ
   for (const auto& colleague : colleagues) {
     if (colleague) rows.push_back(colleague->rowDictionary());
   }
-  return ZQVChatGroupMembersModel::nameSortWithMembers(rows);
+  return ZQVChatGroupMembersModel::nameSortWithMembers(std::move(rows));
 }

@@ -438,6 +438,14 @@ AffineTransform View::toSuperview() const {
       .concat(AffineTransform::translation(center_.x, center_.y));
 }
 
+Point View::fromSuperview(Point point) const {
+  // Most views are only moved: skip building and inverting the matrix (a tap's hit test asks this of
+  // every view on its way down). The sums are the ones the matrix would make, so the result is the same.
+  if (!transform_.isIdentity()) [[unlikely]] return toSuperview().inverted().apply(point);
+  const double tx = (-bounds_.x() - bounds_.width() / 2) + center_.x;
+  const double ty = (-bounds_.y() - bounds_.height() / 2) + center_.y;
+  return {point.x - tx, point.y - ty};
+}
 
 Point View::convertPoint(Point point, const View* to) const {
   // Up to the root, then down into `to`.
@@ -446,7 +454,7 @@ Point View::convertPoint(Point point, const View* to) const {
   if (!to) return p;
   std::vector<const View*> chain;
   for (const View* v = to; v && v->superview(); v = v->superview().get()) chain.push_back(v);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->toSuperview().inverted().apply(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->fromSuperview(p);
   return p;
 }
 
@@ -456,7 +464,7 @@ Point View::convertPointFrom(Point point, const View* from) const {
   std::vector<const View*> chain;
   for (const View* v = this; v && v->superview(); v = v->superview().get()) chain.push_back(v);
   Point p = point;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->toSuperview().inverted().apply(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->fromSuperview(p);
   return p;
 }
 
@@ -476,7 +484,7 @@ std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     const auto& sub = *it;
     if (sub->hidden_ || !sub->userInteractionEnabled_ || sub->alpha_ < 0.01) continue;
-    const Point local = sub->toSuperview().inverted().apply(point);
+    const Point local = sub->fromSuperview(point);
     if (auto hit = sub->hitTest(local, event)) return hit;
   }
   return self<View>();

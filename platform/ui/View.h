@@ -219,6 +219,7 @@ class View : public Responder {
   void notifyWindowChange(const std::shared_ptr<Window>& newWindow, bool after);
   void autoresize(Size oldSize, Size newSize);
   AffineTransform toSuperview() const;  // own coordinates -> superview coordinates
+  Point fromSuperview(Point point) const;  // superview coordinates -> own coordinates
 
   Point center_;
   Rect bounds_;

@@ -140,6 +140,40 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"TouchesOff", [](View& v) { v.setUserInteractionEnabled(false); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HitTesting, TapsReachViewsThatAreMovedScrolledOrTransformed) {
+  test::UiEnvironment env;
+  // Scrolled by 100: its button at y 150 shows at y 50.
+  auto scrolled = std::make_shared<View>(Rect(0, 0, 150, 150));
+  scrolled->setBounds(Rect(0, 100, 150, 150));
+  auto inScrolled = std::make_shared<ui::Button>(Rect(10, 150, 50, 50));
+  scrolled->addSubview(inScrolled);
+  // Doubled about its centre (225, 225): (175, 175) to (275, 275) on screen; its button's own
+  // 10 × 10 at the corner covers (175, 175) to (195, 195).
+  auto doubled = std::make_shared<View>(Rect(200, 200, 50, 50));
+  doubled->setTransform(ui::AffineTransform::scale(2, 2));
+  auto inDoubled = std::make_shared<ui::Button>(Rect(0, 0, 10, 10));
+  doubled->addSubview(inDoubled);
+  // Moved by fractions, as a row of narrow cells is.
+  auto moved = std::make_shared<View>(Rect(0.1, 300.7, 41, 13));
+  auto inMoved = std::make_shared<ui::Button>(Rect(4.1, 0, 4.1, 13));
+  moved->addSubview(inMoved);
+  for (auto& v : {scrolled, doubled, moved}) env.window().addSubview(v);
+
+  const struct {
+    ui::Point tap;
+    View* expected;
+  } cases[] = {
+      {{30, 70}, inScrolled.get()},   {{30, 120}, scrolled.get()},    {{190, 190}, inDoubled.get()},
+      {{200, 200}, doubled.get()},    {{270, 270}, doubled.get()},    {{280, 280}, &env.window()},
+      {{4.1, 301}, moved.get()},      {{4.3, 301}, inMoved.get()},    {{8.2, 313.6}, inMoved.get()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(env.tapAt(c.tap).get(), c.expected) << c.tap.x << ", " << c.tap.y;
+  }
+  EXPECT_EQ(env.window().convertPoint({190, 190}, inDoubled.get()), (ui::Point{7.5, 7.5}));
+  EXPECT_EQ(env.window().convertPoint({30, 70}, inScrolled.get()), (ui::Point{20, 20}));
+}
+
 TEST(HitTesting, SubviewsOfAnUntouchableViewAreSkippedAndOutsideBoundsMisses) {
   test::UiEnvironment env;
   auto parent = std::make_shared<View>(Rect(0, 0, 100, 100));
