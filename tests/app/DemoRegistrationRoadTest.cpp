@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
+
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,9 +25,11 @@
 #include "classes/screens/ZQVClassCreationChildViewController.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
+#include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "messaging/ChatSendHelper.h"
+#include "messaging/ChatViewController.h"
 #include "notices/NoticesHooks.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "studyfeed/parentschool/StoreViewCtrl.h"
@@ -33,6 +38,7 @@
 #include "ui/Application.h"
 #include "ui/TableView.h"
 #include "app/ZQVWelComeViewController.h"
+#include "foundation/BaseViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "ShellFixture.h"
@@ -93,6 +99,19 @@ class DemoRegistrationRoad : public ShellFixture {
     if (!welcome) return nullptr;
     app.tap(*welcome->loginButton());
     return topAs<ZQVParentLogViewController>();
+  }
+  // A first launch signed in from the welcome screen as a demo account, the group list and the
+  // messaging login waited out; false when nobody is signed in after it.
+  bool signInFromWelcomeAs(const std::string& account, const std::string& password) {
+    auto signIn = signInFromWelcome();
+    if (!signIn) return false;
+    signIn->tf_Account()->setText(account);
+    signIn->tf_Secrect()->setText(password);
+    app.tap(*signIn->logBtn());
+    settle();
+    app.advance(10.0);
+    app.runUntilIdle();
+    return user() != nullptr;
   }
   // The registration's steps with `number`, up to the page the code step leads to; false when a
   // step does not show.
@@ -361,15 +380,7 @@ TEST_F(DemoRegistrationRoad, ARegisteredPhoneIsToldItsPasswordAndSignsIn) {
 // The teacher's messages in the class group go out under her own nickname there, never under the
 // parent's.
 TEST_F(DemoRegistrationRoad, TheTeacherSignsTheClassGroupWithHerOwnNickname) {
-  auto signIn = signInFromWelcome();
-  ASSERT_TRUE(signIn);
-  signIn->tf_Account()->setText("lilaoshi");
-  signIn->tf_Secrect()->setText("123456");
-  app.tap(*signIn->logBtn());
-  settle();
-  app.advance(10.0);
-  app.runUntilIdle();
-  ASSERT_TRUE(user());
+  ASSERT_TRUE(signInFromWelcomeAs("lilaoshi", "123456"));
   EXPECT_EQ(str(user()->userId), "20009");
   ASSERT_FALSE(demo->requestsTo("/05/0").empty()) << "the sign-in fetched the group list";
   auto group = ZQVChatManager::sharedInstance()->getGroupWithIMGroupID("demo-class-group");
@@ -380,6 +391,49 @@ TEST_F(DemoRegistrationRoad, TheTeacherSignsTheClassGroupWithHerOwnNickname) {
   target.isChatGroup = true;
   EXPECT_EQ(ChatSendHelper::extInfoWithGroup(target)["fromConversavtionName"], "李老师");
 }
+
+// The class group's details, opened from its chat, are the class group's, with the card and the
+// rights of whoever opens them ("/05/1" answered per account).
+namespace {
+
+struct GroupDetailsCase {
+  const char* account;
+  const char* card;
+  const char* button;  // 退出该群 for a member, 解散该群 for its master
+};
+void PrintTo(const GroupDetailsCase& c, std::ostream* os) { *os << c.account; }
+
+class DemoClassGroupDetails : public DemoRegistrationRoad, public ::testing::WithParamInterface<GroupDetailsCase> {};
+
+TEST_P(DemoClassGroupDetails, AreTheClassGroupsOwnWithTheOpenersCard) {
+  ASSERT_TRUE(signInFromWelcomeAs(GetParam().account, "123456"));
+  auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  navigation->pushViewController(ChatViewController::initWithChatter("demo-class-group", true, "三年二班家长群"), false);
+  settle();
+  auto groupItem = app.findByTag(BaseViewController::kRightTag);
+  ASSERT_TRUE(groupItem);
+  app.tap(*groupItem);
+  settle();
+  auto details = topAs<ZQVChatGroupDetailViewController>();
+  ASSERT_TRUE(details);
+  ASSERT_TRUE(details->zqvGroup());
+  EXPECT_EQ(details->zqvGroup()->groupId, "3004");
+  EXPECT_TRUE(app.findByText("三年二班家长群"));
+  EXPECT_TRUE(app.findByText("3004"));
+  EXPECT_FALSE(app.findByText("王家亲友")) << "another group's details";
+  std::vector<std::string> fields;
+  for (const auto& field : app.findAllOf<ui::TextField>()) fields.push_back(field->text());
+  EXPECT_THAT(fields, ::testing::Contains(GetParam().card)) << "the card field";
+  EXPECT_TRUE(app.findByText(GetParam().button));
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, DemoClassGroupDetails,
+                         ::testing::Values(GroupDetailsCase{"demo", "王芳", "退出该群"},
+                                           GroupDetailsCase{"lilaoshi", "李老师", "解散该群"}),
+                         [](const auto& info) { return std::string(info.param.account); });
+
+}  // namespace
 
 // "创建群组": a new parent may create five groups, and the group created is in the list fetched
 // after it.

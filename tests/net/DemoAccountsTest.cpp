@@ -495,6 +495,38 @@ TEST_F(DemoAccountState, ACreatedGroupStaysWithItsCreatorUpToFive) {
 
 // The child a new parent makes inside a class is an account: it signs in with the password on the
 // card, as that parent's list has the child, and lists that parent as its parent account.
+// "/05/1": a group's details come from the asker's own group list, asked by a list of ids or one.
+TEST_F(DemoAccountState, GroupDetailsAreTheAskersOwnGroups) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/001/03/10", {{"groupName", "周末读书会"}, {"groupNickName", "小燕妈妈"}}, me)), "1");
+  const std::string mine = post("/05/0", Json::object(), me)["data"][0].value("groupId", "");
+  ASSERT_FALSE(mine.empty());
+  const struct {
+    const char* who;
+    std::string userId;
+    Json groupIds;
+    std::vector<std::string> names;  // with each one's card
+  } cases[] = {
+      {"the parent, the class group", "20001", Json::array({"3004"}), {"三年二班家长群 王芳"}},
+      {"the teacher, the class group", "20009", Json::array({"3004"}), {"三年二班家长群 李老师"}},
+      {"the parent, two groups", "20001", Json::array({"3002", "3001"}), {"一年级一班家长群 王小明妈妈", "王家亲友 王芳"}},
+      {"the parent, one id alone", "20001", "3002", {"王家亲友 王芳"}},
+      {"the teacher, a group she is not in", "20009", Json::array({"3002"}), {}},
+      {"a new parent, the class group", me, Json::array({"3004"}), {}},
+      {"a new parent, their own group", me, Json::array({mine}), {"周末读书会 小燕妈妈"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    const Json reply = post("/05/1", {{"groupIds", c.groupIds}, {"avatarCount", "6"}}, c.userId);
+    ASSERT_EQ(resultOf(reply), "1");
+    std::vector<std::string> names;
+    for (const auto& group : reply["data"]) names.push_back(group.value("groupName", "") + " " + group.value("groupNickName", ""));
+    EXPECT_EQ(names, c.names);
+    if (c.names.empty()) EXPECT_EQ(reply.value("msg", ""), "没有找到群");
+  }
+}
+
 TEST_F(DemoAccountState, AChildMadeInAClassSignsInAndListsItsParent) {
   const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
   ASSERT_FALSE(me.empty());

@@ -469,6 +469,32 @@ struct DemoAccounts::State {
     return Reply::result(1, "", sys::Json::array());
   }
 
+  // "/05/1": the groups asked for by id ("groupIds", a list or one id), as the asking user's own
+  // group list gives them: with their own nickname, the groups they created included, and none they
+  // are not in.
+  Reply groupDetails(const Request& request) {
+    auto groups = groupsOf(demo_accounts_detail::askingUser(request));
+    if (!groups) {
+      if (auto reply = service->demoReply(request)) return *reply;
+      return Reply::result(1, "没有找到群", sys::Json::array());
+    }
+    const sys::Json asked = request.params.is_object() ? request.params.value("groupIds", sys::Json()) : sys::Json();
+    auto idText = [](const sys::Json& id) {
+      return id.is_string() ? id.get<std::string>() : id.is_number_integer() ? id.dump() : std::string();
+    };
+    auto isAsked = [&](const std::string& groupId) {
+      if (groupId.empty()) return false;
+      if (!asked.is_array()) return idText(asked) == groupId;
+      return std::any_of(asked.begin(), asked.end(), [&](const sys::Json& id) { return idText(id) == groupId; });
+    };
+    sys::Json found = sys::Json::array();
+    for (auto& group : *groups) {
+      if (isAsked(demo_accounts_detail::textOf(group, "groupId"))) found.push_back(std::move(group));
+    }
+    if (found.empty()) return Reply::result(1, "没有找到群", found);
+    return Reply::result(1, "", found);
+  }
+
   // "/001/03/18": how many groups the user created (those they are the master of).
   Reply createdGroupCount(const Request& request) {
     auto groups = groupsOf(demo_accounts_detail::askingUser(request));
@@ -855,6 +881,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/04/6", &State::accountManagement},
       {"/02/5/0", &State::ownList},
       {"/05/0", &State::groupList},
+      {"/05/1", &State::groupDetails},
       {"/001/03/18", &State::createdGroupCount},
       {"/001/03/10", &State::createGroup},
       {"/03/17", &State::parentsOfStudent},
