@@ -39,7 +39,6 @@ class ZQVStartPageViewController : public BaseViewController {
   // The launch picture for a device model name.
   static const char* launchImageName(const std::string& modelName);
 
-
   bool isPage() const { return isPage_; }
   const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }
   const std::shared_ptr<ui::ImageView>& netImageView() const { return netImageView_; }

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
+#include <utility>
 
 #include "kits/ChatClient.h"
 #include "kits/ChatDelegate.h"
@@ -94,6 +95,18 @@ fs::path folderOrDefault(const fs::path& configured) {
 // A file name the hub gave a stored attachment: one plain name, nothing that leaves the folder.
 bool isPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// The message of that id among `messages`, or their end.
+std::vector<ChatMessage>::const_iterator findMessage(const std::vector<ChatMessage>& messages, const std::string& id) {
+  return std::find_if(messages.begin(), messages.end(), [&](const ChatMessage& m) { return m.messageId == id; });
+}
+
+// Adds `message` unless one of its id is there already; whether it was added.
+bool addOnce(std::vector<ChatMessage>& messages, ChatMessage message) {
+  if (findMessage(messages, message.messageId) != messages.end()) return false;
+  messages.push_back(std::move(message));
+  return true;
 }
 
 }  // namespace chat_hub_detail
@@ -305,12 +318,7 @@ void ChatHub::deliverTo(const std::string& username, const ChatMessage& message,
     }
     if (clients.empty()) {
       // The service keeps one copy of a message for its receiver, however often it is handed in.
-      auto& waiting = offlineLocked()[username];
-      if (std::none_of(waiting.begin(), waiting.end(),
-                       [&](const ChatMessage& m) { return m.messageId == message.messageId; })) {
-        waiting.push_back(message);
-        keepOfflineLocked();
-      }
+      if (chat_hub_detail::addOnce(offlineLocked()[username], message)) keepOfflineLocked();
       return;
     }
   }
@@ -326,8 +334,7 @@ void ChatHub::injectMessage(const ChatMessage& message) {
   if (!copy.messageId.empty()) {
     std::lock_guard lock(mutex_);
     for (const auto& [username, waiting] : offlineLocked()) {
-      auto kept = std::find_if(waiting.begin(), waiting.end(),
-                               [&](const ChatMessage& m) { return m.messageId == copy.messageId; });
+      auto kept = chat_hub_detail::findMessage(waiting, copy.messageId);
       if (kept == waiting.end()) continue;
       copy.messageBodies = kept->messageBodies;
       break;
@@ -460,12 +467,7 @@ std::map<std::string, std::vector<ChatMessage>>& ChatHub::offlineLocked() {
   }
   // What came in before the folder could be read follows what was kept, once each.
   for (auto& [username, messages] : d_->offline) {
-    auto& waiting = read[username];
-    for (auto& message : messages) {
-      if (std::none_of(waiting.begin(), waiting.end(),
-                       [&](const ChatMessage& m) { return m.messageId == message.messageId; }))
-        waiting.push_back(std::move(message));
-    }
+    for (auto& message : messages) chat_hub_detail::addOnce(read[username], std::move(message));
   }
   d_->offline = std::move(read);
   return d_->offline;

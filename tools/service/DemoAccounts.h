@@ -35,7 +35,8 @@ class FakeService;
 //
 // Groups ("/05/0"): a known account's from its own file ("/05/0@userId=<id>", else "/05/0"), a new
 // account's none at first; each account's groups name its own nickname. Any account may create up
-// to five groups ("/001/03/10", counted by "/001/03/18"), which join its list.
+// to five groups ("/001/03/10", counted by "/001/03/18"), which join its list. A group's details
+// ("/05/1", by id) are taken from the asker's list: none for a group the asker is not in.
 //
 // A child made inside a class ("/001/04/4") is an account of its own, which signs in with the demo
 // password the parent is shown and is answered as that parent's list has the child; its parent

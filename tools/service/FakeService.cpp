@@ -598,5 +598,4 @@ std::optional<std::string> FakeService::saltFromSettings(const fs::path& file) {
   return it->get<std::string>();
 }
 
-
 }  // namespace fake
