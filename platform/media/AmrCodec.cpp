@@ -113,8 +113,6 @@ std::optional<sys::Error> AmrCodec::wavToAmr(const fs::path& wav, const fs::path
   sys::Error error;
   auto reader = WavReader::open(wav, &error);
   if (!reader) return error;
-  if (reader->info().truncated)
-    return makeMediaError(media_error::kTruncated, "The WAV file ends before the size its header gives.");
   EncoderState encoder;
   if (!encoder.state) return makeMediaError(media_error::kCodecFailed, "The AMR encoder could not start.");
   FilePtr out(std::fopen(amrPath.c_str(), "wb"));
@@ -165,7 +163,6 @@ std::optional<sys::Error> AmrCodec::amrToWav(const fs::path& amrPath, const fs::
   constexpr std::size_t kFramesPerBlock = 50;
   std::vector<short> pcm(kFramesPerBlock * amr::kSamplesPerFrame);
   std::size_t inBlock = 0;
-  std::uint64_t frames = 0;
   auto flush = [&] {
     const bool ok = writer->write(pcm.data(), inBlock * amr::kSamplesPerFrame * sizeof(short));
     inBlock = 0;
@@ -178,22 +175,19 @@ std::optional<sys::Error> AmrCodec::amrToWav(const fs::path& amrPath, const fs::
       writer.reset();
       return failed(wav, media_error::kCorruptData, "The AMR file holds a frame of an unknown type.");
     }
-    if (in->read(frame + 1, static_cast<std::size_t>(bytes - 1)) != static_cast<std::size_t>(bytes - 1)) {
-      writer.reset();
-      return failed(wav, media_error::kTruncated, "The AMR file ends inside a frame.");
-    }
+    // A voice note cut off inside its last frame plays the frames before it.
+    if (in->read(frame + 1, static_cast<std::size_t>(bytes - 1)) != static_cast<std::size_t>(bytes - 1)) break;
     Decoder_Interface_Decode(decoder.state, frame, pcm.data() + inBlock * amr::kSamplesPerFrame, 0);
-    ++frames;
     if (++inBlock == kFramesPerBlock && !flush()) {
       writer.reset();
       return failed(wav, media_error::kWriteFailed, "Cannot write the WAV file.");
     }
   }
+  // A file of the magic alone becomes a WAV file without samples.
   const bool readFailed = in->failed();
-  if (readFailed || frames == 0 || !flush() || !writer->finish(&error)) {
+  if (readFailed || !flush() || !writer->finish(&error)) {
     writer.reset();
     if (readFailed) return failed(wav, media_error::kCannotOpenInput, "The AMR file could not be read.");
-    if (frames == 0) return failed(wav, media_error::kNoSamples, "The AMR file holds no frames.");
     return failed(wav, media_error::kWriteFailed, "Cannot write the WAV file.");
   }
   return std::nullopt;

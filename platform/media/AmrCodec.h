@@ -15,10 +15,11 @@ class AmrCodec {
 
   // Encodes the WAV file as 12.2 kbit/s frames of 160 samples. The encoder takes 8 kHz mono:
   // other rates are resampled and only the first channel is used. A last part shorter than one
-  // frame is dropped.
+  // frame is dropped, and a file that ends before the size its header gives encodes what it holds.
   static std::optional<sys::Error> wavToAmr(const std::filesystem::path& wav, const std::filesystem::path& amr);
 
-  // Decodes an AMR-NB file into 8 kHz mono 16-bit WAV, each frame by its own mode.
+  // Decodes an AMR-NB file into 8 kHz mono 16-bit WAV, each frame by its own mode. A frame cut off
+  // at the end of the file is dropped; the magic alone gives a WAV file without samples.
   static std::optional<sys::Error> amrToWav(const std::filesystem::path& amr, const std::filesystem::path& wav);
 };
 

@@ -28,6 +28,15 @@ class ConversionTest : public ::testing::Test {
     return path;
   }
 
+  // 0.2 s of tone in tone.wav, encoded into tone.amr: the AMR file's bytes.
+  std::vector<std::uint8_t> tenFramesOfVoice() {
+    const auto wav = env.documentsFile("tone.wav");
+    test::writeToneWav(wav, {.sampleRate = 8000, .seconds = 0.2});
+    const auto amr = env.documentsFile("tone.amr");
+    EXPECT_EQ(AmrCodec::wavToAmr(wav, amr), std::nullopt);
+    return test::readBytes(amr);
+  }
+
   test::MediaEnvironment env;
 };
 
@@ -113,8 +122,6 @@ std::vector<std::uint8_t> validWavBytes(const fs::path& scratch, double seconds 
 
 TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
   const auto good = validWavBytes(env.documentsFile("good.wav"));
-  auto truncatedData = good;
-  truncatedData.resize(good.size() - 100);
   auto truncatedHeader = good;
   truncatedHeader.resize(30);
   auto notPcm = good;
@@ -144,13 +151,6 @@ TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
     EXPECT_EQ(mp3Result->code, c.code);
     EXPECT_FALSE(fs::exists(mp3));
   }
-
-  // Voice notes refuse a file that ends before the size its header gives.
-  test::writeBytes(env.documentsFile("bad.wav"), truncatedData);
-  const auto cut = AmrCodec::wavToAmr(env.documentsFile("bad.wav"), env.documentsFile("bad.amr"));
-  ASSERT_TRUE(cut);
-  EXPECT_EQ(cut->code, media::media_error::kTruncated);
-  EXPECT_FALSE(fs::exists(env.documentsFile("bad.amr")));
 
   // Less than one 20 ms frame encodes nothing: that is a failure, not an empty AMR file.
   test::writeBytes(env.documentsFile("bad.wav"), tooShortForAFrame);
@@ -192,14 +192,9 @@ TEST_F(ConversionTest, AnAnswerCutShortEncodesTheSoundItHolds) {
 
 TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {
   const auto wav = env.documentsFile("tone.wav");
-  test::writeToneWav(wav, {.sampleRate = 8000, .seconds = 0.2});
-  const auto amr = env.documentsFile("tone.amr");
-  ASSERT_EQ(AmrCodec::wavToAmr(wav, amr), std::nullopt);
-  const auto good = test::readBytes(amr);
+  const auto good = tenFramesOfVoice();
   ASSERT_EQ(good.size(), 6u + 10 * 32);
 
-  auto cutInAFrame = good;
-  cutInAFrame.resize(good.size() - 7);
   auto badFrameType = good;
   badFrameType[6 + 3 * 32] = static_cast<std::uint8_t>(12 << 3);  // a reserved frame type
   auto wideband = bytesOf("#!AMR-WB\n");
@@ -207,8 +202,6 @@ TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {
   const std::vector<BadInput> cases = {
       {"not AMR", bytesOf("RIFF....WAVE"), media::media_error::kNotAmr},
       {"wide-band AMR", wideband, media::media_error::kNotAmr},
-      {"header only", bytesOf("#!AMR\n"), media::media_error::kNoSamples},
-      {"cut inside a frame", cutInAFrame, media::media_error::kTruncated},
       {"unknown frame type", badFrameType, media::media_error::kCorruptData},
   };
   for (const auto& c : cases) {
@@ -223,6 +216,43 @@ TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {
   }
   EXPECT_FALSE(AmrCodec::isAmrFile(env.documentsFile("missing.amr")));
   EXPECT_FALSE(AmrCodec::isAmrFile(wav));
+}
+
+// A voice note cut off on its way keeps the whole frames it holds, both ways.
+TEST_F(ConversionTest, VoiceCutShortKeepsItsWholeFrames) {
+  const auto wav = env.documentsFile("tone.wav");
+  const auto good = tenFramesOfVoice();
+  ASSERT_EQ(good.size(), 6u + 10 * 32);
+
+  struct Case {
+    const char* name;
+    std::size_t keep;  // bytes of the AMR file kept
+    std::size_t samples;
+  };
+  const Case cases[] = {
+      {"cut inside the last frame", good.size() - 7, 9 * 160},
+      {"cut after the first frame's header byte", 6 + 1, 0},
+      {"the magic alone", 6, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto in = env.documentsFile("cut.amr");
+    test::writeBytes(in, {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.keep)});
+    const auto out = env.documentsFile("cut.wav");
+    ASSERT_EQ(AmrCodec::amrToWav(in, out), std::nullopt);
+    EXPECT_EQ(fs::file_size(out), 48u + c.samples * 2);
+    int rate = 0;
+    EXPECT_EQ(test::readChannel(out, 0, &rate).size(), c.samples);
+    EXPECT_EQ(rate, 8000);
+  }
+
+  // A recording whose WAV header promises more than the file holds: 0.1 s and a half frame.
+  const auto bytes = test::readBytes(wav);
+  const auto cutWav = env.documentsFile("cut-recording.wav");
+  test::writeBytes(cutWav, {bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(880 * 2)});
+  const auto cutAmr = env.documentsFile("cut-recording.amr");
+  ASSERT_EQ(AmrCodec::wavToAmr(cutWav, cutAmr), std::nullopt);
+  EXPECT_EQ(fs::file_size(cutAmr), 6u + 4 * 32);
 }
 
 TEST_F(ConversionTest, AmrFramesOfOtherModesDecodeByTheirOwnSize) {
