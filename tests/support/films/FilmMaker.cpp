@@ -11,6 +11,8 @@ extern "C" {
 }
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -18,8 +20,10 @@ namespace test::film_maker {
 
 namespace fs = std::filesystem;
 
-// Encodes frames (null: the end) and writes what comes out; false on an error.
-bool encodeAndWrite(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* output, AVStream* stream) {
+// Encodes frames (null: the end) and writes what comes out, `shift` microseconds later; false on an
+// error.
+bool encodeAndWrite(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* output, AVStream* stream,
+                    std::int64_t shift) {
   if (avcodec_send_frame(encoder, frame) < 0) return false;
   AVPacket* packet = av_packet_alloc();
   bool ok = true;
@@ -31,6 +35,9 @@ bool encodeAndWrite(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* ou
       break;
     }
     av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+    const std::int64_t later = av_rescale_q(shift, AV_TIME_BASE_Q, stream->time_base);
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts += later;
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts += later;
     packet->stream_index = stream->index;
     if (av_interleaved_write_frame(output, packet) < 0) {
       ok = false;
@@ -94,7 +101,7 @@ AVCodecContext* openSoundEncoder(const std::string& name, int channels, AVFormat
 
 // One encoder frame of a 440 Hz tone on every channel, from sample `at` on.
 bool writeTone(AVCodecContext* audio, AVFrame* sound, std::int64_t at, int samples, AVFormatContext* output,
-               AVStream* stream) {
+               AVStream* stream, std::int64_t shift) {
   av_frame_unref(sound);
   sound->nb_samples = samples;
   sound->format = audio->sample_fmt;
@@ -112,11 +119,27 @@ bool writeTone(AVCodecContext* audio, AVFrame* sound, std::int64_t at, int sampl
     }
   }
   sound->pts = at;
-  return encodeAndWrite(audio, sound, output, stream);
+  return encodeAndWrite(audio, sound, output, stream, shift);
+}
+
+bool makeFilm(const fs::path& path, const FilmSpec& spec);
+
+// The film of half the length, written twice into one file.
+bool makeRestartingFilm(const fs::path& path, const FilmSpec& spec) {
+  FilmSpec half = spec;
+  half.seconds = spec.seconds / 2;
+  half.clockRestartsHalfway = false;
+  if (!makeFilm(path, half)) return false;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  return !bytes.empty() && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).good();
 }
 
 bool makeFilm(const fs::path& path, const FilmSpec& spec) {
+  if (spec.clockRestartsHalfway) return makeRestartingFilm(path, spec);
   if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+  const std::int64_t shift = std::llround(spec.firstTime * AV_TIME_BASE);
   AVFormatContext* output = nullptr;
   if (avformat_alloc_output_context2(&output, nullptr, spec.container.c_str(), path.c_str()) < 0) return false;
   bool ok = true;
@@ -187,25 +210,25 @@ bool makeFilm(const fs::path& path, const FilmSpec& spec) {
   for (int i = 0; ok && i < frames; ++i) {
     paint(picture, i, spec.width, spec.height, spec.grain);
     picture->pts = i;
-    ok = encodeAndWrite(video, picture, output, videoStream);
+    ok = encodeAndWrite(video, picture, output, videoStream, shift);
     // The sound up to this picture's end, in the encoder's frames.
     const std::int64_t until = std::min<std::int64_t>(samples, (i + 1) * 44100LL / spec.framesPerSecond);
     while (ok && audio && soundAt + soundFrame <= until) {
       if (spec.channelsFromHalfway > 0 && !changed && soundAt >= samples / 2) {
         // The rest of the sound in other channels, in the same stream: the encoder is started again.
         changed = true;
-        ok = encodeAndWrite(audio, nullptr, output, audioStream);
+        ok = encodeAndWrite(audio, nullptr, output, audioStream, shift);
         avcodec_free_context(&audio);
         audio = ok ? openSoundEncoder(spec.audioEncoder, spec.channelsFromHalfway, output) : nullptr;
         ok = audio != nullptr;
         if (!ok) break;
       }
-      ok = writeTone(audio, sound, soundAt, soundFrame, output, audioStream);
+      ok = writeTone(audio, sound, soundAt, soundFrame, output, audioStream, shift);
       soundAt += soundFrame;
     }
   }
-  ok = ok && encodeAndWrite(video, nullptr, output, videoStream);
-  if (ok && audio) ok = encodeAndWrite(audio, nullptr, output, audioStream);
+  ok = ok && encodeAndWrite(video, nullptr, output, videoStream, shift);
+  if (ok && audio) ok = encodeAndWrite(audio, nullptr, output, audioStream, shift);
   ok = ok && av_write_trailer(output) >= 0;
 
   av_frame_free(&picture);
@@ -298,12 +321,26 @@ std::optional<VideoFacts> videoFactsOf(const fs::path& path) {
     if (const std::uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
         matrix && size >= 9 * sizeof(std::int32_t))
       facts->rotation = av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
+    const int sound = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, index, nullptr, 0);
+    std::int64_t first[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE}, end[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(input, packet) >= 0) {
       if (packet->stream_index == index) facts->bytes += packet->size;
+      const int which = packet->stream_index == index ? 0 : packet->stream_index == sound ? 1 : -1;
+      if (which >= 0 && packet->pts != AV_NOPTS_VALUE) {
+        if (first[which] == AV_NOPTS_VALUE || packet->pts < first[which]) first[which] = packet->pts;
+        if (end[which] == AV_NOPTS_VALUE || packet->pts + packet->duration > end[which])
+          end[which] = packet->pts + packet->duration;
+      }
       av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    auto seconds = [&](int which, int streamIndex) {
+      if (first[which] == AV_NOPTS_VALUE) return 0.0;
+      return static_cast<double>(end[which] - first[which]) * av_q2d(input->streams[streamIndex]->time_base);
+    };
+    facts->pictureSeconds = seconds(0, index);
+    if (sound >= 0) facts->soundSeconds = seconds(1, sound);
   }
   avformat_close_input(&input);
   return facts;

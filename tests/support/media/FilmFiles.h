@@ -38,6 +38,11 @@ struct FilmSpec {
   // FFmpeg gives its count (1 mono, 2 stereo, 6 5.1).
   int channels = 1;
   int channelsFromHalfway = 0;
+  // The time of the first picture and sound, in seconds, as in a film cut from a longer recording.
+  double firstTime = 0;
+  // Two recordings of half the length each, one after the other in the file, the second's clock
+  // starting again where the first's did (a recorder's MPEG-TS stream started twice).
+  bool clockRestartsHalfway = false;
 };
 // Fails the test (and leaves no file) when the film cannot be made.
 void writeFilm(const std::filesystem::path& path, const FilmSpec& spec);
@@ -61,6 +66,8 @@ struct VideoFacts {
   int width = 0, height = 0;  // as stored, before any rotation
   double rotation = 0;        // of the display matrix, 0 without one
   std::int64_t bytes = 0;     // the video packets' bytes, all together
+  // From each stream's first time to the end of its last packet, in seconds (0 without the stream).
+  double pictureSeconds = 0, soundSeconds = 0;
 };
 std::optional<VideoFacts> videoFactsOf(const std::filesystem::path& path);
 std::string majorBrandOf(const std::filesystem::path& path);
