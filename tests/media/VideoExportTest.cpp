@@ -245,6 +245,10 @@ TEST_F(VideoExport, AFilmCutShortOfItsDeclaredLengthIsRefusedInEveryContainer) {
       {"film.flv", {.container = "flv", .videoEncoder = "libx264", .audioEncoder = "aac"}},
       {"film.avi", {.container = "avi", .videoEncoder = "mpeg4", .audioEncoder = "pcm_s16le"}},
       {"silent.avi", {.container = "avi", .videoEncoder = "mpeg4"}},
+      // Cut from a longer recording: the first picture comes 2 s in.
+      {"late.mkv", {.container = "matroska", .videoEncoder = "mpeg4", .audioEncoder = "mp2", .firstTime = 2.0}},
+      {"late.webm", {.container = "webm", .videoEncoder = "libvpx", .audioEncoder = "libvorbis", .firstTime = 2.0}},
+      {"late.flv", {.container = "flv", .videoEncoder = "libx264", .audioEncoder = "aac", .firstTime = 2.0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

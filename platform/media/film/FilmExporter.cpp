@@ -380,9 +380,12 @@ class Exporter {
     }
     if (known || input_->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return std::nullopt;
     if (input_->duration == AV_NOPTS_VALUE || input_->duration <= 0) return std::nullopt;
+    // Matroska and WebM count their length from 0, not from their first time: a film that starts
+    // late is cut short only when it ends before its length taken either way.
     const std::int64_t start = input_->start_time == AV_NOPTS_VALUE ? 0 : input_->start_time;
-    if (readUntil_ == AV_NOPTS_VALUE || readUntil_ + kCutShortSlackMicroseconds < start + input_->duration)
-      return refused();
+    if (readUntil_ == AV_NOPTS_VALUE) return refused();
+    const std::int64_t reached = readUntil_ + kCutShortSlackMicroseconds;
+    if (reached < start + input_->duration && reached < input_->duration) return refused();
     return std::nullopt;
   }
 
