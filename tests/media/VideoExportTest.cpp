@@ -362,6 +362,34 @@ TEST_F(VideoExport, SoundThatChangesItsChannelsOnTheWayIsConvertedThroughout) {
   }
 }
 
+// Two recordings joined end to end, the second's clock starting again: the second half follows the
+// first in the export, picture and sound together, copied or encoded.
+TEST_F(VideoExport, AFilmWhoseClockStartsAgainRunsOnAcrossTheJump) {
+  struct Case {
+    const char* name;
+    test::FilmSpec spec;
+  } const cases[] = {
+      {"encoded.ts", {.container = "mpegts", .videoEncoder = "mpeg2video", .audioEncoder = "mp2"}},
+      {"copied.ts", {.container = "mpegts", .videoEncoder = "libx264", .audioEncoder = "aac"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FilmSpec spec = c.spec;
+    spec.seconds = 6.0;
+    spec.clockRestartsHalfway = true;
+    test::writeFilm(in(c.name), spec);
+    const fs::path out = in(std::string(c.name) + ".mp4");
+    media::VideoExportSession session(in(c.name), out);
+    const auto result = session.exportSynchronously();
+    EXPECT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
+    EXPECT_EQ(result.film.duration, 6);
+    const auto facts = test::videoFactsOf(out);
+    ASSERT_TRUE(facts);
+    EXPECT_NEAR(facts->pictureSeconds, 6.0, 0.2);
+    EXPECT_NEAR(facts->soundSeconds, 6.0, 0.2);
+  }
+}
+
 // The disk failing on the way (or the file's permissions, or the file itself gone from a network
 // share) is a failure to read, as it is when the film is opened: nothing says the film is of the
 // wrong kind.

@@ -185,6 +185,11 @@ int viewedWidth(AVFormatContext* input, AVStream* stream, const AVFrame* frame, 
 // How far short of its declared end a stream may end: a sound track often stops a frame or so early.
 constexpr std::int64_t kCutShortSlackMicroseconds = 500'000;
 
+// A source whose format lets its clock jump (MPEG-TS) is taken to have jumped where a stream's next
+// packet comes this far from where the last one ended, or this far before the last one's time.
+constexpr std::int64_t kClockJumpMicroseconds = 10'000'000;
+constexpr std::int64_t kClockStepBackMicroseconds = 100'000;
+
 // The encoders tried for the video, best first: H.264 in software, then MPEG-4 Part 2.
 std::vector<const AVCodec*> videoEncoders() {
   std::vector<const AVCodec*> encoders;
@@ -233,6 +238,10 @@ struct Track {
   std::int64_t packets = 0;
   // The end of the last packet read from the source, in its time base.
   std::int64_t readUntil = AV_NOPTS_VALUE;
+  // The decoding time of the last packet read and where the next one is due, in microseconds of the
+  // source's clock as it runs on across jumps.
+  std::int64_t lastDts = AV_NOPTS_VALUE;
+  std::int64_t nextDts = AV_NOPTS_VALUE;
 
   ~Track() {
     if (!converted.empty()) av_freep(&converted[0]);
@@ -309,8 +318,9 @@ class Exporter {
       if (read < 0)
         return outcome(deviceError(read) ? VideoExportStatus::Failed : VideoExportStatus::Unreadable,
                        "the film cannot be read to its end: " + errorText(read));
-      noteReadUntil(*packet);
       const int index = packet->stream_index < static_cast<int>(track_of_.size()) ? track_of_[packet->stream_index] : -1;
+      runOnAcrossClockJumps(index >= 0 ? tracks_[static_cast<std::size_t>(index)].get() : nullptr, *packet);
+      noteReadUntil(*packet);
       if (index >= 0) noteReadUntil(*tracks_[static_cast<std::size_t>(index)], *packet);
       int written = 0;
       if (index >= 0) written = tracks_[static_cast<std::size_t>(index)]->copy
@@ -337,6 +347,38 @@ class Exporter {
     auto film = readFilmInfo(output_);
     if (!film) return outcome(VideoExportStatus::Failed, "the output cannot be read back");
     return {VideoExportStatus::Completed, "", *film};
+  }
+
+  // Recordings joined end to end, or a recorder's clock set again, make an MPEG-TS film's times start
+  // again or leap ahead. Where a track's packet jumps, every later time of every stream is moved by
+  // the jump, so that the film runs on from where it was, its picture and sound together.
+  void runOnAcrossClockJumps(Track* track, AVPacket& packet) {
+    if (!(input_->iformat->flags & AVFMT_TS_DISCONT)) return;
+    if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input_->nb_streams)) return;
+    const AVRational base = input_->streams[packet.stream_index]->time_base;
+    if (track && packet.dts != AV_NOPTS_VALUE) {
+      std::int64_t at = av_rescale_q(packet.dts, base, AV_TIME_BASE_Q) + clockShift_;
+      if (track->nextDts != AV_NOPTS_VALUE) {
+        const std::int64_t jump = at - track->nextDts;
+        if (jump > kClockJumpMicroseconds || jump < -kClockJumpMicroseconds ||
+            at + kClockStepBackMicroseconds < track->lastDts) {
+          clockShift_ -= jump;
+          at -= jump;
+        }
+      }
+      track->lastDts = at;
+      std::int64_t length = av_rescale_q(std::max<std::int64_t>(0, packet.duration), base, AV_TIME_BASE_Q);
+      if (length == 0 && track->in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        // A picture without its length lasts one frame.
+        const AVRational rate = av_guess_frame_rate(input_.get(), track->in, nullptr);
+        if (rate.num > 0 && rate.den > 0) length = av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
+      }
+      track->nextDts = at + length;
+    }
+    if (clockShift_ == 0) return;
+    const std::int64_t shift = av_rescale_q(clockShift_, AV_TIME_BASE_Q, base);
+    if (packet.pts != AV_NOPTS_VALUE) packet.pts += shift;
+    if (packet.dts != AV_NOPTS_VALUE) packet.dts += shift;
   }
 
   // The end of the furthest packet read of any stream, in microseconds from the source's start.
@@ -773,6 +815,7 @@ class Exporter {
   std::vector<int> track_of_;  // input stream -> track, -1 for streams left out
   bool created_ = false;       // the output file is ours to remove
   std::int64_t readUntil_ = AV_NOPTS_VALUE;  // see noteReadUntil
+  std::int64_t clockShift_ = 0;              // microseconds, see runOnAcrossClockJumps
 };
 
 // Nothing when the file is no film container with a video stream that is more than an album cover.
