@@ -40,7 +40,8 @@ std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser c
   } else {
     missing.push_back("no microphone (recordings hear silence)");
   }
-  media::AudioSession::sharedInstance().setRecordPermissionAnswer(found.microphone != nullptr);
+  // The microphone's stand-in (silence, or the file the program was started with) records too.
+  media::AudioSession::sharedInstance().setRecordPermissionAnswer(true);
   if (found.speaker) {
     media::AudioDevices::setOutput(found.speaker);
     media::SystemSound::setAudible(true);

@@ -11,20 +11,24 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include "kits/DesktopDevices.h"
 #include "kits/DesktopImagePicker.h"
 #include "kits/DesktopQrCapture.h"
 #include "kits/Webcam.h"
 #include "media/AudioDevice.h"
+#include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
 #include "media/ScriptedInput.h"
 #include "media/SilentSink.h"
 #include "media/SoundCard.h"
 #include "media/SystemSound.h"
 #include "support/core/Environment.h"
+#include "support/media/MediaEnvironment.h"
 #include "sys/DispatchQueue.h"
 
 namespace {
@@ -429,15 +433,50 @@ TEST_F(DesktopDevicesTest, NoDevicesKeepTheStandInsAndSaySoOnce) {
   EXPECT_EQ(written, said);
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
   for (const char* device : {"microphone", "speaker", "webcam"}) EXPECT_NE(written.find(device), std::string::npos);
-
-  // Without a microphone, asking for it is answered no.
-  std::optional<bool> granted;
-  media::AudioSession::sharedInstance().requestRecordPermission([&](bool answer) { granted = answer; });
-  env.runUntilIdle();
-  EXPECT_EQ(granted, false);
   // The album and the scanner still work through the dialog.
   EXPECT_TRUE(std::dynamic_pointer_cast<kits::DesktopImagePicker>(kits::ImagePicker::shared()));
   EXPECT_TRUE(std::dynamic_pointer_cast<kits::DesktopQrCapture>(kits::QrCapture::shared()));
+}
+
+// Without a microphone the stand-in records: silence, or the WAV file the program was started with
+// (`--microphone`), which takes the microphone's place once the devices are installed.
+TEST_F(DesktopDevicesTest, WithoutAMicrophoneItsStandInRecords) {
+  const fs::path voice = env.root() / "voice.wav";
+  test::writeToneWav(voice, {.sampleRate = 8000, .seconds = 2.0});
+  struct Case {
+    const char* name;
+    fs::path microphone;
+    bool heard;
+  } const cases[] = {{"silence", {}, false}, {"a WAV file", voice, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    media::AudioDevices::reset();
+    media::AudioSession::sharedInstance().reset();
+    std::FILE* messages = std::tmpfile();
+    ASSERT_TRUE(messages);
+    kits::installDesktopDevices({}, chooser(), messages);
+    std::fclose(messages);
+    if (!c.microphone.empty()) {
+      auto input = media::ScriptedInput::wavFile(c.microphone);
+      ASSERT_TRUE(input);
+      media::AudioDevices::setInput(input);
+    }
+    std::optional<bool> granted;
+    media::AudioSession::sharedInstance().requestRecordPermission([&](bool answer) { granted = answer; });
+    env.runUntilIdle();
+    EXPECT_EQ(granted, true);
+
+    media::AudioSession::sharedInstance().setCategory(media::AudioCategory::PlayAndRecord);
+    const fs::path recorded = env.root() / (std::string(c.name) + " recorded.wav");
+    auto recorder = media::AudioRecorder::create(recorded, {8000, 1, 16});
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(recorder->record());
+    env.advance(1.0);
+    recorder->stop();
+    const auto samples = test::readChannel(recorded);
+    EXPECT_NEAR(static_cast<double>(samples.size()), 8000.0, 800.0);
+    EXPECT_EQ(std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }), c.heard);
+  }
 }
 
 // The machine devices module missing (a build or an install without it): the desktop program
