@@ -6,33 +6,70 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <string>
 #include <system_error>
 
 namespace media {
 
-std::filesystem::path moduleFile(const char* name) {
-  if (const char* folder = std::getenv(kModuleFolderVariable); folder && *folder) {
-    return std::filesystem::path(folder) / name;
-  }
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return program.parent_path() / name;
-}
-
 namespace {
+
+// Says `line` on stderr the first time something is said about `about`.
+void sayOnce(const std::string& about, const std::string& line) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  std::lock_guard lock(mutex);
+  if (!said.insert(about).second) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 // Says on stderr, once per module file, that it could not be loaded.
 void reportOnce(const std::filesystem::path& module, const std::string& why) {
-  static std::mutex mutex;
-  static std::set<std::filesystem::path> reported;
-  std::lock_guard lock(mutex);
-  if (!reported.insert(module).second) return;
-  std::fprintf(stderr, "vavo: module %s cannot be loaded: %s\n", module.c_str(), why.c_str());
+  sayOnce("module " + module.string(), "vavo: module " + module.string() + " cannot be loaded: " + why);
 }
 
 }  // namespace
 
+namespace module_file_detail {
+
+std::filesystem::path moduleFile(const char* name, const std::filesystem::path& program, const std::string& why) {
+  if (const char* folder = std::getenv(kModuleFolderVariable); folder && *folder) {
+    const std::filesystem::path named(folder);
+    if (named.is_absolute()) return named / name;
+    // A relative folder would be looked up from wherever the program happens to be started.
+    const std::string line = std::string("vavo: ") + kModuleFolderVariable + " \"" + folder +
+                             "\" is not an absolute folder: no module is loaded";
+    sayOnce(line, line);
+    return {};
+  }
+  if (!program.is_absolute()) {
+    sayOnce("program path", "vavo: the program's own path cannot be read (" + why + "): no module is loaded");
+    return {};
+  }
+  return program.parent_path() / name;
+}
+
+}  // namespace module_file_detail
+
+std::filesystem::path moduleFile(const char* name) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return module_file_detail::moduleFile(name, error ? std::filesystem::path() : program,
+                                        error ? error.message() : "not an absolute path");
+}
+
 void* openModule(const std::filesystem::path& module, std::string* why) {
+  // dlopen would look a bare name up along the library path, and a relative one from the current
+  // folder.
+  if (module.empty()) {
+    if (why) *why = "no folder to load modules from";
+    return nullptr;
+  }
+  if (!module.is_absolute()) {
+    const std::string said = "not an absolute path";
+    reportOnce(module, said);
+    if (why) *why = module.string() + ": " + said;
+    return nullptr;
+  }
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* reason = dlerror();

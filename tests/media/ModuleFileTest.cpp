@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -43,6 +44,50 @@ TEST(ModuleFile, ModulesAreLoadedBesideTheProgramOrFromTheNamedFolderOnly) {
   {
     ModuleFolderVariable named(std::string("/opt/vavo/modules"));
     EXPECT_EQ(media::moduleFile("libvavo_film.so"), fs::path("/opt/vavo/modules/libvavo_film.so"));
+  }
+}
+
+// A relative VAVO_MODULE_DIR would load from wherever the program was started, and a program that
+// cannot tell its own path would end up searching the library path: either way nothing is loaded,
+// and one line says why, however many modules ask.
+TEST(ModuleFile, WithoutAnAbsoluteFolderNoModuleIsLoadedAndOneLineSaysWhy) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> variable;
+    bool programKnown;
+    const char* said;
+  } const cases[] = {
+      {"relative folder", std::string("build/modules-of-the-relative-case"), true,
+       "VAVO_MODULE_DIR \"build/modules-of-the-relative-case\" is not an absolute folder"},
+      {"no program path", std::nullopt, false, "the program's own path cannot be read (No such file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleFolderVariable variable(c.variable);
+    const auto locate = [&](const char* module) {
+      return c.programKnown ? media::moduleFile(module)
+                            : media::module_file_detail::moduleFile(module, fs::path(), "No such file");
+    };
+    testing::internal::CaptureStderr();
+    for (const char* module : {"libvavo_film.so", "libvavo_machine_devices.so"})
+      EXPECT_EQ(locate(module), fs::path()) << module;
+    std::string why;
+    EXPECT_EQ(media::openModule(locate("libvavo_film.so"), &why), nullptr);
+    EXPECT_FALSE(why.empty());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+}
+
+// Only an absolute path is opened: a bare name is not looked up along the library path, nor a
+// relative one from the current folder.
+TEST(ModuleFile, OnlyAnAbsolutePathIsOpened) {
+  for (const char* module : {"libc.so.6", "./libvavo_film.so"}) {
+    SCOPED_TRACE(module);
+    std::string why;
+    EXPECT_EQ(media::openModule(module, &why), nullptr);
+    EXPECT_NE(why.find(module), std::string::npos) << why;
   }
 }
 
