@@ -55,6 +55,10 @@ if(VAVO_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${VAVO_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${VAVO_CCACHE})
 endif()
+# The debug information names the tree's files relative to the tree's root, not by the path of the
+# clone that compiled them: an object ccache hands to another clone then leads a debugger started in
+# that clone to its own sources. ccache leaves the mapping out of what it compares.
+add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
 # Adds each listed folder that exists and has a CMakeLists.txt.
 function(vavo_add_subdirectories)

@@ -35,9 +35,10 @@ def per_file(entry):
                 skip = False
                 continue
             if word == "-o" and i + 1 < len(words):
-                # An object of its own beside the batch's, so that a single-file check never
-                # overwrites what the build made.
-                command += ["-o", os.path.join(os.path.dirname(words[i + 1]), "single", os.path.basename(source) + ".o")]
+                # An object of its own, so that a single-file check never overwrites what the build
+                # made, in the folder of the batch's source (which configuring writes, so it is
+                # there before anything is compiled).
+                command += ["-o", os.path.join(os.path.dirname(batch), "single-" + os.path.basename(source) + ".o")]
                 skip = True
             elif word == batch:
                 command.append(source)
@@ -58,19 +59,21 @@ def main():
     except (OSError, ValueError) as error:
         print(f"compile-commands: {path}: {error}", file=sys.stderr)
         return 1
+    batches = [e for e in entries if BATCH.search(e.get("file", ""))]
     expanded = []
     listed = set()
+    # A file's entry comes from its batch first: one left by an earlier run on the same file would
+    # hold that run's command.
+    for single in (s for batch in batches for s in per_file(batch)):
+        if single["file"] not in listed:
+            listed.add(single["file"])
+            expanded.append(single)
     for entry in entries:
-        if BATCH.search(entry.get("file", "")):
-            for single in per_file(entry):
-                if single["file"] not in listed:
-                    listed.add(single["file"])
-                    expanded.append(single)
-        elif entry.get("file") not in listed:
+        if entry not in batches and entry.get("file") not in listed:
             listed.add(entry.get("file"))
             expanded.append(entry)
     # The batches last: a tool that takes the first entry of a file finds the file's own.
-    expanded += [e for e in entries if BATCH.search(e.get("file", ""))]
+    expanded += batches
     temporary = path + ".new"
     with open(temporary, "w", encoding="utf-8") as out:
         json.dump(expanded, out, indent=1, ensure_ascii=False)
