@@ -157,6 +157,7 @@ TEST_F(MemberScreens, TheCardOffersRemovalOnlyWhereAllowedAndRemoves) {
     push(card);
     EXPECT_EQ(card->moreButton() != nullptr, c.menu) << c.userId << " " << c.kill;
     EXPECT_EQ(card->contactBar() != nullptr, c.userId != "20001") << "no bar on the own card";
+    if (card->contactBar()) expectCardBarButtons(*card->contactBar());
     navigation->popToViewController(groupList, false);
     env.runUntilIdle();
   }
