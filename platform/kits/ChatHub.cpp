@@ -177,11 +177,11 @@ std::string ChatHub::deviceTokenOf(const std::string& username) const {
 std::optional<sys::Error> ChatHub::login(const ClientPtr& client, const std::string& username,
                                          const std::string& password, const std::string& deviceToken) {
   std::lock_guard lock(mutex_);
-  if (!d_->reachable) return chatError(chat_error::kServerNotReachable, "The service cannot be reached");
+  if (!d_->reachable) return chatError(chat_error::kServerNotReachable, "无法连接聊天服务器");
   auto it = d_->accounts.find(username);
-  if (it == d_->accounts.end()) return chatError(chat_error::kUserNotFound, "No such user");
+  if (it == d_->accounts.end()) return chatError(chat_error::kUserNotFound, "该用户不存在");
   if (sha256Hex(it->second.salt + password) != it->second.digest) {
-    return chatError(chat_error::kAuthenticationFailed, "Wrong user name or password");
+    return chatError(chat_error::kAuthenticationFailed, "用户名或密码错误");
   }
   if (!deviceToken.empty()) it->second.deviceToken = deviceToken;
   std::erase_if(d_->sessions, [](const Session& s) { return s.client.expired(); });
@@ -216,7 +216,7 @@ std::vector<ChatHub::ClientPtr> ChatHub::sessionsOf(const std::string& username)
 void ChatHub::setSendPolicy(SendPolicy policy, sys::Error failure) {
   std::lock_guard lock(mutex_);
   d_->policy = policy;
-  if (failure.domain.empty()) failure = chatError(chat_error::kSendFailed, "The message could not be sent");
+  if (failure.domain.empty()) failure = chatError(chat_error::kSendFailed, "消息发送失败");
   d_->failure = std::move(failure);
 }
 
@@ -237,16 +237,16 @@ void ChatHub::submit(const ClientPtr& sender, const ChatMessage& message) {
     // The sender is the signed-in account, whatever the message claims.
     held.message.from = held.senderName;
     if (!d_->reachable) {
-      refusal = chatError(chat_error::kServerNotReachable, "The service cannot be reached");
+      refusal = chatError(chat_error::kServerNotReachable, "无法连接聊天服务器");
     } else if (message.messageType == ChatType::GroupChat) {
       auto group = d_->groups.find(message.to);
       if (group == d_->groups.end() ||
           std::find(group->second.members.begin(), group->second.members.end(), held.senderName) ==
               group->second.members.end()) {
-        refusal = chatError(chat_error::kGroupNotFound, "Not a member of this group");
+        refusal = chatError(chat_error::kGroupNotFound, "你不是该群的成员");
       }
     } else if (!d_->accounts.count(message.to)) {
-      refusal = chatError(chat_error::kUserNotFound, "No such user");
+      refusal = chatError(chat_error::kUserNotFound, "该用户不存在");
     }
     if (!refusal && policy == SendPolicy::Fail) refusal = d_->failure;
     if (!refusal && policy == SendPolicy::Hold) {
@@ -555,8 +555,8 @@ std::optional<sys::Error> ChatHub::buddyRequest(const std::string& from, const s
                                                 const std::string& message) {
   {
     std::lock_guard lock(mutex_);
-    if (!d_->accounts.count(to) || to == from) return chatError(chat_error::kUserNotFound, "No such user");
-    if (d_->buddies[from].count(to)) return chatError(chat_error::kInvalidArgument, "Already friends");
+    if (!d_->accounts.count(to) || to == from) return chatError(chat_error::kUserNotFound, "该用户不存在");
+    if (d_->buddies[from].count(to)) return chatError(chat_error::kInvalidArgument, "你们已经是好友了");
     d_->requests[to][from] = message;
   }
   injectEvent(to, [from, message](ChatDelegate& d) { d.didReceiveBuddyRequest(from, message); });
@@ -575,7 +575,7 @@ std::optional<sys::Error> ChatHub::acceptBuddy(const std::string& me, const std:
   {
     std::lock_guard lock(mutex_);
     auto& requests = d_->requests[me];
-    if (!requests.erase(requester)) return chatError(chat_error::kBuddyRequestNotFound, "No such friend request");
+    if (!requests.erase(requester)) return chatError(chat_error::kBuddyRequestNotFound, "该好友申请不存在");
     d_->buddies[me].insert(requester);
     d_->buddies[requester].insert(me);
     mine = {d_->buddies[me].begin(), d_->buddies[me].end()};
@@ -596,7 +596,7 @@ std::optional<sys::Error> ChatHub::rejectBuddy(const std::string& me, const std:
   {
     std::lock_guard lock(mutex_);
     if (!d_->requests[me].erase(requester)) {
-      return chatError(chat_error::kBuddyRequestNotFound, "No such friend request");
+      return chatError(chat_error::kBuddyRequestNotFound, "该好友申请不存在");
     }
   }
   injectEvent(requester, [me](ChatDelegate& d) { d.didRejectedByBuddy(me); });
@@ -607,7 +607,7 @@ std::optional<sys::Error> ChatHub::removeBuddy(const std::string& me, const std:
   std::vector<std::string> mine, theirs;
   {
     std::lock_guard lock(mutex_);
-    if (!d_->buddies[me].erase(other)) return chatError(chat_error::kInvalidArgument, "Not a friend");
+    if (!d_->buddies[me].erase(other)) return chatError(chat_error::kInvalidArgument, "对方不是你的好友");
     d_->buddies[other].erase(me);
     mine = {d_->buddies[me].begin(), d_->buddies[me].end()};
     theirs = {d_->buddies[other].begin(), d_->buddies[other].end()};

@@ -5,11 +5,15 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <QImage>
 
 #include "accounts/ZQVUserInformation.h"
 #include "groups/ChatToOpen.h"
+#include "kits/ChatClient.h"
+#include "kits/ChatHub.h"
+#include "kits/LocalChatClient.h"
 #include "kits/MessageComposer.h"
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
@@ -69,6 +73,21 @@ inline void expectCardBarButtons(const ui::View& bar) {
   }
   EXPECT_EQ(buttons, 2);
 }
+
+// A messaging service of its own holding `accounts` (password "pw"), and a kit on it that is the
+// app's shared kit while this lives; `login` signs the kit in (the main loop finishes it).
+struct ChatKitOnHub {
+  explicit ChatKitOnHub(const std::vector<std::string>& accounts) {
+    for (const auto& account : accounts) hub->registerAccount(account, "pw");
+    chat->registerSDKWithAppKey("vavo#parents", "", sys::Json::object());
+    kits::ChatClient::setSharedInstance(chat);
+  }
+  ~ChatKitOnHub() { kits::ChatClient::setSharedInstance(nullptr); }
+  void login(const std::string& account) { chat->asyncLogin(account, "pw", {}); }
+
+  std::shared_ptr<kits::ChatHub> hub = kits::ChatHub::create();
+  std::shared_ptr<kits::LocalChatClient> chat = kits::LocalChatClient::create(hub);
+};
 
 // How an SMS composer may close, and the hint a screen then shows.
 struct ComposeOutcome {
