@@ -526,6 +526,25 @@ std::vector<ChatGroup> ChatHub::groupsOf(const std::string& username) const {
   return groups;
 }
 
+void ChatHub::updateGroupInfo(const ChatGroup& group, const std::optional<sys::Error>& error) {
+  ChatGroup told = group;
+  std::vector<ClientPtr> clients;
+  {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> members(group.members.begin(), group.members.end());
+    auto stored = d_->groups.find(group.groupId);
+    if (stored != d_->groups.end()) {
+      members.insert(stored->second.members.begin(), stored->second.members.end());
+      if (error) told = stored->second;
+    }
+    if (!error) d_->groups[group.groupId] = group;
+    for (const auto& member : members) {
+      for (auto& client : sessionsOf(member)) clients.push_back(std::move(client));
+    }
+  }
+  for (const auto& client : clients) client->groupInfoUpdated(told, error);
+}
+
 void ChatHub::leaveGroup(const std::string& groupId, const std::string& username, const std::string& reason) {
   ChatGroup left;
   std::vector<ClientPtr> clients;

@@ -67,6 +67,10 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   void putGroup(const ChatGroup& group);
   std::optional<ChatGroup> group(const std::string& groupId) const;
   std::vector<ChatGroup> groupsOf(const std::string& username) const;
+  // The group's information changed on the service: it is stored as given, and the kits of its
+  // members, old and new, report the change. With an error (the new information could not be
+  // read) the stored group stays as it was and its members' kits report the error.
+  void updateGroupInfo(const ChatGroup& group, const std::optional<sys::Error>& error = std::nullopt);
   // `username` leaves (or is removed from) the group; their kits hear of it.
   void leaveGroup(const std::string& groupId, const std::string& username, const std::string& reason);
 

@@ -990,6 +990,20 @@ void LocalChatClient::groupsChanged() {
   notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
 }
 
+void LocalChatClient::groupInfoUpdated(const ChatGroup& group, const std::optional<sys::Error>& error) {
+  {
+    auto groups = hub_->groupsOf(username());
+    std::lock_guard lock(mutex_);
+    if (!d_->loggedIn) return;
+    d_->groups = std::move(groups);
+  }
+  ChatGroup told = group;
+  for (const auto& kept : groupList()) {
+    if (kept.groupId == group.groupId) told.isPushNotificationEnabled = kept.isPushNotificationEnabled;
+  }
+  notify([told, error](ChatDelegate& d) { d.groupDidUpdateInfo(told, error); });
+}
+
 void LocalChatClient::groupLeft(const ChatGroup& group, const std::string& reason) {
   {
     std::lock_guard lock(mutex_);

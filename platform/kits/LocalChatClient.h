@@ -99,6 +99,7 @@ class LocalChatClient : public ChatClient, public std::enable_shared_from_this<L
   void connectionChanged(ConnectionState state);
   void groupLeft(const ChatGroup& group, const std::string& reason);
   void groupsChanged();
+  void groupInfoUpdated(const ChatGroup& group, const std::optional<sys::Error>& error);
   void notify(std::function<void(ChatDelegate&)> event);
 
   // Own steps.

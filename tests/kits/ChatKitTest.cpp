@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "kits/ChatClient.h"
 #include "kits/ChatConversation.h"
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
@@ -736,6 +737,33 @@ TEST_F(ChatKitTest, GroupMessagesNameTheGroupAndTheirWriter) {
   hub->leaveGroup("g1", "bob", "removed by owner");
   env.runUntilIdle();
   EXPECT_EQ(bobEvents->count("left g1 removed by owner"), 1);
+  EXPECT_FALSE(bob->groupWithId("g1"));
+}
+
+// A change of a group's information reaches its members old and new; a failed one leaves the group.
+TEST_F(ChatKitTest, AGroupsInformationChangeReachesItsMembers) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents, carolEvents;
+  auto bob = makeClient(&bobEvents);
+  auto carol = makeClient(&carolEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  ASSERT_FALSE(login(*carol, "carol", "pw-carol"));
+  hub->putGroup(kits::ChatGroup{"g1", "三年级家长群", "alice", {"alice", "bob"}});
+  env.runUntilIdle();
+
+  const auto failure = kits::chatError(chat_error::kGroupNotFound, "你不是该群的成员");
+  hub->updateGroupInfo(kits::ChatGroup{"g1", "改名失败", "alice", {"alice", "bob"}}, failure);
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("group info g1 三年级家长群 error " + std::to_string(chat_error::kGroupNotFound)), 1)
+      << "the kit's own copy, with the error";
+  EXPECT_EQ(hub->group("g1")->groupSubject, "三年级家长群");
+  EXPECT_EQ(carolEvents->count("group info g1 改名失败 error " + std::to_string(chat_error::kGroupNotFound)), 0);
+
+  hub->updateGroupInfo(kits::ChatGroup{"g1", "三年级二班家长群", "alice", {"alice", "carol"}});
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("group info g1 三年级二班家长群"), 1) << "a member taken out hears of it";
+  EXPECT_EQ(carolEvents->count("group info g1 三年级二班家长群"), 1) << "a member put in hears of it";
+  ASSERT_TRUE(carol->groupWithId("g1"));
+  EXPECT_EQ(carol->groupWithId("g1")->groupSubject, "三年级二班家长群");
   EXPECT_FALSE(bob->groupWithId("g1"));
 }
 
