@@ -355,8 +355,9 @@ void LocalChatClient::asyncLogin(const std::string& username, const std::string&
   });
   notify([info](ChatDelegate& d) { d.didLoginWithInfo(info, std::nullopt); });
 
-  // What waited on the service while this user was away.
-  receiveOffline(hub_->takeOffline(username));
+  // What waited on the service while this user was away. The service lets go of each message only
+  // once it is stored here: what the store could not take waits for the next login.
+  hub_->releaseOffline(username, receiveOffline(hub_->offlineFor(username)));
   for (const auto& [from, message] : hub_->pendingBuddyRequests(username)) {
     notify([from = from, message = message](ChatDelegate& d) { d.didReceiveBuddyRequest(from, message); });
   }
@@ -508,13 +509,15 @@ void LocalChatClient::receive(ChatMessage message) {
   deliverIncoming(std::move(one), false);
 }
 
-void LocalChatClient::receiveOffline(std::vector<ChatMessage> messages) {
-  if (!messages.empty()) deliverIncoming(std::move(messages), true);
+std::vector<std::string> LocalChatClient::receiveOffline(std::vector<ChatMessage> messages) {
+  if (messages.empty()) return {};
+  return deliverIncoming(std::move(messages), true);
 }
 
-void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool offline) {
+std::vector<std::string> LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool offline) {
   auto store = this->store();
-  if (!store) return;
+  if (!store) return {};
+  std::vector<std::string> kept;
   std::vector<ChatMessagePtr> received, commands;
   bool newConversation = false;
   for (auto& incoming : messages) {
@@ -522,11 +525,17 @@ void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool of
     message->isOutgoing = false;
     // Command messages are handed over and never kept in a conversation.
     if (isCommand(*message)) {
+      kept.push_back(message->messageId);
       commands.push_back(std::move(message));
       continue;
     }
-    // A message whose id is already here (delivered twice, or an id that is taken) is dropped.
-    if (!store->insertMessage(*message, false)) continue;
+    // A message whose id is already here (delivered twice, or an id that is taken) is dropped; one
+    // the store could not write is not kept.
+    if (!store->insertMessage(*message, false)) {
+      if (store->message(message->messageId)) kept.push_back(message->messageId);
+      continue;
+    }
+    kept.push_back(message->messageId);
     bool created = false;
     {
       std::lock_guard lock(mutex_);
@@ -555,6 +564,7 @@ void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool of
     notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
   }
   if (!received.empty()) notifyUnreadChanged();
+  return kept;
 }
 
 // --- Sending ---

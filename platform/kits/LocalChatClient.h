@@ -91,8 +91,9 @@ class LocalChatClient : public ChatClient, public std::enable_shared_from_this<L
   // Called by the hub.
   std::string username() const;
   void receive(ChatMessage message);
-  void receiveOffline(std::vector<ChatMessage> messages);
-  void deliverIncoming(std::vector<ChatMessage> messages, bool offline);
+  // Both give the ids of the messages now stored here or handed over (commands).
+  std::vector<std::string> receiveOffline(std::vector<ChatMessage> messages);
+  std::vector<std::string> deliverIncoming(std::vector<ChatMessage> messages, bool offline);
   void sendSettled(const std::string& messageId, const std::optional<sys::Error>& error);
   void readAckReceived(const std::string& messageId, const std::string& reader);
   void endSession(bool removedFromServer);
