@@ -294,11 +294,21 @@ std::string ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(const std::stri
   return memberSexIsMan(sex) ? "1" : "2";
 }
 
-int ZQVChatGroupMembersModel::convertToInt(const std::string& character) {
-  if (character.empty()) return 0;
-  const char c = character[0];
-  if (character.size() == 1 && c >= '0' && c <= '9') return 1;
-  if (character.size() == 1 && c >= 'a' && c <= 'z') return 2;
-  if (character.size() == 1 && c >= 'A' && c <= 'Z') return 3;
-  return 4;
+int ZQVChatGroupMembersModel::convertToInt(const std::string& text) {
+  int sum = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string character = firstCharacter(text.substr(at));
+    const char c = character[0];
+    if (character.size() == 1 && c >= '0' && c <= '9') {
+      sum += 1;
+    } else if (character.size() == 1 && c >= 'a' && c <= 'z') {
+      sum += 2;
+    } else if (character.size() == 1 && c >= 'A' && c <= 'Z') {
+      sum += 3;
+    } else {
+      sum += 4;
+    }
+    at += character.size();
+  }
+  return sum;
 }

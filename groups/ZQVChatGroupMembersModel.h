@@ -62,8 +62,8 @@ class ZQVChatGroupMembersModel {
   sys::Json allMembersDatasourceWithList = sys::Json::array();
   ZQVChatGroupMembers users;
 
-  // Reads the reply and replaces the group's stored members: the old rows go at once, the new ones
-  // are written shortly after on a queue of the model's own.
+  // Reads the reply and replaces the group's stored members: the old rows and the new ones change
+  // in one step on the member table's queue, shortly after, so no reader sees a half-written list.
   static std::shared_ptr<ZQVChatGroupMembersModel> initNSDictionary(const sys::Json& dictionary);
   ZQVChatGroupMembers membersWithArray(const sys::Json& array) const;
   sys::Json membersDatasourceWithMembers() const;
@@ -89,7 +89,8 @@ class ZQVChatGroupMembersModel {
   static std::string relationWithRelationID(long long relationId);
   static bool memberSexIsMan(const std::string& sex);
   static std::string memberSexCodeWithMemberSex(const std::string& sex);
-  // 1 digit, 2 lower-case ASCII letter, 3 upper-case ASCII letter, 4 anything else, 0 for nothing.
-  static int convertToInt(const std::string& character);
+  // The class of each character added up: 1 digit, 2 lower-case ASCII letter, 3 upper-case ASCII
+  // letter, 4 anything else; 0 for nothing. The sort asks it about one character at a time.
+  static int convertToInt(const std::string& text);
   static char upChar(char c) { return static_cast<char>(c - 32); }
 };

@@ -37,6 +37,14 @@ std::string messageOf(const sys::Error& error) {
   return it != error.userInfo.end() ? it->second : "";
 }
 
+// A failed send is the kit's error: its description becomes the text the screens show.
+std::optional<sys::Error> withShownText(std::optional<sys::Error> error) {
+  if (!error || !messageOf(*error).empty()) return error;
+  auto description = error->userInfo.find(sys::Error::kLocalizedDescriptionKey);
+  if (description != error->userInfo.end() && !description->second.empty()) error->userInfo["ZQVMsg"] = description->second;
+  return error;
+}
+
 // Sends a command on the command queue and reports on the main queue.
 void sendLater(GroupApplyCommand command, std::function<void(const std::optional<sys::Error>&)> done) {
   commandQueue().async([command = std::move(command), done = std::move(done)] {
@@ -264,7 +272,7 @@ void ZQVChatManager::groupActionWithGroupRecord(const std::shared_ptr<ZQVChatAdd
   const std::string owner = ZQVChatBaseDB::dbName();
   chat_manager_detail::sendLater(std::move(command), [record, msg, action, owner, completion](const auto& error) {
     if (!error && ZQVChatBaseDB::dbName() == owner) updateGroupRecordDBForRecord(*record, msg, action);
-    if (completion) completion(error);
+    if (completion) completion(chat_manager_detail::withShownText(error));
   });
 }
 

@@ -91,8 +91,9 @@ class ZQVChatManager {
   std::optional<sys::Error> applyFriendWithPerson(ZQVChatPersonModel& person, const std::string& reason, bool isAgree);
 
   // --- Group applications ---
-  // Errors here have code 1014 and their text under "ZQVMsg". Completions run on the main queue;
-  // commands go out on a serial queue of their own.
+  // Errors made here have code 1014; a manager's answer whose command could not be sent ends with
+  // the kit's error. Each carries the text to show under "ZQVMsg". Completions run on the main
+  // queue; commands go out on a serial queue of their own.
   using ApplyCompletion = std::function<void(const std::optional<sys::Error>& error)>;
   static constexpr long kApplyErrorCode = 1014;
   static constexpr double kAnswerTimeout = 45;

@@ -7,6 +7,7 @@
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/screens/CardContactButton.h"
 #include "groups/screens/ChatOpener.h"
 #include "messaging/ChatSendHelper.h"
 #include "sys/Device.h"
@@ -217,15 +218,8 @@ void ZQVClassCardViewController::showBottom() {
                                                                 {"发消息", kMessageCode, "group_user_d_image_0"}};
   const double buttonWidth = (width - 1) / double(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    auto button = std::make_shared<ui::Button>(ui::Rect(double(i) * buttonWidth + double(i) * 0.5, 0.5, buttonWidth, 49));
-    button->setTitle(items[i].title);
-    button->setTitleColor(ui::Color::rgb256(99, 163, 9));
-    button->setImage(ui::Image::named(items[i].picture));
-    if (auto background = ui::Image::named("add_parent_account_but_image"))
-      button->setBackgroundImage(background->resizableImage({10, 10, 10, 10}));
-    button->setTitleEdgeInsets({0, 5, 0, -5});  // moved, not narrowed
-    button->setImageEdgeInsets({0, -5, 0, 5});
-    button->setTag(items[i].code);
+    auto button = cardContactButton(ui::Rect(double(i) * buttonWidth + double(i) * 0.5, 0.5, buttonWidth, 49),
+                                    items[i].title, items[i].picture, items[i].code);
     button->addTarget(self<ZQVClassCardViewController>(), &ZQVClassCardViewController::contactAction,
                       ui::ControlEvent::TouchUpInside);
     contactBar_->addSubview(button);

@@ -112,7 +112,9 @@ void ZQVColleaguesCell::showDatasource(const sys::Json& colleague, const ui::Ind
 }
 
 void ZQVColleaguesCell::setInviteBtnStatueWithDataSource(const sys::Json& colleague) {
-  const double width = frame().width();
+  // By the screen's width, as the row was made: a list with a side index lays its rows out
+  // narrower, and the button keeps its place all the same.
+  const double width = sys::Device::screenWidth();
   auto me = ZQVUserInformation::loginUser();
   const std::string userId = contacts_people::entryText(colleague, "userId");
   inviteBtn_->setHidden(false);

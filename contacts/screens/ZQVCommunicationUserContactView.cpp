@@ -97,6 +97,9 @@ void ZQVCommunicationUserContactView::addRow(int i) {
   textView->setFont(ui::Font::systemFont(largeScreen() ? 17 : 16));
   textView->setBackgroundColor(ui::Color::clear());
   textView->setEditable(false);
+  textView->setScrollEnabled(false);
+  textView->setShowsVerticalScrollIndicator(false);
+  textView->setShowsHorizontalScrollIndicator(false);
   const bool digits = BMLoadPhone::regExpMatch("^[0-9]+$", text);
   textView->setSelectable(digits);
   textView->setUserInteractionEnabled(digits);

@@ -64,7 +64,7 @@ using chat_contact_screen_detail::pushScreen;
 using chat_contact_screen_detail::recordEvent;
 
 std::vector<std::string> ZQVChatContactViewController::indexTitles() {
-  std::vector<std::string> titles{kSearchSymbol, "★"};
+  std::vector<std::string> titles{ui::TableView::kIndexSearch, "★"};
   for (char c = 'A'; c <= 'Z'; ++c) titles.emplace_back(1, c);
   titles.emplace_back("#");
   return titles;
@@ -336,7 +336,7 @@ std::vector<std::string> ZQVChatContactViewController::sectionIndexTitlesForTabl
 
 std::optional<int> ZQVChatContactViewController::tableViewSectionForSectionIndexTitle(ui::TableView& tableView,
                                                                                      const std::string& title, int) {
-  if (title == kSearchSymbol) {
+  if (title == ui::TableView::kIndexSearch) {
     tableView.setContentOffset({0, 0}, true);
     return -1;
   }

@@ -30,7 +30,6 @@ class ZQVChatContactViewController : public BaseTableViewController,
                                      public ui::SearchDisplayDelegate {
  public:
   static constexpr double kFreshSeconds = 86400;
-  static constexpr const char* kSearchSymbol = "🔍";
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

@@ -12,6 +12,7 @@
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/ZQVGroupRequests.h"
+#include "groups/screens/CardContactButton.h"
 #include "groups/screens/ChatOpener.h"
 #include "groups/screens/GroupRights.h"
 #include "groups/screens/ZQVGroupListViewController.h"
@@ -202,12 +203,8 @@ void ZQVChatGroupCardViewController::createContactView(bool isFriend) {
   const char* pictures[] = {isFriend ? "group_user_d_image_1" : "group_user_d_image_3", "group_user_d_image_0"};
   const long tags[] = {isFriend ? 0L : 3L, 1L};
   for (int i = 0; i < 2; ++i) {
-    auto button = std::make_shared<ui::Button>(ui::Rect(i * buttonWidth + i * 0.5, 0.5, buttonWidth, 49));
-    button->setTag(tags[i]);
-    button->setTitle(titles[i]);
-    button->setTitleColor(group_card_detail::kCardGreen);
+    auto button = cardContactButton(ui::Rect(i * buttonWidth + i * 0.5, 0.5, buttonWidth, 49), titles[i], pictures[i], tags[i]);
     button->setBackgroundColor(ui::Color::white());
-    button->setImage(ui::Image::named(pictures[i]), ui::ControlState::Normal);
     button->addTarget(self<ZQVChatGroupCardViewController>(), &ZQVChatGroupCardViewController::contactAction,
                       ui::ControlEvent::TouchUpInside);
     contactBar_->addSubview(button);

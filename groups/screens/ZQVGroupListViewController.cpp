@@ -126,6 +126,10 @@ void ZQVGroupListViewController::didUpdateGroupList(const std::vector<kits::Chat
   reloadDataSource();
 }
 
+void ZQVGroupListViewController::groupDidUpdateInfo(const kits::ChatGroup&, const std::optional<sys::Error>& error) {
+  if (!error) reloadDataSource();
+}
+
 void ZQVGroupListViewController::addNoContentTitle() {
   addNoContentView("");
   if (noContentTitleImageView_) return;

@@ -36,6 +36,8 @@ class ZQVGroupListViewController : public BaseTableViewController,
   void refreshLoad() override;
   // The messaging kit's report that the group list changed: reloads whatever its error.
   void didUpdateGroupList(const std::vector<kits::ChatGroup>& groups, const std::optional<sys::Error>& error) override;
+  // The kit's report that a group's information changed: reloads unless it carries an error.
+  void groupDidUpdateInfo(const kits::ChatGroup& group, const std::optional<sys::Error>& error) override;
   virtual void addNoContentTitle();
   virtual void clearPromptViewTitle();
   // Rows from the chat manager; an empty list fetches (once per appearance) and shows the empty view.

@@ -20,6 +20,7 @@
 #include "sys/DispatchQueue.h"
 #include "sys/Text.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 namespace member_list_screen_detail {
 
@@ -59,7 +60,7 @@ void ZQVGroupMembersListVIewController::takeGroup(std::shared_ptr<ZQVChatGroupMo
 }
 
 std::vector<std::string> ZQVGroupMembersListVIewController::indexTitles() {
-  std::vector<std::string> titles{kSearchSymbol, "★"};
+  std::vector<std::string> titles{ui::TableView::kIndexSearch, "★"};
   for (char c = 'A'; c <= 'Z'; ++c) titles.emplace_back(1, c);
   titles.emplace_back("#");
   return titles;
@@ -306,7 +307,7 @@ std::vector<std::string> ZQVGroupMembersListVIewController::sectionIndexTitlesFo
 std::optional<int> ZQVGroupMembersListVIewController::tableViewSectionForSectionIndexTitle(ui::TableView& tableView,
                                                                                           const std::string& title,
                                                                                           int) {
-  if (title == kSearchSymbol) {
+  if (title == ui::TableView::kIndexSearch) {
     tableView.setContentOffset({0, 0});
     return -1;
   }

@@ -82,7 +82,6 @@ class ZQVGroupMembersListVIewController : public BaseTableViewController,
   bool isSearch() const { return isSearch_; }
   // The index bar: the search symbol, "★", "A" to "Z", "#".
   static std::vector<std::string> indexTitles();
-  static constexpr const char* kSearchSymbol = "🔍";
 
  protected:
   // The member of a list or result entry, from the member table; null when it holds none.

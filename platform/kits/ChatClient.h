@@ -99,7 +99,7 @@ class ChatClient {
   virtual std::optional<sys::Error> updatePushOptions(const PushOptions& options) = 0;
 };
 
-// An error of the kit's domain.
+// An error of the kit's domain; its description is a sentence the app may show as it stands.
 sys::Error chatError(long code, const std::string& description);
 
 }  // namespace kits

@@ -42,6 +42,9 @@ class ChatDelegate {
 
   // Groups.
   virtual void didUpdateGroupList(const std::vector<ChatGroup>& groups, const std::optional<sys::Error>& error) {}
+  // A group's information (its subject, owner or members) changed; with an error when the kit could
+  // not read the new information, and then `group` is the kit's last copy.
+  virtual void groupDidUpdateInfo(const ChatGroup& group, const std::optional<sys::Error>& error) {}
   virtual void groupDidLeave(const ChatGroup& group, const std::string& reason, const std::optional<sys::Error>& error) {}
   virtual void didReceiveGroupInvitationFrom(const std::string& groupId, const std::string& inviter,
                                              const std::string& message) {}

@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <utility>
 
 #include "kits/ChatClient.h"
@@ -92,9 +94,18 @@ fs::path folderOrDefault(const fs::path& configured) {
   return configured.empty() ? sys::Sandbox::caches() / "IMHub" : configured;
 }
 
-// A file name the hub gave a stored attachment: one plain name, nothing that leaves the folder.
-bool isPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+// A name of the form the hub gives a stored attachment: 32 lower-case hex digits, then nothing or
+// a short extension of letters and digits. Nothing else in its folder (the list of waiting
+// messages among them) is ever served.
+bool isStoredFileName(const std::string& name) {
+  constexpr std::size_t kIdLength = 32;
+  if (name.size() < kIdLength) return false;
+  for (std::size_t i = 0; i < kIdLength; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  const std::string extension = name.substr(kIdLength);
+  return extension.empty() || safeExtension("x" + extension) == extension;
 }
 
 // The message of that id among `messages`, or their end.
@@ -114,6 +125,12 @@ bool addOnce(std::vector<ChatMessage>& messages, ChatMessage message) {
 using chat_hub_detail::Account;
 using chat_hub_detail::Session;
 
+struct ChatHub::OfflineSnapshot {
+  std::uint64_t number = 0;
+  fs::path file;
+  std::string content;
+};
+
 struct ChatHub::Held {
   std::weak_ptr<LocalChatClient> sender;
   const LocalChatClient* senderKey = nullptr;
@@ -131,6 +148,11 @@ struct ChatHub::State {
   std::vector<Held> held;
   std::map<std::string, std::vector<ChatMessage>> offline;
   bool offlineRead = false;
+  std::uint64_t offlineTaken = 0;  // lists taken for writing
+  // Under fileMutex_: the file (one object, so a save keeps the content before it as the file's
+  // backup) and the newest list written to it.
+  std::unique_ptr<sys::DurableFile> offlineFile;
+  std::uint64_t offlineWritten = 0;
   std::map<std::string, ChatGroup> groups;
   std::map<std::string, std::set<std::string>> buddies;
   std::map<std::string, std::map<std::string, std::string>> requests;  // receiver -> requester -> message
@@ -177,11 +199,11 @@ std::string ChatHub::deviceTokenOf(const std::string& username) const {
 std::optional<sys::Error> ChatHub::login(const ClientPtr& client, const std::string& username,
                                          const std::string& password, const std::string& deviceToken) {
   std::lock_guard lock(mutex_);
-  if (!d_->reachable) return chatError(chat_error::kServerNotReachable, "The service cannot be reached");
+  if (!d_->reachable) return chatError(chat_error::kServerNotReachable, "无法连接聊天服务器");
   auto it = d_->accounts.find(username);
-  if (it == d_->accounts.end()) return chatError(chat_error::kUserNotFound, "No such user");
+  if (it == d_->accounts.end()) return chatError(chat_error::kUserNotFound, "该用户不存在");
   if (sha256Hex(it->second.salt + password) != it->second.digest) {
-    return chatError(chat_error::kAuthenticationFailed, "Wrong user name or password");
+    return chatError(chat_error::kAuthenticationFailed, "用户名或密码错误");
   }
   if (!deviceToken.empty()) it->second.deviceToken = deviceToken;
   std::erase_if(d_->sessions, [](const Session& s) { return s.client.expired(); });
@@ -216,7 +238,7 @@ std::vector<ChatHub::ClientPtr> ChatHub::sessionsOf(const std::string& username)
 void ChatHub::setSendPolicy(SendPolicy policy, sys::Error failure) {
   std::lock_guard lock(mutex_);
   d_->policy = policy;
-  if (failure.domain.empty()) failure = chatError(chat_error::kSendFailed, "The message could not be sent");
+  if (failure.domain.empty()) failure = chatError(chat_error::kSendFailed, "消息发送失败");
   d_->failure = std::move(failure);
 }
 
@@ -237,16 +259,16 @@ void ChatHub::submit(const ClientPtr& sender, const ChatMessage& message) {
     // The sender is the signed-in account, whatever the message claims.
     held.message.from = held.senderName;
     if (!d_->reachable) {
-      refusal = chatError(chat_error::kServerNotReachable, "The service cannot be reached");
+      refusal = chatError(chat_error::kServerNotReachable, "无法连接聊天服务器");
     } else if (message.messageType == ChatType::GroupChat) {
       auto group = d_->groups.find(message.to);
       if (group == d_->groups.end() ||
           std::find(group->second.members.begin(), group->second.members.end(), held.senderName) ==
               group->second.members.end()) {
-        refusal = chatError(chat_error::kGroupNotFound, "Not a member of this group");
+        refusal = chatError(chat_error::kGroupNotFound, "你不是该群的成员");
       }
     } else if (!d_->accounts.count(message.to)) {
-      refusal = chatError(chat_error::kUserNotFound, "No such user");
+      refusal = chatError(chat_error::kUserNotFound, "该用户不存在");
     }
     if (!refusal && policy == SendPolicy::Fail) refusal = d_->failure;
     if (!refusal && policy == SendPolicy::Hold) {
@@ -295,33 +317,38 @@ void ChatHub::deliver(const Held& held) {
     copy.from = held.message.to;
     copy.groupSenderName = held.senderName;
     copy.conversationChatter = held.message.to;
-    std::vector<std::string> members;
+    std::vector<std::string> receivers;
     {
       std::lock_guard lock(mutex_);
-      if (auto group = d_->groups.find(held.message.to); group != d_->groups.end()) members = group->second.members;
+      if (auto group = d_->groups.find(held.message.to); group != d_->groups.end()) receivers = group->second.members;
     }
-    for (const auto& member : members) {
-      if (member != held.senderName) deliverTo(member, copy, held.senderKey);
-    }
+    std::erase(receivers, held.senderName);
+    deliverTo(receivers, copy, held.senderKey);
   } else {
     copy.conversationChatter = held.senderName;
-    deliverTo(held.message.to, copy, held.senderKey);
+    deliverTo({held.message.to}, copy, held.senderKey);
   }
 }
 
-void ChatHub::deliverTo(const std::string& username, const ChatMessage& message, const LocalChatClient* except) {
+void ChatHub::deliverTo(const std::vector<std::string>& usernames, const ChatMessage& message,
+                        const LocalChatClient* except) {
   std::vector<ClientPtr> clients;
+  std::optional<OfflineSnapshot> kept;
   {
     std::lock_guard lock(mutex_);
-    for (auto& client : sessionsOf(username)) {
-      if (client.get() != except) clients.push_back(std::move(client));
+    bool added = false;
+    for (const auto& username : usernames) {
+      auto sessions = sessionsOf(username);
+      std::erase_if(sessions, [except](const ClientPtr& client) { return client.get() == except; });
+      if (sessions.empty()) {
+        // The service keeps one copy of a message for its receiver, however often it is handed in.
+        added = chat_hub_detail::addOnce(offlineLocked()[username], message) || added;
+      }
+      for (auto& client : sessions) clients.push_back(std::move(client));
     }
-    if (clients.empty()) {
-      // The service keeps one copy of a message for its receiver, however often it is handed in.
-      if (chat_hub_detail::addOnce(offlineLocked()[username], message)) keepOfflineLocked();
-      return;
-    }
+    if (added) kept = offlineSnapshotLocked();
   }
+  writeOffline(kept);
   for (const auto& client : clients) client->receive(message);
 }
 
@@ -376,12 +403,12 @@ void ChatHub::injectMessage(const ChatMessage& message) {
     if (copy.from.empty()) copy.from = groupId;
     auto found = group(groupId);
     if (!found) return;
-    for (const auto& member : found->members) {
-      if (member != copy.groupSenderName) deliverTo(member, copy, nullptr);
-    }
+    std::vector<std::string> receivers = found->members;
+    std::erase(receivers, copy.groupSenderName);
+    deliverTo(receivers, copy, nullptr);
   } else {
     copy.conversationChatter = copy.from;
-    deliverTo(copy.to, copy, nullptr);
+    deliverTo({copy.to}, copy, nullptr);
   }
 }
 
@@ -396,15 +423,17 @@ void ChatHub::injectEvent(const std::string& username, std::function<void(ChatDe
 
 void ChatHub::endSessions(const std::string& username, bool removedFromServer) {
   std::vector<ClientPtr> clients;
+  std::optional<OfflineSnapshot> kept;
   {
     std::lock_guard lock(mutex_);
     clients = sessionsOf(username);
     std::erase_if(d_->sessions, [&](const Session& s) { return s.username == username; });
     if (removedFromServer) {
       d_->accounts.erase(username);
-      if (offlineLocked().erase(username)) keepOfflineLocked();
+      if (offlineLocked().erase(username)) kept = offlineSnapshotLocked();
     }
   }
+  writeOffline(kept);
   for (const auto& client : clients) client->endSession(removedFromServer);
 }
 
@@ -429,15 +458,27 @@ void ChatHub::readAck(const std::string& reader, const std::string& sender, cons
   for (const auto& client : clients) client->readAckReceived(messageId, reader);
 }
 
-std::vector<ChatMessage> ChatHub::takeOffline(const std::string& username) {
+std::vector<ChatMessage> ChatHub::offlineFor(const std::string& username) {
   std::lock_guard lock(mutex_);
   auto& offline = offlineLocked();
   auto it = offline.find(username);
-  if (it == offline.end()) return {};
-  auto messages = std::move(it->second);
-  offline.erase(it);
-  keepOfflineLocked();
-  return messages;
+  return it == offline.end() ? std::vector<ChatMessage>{} : it->second;
+}
+
+void ChatHub::releaseOffline(const std::string& username, const std::vector<std::string>& messageIds) {
+  if (messageIds.empty()) return;
+  std::optional<OfflineSnapshot> kept;
+  {
+    std::lock_guard lock(mutex_);
+    auto& offline = offlineLocked();
+    auto it = offline.find(username);
+    if (it == offline.end()) return;
+    const std::set<std::string> stored(messageIds.begin(), messageIds.end());
+    if (std::erase_if(it->second, [&](const ChatMessage& m) { return stored.count(m.messageId) > 0; }) == 0) return;
+    if (it->second.empty()) offline.erase(it);
+    kept = offlineSnapshotLocked();
+  }
+  writeOffline(kept);
 }
 
 std::optional<fs::path> ChatHub::folderLocked() const {
@@ -450,10 +491,13 @@ std::map<std::string, std::vector<ChatMessage>>& ChatHub::offlineLocked() {
   const auto folder = folderLocked();
   if (!folder) return d_->offline;  // read once there is a folder to read
   d_->offlineRead = true;
-  sys::DurableFile file(*folder / kOfflineFile);
-  const auto text = file.load([](const std::string& content) {
-    return sys::Json::parse(content, nullptr, false).is_object();
-  });
+  std::optional<std::string> text;
+  {
+    std::lock_guard fileLock(fileMutex_);
+    text = offlineFileLocked(*folder / kOfflineFile).load([](const std::string& content) {
+      return sys::Json::parse(content, nullptr, false).is_object();
+    });
+  }
   if (!text) return d_->offline;
   const sys::Json kept = sys::Json::parse(*text, nullptr, false);
   const auto users = kept.find("users");
@@ -473,9 +517,9 @@ std::map<std::string, std::vector<ChatMessage>>& ChatHub::offlineLocked() {
   return d_->offline;
 }
 
-void ChatHub::keepOfflineLocked() {
+std::optional<ChatHub::OfflineSnapshot> ChatHub::offlineSnapshotLocked() {
   const auto folder = folderLocked();
-  if (!folder) return;
+  if (!folder) return std::nullopt;
   sys::Json users = sys::Json::object();
   for (const auto& [username, messages] : d_->offline) {
     if (messages.empty()) continue;
@@ -483,9 +527,23 @@ void ChatHub::keepOfflineLocked() {
     for (const auto& message : messages) list.push_back(chat_hub_detail::messageToJson(message));
     users[username] = std::move(list);
   }
+  return OfflineSnapshot{++d_->offlineTaken, *folder / kOfflineFile, sys::Json{{"users", users}}.dump()};
+}
+
+sys::DurableFile& ChatHub::offlineFileLocked(const fs::path& file) {
+  if (!d_->offlineFile || d_->offlineFile->path() != file) d_->offlineFile = std::make_unique<sys::DurableFile>(file);
+  return *d_->offlineFile;
+}
+
+void ChatHub::writeOffline(const std::optional<OfflineSnapshot>& snapshot) {
+  if (!snapshot) return;
+  std::lock_guard fileLock(fileMutex_);
+  // Taken under the hub's lock in order, written here in any order: an older list never replaces
+  // a newer one.
+  if (snapshot->number <= d_->offlineWritten) return;
   std::error_code ignored;
-  fs::create_directories(*folder, ignored);
-  sys::DurableFile(*folder / kOfflineFile).save(sys::Json{{"users", users}}.dump());
+  fs::create_directories(snapshot->file.parent_path(), ignored);
+  if (offlineFileLocked(snapshot->file).save(snapshot->content)) d_->offlineWritten = snapshot->number;
 }
 
 std::map<std::string, std::string> ChatHub::pendingBuddyRequests(const std::string& username) const {
@@ -526,6 +584,25 @@ std::vector<ChatGroup> ChatHub::groupsOf(const std::string& username) const {
   return groups;
 }
 
+void ChatHub::updateGroupInfo(const ChatGroup& group, const std::optional<sys::Error>& error) {
+  ChatGroup told = group;
+  std::vector<ClientPtr> clients;
+  {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> members(group.members.begin(), group.members.end());
+    auto stored = d_->groups.find(group.groupId);
+    if (stored != d_->groups.end()) {
+      members.insert(stored->second.members.begin(), stored->second.members.end());
+      if (error) told = stored->second;
+    }
+    if (!error) d_->groups[group.groupId] = group;
+    for (const auto& member : members) {
+      for (auto& client : sessionsOf(member)) clients.push_back(std::move(client));
+    }
+  }
+  for (const auto& client : clients) client->groupInfoUpdated(told, error);
+}
+
 void ChatHub::leaveGroup(const std::string& groupId, const std::string& username, const std::string& reason) {
   ChatGroup left;
   std::vector<ClientPtr> clients;
@@ -555,8 +632,8 @@ std::optional<sys::Error> ChatHub::buddyRequest(const std::string& from, const s
                                                 const std::string& message) {
   {
     std::lock_guard lock(mutex_);
-    if (!d_->accounts.count(to) || to == from) return chatError(chat_error::kUserNotFound, "No such user");
-    if (d_->buddies[from].count(to)) return chatError(chat_error::kInvalidArgument, "Already friends");
+    if (!d_->accounts.count(to) || to == from) return chatError(chat_error::kUserNotFound, "该用户不存在");
+    if (d_->buddies[from].count(to)) return chatError(chat_error::kInvalidArgument, "你们已经是好友了");
     d_->requests[to][from] = message;
   }
   injectEvent(to, [from, message](ChatDelegate& d) { d.didReceiveBuddyRequest(from, message); });
@@ -575,7 +652,7 @@ std::optional<sys::Error> ChatHub::acceptBuddy(const std::string& me, const std:
   {
     std::lock_guard lock(mutex_);
     auto& requests = d_->requests[me];
-    if (!requests.erase(requester)) return chatError(chat_error::kBuddyRequestNotFound, "No such friend request");
+    if (!requests.erase(requester)) return chatError(chat_error::kBuddyRequestNotFound, "该好友申请不存在");
     d_->buddies[me].insert(requester);
     d_->buddies[requester].insert(me);
     mine = {d_->buddies[me].begin(), d_->buddies[me].end()};
@@ -596,7 +673,7 @@ std::optional<sys::Error> ChatHub::rejectBuddy(const std::string& me, const std:
   {
     std::lock_guard lock(mutex_);
     if (!d_->requests[me].erase(requester)) {
-      return chatError(chat_error::kBuddyRequestNotFound, "No such friend request");
+      return chatError(chat_error::kBuddyRequestNotFound, "该好友申请不存在");
     }
   }
   injectEvent(requester, [me](ChatDelegate& d) { d.didRejectedByBuddy(me); });
@@ -607,7 +684,7 @@ std::optional<sys::Error> ChatHub::removeBuddy(const std::string& me, const std:
   std::vector<std::string> mine, theirs;
   {
     std::lock_guard lock(mutex_);
-    if (!d_->buddies[me].erase(other)) return chatError(chat_error::kInvalidArgument, "Not a friend");
+    if (!d_->buddies[me].erase(other)) return chatError(chat_error::kInvalidArgument, "对方不是你的好友");
     d_->buddies[other].erase(me);
     mine = {d_->buddies[me].begin(), d_->buddies[me].end()};
     theirs = {d_->buddies[other].begin(), d_->buddies[other].end()};
@@ -701,7 +778,7 @@ std::optional<fs::path> ChatHub::fileForRemotePath(const std::string& remotePath
   if (remotePath.rfind(prefix, 0) != 0) return std::nullopt;
   const std::string name = remotePath.substr(prefix.size());
   const auto folder = folderLocked();
-  if (!folder || !chat_hub_detail::isPlainFileName(name)) return std::nullopt;
+  if (!folder || !chat_hub_detail::isStoredFileName(name)) return std::nullopt;
   const fs::path stored = *folder / name;
   if (!fs::is_regular_file(stored, error)) return std::nullopt;
   return stored;

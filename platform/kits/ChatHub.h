@@ -15,6 +15,10 @@
 
 class QImage;
 
+namespace sys {
+class DurableFile;
+}
+
 namespace kits {
 
 class ChatDelegate;
@@ -67,6 +71,10 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   void putGroup(const ChatGroup& group);
   std::optional<ChatGroup> group(const std::string& groupId) const;
   std::vector<ChatGroup> groupsOf(const std::string& username) const;
+  // The group's information changed on the service: it is stored as given, and the kits of its
+  // members, old and new, report the change. With an error (the new information could not be
+  // read) the stored group stays as it was and its members' kits report the error.
+  void updateGroupInfo(const ChatGroup& group, const std::optional<sys::Error>& error = std::nullopt);
   // `username` leaves (or is removed from) the group; their kits hear of it.
   void leaveGroup(const std::string& groupId, const std::string& username, const std::string& reason);
 
@@ -98,7 +106,10 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   // Takes a message from a signed-in kit; the outcome comes back through sendSettled().
   void submit(const ClientPtr& sender, const ChatMessage& message);
   void readAck(const std::string& reader, const std::string& sender, const std::string& messageId);
-  std::vector<ChatMessage> takeOffline(const std::string& username);
+  // What waits on the service for `username`; it stays there until the kit has stored it.
+  std::vector<ChatMessage> offlineFor(const std::string& username);
+  // The kit of `username` has stored (or handed over) these messages: the service lets them go.
+  void releaseOffline(const std::string& username, const std::vector<std::string>& messageIds);
   // Friend requests waiting for `username`: requester -> message.
   std::map<std::string, std::string> pendingBuddyRequests(const std::string& username) const;
   std::optional<sys::Error> buddyRequest(const std::string& from, const std::string& to, const std::string& message);
@@ -115,17 +126,27 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   std::string storeThumbnailImage(const QImage& image);
 
   void deliver(const Held& held);
-  void deliverTo(const std::string& username, const ChatMessage& message, const LocalChatClient* except);
+  // Hands `message` to the kits signed in as each of `usernames` (but `except`) and keeps it for
+  // those with none, writing the kept list once.
+  void deliverTo(const std::vector<std::string>& usernames, const ChatMessage& message, const LocalChatClient* except);
   std::vector<ClientPtr> sessionsOf(const std::string& username) const;
   void endSessions(const std::string& username, bool removedFromServer);
-  // The messages waiting for users who are not signed in, read from the hub's folder on first use;
-  // kept there again after every change. Both with the lock held.
+  // The messages waiting for users who are not signed in, read from the hub's folder on first use,
+  // with the lock held. After a change, the list as its file will hold it is taken with the lock
+  // held and written once the lock is released; a later list is never replaced by an older one.
+  struct OfflineSnapshot;
   std::map<std::string, std::vector<ChatMessage>>& offlineLocked();
-  void keepOfflineLocked();
+  std::optional<OfflineSnapshot> offlineSnapshotLocked();
+  void writeOffline(const std::optional<OfflineSnapshot>& snapshot);
+  // The object of the file at `file`, with fileMutex_ held.
+  sys::DurableFile& offlineFileLocked(const std::filesystem::path& file);
   // The hub's folder; nothing while none is configured and the sandbox is not set up.
   std::optional<std::filesystem::path> folderLocked() const;
 
   mutable std::mutex mutex_;
+  // The file of waiting messages, read and written under this one; taken after mutex_ when both
+  // are held.
+  std::mutex fileMutex_;
   std::unique_ptr<State> d_;
 };
 

@@ -47,7 +47,7 @@ PushOptions pushOptionsFrom(const sys::Json& json) {
   return options;
 }
 
-sys::Error notLoggedIn() { return chatError(chat_error::kNotLoggedIn, "Not logged in"); }
+sys::Error notLoggedIn() { return chatError(chat_error::kNotLoggedIn, "尚未登录聊天服务"); }
 
 }  // namespace
 
@@ -297,8 +297,8 @@ void LocalChatClient::asyncLogin(const std::string& username, const std::string&
   bool autoFetchBuddies;
   {
     std::lock_guard lock(mutex_);
-    if (!d_->registered) return fail(chatError(chat_error::kGeneral, "The kit is not registered"));
-    if (d_->loggedIn || d_->loggingIn) return fail(chatError(chat_error::kAlreadyLoggedIn, "Already logged in"));
+    if (!d_->registered) return fail(chatError(chat_error::kGeneral, "聊天服务尚未启动"));
+    if (d_->loggedIn || d_->loggingIn) return fail(chatError(chat_error::kAlreadyLoggedIn, "已经登录聊天服务"));
     d_->loggingIn = true;
     deviceToken = d_->deviceToken;
     autoFetchBuddies = d_->autoFetchBuddyList;
@@ -310,7 +310,7 @@ void LocalChatClient::asyncLogin(const std::string& username, const std::string&
       self->d_->loggingIn = false;
     }
   } done{this};
-  if (username.empty()) return fail(chatError(chat_error::kInvalidArgument, "No user name"));
+  if (username.empty()) return fail(chatError(chat_error::kInvalidArgument, "用户名为空"));
 
   // The store is open before the hub can deliver anything to this session. A user whose store is
   // open already (kept while the service could not be reached) goes on with it, so the
@@ -321,7 +321,7 @@ void LocalChatClient::asyncLogin(const std::string& username, const std::string&
     if (d_->username == username) store = d_->store;
   }
   if (!store) store = ChatStore::open(sys::Sandbox::library() / "IMKit" / sha256Hex(username) / "chat.db");
-  if (!store) return fail(chatError(chat_error::kGeneral, "The message store cannot be opened"));
+  if (!store) return fail(chatError(chat_error::kGeneral, "无法打开聊天记录"));
   {
     std::lock_guard lock(mutex_);
     // Conversations handed out for someone else read another store.
@@ -355,8 +355,9 @@ void LocalChatClient::asyncLogin(const std::string& username, const std::string&
   });
   notify([info](ChatDelegate& d) { d.didLoginWithInfo(info, std::nullopt); });
 
-  // What waited on the service while this user was away.
-  receiveOffline(hub_->takeOffline(username));
+  // What waited on the service while this user was away. The service lets go of each message only
+  // once it is stored here: what the store could not take waits for the next login.
+  hub_->releaseOffline(username, receiveOffline(hub_->offlineFor(username)));
   for (const auto& [from, message] : hub_->pendingBuddyRequests(username)) {
     notify([from = from, message = message](ChatDelegate& d) { d.didReceiveBuddyRequest(from, message); });
   }
@@ -508,13 +509,15 @@ void LocalChatClient::receive(ChatMessage message) {
   deliverIncoming(std::move(one), false);
 }
 
-void LocalChatClient::receiveOffline(std::vector<ChatMessage> messages) {
-  if (!messages.empty()) deliverIncoming(std::move(messages), true);
+std::vector<std::string> LocalChatClient::receiveOffline(std::vector<ChatMessage> messages) {
+  if (messages.empty()) return {};
+  return deliverIncoming(std::move(messages), true);
 }
 
-void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool offline) {
+std::vector<std::string> LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool offline) {
   auto store = this->store();
-  if (!store) return;
+  if (!store) return {};
+  std::vector<std::string> kept;
   std::vector<ChatMessagePtr> received, commands;
   bool newConversation = false;
   for (auto& incoming : messages) {
@@ -522,11 +525,17 @@ void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool of
     message->isOutgoing = false;
     // Command messages are handed over and never kept in a conversation.
     if (isCommand(*message)) {
+      kept.push_back(message->messageId);
       commands.push_back(std::move(message));
       continue;
     }
-    // A message whose id is already here (delivered twice, or an id that is taken) is dropped.
-    if (!store->insertMessage(*message, false)) continue;
+    // A message whose id is already here (delivered twice, or an id that is taken) is dropped; one
+    // the store could not write is not kept.
+    if (!store->insertMessage(*message, false)) {
+      if (store->message(message->messageId)) kept.push_back(message->messageId);
+      continue;
+    }
+    kept.push_back(message->messageId);
     bool created = false;
     {
       std::lock_guard lock(mutex_);
@@ -555,6 +564,7 @@ void LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool of
     notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
   }
   if (!received.empty()) notifyUnreadChanged();
+  return kept;
 }
 
 // --- Sending ---
@@ -574,7 +584,7 @@ void LocalChatClient::keepOwnThumbnail(const ChatHub& hub, ChatMessageBody& body
 
 std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message, bool resend,
                                                   std::shared_ptr<PendingSend> pending) {
-  if (!message) return chatError(chat_error::kInvalidArgument, "No message");
+  if (!message) return chatError(chat_error::kInvalidArgument, "没有要发送的消息");
   std::shared_ptr<ChatStore> store;
   std::string user;
   bool loggedIn;
@@ -619,7 +629,7 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
     return notLoggedIn();
   }
   if (message->to.empty() || message->messageBodies.empty()) {
-    return chatError(chat_error::kInvalidArgument, "A message needs a receiver and a body");
+    return chatError(chat_error::kInvalidArgument, "消息缺少接收人或内容");
   }
   own();
   message->deliveryState = DeliveryState::Delivering;
@@ -639,7 +649,7 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
                                                    : hub_->storeFile(body.localPath);
     const auto stored = hub_->fileForRemotePath(body.remotePath);
     if (body.remotePath.empty() || !stored) {
-      uploadError = chatError(chat_error::kFileNotFound, "The attachment cannot be read");
+      uploadError = chatError(chat_error::kFileNotFound, "无法读取附件");
       break;
     }
     std::error_code ignored;
@@ -831,7 +841,7 @@ std::optional<sys::Error> LocalChatClient::sendMessage(const ChatMessagePtr& mes
       std::lock_guard lock(mutex_);
       d_->pending.erase(message->messageId);
     }
-    error = chatError(chat_error::kSendTimedOut, "The message was not answered in time");
+    error = chatError(chat_error::kSendTimedOut, "消息发送超时");
     if (auto store = this->store()) store->updateDelivery(message->messageId, DeliveryState::Failed);
   }
   message->deliveryState = error ? DeliveryState::Failed : DeliveryState::Delivered;
@@ -894,7 +904,7 @@ void LocalChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messa
       }
     }
   }
-  if (!body) return finish(chatError(chat_error::kInvalidArgument, "The message has no attachment"));
+  if (!body) return finish(chatError(chat_error::kInvalidArgument, "消息没有附件"));
   if (!isLoggedIn()) return finish(notLoggedIn());
 
   const std::string remote = thumbnail ? body->thumbnailRemotePath : body->remotePath;
@@ -933,7 +943,7 @@ void LocalChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messa
         finish(std::nullopt);
         if (!thumbnail) self->notify([message](ChatDelegate& d) { d.didFetchingMessageAttachments(message); });
       } else {
-        finish(chatError(chat_error::kFileNotFound, "The attachment is not on the service"));
+        finish(chatError(chat_error::kFileNotFound, "服务器上找不到该附件"));
       }
     });
   });
@@ -988,6 +998,20 @@ void LocalChatClient::groupsChanged() {
   }
   auto groups = groupList();
   notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
+}
+
+void LocalChatClient::groupInfoUpdated(const ChatGroup& group, const std::optional<sys::Error>& error) {
+  {
+    auto groups = hub_->groupsOf(username());
+    std::lock_guard lock(mutex_);
+    if (!d_->loggedIn) return;
+    d_->groups = std::move(groups);
+  }
+  ChatGroup told = group;
+  for (const auto& kept : groupList()) {
+    if (kept.groupId == group.groupId) told.isPushNotificationEnabled = kept.isPushNotificationEnabled;
+  }
+  notify([told, error](ChatDelegate& d) { d.groupDidUpdateInfo(told, error); });
 }
 
 void LocalChatClient::groupLeft(const ChatGroup& group, const std::string& reason) {
@@ -1065,7 +1089,7 @@ PushOptions LocalChatClient::pushNotificationOptions() {
 std::optional<sys::Error> LocalChatClient::updatePushOptions(const PushOptions& options) {
   if (options.noDisturbingStartH < 0 || options.noDisturbingStartH > 23 || options.noDisturbingEndH < 0 ||
       options.noDisturbingEndH > 23) {
-    return chatError(chat_error::kInvalidArgument, "Hours run from 0 to 23");
+    return chatError(chat_error::kInvalidArgument, "时间须在0点到23点之间");
   }
   std::shared_ptr<ChatStore> store;
   {

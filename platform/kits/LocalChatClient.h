@@ -91,14 +91,16 @@ class LocalChatClient : public ChatClient, public std::enable_shared_from_this<L
   // Called by the hub.
   std::string username() const;
   void receive(ChatMessage message);
-  void receiveOffline(std::vector<ChatMessage> messages);
-  void deliverIncoming(std::vector<ChatMessage> messages, bool offline);
+  // Both give the ids of the messages now stored here or handed over (commands).
+  std::vector<std::string> receiveOffline(std::vector<ChatMessage> messages);
+  std::vector<std::string> deliverIncoming(std::vector<ChatMessage> messages, bool offline);
   void sendSettled(const std::string& messageId, const std::optional<sys::Error>& error);
   void readAckReceived(const std::string& messageId, const std::string& reader);
   void endSession(bool removedFromServer);
   void connectionChanged(ConnectionState state);
   void groupLeft(const ChatGroup& group, const std::string& reason);
   void groupsChanged();
+  void groupInfoUpdated(const ChatGroup& group, const std::optional<sys::Error>& error);
   void notify(std::function<void(ChatDelegate&)> event);
 
   // Own steps.

@@ -355,7 +355,10 @@ TEST_F(ClassCard, TheNameSubjectsAndBottomFollowThePerson) {
   EXPECT_EQ(titles(*card), (std::vector<std::string>{"打电话", "发消息"}));
   const auto& bar = card->contactButtons();
   // Each title has room for its three characters beside its picture.
-  for (const auto& button : bar) EXPECT_GE(button->titleRect().width(), button->titleLabel()->sizeThatFits({200, 49}).width);
+  for (const auto& button : bar) {
+    EXPECT_GE(button->titleRect().width(), button->titleLabel()->sizeThatFits({200, 49}).width);
+    EXPECT_DOUBLE_EQ(button->titleRect().x() - button->imageRect().maxX(), 5) << "picture and title 5 points apart";
+  }
   EXPECT_NEAR(bar[1]->frame().x(), (375 - 1) / 2.0 + 0.5, 1e-9);
   app.screenshot("screenshots/contacts/card-teacher.png");
   // The call dials the cleaned number; a message opens the chat.

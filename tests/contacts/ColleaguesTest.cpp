@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "QueueGate.h"
 #include "SectionKeys.h"
@@ -16,6 +17,7 @@
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
 #include "messaging/ChatViewController.h"
+#include "sys/Device.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
@@ -80,6 +82,27 @@ TEST_F(Colleagues, TheRowsRightSideFollowsWhoTheColleagueIs) {
     if (!c.hidden) {
       EXPECT_EQ(cell->inviteBtn()->isEnabled(), c.enabled);
     }
+  }
+}
+
+// The right-hand button sits by the screen's width, also in rows the list lays out narrower once
+// it shows its side index.
+TEST_F(Colleagues, TheRightHandButtonKeepsItsPlaceBesideTheIndex) {
+  auto list = openList();
+  const double W = sys::Device::screenWidth();
+  for (const bool reloaded : {false, true}) {
+    SCOPED_TRACE(reloaded ? "rows laid out again" : "rows as first shown");
+    if (reloaded) {
+      list->tableview()->reloadData();
+      app.runUntilIdle();
+    }
+    ASSERT_TRUE(list->tableview()->indexBar() && list->tableview()->indexBar()->superview());
+    std::map<std::string, double> xs;
+    for (const auto& view : list->tableview()->visibleCells()) {
+      auto cell = std::dynamic_pointer_cast<ZQVColleaguesCell>(view);
+      if (cell && !cell->rightButtonTitle().empty()) xs[cell->rightButtonTitle()] = cell->inviteBtn()->frame().minX();
+    }
+    EXPECT_EQ(xs, (std::map<std::string, double>{{"本人", W - 84}, {"邀请", W - 84}, {"无联系方式", W - 104}}));
   }
 }
 

@@ -130,6 +130,19 @@ TEST_F(ContactViews, ContactBlocksOfferWhatTheDataAllows) {
     std::sort(tags.begin(), tags.end());
     EXPECT_EQ(tags, c.buttons);
     EXPECT_EQ(block->frame().height(), 44 + double(c.texts.size()) * block->rowHeight());
+    // A row's text stands still: it neither scrolls nor shows scroll bars.
+    int textViews = 0;
+    for (const auto& row : block->subviews()) {
+      for (const auto& view : row->subviews()) {
+        auto text = std::dynamic_pointer_cast<ui::TextView>(view);
+        if (!text) continue;
+        ++textViews;
+        EXPECT_FALSE(text->isScrollEnabled()) << text->text();
+        EXPECT_FALSE(text->showsVerticalScrollIndicator()) << text->text();
+        EXPECT_FALSE(text->showsHorizontalScrollIndicator()) << text->text();
+      }
+    }
+    EXPECT_EQ(textViews, int(c.texts.size()));
   }
 }
 

@@ -175,7 +175,8 @@ TEST_F(GroupModels, SexCodesAndCharacterClasses) {
     EXPECT_EQ(ZQVChatGroupMembersModel::memberSexCodeWithMemberSex(sex), code) << sex;
   }
   for (const auto& [c, kind] : std::vector<std::pair<std::string, int>>{
-           {"7", 1}, {"a", 2}, {"Q", 3}, {"张", 4}, {"_", 4}, {"😀", 4}, {"", 0}}) {
+           {"7", 1}, {"a", 2}, {"Q", 3}, {"张", 4}, {"_", 4}, {"😀", 4}, {"", 0},
+           {"12", 2}, {"张三", 8}, {"aB", 5}, {"9😀z", 7}}) {
     EXPECT_EQ(ZQVChatGroupMembersModel::convertToInt(c), kind) << c;
   }
 }

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <SQLiteCpp/Database.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "kits/ChatClient.h"
 #include "kits/ChatConversation.h"
 #include "kits/ChatHub.h"
+#include "kits/ChatStore.h"
+#include "kits/KitIds.h"
 #include "kits/LocalChatClient.h"
 #include "support/core/Environment.h"
 #include "support/kits/RecordingChatDelegate.h"
@@ -63,6 +68,13 @@ class ChatKitTest : public ::testing::Test {
     });
     env.runUntilIdle();
     return result;
+  }
+
+  // The hub on `folder` (the service relaunched on the same data), knowing `users`, each with the
+  // password "pw-<user>".
+  void launchHub(const fs::path& folder, const std::vector<std::string>& users) {
+    hub = ChatHub::create(folder);
+    for (const auto& user : users) hub->registerAccount(user, "pw-" + user);
   }
 
   static kits::ChatMessagePtr text(const std::string& to, const std::string& words, ChatType type = ChatType::Chat) {
@@ -699,6 +711,143 @@ TEST_F(ChatKitTest, WhatWaitsForASignedOutUserOutlivesARelaunchOnTheSameFolder) 
   env.runUntilIdle();
 }
 
+// The hub's folder holds the files it stored and its list of waiting messages; only the first are
+// ever served, by the names the hub gave them, also after a relaunch.
+TEST_F(ChatKitTest, TheHubServesOnlyTheFilesItStoredNeverItsListOfWaitingMessages) {
+  const fs::path folder = env.root() / "kept-hub";
+  const auto launch = [&] { launchHub(folder, {"alice", "bob", "carol"}); };
+  launch();
+  const fs::path notes = env.root() / "notes.txt";
+  std::ofstream(notes) << "homework";
+  auto alice = makeClient();
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  auto sent = std::make_shared<ChatMessage>("carol", ChatMessageBody::makeFile(notes.string()));
+  alice->asyncSendMessage(sent);
+  env.runUntilIdle();
+  ASSERT_TRUE(fs::exists(folder / "offline.json")) << "carol is away: the message waits for her";
+  const std::string stored = sent->messageBodies[0].remotePath;
+  ASSERT_TRUE(hub->fileForRemotePath(stored));
+  alice->asyncLogoff(false);
+  env.runUntilIdle();
+
+  launch();
+  EXPECT_TRUE(hub->fileForRemotePath(stored)) << "by the name the hub gave it";
+  const std::string id = std::string(stored).substr(std::string("loopback://files/").size(), 32);
+  const std::vector<std::string> refused = {"offline.json", "offline.json.bak", "OFFLINE.JSON", id.substr(0, 31),
+                                            id + ".json.bak", id + "/..", "ABCDEF" + id.substr(6), id + ".",
+                                            id + ".toolongext"};
+  for (const auto& name : refused) {
+    EXPECT_FALSE(hub->fileForRemotePath("loopback://files/" + name)) << name;
+  }
+
+  // A message naming the list as its attachment fetches nothing.
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  ChatMessage bait("bob", ChatMessageBody::makeFile(""), ChatType::Chat);
+  bait.from = "alice";
+  bait.messageBodies[0].remotePath = "loopback://files/offline.json";
+  hub->injectMessage(bait);
+  env.runUntilIdle();
+  ASSERT_EQ(bobEvents->received.size(), 1u);
+  std::optional<sys::Error> fetchError;
+  bob->asyncFetchMessage(bobEvents->received[0],
+                         [&](const kits::ChatMessagePtr&, const std::optional<sys::Error>& e) { fetchError = e; });
+  env.runUntilIdle();
+  ASSERT_TRUE(fetchError);
+  EXPECT_EQ(fetchError->code, chat_error::kFileNotFound);
+  EXPECT_TRUE(bobEvents->received[0]->messageBodies[0].localPath.empty());
+  bob->asyncLogoff(false);
+  env.runUntilIdle();
+}
+
+// What waits for a user leaves the service only once their kit has stored it: a store that cannot
+// write leaves it waiting, in the list's file as well, for the next login.
+TEST_F(ChatKitTest, AWaitingMessageLeavesTheServiceOnlyOnceStored) {
+  const fs::path folder = env.root() / "kept-hub";
+  const auto launch = [&] { launchHub(folder, {"alice", "bob"}); };
+  launch();
+  {
+    auto alice = makeClient();
+    ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+    alice->asyncSendMessage(text("bob", "while you were away"));
+    alice->sendMessage(std::make_shared<ChatMessage>("bob", ChatMessageBody::makeCommand("group_msg")));
+    env.runUntilIdle();
+    alice->asyncLogoff(false);
+    env.runUntilIdle();
+  }
+  // Bob's store refuses every message, as a full disk would.
+  const fs::path bobStore = sys::Sandbox::library() / "IMKit" / kits::sha256Hex("bob") / "chat.db";
+  ASSERT_TRUE(kits::ChatStore::open(bobStore));
+  const auto refuse = [&](bool on) {
+    SQLite::Database db(bobStore.string(), SQLite::OPEN_READWRITE);
+    db.exec(on ? "CREATE TRIGGER refuse BEFORE INSERT ON messages BEGIN SELECT RAISE(ABORT, 'disk full'); END"
+               : "DROP TRIGGER refuse");
+  };
+  refuse(true);
+  const auto signInBob = [&](std::shared_ptr<RecordingChatDelegate>& events) {
+    auto bob = makeClient(&events);
+    ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+    bob->asyncLogoff(false);
+    env.runUntilIdle();
+  };
+  std::shared_ptr<RecordingChatDelegate> first, second, third;
+  signInBob(first);
+  EXPECT_EQ(first->count("offline messages 1"), 0) << "not stored";
+  EXPECT_EQ(first->count("offline commands 1"), 1) << "a command is handed over, never stored";
+
+  refuse(false);
+  launch();  // from the list's file
+  signInBob(second);
+  EXPECT_EQ(second->count("offline messages 1"), 1);
+  EXPECT_EQ(second->count("offline commands 1"), 0) << "handed over once";
+
+  launch();
+  signInBob(third);
+  EXPECT_EQ(third->count("offline messages 1"), 0) << "stored, so no longer kept";
+}
+
+// A message for a group of members who are all away is written to the list once, and the list's
+// file keeps the one before as its backup, read when the file itself is damaged.
+TEST_F(ChatKitTest, AGroupMessageForMembersAwayIsWrittenOnceAndTheListHasABackup) {
+  const fs::path folder = env.root() / "kept-hub";
+  const auto launch = [&] {
+    launchHub(folder, {"alice", "bob", "carol", "dave"});
+    hub->putGroup(kits::ChatGroup{"g1", "三年级家长群", "alice", {"alice", "bob", "carol", "dave"}});
+  };
+  const auto waiting = [&](const fs::path& file) {
+    std::map<std::string, std::size_t> counts;
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json list = Json::parse(text.str(), nullptr, false);
+    if (!list.is_object() || !list.contains("users")) return counts;
+    for (const auto& [user, messages] : list["users"].items()) counts[user] = messages.size();
+    return counts;
+  };
+  launch();
+  auto alice = makeClient();
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  alice->asyncSendMessage(text("bob", "first"));
+  env.runUntilIdle();
+  alice->asyncSendMessage(text("g1", "大家好", ChatType::GroupChat));
+  env.runUntilIdle();
+  using Counts = std::map<std::string, std::size_t>;
+  EXPECT_EQ(waiting(folder / "offline.json"), (Counts{{"bob", 2}, {"carol", 1}, {"dave", 1}}));
+  EXPECT_EQ(waiting(folder / "offline.json.bak"), (Counts{{"bob", 1}})) << "the list before the group message";
+  alice->asyncLogoff(false);
+  env.runUntilIdle();
+
+  std::ofstream(folder / "offline.json", std::ios::trunc) << "{\"users\": {\"bob\": [";
+  launch();
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  EXPECT_EQ(bobEvents->count("offline messages 1"), 1) << "read from the backup";
+  bob->asyncLogoff(false);
+  env.runUntilIdle();
+}
+
 TEST_F(ChatKitTest, GroupMessagesNameTheGroupAndTheirWriter) {
   std::shared_ptr<RecordingChatDelegate> bobEvents, carolEvents;
   auto alice = makeClient();
@@ -736,6 +885,33 @@ TEST_F(ChatKitTest, GroupMessagesNameTheGroupAndTheirWriter) {
   hub->leaveGroup("g1", "bob", "removed by owner");
   env.runUntilIdle();
   EXPECT_EQ(bobEvents->count("left g1 removed by owner"), 1);
+  EXPECT_FALSE(bob->groupWithId("g1"));
+}
+
+// A change of a group's information reaches its members old and new; a failed one leaves the group.
+TEST_F(ChatKitTest, AGroupsInformationChangeReachesItsMembers) {
+  std::shared_ptr<RecordingChatDelegate> bobEvents, carolEvents;
+  auto bob = makeClient(&bobEvents);
+  auto carol = makeClient(&carolEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  ASSERT_FALSE(login(*carol, "carol", "pw-carol"));
+  hub->putGroup(kits::ChatGroup{"g1", "三年级家长群", "alice", {"alice", "bob"}});
+  env.runUntilIdle();
+
+  const auto failure = kits::chatError(chat_error::kGroupNotFound, "你不是该群的成员");
+  hub->updateGroupInfo(kits::ChatGroup{"g1", "改名失败", "alice", {"alice", "bob"}}, failure);
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("group info g1 三年级家长群 error " + std::to_string(chat_error::kGroupNotFound)), 1)
+      << "the kit's own copy, with the error";
+  EXPECT_EQ(hub->group("g1")->groupSubject, "三年级家长群");
+  EXPECT_EQ(carolEvents->count("group info g1 改名失败 error " + std::to_string(chat_error::kGroupNotFound)), 0);
+
+  hub->updateGroupInfo(kits::ChatGroup{"g1", "三年级二班家长群", "alice", {"alice", "carol"}});
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("group info g1 三年级二班家长群"), 1) << "a member taken out hears of it";
+  EXPECT_EQ(carolEvents->count("group info g1 三年级二班家长群"), 1) << "a member put in hears of it";
+  ASSERT_TRUE(carol->groupWithId("g1"));
+  EXPECT_EQ(carol->groupWithId("g1")->groupSubject, "三年级二班家长群");
   EXPECT_FALSE(bob->groupWithId("g1"));
 }
 

@@ -316,7 +316,14 @@ TEST_F(ChatContacts, TheIndexJumpsOnlyToSectionsThatExist) {
   env.advance(1);
   env.runUntilIdle();
   EXPECT_LT(table->contentOffset().y, 1);
-  EXPECT_EQ(ZQVChatContactViewController::indexTitles().size(), 29u);
+  const auto index = table->sectionIndexTitles();
+  ASSERT_EQ(index.size(), 29u);
+  EXPECT_EQ(index.front(), ui::TableView::kIndexSearch) << "the platform's search symbol heads the index";
+  table->setContentOffset({0, atZ});
+  table->touchSectionIndexTitle(0);
+  env.advance(1);
+  env.runUntilIdle();
+  EXPECT_EQ(table->contentOffset().y, 0) << "the search symbol leads to the very top";
 }
 
 TEST_F(ChatContacts, SearchFindsFriendsByName) {

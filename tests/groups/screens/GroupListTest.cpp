@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "GroupScreensFixture.h"
 #include "foundation/BaseViewController.h"
@@ -9,6 +10,8 @@
 #include "groups/screens/ZQVChatGroupListCell.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
+#include "kits/ChatClient.h"
+#include "kits/ChatHub.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -152,4 +155,27 @@ TEST_F(GroupList, TheMenuOpensJoiningAndCreationAndBackGoesToTheRoot) {
   list->leftBackNavBar();
   env.runUntilIdle();
   EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back pops to the root";
+}
+
+// The messaging kit's word that a group's information changed, sent by its service: the rows are
+// read again, unless the word carries an error.
+TEST_F(GroupList, TheKitsGroupInformationChangeReloadsUnlessItFailed) {
+  ChatKitOnHub kit({"20001"});
+  kit.login("20001");
+  auto& hub = kit.hub;
+  hub->putGroup({"90002", "王家群", "20001", {"20001"}});
+  storeGroups(kGroups);
+  open();
+  ASSERT_EQ(list->dataSource().size(), 2u);
+  struct Case {
+    std::optional<sys::Error> error;
+    bool reloads;
+  } cases[] = {{kits::chatError(kits::chat_error::kGroupNotFound, "你不是该群的成员"), false}, {std::nullopt, true}};
+  for (const auto& c : cases) {
+    const auto shown = list->dataSource();
+    hub->updateGroupInfo({"90002", "王家的群", "20001", {"20001"}}, c.error);
+    env.runUntilIdle();
+    ASSERT_EQ(list->dataSource().size(), 2u);
+    EXPECT_EQ(list->dataSource()[0] != shown[0], c.reloads) << "rows read afresh";
+  }
 }

@@ -5,11 +5,15 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <QImage>
 
 #include "accounts/ZQVUserInformation.h"
 #include "groups/ChatToOpen.h"
+#include "kits/ChatClient.h"
+#include "kits/ChatHub.h"
+#include "kits/LocalChatClient.h"
 #include "kits/MessageComposer.h"
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
@@ -18,7 +22,9 @@
 #include "sys/Json.h"
 #include "tools/service/FakeService.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
@@ -48,6 +54,40 @@ inline ChatToOpen personChat(const std::string& userId, const std::string& name,
   chat.otherAvatar = avatar;
   return chat;
 }
+
+// The buttons of a person card's bottom bar (two of them): each on the white button picture
+// stretched around caps of 10 points, with 5 points between its picture and its title.
+inline void expectCardBarButtons(const ui::View& bar) {
+  int buttons = 0;
+  for (const auto& view : bar.subviews()) {
+    auto button = std::dynamic_pointer_cast<ui::Button>(view);
+    if (!button) continue;
+    ++buttons;
+    const std::string title = button->titleForState(ui::ControlState::Normal);
+    auto background = button->backgroundImageForState(ui::ControlState::Normal);
+    ASSERT_TRUE(background) << title;
+    EXPECT_EQ(background->name(), "add_parent_account_but_image") << title;
+    EXPECT_EQ(background->capInsets(), (ui::EdgeInsets{10, 10, 10, 10})) << title;
+    EXPECT_DOUBLE_EQ(button->titleRect().x() - button->imageRect().maxX(), 5) << title;
+    EXPECT_GE(button->titleRect().width(), button->titleLabel()->sizeThatFits({200, 49}).width) << title;
+  }
+  EXPECT_EQ(buttons, 2);
+}
+
+// A messaging service of its own holding `accounts` (password "pw"), and a kit on it that is the
+// app's shared kit while this lives; `login` signs the kit in (the main loop finishes it).
+struct ChatKitOnHub {
+  explicit ChatKitOnHub(const std::vector<std::string>& accounts) {
+    for (const auto& account : accounts) hub->registerAccount(account, "pw");
+    chat->registerSDKWithAppKey("vavo#parents", "", sys::Json::object());
+    kits::ChatClient::setSharedInstance(chat);
+  }
+  ~ChatKitOnHub() { kits::ChatClient::setSharedInstance(nullptr); }
+  void login(const std::string& account) { chat->asyncLogin(account, "pw", {}); }
+
+  std::shared_ptr<kits::ChatHub> hub = kits::ChatHub::create();
+  std::shared_ptr<kits::LocalChatClient> chat = kits::LocalChatClient::create(hub);
+};
 
 // How an SMS composer may close, and the hint a screen then shows.
 struct ComposeOutcome {

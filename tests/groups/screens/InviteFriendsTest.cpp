@@ -58,6 +58,7 @@ TEST_F(InviteFriends, TicksAreCountedOnTheRightItem) {
   EXPECT_TRUE(shows("确定"));
   EXPECT_EQ(invite->tableview()->numberOfRowsInSection(0), 0) << "no fixed entries";
   EXPECT_FALSE(shows("班级通讯录"));
+  EXPECT_EQ(invite->tableview()->sectionIndexTitles().front(), ui::TableView::kIndexSearch);
   for (int row = 0; row < 3; ++row) tick(*invite, row);
   EXPECT_TRUE(shows("确定(3)"));
   EXPECT_EQ(tickPicture(*invite, 1), ZQVChooseContactCell::kChoose);

@@ -12,6 +12,7 @@
 #include "groups/screens/ZQVApplyGroupViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVSearchGroupInfoViewController.h"
+#include "kits/ChatHub.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -219,4 +220,42 @@ TEST_F(Joining, AnAnswerForAGroupTheUserDoesNotManageIsRefused) {
   EXPECT_TRUE(service.requestsTo("/001/03/11").empty());
   EXPECT_TRUE(commands().empty());
   EXPECT_EQ(top(), detail);
+}
+
+// The service accepted, but the command to the applicant could not go out: both screens show the
+// kit's own text, and the record stays an application.
+TEST_F(Joining, ACommandThatCannotBeSentAfterTheAcceptanceShowsTheKitsText) {
+  setGroupsHooks({});
+  ChatKitOnHub kit({"20001", "20011"});
+  kit.login("20001");
+  env.runUntilIdle();
+  kit.hub->setSendPolicy(kits::ChatHub::SendPolicy::Fail);
+  service.reply("/001/03/11", {{"result", "1"}, {"msg", ""}, {"data", {{"groupId", "3002"}}}});
+  ZQVChatAddGroupDB::insertOrUpdateRecords({application("20011", "3002", "10")});
+  showNavigation();
+  auto list = std::make_shared<ZQVApplyGroupViewController>();
+  push(list);
+  settle(1);
+  for (const bool fromDetail : {false, true}) {
+    service.clearLog();
+    if (fromDetail) {
+      list->tableViewDidSelectRowAtIndexPath(*list->tableview(), {0, 0});
+      settle(1);
+      auto detail = std::dynamic_pointer_cast<ZQVApplyGroupDetailViewController>(top());
+      ASSERT_TRUE(detail);
+      env.tap(*detail->agreeBtn());
+    } else {
+      auto row = std::dynamic_pointer_cast<ZQVAddGroupCell>(list->tableview()->cellForRowAtIndexPath({0, 0}));
+      ASSERT_TRUE(row);
+      env.tap(*row->agreeBtn());
+    }
+    settle(1);
+    EXPECT_EQ(service.requestsTo("/001/03/11").size(), 1u) << fromDetail;
+    EXPECT_TRUE(shows("消息发送失败")) << fromDetail;
+    EXPECT_FALSE(shows("网络异常稍后重试")) << fromDetail;
+    auto records = ZQVChatAddGroupDB::loadAllRecord();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->actionID, "10") << "still an application";
+    settle(4);
+  }
 }

@@ -75,6 +75,10 @@ class MemberScreens : public GroupScreensFixture {
 TEST_F(MemberScreens, TheListShowsTeachersFirstThenLettersAndOpensCards) {
   auto list = openList();
   EXPECT_EQ(list->allKeysArray(), (std::vector<std::string>{"老师", "C", "W", "Z"}));
+  const auto index = list->tableview()->sectionIndexTitles();
+  ASSERT_EQ(index.size(), 29u);
+  EXPECT_EQ(index.front(), ui::TableView::kIndexSearch) << "the platform's search symbol heads the index";
+  EXPECT_EQ(index[1], "★");
   EXPECT_EQ(service.requestsTo("/05/13").size(), 1u);
   screenshot("group-members");
 
@@ -153,6 +157,7 @@ TEST_F(MemberScreens, TheCardOffersRemovalOnlyWhereAllowedAndRemoves) {
     push(card);
     EXPECT_EQ(card->moreButton() != nullptr, c.menu) << c.userId << " " << c.kill;
     EXPECT_EQ(card->contactBar() != nullptr, c.userId != "20001") << "no bar on the own card";
+    if (card->contactBar()) expectCardBarButtons(*card->contactBar());
     navigation->popToViewController(groupList, false);
     env.runUntilIdle();
   }
@@ -309,6 +314,7 @@ TEST_F(MemberScreens, TheChoiceHandsBackAValidName) {
     env.advance(1);
     env.runUntilIdle();
     EXPECT_TRUE(shows("选择群成员"));
+    EXPECT_EQ(choose->tableview()->sectionIndexTitles().front(), ui::TableView::kIndexSearch);
     choose->tableViewDidSelectRowAtIndexPath(*choose->tableview(), c.path);
     env.advance(1);
     env.runUntilIdle();

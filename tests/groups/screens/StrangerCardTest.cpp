@@ -83,6 +83,7 @@ TEST_F(StrangerCard, TheBarFollowsWhoOwnsTheNumber) {
     service.clearLog();
     auto card = open("13900000015", c.reply);
     EXPECT_EQ(leftTitle(card), c.left) << c.what;
+    if (card->contactBar()) expectCardBarButtons(*card->contactBar());
     EXPECT_EQ(!card->addMemberBtn()->isHidden(), c.invitation) << c.what;
     if (c.invitation) {
       EXPECT_EQ(card->addMemberBtn()->titleForState(ui::ControlState::Normal), "邀请好友") << c.what;

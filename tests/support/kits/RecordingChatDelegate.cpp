@@ -77,6 +77,10 @@ void RecordingChatDelegate::didUpdateGroupList(const std::vector<kits::ChatGroup
   events.push_back("groups " + std::to_string(groups.size()) + errorText(error));
 }
 
+void RecordingChatDelegate::groupDidUpdateInfo(const kits::ChatGroup& group, const std::optional<sys::Error>& error) {
+  events.push_back("group info " + group.groupId + " " + group.groupSubject + errorText(error));
+}
+
 void RecordingChatDelegate::groupDidLeave(const kits::ChatGroup& group, const std::string& reason,
                                           const std::optional<sys::Error>&) {
   events.push_back("left " + group.groupId + " " + reason);

@@ -35,6 +35,7 @@ class RecordingChatDelegate : public kits::ChatDelegate {
   void didLoginFromOtherDevice() override;
   void didRemovedFromServer() override;
   void didUpdateGroupList(const std::vector<kits::ChatGroup>& groups, const std::optional<sys::Error>& error) override;
+  void groupDidUpdateInfo(const kits::ChatGroup& group, const std::optional<sys::Error>& error) override;
   void groupDidLeave(const kits::ChatGroup& group, const std::string& reason,
                      const std::optional<sys::Error>& error) override;
   void didReceiveBuddyRequest(const std::string& username, const std::string& message) override;
