@@ -9,6 +9,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
+#include "ui/WheelTarget.h"
 
 namespace ui {
 
@@ -94,8 +95,12 @@ bool Window::sendWheel(Point location, Point delta) {
   auto keep = self<Window>();
   layoutIfNeeded();
   const ViewPtr hit = hitTest(convertPointFrom(location, nullptr), nullptr);
-  for (ViewPtr v = hit; v; v = v->superview())
+  for (ViewPtr v = hit; v; v = v->superview()) {
+    if (auto* wheels = dynamic_cast<WheelTarget*>(v.get());
+        wheels && wheels->turnByWheel(v->convertPointFrom(location, nullptr), delta))
+      return true;
     if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta)) return true;
+  }
   return false;
 }
 
