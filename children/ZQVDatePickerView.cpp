@@ -10,7 +10,7 @@
 std::shared_ptr<ZQVDatePickerView> ZQVDatePickerView::initWithDelegate(
     const std::shared_ptr<ZQVDatePickerViewDelegate>& delegate, std::optional<double> minimumDate) {
   auto sheet = std::make_shared<ZQVDatePickerView>();
-  sheet->delegate_ = delegate;
+  sheet->setDelegate(delegate);
   sheet->datePicker_ = std::make_shared<ui::DatePicker>(ui::Rect(0, 0, sys::Device::screenWidth(), kWheelHeight));
   sheet->datePicker_->setBackgroundColor(ui::Color::white());
   sheet->datePicker_->setDatePickerMode(ui::DatePickerMode::DateAndTime);

@@ -32,8 +32,8 @@ class ZQVDatePickerView : public ZQVPickerSheet {
   // A date becomes the earliest choice; nothing changes nothing.
   void setMiniDate(std::optional<double> date);
 
-  std::shared_ptr<ZQVDatePickerViewDelegate> pickdelegate() const { return delegate_.lock(); }
-  void setPickdelegate(const std::shared_ptr<ZQVDatePickerViewDelegate>& delegate) { delegate_ = delegate; }
+  std::shared_ptr<ZQVDatePickerViewDelegate> pickdelegate() const { return pickdelegate_.lock(); }
+  void setPickdelegate(const std::shared_ptr<ZQVDatePickerViewDelegate>& delegate) { pickdelegate_ = delegate; }
   const std::shared_ptr<ui::DatePicker>& datePicker() const { return datePicker_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
@@ -46,7 +46,7 @@ class ZQVDatePickerView : public ZQVPickerSheet {
   void reportChoice() override;
 
  private:
-  std::weak_ptr<ZQVDatePickerViewDelegate> delegate_;
+  std::weak_ptr<ZQVDatePickerViewDelegate> pickdelegate_;
   std::shared_ptr<ui::DatePicker> datePicker_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::View> bgView_;

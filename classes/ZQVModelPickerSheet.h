@@ -7,21 +7,22 @@
 #include "classes/ZQVPickerSheet.h"
 
 // A sheet with one wheel of records: `Sheet` names the text of a row (`rowText`) and the notice
-// its delegate gets on "确定" (`notify`). The first row is selected when the sheet is made.
+// its pick delegate gets on "确定" (`notify`). The first row is selected when the sheet is made.
 template <class Sheet, class Model, class Delegate>
 class ZQVModelPickerSheet : public ZQVPickerSheet {
  public:
-  // The caller's delegate gets the notice; callers may also set it afterwards.
+  // `delegate` becomes the sheet's own delegate; the notice goes to the pick delegate, which the
+  // caller sets right after.
   static std::shared_ptr<Sheet> initWithDelegate(const std::shared_ptr<Delegate>& delegate, std::vector<Model> pucjerArr) {
     auto sheet = std::make_shared<Sheet>();
-    sheet->delegate_ = delegate;
+    sheet->setDelegate(delegate);
     sheet->datasource_ = std::move(pucjerArr);
     sheet->buildSheet();
     return sheet;
   }
 
-  std::shared_ptr<Delegate> pickdelegate() const { return delegate_.lock(); }
-  void setPickdelegate(const std::shared_ptr<Delegate>& delegate) { delegate_ = delegate; }
+  std::shared_ptr<Delegate> pickdelegate() const { return pickdelegate_.lock(); }
+  void setPickdelegate(const std::shared_ptr<Delegate>& delegate) { pickdelegate_ = delegate; }
   const std::vector<Model>& datasource() const { return datasource_; }
 
   int pickerViewNumberOfRowsInComponent(ui::PickerView&, int component) override {
@@ -39,6 +40,6 @@ class ZQVModelPickerSheet : public ZQVPickerSheet {
     if (auto delegate = pickdelegate()) Sheet::notify(*delegate, datasource_[std::size_t(row)]);
   }
 
-  std::weak_ptr<Delegate> delegate_;
+  std::weak_ptr<Delegate> pickdelegate_;
   std::vector<Model> datasource_;
 };

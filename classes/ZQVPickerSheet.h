@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "ui/PickerView.h"
 #include "ui/View.h"
@@ -39,6 +40,9 @@ class ZQVPickerSheet : public ui::View, public ui::PickerViewDataSource, public 
   const std::shared_ptr<ui::PickerView>& pickerView() const { return picker_; }
   int experience() const { return experience_; }
   bool isLeaving() const { return leaving_; }
+  // The sheet's own delegate, given when it is made, as an action sheet keeps one. Nothing calls
+  // it: the choice goes to the pick delegate, which the caller sets after making the sheet.
+  std::shared_ptr<void> delegate() const { return delegate_.lock(); }
 
   // The sheet of exactly class `Sheet` among the direct subviews of `view`, or null.
   template <class Sheet>
@@ -64,12 +68,14 @@ class ZQVPickerSheet : public ui::View, public ui::PickerViewDataSource, public 
   virtual void closeSheet();
   // "确定": hands the choice on. Called after the sheet has begun to leave.
   virtual void reportChoice() {}
+  void setDelegate(std::weak_ptr<void> delegate) { delegate_ = std::move(delegate); }
 
  private:
   std::shared_ptr<ui::View> tabBar_;
   std::shared_ptr<ui::Button> confirm_, cancel_;
   std::shared_ptr<ui::PickerView> picker_;
   std::shared_ptr<ui::View> wheel_;
+  std::weak_ptr<void> delegate_;
   int experience_ = 0;
   bool leaving_ = false;
 };

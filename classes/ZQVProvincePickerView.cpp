@@ -3,7 +3,7 @@
 std::shared_ptr<ZQVCityPickerView> ZQVCityPickerView::initWithDelegate(
     const std::shared_ptr<ZQVCityPickerViewDelegate>& delegate, std::vector<std::shared_ptr<ZQVCityModel>> pucjerArr) {
   auto sheet = std::make_shared<ZQVCityPickerView>();
-  sheet->delegate_ = delegate;
+  sheet->setDelegate(delegate);
   sheet->datasource_ = std::move(pucjerArr);
   if (!sheet->datasource_.empty() && sheet->datasource_.front()) sheet->datasource1_ = sheet->datasource_.front()->areas;
   sheet->buildSheet();

@@ -88,8 +88,8 @@ class ZQVCityPickerView : public ZQVPickerSheet {
   static std::shared_ptr<ZQVCityPickerView> initWithDelegate(const std::shared_ptr<ZQVCityPickerViewDelegate>& delegate,
                                                              std::vector<std::shared_ptr<ZQVCityModel>> pucjerArr);
 
-  std::shared_ptr<ZQVCityPickerViewDelegate> pickdelegate() const { return delegate_.lock(); }
-  void setPickdelegate(const std::shared_ptr<ZQVCityPickerViewDelegate>& delegate) { delegate_ = delegate; }
+  std::shared_ptr<ZQVCityPickerViewDelegate> pickdelegate() const { return pickdelegate_.lock(); }
+  void setPickdelegate(const std::shared_ptr<ZQVCityPickerViewDelegate>& delegate) { pickdelegate_ = delegate; }
   const std::vector<std::shared_ptr<ZQVCityModel>>& datasource() const { return datasource_; }
   const std::vector<std::shared_ptr<ZQVAreaModel>>& datasource1() const { return datasource1_; }
 
@@ -103,7 +103,7 @@ class ZQVCityPickerView : public ZQVPickerSheet {
   void reportChoice() override;
 
  private:
-  std::weak_ptr<ZQVCityPickerViewDelegate> delegate_;
+  std::weak_ptr<ZQVCityPickerViewDelegate> pickdelegate_;
   std::vector<std::shared_ptr<ZQVCityModel>> datasource_;
   std::vector<std::shared_ptr<ZQVAreaModel>> datasource1_;
 };

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 
 #include "sys/Config.h"
@@ -80,6 +81,9 @@ std::string ZQVCustomExtra::getAppId() { return isInHouseBuild() ? "57345264" : 
 
 std::vector<std::string> ZQVCustomExtra::getAppInfo() {
   const auto& info = sys::Device::appInfo();
+  std::clog << "{\n    CFBundleDisplayName = " << info.displayName << ";\n    CFBundleIdentifier = "
+            << info.bundleIdentifier << ";\n    CFBundleShortVersionString = " << info.shortVersion
+            << ";\n    CFBundleVersion = " << info.buildVersion << ";\n}\n";
   return {info.displayName, info.shortVersion, info.buildVersion};
 }
 

@@ -48,6 +48,15 @@ void presentController(const std::shared_ptr<ui::ViewController>& controller, co
   if (controller) controller->presentViewController(alert, true);
 }
 
+std::vector<std::string> objectsUpToNull(std::initializer_list<const char*> objects) {
+  std::vector<std::string> list;
+  for (const char* object : objects) {
+    if (!object) break;
+    list.emplace_back(object);
+  }
+  return list;
+}
+
 }  // namespace
 
 bool usesAlertController() { return std::atof(sys::Device::systemVersion().c_str()) >= 9.0; }
@@ -87,6 +96,9 @@ void ZQVUIAlertView::alertViewController(const std::shared_ptr<ui::ViewControlle
 
 ZQVAlertButtonBlock ZQVUIAlertView::actionSheetBlock() { return lastAlert().block; }
 long ZQVUIAlertView::itemTag() { return lastAlert().tag; }
+std::vector<std::string> ZQVUIAlertView::arrayWithObjects(std::initializer_list<const char*> objects) {
+  return objectsUpToNull(objects);
+}
 
 // --- Action sheet ---
 
@@ -124,3 +136,6 @@ void ZQVUIActionSheet::alertViewController(const std::shared_ptr<ui::ViewControl
 
 ZQVAlertButtonBlock ZQVUIActionSheet::actionSheetBlock() { return lastSheet().block; }
 long ZQVUIActionSheet::itemTag() { return lastSheet().tag; }
+std::vector<std::string> ZQVUIActionSheet::arrayWithObjects(std::initializer_list<const char*> objects) {
+  return objectsUpToNull(objects);
+}

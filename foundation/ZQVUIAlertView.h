@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ class ZQVUIAlertView {
   // The closure and tag of the last call.
   static ZQVAlertButtonBlock actionSheetBlock();
   static long itemTag();
+  // The objects up to the first null, as a list that can grow.
+  static std::vector<std::string> arrayWithObjects(std::initializer_list<const char*> objects);
 };
 
 // The same for an action sheet. Button indexes: other title i → i, cancel → number of other titles.
@@ -50,6 +53,8 @@ class ZQVUIActionSheet {
                                   const std::optional<std::vector<std::string>>& otherButtonTitles);
   static ZQVAlertButtonBlock actionSheetBlock();
   static long itemTag();
+  // The objects up to the first null, as a list that can grow.
+  static std::vector<std::string> arrayWithObjects(std::initializer_list<const char*> objects);
 };
 
 // Whether the system version takes the alert-controller path (9.0 and later).

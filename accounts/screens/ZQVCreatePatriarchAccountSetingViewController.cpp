@@ -94,6 +94,7 @@ void ZQVCreatePatriarchAccountSetingViewController::relationClick() {
         std::static_pointer_cast<ZQVRelationPickerViewDelegate>(self<ZQVCreatePatriarchAccountSetingViewController>()),
         std::move(relations));
   }
+  relationPickerView_->setPickdelegate(self<ZQVCreatePatriarchAccountSetingViewController>());
   relationPickerView_->showInView(view());
 }
 

@@ -241,6 +241,7 @@ void ZQVCreationChildViewController::showSchoolSheet() {
   if (schools.empty()) return;
   if (schoolPickerView_) schoolPickerView_->removeFromSuperview();
   schoolPickerView_ = ZQVSchoolPickerView::initWithDelegate(self<ZQVCreationChildViewController>(), std::move(schools));
+  schoolPickerView_->setPickdelegate(self<ZQVCreationChildViewController>());
   schoolPickerView_->showInView(view());
 }
 
@@ -260,6 +261,7 @@ void ZQVCreationChildViewController::openTableSheet(std::shared_ptr<Sheet> ZQVCr
     if (list.empty()) return;
     auto& sheet = (*screen).*kept;
     if (!sheet) sheet = Sheet::initWithDelegate(screen, std::move(list));
+    sheet->setPickdelegate(screen);
     sheet->showInView(screen->view());
   };
   if (!read(show).empty()) show();
@@ -289,6 +291,7 @@ void ZQVCreationChildViewController::cityClick() {
   cityPickerView_ = ZQVCityPickerView::initWithDelegate(self<ZQVCreationChildViewController>(),
                                                         provinceModel_ ? provinceModel_->citys
                                                                        : std::vector<std::shared_ptr<ZQVCityModel>>());
+  cityPickerView_->setPickdelegate(self<ZQVCreationChildViewController>());
   cityPickerView_->showInView(view());
 }
 
@@ -309,6 +312,7 @@ void ZQVCreationChildViewController::provinceClick() {
 void ZQVCreationChildViewController::showProvinceSheet(const std::shared_ptr<const ZQVProvinceList>& tree) {
   if (isProvincePickerView()) return;
   if (!provincePickerView_) provincePickerView_ = ZQVProvincePickerView::initWithDelegate(self<ZQVCreationChildViewController>(), *tree);
+  provincePickerView_->setPickdelegate(self<ZQVCreationChildViewController>());
   provincePickerView_->showInView(view());
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "sys/Device.h"
@@ -122,13 +123,18 @@ ImagePtr Image::named(const std::string& name) {
   if (name.empty()) return nullptr;
   const int screenScale = sys::Device::scale() >= 3 ? 3 : 2;
   const std::string key = name + "#" + std::to_string(screenScale);
-  std::promise<ImagePtr> reading;
+  // Only the caller that reads the file makes a promise; a hit or a wait on another reader needs none.
+  std::optional<std::promise<ImagePtr>> reading;
   std::shared_future<ImagePtr> pending;
   {
     std::lock_guard lock(cacheMutex);
     if (auto it = cache().find(key); it != cache().end()) return it->second;
-    if (auto it = loading().find(key); it != loading().end()) pending = it->second;
-    else loading().emplace(key, reading.get_future().share());
+    if (auto it = loading().find(key); it != loading().end()) {
+      pending = it->second;
+    } else {
+      reading.emplace();
+      loading().emplace(key, reading->get_future().share());
+    }
   }
   if (pending.valid()) return pending.get();
   try {
@@ -136,12 +142,12 @@ ImagePtr Image::named(const std::string& name) {
     std::lock_guard lock(cacheMutex);
     loading().erase(key);
     cache()[key] = found;
-    reading.set_value(found);
+    reading->set_value(found);
     return found;
   } catch (...) {
     std::lock_guard lock(cacheMutex);
     loading().erase(key);
-    reading.set_exception(std::current_exception());
+    reading->set_exception(std::current_exception());
     throw;
   }
 }

@@ -9,6 +9,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
+#include "ui/WheelTarget.h"
 
 namespace ui {
 
@@ -24,7 +25,26 @@ struct Window::ActiveTouch {
   std::shared_ptr<View> view;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
   bool cancelledInView = false;
+  // The scroll views around `view` when the touch began, innermost first.
+  std::vector<std::weak_ptr<ScrollView>> scrollViews;
 };
+
+namespace {
+
+// A view that leaves the window while a finger is on it (a row scrolled off and taken away by its
+// table) no longer passes the finger's moves up to the scroll view that is following it, and that
+// scroll view would never hear the finger lift. Such a stranded scroll view is the innermost one the
+// touch began in that is still in `window` and still tracking; the rest of the touch goes to it too.
+std::shared_ptr<ScrollView> strandedScrollView(const View& window, const std::shared_ptr<View>& view,
+                                               const std::vector<std::weak_ptr<ScrollView>>& scrollViews) {
+  if (!view || view->isDescendantOf(&window)) return nullptr;
+  for (const auto& weak : scrollViews)
+    if (auto scroll = weak.lock(); scroll && scroll->isDescendantOf(&window))
+      return scroll->isTracking() ? scroll : nullptr;
+  return nullptr;
+}
+
+}  // namespace
 
 Point Touch::locationInView(const View* v) const { return v ? v->convertPointFrom(locationInWindow, nullptr) : locationInWindow; }
 Point Touch::previousLocationInView(const View* v) const {
@@ -75,8 +95,12 @@ bool Window::sendWheel(Point location, Point delta) {
   auto keep = self<Window>();
   layoutIfNeeded();
   const ViewPtr hit = hitTest(convertPointFrom(location, nullptr), nullptr);
-  for (ViewPtr v = hit; v; v = v->superview())
+  for (ViewPtr v = hit; v; v = v->superview()) {
+    if (auto* wheels = dynamic_cast<WheelTarget*>(v.get());
+        wheels && wheels->turnByWheel(v->convertPointFrom(location, nullptr), delta))
+      return true;
     if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta)) return true;
+  }
   return false;
 }
 
@@ -117,6 +141,8 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
         at->recognizers.push_back(r);
       }
     }
+    for (View* v = at->view.get(); v; v = v->superview().get())
+      if (auto* scroll = dynamic_cast<ScrollView*>(v)) at->scrollViews.push_back(scroll->self<ScrollView>());
     touches_[id] = at;
     Event event{now, {at->touch}};
     for (auto& r : std::vector(at->recognizers)) r->deliverBegan(at->touch, event);
@@ -134,7 +160,10 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     t.phase = TouchPhase::Moved;
     Event event{now, {at->touch}};
     for (auto& r : std::vector(at->recognizers)) r->deliverMoved(at->touch, event);
-    if (at->view && !at->cancelledInView) at->view->touchesMoved({at->touch}, event);
+    if (at->view && !at->cancelledInView) {
+      at->view->touchesMoved({at->touch}, event);
+      if (auto scroll = strandedScrollView(*this, at->view, at->scrollViews)) scroll->touchesMoved({at->touch}, event);
+    }
   } else {
     if (phase == TouchPhase::Ended) {
       lastTapTime_ = now;
@@ -156,8 +185,11 @@ void Window::endTouch(int id, bool cancelled) {
   Event event{t.timestamp, {at->touch}};
   for (auto& r : std::vector(at->recognizers)) r->deliverEnded(at->touch, event, cancelled);
   if (at->view && !at->cancelledInView) {
+    auto stranded = strandedScrollView(*this, at->view, at->scrollViews);
     if (cancelled) at->view->touchesCancelled({at->touch}, event);
     else at->view->touchesEnded({at->touch}, event);
+    if (stranded && cancelled) stranded->touchesCancelled({at->touch}, event);
+    else if (stranded) stranded->touchesEnded({at->touch}, event);
   }
 }
 
@@ -175,7 +207,10 @@ void Window::gestureRecognized(GestureRecognizer& recognizer) {
     }
     if (recognizer.cancelsTouchesInView() && at->view && !at->cancelledInView) {
       at->cancelledInView = true;
-      at->view->touchesCancelled({at->touch}, Event{at->touch->timestamp, {at->touch}});
+      const Event event{at->touch->timestamp, {at->touch}};
+      auto stranded = strandedScrollView(*this, at->view, at->scrollViews);
+      at->view->touchesCancelled({at->touch}, event);
+      if (stranded) stranded->touchesCancelled({at->touch}, event);
     }
   }
 }

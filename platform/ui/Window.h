@@ -35,7 +35,8 @@ class Window : public View {
   void sendText(const std::string& text);
   void sendBackspace();
   // A mouse wheel or touchpad scroll of `delta` points at `location` (window coordinates): the
-  // innermost scroll view under it that can move that way scrolls (ScrollView::scrollByWheel).
+  // innermost view under it that takes the turn gets it: a wheel of its own (WheelTarget), or a
+  // scroll view that can move that way (ScrollView::scrollByWheel).
   // False when none moved, or while a finger is down.
   bool sendWheel(Point location, Point delta);
   bool isIgnoringInteractionEvents() const;

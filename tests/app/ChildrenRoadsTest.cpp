@@ -17,6 +17,8 @@
 #include "foundation/ZQVTitleAndContentView.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
@@ -152,6 +154,38 @@ TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups
   EXPECT_EQ(app.requestsTo("/03/10").size(), 1u);
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
   EXPECT_TRUE(list->dataSource().empty()) << "the list is rebuilt without the child";
+}
+
+// "生日" on the child's page opens the date sheet with a wheel for the year, the month and the day;
+// drags over the wheels and "确定" send the birthday chosen and show it.
+TEST_F(ChildrenRoads, TheBirthdayIsTurnedOnTheDateSheetsWheelsAndSent) {
+  ASSERT_TRUE(mainScreen());
+  auto list = openChildrenFromDrawer();
+  ASSERT_TRUE(list);
+  app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
+  settle();
+  auto information = topAs<ZQVChildInformationViewController>();
+  ASSERT_TRUE(information);
+  app.tap(*app.findByText("生日"));
+  settle();
+  ASSERT_TRUE(information->datePickerView() && information->datePickerView()->superview());
+  shot("birthday-sheet");
+  // Today (2026-03-02) is the latest day a birthday can be.
+  const double row = ui::DatePicker::kRowHeight;
+  const std::pair<const char*, double> drags[] = {{"2日", row}, {"2026年", 8 * row}, {"1日", -3 * row}};
+  for (const auto& [over, down] : drags) {
+    auto wheel = app.findByText(over);
+    ASSERT_TRUE(wheel) << over;
+    const ui::Point at = test::UiEnvironment::centerInWindow(*wheel);
+    app.swipe(at, {at.x, at.y + down});
+  }
+  EXPECT_TRUE(app.findByText("2018年")) << "the year's wheel shows the year chosen";
+  app.service.reply("/03/20", Json{{"result", 1}, {"msg", ""}});
+  app.tap(*information->datePickerView()->confirmBut());
+  settle();
+  ASSERT_EQ(app.requestsTo("/03/20").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/03/20")[0].params["birthday"], "2018-03-04");
+  EXPECT_EQ(information->birthdayLabel()->text(), "2018年03月04日");
 }
 
 // "添加孩子" has no opener in the app: the test pushes it over the drawer's children list. The form's

@@ -34,6 +34,7 @@ TEST_F(Choosers, TheSexSheetReportsTheFirstRowUntouchedAndLeavesAfterTheSlide) {
   showHost();
   auto delegate = std::make_shared<SheetDelegate>();
   auto sheet = ZQVSexPickerView::initWithDelegate(delegate);
+  sheet->setPickdelegate(delegate);
   sheet->showInView(host->view());
   app.advance(0.3);
   EXPECT_EQ(ZQVPickerSheet::shownIn<ZQVSexPickerView>(*host->view()), sheet);
@@ -49,10 +50,39 @@ TEST_F(Choosers, TheSexSheetReportsTheFirstRowUntouchedAndLeavesAfterTheSlide) {
   EXPECT_FALSE(ZQVPickerSheet::shownIn<ZQVSexPickerView>(*host->view()));
 }
 
+// The delegate a sheet is made with becomes the sheet's own; only the pick delegate, which the
+// caller sets afterwards, hears the choice.
+TEST_F(Choosers, TheSheetsReportOnlyToThePickDelegateSetAfterThem) {
+  showHost();
+  auto delegate = std::make_shared<SheetDelegate>();
+  auto same = [](const std::shared_ptr<void>& a, const auto& b) { return a && !a.owner_before(b) && !b.owner_before(a); };
+  auto confirm = [&](auto& sheet) {
+    sheet->showInView(host->view());
+    app.advance(0.3);
+    app.tap(*sheet->confirmBut());
+    app.advance(0.31);
+    EXPECT_FALSE(sheet->superview()) << sheet->className();
+  };
+  auto check = [&](auto sheet) {
+    EXPECT_TRUE(same(sheet->delegate(), delegate)) << sheet->className();
+    EXPECT_FALSE(sheet->pickdelegate()) << sheet->className();
+    confirm(sheet);
+    EXPECT_TRUE(delegate->heard.empty()) << sheet->className();
+    sheet->setPickdelegate(delegate);
+    confirm(sheet);
+    EXPECT_EQ(delegate->heard.size(), 1u) << sheet->className();
+    delegate->heard.clear();
+  };
+  check(ZQVSexPickerView::initWithDelegate(delegate));
+  check(ZQVRelationPickerView::initWithDelegate(delegate, ZQVRelationInfoDB::getArrayLoad()));
+  check(ZQVDatePickerView::initWithDelegate(delegate, app.now()));
+}
+
 TEST_F(Choosers, CancelReportsNothingAndASecondRowIsReportedAfterATurn) {
   showHost();
   auto delegate = std::make_shared<SheetDelegate>();
   auto sheet = ZQVSexPickerView::initWithDelegate(delegate);
+  sheet->setPickdelegate(delegate);
   sheet->showInView(host->view());
   app.advance(0.3);
   app.tap(*sheet->cancelBut());
@@ -73,6 +103,7 @@ TEST_F(Choosers, TheRelationSheetIsOneOfTheFamily) {
   showHost();
   auto delegate = std::make_shared<SheetDelegate>();
   auto sheet = ZQVRelationPickerView::initWithDelegate(delegate, ZQVRelationInfoDB::getArrayLoad());
+  sheet->setPickdelegate(delegate);
   sheet->showInView(host->view());
   app.advance(0.3);
   EXPECT_EQ(sheet->pickerView()->numberOfRowsInComponent(0), 9);
@@ -88,6 +119,7 @@ TEST_F(Choosers, TheDateSheetCoversTheKeyWindowAndReportsTenOrNineteenCharacters
   auto delegate = std::make_shared<SheetDelegate>();
   for (auto mode : {ui::DatePickerMode::DateAndTime, ui::DatePickerMode::Date}) {
     auto sheet = ZQVDatePickerView::initWithDelegate(delegate, app.now());
+    sheet->setPickdelegate(delegate);
     sheet->datePicker()->setDatePickerMode(mode);
     sheet->setPickerTitle("选择日期");
     sheet->setPickerTitle("");

@@ -38,33 +38,46 @@ std::shared_ptr<ZQVCityModel> city(const std::string& name, const std::vector<st
   return model;
 }
 
-TEST_F(PickerSheets, EachSheetReportsItsFirstRecordWhenConfirmedUntouched) {
+// The delegate a sheet is made with is the sheet's own; the notice goes to the pick delegate the
+// caller sets afterwards, and a sheet without one closes and reports nothing.
+TEST_F(PickerSheets, EachSheetReportsItsFirstRecordUntouchedToItsPickDelegateOnly) {
   auto heard = std::make_shared<SheetListener>();
   auto province = std::make_shared<ZQVProvinceModel>();
   province->provinceName = "浙江";
   auto classInfo = std::make_shared<ZQVClassInfoModel>();
   classInfo->className = "一班";
-  std::vector<std::shared_ptr<ZQVPickerSheet>> sheets{
-      ZQVProvincePickerView::initWithDelegate(heard, {province}),
-      ZQVCityPickerView::initWithDelegate(heard, {city("杭州", {"西湖区", "上城区"})}),
-      ZQVSchoolPickerView::initWithDelegate(heard, {ZQVSchoolInfoModel{"1", "s1", "第一小学"}}),
-      ZQVGradePickerView::initWithDelegate(heard, {ZQVGradeModel{"一年级", "1"}, ZQVGradeModel{"二年级", "2"}}),
-      ZQVClassPickerView::initWithDelegate(heard, {classInfo}),
+  auto confirm = [&](ZQVPickerSheet& sheet) {
+    sheet.showInView(host->view());
+    app.advance(0.3);
+    app.tap(*sheet.confirmBut());
+    app.advance(0.3);
+    EXPECT_FALSE(sheet.superview());
   };
-  for (auto& sheet : sheets) {
-    sheet->showInView(host->view());
-    app.advance(0.3);
-    app.tap(*sheet->confirmBut());
-    app.advance(0.3);
-    EXPECT_FALSE(sheet->superview());
-  }
-  EXPECT_EQ(heard->names, (std::vector<std::string>{"浙江", "浙江/杭州/西湖区", "第一小学", "一年级", "一班"}));
+  auto check = [&](auto sheet) {
+    const std::shared_ptr<void> own = sheet->delegate();
+    EXPECT_TRUE(own && !own.owner_before(heard) && !heard.owner_before(own)) << sheet->className();
+    EXPECT_FALSE(sheet->pickdelegate()) << sheet->className();
+    const auto before = heard->names.size();
+    confirm(*sheet);
+    EXPECT_EQ(heard->names.size(), before) << sheet->className();
+    sheet->setPickdelegate(heard);
+    confirm(*sheet);
+    heard->names.push_back("|");
+  };
+  check(ZQVProvincePickerView::initWithDelegate(heard, {province}));
+  check(ZQVCityPickerView::initWithDelegate(heard, {city("杭州", {"西湖区", "上城区"})}));
+  check(ZQVSchoolPickerView::initWithDelegate(heard, {ZQVSchoolInfoModel{"1", "s1", "第一小学"}}));
+  check(ZQVGradePickerView::initWithDelegate(heard, {ZQVGradeModel{"一年级", "1"}, ZQVGradeModel{"二年级", "2"}}));
+  check(ZQVClassPickerView::initWithDelegate(heard, {classInfo}));
+  EXPECT_EQ(heard->names,
+            (std::vector<std::string>{"浙江", "|", "浙江/杭州/西湖区", "|", "第一小学", "|", "一年级", "|", "一班", "|"}));
 }
 
 TEST_F(PickerSheets, TheCitySheetRefillsTheAreasAndNeverReportsACity) {
   auto heard = std::make_shared<SheetListener>();
   auto sheet = ZQVCityPickerView::initWithDelegate(
       heard, {city("杭州", {"西湖区", "上城区", "拱墅区"}), city("温州", {"鹿城区"}), city("无区", {})});
+  sheet->setPickdelegate(heard);
   sheet->showInView(host->view());
   app.advance(0.3);
   EXPECT_EQ(sheet->pickerView()->numberOfRowsInComponent(1), 3);
@@ -88,6 +101,7 @@ TEST_F(PickerSheets, TheCitySheetRefillsTheAreasAndNeverReportsACity) {
 TEST_F(PickerSheets, CancelKeepsTheEarlierChoiceAndTheSheetIsGoneAfterTheSlide) {
   auto heard = std::make_shared<SheetListener>();
   auto sheet = ZQVGradePickerView::initWithDelegate(heard, {ZQVGradeModel{"一年级", "1"}});
+  sheet->setPickdelegate(heard);
   sheet->showInView(host->view());
   app.advance(0.3);
   EXPECT_EQ(ZQVPickerSheet::shownIn<ZQVGradePickerView>(*host->view()), sheet);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVImageAlertView.h"
 #include "foundation/ZQVUIAlertView.h"
@@ -130,6 +133,18 @@ std::string pathName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Versions, AlertTest, ::testing::Values("8.4", "9.0"), pathName);
 INSTANTIATE_TEST_SUITE_P(Versions, OlderAlertTest, ::testing::Values("8.4"), pathName);
 INSTANTIATE_TEST_SUITE_P(Versions, ControllerAlertTest, ::testing::Values("9.0"), pathName);
+
+TEST(AlertLists, ArrayWithObjectsKeepsTheObjectsUpToTheFirstNull) {
+  using List = std::vector<std::string>;
+  for (auto make : {&ZQVUIAlertView::arrayWithObjects, &ZQVUIActionSheet::arrayWithObjects}) {
+    EXPECT_EQ(make({"拍照", "相册", nullptr}), (List{"拍照", "相册"}));
+    EXPECT_EQ(make({"拍照", nullptr, "相册"}), (List{"拍照"}));
+    EXPECT_EQ(make({nullptr}), List{});
+    List grown = make({"确定", nullptr});
+    grown.push_back("取消");
+    EXPECT_EQ(grown, (List{"确定", "取消"}));
+  }
+}
 
 struct ImageAlertTest : ::testing::Test {
   UiEnvironment env;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/BaseTableViewCell.h"
@@ -159,6 +160,42 @@ TEST_F(ListTest, AShortListsFooterTriggersOnAnyReleaseTheHeaderDoesNotTake) {
   drag(-5);
   EXPECT_EQ(list->nextPages, 1);
   EXPECT_EQ(list->firstPages, 0);
+}
+
+// A quick, long pull up a short list, lifted over the navigation bar: the footer asks for the next
+// page, and the rows spring back to the top whether the page comes while they move or later, also
+// when the row the finger went down on left the screen on the way (the table took it away).
+TEST_F(ListTest, AQuickLongPullUpAShortListLiftedOverTheBarSpringsBackToTheTop) {
+  struct Press {
+    const char* where;
+    double y;
+    bool pageWhileMoving;
+  };
+  const Press presses[] = {{"on the last row", 64 + 4 * 44 + 22, true},
+                           {"on the first row", 64 + 22, false},
+                           {"below the rows", 64 + 5 * 44 + 150, false}};
+  int id = 10;
+  for (const Press& press : presses) {
+    list->finish(5, false);  // 220 points of rows in a 603-point table
+    const int asked = list->nextPages;
+    env.window().sendTouch(++id, ui::TouchPhase::Began, {187, press.y});
+    for (int step = 1; step <= 14; ++step) {
+      env.advance(1.0 / 60);
+      env.window().sendTouch(id, ui::TouchPhase::Moved, {187, press.y - 30 * step});
+      env.window().layoutIfNeeded();  // a frame is drawn between the moves, as on the desktop
+    }
+    EXPECT_GT(table().contentOffset().y, 400) << press.where;
+    env.window().sendTouch(id, ui::TouchPhase::Ended, {187, std::max(40.0, press.y - 30 * 14)});
+    EXPECT_EQ(list->nextPages, asked + 1) << press.where;
+    env.advance(0.1);
+    if (press.pageWhileMoving) list->finish(5, false);
+    env.advance(2);
+    if (!press.pageWhileMoving) list->finish(5, false);
+    env.advance(1);
+    EXPECT_FALSE(table().isTracking()) << press.where;
+    EXPECT_DOUBLE_EQ(table().contentOffset().y, 0) << press.where;
+    EXPECT_TRUE(table().cellForRowAtIndexPath({0, 4})) << press.where << ": the rows are back";
+  }
 }
 
 // A desktop's wheel scrolls the list under the pointer: the later rows come into view, and neither

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/ZQVCustomExtra.h"
 #include "support/core/Environment.h"
@@ -50,6 +54,23 @@ TEST_F(CustomExtra, AppIdFollowsTheBuild) {
     EXPECT_EQ(ZQVCustomExtra::getAppId(), appId) << bundle;
   }
   sys::Device::setAppInfo(sys::AppInfo{});
+}
+
+TEST_F(CustomExtra, AppInfoIsReturnedAndWrittenToTheDebugLog) {
+  sys::AppInfo info;
+  info.displayName = "岚舟家长";
+  info.shortVersion = "2.3.1";
+  info.buildVersion = "417";
+  sys::Device::setAppInfo(info);
+  std::ostringstream log;
+  std::streambuf* previous = std::clog.rdbuf(log.rdbuf());
+  const auto values = ZQVCustomExtra::getAppInfo();
+  std::clog.rdbuf(previous);
+  sys::Device::setAppInfo(sys::AppInfo{});
+  EXPECT_EQ(values, (std::vector<std::string>{"岚舟家长", "2.3.1", "417"}));
+  for (const char* line : {"CFBundleDisplayName = 岚舟家长;", "CFBundleIdentifier = com.vavo.parents;",
+                           "CFBundleShortVersionString = 2.3.1;", "CFBundleVersion = 417;"})
+    EXPECT_NE(log.str().find(line), std::string::npos) << line << " in " << log.str();
 }
 
 TEST_F(CustomExtra, ListTimeText) {

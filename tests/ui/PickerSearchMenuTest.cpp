@@ -77,6 +77,66 @@ TEST_F(PickerTest, DatePickerKeepsWithinItsLimitsAndReportsPicks) {
   EXPECT_EQ(picker->displayedText(), "2026-03-01 08:00");
 }
 
+// Each part of a date has a wheel of its own: a drag over it or the mouse wheel over it turns that
+// part only, a row per kRowHeight points, and the date stays within the picker's limits.
+TEST_F(PickerTest, DatePickerWheelsTurnUnderADragAndTheMouseWheel) {
+  auto picker = std::make_shared<ui::DatePicker>(ui::Rect(0, 300, 375, 216));
+  int changes = 0;
+  picker->addAction([&](ui::Control&) { ++changes; }, ui::ControlEvent::ValueChanged);
+  const double now = env.now();  // 2026-03-02 08:00
+  picker->setDatePickerMode(ui::DatePickerMode::Date);
+  picker->setMinimumDate(now - 86400 * 800);  // 2023-12-23
+  picker->setMaximumDate(now);
+  picker->setDate(now);
+  env.window().addSubview(picker);
+  ASSERT_EQ(picker->numberOfColumns(), 3);
+  const double row = ui::DatePicker::kRowHeight;
+  enum class By { Drag, Wheel };
+  // `rows`: positive towards later values (a finger going up, a wheel turned towards the bottom).
+  struct Turn {
+    const char* over;  // the row shown in the middle of the wheel turned
+    By by;
+    double rows;
+    const char* shows;
+    bool changed;
+  };
+  const Turn turns[] = {
+      {"2日", By::Drag, -1.5, "2026-03-01", true},  // whole rows count
+      {"2026年", By::Wheel, -2, "2024-03-01", true},
+      {"3月", By::Drag, 2, "2024-05-01", true},
+      {"2024年", By::Wheel, 5, "2026-03-02", true},  // past the maximum: the maximum
+      {"2026年", By::Drag, -10, "2023-12-23", true},  // before the minimum: the minimum
+      {"23日", By::Drag, -1, "2023-12-23", false},
+      {"23日", By::Wheel, -1, "2023-12-23", false},
+      {"12月", By::Drag, 1, "2023-12-23", false},  // a wheel's last row is its end
+      {"23日", By::Drag, 1, "2023-12-24", true},
+  };
+  for (const Turn& t : turns) {
+    auto shown = env.findByText(t.over);
+    ASSERT_TRUE(shown) << t.over;
+    const ui::Point at = test::UiEnvironment::centerInWindow(*shown);
+    const int before = changes;
+    if (t.by == By::Drag) {
+      env.swipe(at, {at.x, at.y - t.rows * row});
+    } else {
+      env.window().sendWheel(at, {0, -t.rows * row});
+    }
+    EXPECT_EQ(picker->displayedText(), t.shows) << t.over;
+    EXPECT_EQ(changes > before, t.changed) << t.over;
+  }
+
+  // A day the new month lacks becomes the month's last; a wheel ends with its last row.
+  picker->setMinimumDate(std::nullopt);
+  picker->setDate(now - 86400 * 30);  // 2026-01-31
+  EXPECT_TRUE(picker->turnWheel(1, 1));
+  EXPECT_EQ(picker->displayedText(), "2026-02-28");
+  picker->setMaximumDate(std::nullopt);
+  EXPECT_TRUE(picker->turnWheel(1, 40));
+  EXPECT_EQ(picker->displayedText(), "2026-12-28");
+  EXPECT_FALSE(picker->turnWheel(1, 1));
+  EXPECT_FALSE(picker->turnWheel(3, 1)) << "no fourth wheel in date mode";
+}
+
 class SearchScreen : public ui::ViewController, public ui::SearchBarDelegate {
  public:
   std::vector<std::string> calls;

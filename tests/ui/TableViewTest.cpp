@@ -37,6 +37,7 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
   std::vector<IndexPath> selected;
   std::optional<std::string> deleteTitle;
   int heightQuestions = 0;
+  ui::ViewPtr sectionFooter;
 
   int numberOfSectionsInTableView(ui::TableView&) override { return static_cast<int>(counts.size()); }
   int tableViewNumberOfRowsInSection(ui::TableView&, int section) override { return counts[section]; }
@@ -69,6 +70,11 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
     committed.push_back(path);
   }
   void tableViewDidSelectRowAtIndexPath(ui::TableView&, const IndexPath& path) override { selected.push_back(path); }
+  std::optional<double> tableViewHeightForFooterInSection(ui::TableView&, int) override {
+    if (sectionFooter) return sectionFooter->frame().height();
+    return std::nullopt;
+  }
+  ui::ViewPtr tableViewViewForFooterInSection(ui::TableView&, int) override { return sectionFooter; }
   std::optional<std::string> tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
                                                                                        const IndexPath&) override {
     return deleteTitle;
@@ -361,6 +367,35 @@ INSTANTIATE_TEST_SUITE_P(Positions, TableScrollToRow,
                                            ScrollCase{ui::TableViewScrollPosition::Middle, 50 * 44.0 + 22 - 220},
                                            ScrollCase{ui::TableViewScrollPosition::Bottom, 51 * 44.0 - 440},
                                            ScrollCase{ui::TableViewScrollPosition::None, 51 * 44.0 - 440}));
+
+// A long quick drag up a short list carries the row or the section footer the finger went down on
+// off the screen, where the table takes it away; the drag still ends where the finger lifts, even
+// far above the table, and the rows spring back.
+TEST_F(TableViewTest, ADragWhoseRowLeavesTheScreenStillEndsAndTheRowsSpringBack) {
+  rows->counts = {3};
+  rows->sectionFooter = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 70));
+  show(440);
+  table->setFrame({0, 120, 320, 440});
+  table->layoutIfNeeded();
+  const std::pair<const char*, double> presses[] = {
+      {"on a row", 120 + 66}, {"on the section footer", 120 + 132 + 35}, {"below both", 120 + 350}};
+  int id = 100;
+  for (const auto& [where, y] : presses) {
+    ++id;
+    env.window().sendTouch(id, ui::TouchPhase::Began, {160, y});
+    for (int step = 1; step <= 14; ++step) {
+      env.advance(1.0 / 60);
+      env.window().sendTouch(id, ui::TouchPhase::Moved, {160, y - 30 * step});
+      env.window().layoutIfNeeded();  // a frame is drawn between the moves, as on the desktop
+    }
+    EXPECT_GT(table->contentOffset().y, 400) << where;
+    env.window().sendTouch(id, ui::TouchPhase::Ended, {160, y - 30 * 14});
+    EXPECT_FALSE(table->isTracking()) << where;
+    env.advance(2);
+    EXPECT_EQ(table->contentOffset().y, 0) << where;
+    EXPECT_EQ(visibleRows(), (std::set<int>{0, 1, 2})) << where;
+  }
+}
 
 TEST_F(TableViewTest, HeaderAndFooterViewsFrameTheSections) {
   rows->counts = {2};

@@ -1,0 +1,16 @@
+#pragma once
+#include "ui/Geometry.h"
+
+namespace ui {
+
+// A view that a mouse wheel or a touchpad turns itself, such as the wheels of a date picker.
+// Window::sendWheel offers the turn to these, innermost first, as it does to scroll views.
+class WheelTarget {
+ public:
+  virtual ~WheelTarget() = default;
+  // `delta` in points as the desktop reports it (positive y: towards the top of the content);
+  // `location` in the view's own coordinates. True when the view took the turn.
+  virtual bool turnByWheel(Point location, Point delta) = 0;
+};
+
+}  // namespace ui
