@@ -320,6 +320,10 @@ struct CurlWorker::State {
   // The worker is in (or about to enter) curl's poll: only then does wake() need libcurl's
   // wake-up, which costs a write here and a poll return and two reads on the worker.
   std::atomic<bool> polling{false};
+  // Wake-ups sent into a poll, and polls that ended with work waiting that no wake-up announced
+  // (the request then waited out the poll's whole time); under the mutex.
+  std::int64_t wakeUps = 0;
+  std::int64_t missedWakeUps = 0;
 
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
@@ -334,7 +338,10 @@ struct CurlWorker::State {
     std::lock_guard lock(mutex);
     pending.store(true, std::memory_order_seq_cst);
     if (multi) {
-      if (polling.load(std::memory_order_seq_cst)) curlLibrary().multi_wakeup(multi);
+      if (polling.load(std::memory_order_seq_cst)) {
+        curlLibrary().multi_wakeup(multi);
+        ++wakeUps;
+      }
     } else {
       noLibrary.notify_all();  // still loading libcurl (the queue is read after), or without it
     }
@@ -622,10 +629,22 @@ struct CurlWorker::State {
       if (wasRunning && running.empty()) lingerForWork();
       polling.store(true, std::memory_order_seq_cst);
       if (!pending.load(std::memory_order_seq_cst)) {
+        const std::int64_t wokenBefore = wokenSoFar();
         curlLibrary().multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+        noteMissedWakeUp(wokenBefore);
       }
       polling.store(false, std::memory_order_relaxed);
     }
+  }
+
+  std::int64_t wokenSoFar() {
+    std::lock_guard lock(mutex);
+    return wakeUps;
+  }
+  // Worker, still polling as far as wake() can tell: work that came meanwhile came with a wake-up.
+  void noteMissedWakeUp(std::int64_t wokenBefore) {
+    std::lock_guard lock(mutex);
+    if (pending.load(std::memory_order_relaxed) && wakeUps == wokenBefore) ++missedWakeUps;
   }
 
   // Worker, its last transfer just ended: looks for the next request a little while before sleeping.
@@ -675,6 +694,11 @@ void CurlWorker::start(std::shared_ptr<HttpOperation> operation) {
     d_->toStart.push_back(std::move(operation));
   }
   d_->wake();
+}
+
+std::int64_t CurlWorker::missedWakeUps() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->missedWakeUps;
 }
 
 void CurlWorker::closeIdleConnections() {

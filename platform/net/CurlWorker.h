@@ -19,6 +19,10 @@ class CurlWorker {
   // Closes the connections kept open for reuse, once no transfer runs.
   void closeIdleConnections();
 
+  // How often a request waited for the worker's poll to time out because its wake-up was lost: a
+  // request should always start at once, so any count is a fault.
+  std::int64_t missedWakeUps() const;
+
   // Worker thread: hands the latest progress to the main loop, one pending delivery at a time.
   static void publishProgress(const std::shared_ptr<HttpOperation>& operation, std::int64_t received,
                               std::int64_t expected);

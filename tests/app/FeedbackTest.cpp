@@ -5,6 +5,7 @@
 
 #include "accounts/StoredSignIn.h"
 #include "accounts/ZQVUserInformation.h"
+#include "app/AppHooks.h"
 #include "app/ZQVFeedback.h"
 #include "kits/ChatMessage.h"
 #include "kits/FeedbackKit.h"
@@ -33,6 +34,8 @@ class RecordingDelegate : public ZQVFeedbackDataDelegate {
 class Feedback : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The conversation screen the kit opens comes from the app's start-up wiring.
+    registerSettingsHooks();
     kits::FeedbackKit::setShared(kit);
     kits::PushKit::setShared(push);
     ZQVFeedback::resetShared();

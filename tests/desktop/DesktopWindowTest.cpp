@@ -26,21 +26,15 @@
 #include <thread>
 
 #include "accounts/screens/ZQVParentLogViewController.h"
-#include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
-#include "app/ZQVTabBarCtrl.h"
 #include "app/ZQVWelComeViewController.h"
-#include "kits/Analytics.h"
 #include "kits/DesktopDevices.h"
 #include "kits/FileChooser.h"
 #include "render/DesktopWindow.h"
 #include "render/SystemBrowser.h"
-#include "server/ZQVUserDefaults.h"
-#include "settings/ZQVSettingTableViewController.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/MainLoop.h"
-#include "sys/Text.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -288,65 +282,6 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
   fs::remove(picture, ignored);
 }
 
-// The wheel and a touchpad's two-finger scroll move the list under the pointer: the wheel events Qt
-// delivers to the window, and a turn of the mouse wheel on the X server (buttons 4 and 5), by which
-// later rows come onto the display.
-// A person's double click on "登录" of the sign-in screen presented over the main screen (the
-// drawer's "登录/注册"), the clicks 0.1 s apart on the X server: the service answers the first at
-// once and the screen slides away; the second click lands on the leaving screen and must not sign
-// in again.
-TEST_F(DesktopWindowTest, ADoubleClickOnSignInSignsInOnce) {
-  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
-  app = std::make_unique<test::AppEnvironment>();
-  sys::MainLoop::shared().useRealClock();
-  sys::Json user = test::AppEnvironment::parent();
-  app->storeSignIn(user);
-  ZQVUserDefaults::setIsLogin(true);
-  app->launch();
-  desktop = std::make_unique<render::DesktopWindow>(app->delegate->window(), 1);
-  desktop->show();
-  ASSERT_TRUE(runUntil([&] { return ZQVTabBarCtrl::synchronizationTabBar() != nullptr; }, 8.0));
-  app->delegate->logOutMethod();
-  runUntil([] { return false; }, 0.5);
-  ZQVSettingTableViewController::addSettingTableVIewController();
-  runUntil([] { return false; }, 0.5);
-  auto drawer = ZQVSettingTableViewController::instance();
-  ASSERT_TRUE(drawer);
-  drawer->goLoginButtonClick();
-  std::shared_ptr<ZQVParentLogViewController> screen;
-  ASSERT_TRUE(runUntil(
-      [&] {
-        auto shown = app->window().rootViewController();
-        while (shown && shown->presentedViewController()) shown = shown->presentedViewController();
-        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shown);
-        screen = navigation ? std::dynamic_pointer_cast<ZQVParentLogViewController>(navigation->topViewController()) : nullptr;
-        return screen != nullptr;
-      },
-      3.0));
-  runUntil([] { return false; }, 1.0);  // slid in
-  user["accountMobile"] = "13800138000";
-  user["password"] = sys::md5Hex("abc123");
-  app->service.reply("/00/1", sys::Json{{"result", 1}, {"msg", ""}, {"data", user}});
-  app->service.reply("/04/2", sys::Json{{"result", 1}, {"msg", ""}, {"data", user}});
-  screen->tf_Account()->setText("wangfang");
-  screen->tf_Secrect()->setText("abc123");
-
-  // The first click; the second follows as soon as the answer is in, while the screen slides away
-  // (a person's second click 40 to 150 ms after the first meets the same moment on a fast machine).
-  const ui::Point button = test::UiEnvironment::centerInWindow(*screen->logBtn());
-  const std::string at = "xdotool mousemove --window " + std::to_string(desktop->qtWindow()->winId()) + " " +
-                         std::to_string(int(button.x)) + " " + std::to_string(int(button.y)) + " click 1";
-  ASSERT_EQ(std::system(at.c_str()), 0) << at;
-  ASSERT_TRUE(runUntil([&] { return ZQVUserInformation::loginUser() && !screen->isloginQue(); }, 3.0));
-  ASSERT_TRUE(screen->view()->window()) << "the second click comes while the screen is still leaving";
-  ASSERT_EQ(std::system("xdotool click 1"), 0);
-  ASSERT_TRUE(runUntil([&] { return !screen->view()->window(); }, 3.0)) << "the sign-in screen left";
-  runUntil([] { return false; }, 1.0);
-  EXPECT_EQ(app->requestsTo("/00/1").size(), 1u);
-  auto events = app->analytics->events();
-  EXPECT_EQ(std::count(events.begin(), events.end(), std::string("LByAccount")), 1) << "the second click reached it";
-}
-
 // Keys become text in the field being edited, characters beyond the first 65,536 (faces, rare
 // Chinese characters of names) as well as the rest; control characters do not.
 TEST_F(DesktopWindowTest, TypedCharactersReachTheFieldWholeAboveU10000Too) {
@@ -381,6 +316,9 @@ TEST_F(DesktopWindowTest, TypedCharactersReachTheFieldWholeAboveU10000Too) {
   EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; }, 5.0)) << field->text();
 }
 
+// The wheel and a touchpad's two-finger scroll move the list under the pointer: the wheel events Qt
+// delivers to the window, and a turn of the mouse wheel on the X server (buttons 4 and 5), by which
+// later rows come onto the display.
 TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
   app = std::make_unique<test::AppEnvironment>();

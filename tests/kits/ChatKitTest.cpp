@@ -699,10 +699,17 @@ TEST_F(ChatKitTest, WhatWaitsForASignedOutUserOutlivesARelaunchOnTheSameFolder) 
   bob->asyncLogoff(false);
   env.runUntilIdle();
 
-  // What was delivered is no longer kept: the next launch brings the text no second time.
+  // What was delivered is no longer kept: the next launch delivers nothing a second time (the
+  // store would drop a repeated id, so the deliveries are what is counted).
   launch();
-  auto again = makeClient();
+  std::shared_ptr<RecordingChatDelegate> againEvents;
+  auto again = makeClient(&againEvents);
   ASSERT_FALSE(login(*again, "bob", "pw-bob"));
+  env.runUntilIdle();
+  for (const auto& event : againEvents->events) {
+    const bool delivery = event == "message" || (event.rfind("offline messages ", 0) == 0 && event != "offline messages 0");
+    EXPECT_FALSE(delivery) << event;
+  }
   EXPECT_EQ(again->conversationForChatter("alice", ChatType::Chat)
                 ->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max())
                 .size(),

@@ -359,6 +359,11 @@ TEST_F(VideoExport, SoundThatChangesItsChannelsOnTheWayIsConvertedThroughout) {
     ASSERT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
     EXPECT_EQ(result.film.audioCodec, "aac");
     EXPECT_EQ(result.film.duration, 2);
+    // All of the sound, in the channels it began with (two at most).
+    const auto sound = test::soundFactsOf(out);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->channels, std::min(2, spec.channels));
+    EXPECT_NEAR(sound->seconds, spec.seconds, 0.1);
   }
 }
 

@@ -55,6 +55,15 @@ class DemoAccountState : public ::testing::Test {
     if (!response) return nullptr;
     return Json::parse(response->body, nullptr, false);
   }
+  // The body of the service's answer to a plain GET of `pathAndQuery`; empty unless it is a 200.
+  std::string get(const std::string& pathAndQuery) {
+    std::optional<net::HttpResponse> response;
+    auto operation = engine.operationWithURL(service->url() + pathAndQuery);
+    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
+    engine.enqueue(operation);
+    env.runUntilIdle();
+    return response && response->status == 200 ? response->body : "";
+  }
   static std::string resultOf(const Json& reply) {
     if (!reply.is_object() || !reply.contains("result")) return "";
     return reply["result"].is_string() ? reply["result"].get<std::string>() : reply["result"].dump();
@@ -98,8 +107,8 @@ TEST_F(DemoAccountState, ANewNumberRegistersSignsInAndTakesOnlyItsNewPasswordAft
   const Json first = signIn(kNewPhone, "abc123");
   ASSERT_EQ(resultOf(first), "1");
   EXPECT_EQ(first["data"]["userId"], userId);
-  EXPECT_EQ(resultOf(post("/02/5/0", {{"userId", userId}, {"lastId", "0"}})), "1");
-  EXPECT_EQ(post("/02/5/0", {{"userId", userId}, {"lastId", "0"}})["data"], Json::array()) << "no notices yet";
+  EXPECT_EQ(resultOf(post("/02/5/0", {{"userId", userId}, {"lastId", "0"}}, userId)), "1");
+  EXPECT_EQ(post("/02/5/0", {{"userId", userId}, {"lastId", "0"}}, userId)["data"], Json::array()) << "no notices yet";
   for (const char* list : {"/05/0", "/06/1"}) {
     EXPECT_EQ(post(list, Json::object(), userId)["data"], Json::array()) << list << ": none of its own yet";
     EXPECT_FALSE(post(list, Json::object(), "20001")["data"].empty()) << list << ": the demo parent's";
@@ -375,8 +384,8 @@ TEST_F(DemoAccountState, TheQrWebSignInSucceeds) {
 
 // Each demo account reads its own notices: the teacher's rows name none of the parent's children.
 TEST_F(DemoAccountState, EachDemoAccountGetsItsOwnNoticeList) {
-  const Json parent = post("/02/5/0", {{"userId", "20001"}, {"lastId", "0"}});
-  const Json teacher = post("/02/5/0", {{"userId", "20009"}, {"lastId", "0"}});
+  const Json parent = post("/02/5/0", {{"userId", "20001"}, {"lastId", "0"}}, "20001");
+  const Json teacher = post("/02/5/0", {{"userId", "20009"}, {"lastId", "0"}}, "20009");
   ASSERT_TRUE(parent["data"].is_array());
   ASSERT_TRUE(teacher["data"].is_array());
   ASSERT_FALSE(teacher["data"].empty());
@@ -561,6 +570,107 @@ TEST_F(DemoAccountState, AChildMadeInAClassSignsInAndListsItsParent) {
   EXPECT_EQ(signIn(account, password)["data"]["realName"], "赵小溪");
   EXPECT_EQ(post("/04/2", {{"userId", childId}}, childId)["data"]["realName"], "赵小溪");
   EXPECT_EQ(signIn(kNewPhone, "abc123")["data"]["genearChilds"][0]["realName"], "赵小溪");
+}
+
+// What the app asks at every launch and on each article or help question is answered, each
+// article and question with its own page: the device registration, every listed article's detail
+// and web page, and every help question's answer.
+TEST_F(DemoAccountState, EachArticleAndHelpQuestionHasItsOwnPageAndTheDeviceRegisters) {
+  const Json registered = post("/002/01/1", {{"sysType", "4"}, {"imei", "device-1"}}, "20001");
+  EXPECT_EQ(resultOf(registered), "1") << registered.dump();
+  EXPECT_TRUE(registered["data"].contains("deviceId"));
+
+  const Json articles = post("/001/02/1", {{"userId", ""}, {"contentTypeId", "0"}, {"pageSize", 10}}, "20001");
+  ASSERT_GE(articles["data"]["contents"].size(), 2u);
+  for (const auto& article : articles["data"]["contents"]) {
+    const std::string title = article.value("title", "");
+    const std::string id = article["contentId"].dump();
+    SCOPED_TRACE(id + " " + title);
+    const Json detail = post("/001/02/7", {{"contentId", article["contentId"]}}, "20001");
+    EXPECT_EQ(detail["data"]["contentId"], article["contentId"]);
+    EXPECT_EQ(detail["data"]["title"], title);
+    const std::string page = get("/home/push/detail?id=" + id + "&appId=1&imei=device-1&version=1.0");
+    EXPECT_NE(page.find("<h1 class=\"zjxt-title\">" + title + "</h1>"), std::string::npos) << page;
+  }
+
+  const Json questions = post("/08/1", Json::object(), "20001");
+  ASSERT_GE(questions["data"].size(), 2u);
+  for (const auto& question : questions["data"]) {
+    const std::string text = question.value("content", "");
+    SCOPED_TRACE(text);
+    const std::string answer = get("/08/2?feedbackQuestionId=" + question.value("feedbackQuestionId", ""));
+    EXPECT_NE(answer.find("<h2>" + text + "</h2>"), std::string::npos) << answer;
+  }
+}
+
+// The demo parent's third child, whom her record lists (a child made since her sign-in file was
+// written), is hers to rename.
+TEST_F(DemoAccountState, TheDemoParentsThirdChildIsHersToRename) {
+  auto childNamed = [](const Json& user, const std::string& childId) -> std::string {
+    for (const auto& child : user["genearChilds"])
+      if (child["userId"] == childId) return child.value("realName", "");
+    return "(none)";
+  };
+  ASSERT_EQ(childNamed(post("/04/2", {{"userId", "20001"}}, "20001")["data"], "30004"), "李小兰");
+  const Json saved = post("/03/7", {{"userId", "30004"}, {"realName", "李小玉"}, {"isCurUser", "0"}}, "20001");
+  ASSERT_EQ(resultOf(saved), "1") << saved.dump();
+  EXPECT_EQ(childNamed(post("/04/2", {{"userId", "20001"}}, "20001")["data"], "30004"), "李小玉");
+  EXPECT_EQ(resultOf(post("/03/7", {{"userId", "30004"}, {"realName", "李小玉"}, {"isCurUser", "0"}}, "20009")), "0")
+      << "the teacher's she is not";
+}
+
+// Who asks is the user the session names: a "userId" parameter naming someone else reads and
+// changes nothing of theirs.
+TEST_F(DemoAccountState, TheAskerIsTheSessionsUserWhateverTheParametersName) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/001/02/3", {{"userId", me}, {"contentIds", {109}}}, me)), "1");
+  ASSERT_EQ(resultOf(post("/03/11", {{"userId", me}, {"ages", "1,2"}}, me)), "1");
+
+  // Others name the new parent in their requests.
+  for (const std::string other : {"20001", "20009"}) {
+    SCOPED_TRACE(other);
+    post("/001/02/5", {{"userId", me}, {"contentIds", {109}}}, other);
+    post("/03/11", {{"userId", me}, {"ages", "9"}}, other);
+    const Json favourites = post("/001/02/4", {{"userId", me}, {"lastId", "0"}, {"pageSize", "100"}}, other);
+    for (const auto& article : favourites["data"]["contents"]) EXPECT_NE(article["contentId"], 109) << article.dump();
+    EXPECT_NE(post("/04/6", {{"userId", me}}, other)["data"]["mobile"], kNewPhone);
+  }
+  const Json teachersGroups = post("/05/0", {{"userId", "20001"}}, "20009");
+  for (const auto& group : teachersGroups["data"]) EXPECT_NE(group.value("groupNickName", ""), "王芳") << group.dump();
+  const Json teachersNotices = post("/02/5/0", {{"userId", "20001"}, {"lastId", "0"}}, "20009");
+  EXPECT_EQ(teachersNotices, post("/02/5/0", {{"userId", "20009"}, {"lastId", "0"}}, "20009"));
+
+  // The new parent's own are as they made them.
+  const Json mine = post("/001/02/4", {{"userId", me}, {"lastId", "0"}, {"pageSize", "100"}}, me);
+  ASSERT_EQ(mine["data"]["contents"].size(), 1u);
+  EXPECT_EQ(mine["data"]["contents"][0]["contentId"], 109);
+  EXPECT_EQ(signIn(kNewPhone, "abc123")["data"]["ages"], "1,2");
+  EXPECT_EQ(post("/04/6", {{"userId", "20001"}}, me)["data"]["mobile"], kNewPhone);
+}
+
+// Requests at once cannot pass the five-group limit together: the demo parent, who created one
+// already, creates four more.
+TEST_F(DemoAccountState, GroupsCreatedAtOnceStopAtFive) {
+  const std::string me = "20001";
+  ASSERT_EQ(post("/001/03/18", Json::object(), me)["data"].value("count", "(none)"), "1");
+  const auto before = post("/05/0", Json::object(), me)["data"].size();
+  std::vector<std::string> results;
+  for (int round = 0; round < 12; ++round) {
+    const std::string moJson = test::sentText(test::signedEnvelope(
+        "/001/03/10", {{"groupName", "群" + std::to_string(round)}, {"groupNickName", "小燕妈妈"}}, service->salt(),
+        "12345", "device-1", me));
+    auto operation = engine.operationWithURL(service->url() + "/001/03/10", {{"moJson", moJson}}, "POST");
+    operation->onCompletion = [&](const net::HttpResponse& r) {
+      results.push_back(resultOf(Json::parse(r.body, nullptr, false)));
+    };
+    engine.enqueue(operation);
+  }
+  env.runUntilIdle();
+  ASSERT_EQ(results.size(), 12u);
+  EXPECT_EQ(std::count(results.begin(), results.end(), "1"), 4);
+  EXPECT_EQ(post("/001/03/18", Json::object(), me)["data"].value("count", "(none)"), "5");
+  EXPECT_EQ(post("/05/0", Json::object(), me)["data"].size(), before + 4);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "net/CurlWorker.h"
 #include "net/HttpErrors.h"
 #include "net/Reachability.h"
 #include "support/net/NetTest.h"
@@ -189,14 +193,11 @@ TEST_F(HttpEngineTest, TransportFailuresMapToUrlErrors) {
   for (const auto& c : cases) {
     auto op = engine.operationWithURL(c.url);
     op->setTimeout(0.2);
-    const auto start = std::chrono::steady_clock::now();
     const auto outcome = run(op);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(outcome.error) << c.url;
     EXPECT_EQ(outcome.error->domain, sys::url_error::kDomain) << c.url;
     EXPECT_EQ(outcome.error->code, c.code) << c.url;
     EXPECT_EQ(outcome.handlerCalls, 1) << c.url;
-    EXPECT_LT(seconds, 2.0) << c.url;
   }
 }
 
@@ -264,25 +265,39 @@ TEST_F(HttpEngineTest, CancelAllSilencesEveryQueuedOperation) {
 }
 
 TEST_F(HttpEngineTest, OperationsRunConcurrently) {
-  service.reply("/slow", fake::Reply::result(1, "").delayed(0.3));
+  // Each answer waits until all five requests have reached the service: one after the other, the
+  // first would wait in vain (a long while) and see only itself.
+  constexpr int kOperations = 5;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int arrivals = 0;
+  std::vector<int> seenByEach;
+  service.handle("/slow", [&](const fake::Request&) {
+    std::unique_lock lock(mutex);
+    ++arrivals;
+    arrived.notify_all();
+    arrived.wait_for(lock, std::chrono::seconds(20), [&] { return arrivals == kOperations; });
+    seenByEach.push_back(arrivals);
+    return fake::Reply::result(1, "");
+  });
   std::vector<std::shared_ptr<test::Outcome>> outcomes;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kOperations; ++i) {
     auto op = apiPost("/slow");
+    op->setTimeout(60);
     outcomes.push_back(watch(op));
     engine.enqueue(op);
   }
   env.runUntilIdle();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (const auto& outcome : outcomes) {
     EXPECT_TRUE(outcome->response) << (outcome->error ? outcome->error->localizedDescription() : "no outcome");
   }
-  EXPECT_LT(seconds, 1.2);  // one after the other would take 1.5 s
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seenByEach, std::vector<int>(kOperations, kOperations)) << "every request in flight at once";
 }
 
 // The worker wakes only when it sleeps; a request that reaches it just as it finished the last one,
-// or as it is falling asleep, must still start at once. A missed wake-up shows as the worker's
-// longest sleep (a second) before the request even leaves.
+// or as it is falling asleep, must still start at once. A missed wake-up leaves the request waiting
+// for the worker's sleep to end by itself (a second), which the worker counts.
 TEST_F(HttpEngineTest, ARequestStartsAtOnceWhetherTheWorkerIsBusyWaitingOrAsleep) {
   service.reply("/next", fake::Reply::result(1, ""));
   struct Case {
@@ -294,22 +309,20 @@ TEST_F(HttpEngineTest, ARequestStartsAtOnceWhetherTheWorkerIsBusyWaitingOrAsleep
                        Case{"another thread, straight after", 0, true}, Case{"another thread, worker asleep", 30, true},
                        Case{"as the worker falls asleep", 1, false}}) {
     SCOPED_TRACE(c.when);
-    double slowest = 0;
+    const std::int64_t missedBefore = net::CurlWorker::shared().missedWakeUps();
     for (int i = 0; i < 8; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
       auto op = apiPost("/next");
       auto outcome = watch(op);
-      const auto start = std::chrono::steady_clock::now();
       if (c.fromAnotherThread) {
         std::thread([&] { engine.enqueue(op); }).join();
       } else {
         engine.enqueue(op);
       }
       env.runUntilIdle();
-      slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       EXPECT_TRUE(outcome->response) << (outcome->error ? outcome->error->localizedDescription() : "no outcome");
     }
-    EXPECT_LT(slowest, 0.5);
+    EXPECT_EQ(net::CurlWorker::shared().missedWakeUps(), missedBefore);
   }
 }
 

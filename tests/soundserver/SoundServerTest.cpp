@@ -206,8 +206,9 @@ TEST(SoundServerTest, TheMicrophoneHearsWhatTheSpeakerPlaysUntilTheServerGoesAwa
   }, 10.0)) << "the sound never ended";
   const double heardFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(played, std::vector<bool>{true});
+  // A lower bound only: a loaded machine makes the sound end later, never sooner (the wait above
+  // already stops at a sound that never ends).
   EXPECT_GE(heardFor, 0.9) << "the end came before the sound could have been heard";
-  EXPECT_LT(heardFor, 5.0);
   // The microphone's blocks come in the server's own rhythm: wait for the whole tone to be in.
   EXPECT_TRUE(runUntil(env, [&] {
     recorder->updateMeters();

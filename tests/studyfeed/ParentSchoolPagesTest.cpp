@@ -7,6 +7,7 @@
 #include "studyfeed/parentschool/ZQVCacheWithFavarite.h"
 #include "studyfeed/parentschool/ZQVCacheWithNewsListClick.h"
 #include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
+#include "sys/DispatchQueue.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
@@ -297,9 +298,10 @@ TEST_F(ParentSchoolArticle, ARemovalTheServerDidNotTakeWaitsForTheNextSynchronis
 TEST_F(ParentSchoolArticle, ARefusedRemovalWaitsForTheParentWhoMadeIt) {
   service.reply("/001/02/7", detail());
   service.reply("/001/02/3", ok());
-  // The next parent signs in while the removal is on its way.
+  // The next parent signs in while the removal is on its way: on the main loop, as a sign-in does,
+  // before the reply arrives there.
   service.handle("/001/02/5", [this](const fake::Request&) {
-    user = "20002";
+    sys::mainQueue().async([this] { user = "20002"; });
     return fake::Reply::result(0, "稍后");
   });
   auto screen = openArticle();

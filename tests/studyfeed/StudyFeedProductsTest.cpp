@@ -338,10 +338,17 @@ TEST_F(StudyFeedProducts, TheScanButtonsHaloPulsesOnScreen) {
     double opacity;
   } const moments[] = {{0, 0.2}, {1, 0.2 * (1 - kEaseInAtHalf)}, {2, 0}, {3, 0.2 * (1 - kEaseInAtHalf)}, {4, 0.2}};
   const auto folder = std::filesystem::current_path() / "screenshots" / "studyfeed";
+  // Only its opacity changes: the ring stands where it is, at its size.
+  const auto halo = button->bgLayer();
+  const ui::Rect haloAt = test::UiEnvironment::frameInWindow(*halo);
   for (const auto& moment : moments) {
     env.advance(opened + moment.at - sys::MainLoop::shared().now());
     const QImage shot = env.snapshot();
     EXPECT_NEAR(opacityShown(shot), moment.opacity, 0.015) << moment.at << " s";
+    const auto shown = halo->presentation();
+    EXPECT_EQ(shown.center, halo->center()) << moment.at << " s";
+    EXPECT_TRUE(shown.transform.isIdentity()) << moment.at << " s";
+    EXPECT_EQ(test::UiEnvironment::frameInWindow(*halo), haloAt) << moment.at << " s";
     if (moment.at == 0 || moment.at == 2)
       env.screenshot(folder / ("halo-" + std::to_string(int(moment.at)) + "s.png"));
   }

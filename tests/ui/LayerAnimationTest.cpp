@@ -200,8 +200,15 @@ TEST(LayerAnimations, TheScreenRepaintsOnlyWhileADrawnAnimationShows) {
     env.snapshot();
     const auto generation = ui::View::displayGeneration();
     const int layouts = container->layouts;
-    env.advance(0.5);
-    EXPECT_EQ(ui::View::displayGeneration() != generation, c.repaints) << c.what;
+    // A second of the main loop's clock: sixty frames while the animation shows, none otherwise.
+    env.advance(1.0);
+    const auto frames = ui::View::displayGeneration() - generation;
+    if (c.repaints) {
+      EXPECT_GE(frames, 59u) << c.what;
+      EXPECT_LE(frames, 61u) << c.what;
+    } else {
+      EXPECT_EQ(frames, 0u) << c.what;
+    }
     // Frames repaint; they lay nothing out.
     env.snapshot();
     env.advance(0.1);

@@ -69,10 +69,19 @@ std::string sessionUser(const Request& request) {
   return second == std::string::npos ? "" : key.substr(second + 1);
 }
 
-// Who asks: the "userId" parameter, else the signed-in user.
-std::string askingUser(const Request& request) {
-  std::string user = textOf(request.params, "userId");
-  return user.empty() ? sessionUser(request) : user;
+// The request as its signed-in user asks it: where "userId" names who asks, it names that user
+// (and is dropped when nobody is signed in), whatever the parameters said, so that the demo's files
+// are chosen for the asker too.
+Request askedBySession(const Request& request) {
+  Request asked = request;
+  if (!asked.params.is_object()) asked.params = sys::Json::object();
+  const std::string user = sessionUser(request);
+  if (user.empty()) {
+    asked.params.erase("userId");
+  } else {
+    asked.params["userId"] = user;
+  }
+  return asked;
 }
 
 bool elevenDigits(const std::string& text) {
@@ -436,24 +445,24 @@ struct DemoAccounts::State {
 
   // --- Groups: those the demo's files give an account, and those it creates ---
 
-  // The groups a user is in: a new account's own; a known account's as the files list them (the
-  // file of that user when the demo has one, "/05/0@userId=<id>") with those it created since;
-  // nothing for a user the demo does not know.
-  std::optional<sys::Json> groupsOf(const std::string& userId) {
+  // The groups an account is in, with the lock held: a new account's own; a known account's as the
+  // files list them (the file of that user when the demo has one, "/05/0@userId=<id>") with those it
+  // created since.
+  sys::Json groupsOf(const Account& account) const {
+    if (account.record.is_object()) return account.groups;
     sys::Json groups = sys::Json::array();
-    sys::Json created;
-    {
-      std::lock_guard lock(mutex);
-      const Account* account = byId(userId);
-      if (!account) return std::nullopt;
-      if (account->record.is_object()) return account->groups;
-      created = account->groups;
-    }
-    if (auto file = service->demoJson("/05/0", {{"userId", userId}});
+    if (auto file = service->demoJson("/05/0", {{"userId", account.userId}});
         file && file->contains("data") && (*file)["data"].is_array())
       groups = (*file)["data"];
-    for (auto& group : created) groups.push_back(std::move(group));
+    for (const auto& group : account.groups) groups.push_back(group);
     return groups;
+  }
+  // The groups of the user who asks; nothing for a user the demo does not know.
+  std::optional<sys::Json> groupsOf(const Request& request) {
+    std::lock_guard lock(mutex);
+    const Account* account = byId(demo_accounts_detail::sessionUser(request));
+    if (!account) return std::nullopt;
+    return groupsOf(*account);
   }
 
   static int createdCount(const sys::Json& groups) {
@@ -464,8 +473,8 @@ struct DemoAccounts::State {
 
   // "/05/0": the user's groups, each with the user's own nickname in it.
   Reply groupList(const Request& request) {
-    if (auto groups = groupsOf(demo_accounts_detail::askingUser(request))) return Reply::result(1, "", *groups);
-    if (auto reply = service->demoReply(request)) return *reply;
+    if (auto groups = groupsOf(request)) return Reply::result(1, "", *groups);
+    if (auto reply = service->demoReply(demo_accounts_detail::askedBySession(request))) return *reply;
     return Reply::result(1, "", sys::Json::array());
   }
 
@@ -473,9 +482,9 @@ struct DemoAccounts::State {
   // group list gives them: with their own nickname, the groups they created included, and none they
   // are not in.
   Reply groupDetails(const Request& request) {
-    auto groups = groupsOf(demo_accounts_detail::askingUser(request));
+    auto groups = groupsOf(request);
     if (!groups) {
-      if (auto reply = service->demoReply(request)) return *reply;
+      if (auto reply = service->demoReply(demo_accounts_detail::askedBySession(request))) return *reply;
       return Reply::result(1, "没有找到群", sys::Json::array());
     }
     const sys::Json asked = request.params.is_object() ? request.params.value("groupIds", sys::Json()) : sys::Json();
@@ -497,29 +506,28 @@ struct DemoAccounts::State {
 
   // "/001/03/18": how many groups the user created (those they are the master of).
   Reply createdGroupCount(const Request& request) {
-    auto groups = groupsOf(demo_accounts_detail::askingUser(request));
+    auto groups = groupsOf(request);
     if (!groups) {
-      if (auto reply = service->demoReply(request)) return *reply;
+      if (auto reply = service->demoReply(demo_accounts_detail::askedBySession(request))) return *reply;
       return Reply::result(0, "用户不存在");
     }
     return Reply::result(1, "", {{"count", std::to_string(createdCount(*groups))}});
   }
 
   // "/001/03/10": a group the signed-in user creates, with them as its master under the nickname
-  // they gave; it is in their group list from then on.
+  // they gave; it is in their group list from then on. The count and the new group are one step, so
+  // requests at once cannot pass the limit together.
   Reply createGroup(const Request& request) {
     const std::string userId = demo_accounts_detail::sessionUser(request);
     const std::string name = demo_accounts_detail::textOf(request.params, "groupName");
     const std::string nickName = demo_accounts_detail::textOf(request.params, "groupNickName");
     if (name.empty()) return Reply::result(0, "请输入群名称");
     if (nickName.empty()) return Reply::result(0, "请输入昵称");
-    auto groups = groupsOf(userId);
-    if (!groups) return Reply::result(0, "用户不存在");
-    if (createdCount(*groups) >= demo_accounts_detail::kGroupsToCreate)
-      return Reply::result(0, "最多只能创建" + std::to_string(demo_accounts_detail::kGroupsToCreate) + "个群");
     std::lock_guard lock(mutex);
     Account* account = byId(userId);
     if (!account) return Reply::result(0, "用户不存在");
+    if (createdCount(groupsOf(*account)) >= demo_accounts_detail::kGroupsToCreate)
+      return Reply::result(0, "最多只能创建" + std::to_string(demo_accounts_detail::kGroupsToCreate) + "个群");
     const std::string groupId = std::to_string(nextId++);
     sys::Json group = {{"groupId", groupId},
                        {"imGroupId", "demo-group-" + groupId},
@@ -561,10 +569,10 @@ struct DemoAccounts::State {
   Reply ownList(const Request& request) {
     {
       std::lock_guard lock(mutex);
-      const Account* account = byId(demo_accounts_detail::askingUser(request));
+      const Account* account = byId(demo_accounts_detail::sessionUser(request));
       if (account && account->record.is_object()) return Reply::result(1, "", sys::Json::array());
     }
-    if (auto reply = service->demoReply(request)) return *reply;
+    if (auto reply = service->demoReply(demo_accounts_detail::askedBySession(request))) return *reply;
     return Reply::result(1, "", sys::Json::array());
   }
 
@@ -622,8 +630,14 @@ struct DemoAccounts::State {
       asker->nameChange = name;
       return Reply::result(1, "");
     }
-    auto file = service->demoJson("/00/1", asker->signInParams);
-    if (!file || !demo_accounts_detail::childOf((*file)["data"], userId)) return Reply::result(0, "用户不存在");
+    // Her children as the sign-in and the user record list them (a child made since is only in the
+    // record).
+    auto lists = [&](const std::string& path, const sys::Json& params) {
+      auto file = service->demoJson(path, params);
+      return file && file->contains("data") && demo_accounts_detail::childOf((*file)["data"], userId);
+    };
+    if (!lists("/00/1", asker->signInParams) && !lists("/04/2", {{"userId", asker->userId}}))
+      return Reply::result(0, "用户不存在");
     asker->childNameChanges[userId] = name;
     return Reply::result(1, "");
   }
@@ -744,7 +758,7 @@ struct DemoAccounts::State {
 
   // "/001/02/4", "/001/02/3", "/001/02/5": the parent's favourite articles.
   Reply favourites(const Request& request) {
-    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+    return ownOrFiles(demo_accounts_detail::askedBySession(request), demo_accounts_detail::sessionUser(request), [&](Account& account) {
       return Reply::result(1, "", {{"contents", account.favourites}});
     });
   }
@@ -764,7 +778,7 @@ struct DemoAccounts::State {
     });
   }
   Reply removeFavourites(const Request& request) {
-    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+    return ownOrFiles(demo_accounts_detail::askedBySession(request), demo_accounts_detail::sessionUser(request), [&](Account& account) {
       const auto ids = demo_accounts_detail::textsOf(request.params, "contentIds");
       auto& kept = account.favourites;
       kept.erase(std::remove_if(kept.begin(), kept.end(),
@@ -779,7 +793,7 @@ struct DemoAccounts::State {
 
   // "/001/04/11", counts form: the classes the parent's children joined, and no colleagues.
   Reply classesAndColleagues(const Request& request) {
-    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+    return ownOrFiles(demo_accounts_detail::askedBySession(request), demo_accounts_detail::sessionUser(request), [&](Account& account) {
       sys::Json classes = demo_accounts_detail::classesOf(account.record);
       for (auto& one : classes) one["userCount"] = demo_accounts_detail::textOf(one, "classStuCount");
       return Reply::result(1, "", {{"colleagueCount", "0"}, {"classes", classes}});
@@ -815,7 +829,7 @@ struct DemoAccounts::State {
 
   // "/001/10/1": one line of homework counts per child, nothing done yet.
   Reply homeworkCounts(const Request& request) {
-    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+    return ownOrFiles(demo_accounts_detail::askedBySession(request), demo_accounts_detail::sessionUser(request), [&](Account& account) {
       sys::Json counts = sys::Json::array();
       for (const auto& child : account.record["genearChilds"])
         counts.push_back({{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
@@ -837,7 +851,7 @@ struct DemoAccounts::State {
   // "/03/11" (subscribed age bands) and "/03/12" (school stage): the parent's settings, kept in
   // the record the sign-in gives back.
   Reply setting(const Request& request, const char* param, const char* field) {
-    return ownOrFiles(request, demo_accounts_detail::askingUser(request), [&](Account& account) {
+    return ownOrFiles(demo_accounts_detail::askedBySession(request), demo_accounts_detail::sessionUser(request), [&](Account& account) {
       account.record[field] = request.params.is_object() && request.params.contains(param) ? request.params[param]
                                                                                            : sys::Json("");
       return Reply::result(1, "");
@@ -850,7 +864,7 @@ struct DemoAccounts::State {
   // "/04/6": the parent's phone and the social accounts bound to them.
   Reply accountManagement(const Request& request) {
     std::lock_guard lock(mutex);
-    const Account* account = byId(demo_accounts_detail::askingUser(request));
+    const Account* account = byId(demo_accounts_detail::sessionUser(request));
     if (!account) return Reply::result(0, "用户不存在");
     sys::Json bindings = sys::Json::array();
     for (const auto& [origin, openid] : account->social) bindings.push_back(origin);

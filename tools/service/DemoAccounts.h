@@ -24,8 +24,11 @@ class FakeService;
 // the reply names that account as it is, with the password that signs in to it ("passwordPlaintext")
 // where the service knows it (set in this run, or the demo's password for the demo's accounts).
 //
-// A name saved with "/03/7" stays with its person, a known account's laid over its files. What else
-// belongs to the asking user is answered from a new account's own state and from the files for the
+// Who asks is the signed-in user the envelope's "sessionKey" names, never a "userId" parameter; for
+// the routes that answer the asker's own lists, the demo's file is chosen as if "userId" named that
+// user. A name saved with "/03/7" stays with its person (the demo parent's children as her sign-in
+// or her record lists them), a known account's laid over its files. What else belongs to the asking
+// user is answered from a new account's own state and from the files for the
 // demo's accounts: its children, bound ("/03/6", the file's child), made ("/03/14/0", "/001/04/4")
 // or let go ("/03/16", "/03/10") and changed ("/03/8", "/03/9", "/03/20"); the classes they join by
 // code ("/001/04/4/0", the class "/001/04/3" finds), their members ("/001/04/1") and the class list
@@ -35,7 +38,8 @@ class FakeService;
 //
 // Groups ("/05/0"): a known account's from its own file ("/05/0@userId=<id>", else "/05/0"), a new
 // account's none at first; each account's groups name its own nickname. Any account may create up
-// to five groups ("/001/03/10", counted by "/001/03/18"), which join its list. A group's details
+// to five groups ("/001/03/10", counted by "/001/03/18"; the count and the new group are one
+// step), which join its list. A group's details
 // ("/05/1", by id) are taken from the asker's list: none for a group the asker is not in.
 //
 // A child made inside a class ("/001/04/4") is an account of its own, which signs in with the demo

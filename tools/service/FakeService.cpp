@@ -248,11 +248,11 @@ struct FakeService::State {
     return it->second;
   }
 
-  // A demo reply chosen by one parameter: api/<path>@<name>=<value>.json, for plain values only
-  // (letters, digits, "_" and "-", or a list of one such value), tried in the order the parameters
-  // came.
+  // A demo reply chosen by one parameter: api/<path>@<name>=<value>.json for a POST's envelope
+  // parameters, files/<path>@<name>=<value> for a GET's query ("/home/push/detail?id=108"), for
+  // plain values only (letters, digits, "_" and "-", or a list of one such value), tried in the order
+  // the parameters came.
   std::optional<fs::path> chosenByParameter(const Request& request) {
-    if (!request.params.is_object()) return std::nullopt;
     auto plain = [](const std::string& text) {
       if (text.empty() || text.size() > 64) return false;
       for (char c : text) {
@@ -260,17 +260,25 @@ struct FakeService::State {
       }
       return true;
     };
-    for (const auto& [name, value] : request.params.items()) {
-      // A list of one value stands for that value ("groupIds": ["3001"]).
-      const sys::Json& one = value.is_array() && value.size() == 1 ? value[0] : value;
-      std::string text;
-      if (one.is_string()) {
-        text = one.get<std::string>();
-      } else if (one.is_number_integer()) {
-        text = std::to_string(one.get<long long>());
+    const bool api = request.method == "POST";
+    std::vector<std::pair<std::string, std::string>> given;
+    if (!api) {
+      given = request.fields;
+    } else if (request.params.is_object()) {
+      for (const auto& [name, value] : request.params.items()) {
+        // A list of one value stands for that value ("groupIds": ["3001"]).
+        const sys::Json& one = value.is_array() && value.size() == 1 ? value[0] : value;
+        if (one.is_string()) {
+          given.emplace_back(name, one.get<std::string>());
+        } else if (one.is_number_integer()) {
+          given.emplace_back(name, std::to_string(one.get<long long>()));
+        }
       }
+    }
+    for (const auto& [name, text] : given) {
       if (!plain(name) || !plain(text)) continue;
-      auto path = inside(options.demoFolder / "api", request.path + "@" + name + "=" + text, ".json");
+      auto path = inside(options.demoFolder / (api ? "api" : "files"), request.path + "@" + name + "=" + text,
+                         api ? ".json" : "");
       std::error_code ec;
       if (path && fs::is_regular_file(*path, ec)) return path;
     }
@@ -281,9 +289,8 @@ struct FakeService::State {
   std::optional<fs::path> demoPath(const Request& request) {
     if (options.demoFolder.empty()) return std::nullopt;
     const bool api = request.method == "POST";
-    std::optional<fs::path> path;
     std::error_code ec;
-    if (api) path = chosenByParameter(request);
+    std::optional<fs::path> path = chosenByParameter(request);
     if (!path) {
       path = inside(options.demoFolder / (api ? "api" : "files"), request.path, api ? ".json" : "");
       if (path && api)

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -300,32 +301,40 @@ std::string containerOf(const fs::path& path) {
   return name;
 }
 
-std::optional<VideoFacts> videoFactsOf(const fs::path& path) {
+// The film's best stream of that kind, read by `read` (input, stream index); nothing when the file
+// cannot be read or has no such stream.
+template <typename Facts, typename Read>
+std::optional<Facts> readBestStream(const fs::path& path, AVMediaType type, Read read) {
   AVFormatContext* input = nullptr;
   if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
-  std::optional<VideoFacts> facts;
-  const int index = avformat_find_stream_info(input, nullptr) >= 0
-                        ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-                        : -1;
-  if (index >= 0) {
+  std::optional<Facts> facts;
+  const int index =
+      avformat_find_stream_info(input, nullptr) >= 0 ? av_find_best_stream(input, type, -1, -1, nullptr, 0) : -1;
+  if (index >= 0) facts = read(input, index);
+  avformat_close_input(&input);
+  return facts;
+}
+
+std::optional<VideoFacts> videoFactsOf(const fs::path& path) {
+  return readBestStream<VideoFacts>(path, AVMEDIA_TYPE_VIDEO, [](AVFormatContext* input, int index) {
     const AVStream* stream = input->streams[index];
     const AVCodecParameters* codec = stream->codecpar;
-    facts = VideoFacts{};
+    VideoFacts facts;
     const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(codec->format));
-    facts->pixelFormat = format ? format : "";
+    facts.pixelFormat = format ? format : "";
     const char* profile = avcodec_profile_name(codec->codec_id, codec->profile);
-    facts->profile = profile ? profile : "";
-    facts->width = codec->width;
-    facts->height = codec->height;
+    facts.profile = profile ? profile : "";
+    facts.width = codec->width;
+    facts.height = codec->height;
     std::size_t size = 0;
     if (const std::uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
         matrix && size >= 9 * sizeof(std::int32_t))
-      facts->rotation = av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
+      facts.rotation = av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
     const int sound = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, index, nullptr, 0);
     std::int64_t first[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE}, end[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(input, packet) >= 0) {
-      if (packet->stream_index == index) facts->bytes += packet->size;
+      if (packet->stream_index == index) facts.bytes += packet->size;
       const int which = packet->stream_index == index ? 0 : packet->stream_index == sound ? 1 : -1;
       if (which >= 0 && packet->pts != AV_NOPTS_VALUE) {
         if (first[which] == AV_NOPTS_VALUE || packet->pts < first[which]) first[which] = packet->pts;
@@ -339,11 +348,30 @@ std::optional<VideoFacts> videoFactsOf(const fs::path& path) {
       if (first[which] == AV_NOPTS_VALUE) return 0.0;
       return static_cast<double>(end[which] - first[which]) * av_q2d(input->streams[streamIndex]->time_base);
     };
-    facts->pictureSeconds = seconds(0, index);
-    if (sound >= 0) facts->soundSeconds = seconds(1, sound);
-  }
-  avformat_close_input(&input);
-  return facts;
+    facts.pictureSeconds = seconds(0, index);
+    if (sound >= 0) facts.soundSeconds = seconds(1, sound);
+    return facts;
+  });
+}
+
+std::optional<SoundFacts> soundFactsOf(const fs::path& path) {
+  return readBestStream<SoundFacts>(path, AVMEDIA_TYPE_AUDIO, [](AVFormatContext* input, int index) {
+    const AVStream* stream = input->streams[index];
+    SoundFacts facts;
+    facts.channels = stream->codecpar->ch_layout.nb_channels;
+    std::int64_t first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+      if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE) {
+        if (first == AV_NOPTS_VALUE || packet->pts < first) first = packet->pts;
+        if (end == AV_NOPTS_VALUE || packet->pts + packet->duration > end) end = packet->pts + packet->duration;
+      }
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (first != AV_NOPTS_VALUE) facts.seconds = static_cast<double>(end - first) * av_q2d(stream->time_base);
+    return facts;
+  });
 }
 
 }  // namespace test::film_maker
@@ -353,4 +381,5 @@ extern "C" __attribute__((visibility("default"))) void vavo_test_films_v1(test::
   calls->firstPicture = &test::film_maker::firstPicture;
   calls->containerOf = &test::film_maker::containerOf;
   calls->videoFactsOf = &test::film_maker::videoFactsOf;
+  calls->soundFactsOf = &test::film_maker::soundFactsOf;
 }

@@ -13,6 +13,7 @@ struct FilmMakerCalls {
   std::optional<DecodedPicture> (*firstPicture)(const std::filesystem::path& path) = nullptr;
   std::string (*containerOf)(const std::filesystem::path& path) = nullptr;
   std::optional<VideoFacts> (*videoFactsOf)(const std::filesystem::path& path) = nullptr;
+  std::optional<SoundFacts> (*soundFactsOf)(const std::filesystem::path& path) = nullptr;
 };
 using FilmMakerEntry = void (*)(FilmMakerCalls* calls);
 

@@ -61,6 +61,11 @@ std::optional<VideoFacts> videoFactsOf(const fs::path& path) {
   return maker ? maker->videoFactsOf(path) : std::nullopt;
 }
 
+std::optional<SoundFacts> soundFactsOf(const fs::path& path) {
+  const auto* maker = filmMaker();
+  return maker ? maker->soundFactsOf(path) : std::nullopt;
+}
+
 std::string majorBrandOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   char head[12] = {};

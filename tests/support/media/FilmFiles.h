@@ -70,6 +70,13 @@ struct VideoFacts {
   double pictureSeconds = 0, soundSeconds = 0;
 };
 std::optional<VideoFacts> videoFactsOf(const std::filesystem::path& path);
+
+// What the film's sound stream holds, read with FFmpeg directly.
+struct SoundFacts {
+  int channels = 0;
+  double seconds = 0;  // from its first packet's start to its last packet's end
+};
+std::optional<SoundFacts> soundFactsOf(const std::filesystem::path& path);
 std::string majorBrandOf(const std::filesystem::path& path);
 
 // Holds the film export queue from its making until release() (or its end): exports asked for
