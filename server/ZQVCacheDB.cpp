@@ -16,7 +16,8 @@ long long countOf(const ZQVCacheDB::Connection& db, const std::string& sql, cons
   long long count = 0;
   try {
     while (rs && rs->executeStep()) count = rs->getColumn(0).getInt64();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
     return 0;
   }
   return count;
@@ -68,6 +69,7 @@ ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBPath(const fs::path& path) 
     // main loop and a writer on a queue meet: one waits a moment for the other instead of failing.
     auto db = std::make_shared<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db->setBusyTimeout(kBusyTimeoutMs);
+    logStatementsOf(*db);
     return db;
   } catch (const std::exception&) {
     return nullptr;
@@ -89,7 +91,8 @@ ZQVCacheDB::ResultSet ZQVCacheDB::executeQueryDB(const Connection& db, const std
     auto statement = std::make_unique<SQLite::Statement>(*db, sql);
     bindSqlArgs(*statement, args);
     return statement;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
     return nullptr;
   }
 }
