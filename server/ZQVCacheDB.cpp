@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include "server/ServerHooks.h"
 #include "server/ZQVCacheBase.h"
@@ -83,6 +84,21 @@ void ZQVCacheDB::closeDatabaseWithDB(Connection& db, ResultSet& resultSet) {
 
 bool ZQVCacheDB::executeUpdateDBName(const std::string& name, const std::string& sql, const SqlArgs& args) {
   return run(openDatabaseWithDBName(name), sql, args);
+}
+
+bool ZQVCacheDB::writeTransactionWithDBName(const std::string& name,
+                                            const std::function<bool(SQLite::Database&)>& work) {
+  auto db = openDatabaseWithDBName(name);
+  if (!db) return false;
+  try {
+    SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!work(*db)) return false;  // rolled back as the transaction goes
+    transaction.commit();
+    return true;
+  } catch (const std::exception& error) {
+    logSqlFailure("write transaction on " + name, error);
+    return false;
+  }
 }
 
 ZQVCacheDB::ResultSet ZQVCacheDB::executeQueryDB(const Connection& db, const std::string& sql, const SqlArgs& args) {
