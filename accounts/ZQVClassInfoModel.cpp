@@ -13,7 +13,7 @@ std::optional<std::string> presentText(const sys::Json& dictionary, const char* 
   return it->is_string() ? it->get<std::string>() : sys::describe(*it);
 }
 
-void fillText(ZQVClassText& field, const char* fallback) {
+void fillText(KnownText& field, const char* fallback) {
   if (!field.isSet() && field.empty()) field = fallback;
 }
 
@@ -35,9 +35,7 @@ ZQVTeacherSubjectModel ZQVTeacherSubjectModel::initDictionary(const sys::Json&) 
   return model;
 }
 
-void ZQVTeacherSubjectModel::fillUp() {
-  if (subjectName.empty()) subjectName = "0";
-}
+void ZQVTeacherSubjectModel::fillUp() { class_info_model_detail::fillText(subjectName, "0"); }
 
 void ZQVClassInfoModel::readDictionary(const sys::Json& dictionary, bool withAvatar) {
   using class_info_model_detail::presentText;

@@ -6,27 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "accounts/KnownText.h"
 #include "accounts/ZQVTeacherSubjectModel.h"
 #include "sys/JsonFwd.h"
-
-// A text of a class that a reply may leave out: unset until something is assigned, the empty
-// text included, so that filling up tells "not sent" from "sent empty".
-class ZQVClassText : public std::string {
- public:
-  ZQVClassText() = default;
-  ZQVClassText(std::string text) : std::string(std::move(text)), set_(true) {}
-  ZQVClassText(const char* text) : ZQVClassText(std::string(text)) {}
-  ZQVClassText& operator=(std::string text) {
-    std::string::operator=(std::move(text));
-    set_ = true;
-    return *this;
-  }
-  ZQVClassText& operator=(const char* text) { return *this = std::string(text); }
-  bool isSet() const { return set_; }
-
- private:
-  bool set_ = false;
-};
 
 // The subjects of a class: unset until given. Copies of a class share one list.
 class ZQVClassSubjects {
@@ -69,19 +51,19 @@ class ZQVClassInfoModel {
   void fillUp();
 
   std::string classId;
-  ZQVClassText className;
+  KnownText className;
   std::string classCode;
   std::optional<std::string> avatar;
   std::string schoolId;
   std::string schoolName;
   std::string groupId;
   std::string imGroupId;
-  ZQVClassText auth;
+  KnownText auth;
   std::string classSeq;
   std::string classStuCount;
   ZQVClassSubjects subjects;  // in the order the reply gave them
-  ZQVClassText clsAppInstalledCount;
-  ZQVClassText userCount;
+  KnownText clsAppInstalledCount;
+  KnownText userCount;
   std::string isChargeUser;
   std::string chargeTeacherUserId;
   std::string grade;

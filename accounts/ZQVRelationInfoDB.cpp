@@ -18,7 +18,7 @@ std::shared_ptr<sys::DispatchQueue> kinshipQueue() {
 }  // namespace relation_info_db_detail
 
 void ZQVRelationInfoModel::fillUp() {
-  if (relationName.empty()) relationName = "0";
+  if (!relationName.isSet()) relationName = "0";
 }
 
 bool ZQVRelationInfoDB::create() {

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "accounts/KnownText.h"
 #include "sys/JsonFwd.h"
 
 // One kinship relation of a parent to a child.
 struct ZQVRelationInfoModel {
   std::string relationId{};  // "1" to "9" in the built-in list
-  std::string relationName{};
-  // Before a table write: an empty name becomes "0" (an empty id stays empty).
+  KnownText relationName{};
+  // Before a table write: an unset name becomes "0"; a name given, the empty one included, stays.
   void fillUp();
 };
 

@@ -2,16 +2,18 @@
 #include <optional>
 #include <string>
 
+#include "accounts/KnownText.h"
+
 #include "sys/JsonFwd.h"
 
 // One subject a teacher teaches, or one subject of a class.
 struct ZQVTeacherSubjectModel {
   std::string subjectId{};
-  std::string subjectName{};
+  KnownText subjectName{};
   std::optional<std::string> status{};  // kept as the server sends it; nothing reads it
 
   // The dictionary is not read: the result is always an empty subject filled up.
   static ZQVTeacherSubjectModel initDictionary(const sys::Json& dictionary);
-  // An empty id stays empty; an empty name becomes "0".
+  // An unset name becomes "0"; one given, the empty name included, stays.
   void fillUp();
 };

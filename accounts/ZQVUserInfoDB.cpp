@@ -16,15 +16,7 @@ SqlValue bound(const std::optional<std::string>& text) {
 
 bool run(const char* sql, const SqlArgs& args) {
   auto db = ZQVUserInfoOperation::openDatabase();
-  if (!db) return false;
-  try {
-    SQLite::Statement statement(*db, sql);
-    bindSqlArgs(statement, args);
-    statement.exec();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return db && execSql(*db, sql, args);
 }
 
 std::optional<std::string> column(SQLite::Statement& row, const char* name) {
@@ -52,7 +44,8 @@ std::vector<std::shared_ptr<ZQVUserInfoModel>> query(const char* sql, const SqlA
     SQLite::Statement statement(*db, sql);
     bindSqlArgs(statement, args);
     while (statement.executeStep()) rows.push_back(recordOf(statement));
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
     rows.clear();
   }
   return rows;

@@ -7,7 +7,8 @@
 
 namespace chat_member_table {
 
-bool create(const std::string& table, const std::string& idColumn, const std::vector<std::string>& laterColumns) {
+bool create(const std::string& db, const std::string& table, const std::string& idColumn,
+            const std::vector<std::string>& laterColumns) {
   std::string sql = "CREATE TABLE IF NOT EXISTS '" + table +
                     "' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, '" + idColumn +
                     "' TEXT, 'userId' TEXT, 'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, "
@@ -16,12 +17,12 @@ bool create(const std::string& table, const std::string& idColumn, const std::ve
                     "'modifTime' TEXT";
   for (const auto& column : laterColumns) sql += ", '" + column + "' TEXT";
   sql += ")";
-  if (!ZQVChatBaseDB::createTable(table, sql)) return false;
+  if (!ZQVChatBaseDB::createTable(table, sql, db)) return false;
   for (const auto& column : laterColumns) {
-    if (!ZQVChatBaseDB::addTextColumn(table, column)) return false;
+    if (!ZQVChatBaseDB::addTextColumn(table, column, db)) return false;
   }
   // Look-ups by user id stay quick in groups and classes of thousands.
-  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(),
+  return ZQVCacheDB::executeUpdateDBName(db,
                                          "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_userId") +
                                              " ON " + quoteSqlIdentifier(table) + " (userId)");
 }
@@ -58,8 +59,8 @@ bool deleteUser(const std::string& table, const std::string& userId) {
                                          "DELETE FROM " + quoteSqlIdentifier(table) + " WHERE userId = ?", {userId});
 }
 
-bool deleteAll(const std::string& table) {
-  return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), "DELETE FROM " + quoteSqlIdentifier(table), {});
+bool deleteAll(const std::string& db, const std::string& table) {
+  return ZQVCacheDB::executeUpdateDBName(db, "DELETE FROM " + quoteSqlIdentifier(table), {});
 }
 
 }  // namespace chat_member_table

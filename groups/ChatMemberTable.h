@@ -18,9 +18,10 @@ class Statement;
 // value is a bound argument.
 namespace chat_member_table {
 
-// Makes `table` with `idColumn` and `laterColumns` (TEXT, added to a table made before they
-// existed), and its userId index.
-bool create(const std::string& table, const std::string& idColumn, const std::vector<std::string>& laterColumns);
+// Makes `table` in the database file `db` with `idColumn` and `laterColumns` (TEXT, added to a
+// table made before they existed), and its userId index.
+bool create(const std::string& db, const std::string& table, const std::string& idColumn,
+            const std::vector<std::string>& laterColumns);
 bool hasUser(SQLite::Database& db, const std::string& table, const std::string& userId);
 // Each row of a query on the chat database, in order.
 void forEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(SQLite::Statement&)>& row);
@@ -29,7 +30,7 @@ std::string selectAll(const std::string& table);
 std::string selectUserType(const std::string& table);
 std::string selectUser(const std::string& table);
 bool deleteUser(const std::string& table, const std::string& userId);
-bool deleteAll(const std::string& table);
+bool deleteAll(const std::string& db, const std::string& table);
 
 // The columns both kinds of member read alike.
 template <class Member>

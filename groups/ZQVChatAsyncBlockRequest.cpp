@@ -532,7 +532,12 @@ bool ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string&
             } else {
               // The rows go into the table of the class asked for, whatever the reply names.
               if (!data.contains("classId") || chatRecordText(data, "classId").empty()) data["classId"] = classId;
-              members = ZQVClassMemberModel::classMemberInDictionary(data);
+              bool stored = false;
+              members = ZQVClassMemberModel::classMemberInDictionary(data, owner.dbName, stored);
+              if (!stored) {
+                members = nullptr;
+                error = errorWithMsg("-->[加班级接口] -->班级成员保存失败");
+              }
             }
           }
           sys::mainQueue().async([owner, finish = std::move(finish), members = std::move(members), error = std::move(error)] {

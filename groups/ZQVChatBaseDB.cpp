@@ -42,12 +42,12 @@ sys::Json ZQVChatBaseDB::columnObject(SQLite::Statement& row, const char* column
 
 SqlBlob ZQVChatBaseDB::archive(const sys::Json& value) { return toData(value); }
 
-bool ZQVChatBaseDB::createTable(const std::string& table, const std::string& createSql) {
-  return ZQVCacheDB::createTableWithDBName(dbName(), table, createSql);
+bool ZQVChatBaseDB::createTable(const std::string& table, const std::string& createSql, const std::string& db) {
+  return ZQVCacheDB::createTableWithDBName(db, table, createSql);
 }
 
-bool ZQVChatBaseDB::addTextColumn(const std::string& table, const std::string& column) {
-  const auto path = ZQVCacheDB::dbPathWithDBName(dbName());
+bool ZQVChatBaseDB::addTextColumn(const std::string& table, const std::string& column, const std::string& db) {
+  const auto path = ZQVCacheDB::dbPathWithDBName(db);
   if (!path) return false;
   return ZQVCacheDB::alterTableAddColumnWithDBPath(*path, table, column, 5);
 }

@@ -32,8 +32,8 @@ class ZQVChatBaseDB {
   static sys::Json columnObject(SQLite::Statement& row, const char* column);
   static SqlBlob archive(const sys::Json& value);
 
-  // Makes `table` with `createSql` when the file does not have it.
-  static bool createTable(const std::string& table, const std::string& createSql);
+  // Makes `table` with `createSql` when the file (the signed-in user's unless named) does not have it.
+  static bool createTable(const std::string& table, const std::string& createSql, const std::string& db = dbName());
   // Adds a later TEXT column when the table's CREATE text does not name it.
-  static bool addTextColumn(const std::string& table, const std::string& column);
+  static bool addTextColumn(const std::string& table, const std::string& column, const std::string& db = dbName());
 };

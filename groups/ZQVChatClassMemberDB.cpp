@@ -9,6 +9,7 @@
 #include "groups/ZQVClassMemberModel.h"
 #include "server/ZQVCacheDB.h"
 #include "server/ZQVCacheTime.h"
+#include "sys/DispatchQueue.h"
 #include "sys/Text.h"
 
 namespace class_member_db_detail {
@@ -77,8 +78,13 @@ ZQVChatClassMemberDB& ZQVChatClassMemberDB::instance() {
 }
 
 bool ZQVChatClassMemberDB::createTableOrColumnWithClassMembersWithClassID(const std::string& classId) {
+  return createTableOrColumnWithClassMembersWithClassID(classId, ZQVChatBaseDB::dbName());
+}
+
+bool ZQVChatClassMemberDB::createTableOrColumnWithClassMembersWithClassID(const std::string& classId,
+                                                                         const std::string& db) {
   if (!ZQVObjectUtil::isValidString(classId)) return false;
-  return chat_member_table::create(ZQVChatBaseDB::tableNameWithClassID(classId), "classID", {"isInvite"});
+  return chat_member_table::create(db, ZQVChatBaseDB::tableNameWithClassID(classId), "classID", {"isInvite"});
 }
 
 bool ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(const std::string& userId, const std::string& classId) {
@@ -107,25 +113,28 @@ std::vector<std::shared_ptr<ZQVClassMember>> ZQVChatClassMemberDB::loadClassMemb
 
 bool ZQVChatClassMemberDB::insertOrUpdateClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
                                                       const std::string& classId) {
-  if (members.empty() || !createTableOrColumnWithClassMembersWithClassID(classId)) return false;
+  return insertOrUpdateClassMembers(members, classId, ZQVChatBaseDB::dbName());
+}
+
+bool ZQVChatClassMemberDB::insertOrUpdateClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
+                                                      const std::string& classId, const std::string& db) {
+  if (members.empty() || !createTableOrColumnWithClassMembersWithClassID(classId, db)) return false;
   for (const auto& member : members) {
-    if (member && member->classID != classId) createTableOrColumnWithClassMembersWithClassID(member->classID);
+    if (member && member->classID != classId) createTableOrColumnWithClassMembersWithClassID(member->classID, db);
   }
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  if (!db) return false;
-  {
-    SQLite::Transaction transaction(*db);
+  const bool stored = ZQVCacheDB::writeTransactionWithDBName(db, [&](SQLite::Database& connection) {
     for (const auto& member : members) {
       if (!member) continue;
-      if (classMemberExists(*db, member->userID, member->classID)) {
-        updateClassWith(*db, *member);
-      } else {
-        insertClassWith(*db, *member);
-      }
+      const bool written = classMemberExists(connection, member->userID, member->classID)
+                               ? updateClassWith(connection, *member)
+                               : insertClassWith(connection, *member);
+      if (!written) return false;
     }
-    transaction.commit();
-  }
-  instance().notifyInsertEnd();
+    return true;
+  });
+  if (!stored) return false;
+  // The listener is a screen: it hears, and is let go, on the main loop.
+  sys::mainQueue().async([] { instance().notifyInsertEnd(); });
   return true;
 }
 
@@ -145,6 +154,10 @@ bool ZQVChatClassMemberDB::deleteClassMember(const std::string& userId, const st
 }
 
 bool ZQVChatClassMemberDB::deleteAllClassMembers(const std::string& classId) {
-  if (!createTableOrColumnWithClassMembersWithClassID(classId)) return false;
-  return chat_member_table::deleteAll(ZQVChatBaseDB::tableNameWithClassID(classId));
+  return deleteAllClassMembers(classId, ZQVChatBaseDB::dbName());
+}
+
+bool ZQVChatClassMemberDB::deleteAllClassMembers(const std::string& classId, const std::string& db) {
+  if (!createTableOrColumnWithClassMembersWithClassID(classId, db)) return false;
+  return chat_member_table::deleteAll(db, ZQVChatBaseDB::tableNameWithClassID(classId));
 }

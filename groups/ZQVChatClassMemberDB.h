@@ -7,7 +7,7 @@
 
 struct ZQVClassMember;
 
-// Told after class members were written; called on the writing thread.
+// Told after class members were stored, on the main loop whichever thread stored them.
 class ZQVChatClassMemberDBDelegate {
  public:
   virtual ~ZQVChatClassMemberDBDelegate() = default;
@@ -22,17 +22,23 @@ class ZQVChatClassMemberDB : public ChatTableListener<ZQVChatClassMemberDBDelega
 
   // Makes the table, then adds 'isInvite' to a table made before it existed.
   static bool createTableOrColumnWithClassMembersWithClassID(const std::string& classId);
+  // The same in the database file `db` (ZQVChatBaseDB::dbName() of the user the rows belong to).
+  static bool createTableOrColumnWithClassMembersWithClassID(const std::string& classId, const std::string& db);
   static bool checkClassMembersExistWithMemberUserID(const std::string& userId, const std::string& classId);
   static std::vector<std::shared_ptr<ZQVClassMember>> loadAllClassMembersWithClassID(const std::string& classId);
   static std::shared_ptr<ZQVClassMember> loadClassMemberWithMemberUserID(const std::string& userId,
                                                                          const std::string& classId);
   static std::vector<std::shared_ptr<ZQVClassMember>> loadClassMemberWithClassID(const std::string& classId,
                                                                                  const std::string& userType);
+  // Stores the members in one write transaction, all of them or (false) none, into the signed-in
+  // user's file or the file `db`; the listener hears insertEnd once they are in.
   static bool insertOrUpdateClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
                                          const std::string& classId);
+  static bool insertOrUpdateClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
+                                         const std::string& classId, const std::string& db);
   static bool insertClassMember(const ZQVClassMember& member);
   static bool updateClassMember(const ZQVClassMember& member);
   static bool deleteClassMember(const std::string& userId, const std::string& classId);
   static bool deleteAllClassMembers(const std::string& classId);
-
+  static bool deleteAllClassMembers(const std::string& classId, const std::string& db);
 };

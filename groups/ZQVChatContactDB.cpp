@@ -102,26 +102,23 @@ std::string relationWith(const ZQVChatPersonModel& person, HasFriendRow hasFrien
   return "0";
 }
 
-// Stores one record of a list; answers the message id of what it was.
-std::string storeContactWith(SQLite::Database& db, ZQVChatPersonModel& person) {
+// Stores one record of a list, setting the message id of what it was; false when a write failed.
+bool storeContactWith(SQLite::Database& db, ZQVChatPersonModel& person, std::string& msgId) {
   const bool validId = ZQVObjectUtil::isValidString(person.userId);
   if (validId && person.isFromFriendList == "1") {
-    if (contactExists(db, person, true)) {
-      updateContactWith(db, person);
-    } else {
-      insertContactWith(db, person);
-    }
-    return "1";
+    msgId = "1";
+    return contactExists(db, person, true) ? updateContactWith(db, person) : insertContactWith(db, person);
   }
   if (!validId && person.isFromFriendList == "0") {
-    if (!contactExists(db, person, false)) insertContactWith(db, person);
-    return "2";
+    msgId = "2";
+    return contactExists(db, person, false) || insertContactWith(db, person);
   }
   if (validId && person.isFromFriendList == "0") {
-    if (contactExists(db, person, false)) updateContactWith(db, person);
-    return "3";
+    msgId = "3";
+    return !contactExists(db, person, false) || updateContactWith(db, person);
   }
-  return "4";
+  msgId = "4";
+  return true;
 }
 
 }  // namespace contact_db_detail
@@ -228,22 +225,17 @@ std::shared_ptr<ZQVChatPersonModel> ZQVChatContactDB::loadPersonWithPersonMobile
 bool ZQVChatContactDB::insertOrUpdatePersons(const Persons& persons) {
   std::lock_guard lock(contactLock());
   if (persons.empty() || !createTableOrColumnWithGroupList()) return false;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  if (!db) return false;
   std::string msgId;
-  try {
-    // One transaction for the whole list: thousands of friends are one write, not thousands.
-    SQLite::Transaction transaction(*db);
+  // One transaction for the whole list: thousands of friends are one write, not thousands.
+  const bool stored = ZQVCacheDB::writeTransactionWithDBName(ZQVChatBaseDB::dbName(), [&](SQLite::Database& db) {
     for (const auto& person : persons) {
       if (!person) continue;
-      person->statusWithMe = relationWith(*person, [&] { return contactExists(*db, *person, true); });
-      msgId = storeContactWith(*db, *person);
+      person->statusWithMe = relationWith(*person, [&] { return contactExists(db, *person, true); });
+      if (!storeContactWith(db, *person, msgId)) return false;
     }
-    transaction.commit();
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
-  db.reset();
+    return true;
+  });
+  if (!stored) return false;
   sendDelegateMsgWithMsgID(msgId);
   return true;
 }

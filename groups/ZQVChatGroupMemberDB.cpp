@@ -55,15 +55,13 @@ bool existsWith(SQLite::Database& db, const std::string& userId, const std::stri
   return chat_member_table::hasUser(db, ZQVChatBaseDB::tableNameWithGroupID(groupId), userId);
 }
 
-// Updates the member's row or inserts one; answers whether it was the signed-in user's own record.
-bool writeWith(SQLite::Database& db, const ZQVChatGroupMember& member) {
-  if (existsWith(db, member.userId, member.groupId)) {
-    updateWith(db, member);
-  } else {
-    insertWith(db, member);
-  }
+// Updates the member's row or inserts one; false when that failed. `own` is set when it was the
+// signed-in user's own record.
+bool writeWith(SQLite::Database& db, const ZQVChatGroupMember& member, bool& own) {
+  const bool written = existsWith(db, member.userId, member.groupId) ? updateWith(db, member) : insertWith(db, member);
   const auto me = signedInUserId();
-  return me && !me->empty() && member.userId == *me;
+  if (me && !me->empty() && member.userId == *me) own = true;
+  return written;
 }
 
 // A row as a member, its children and subjects rebuilt from their archives.
@@ -125,7 +123,7 @@ ZQVChatGroupMemberDB& ZQVChatGroupMemberDB::instance() {
 
 bool ZQVChatGroupMemberDB::createTableOrColumnWithGroupMembersWithGroupID(const std::string& groupId) {
   if (!ZQVObjectUtil::isValidString(groupId)) return false;
-  return chat_member_table::create(ZQVChatBaseDB::tableNameWithGroupID(groupId), "groupID", {});
+  return chat_member_table::create(ZQVChatBaseDB::dbName(), ZQVChatBaseDB::tableNameWithGroupID(groupId), "groupID", {});
 }
 
 bool ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(const std::string& userId,
@@ -159,14 +157,13 @@ bool ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(const std::vector<std::sha
     if (member && member->groupId != groupId) createTableOrColumnWithGroupMembersWithGroupID(member->groupId);
   }
   bool ownChanged = false;
-  withConnection([&](SQLite::Database& db) {
-    SQLite::Transaction transaction(db);
+  const bool stored = ZQVCacheDB::writeTransactionWithDBName(ZQVChatBaseDB::dbName(), [&](SQLite::Database& db) {
     for (const auto& member : members) {
-      if (member && writeWith(db, *member)) ownChanged = true;
+      if (member && !writeWith(db, *member, ownChanged)) return false;
     }
-    transaction.commit();
     return true;
   });
+  if (!stored) return false;
   instance().notifyInsertEnd();
   if (ownChanged) mirrorOwnNickName(members);
   return true;
@@ -209,27 +206,21 @@ bool ZQVChatGroupMemberDB::deleteGroupMember(const std::string& userId, const st
 
 bool ZQVChatGroupMemberDB::deleteAllGroupMembers(const std::string& groupId) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
-  return chat_member_table::deleteAll(ZQVChatBaseDB::tableNameWithGroupID(groupId));
+  return chat_member_table::deleteAll(ZQVChatBaseDB::dbName(), ZQVChatBaseDB::tableNameWithGroupID(groupId));
 }
 
 bool ZQVChatGroupMemberDB::replaceGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,
                                                const std::string& groupId) {
   if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
   bool ownChanged = false;
-  const bool ok = withConnection([&](SQLite::Database& db) {
-    try {
-      SQLite::Transaction transaction(db);
-      db.exec("DELETE FROM " + tableOf(groupId));
-      for (const auto& member : members) {
-        // Rows are keyed by user id: a member the server sent without one is not stored.
-        if (!member || member->groupId != groupId || member->userId.empty()) continue;
-        if (writeWith(db, *member)) ownChanged = true;
-      }
-      transaction.commit();
-      return true;
-    } catch (const SQLite::Exception&) {
-      return false;
+  const bool ok = ZQVCacheDB::writeTransactionWithDBName(ZQVChatBaseDB::dbName(), [&](SQLite::Database& db) {
+    if (!execSql(db, "DELETE FROM " + tableOf(groupId), {})) return false;
+    for (const auto& member : members) {
+      // Rows are keyed by user id: a member the server sent without one is not stored.
+      if (!member || member->groupId != groupId || member->userId.empty()) continue;
+      if (!writeWith(db, *member, ownChanged)) return false;
     }
+    return true;
   });
   if (!ok) return false;
   if (!members.empty()) instance().notifyInsertEnd();

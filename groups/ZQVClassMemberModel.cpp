@@ -5,6 +5,7 @@
 
 #include "foundation/ZQVBaseModel.h"
 #include "foundation/ZQVObjectUtil.h"
+#include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatClassMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "sys/Text.h"
@@ -26,21 +27,34 @@ sys::Json rowOf(const ZQVClassMember& m) {
 using namespace class_member_model_detail;
 
 std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::classMemberInDictionary(const sys::Json& dictionary) {
+  bool stored = false;
+  return classMemberInDictionary(dictionary, ZQVChatBaseDB::dbName(), stored);
+}
+
+std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::classMemberInDictionary(const sys::Json& dictionary,
+                                                                                  const std::string& db, bool& stored) {
+  stored = false;
   if (!dictionary.is_object() || dictionary.empty()) return nullptr;
-  return initWithDictionary(dictionary);
+  return initWithDictionary(dictionary, db, stored);
 }
 
 std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::initWithDictionary(const sys::Json& dictionary) {
+  bool stored = false;
+  return initWithDictionary(dictionary, ZQVChatBaseDB::dbName(), stored);
+}
+
+std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::initWithDictionary(const sys::Json& dictionary,
+                                                                             const std::string& db, bool& stored) {
   auto model = std::make_shared<ZQVClassMemberModel>();
   model->classId = chatRecordText(dictionary, "classId");
-  ZQVChatClassMemberDB::deleteAllClassMembers(model->classId);
+  stored = ZQVChatClassMemberDB::deleteAllClassMembers(model->classId, db);
   if (dictionary.is_object() && dictionary.contains("teachers")) model->teachers = model->membersWithArray(dictionary["teachers"]);
   if (dictionary.is_object() && dictionary.contains("students")) model->students = model->membersWithArray(dictionary["students"]);
   model->allMembersDataSource = model->membersDatasourceWithMembers();
   ZQVClassMembers all = model->teachers;
   all.insert(all.end(), model->students.begin(), model->students.end());
   // Stored before the model is handed on, so whoever gets it finds the class's rows in the table.
-  ZQVChatClassMemberDB::insertOrUpdateClassMembers(all, model->classId);
+  if (stored && !all.empty()) stored = ZQVChatClassMemberDB::insertOrUpdateClassMembers(all, model->classId, db);
   return model;
 }
 

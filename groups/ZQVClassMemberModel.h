@@ -39,6 +39,12 @@ class ZQVClassMemberModel {
   // Null for a missing or empty dictionary.
   static std::shared_ptr<ZQVClassMemberModel> classMemberInDictionary(const sys::Json& dictionary);
   static std::shared_ptr<ZQVClassMemberModel> initWithDictionary(const sys::Json& dictionary);
+  // The same with the class's rows replaced in the database file `db` (that of the user who asked,
+  // whoever is signed in by the time a large class is read); `stored` tells whether they went in.
+  static std::shared_ptr<ZQVClassMemberModel> classMemberInDictionary(const sys::Json& dictionary,
+                                                                      const std::string& db, bool& stored);
+  static std::shared_ptr<ZQVClassMemberModel> initWithDictionary(const sys::Json& dictionary, const std::string& db,
+                                                                 bool& stored);
   static std::shared_ptr<ZQVClassMember> memberWithClassMembers(const sys::Json& dictionary, const std::string& classId);
   // Rows: "headPic", "userId", "name", "sexID", "subjects", "mobile", "userType", "isChargeUser",
   // "isImUser", "isInvite".

@@ -4,6 +4,7 @@
 
 #include "notices/ZQVActivityNotificationModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
+#include "server/SqlValue.h"
 
 namespace activity_notification_db_detail {
 
@@ -12,7 +13,7 @@ using A = ZQVActivityNotificationModel;
 
 struct ActivityColumn {
   const char* name;
-  std::string A::*field;
+  std::string A::*field;  // none for isShare, which a record may leave unset
 };
 
 // In the order of the creating statement.
@@ -20,8 +21,13 @@ const ActivityColumn kActivityColumns[] = {
     {"activityId", &A::activityId}, {"name", &A::name},           {"keyword", &A::keyword},
     {"count", &A::count},           {"display", &A::display},     {"startTime", &A::startTime},
     {"endTime", &A::endTime},       {"releaseTime", &A::releaseTime}, {"url", &A::url},
-    {"isShare", &A::isShare},       {"image", &A::image},
+    {"isShare", nullptr},           {"image", &A::image},
 };
+
+SqlValue valueOf(const A& activity, const ActivityColumn& column) {
+  if (column.field) return activity.*column.field;
+  return activity.isShare ? SqlValue(*activity.isShare) : SqlValue(nullptr);
+}
 
 const std::string kQuotedTable = quoteSqlIdentifier(ZQVActivityNotificationDB::activityTableName());
 
@@ -35,11 +41,8 @@ ZQVActivityNotificationDB::Activities selectActivities(const std::string& where,
   ZQVActivityNotificationDB::Activities activities;
   auto db = openActivityTable();
   if (!db) return activities;
-  Db::query(*db, "SELECT * FROM " + kQuotedTable + " " + where, args, [&](SQLite::Statement& row) {
-    auto activity = std::make_shared<A>();
-    for (const auto& column : kActivityColumns) (*activity).*column.field = Db::text(row, column.name);
-    activities.push_back(activity);
-  });
+  Db::query(*db, "SELECT * FROM " + kQuotedTable + " " + where, args,
+            [&](SQLite::Statement& row) { activities.push_back(ZQVActivityNotificationDB::resultSetToModel(row)); });
   return activities;
 }
 
@@ -53,7 +56,7 @@ bool ZQVActivityNotificationDB::create(const std::string& table) {
   auto db = Db::openDatabase();
   if (!db) return false;
   if (Db::tableExists(*db, table)) {
-    Db::addTextColumnIfMissing(*db, table, "isShare");
+    columnIsShare(table);
     return false;
   }
   std::string sql = "CREATE TABLE " + quoteSqlIdentifier(table) + " (";
@@ -63,6 +66,23 @@ bool ZQVActivityNotificationDB::create(const std::string& table) {
     first = false;
   }
   return execSql(*db, sql + ")", {});
+}
+
+void ZQVActivityNotificationDB::columnIsShare(const std::string& table) {
+  if (auto db = Db::openDatabase()) Db::addTextColumnIfMissing(*db, table, "isShare");
+}
+
+ZQVActivityNotificationDB::Activity ZQVActivityNotificationDB::resultSetToModel(SQLite::Statement& row) {
+  auto activity = std::make_shared<A>();
+  for (const auto& column : kActivityColumns) {
+    if (column.field) (*activity).*column.field = Db::text(row, column.name);
+  }
+  // A row stored before the column came holds no value there: the activity reads as not saying.
+  try {
+    if (!row.getColumn("isShare").isNull()) activity->isShare = Db::text(row, "isShare");
+  } catch (const SQLite::Exception&) {
+  }
+  return activity;
 }
 
 void ZQVActivityNotificationDB::emptyTable() {
@@ -79,7 +99,7 @@ bool ZQVActivityNotificationDB::addItem(const Activity& activity) {
   for (const auto& column : kActivityColumns) {
     names += std::string(names.empty() ? "" : ",") + column.name;
     marks += marks.empty() ? "?" : ",?";
-    args.emplace_back((*activity).*column.field);
+    args.push_back(valueOf(*activity, column));
   }
   return execSql(*db, "INSERT INTO " + kQuotedTable + " (" + names + ") VALUES (" + marks + ")", args);
 }
@@ -94,13 +114,13 @@ bool ZQVActivityNotificationDB::updateItem(const Activity& activity) {
   for (const auto& column : kActivityColumns) {
     if (column.field == &A::activityId) continue;
     sets += std::string(sets.empty() ? "" : ",") + column.name + " = ?";
-    args.emplace_back((*activity).*column.field);
+    args.push_back(valueOf(*activity, column));
   }
   args.emplace_back(activity->activityId);
   return execSql(*db, "UPDATE " + kQuotedTable + " SET " + sets + " WHERE activityId = ?", args);
 }
 
-void ZQVActivityNotificationDB::deleteItem(const std::string& activityId) {
+void ZQVActivityNotificationDB::deleteItem(const std::string& activityId, const std::string&) {
   if (auto db = openActivityTable()) execSql(*db, "DELETE FROM " + kQuotedTable + " WHERE activityId = ?", {activityId});
 }
 

@@ -13,13 +13,14 @@ std::shared_ptr<ZQVActivityNotificationModel> ZQVActivityNotificationModel::init
   static const Key keys[] = {{"activityId", &A::activityId}, {"name", &A::name},         {"keyword", &A::keyword},
                              {"count", &A::count},           {"display", &A::display},   {"startTime", &A::startTime},
                              {"endTime", &A::endTime},       {"releaseTime", &A::releaseTime}, {"url", &A::url},
-                             {"image", &A::image},           {"isShare", &A::isShare}};
+                             {"image", &A::image}};
   for (const auto& k : keys) (*model).*k.field = ZQVNotificationBaseModel::textOf(data, k.key);
+  if (ZQVNotificationBaseModel::hasKey(data, "isShare")) model->isShare = ZQVNotificationBaseModel::textOf(data, "isShare");
   return model;
 }
 
 void ZQVActivityNotificationModel::fillUp() {
-  if (isShare.empty()) isShare = std::string(1, '1');  // (a literal trips a false -Wrestrict in GCC 12)
+  if (!isShare) isShare = std::string(1, '1');  // (a literal trips a false -Wrestrict in GCC 12)
 }
 
 std::string ZQVActivityNotificationModel::displayTitle() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sys/JsonFwd.h"
@@ -17,11 +18,11 @@ struct ZQVActivityNotificationModel {
   std::string releaseTime;
   std::string url;
   std::string image;
-  std::string isShare;  // "1" when the page may be shared
+  std::optional<std::string> isShare;  // "1" when the page may be shared; unset while not sent
 
   // The fields of the keys present in one reply dictionary (numbers as decimal text, null as "").
   static std::shared_ptr<ZQVActivityNotificationModel> initDictionary(const sys::Json& data);
-  // An empty `isShare` becomes "1".
+  // An unset `isShare` becomes "1"; one sent, empty or null included, stays as sent.
   void fillUp();
   // "[keyword]name", or the name alone without a keyword.
   std::string displayTitle() const;

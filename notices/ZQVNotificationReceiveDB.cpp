@@ -17,9 +17,9 @@ using Db = ZQVNotificationDatabaseOperation;
 using Notice = ZQVNotificationReceiveDB::Notice;
 using Notices = ZQVNotificationReceiveDB::Notices;
 
-// Columns an older table gains, in the order they came.
-constexpr const char* kLaterColumns[] = {"contentId",   "applyStatus",     "objectNames", "objectType", "objectIds",
-                                         "objectCodes", "receiveUserName", "teacherIds",  "imageThumb"};
+void addColumn(const std::string& table, const char* column) {
+  if (auto db = Db::openDatabase()) Db::addTextColumnIfMissing(*db, table, column);
+}
 
 // The signed-in user's table, opened and made ready, with the connection held for the whole
 // operation.
@@ -39,21 +39,15 @@ Table open() {
   return table;
 }
 
-Notice rowToNotice(SQLite::Statement& row) {
-  auto notice = std::make_shared<ZQVNotificationModel>();
-  readNotification(row, receivedNotificationColumns(), *notice);
-  return notice;
-}
-
 Notices select(const std::string& where, const SqlArgs& args, bool oldestFirst) {
   Notices notices;
   auto table = open();
   if (!table) return notices;
   Db::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
     if (oldestFirst) {
-      notices.insert(notices.begin(), rowToNotice(row));
+      notices.insert(notices.begin(), ZQVNotificationReceiveDB::resultSetToModel(row));
     } else {
-      notices.push_back(rowToNotice(row));
+      notices.push_back(ZQVNotificationReceiveDB::resultSetToModel(row));
     }
   });
   return notices;
@@ -119,7 +113,16 @@ bool ZQVNotificationReceiveDB::create(const std::string& table) {
   const std::string quoted = quoteSqlIdentifier(table);
   bool made = false;
   if (Db::tableExists(*db, table)) {
-    for (const char* column : kLaterColumns) Db::addTextColumnIfMissing(*db, table, column);
+    // The columns an older table gains, in the order they came.
+    columnContentId(table);
+    columnApplyStatus(table);
+    columnObjectNames(table);
+    columnObjectType(table);
+    columnObjectIds(table);
+    columnObjectCodes(table);
+    columnReceiveUserName(table);
+    columnteacherIds(table);
+    columnImageThumb(table);
   } else {
     made = execSql(*db, notificationCreateSql(quoted, receivedNotificationColumns()), {});
   }
@@ -132,6 +135,22 @@ bool ZQVNotificationReceiveDB::create(const std::string& table) {
   execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_unread") + " ON " + quoted +
                    " (pushType, sendTime) WHERE unreadCount != '0'", {});
   return made;
+}
+
+void ZQVNotificationReceiveDB::columnContentId(const std::string& table) { addColumn(table, "contentId"); }
+void ZQVNotificationReceiveDB::columnApplyStatus(const std::string& table) { addColumn(table, "applyStatus"); }
+void ZQVNotificationReceiveDB::columnObjectNames(const std::string& table) { addColumn(table, "objectNames"); }
+void ZQVNotificationReceiveDB::columnObjectType(const std::string& table) { addColumn(table, "objectType"); }
+void ZQVNotificationReceiveDB::columnObjectIds(const std::string& table) { addColumn(table, "objectIds"); }
+void ZQVNotificationReceiveDB::columnObjectCodes(const std::string& table) { addColumn(table, "objectCodes"); }
+void ZQVNotificationReceiveDB::columnReceiveUserName(const std::string& table) { addColumn(table, "receiveUserName"); }
+void ZQVNotificationReceiveDB::columnteacherIds(const std::string& table) { addColumn(table, "teacherIds"); }
+void ZQVNotificationReceiveDB::columnImageThumb(const std::string& table) { addColumn(table, "imageThumb"); }
+
+ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::resultSetToModel(SQLite::Statement& row) {
+  auto notice = std::make_shared<ZQVNotificationModel>();
+  readNotification(row, receivedNotificationColumns(), *notice);
+  return notice;
 }
 
 bool ZQVNotificationReceiveDB::addItem(const Notice& notice) {

@@ -5,6 +5,9 @@
 #include <vector>
 
 class ZQVNotificationModel;
+namespace SQLite {
+class Statement;
+}  // namespace SQLite
 
 // The signed-in user's received notices, one row per notice, in the table
 // "NOTIFICATION_RECEIVE_<userId>" of the notice database (created or upgraded by every operation).
@@ -21,6 +24,19 @@ class ZQVNotificationReceiveDB {
   static std::string tableName();
   // Creates the table of `table` (true), or adds the later columns to an existing one (false).
   static bool create(const std::string& table);
+  // Each adds its column (text) to the table `table` when it is missing; older rows hold no value.
+  static void columnContentId(const std::string& table);
+  static void columnApplyStatus(const std::string& table);
+  static void columnObjectNames(const std::string& table);
+  static void columnObjectType(const std::string& table);
+  static void columnObjectIds(const std::string& table);
+  static void columnObjectCodes(const std::string& table);
+  static void columnReceiveUserName(const std::string& table);
+  static void columnteacherIds(const std::string& table);
+  static void columnImageThumb(const std::string& table);
+  // The notice of the statement's current row, each field read from its column as it stands (no
+  // value gives an unset field).
+  static Notice resultSetToModel(SQLite::Statement& row);
 
   static bool addItem(const Notice& notice);
   static bool updateItem(const Notice& notice);

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include "server/SqlValue.h"
 #include "sys/Sandbox.h"
 
 SharedDatabase::SharedDatabase(std::filesystem::path path) : path_(std::move(path)) {}
@@ -12,6 +13,7 @@ SharedDatabase::Lock SharedDatabase::open() {
   if (!db_) {
     try {
       db_ = std::make_unique<SQLite::Database>(path_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      logStatementsOf(*db_);
     } catch (const std::exception&) {
       db_.reset();
     }

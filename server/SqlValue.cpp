@@ -2,6 +2,9 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include "sys/DebugLog.h"
 
 void bindSqlArgs(SQLite::Statement& statement, const SqlArgs& args) {
   int index = 1;
@@ -39,9 +42,29 @@ bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args) 
     bindSqlArgs(statement, args);
     statement.exec();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
     return false;
   }
+}
+
+namespace {
+
+int traceStatement(unsigned, void*, void* statement, void*) {
+  if (!sys::debugLogEnabled()) return 0;
+  // The text as written: sqlite3_expanded_sql would put the bound values into the log.
+  if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) sys::debugLog(std::string("SQL: ") + sql);
+  return 0;
+}
+
+}  // namespace
+
+void logStatementsOf(SQLite::Database& db) {
+  sqlite3_trace_v2(db.getHandle(), SQLITE_TRACE_STMT, &traceStatement, nullptr);
+}
+
+void logSqlFailure(const std::string& sql, const std::exception& error) {
+  if (sys::debugLogEnabled()) sys::debugLog("SQL failed: " + sql + ": " + error.what());
 }
 
 std::string sqlLikeEscape(const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,8 +19,14 @@ using SqlArgs = std::vector<SqlValue>;
 void bindSqlArgs(SQLite::Statement& statement, const SqlArgs& args);
 // An identifier (table or column name) quoted for SQL text: "name", inner quotes doubled.
 std::string quoteSqlIdentifier(const std::string& name);
-// Runs one statement with its arguments; false when it fails.
+// Runs one statement with its arguments; false when it fails (the failure goes to the debug log).
 bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args);
+
+// The database layer's debug log. A connection given to logStatementsOf writes every statement it
+// runs there as it starts: its text with "?" where values are bound, never the values.
+void logStatementsOf(SQLite::Database& db);
+// A statement that failed, with its error.
+void logSqlFailure(const std::string& sql, const std::exception& error);
 
 // LIKE patterns whose key matches literally: "%", "_" and the escape character "\" in the key are
 // escaped with "\". Use them as "column LIKE ? ESCAPE '\'".

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include "server/ServerHooks.h"
 #include "server/ZQVCacheBase.h"
@@ -16,7 +17,8 @@ long long countOf(const ZQVCacheDB::Connection& db, const std::string& sql, cons
   long long count = 0;
   try {
     while (rs && rs->executeStep()) count = rs->getColumn(0).getInt64();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
     return 0;
   }
   return count;
@@ -68,6 +70,7 @@ ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBPath(const fs::path& path) 
     // main loop and a writer on a queue meet: one waits a moment for the other instead of failing.
     auto db = std::make_shared<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db->setBusyTimeout(kBusyTimeoutMs);
+    logStatementsOf(*db);
     return db;
   } catch (const std::exception&) {
     return nullptr;
@@ -83,13 +86,29 @@ bool ZQVCacheDB::executeUpdateDBName(const std::string& name, const std::string&
   return run(openDatabaseWithDBName(name), sql, args);
 }
 
+bool ZQVCacheDB::writeTransactionWithDBName(const std::string& name,
+                                            const std::function<bool(SQLite::Database&)>& work) {
+  auto db = openDatabaseWithDBName(name);
+  if (!db) return false;
+  try {
+    SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!work(*db)) return false;  // rolled back as the transaction goes
+    transaction.commit();
+    return true;
+  } catch (const std::exception& error) {
+    logSqlFailure("write transaction on " + name, error);
+    return false;
+  }
+}
+
 ZQVCacheDB::ResultSet ZQVCacheDB::executeQueryDB(const Connection& db, const std::string& sql, const SqlArgs& args) {
   if (!db) return nullptr;
   try {
     auto statement = std::make_unique<SQLite::Statement>(*db, sql);
     bindSqlArgs(*statement, args);
     return statement;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
     return nullptr;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ class ZQVCacheDB {
 
   // Runs one statement with its arguments; false when it failed or the database cannot be opened.
   static bool executeUpdateDBName(const std::string& name, const std::string& sql, const SqlArgs& args = {});
+  // Runs `work` as one write transaction on the database `name`. The write lock is taken before the
+  // first statement (BEGIN IMMEDIATE), so a writer on another connection is waited for, up to the
+  // busy timeout, instead of refusing the change half-way. False, with nothing of it kept, when the
+  // lock cannot be had, `work` answers false, or the commit fails; nothing thrown gets out.
+  static bool writeTransactionWithDBName(const std::string& name, const std::function<bool(SQLite::Database&)>& work);
   // The statement ready to step through its rows; nothing without a connection or when it fails.
   static ResultSet executeQueryDB(const Connection& db, const std::string& sql, const SqlArgs& args = {});
 

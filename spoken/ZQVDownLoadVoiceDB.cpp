@@ -37,11 +37,11 @@ bool ZQVDownLoadVoiceDB::create() {
   if (!db) return false;
   try {
     if (db->tableExists(kTable)) return false;
-    db->exec("CREATE TABLE MARDOWNLOAD_TABLE (VOICEId text,VOICEFILENAME text,VOICETIME text)");
-    return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure("table check of MARDOWNLOAD_TABLE", error);
     return false;
   }
+  return execSql(*db, "CREATE TABLE MARDOWNLOAD_TABLE (VOICEId text,VOICEFILENAME text,VOICETIME text)", {});
 }
 
 bool ZQVDownLoadVoiceDB::addItem(const std::optional<ZQVRecordingVoiceModel>& item) {
@@ -63,14 +63,16 @@ std::optional<ZQVRecordingVoiceModel> ZQVDownLoadVoiceDB::getOneItem1(const std:
   auto db = ZQVDownLoadVoiceOperation::openDatabase();
   if (!db) return std::nullopt;
   std::optional<ZQVRecordingVoiceModel> found;
+  const char* sql = "SELECT * FROM MARDOWNLOAD_TABLE WHERE VOICEId = ?";
   try {
-    SQLite::Statement query(*db, "SELECT * FROM MARDOWNLOAD_TABLE WHERE VOICEId = ?");
+    SQLite::Statement query(*db, sql);
     query.bind(1, sys::md5Hex(url));
     while (query.executeStep()) {
       found = recordOf(query);
       found->url = url;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
     return std::nullopt;
   }
   // A download that ended while the cache was being cleared leaves a record of a gone file: it
@@ -85,19 +87,16 @@ std::vector<ZQVRecordingVoiceModel> ZQVDownLoadVoiceDB::getArray() {
   std::vector<ZQVRecordingVoiceModel> items;
   auto db = ZQVDownLoadVoiceOperation::openDatabase();
   if (!db) return items;
+  const char* sql = "SELECT * FROM MARDOWNLOAD_TABLE";
   try {
-    SQLite::Statement query(*db, "SELECT * FROM MARDOWNLOAD_TABLE");
+    SQLite::Statement query(*db, sql);
     while (query.executeStep()) items.push_back(recordOf(query));
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
   }
   return items;
 }
 
 void ZQVDownLoadVoiceDB::emptyTable() {
-  auto db = ZQVDownLoadVoiceOperation::openDatabase();
-  if (!db) return;
-  try {
-    db->exec("DELETE FROM MARDOWNLOAD_TABLE");
-  } catch (const std::exception&) {
-  }
+  if (auto db = ZQVDownLoadVoiceOperation::openDatabase()) execSql(*db, "DELETE FROM MARDOWNLOAD_TABLE", {});
 }

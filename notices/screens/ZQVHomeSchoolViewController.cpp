@@ -126,8 +126,7 @@ void ZQVHomeSchoolViewController::rightItemAction() {
   }
   upDownView_->tableview()->reloadData();
   if (auto window = home_school_detail::appWindow()) {
-    // The dimming layer covers the whole window, bars included.
-    blackView_->setFrame(window->bounds());
+    // On the window, above the navigation and tab bars; the layer keeps the screen's bounds.
     window->addSubview(blackView_);
     window->addSubview(upDownView_);
   }

@@ -74,7 +74,8 @@ void ZQVNotificationDetailsView::showNotificationDetailsView(const std::shared_p
     scroollView_->setShowsVerticalScrollIndicator(false);
     scroollView_->setBackgroundColor(ui::Color::clear());
     scroollView_->setBounces(false);
-    scroollView_->setDelegate(self<ZQVNotificationDetailsView>());
+    // A bulletin's header and text are chained from the text's scrolling alone.
+    if (page_ == Page::Notice) scroollView_->setDelegate(self<ZQVNotificationDetailsView>());
     addSubview(scroollView_);
   }
   showOneView(*model);

@@ -50,13 +50,14 @@ TEST_F(Kinship, LookUpsAnswerFromTheBuiltInList) {
 
 TEST_F(Kinship, TheTableIsMadeOnceAndARefreshInsertsOnlyUnknownIds) {
   EXPECT_FALSE(ZQVRelationInfoDB::create());
-  service.reply("/04/4", ok({{"1", "父亲"}, {"10", "舅舅"}}));
+  service.reply("/04/4", ok({{"1", "父亲"}, {"10", "舅舅"}, {"11", ""}}));
   int completions = 0;
   ZQVRelationInfoDB::loadPhaseStudying([&] { ++completions; });
   app.runUntilIdle();
   EXPECT_EQ(completions, 1);
-  EXPECT_EQ(storedRows(), 1) << "\"1\" is known: an update of a row that is not there";
+  EXPECT_EQ(storedRows(), 2) << "\"1\" is known: an update of a row that is not there";
   EXPECT_EQ(storedRows(" WHERE relationId = '10' AND relationName = '舅舅'"), 1);
+  EXPECT_EQ(storedRows(" WHERE relationId = '11' AND relationName = ''"), 1) << "a name sent empty stays empty";
   EXPECT_FALSE(service.requestsTo("/04/4")[0].envelope.contains("params"));
 
   service.reply("/04/4", fake::Reply::withStatus(500));
@@ -65,12 +66,19 @@ TEST_F(Kinship, TheTableIsMadeOnceAndARefreshInsertsOnlyUnknownIds) {
   EXPECT_EQ(completions, 1) << "a failed refresh runs nothing";
 }
 
-TEST_F(Kinship, WritesFillUpTheNameAndIgnoreNothing) {
+TEST_F(Kinship, WritesFillUpAnUnsetNameOnlyAndIgnoreNothing) {
   EXPECT_FALSE(ZQVRelationInfoDB::addItem(std::nullopt));
   EXPECT_FALSE(ZQVRelationInfoDB::updateItem(std::nullopt));
-  EXPECT_TRUE(ZQVRelationInfoDB::addItem(ZQVRelationInfoModel{"11", ""}));
+  ZQVRelationInfoModel unnamed;
+  unnamed.relationId = "11";
+  EXPECT_TRUE(ZQVRelationInfoDB::addItem(unnamed));
   EXPECT_EQ(storedRows(" WHERE relationId = '11' AND relationName = '0'"), 1);
+  EXPECT_TRUE(ZQVRelationInfoDB::addItem(ZQVRelationInfoModel{"12", ""}));
+  EXPECT_EQ(storedRows(" WHERE relationId = '12' AND relationName = ''"), 1) << "a name given empty stays empty";
+  EXPECT_TRUE(ZQVRelationInfoDB::updateItem(ZQVRelationInfoModel{"11", ""}));
+  EXPECT_EQ(storedRows(" WHERE relationId = '11' AND relationName = ''"), 1);
   EXPECT_TRUE(ZQVRelationInfoDB::deleteItem("11"));
+  EXPECT_TRUE(ZQVRelationInfoDB::deleteItem("12"));
   EXPECT_EQ(storedRows(), 0);
 }
 

@@ -85,6 +85,10 @@ TEST(ClassModel, ASubjectReadFromADictionaryIsAlwaysTheEmptySubject) {
   EXPECT_EQ(subject.subjectId, "");
   EXPECT_EQ(subject.subjectName, "0");
   EXPECT_FALSE(subject.status);
+
+  ZQVTeacherSubjectModel named{"2", ""};
+  named.fillUp();
+  EXPECT_EQ(named.subjectName, "") << "a name given empty stays empty";
 }
 
 TEST(ClassModel, AnAreaCarriesTheNamesOfItsCityAndProvince) {

@@ -163,8 +163,12 @@ TEST_F(ReferenceTables, SubjectsAnswerFromTheBuiltInList) {
   // "3" is known, so it is an update (of nothing stored); "7" is not, so it is inserted.
   EXPECT_TRUE(ZQVSubjectInfoDB::addItemSubject({"3", "英语"}));
   EXPECT_TRUE(ZQVSubjectInfoDB::addItemSubject({"7", ""}));
-  EXPECT_EQ(rowsOf("SUBJECT_TABLE"), 1);
-  EXPECT_EQ(rowsOf("SUBJECT_TABLE", " WHERE subjectId = '7' AND subjectName = '0'"), 1);
+  ZQVTeacherSubjectModel unnamed;
+  unnamed.subjectId = "8";
+  EXPECT_TRUE(ZQVSubjectInfoDB::addItemSubject(unnamed));
+  EXPECT_EQ(rowsOf("SUBJECT_TABLE"), 2);
+  EXPECT_EQ(rowsOf("SUBJECT_TABLE", " WHERE subjectId = '7' AND subjectName = ''"), 1) << "a name given empty stays";
+  EXPECT_EQ(rowsOf("SUBJECT_TABLE", " WHERE subjectId = '8' AND subjectName = '0'"), 1) << "no name given";
 }
 
 TEST_F(ReferenceTables, ClassUpsertsKeepOneRowPerIdAndFillDefaults) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "GroupsFixture.h"
+#include "LockWaitWatch.h"
 #include "contacts/CTLinkmanMode.h"
 #include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
@@ -203,6 +204,24 @@ TEST_F(PersonLists, TwoListsFromTwoThreadsBothArrive) {
   b.join();
   EXPECT_EQ(ZQVChatContactDB::loadAllPersons().size(), 200u);
   EXPECT_EQ(ZQVChatContactDB::loadAllPersonsFromMobileContact().size(), 400u);
+}
+
+// A friend list stored while another connection writes the file waits for it and keeps every row.
+TEST_F(PersonLists, FriendsStoredWhileAnotherConnectionWritesAreAllKept) {
+  ASSERT_TRUE(ZQVChatContactDB::createTableOrColumnWithGroupList());
+  std::vector<PersonPtr> friends;
+  for (int i = 0; i < 100; ++i) friends.push_back(person(std::to_string(30000 + i), "友" + std::to_string(i), "1", "", "1"));
+  LockWaitWatch watch;
+  OtherWriter other;
+  std::thread letGo([&] {
+    watch.awaitWaiter();
+    other.transaction.commit();
+  });
+  const bool stored = ZQVChatContactDB::insertOrUpdatePersons(friends);
+  watch.stopWatching();
+  letGo.join();
+  EXPECT_TRUE(stored);
+  EXPECT_EQ(ZQVChatContactDB::loadAllPersons().size(), 100u);
 }
 
 // --- The contact table ---

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "NoticeFixture.h"
 #include "notices/ZQVActivityNotificationDB.h"
 #include "notices/ZQVActivityNotificationModel.h"
+#include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/Json.h"
@@ -51,7 +54,7 @@ TEST_F(ActivityNotices, ModelFromADictionary) {
   EXPECT_EQ(a->keyword, "") << "null reads as empty";
   EXPECT_EQ(a->count, "35");
   EXPECT_EQ(a->display, "1");
-  EXPECT_EQ(a->isShare, "");
+  EXPECT_FALSE(a->isShare) << "not sent";
   EXPECT_EQ(a->displayTitle(), "书展");
   a->keyword = "春季";
   EXPECT_EQ(a->displayTitle(), "[春季]书展");
@@ -60,6 +63,44 @@ TEST_F(ActivityNotices, ModelFromADictionary) {
   auto noShare = ZQVActivityNotificationModel::initDictionary(Json{{"activityId", "2"}, {"isShare", "0"}});
   ZQVActivityNotificationDB::addItem(noShare);
   EXPECT_EQ(ZQVActivityNotificationDB::getItem("2")->isShare, "0");
+}
+
+// Only an activity that says nothing of sharing is stored as shareable.
+TEST_F(ActivityNotices, SharingDefaultsOnlyWhenTheReplyLeavesItOut) {
+  const struct {
+    const char* id;
+    Json isShare;  // null: the key is left out
+    const char* stored;
+  } cases[] = {{"1", Json(), "1"}, {"2", "", ""}, {"3", "0", "0"}, {"4", "1", "1"}};
+  for (const auto& c : cases) {
+    Json data = activity(c.id);
+    if (!c.isShare.is_null()) data["isShare"] = c.isShare;
+    ZQVActivityNotificationDB::addItem(ZQVActivityNotificationModel::initDictionary(data));
+    EXPECT_EQ(ZQVActivityNotificationDB::getItem(c.id)->isShare, c.stored) << c.id;
+  }
+  ZQVActivityNotificationDB::addItem(ZQVActivityNotificationModel::initDictionary(Json{{"activityId", "5"}, {"isShare", nullptr}}));
+  EXPECT_EQ(ZQVActivityNotificationDB::getItem("5")->isShare, "") << "sent as null is not shareable";
+}
+
+// A table from before sharing was kept gains the column; its rows read back without a value.
+TEST_F(ActivityNotices, AnOlderTableGainsTheSharingColumn) {
+  const std::string table = ZQVActivityNotificationDB::activityTableName();
+  {
+    auto db = ZQVNotificationDatabaseOperation::openDatabase();
+    ASSERT_TRUE(db);
+    db->exec("CREATE TABLE " + table +
+             " (activityId text,name text,keyword text,count text,display text,startTime text,endTime text,"
+             "releaseTime text,url text,image text)");
+    db->exec("INSERT INTO " + table + " (activityId, name) VALUES ('9', 'old')");
+    ZQVActivityNotificationDB::columnIsShare(table);
+    EXPECT_TRUE(ZQVNotificationDatabaseOperation::columnExists(*db, table, "isShare"));
+    SQLite::Statement row(*db, "SELECT * FROM " + table);
+    ASSERT_TRUE(row.executeStep());
+    auto old = ZQVActivityNotificationDB::resultSetToModel(row);
+    EXPECT_EQ(old->name, "old");
+    EXPECT_FALSE(old->isShare);
+  }
+  EXPECT_FALSE(ZQVActivityNotificationDB::getItem("9")->isShare);
 }
 
 TEST_F(ActivityNotices, TheFetchRewritesTheTableAndCountsNewActivities) {
@@ -123,7 +164,7 @@ TEST_F(ActivityNotices, OrderAndNewestByStartTime) {
   changed->name = "改名";
   ZQVActivityNotificationDB::updateItem(changed);
   EXPECT_EQ(ZQVActivityNotificationDB::getItem("1")->name, "改名");
-  ZQVActivityNotificationDB::deleteItem("1");
+  ZQVActivityNotificationDB::deleteItem("1", "7001");
   EXPECT_FALSE(ZQVActivityNotificationDB::getItem("1"));
 }
 

@@ -142,6 +142,21 @@ TEST_F(GroupBulletinDetails, DeletingShowsTheNextOrThePreviousAndTheLastCloses) 
   EXPECT_EQ(unreadOf("4"), "(gone)");
 }
 
+// The header scrolls away as the text scrolls; moving the outer page itself is left as it is.
+TEST_F(GroupBulletinDetails, TheHeaderIsChainedToTheTextsScrollingOnly) {
+  auto screen = open({storedBulletin("1", "0")}, 0);
+  auto body = screen->detailsView()->body();
+  auto outer = body->scroollView();
+  auto text = body->webView()->scrollView();
+  const bool textBounces = text->bounces();
+  outer->setContentOffset(ui::Point{0, 3});
+  EXPECT_EQ(outer->contentOffset().y, 3) << "not pulled back to the top";
+  EXPECT_EQ(text->bounces(), textBounces);
+  text->setContentOffset(ui::Point{0, 20});
+  EXPECT_EQ(outer->contentOffset().y, 23) << "the header goes first";
+  EXPECT_EQ(text->contentOffset().y, 0);
+}
+
 TEST_F(GroupBulletinDetails, TheHeaderGrowsForTwoLinesAndMarkupIsText) {
   auto longTitle = storedBulletin("1", "0", "这是一条非常非常长的群公告标题，需要两行才能放得下，真的很长");
   auto markup = storedBulletin("2", "0");

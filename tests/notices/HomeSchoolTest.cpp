@@ -145,6 +145,7 @@ TEST_F(HomeSchool, MenuOpensAndEachIdActs) {
   env.advance(0.35);
   EXPECT_EQ(menu->window(), env.windowPtr());
   EXPECT_DOUBLE_EQ(screen->blackView()->alpha(), 0.6);
+  EXPECT_EQ(screen->blackView()->frame(), screen->view()->bounds()) << "the dimming layer keeps the screen's bounds";
   EXPECT_DOUBLE_EQ(menu->frame().y(), 64);
   EXPECT_DOUBLE_EQ(menu->frame().height(), 3 * 42 + 13 + 4);
   EXPECT_DOUBLE_EQ(menu->panel()->frame().x(), 375 - 138 - 8);

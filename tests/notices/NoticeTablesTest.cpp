@@ -160,6 +160,41 @@ TEST_F(NoticeTables, AnOlderTableGainsTheLaterColumns) {
   }
 }
 
+TEST_F(NoticeTables, EachLaterColumnHasItsOwnUpgradeAndARowReadsAsItStands) {
+  const std::string table = "NOTIFICATION_RECEIVE_older";
+  auto db = ZQVNotificationDatabaseOperation::openDatabase();
+  ASSERT_TRUE(db);
+  db->exec("CREATE TABLE " + table +
+           " (loginUserId text,classId text,className text,modifTime text,unreadCount text,notieId text,"
+           "sendUserId text,sendRealName text,sendAvatar text,pushType text,title text,content text,sendTime text,"
+           "status text,imageUrl text,tag text,rUserId text)");
+  db->exec("INSERT INTO " + table + " (notieId, pushType, title) VALUES ('5', '1', 'old')");
+  const struct {
+    const char* column;
+    void (*add)(const std::string&);
+  } upgrades[] = {
+      {"contentId", &Receive::columnContentId},         {"applyStatus", &Receive::columnApplyStatus},
+      {"objectNames", &Receive::columnObjectNames},     {"objectType", &Receive::columnObjectType},
+      {"objectIds", &Receive::columnObjectIds},         {"objectCodes", &Receive::columnObjectCodes},
+      {"receiveUserName", &Receive::columnReceiveUserName}, {"teacherIds", &Receive::columnteacherIds},
+      {"imageThumb", &Receive::columnImageThumb},
+  };
+  for (const auto& upgrade : upgrades) {
+    SCOPED_TRACE(upgrade.column);
+    EXPECT_FALSE(ZQVNotificationDatabaseOperation::columnExists(*db, table, upgrade.column));
+    upgrade.add(table);
+    upgrade.add(table);  // a second time finds it there
+    EXPECT_TRUE(ZQVNotificationDatabaseOperation::columnExists(*db, table, upgrade.column));
+  }
+  SQLite::Statement row(*db, "SELECT * FROM " + table);
+  ASSERT_TRUE(row.executeStep());
+  auto old = Receive::resultSetToModel(row);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->notieId, "5");
+  EXPECT_EQ(old->title, "old");
+  EXPECT_EQ(old->imageThumb, "") << "no value in a later column";
+}
+
 TEST_F(NoticeTables, TheTableKeepsDuplicatesTheFacadeDoesNot) {
   auto n = notice("1", "1");
   Receive::addItem(n);

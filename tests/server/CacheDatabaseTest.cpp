@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "server/ZQVCacheDB.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DateFormat.h"
+#include "sys/DebugLog.h"
 #include "sys/Sandbox.h"
 #include "sys/Text.h"
 
@@ -132,6 +135,31 @@ TEST_F(CacheDatabase, QueryWithoutConnectionGivesNothing) {
   auto conn = ZQVCacheDB::openDatabaseWithDBName(db);
   EXPECT_FALSE(ZQVCacheDB::executeQueryDB(conn, "SELECT * FROM nowhere"));
   EXPECT_FALSE(ZQVCacheDB::executeUpdateDBName(db, "INSERT INTO nowhere VALUES (?)", {1LL}));
+}
+
+// Both kinds of connection tell the debug log each statement they run and each one that fails;
+// the values bound to a statement stay out of it.
+TEST_F(CacheDatabase, StatementsAndFailuresGoToTheDebugLog) {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  auto previous = sys::setDebugLogSink([&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  });
+  makeChatTable();
+  EXPECT_TRUE(ZQVCacheDB::executeUpdateDBName(db, "INSERT INTO chat (userID) VALUES (?)", {std::string("20001-secret")}));
+  EXPECT_FALSE(ZQVCacheDB::executeUpdateDBName(db, "INSERT INTO nowhere (userID) VALUES (?)", {std::string("x")}));
+  ZQVUserInfoOperation::closeDatabase();  // opened afresh below
+  EXPECT_TRUE(ZQVUserInfoOperation::executeUpdateWithSqlString("CREATE TABLE IF NOT EXISTS logged (v INTEGER)"));
+  sys::setDebugLogSink(previous);
+
+  auto logged = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("SQL: INSERT INTO chat (userID) VALUES (?)"));
+  EXPECT_TRUE(logged("SQL failed: INSERT INTO nowhere (userID) VALUES (?): no such table: nowhere"));
+  EXPECT_TRUE(logged("SQL: CREATE TABLE IF NOT EXISTS logged (v INTEGER)"));
+  EXPECT_FALSE(logged("20001-secret"));
 }
 
 TEST_F(CacheDatabase, ReferenceDatabaseIsOneSharedConnection) {

@@ -1,0 +1,84 @@
+#pragma once
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "groups/ZQVChatBaseDB.h"
+#include "server/ZQVCacheDB.h"
+
+// SQLite's own file layer with one change: the test hears when a connection waits for another's
+// lock (SQLite's busy handler waits through the layer's sleep). Hurried, the waits take no time, so
+// a busy timeout runs out at once. Connections opened while it is in place use it; declare it
+// before them. The layer itself stays for the process, as a connection may outlive the watch.
+class LockWaitWatch {
+ public:
+  explicit LockWaitWatch(bool hurried = false) : hurried_(hurried) {
+    current_ = this;
+    sqlite3_vfs_register(&layer(), 1);
+  }
+  ~LockWaitWatch() {
+    sqlite3_vfs_register(base(), 1);
+    sqlite3_vfs_unregister(&layer());
+    current_ = nullptr;
+  }
+  LockWaitWatch(const LockWaitWatch&) = delete;
+  LockWaitWatch& operator=(const LockWaitWatch&) = delete;
+
+  // Blocks until a connection waits for a lock or stopWatching() was called (a guard of a minute
+  // keeps a broken test from hanging); true when someone waited.
+  bool awaitWaiter() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::minutes(1), [this] { return waits_ > 0 || stopped_; });
+    return waits_ > 0;
+  }
+  void stopWatching() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  static sqlite3_vfs* base() {
+    static sqlite3_vfs* const shared = sqlite3_vfs_find(nullptr);
+    return shared;
+  }
+  static sqlite3_vfs& layer() {
+    static sqlite3_vfs shared = [] {
+      sqlite3_vfs vfs = *base();
+      vfs.zName = "lock-wait-watch";
+      vfs.xSleep = &sleep;
+      return vfs;
+    }();
+    return shared;
+  }
+  static int sleep(sqlite3_vfs*, int micros) {
+    LockWaitWatch* self = current_;
+    if (self) {
+      std::lock_guard lock(self->mutex_);
+      ++self->waits_;
+      self->changed_.notify_all();
+    }
+    return self && self->hurried_ ? micros : base()->xSleep(base(), micros);
+  }
+
+  static inline std::atomic<LockWaitWatch*> current_ = nullptr;
+  const bool hurried_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int waits_ = 0;
+  bool stopped_ = false;
+};
+
+// Another connection to the signed-in user's file in the middle of a write, as the main loop is
+// while it stores group members or the friend list.
+struct OtherWriter {
+  OtherWriter()
+      : db(ZQVCacheDB::dbPathWithDBName(ZQVChatBaseDB::dbName())->string(), SQLite::OPEN_READWRITE),
+        transaction(db, SQLite::TransactionBehavior::IMMEDIATE) {}
+  SQLite::Database db;
+  SQLite::Transaction transaction;
+};
