@@ -16,6 +16,7 @@
 #include "english/ZQVVerboWordLinkReadViewController.h"
 #include "foundation/ZQVImageAlertView.h"
 #include "readalong/ReadingFixture.h"
+#include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVSpokenReadModels.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
@@ -241,7 +242,8 @@ TEST_F(VerboReading, ThePanelGoesWithItsScreen) {
 }
 
 // The program's end takes the window down with the section's word reading on it and its scoring
-// picture or its panel up, both on the key window: the screen and the prompt go with it.
+// picture or its panel up, both on the key window, and closes the shared recorder: the screen and
+// the prompt go with them.
 TEST_F(VerboReading, TheWindowGoesWithTheSectionsPromptsUp) {
   for (const bool panel : {false, true}) {
     SCOPED_TRACE(panel ? "the panel up" : "the scoring picture up");
@@ -255,6 +257,8 @@ TEST_F(VerboReading, TheWindowGoesWithTheSectionsPromptsUp) {
       else prompt = words->auditScoreView;
     }
     ownWindow.reset();
+    // The shared recorder keeps its delegate, the screen, until the program's end closes it.
+    ZQVRecordingVoice::closeRecoringVoice();
     EXPECT_TRUE(opened.expired());
     run(20);
     EXPECT_TRUE(prompt.expired());
