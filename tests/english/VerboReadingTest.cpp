@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "VerboTestParts.h"
+#include "english/VerboStyle.h"
 #include "english/ZQVVerboDialogBrowseViewController.h"
 #include "english/ZQVVerboDialogueLinkReadViewController.h"
 #include "english/ZQVVerboDialoguePracticeViewController.h"
@@ -16,13 +17,16 @@
 #include "english/ZQVVerboWordLinkReadViewController.h"
 #include "foundation/ZQVImageAlertView.h"
 #include "readalong/ReadingFixture.h"
+#include "spoken/ZQVPieRecordingLoopProgress.h"
 #include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVSpokenReadModels.h"
+#include "spoken/screens/ZQVSpokenReadItemCell.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 using namespace readalong_test;
@@ -223,6 +227,35 @@ TEST_F(VerboReading, EachReadingReturnsToItsListAndPostsWhatItsListWaitsFor) {
   run(1);
   EXPECT_EQ(doneReads, 3);
   EXPECT_TRUE(navigation->isNavigationBarHidden());
+}
+
+// A results row the list makes fresh for the open item keeps the section's blue ring and pictures.
+TEST_F(VerboReading, AFreshOpenResultsRowWearsTheSectionsLook) {
+  homework({{"homeworkId", "u1"},
+            {"wordList", Json::array({word("w1")})},
+            {"sentenceList", Json::array({line("s1", "", "One.")})}});
+  for (const std::string type : {"1", "2"}) {
+    SCOPED_TRACE("type " + type);
+    auto results = std::make_shared<ZQVVerboReadWordViewController>();
+    results->type = type;
+    open(results);
+    auto table = results->tableview();
+    results->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+    env.runUntilIdle();
+    // The only row is on screen, so the pool is empty and the list has to make a new one.
+    auto fresh = std::dynamic_pointer_cast<ZQVSpokenReadItemCell>(results->tableViewCellForRowAtIndexPath(*table, {0, 0}));
+    ASSERT_TRUE(fresh);
+    ASSERT_NE(table->cellForRowAtIndexPath({0, 0}), fresh);
+    const auto control = fresh->voiceView();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->loopProgressView()->progressColor(), verbo::blue());
+    const auto record = control->recordingButton()->imageForState(ui::ControlState::Normal);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name(), "verbo_read_word_reread_button");
+    fresh->delVoiceView();
+    results->leftBackNavBar();
+    run(1);
+  }
 }
 
 // A panel left on the window goes with its screen.
