@@ -167,3 +167,32 @@ TEST_F(StudyFeedRoad, ItemsOfAPullStoredWhileTheUserChangesAreTheFirstParents) {
   for (const auto& item : feed->dataSource()) shown.push_back(item->noticeId);
   EXPECT_EQ(shown, (std::vector<std::string>{"101", "102"})) << "the first parent's feed";
 }
+
+// The feed opened before the first pull has stored anything shows "no items"; when the pull lands,
+// its items show there and then, read, and the conversation list's count is 0 again.
+TEST_F(StudyFeedRoad, APullLandingAfterTheFeedOpenedFillsTheEmptyFeed) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  app.runUntilIdle();
+  auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(
+      messagingHooks().listScreen(ZQVChatListModel::kStudyFeed));
+  ASSERT_TRUE(feed);
+  tabBar->navigationController()->pushViewController(feed, false);
+  app.advance(0.5);
+  app.runUntilIdle();
+  ASSERT_TRUE(feed->dataSource().empty());
+  EXPECT_TRUE(app.findByText("暂时还没有新的学习动态"));
+
+  const Json homework = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"homeworkType", "1"},
+                         {"learningDynaType", "1"}, {"homeworkName", "第一单元"}, {"score", 90}};
+  app.service.reply("/02/5/0", fake::Reply::result(1, "", Json::array({feedMessage(101, homework),
+                                                                        feedMessage(102, homework)})));
+  app.delegate->getMsgList();
+  app.runUntilIdle();
+  std::vector<std::string> shown;
+  for (const auto& item : feed->dataSource()) shown.push_back(item->noticeId);
+  EXPECT_EQ(shown, (std::vector<std::string>{"101", "102"}));
+  EXPECT_FALSE(feed->noDataView());
+  EXPECT_FALSE(app.findByText("暂时还没有新的学习动态"));
+  EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 0);
+}
