@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "media/AmrCodec.h"
@@ -35,13 +36,22 @@ void showMicrophoneRefused() {
 
 }  // namespace recording_voice_detail
 
-std::shared_ptr<ZQVRecordingVoice>& ZQVRecordingVoice::sharedSlot() {
-  static std::shared_ptr<ZQVRecordingVoice> instance;
-  return instance;
+struct ZQVRecordingVoice::Slot {
+  std::shared_ptr<ZQVRecordingVoice> engine;
+  // A delegate holds the engine as the engine holds it: it is let go first, so nothing is left
+  // holding itself when the program ends.
+  ~Slot() {
+    if (engine) engine->clearDelegate();
+  }
+};
+
+ZQVRecordingVoice::Slot& ZQVRecordingVoice::sharedSlot() {
+  static Slot slot;
+  return slot;
 }
 
 std::shared_ptr<ZQVRecordingVoice> ZQVRecordingVoice::synchronizationRecordingVoice() {
-  auto& slot = sharedSlot();
+  auto& slot = sharedSlot().engine;
   if (!slot) {
     slot.reset(new ZQVRecordingVoice);
     auto& session = media::AudioSession::sharedInstance();
@@ -56,7 +66,7 @@ ZQVRecordingVoice::ZQVRecordingVoice() : recordingPathModel_(std::make_shared<ZQ
 ZQVRecordingVoice::~ZQVRecordingVoice() = default;
 
 void ZQVRecordingVoice::closeRecoringVoice() {
-  auto engine = sharedSlot();
+  auto engine = sharedSlot().engine;
   if (!engine) return;
   auto& model = *engine->recordingPathModel_;
   model.voicWavPath.clear();
@@ -86,6 +96,10 @@ bool ZQVRecordingVoice::canRecord() {
 
 void ZQVRecordingVoice::setRecordingPathModel(std::shared_ptr<ZQVRecordingVoiceModel> model) {
   recordingPathModel_ = model ? std::move(model) : std::make_shared<ZQVRecordingVoiceModel>();
+}
+
+void ZQVRecordingVoice::setDelegate(std::shared_ptr<ZQVRecoringVoiceDelegate> delegate) {
+  auto previous = std::exchange(delegate_, std::move(delegate));
 }
 
 bool ZQVRecordingVoice::isDelegate(const std::weak_ptr<const void>& party) const {
@@ -261,7 +275,27 @@ double ZQVRecordingVoice::getDurationPlay() const { return avPlayer_ ? avPlayer_
 double ZQVRecordingVoice::peakPowerForChannel_Play() const { return avPlayer_ ? avPlayer_->peakPowerForChannel(0) : 0.0; }
 
 void ZQVRecordingVoice::isNewPlayingEvent() {
-  if (auto delegate = delegate_.lock()) delegate->isNewPlayingEvent();
+  if (auto delegate = delegate_) delegate->isNewPlayingEvent();
+}
+
+std::string ZQVRecordingVoice::testTOData(const std::vector<std::uint8_t>& data) {
+  auto text = [&data](std::size_t at, std::size_t size) {
+    return at + size <= data.size() ? std::string(data.begin() + at, data.begin() + at + size) : std::string();
+  };
+  auto number = [&data](std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size && at + i < data.size(); ++i) value |= std::uint32_t(data[at + i]) << (8 * i);
+    return std::to_string(value);
+  };
+  // The canonical 44-byte layout: RIFF chunk, then "fmt " and "data".
+  return "riff: " + text(0, 4) + "\nriffSize: " + number(4, 4) + "\nwave: " + text(8, 4) + "\nfmt: " + text(12, 4) +
+         "\nfmtSize: " + number(16, 4) + "\nformatTag: " + number(20, 2) + "\nchannels: " + number(22, 2) +
+         "\nsampleRate: " + number(24, 4) + "\nbyteRate: " + number(28, 4) + "\nblockAlign: " + number(32, 2) +
+         "\nbitsPerSample: " + number(34, 2) + "\ndata: " + text(36, 4) + "\ndataSize: " + number(40, 4) + "\n";
+}
+
+std::vector<std::uint8_t> ZQVRecordingVoice::uintToData(std::uint32_t value) {
+  return {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
 }
 
 // --- Conversions ---

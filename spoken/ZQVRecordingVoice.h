@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sys/Error.h"
 
@@ -46,16 +48,23 @@ class ZQVRecordingVoice : public std::enable_shared_from_this<ZQVRecordingVoice>
   void setRecordingPathModel(std::shared_ptr<ZQVRecordingVoiceModel> model);
   const std::shared_ptr<media::AudioRecorder>& recorder() const { return recorder_; }
   const std::shared_ptr<media::AudioPlayer>& avPlayer() const { return avPlayer_; }
-  // The delegate is held weakly: a party that goes away simply hears nothing more.
-  std::shared_ptr<ZQVRecoringVoiceDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::shared_ptr<ZQVRecoringVoiceDelegate>& delegate) { delegate_ = delegate; }
-  void clearDelegate() { delegate_.reset(); }
+  // The engine keeps its delegate alive until another takes its place or `closeRecoringVoice`
+  // drops it: a party let go by everyone else is still told when the next one takes over.
+  std::shared_ptr<ZQVRecoringVoiceDelegate> delegate() const { return delegate_; }
+  // The party let go is released only once the new one is in place, so a party that asks
+  // `isDelegate` from its destructor hears no.
+  void setDelegate(std::shared_ptr<ZQVRecoringVoiceDelegate> delegate);
+  void clearDelegate() { setDelegate(nullptr); }
   // Whether the party owned by `party` (a view passes its weak_from_this()) was the last to make
   // itself the delegate and nobody has cleared it since. Parties are told apart by their owner, not
-  // their address: the weak hold keeps the owner alive, so a party made later where a dead one lay
-  // is another owner. It answers from the party's own destructor too, where its weak_from_this() is
-  // expired but still names it.
+  // their address.
   bool isDelegate(const std::weak_ptr<const void>& party) const;
+
+  // The fields of a WAV header at the start of `data`, one "name: value" line each (an
+  // inspection aid; nothing in the app reads it).
+  static std::string testTOData(const std::vector<std::uint8_t>& data);
+  // `value` as the four little-endian bytes a WAV header stores it as.
+  static std::vector<std::uint8_t> uintToData(std::uint32_t value);
 
   // --- Recording ---
   // A new 8 kHz mono recording, started at once.
@@ -108,7 +117,8 @@ class ZQVRecordingVoice : public std::enable_shared_from_this<ZQVRecordingVoice>
 
  private:
   ZQVRecordingVoice();
-  static std::shared_ptr<ZQVRecordingVoice>& sharedSlot();
+  struct Slot;
+  static Slot& sharedSlot();
   void makeRecorder(double sampleRate, int channels);
   void testPermission();
   void wirePlayer(const std::shared_ptr<media::AudioPlayer>& player);
@@ -118,5 +128,5 @@ class ZQVRecordingVoice : public std::enable_shared_from_this<ZQVRecordingVoice>
   std::shared_ptr<ZQVRecordingVoiceModel> recordingPathModel_;
   std::shared_ptr<media::AudioRecorder> recorder_;
   std::shared_ptr<media::AudioPlayer> avPlayer_;
-  std::weak_ptr<ZQVRecoringVoiceDelegate> delegate_;
+  std::shared_ptr<ZQVRecoringVoiceDelegate> delegate_;
 };

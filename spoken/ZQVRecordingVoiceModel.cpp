@@ -1,7 +1,6 @@
 #include "spoken/ZQVRecordingVoiceModel.h"
 
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -19,12 +18,10 @@ namespace recording_voice_model_detail {
 
 std::string textOf(const sys::Json& value) { return value.is_string() ? value.get<std::string>() : sys::describe(value); }
 
-// Milliseconds from the server as whole seconds; a length that is not a number, or that does not
-// fit 32 bits, reads as 0.
+// Milliseconds from the server as whole seconds, read as a 32-bit integer: a length that is not a
+// number reads as 0, one beyond 32 bits as the nearest 32-bit value.
 std::string secondsOfLength(const sys::Json& length) {
-  const long long milliseconds = sys::integerValue(textOf(length));
-  if (milliseconds < INT32_MIN || milliseconds > INT32_MAX) return "0";
-  return std::to_string(milliseconds / 1000);
+  return std::to_string(sys::intValue(textOf(length)) / 1000);
 }
 
 bool fileExists(const std::string& path) {

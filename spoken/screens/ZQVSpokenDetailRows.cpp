@@ -1,5 +1,7 @@
 #include "spoken/screens/ZQVSpokenDetailRows.h"
 
+#include <algorithm>
+
 #include "foundation/ZQVCustomExtraUI.h"
 #include "spoken/ZQVContinuePlayMorelVoiceView.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
@@ -208,7 +210,17 @@ void ZQVSpokenHomeworkItemsTableViewCell::setItemNumTextWithList(const std::vect
   text.append({.text = " " + std::to_string(list.size()) + " ", .font = f, .color = green()});
   text.append({.text = "个" + kind, .font = f, .color = textGrey()});
   const ui::Size size = ZQVCustomExtraUI::attributedText(text, {200, 30});
-  itemNumberLabel_->setFrame({15, itemTitleLabel_->frame().maxY() + 10, size.width, size.height});
+  double y = itemTitleLabel_->frame().maxY() + 10;
+  const double box = bgView_->frame().height();
+  if (y + size.height > box) {
+    // Chinese faces stand taller than the row was drawn for: the title and the count close up
+    // evenly so both stay inside the box.
+    const ui::Rect title = itemTitleLabel_->frame();
+    const double space = std::max(0.0, (box - title.height() - size.height) / 3);
+    itemTitleLabel_->setFrame({title.x(), space, title.width(), title.height()});
+    y = space + title.height() + space;
+  }
+  itemNumberLabel_->setFrame({15, y, size.width, size.height});
   itemNumberLabel_->setAttributedText(text);
 }
 

@@ -335,11 +335,13 @@ ui::TableViewCellPtr ZQVSpokenHomeworkReadWordViewController::tableViewCellForRo
       cell = ZQVSpokenReadWordTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "ZQVSpokenReadWordTableViewCell");
       cell->setDelegate(std::dynamic_pointer_cast<ZQVSpokenReadWordTableViewCellDelegate>(shared_from_this()));
     }
+    // Dressed before it is filled: an open row makes its control while it is filled, and a row
+    // made fresh for the open word has no pictures or colours of its own yet.
     cell->isFinish = isFinish;
-    cell->showTableViewCellWord(*word, indexPath, count, open);
-    if (indexPath.row == count - 1) isShadowViewShow(indexPath);
     setPictures(*cell);
     setColours(*cell);
+    cell->showTableViewCellWord(*word, indexPath, count, open);
+    if (indexPath.row == count - 1) isShadowViewShow(indexPath);
     return cell;
   }
   if (const auto* sentence = std::get_if<Sentence>(&item); sentence && isSentenceType(type)) {
@@ -351,12 +353,10 @@ ui::TableViewCellPtr ZQVSpokenHomeworkReadWordViewController::tableViewCellForRo
       cell->setDelegate(std::dynamic_pointer_cast<ZQVSpokenReadSentenceTableViewCellDelegate>(shared_from_this()));
     }
     cell->isFinish = isFinish;
-    cell->showTableViewCellSentence(*sentence, count, indexPath, open);
     setPictures(*cell);
-    if (type == "2") {
-      if (indexPath.row == count - 1) isShadowViewShow(indexPath);
-      setColours(*cell);
-    }
+    if (type == "2") setColours(*cell);
+    cell->showTableViewCellSentence(*sentence, count, indexPath, open);
+    if (type == "2" && indexPath.row == count - 1) isShadowViewShow(indexPath);
     return cell;
   }
   return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");

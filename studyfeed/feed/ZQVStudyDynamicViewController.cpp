@@ -110,6 +110,10 @@ void ZQVStudyDynamicViewController::viewDidLoad() {
   center.addObserver(observer_, "END_PLAY", [weak](const sys::Notification&) {
     if (auto me = weak.lock()) me->playingNoticeId_.clear();
   });
+  // The notices pull posts this once it has stored what it received.
+  center.addObserver(observer_, kRefreshWithChatListExchanged, [weak](const sys::Notification&) {
+    if (auto me = weak.lock()) me->showItemsThatArrived();
+  });
   tableviewShow();
   createHeaderView();
   const double width = sys::Device::screenWidth();
@@ -140,12 +144,29 @@ void ZQVStudyDynamicViewController::viewWillAppear(bool animated) {
 }
 
 void ZQVStudyDynamicViewController::showNoData(int type) {
+  showsNoItems_ = type == ZQVStudyDynamicNoDataView::kNoItems;
   std::weak_ptr<ZQVStudyDynamicViewController> weak = self<ZQVStudyDynamicViewController>();
   noDataView_ = std::make_shared<ZQVStudyDynamicNoDataView>(
       ui::Rect{0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64}, type, [weak] {
         if (auto me = weak.lock()) me->addChilds();
       });
   tableview()->addSubview(noDataView_);
+}
+
+void ZQVStudyDynamicViewController::showItemsThatArrived() {
+  // A first pull can land after the screen read its first page; the parent would otherwise look
+  // at "no items" until the screen is opened again.
+  if (!noDataView_ || !showsNoItems_ || !dataSource_.empty()) return;
+  if (ZQVOperationStudyDynamic::getStudyDynamicArrayStartItem(0).empty()) return;
+  noDataView_->removeFromSuperview();
+  noDataView_.reset();
+  showsNoItems_ = false;
+  indexPage_ = 0;
+  // Shown, so read, as on opening; the conversation list takes its count again.
+  ZQVOperationStudyDynamic::updateStudyDynamicCount();
+  readDB();
+  goListBot();
+  sys::NotificationCenter::defaultCenter().post(kRefreshWithChatListExchanged);
 }
 
 void ZQVStudyDynamicViewController::readDB() {
@@ -432,5 +453,6 @@ void ZQVStudyDynamicViewController::removeViewAddData() {
   BaseTableViewController::removeViewAddData();
   if (noDataView_) noDataView_->removeFromSuperview();
   noDataView_.reset();
+  showsNoItems_ = false;
   dataSource_.clear();
 }

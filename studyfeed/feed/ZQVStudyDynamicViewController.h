@@ -73,6 +73,8 @@ class ZQVStudyDynamicViewController : public BaseTableViewController,
  private:
   std::shared_ptr<ZQVStudyDynamicModel> itemOfCell(const ui::TableViewCell& cell);
   void showNoData(int type);
+  // Items a pull stored after the first page was read, shown on a screen that is still empty.
+  void showItemsThatArrived();
   void push(const std::shared_ptr<ui::ViewController>& screen);
   void openScan(int pageType, const std::string& studentUserId, const std::string& homeworkType,
                 const std::string& homeworkId);
@@ -84,5 +86,6 @@ class ZQVStudyDynamicViewController : public BaseTableViewController,
   std::string playingNoticeId_;
   std::vector<std::shared_ptr<ZQVStudyDynamicModel>> dataSource_;
   std::shared_ptr<ZQVStudyDynamicNoDataView> noDataView_;
+  bool showsNoItems_ = false;  // the empty state says there are no items yet
   std::shared_ptr<int> observer_ = std::make_shared<int>(0);
 };

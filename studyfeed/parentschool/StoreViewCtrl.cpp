@@ -1,6 +1,5 @@
 #include "studyfeed/parentschool/StoreViewCtrl.h"
 
-#include <cmath>
 #include <set>
 
 #include "foundation/ZQVCustomExtraUI.h"
@@ -115,8 +114,7 @@ void ZQVNewsTableViewCell::showImageCell(const ZQVNewsModel& model) {
   const ui::Size size = ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(14), model.contentPart, {width - 105, 40});
   auto summary = store_screen_detail::taggedView<ui::Label>(*content, store_screen_detail::kSummaryTag);
   if (!summary) {
-    // The measured width whole: two points less cut a one-line summary to "…".
-    summary = std::make_shared<ui::Label>(ui::Rect(95, title->frame().maxY(), std::ceil(size.width), size.height));
+    summary = std::make_shared<ui::Label>(ui::Rect(95, title->frame().maxY(), size.width - 2, size.height));
     summary->setTag(store_screen_detail::kSummaryTag);
     summary->setNumberOfLines(0);
     summary->setFont(ui::Font::systemFont(14));
@@ -124,7 +122,7 @@ void ZQVNewsTableViewCell::showImageCell(const ZQVNewsModel& model) {
     summary->setTextColor(ui::Color::rgb255(117, 117, 117));
     content->addSubview(summary);
   } else {
-    summary->setFrame({95, title->frame().maxY(), std::ceil(size.width), size.height});
+    summary->setFrame({95, title->frame().maxY(), size.width, size.height});
   }
   summary->setText(model.contentPart);
   auto dot = store_screen_detail::taggedView<ui::View>(*content, store_screen_detail::kDotTag);
@@ -289,8 +287,7 @@ void StoreViewCtrl::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, c
   BaseTableViewController::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
   if (!datasource_ || indexPath.row < 0 || std::size_t(indexPath.row) >= datasource_->size()) return;
   const auto& model = (*datasource_)[std::size_t(indexPath.row)];
-  if (!model->hasContentId()) return;
-  // Ids past 2^31 stay whole.
+  // Ids past 2^31 stay whole; one that is not all digits opens as the number it starts with.
   auto screen = NewsDetailViewCtrl::initWithContentId(model->contentIdValue());
   screen->setNewsModel(model);
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);

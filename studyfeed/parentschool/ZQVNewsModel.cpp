@@ -1,7 +1,5 @@
 #include "studyfeed/parentschool/ZQVNewsModel.h"
 
-#include <algorithm>
-
 #include "studyfeed/parentschool/ZQVContentTypeModel.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
@@ -45,10 +43,6 @@ std::shared_ptr<ZQVNewsModel> ZQVNewsModel::initNSDictionary(const sys::Json& di
 void ZQVNewsModel::setTypeNameWithTypeList(const std::vector<std::shared_ptr<ZQVContentTypeModel>>& types) {
   for (const auto& type : types)
     if (type && type->typeId == typeId) typeName = type->typeName;
-}
-
-bool ZQVNewsModel::hasContentId() const {
-  return !contentId.empty() && std::all_of(contentId.begin(), contentId.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 long long ZQVNewsModel::contentIdValue() const { return sys::integerValue(contentId); }

@@ -27,8 +27,6 @@ struct ZQVNewsModel {
   static std::shared_ptr<ZQVNewsModel> initNSDictionary(const sys::Json& dictionary);
   // Names the article's type from the list: the last entry with the same type id wins.
   void setTypeNameWithTypeList(const std::vector<std::shared_ptr<ZQVContentTypeModel>>& types);
-  // An id the app can open: digits only (a missing id reads "(null)" and opens nothing).
-  bool hasContentId() const;
   // The id as a 64-bit number; 0 without one.
   long long contentIdValue() const;
 };

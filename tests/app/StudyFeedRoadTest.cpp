@@ -6,6 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
@@ -80,7 +83,24 @@ class SignInAtThePullsFirstCommit {
 
 }  // namespace
 
-class StudyFeedRoad : public ShellFixture {};
+class StudyFeedRoad : public ShellFixture {
+ protected:
+  // The conversation list's study-feed row opens the feed, which reads its first page.
+  std::shared_ptr<ZQVStudyDynamicViewController> openFeed(ui::ViewController& tabBar) {
+    auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(
+        messagingHooks().listScreen(ZQVChatListModel::kStudyFeed));
+    if (!feed) return nullptr;
+    tabBar.navigationController()->pushViewController(feed, false);
+    app.advance(0.5);
+    app.runUntilIdle();
+    return feed;
+  }
+  static std::vector<std::string> shownIds(const ZQVStudyDynamicViewController& feed) {
+    std::vector<std::string> shown;
+    for (const auto& item : feed.dataSource()) shown.push_back(item->noticeId);
+    return shown;
+  }
+};
 
 TEST_F(StudyFeedRoad, PulledItemsShowInTheFeedAndLeadToTheProductPage) {
   const Json report = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"learningDynaType", "6"},
@@ -157,13 +177,30 @@ TEST_F(StudyFeedRoad, ItemsOfAPullStoredWhileTheUserChangesAreTheFirstParents) {
   ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent()}});
   app.runUntilIdle();
   EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 2);
-  auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(
-      messagingHooks().listScreen(ZQVChatListModel::kStudyFeed));
+  auto feed = openFeed(*tabBar);
   ASSERT_TRUE(feed);
-  tabBar->navigationController()->pushViewController(feed, false);
-  app.advance(0.5);
+  EXPECT_EQ(shownIds(*feed), (std::vector<std::string>{"101", "102"})) << "the first parent's feed";
+}
+
+// The feed opened before the first pull has stored anything shows "no items"; when the pull lands,
+// its items show there and then, read, and the conversation list's count is 0 again.
+TEST_F(StudyFeedRoad, APullLandingAfterTheFeedOpenedFillsTheEmptyFeed) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
   app.runUntilIdle();
-  std::vector<std::string> shown;
-  for (const auto& item : feed->dataSource()) shown.push_back(item->noticeId);
-  EXPECT_EQ(shown, (std::vector<std::string>{"101", "102"})) << "the first parent's feed";
+  auto feed = openFeed(*tabBar);
+  ASSERT_TRUE(feed);
+  ASSERT_TRUE(feed->dataSource().empty());
+  EXPECT_TRUE(app.findByText("暂时还没有新的学习动态"));
+
+  const Json homework = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"homeworkType", "1"},
+                         {"learningDynaType", "1"}, {"homeworkName", "第一单元"}, {"score", 90}};
+  app.service.reply("/02/5/0", fake::Reply::result(1, "", Json::array({feedMessage(101, homework),
+                                                                        feedMessage(102, homework)})));
+  app.delegate->getMsgList();
+  app.runUntilIdle();
+  EXPECT_EQ(shownIds(*feed), (std::vector<std::string>{"101", "102"}));
+  EXPECT_FALSE(feed->noDataView());
+  EXPECT_FALSE(app.findByText("暂时还没有新的学习动态"));
+  EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 0);
 }

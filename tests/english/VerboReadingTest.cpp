@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "VerboTestParts.h"
+#include "english/VerboStyle.h"
 #include "english/ZQVVerboDialogBrowseViewController.h"
 #include "english/ZQVVerboDialogueLinkReadViewController.h"
 #include "english/ZQVVerboDialoguePracticeViewController.h"
@@ -16,12 +17,16 @@
 #include "english/ZQVVerboWordLinkReadViewController.h"
 #include "foundation/ZQVImageAlertView.h"
 #include "readalong/ReadingFixture.h"
+#include "spoken/ZQVPieRecordingLoopProgress.h"
+#include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVSpokenReadModels.h"
+#include "spoken/screens/ZQVSpokenReadItemCell.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 using namespace readalong_test;
@@ -224,6 +229,35 @@ TEST_F(VerboReading, EachReadingReturnsToItsListAndPostsWhatItsListWaitsFor) {
   EXPECT_TRUE(navigation->isNavigationBarHidden());
 }
 
+// A results row the list makes fresh for the open item keeps the section's blue ring and pictures.
+TEST_F(VerboReading, AFreshOpenResultsRowWearsTheSectionsLook) {
+  homework({{"homeworkId", "u1"},
+            {"wordList", Json::array({word("w1")})},
+            {"sentenceList", Json::array({line("s1", "", "One.")})}});
+  for (const std::string type : {"1", "2"}) {
+    SCOPED_TRACE("type " + type);
+    auto results = std::make_shared<ZQVVerboReadWordViewController>();
+    results->type = type;
+    open(results);
+    auto table = results->tableview();
+    results->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+    env.runUntilIdle();
+    // The only row is on screen, so the pool is empty and the list has to make a new one.
+    auto fresh = std::dynamic_pointer_cast<ZQVSpokenReadItemCell>(results->tableViewCellForRowAtIndexPath(*table, {0, 0}));
+    ASSERT_TRUE(fresh);
+    ASSERT_NE(table->cellForRowAtIndexPath({0, 0}), fresh);
+    const auto control = fresh->voiceView();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->loopProgressView()->progressColor(), verbo::blue());
+    const auto record = control->recordingButton()->imageForState(ui::ControlState::Normal);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name(), "verbo_read_word_reread_button");
+    fresh->delVoiceView();
+    results->leftBackNavBar();
+    run(1);
+  }
+}
+
 // A panel left on the window goes with its screen.
 TEST_F(VerboReading, ThePanelGoesWithItsScreen) {
   homework({{"homeworkId", "u1"}, {"wordList", Json::array({word("w1")})}});
@@ -241,7 +275,8 @@ TEST_F(VerboReading, ThePanelGoesWithItsScreen) {
 }
 
 // The program's end takes the window down with the section's word reading on it and its scoring
-// picture or its panel up, both on the key window: the screen and the prompt go with it.
+// picture or its panel up, both on the key window, and closes the shared recorder: the screen and
+// the prompt go with them.
 TEST_F(VerboReading, TheWindowGoesWithTheSectionsPromptsUp) {
   for (const bool panel : {false, true}) {
     SCOPED_TRACE(panel ? "the panel up" : "the scoring picture up");
@@ -255,6 +290,8 @@ TEST_F(VerboReading, TheWindowGoesWithTheSectionsPromptsUp) {
       else prompt = words->auditScoreView;
     }
     ownWindow.reset();
+    // The shared recorder keeps its delegate, the screen, until the program's end closes it.
+    ZQVRecordingVoice::closeRecoringVoice();
     EXPECT_TRUE(opened.expired());
     run(20);
     EXPECT_TRUE(prompt.expired());

@@ -11,6 +11,7 @@
 #include "ReadingFixture.h"
 #include "foundation/ZQVImageAlertView.h"
 #include "readalong/ZQVWordLinkReadVewController.h"
+#include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVSpokenStuentVoiceUploadManager.h"
 #include "sys/DispatchQueue.h"
 #include "ui/AlertView.h"
@@ -64,9 +65,9 @@ class ReadAlongTeardown : public ReadingTest {
   }
 };
 
-// The window goes while the screen records, uploads, asks for its scores or shows a prompt: the
-// screen and its prompts go with it, the shared recorder stops and forgets it, and what answers
-// later reaches nobody.
+// The window goes while the screen records, uploads, asks for its scores or shows a prompt: once
+// the shared recorder lets it go too, the screen and its prompts go, the recorder is stopped and
+// forgets it, and what answers later reaches nobody.
 TEST_F(ReadAlongTeardown, TheWindowGoesWhileTheScreenIsBusy) {
   using Screen = ZQVLinkReadCycleViewController;
   const fake::Reply uploaded = fake::Reply::result(1, "", Json{{"audioPath", "http://answers.test/a.mp3"}});
@@ -111,6 +112,9 @@ TEST_F(ReadAlongTeardown, TheWindowGoesWhileTheScreenIsBusy) {
       ASSERT_TRUE(runUntil([&] { return !ownWindow; }, 40)) << "the request was sent";
     }
     EXPECT_TRUE(window.expired());
+    // The shared recorder keeps its delegate, the screen, until it is closed, as the program's
+    // end closes it.
+    ZQVRecordingVoice::closeRecoringVoice();
     EXPECT_TRUE(opened.expired()) << "nothing else holds the screen";
     run(20);
     auto engine = ZQVRecordingVoice::synchronizationRecordingVoice();

@@ -75,6 +75,13 @@ TEST_F(SpokenTest, ItemRowsFormOneBoxWithTitlesCountsAndGrades) {
   EXPECT_EQ(rows[0]->backView()->maskedCorners(), ui::RectCorner::TopLeft | ui::RectCorner::TopRight);
   EXPECT_EQ(rows[1]->backView()->maskedCorners(), ui::RectCorner::BottomLeft | ui::RectCorner::BottomRight);
   EXPECT_EQ(rows[0]->bgView()->frame(), (ui::Rect{1, 1, rows[0]->backView()->frame().width() - 2, 64}));
+  for (const auto& row : rows) {
+    // Title and count lie one below the other inside the box, whatever the face's height.
+    const ui::Rect title = row->itemTitleLabel()->frame(), count = row->itemNumberLabel()->frame();
+    EXPECT_GE(title.y(), 0);
+    EXPECT_GE(count.y(), title.maxY());
+    EXPECT_LE(count.maxY(), row->bgView()->frame().height());
+  }
   const auto picture = shot("item-rows");
   // The grey dividing line between the two rows.
   const auto first = UiEnvironment::frameInWindow(*rows[0]->backView());

@@ -196,6 +196,38 @@ TEST_F(ReadingList, SentenceRowsKeepTheirOwnHeightsAsRowsOpenAndClose) {
   EXPECT_EQ(screen->expandIndex(), 2);
 }
 
+// A row the list makes fresh for the open item (none left to reuse) opens with the screen's
+// pictures on all three buttons of its control.
+TEST_F(ReadingList, ARowMadeFreshForTheOpenItemWearsTheScreensPictures) {
+  auto name = [](const std::shared_ptr<ui::Button>& button, unsigned state) {
+    auto picture = button ? button->imageForState(state) : nullptr;
+    return picture ? picture->name() : std::string("(none)");
+  };
+  for (const std::string type : {"1", "2"}) {
+    SCOPED_TRACE("type " + type);
+    open({}, type);
+    auto table = screen->tableview();
+    screen->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+    env.runUntilIdle();
+    // Every row is on screen, so the pool is empty and the list has to make a new row.
+    auto fresh = std::dynamic_pointer_cast<ZQVSpokenReadItemCell>(screen->tableViewCellForRowAtIndexPath(*table, {0, 0}));
+    ASSERT_TRUE(fresh);
+    for (const auto& shown : table->visibleCells()) ASSERT_NE(shown, fresh);
+    const auto control = fresh->voiceView();
+    ASSERT_TRUE(control);
+    namespace S = ui::ControlState;
+    EXPECT_EQ(name(control->playNetVoiceButton(), S::Normal), screen->playButtonNetImageName);
+    EXPECT_EQ(name(control->playNetVoiceButton(), S::Selected), screen->playButtonNetSelectImageName);
+    EXPECT_EQ(name(control->recordingButton(), S::Normal), screen->recordButtonNetImageName);
+    EXPECT_EQ(name(control->recordingButton(), S::Selected), screen->recordButtonNetSelectImageName);
+    EXPECT_EQ(name(control->playUserVoiceButton(), S::Normal), screen->playUserButtonNetImageName);
+    EXPECT_EQ(name(control->playUserVoiceButton(), S::Selected), screen->playUserButtonNetSelectImageName);
+    fresh->delVoiceView();
+    navigation->popViewControllerAnimated(false);
+    env.runUntilIdle();
+  }
+}
+
 TEST_F(ReadingList, LeavingDropsWaitingAnswers) {
   open({});
   service.reply("/001/14/2", Reply::withStatus(500));

@@ -28,7 +28,8 @@ TEST(RecordingVoiceModelTest, ReadsTheServersAttachment) {
       {"missing length stays empty", {{"url", "u"}}, "u", "", ""},
       {"not a number", {{"length", "abc"}}, "", "0", ""},
       {"null length", {{"length", nullptr}}, "", "0", ""},
-      {"beyond 32 bits", {{"length", 5000000000LL}}, "", "0", ""},
+      {"beyond 32 bits", {{"length", "5000000000"}}, "", "2147483", ""},
+      {"below 32 bits", {{"length", -5000000000LL}}, "", "-2147483", ""},
       {"negative", {{"length", -2500}}, "", "-2", ""},
       {"not a dictionary", Json::array({1, 2}), "", "", ""},
   };

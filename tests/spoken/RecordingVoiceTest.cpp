@@ -1,7 +1,9 @@
-#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <new>
+#include <string>
+#include <vector>
 
 #include "media/AmrCodec.h"
 #include "media/AudioSession.h"
@@ -218,40 +220,72 @@ TEST_F(RecordingVoiceTest, TakingTheEngineOverTellsOnlyTheCurrentParty) {
   EXPECT_TRUE(voice->isDelegate(second));
 }
 
-// A party that tells, from its own destructor, whether it still held the engine.
+// A party that, as the app's views do, lets the engine go from its own destructor when it still
+// holds it, and tells whether it did.
 class LeavingParty : public ZQVRecoringVoiceDelegate, public std::enable_shared_from_this<LeavingParty> {
  public:
-  explicit LeavingParty(bool& heldAtEnd) : heldAtEnd_(heldAtEnd) {}
+  LeavingParty(bool& heldAtEnd, int& toldNew) : heldAtEnd_(heldAtEnd), toldNew_(toldNew) {}
+  void isNewPlayingEvent() override { ++toldNew_; }
   ~LeavingParty() override {
-    heldAtEnd_ = ZQVRecordingVoice::synchronizationRecordingVoice()->isDelegate(weak_from_this());
+    auto engine = ZQVRecordingVoice::synchronizationRecordingVoice();
+    heldAtEnd_ = engine->isDelegate(weak_from_this());
+    if (heldAtEnd_) engine->clearDelegate();
   }
 
  private:
   bool& heldAtEnd_;
+  int& toldNew_;
 };
 
-TEST_F(RecordingVoiceTest, APartyMadeWhereAGoneOneLayIsNotTheDelegate) {
+// A party let go by everyone else while it holds the engine lives on in the engine: it hears the
+// next party take over, then goes, no longer the delegate.
+TEST_F(RecordingVoiceTest, APartyLetGoStaysTheDelegateUntilTheNextTakesOver) {
   auto voice = engine();
-  // Both parties are built in the same storage, so the second lies at the first one's address.
-  alignas(LeavingParty) std::byte slot[sizeof(LeavingParty)];
-  const auto place = [&slot](bool& heldAtEnd) {
-    return std::shared_ptr<LeavingParty>(new (slot) LeavingParty(heldAtEnd), [](LeavingParty* p) { p->~LeavingParty(); });
+  const std::function<void()> takeOvers[] = {
+      [&voice] {
+        voice->isNewPlayingEvent();
+        voice->setDelegate(std::make_shared<EngineEvents>());
+      },
+      [] { ZQVRecordingVoice::closeRecoringVoice(); },
   };
-  bool firstHeld = false;
-  auto first = place(firstHeld);
-  voice->setDelegate(first);
-  first.reset();
-  EXPECT_TRUE(firstHeld);  // it still answered for itself while it went
-
-  bool secondHeld = false;
-  auto second = place(secondHeld);
-  ASSERT_EQ(static_cast<void*>(second.get()), static_cast<void*>(slot));
-  EXPECT_FALSE(voice->isDelegate(second));
-  voice->setDelegate(second);
-  EXPECT_TRUE(voice->isDelegate(second));
+  for (const auto& takeOver : takeOvers) {
+    bool heldAtEnd = true;
+    int toldNew = 0;
+    auto party = std::make_shared<LeavingParty>(heldAtEnd, toldNew);
+    const std::weak_ptr<LeavingParty> watch = party;
+    voice->setDelegate(party);
+    party.reset();
+    ASSERT_FALSE(watch.expired());
+    EXPECT_TRUE(voice->isDelegate(watch));
+    takeOver();
+    EXPECT_EQ(toldNew, 1);
+    EXPECT_TRUE(watch.expired()) << "let go once another holds the engine";
+    EXPECT_FALSE(heldAtEnd);
+  }
   EXPECT_FALSE(voice->isDelegate(std::shared_ptr<LeavingParty>()));
-  second.reset();
-  EXPECT_TRUE(secondHeld);
+}
+
+TEST(RecordingVoiceHeader, TheFieldsOfAWavHeader) {
+  std::vector<std::uint8_t> header;
+  auto add = [&header](const std::vector<std::uint8_t>& bytes) { header.insert(header.end(), bytes.begin(), bytes.end()); };
+  auto word = [](int value) { return std::vector<std::uint8_t>{std::uint8_t(value), std::uint8_t(value >> 8)}; };
+  add({'R', 'I', 'F', 'F'});
+  add(ZQVRecordingVoice::uintToData(36 + 16000));
+  add({'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  add(ZQVRecordingVoice::uintToData(16));
+  add(word(1));
+  add(word(1));
+  add(ZQVRecordingVoice::uintToData(8000));
+  add(ZQVRecordingVoice::uintToData(16000));
+  add(word(2));
+  add(word(16));
+  add({'d', 'a', 't', 'a'});
+  add(ZQVRecordingVoice::uintToData(16000));
+  EXPECT_EQ(ZQVRecordingVoice::uintToData(0x12345678u), (std::vector<std::uint8_t>{0x78, 0x56, 0x34, 0x12}));
+  EXPECT_EQ(ZQVRecordingVoice::testTOData(header),
+            "riff: RIFF\nriffSize: 16036\nwave: WAVE\nfmt: fmt \nfmtSize: 16\nformatTag: 1\nchannels: 1\n"
+            "sampleRate: 8000\nbyteRate: 16000\nblockAlign: 2\nbitsPerSample: 16\ndata: data\ndataSize: 16000\n");
+  EXPECT_EQ(ZQVRecordingVoice::testTOData({'R', 'I'}).substr(0, 17), "riff: \nriffSize: ") << "a short header";
 }
 
 TEST_F(RecordingVoiceTest, MakingADownloadPlayable) {

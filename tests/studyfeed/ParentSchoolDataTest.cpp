@@ -32,11 +32,10 @@ TEST_F(ParentSchoolData, ArticleModelReadsTextsAndDefaults) {
   EXPECT_EQ(full->typeId, "3");
   EXPECT_EQ(full->viewCount, "7");
   EXPECT_EQ(full->isTop, "1");
-  EXPECT_TRUE(full->hasContentId());
 
   auto bare = ZQVNewsModel::initNSDictionary({{"title", 12}, {"image", nullptr}});
   EXPECT_EQ(bare->contentId, "(null)");
-  EXPECT_FALSE(bare->hasContentId());
+  EXPECT_EQ(bare->contentIdValue(), 0);
   EXPECT_EQ(bare->tag, "");
   EXPECT_EQ(bare->typeId, "");
   EXPECT_EQ(bare->isTop, "0");

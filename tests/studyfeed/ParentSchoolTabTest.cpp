@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ParentSchoolFixture.h"
+#include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVNONewWorkTopView.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
@@ -17,6 +18,7 @@
 #include "sys/NotificationCenter.h"
 #include "support/core/SignedInUser.h"
 #include "sys/UserDefaults.h"
+#include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -239,6 +241,45 @@ TEST_F(ParentSchoolFavourites, TheListShowsTheStoreAndOpensTheNativeArticle) {
   ASSERT_TRUE(article);
   EXPECT_EQ(article->globalContentId(), 3000000005LL);
   EXPECT_EQ(service.requestsTo("/001/02/7")[0].params, (Json{{"contentId", 3000000005LL}}));
+}
+
+// The summary is as wide as its measured text, two points less on the row that made the label;
+// a favourite whose id is not all digits opens with the number the id starts with.
+TEST_F(ParentSchoolFavourites, TheSummaryTakesItsMeasuredWidthAndAnyIdOpens) {
+  ZQVNewsModel model;
+  model.contentId = "12ab";
+  model.contentTitle = "收藏";
+  model.contentPart = "一句简短的摘要";
+  ZQVCacheWithFavarite::insertFavariteContentCache(model);
+  model.contentId = "draft";
+  ZQVCacheWithFavarite::insertFavariteContentCache(model);
+  auto screen = openStore();
+  ASSERT_EQ(screen->datasource()->size(), 2u);
+  auto cell = std::dynamic_pointer_cast<ZQVNewsTableViewCell>(screen->tableview()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  auto summary = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(3));
+  ASSERT_TRUE(summary);
+  const ui::Size measured = ZQVCustomExtraUI::adjustWithFont(ui::Font::systemFont(14), model.contentPart,
+                                                             {cell->frame().width() - 105, 40});
+  EXPECT_EQ(summary->frame().width(), measured.width - 2) << "first made";
+  cell->showcell(*(*screen->datasource())[0]);
+  EXPECT_EQ(summary->frame().width(), measured.width) << "shown again";
+
+  service.reply("/001/02/7", ok());
+  struct Case {
+    int row;
+    long long opened;
+  } const cases[] = {{0, 0}, {1, 12}};  // newest first: "draft", then "12ab"
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    screen->tableViewDidSelectRowAtIndexPath(*screen->tableview(), {0, c.row});
+    env.runUntilIdle();
+    auto article = std::dynamic_pointer_cast<NewsDetailViewCtrl>(nav->topViewController());
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->globalContentId(), c.opened);
+    nav->popViewControllerAnimated(false);
+    env.runUntilIdle();
+  }
 }
 
 TEST_F(ParentSchoolFavourites, SynchronisingSendsRemovalsThenFetchesMergesAndUploads) {

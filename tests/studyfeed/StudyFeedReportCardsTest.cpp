@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include "StudyFeedFixture.h"
 #include "StudyFeedTestParts.h"
 #include "foundation/SmallViews.h"
@@ -16,6 +20,8 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/View.h"
+#include "ui/Window.h"
 
 using sys::Json;
 
@@ -164,6 +170,37 @@ TEST_F(StudyFeedReportCards, StatusFactsColourTheirKeywordsOnce) {
   EXPECT_EQ(bare->iconImageView()->frame().size, (ui::Size{40, 40}));
   EXPECT_FALSE(bare->iconImageView()->backgroundColor());
   EXPECT_FALSE(block->iconImageView()->backgroundColor());
+}
+
+// Each product's icon is drawn on the white card as a disc in the product's colour, its white
+// pictogram inside it.
+TEST_F(StudyFeedReportCards, ProductIconsStandOutFromTheCard) {
+  auto card = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 600});
+  card->setBackgroundColor(ui::Color::white());
+  env.window().addSubview(card);
+  std::vector<std::shared_ptr<ZQVStudyStatusView>> blocks;
+  double y = 0;
+  for (int id : {5009, 5012, 5013, 5040, 5080}) {
+    ZQVIndeStudyModuleModel product;
+    product.initWithDict(module(id, "产品", Json::array()));
+    auto block = std::make_shared<ZQVStudyStatusView>(ui::Rect{0, y, 345, 100}, product);
+    card->addSubview(block);
+    blocks.push_back(block);
+    y += block->frame().height();
+  }
+  const auto snapshot = env.snapshot();
+  for (const auto& block : blocks) {
+    const auto icon = test::UiEnvironment::frameInWindow(*block->iconImageView());
+    SCOPED_TRACE(block->typeNameLabel()->text());
+    ASSERT_TRUE(block->iconImageView()->image());
+    const int area = static_cast<int>(icon.width() * icon.height() * 4);  // pixels at twice the size
+    const ui::Color colour = block->typeNameLabel()->textColor();
+    EXPECT_GT(test::UiEnvironment::pixelsNear(snapshot, icon, colour), area / 3) << "the disc in the product's colour";
+    EXPECT_GT(test::UiEnvironment::pixelsNear(snapshot, icon.insetBy(8, 8), ui::Color::white()), 20) << "the pictogram";
+  }
+  const auto shot = std::filesystem::current_path() / "screenshots" / "studyfeed" / "product-icons.png";
+  std::filesystem::create_directories(shot.parent_path());
+  EXPECT_TRUE(env.screenshot(shot));
 }
 
 TEST_F(StudyFeedReportCards, CardsReportTheirCodes) {

@@ -1,5 +1,7 @@
 #include "PictureDescription.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +27,11 @@ std::optional<PictureDescription> PictureDescription::fromJson(const nlohmann::j
     p.height = size.at(1).get<double>();
     p.shape = entry.value("shape", p.shape);
     p.corner = entry.value("corner", 0.0);
+    if (entry.contains("dash")) {
+      p.dash = entry.at("dash").at(0).get<double>();
+      p.gap = entry.at("dash").at(1).get<double>();
+      if (p.dash <= 0 || p.gap < 0) error = "\"dash\" is [dash length > 0, gap length >= 0]";
+    }
     p.fill = colourOf(entry, "fill", error);
     p.border = colourOf(entry, "border", error);
     p.borderWidth = entry.value("borderWidth", 1.0);
@@ -61,6 +68,16 @@ QImage PictureDescription::render(double scale, const QString& iconFamily) const
     outline.addRoundedRect(box, corner, corner);
   } else if (shape != "none") {
     outline.addRect(box);
+  }
+  if (dash > 0) {
+    // Only the dashes along the longer side keep the shape.
+    const bool across = width >= height;
+    const double length = across ? width : height;
+    QPainterPath dashes;
+    for (double at = 0; at < length; at += dash + gap)
+      dashes.addRect(across ? QRectF(at, 0, std::min(dash, length - at), height)
+                            : QRectF(0, at, width, std::min(dash, length - at)));
+    outline = outline.intersected(dashes);
   }
   if (fill) painter.fillPath(outline, *fill);
   if (border) painter.strokePath(outline, QPen(*border, borderWidth));

@@ -16,6 +16,9 @@ struct PictureDescription {
   double width = 0, height = 0;
   std::string shape = "rect";  // rect, roundrect, circle, none
   double corner = 0;
+  // A dashed rule: the shape is cut along its longer side into dashes `dash` long with gaps `gap`
+  // long, starting with a dash; 0 draws it whole.
+  double dash = 0, gap = 0;
   std::optional<QColor> fill;
   std::optional<QColor> border;
   double borderWidth = 1;
