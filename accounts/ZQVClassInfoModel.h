@@ -1,8 +1,10 @@
 #pragma once
+#include <compare>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,21 +12,40 @@
 #include "sys/JsonFwd.h"
 
 // A text of a class that a reply may leave out: unset until something is assigned, the empty
-// text included, so that filling up tells "not sent" from "sent empty".
-class ZQVClassText : public std::string {
+// text included, so that filling up tells "not sent" from "sent empty". The text is changed only
+// by assigning a whole new one, which always marks it set.
+class ZQVClassText {
  public:
   ZQVClassText() = default;
-  ZQVClassText(std::string text) : std::string(std::move(text)), set_(true) {}
+  explicit ZQVClassText(std::string text) : text_(std::move(text)), set_(true) {}
+  // A literal converts, so that a choice between the text and a literal stays a class text.
   ZQVClassText(const char* text) : ZQVClassText(std::string(text)) {}
   ZQVClassText& operator=(std::string text) {
-    std::string::operator=(std::move(text));
+    text_ = std::move(text);
     set_ = true;
     return *this;
   }
   ZQVClassText& operator=(const char* text) { return *this = std::string(text); }
   bool isSet() const { return set_; }
 
+  const std::string& str() const { return text_; }
+  operator const std::string&() const { return text_; }
+  operator std::string_view() const { return text_; }
+  bool empty() const { return text_.empty(); }
+  std::size_t size() const { return text_.size(); }
+  const char* c_str() const { return text_.c_str(); }
+
+  friend bool operator==(const ZQVClassText& a, const ZQVClassText& b) { return a.text_ == b.text_; }
+  friend bool operator==(const ZQVClassText& a, const std::string& b) { return a.text_ == b; }
+  friend bool operator==(const ZQVClassText& a, const char* b) { return a.text_ == b; }
+  friend std::strong_ordering operator<=>(const ZQVClassText& a, const ZQVClassText& b) { return a.text_ <=> b.text_; }
+  friend std::string operator+(const ZQVClassText& a, const std::string& b) { return a.text_ + b; }
+  friend std::string operator+(const ZQVClassText& a, const char* b) { return a.text_ + b; }
+  friend std::string operator+(const std::string& a, const ZQVClassText& b) { return a + b.text_; }
+  friend std::string operator+(const char* a, const ZQVClassText& b) { return a + b.text_; }
+
  private:
+  std::string text_;
   bool set_ = false;
 };
 
