@@ -94,7 +94,7 @@ bool ZQVRelationInfoDB::deleteItem(const std::string& relationId) {
 std::vector<ZQVRelationInfoModel> ZQVRelationInfoDB::relationsFromData(const sys::Json& data) {
   std::vector<ZQVRelationInfoModel> relations;
   if (!data.is_object()) return relations;
-  for (const auto& [id, name] : data.items()) relations.push_back({id, jsonText(name)});
+  for (const auto& [id, name] : data.items()) relations.push_back({id, KnownText(jsonText(name))});
   return relations;
 }
 

@@ -101,7 +101,7 @@ void ZQVUserInfoModel::readDictionary(const sys::Json& d) {
   }
   if (d.is_object() && d.contains("subjects") && d["subjects"].is_object()) {
     for (const auto& [id, name] : d["subjects"].items()) {
-      subjects.push_back({id, name.is_string() ? name.get<std::string>() : sys::describe(name)});
+      subjects.push_back({id, KnownText(name.is_string() ? name.get<std::string>() : sys::describe(name))});
     }
   }
 

@@ -1,5 +1,7 @@
 #include "accounts/ZQVUserInformation.h"
 
+#include <atomic>
+
 #include "accounts/AccountsHooks.h"
 #include "accounts/StoredSignIn.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
@@ -114,11 +116,22 @@ void ZQVUserInformation::userInformationSucceed(const sys::Json& reply) {
   loginUserDefaultsRead();
 }
 
+namespace {
+// Set while a user made in memory has not had the sign-in follow-ups.
+std::atomic<bool> gFollowUpsOwed{false};
+}  // namespace
+
 void ZQVUserInformation::userInforMationDic(const sys::Json& user) {
   synchronousInfo()->setLoginUserInfo(ZQVLoginUserInfoModel::initDictionary(user));
+  gFollowUpsOwed = true;
+}
+
+void ZQVUserInformation::loginSucceedIfOwed() {
+  if (gFollowUpsOwed && loginUser()) loginSucceed();
 }
 
 void ZQVUserInformation::loginSucceed() {
+  gFollowUpsOwed = false;
   userInformationChangeNotificationCenter();
   requestDeviceTokenRequest();
   if (accountsHooks().popSettingTableViewController) accountsHooks().popSettingTableViewController();
@@ -209,6 +222,7 @@ void ZQVUserInformation::requestInformation(std::function<void()> completion) {
 }
 
 void ZQVUserInformation::outLogin() {
+  gFollowUpsOwed = false;
   auto holder = synchronousInfo();
   auto user = holder->loginUserInfo();
   if (!user || str(user->userId).empty()) return;

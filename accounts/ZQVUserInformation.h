@@ -34,11 +34,15 @@ class ZQVUserInformation : public std::enable_shared_from_this<ZQVUserInformatio
   static void loginUserDefaultsRead();
   // Stores a sign-in or user-information reply ("result" 1) and rebuilds the record.
   static void userInformationSucceed(const sys::Json& reply);
-  // Makes the record from a user object, in memory only.
+  // Makes the record from a user object, in memory only. The sign-in follow-ups are then owed
+  // until they run.
   static void userInforMationDic(const sys::Json& user);
   // The sign-in follow-ups: notifications, device token, drawer closed, and 5 s later the
   // messaging login, the notices fetch 3 s after that, the group list and the discovery check.
   static void loginSucceed();
+  // The follow-ups, when a user made in memory has not had them yet (a road leaving a
+  // registration some other way than through its success page).
+  static void loginSucceedIfOwed();
   static void userInformationChangeNotificationCenter();
   static void userTransformHeadPortraitChangeNotificationCenter();
   static void requestDeviceTokenRequest();

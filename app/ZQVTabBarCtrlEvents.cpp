@@ -274,8 +274,8 @@ void ZQVTabBarCtrl::didReceiveBuddyRequest(const std::string& username, const st
 
 void ZQVTabBarCtrl::didRemovedByBuddy(const std::string& username) {
   chat()->removeConversationByChatter(username, true, true);
-  ZQVChatContactDB::deletePerson(username);
   if (auto list = homeSchoolChatList()) list->refreshDataSource();
+  ZQVChatContactDB::deletePerson(username);
 }
 
 void ZQVTabBarCtrl::didAcceptedByBuddy(const std::string& username) { storeFriendEvent(username, "5", "", true); }

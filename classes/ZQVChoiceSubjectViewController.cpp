@@ -45,7 +45,7 @@ void ZQVChoiceSubjectViewController::queSucceed(const sys::Json& reply) {
   std::vector<ZQVTeacherSubjectModel> subjects;
   const sys::Json data = reply.value("data", sys::Json());
   if (data.is_object()) {
-    for (const auto& [id, name] : data.items()) subjects.push_back({id, jsonText(name)});
+    for (const auto& [id, name] : data.items()) subjects.push_back({id, KnownText(jsonText(name))});
   }
   contentArray_ = std::move(subjects);
   tableview()->reloadData();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "english/VerboStyle.h"
 #include "english/ZQVVerboReadScoreView.h"
@@ -40,10 +41,23 @@ bool popToFirst(ui::NavigationController& navigation) {
 // Pops `count` screens one after the other, never the root and never the section's entry box.
 void popScreens(ui::NavigationController& navigation, int count);
 
+// The title a skinned screen sets from its set-up, for reading screens that have no such step of
+// their own; one that has keeps it, and the skinned screen overrides that one.
+class TitleStep {
+ public:
+  virtual ~TitleStep() = default;
+  // Title text and the section's blue.
+  virtual void topViewTitle() = 0;
+};
+class NoTitleStep {};
+template <class Screen>
+using TitleStepFor =
+    std::conditional_t<requires(Screen& screen) { screen.topViewTitle(); }, NoTitleStep, TitleStep>;
+
 }  // namespace verbo_reading
 
 template <class Base>
-class VerboReadingSkin : public Base, public ZQVVerboReadScoreViewDelegate {
+class VerboReadingSkin : public Base, public ZQVVerboReadScoreViewDelegate, public verbo_reading::TitleStepFor<Base> {
  public:
   VerboReadingSkin() {
     this->bgImageName = "verbo_view_bg";
@@ -64,9 +78,7 @@ class VerboReadingSkin : public Base, public ZQVVerboReadScoreViewDelegate {
     this->setStatusWithUIStatusBarStyleDefault();
   }
 
-  virtual void topViewShowSubView() { topViewTitle(); }
-  // Title text and the section's blue.
-  virtual void topViewTitle() = 0;
+  virtual void topViewShowSubView() { this->topViewTitle(); }
 
   void showNetErrView() override {
     this->removeAlert(this->auditScoreView);

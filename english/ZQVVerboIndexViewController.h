@@ -21,8 +21,8 @@ class ZQVVerboTreasureBoxAlertView;
 // textbook's grade in the top bar with a button to choose another, and the leave button.
 //
 // The textbook is the one stored for the child, else the one the server names (then stored). Units
-// load for the textbook chosen last: an answer for an earlier textbook is dropped, and after a
-// change of textbook a failed or empty answer takes the old textbook's cards away as well.
+// load for the textbook chosen last: an answer for an earlier textbook is dropped, and a failed or
+// empty answer leaves the cards shown before in place, also after a change of textbook.
 class ZQVVerboIndexViewController : public VerboPageScreen,
                                     public ZQVSelectTeachingMaterialViewControllerDelegate,
                                     public ZQVLexigoUnitCardViewDelegate {

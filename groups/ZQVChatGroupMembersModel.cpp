@@ -184,7 +184,7 @@ std::vector<ZQVTeacherSubjectModel> ZQVChatGroupMembersModel::subjectsWithObj(co
   if (!obj.is_object()) return subjects;  // a list or a text names no subjects
   for (const auto& [key, value] : obj.items()) {
     const sys::Json name = ZQVBaseModel::convertToString(&value);
-    subjects.push_back({key, name.is_string() ? name.get<std::string>() : ""});
+    subjects.push_back({key, KnownText(name.is_string() ? name.get<std::string>() : "")});
   }
   return subjects;
 }

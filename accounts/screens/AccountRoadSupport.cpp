@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/BaseViewController.h"
+#include "foundation/ZQVStringUtil.h"
+#include "sys/Error.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
 #include "ui/NavigationController.h"
@@ -25,6 +28,10 @@ std::string textOf(const sys::Json& object, const char* key) {
   if (it->is_string()) return it->get<std::string>();
   if (it->is_number()) return sys::describe(*it);
   return "";
+}
+
+void showFailure(BaseViewController& screen, const sys::Error& error, const std::string& networkText) {
+  if (!ZQVStringUtil::showErrorMsgWithError(&error)) screen.showErr(nullptr, networkText);
 }
 
 bool hasFilledObject(const sys::Json& object, const char* key) {

@@ -6,6 +6,10 @@
 #include "sys/JsonFwd.h"
 #include "ui/Color.h"
 
+class BaseViewController;
+namespace sys {
+struct Error;
+}  // namespace sys
 namespace ui {
 class ViewController;
 class NavigationController;
@@ -53,6 +57,9 @@ std::string maskedPhone(const std::string& phone);
 std::string withoutBlanks(std::string text);
 // Text length in UTF-16 units, as the platform's texts count it.
 std::size_t units(const std::string& text);
+// A failed request told on `screen`: the server's message at once, or else the network notice a
+// moment later.
+void showFailure(BaseViewController& screen, const sys::Error& error, const std::string& networkText);
 // The nearest screen of the navigation stack, from its bottom, that `match` accepts.
 std::shared_ptr<ui::ViewController> findInStack(const ui::NavigationController& navigation,
                                                 const std::function<bool(const ui::ViewController&)>& match);

@@ -10,7 +10,6 @@
 #include "accounts/requests/ZQVModificationPhoneRequest.h"
 #include "accounts/screens/AccountRoadSupport.h"
 #include "accounts/screens/AccountRoads.h"
-#include "accounts/screens/ZQVParentLogViewController.h"
 #include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "foundation/FoundationHooks.h"
@@ -375,15 +374,8 @@ void ZQVGetAccountSecrectViewController::alertViewClickedButtonAtIndex(ui::Alert
   if (!navigation) return;
   if (buttonIndex == 1) {
     ZQVUserDefaults::setUserName(withoutBlanks(account_));
-    // Back to the sign-in screen the binding began on; its account field shows the phone.
-    auto signIn = findInStack(*navigation, [](const ui::ViewController& controller) {
-      return dynamic_cast<const ZQVParentLogViewController*>(&controller) != nullptr;
-    });
-    if (signIn) {
-      navigation->popToViewController(signIn, true);
-    } else {
-      navigation->popToRootViewControllerAnimated(true);
-    }
+    // Back to the first screen of the stack, where the remembered phone is offered to sign in.
+    navigation->popToRootViewControllerAnimated(true);
   } else {
     navigation->popViewControllerAnimated(true);
   }

@@ -238,7 +238,7 @@ void ZQVGetAccountWithImageViewController::getImageCodeSucceed(const sys::Json& 
 
 void ZQVGetAccountWithImageViewController::getImageCodeFail(const sys::Error& error) {
   closeWaitView();
-  showErr(&error, kNetworkError);
+  showFailure(*this, error, kNetworkError);
 }
 
 void ZQVGetAccountWithImageViewController::showCaptcha(const std::string& url) {
@@ -304,7 +304,7 @@ void ZQVGetAccountWithImageViewController::getValidationCodeFail(const sys::Erro
   submitting_ = false;
   closeWaitView();
   refreshImage();
-  showErr(&error, kNetworkError);
+  showFailure(*this, error, kNetworkError);
 }
 
 void ZQVGetAccountWithImageViewController::goGetAccountSecrect() {
@@ -369,7 +369,7 @@ void ZQVGetAccountWithImageViewController::getReceivePhoneNumberFail(const sys::
   submitting_ = false;
   closeWaitView();
   if (textOf(reply, "result") == "5") return goNoResultViewController();
-  showErr(&error, kNetworkError);
+  showFailure(*this, error, kNetworkError);
   setNextEnabled(true);
   refreshImage();
 }
@@ -400,7 +400,7 @@ void ZQVGetAccountWithImageViewController::getCodeSucceed(const sys::Json& reply
 void ZQVGetAccountWithImageViewController::getCodeFail(const sys::Error& error) {
   submitting_ = false;
   closeWaitView();
-  showErr(&error, kNetworkError);
+  showFailure(*this, error, kNetworkError);
   setNextEnabled(true);
 }
 

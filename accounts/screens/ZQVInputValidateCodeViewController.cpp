@@ -238,7 +238,7 @@ void ZQVInputValidateCodeViewController::modeificationFail(const sys::Error& err
   timer->resetTime();
   timeWithGetAccount_ = 0;
   setCodeRightBtnState();
-  showErr(&error, "网络异常稍后重试");
+  showFailure(*this, error, "网络异常稍后重试");
 }
 
 void ZQVInputValidateCodeViewController::goHome() {

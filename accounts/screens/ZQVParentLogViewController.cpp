@@ -88,9 +88,10 @@ void ZQVParentLogViewController::viewDidLoad() {
   bgView_->setFrame(screen);
   view()->setBackgroundColor(kPageGreen);
   bgView_->setBackgroundColor(ui::Color::white());
-  // Opening this screen always signs the stored user out of the app's memory and store.
-  ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
+  // Opening this screen always signs the stored user out of the app's memory and store. The
+  // store goes first: whoever hears of the change and asks for the user must not read it back.
   StoredSignIn::remove();
+  ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
   isloginQue_ = false;
   showPointView();
   showSubViewStyle();

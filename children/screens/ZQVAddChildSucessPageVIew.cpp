@@ -188,6 +188,8 @@ void ZQVAddChildSucessPageVIew::showAfterRefresh(const std::shared_ptr<ui::ViewC
 }
 
 void ZQVAddChildSucessPageVIew::leavePresentedRoad() {
+  // A registration that came here has not run the sign-in follow-ups: the app hears of its user now.
+  ZQVUserInformation::loginSucceedIfOwed();
   if (auto screen = controll()) {
     auto holder = screen->navigationController();
     if (holder) holder->dismissViewController(true);

@@ -67,6 +67,9 @@ class ShareKit {
 // Records every call and answers with configured results.
 class LocalShareKit final : public ShareKit {
  public:
+  // The answer to a share that was not made: there is no app here to share to.
+  static constexpr int kNotShared = 510;
+
   struct Configuration {
     std::string appKey;
     std::string redirectURL;
@@ -82,7 +85,7 @@ class LocalShareKit final : public ShareKit {
   const KitCallLog& log() const { return log_; }
   Configuration configuration() const;
   void setInstalled(const std::string& app, bool installed);
-  // The response code every share gets (200 unless set).
+  // The response code every share gets (kNotShared unless set; 200 is a share made).
   void setShareResponseCode(int code);
   // What a sign-in with `platformName` answers; the account is kept on success.
   void setLoginResult(const std::string& platformName, int responseCode, const SocialAccount& account);
@@ -111,7 +114,7 @@ class LocalShareKit final : public ShareKit {
   mutable std::mutex mutex_;
   Configuration configuration_;
   std::map<std::string, bool> installed_;
-  int shareResponseCode_ = 200;
+  int shareResponseCode_ = kNotShared;
   std::map<std::string, LoginResult> loginResults_;
   std::map<std::string, SocialAccount> accounts_;
 };

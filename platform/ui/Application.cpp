@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <vector>
 
 #include "sys/NotificationCenter.h"
 #include "sys/Text.h"
@@ -95,11 +97,22 @@ void Application::setStatusBarStyle(int style, bool) {
 }
 
 void Application::statusBarAppearanceChanged() {
-  // The style comes from the top screen of the key window.
+  // The style comes from the top screen of the key window: the last one presented from its root,
+  // unless a screen whose view was put on the window by hand (a drawer) lies above that one's.
   auto w = keyWindow();
   if (!w || !w->rootViewController()) return;
-  auto top = w->rootViewController();
-  while (top->presentedViewController()) top = top->presentedViewController();
+  std::vector<std::shared_ptr<ViewController>> chain{w->rootViewController()};
+  while (auto presented = chain.back()->presentedViewController()) chain.push_back(presented);
+  std::shared_ptr<ViewController> top = chain.back();
+  const auto& onWindow = w->subviews();
+  for (auto it = onWindow.rbegin(); it != onWindow.rend(); ++it) {
+    const auto& view = *it;
+    if (view->isHidden() || view->alpha() <= 0) continue;
+    auto owner = view->viewController();
+    if (!owner) continue;
+    if (std::find(chain.begin(), chain.end(), owner) == chain.end()) top = owner;
+    break;
+  }
   statusBarStyle_ = int(top->preferredStatusBarStyle());
   View::markDisplayChanged();
 }

@@ -17,6 +17,8 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/View.h"
 
 namespace setting_page_detail {
 
@@ -90,10 +92,21 @@ std::optional<double> ZQVSettingPageViewController::tableViewHeightForHeaderInSe
   return 10.0;
 }
 
-ui::ViewPtr ZQVSettingPageViewController::tableViewViewForHeaderInSection(ui::TableView&, int) {
-  // The 10-point gaps stay plain: the lines around the second group are its rows' own top and
-  // bottom lines, so no header view lies over the list.
-  return nullptr;
+ui::ViewPtr ZQVSettingPageViewController::tableViewViewForHeaderInSection(ui::TableView& tableView, int section) {
+  // The first gap is a clear view; the second is ruled above and below, which closes the group under
+  // it at the top; the last gap stays plain.
+  if (section > 1) return nullptr;
+  const double width = tableView.frame().width();
+  auto header = std::make_shared<ui::View>(ui::Rect(0, 0, width, 10));
+  header->setBackgroundColor(ui::Color::clear());
+  if (section == 1) {
+    for (double y : {-0.5, 9.5}) {
+      auto line = std::make_shared<ui::View>(ui::Rect(0, y, width, 0.5));
+      line->setBackgroundColor(ui::Color::rgb256(204, 204, 204));
+      header->addSubview(line);
+    }
+  }
+  return header;
 }
 
 ui::TableViewCellPtr ZQVSettingPageViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -102,7 +115,7 @@ ui::TableViewCellPtr ZQVSettingPageViewController::tableViewCellForRowAtIndexPat
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   const auto& rows = rowsOf(indexPath.section);
   const auto& row = rows.at(std::size_t(indexPath.row));
-  cell->topLine()->setHidden(indexPath.row != 0);
+  cell->topLine()->setHidden(indexPath.row != 0 || indexPath.section == 1);
   cell->closingLine()->setFrame({0, kRowHeight - 0.5, tableView.frame().width(), 0.5});
   cell->closingLine()->setHidden(std::size_t(indexPath.row) + 1 != rows.size());
   cell->nameLabel()->setText(row.name);

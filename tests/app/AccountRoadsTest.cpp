@@ -97,6 +97,23 @@ class AccountRoads : public ShellFixture {
     app.runUntilIdle();
   }
 
+  // After a failed request: a server's message shows at once and no network notice follows; with
+  // none, the network notice comes only after 0.6 s. The notice is waited out.
+  void expectFailureTold(const std::string& message) {
+    constexpr const char* kNetwork = "网络异常稍后重试";
+    app.runUntilIdle();
+    if (!message.empty()) EXPECT_TRUE(shows(message)) << "at once";
+    EXPECT_FALSE(shows(kNetwork)) << message;
+    app.advance(0.5);
+    app.runUntilIdle();
+    EXPECT_FALSE(shows(kNetwork)) << message;
+    app.advance(0.2);
+    app.runUntilIdle();
+    EXPECT_EQ(shows(kNetwork), message.empty()) << message;
+    app.advance(3.5);
+    app.runUntilIdle();
+  }
+
   std::shared_ptr<ZQVParentLogViewController> signInScreen() {
     launchAndWait();
     auto welcome = topAs<ZQVWelComeViewController>();
@@ -291,7 +308,7 @@ TEST_P(CodeRoad, WalksToItsEnd) {
         step->alertViewClickedButtonAtIndex(*alerts[0], 1);  // "登录"
         app.runUntilIdle();
         EXPECT_EQ(ZQVUserDefaults::userName(), kPhone);
-        EXPECT_TRUE(topAs<ZQVParentLogViewController>()) << "back to the sign-in screen";
+        EXPECT_TRUE(topAs<ZQVWelComeViewController>()) << "back to the first screen of the road, the welcome screen";
       } else if (pageType == 3) {
         EXPECT_EQ(top(), step);
         EXPECT_TRUE(shows("手机号已被使用"));
@@ -521,6 +538,45 @@ TEST_F(RecoveryToTheEnd, AFailureOffersANewCodeAtOnce) {
   EXPECT_EQ(top(), lookUp) << "a new code starts with a new captcha";
 }
 
+TEST_F(RecoveryToTheEnd, AFailureTellsAServersMessageAtOnce) {
+  app.service.reply("/03/18", fake::Reply::result(0, "帐号不存在"));
+  lookUp = openLookUp(6);
+  ASSERT_TRUE(lookUp);
+  auto lookUpWithoutWaiting = [this](const char* captcha) {
+    lookUp->accountTF()->contentField()->setText("");
+    lookUp->validationTF()->contentField()->setText("");
+    typeInto(*lookUp->accountTF()->contentField(), "wangfang");
+    typeInto(*lookUp->validationTF()->contentField(), captcha);
+    app.tap(*lookUp->goNext());
+  };
+  lookUpWithoutWaiting(kCaptcha);
+  expectFailureTold("帐号不存在");
+  app.service.reply("/03/18", fake::Reply::withStatus(500));
+  lookUpWithoutWaiting(kCaptcha);
+  expectFailureTold("");
+
+  // The account is found; the code to its phone is refused.
+  app.service.reply("/03/18", Json{{"result", 1}, {"msg", ""},
+                                   {"data", {{"realName", "王芳"}, {"account", "wangfang"}, {"mobile", kPhone}}}});
+  lookUpWithoutWaiting("ZZZZ");
+  expectFailureTold("图形验证码错误");
+  EXPECT_EQ(top(), lookUp);
+
+  lookUpWithoutWaiting(kCaptcha);
+  settle();
+  app.advance(3.0);
+  auto screen = topAs<ZQVInputValidateCodeViewController>();
+  ASSERT_TRUE(screen);
+  for (const auto& [reply, message] : {std::pair{fake::Reply::result(0, "验证码已失效"), "验证码已失效"},
+                                       std::pair{fake::Reply::withStatus(500), ""}}) {
+    app.service.reply("/00/4", reply);
+    fill(screen, kCode, kPassword);
+    app.tap(*screen->finishedBtn());
+    expectFailureTold(message);
+    EXPECT_EQ(top(), screen);
+  }
+}
+
 TEST_F(RecoveryToTheEnd, TheFinishButtonCountsInUtf16AndThePasswordRuleHoldsAtTheTap) {
   auto screen = newPasswordScreen();
   ASSERT_TRUE(screen);
@@ -681,6 +737,39 @@ TEST_F(AccountRoads, TheCodeStepButtonAndItsChecks) {
     alerts[0]->dismissWithClickedButtonIndex(0, false);
   }
   EXPECT_TRUE(app.requestsTo("/03/21").empty());
+}
+
+TEST_F(AccountRoads, TheLookUpTellsAServersMessageAtOnce) {
+  auto lookUp = openLookUp(1);
+  ASSERT_TRUE(lookUp);
+  const Json captcha = Json{{"result", 1}, {"msg", ""}, {"data", {{"image", app.service.url() + "/captcha.png"}}}};
+  struct Case {
+    const char* path;
+    fake::Reply reply;
+    const char* message;  // empty: the network notice
+  };
+  const Case cases[] = {
+      {"/00/110", fake::Reply::result(0, "验证码服务繁忙"), "验证码服务繁忙"},
+      {"/00/110", fake::Reply::withStatus(500), ""},
+      {"/00/3/0", fake::Reply::result(0, "图形验证码错误"), "图形验证码错误"},
+      {"/00/3/0", fake::Reply::withStatus(500), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    app.service.reply("/00/110", captcha);
+    app.service.reply(c.path, c.reply);
+    if (std::string(c.path) == "/00/110") {
+      app.tap(*lookUp->refreshImageBtn());
+    } else {
+      lookUp->accountTF()->contentField()->setText("");
+      lookUp->validationTF()->contentField()->setText("");
+      typeInto(*lookUp->accountTF()->contentField(), kPhone);
+      typeInto(*lookUp->validationTF()->contentField(), kCaptcha);
+      app.tap(*lookUp->goNext());
+    }
+    expectFailureTold(c.message);
+    EXPECT_EQ(top(), lookUp);
+  }
 }
 
 TEST_F(AccountRoads, ASocialRegistrationSendsItsOriginAndAStudentsRoadItsAccount) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -28,6 +29,7 @@
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
+#include "messaging/ChatListViewController.h"
 #include "messaging/ChatSendHelper.h"
 #include "messaging/ChatViewController.h"
 #include "notices/NoticesHooks.h"
@@ -117,16 +119,21 @@ class DemoRegistrationRoad : public ShellFixture {
   // step does not show.
   bool registerNumber(const std::string& number) {
     auto signIn = signInFromWelcome();
-    if (!signIn) return false;
-    app.tap(*signIn->registerBtn());
+    return signIn && registerFrom(*signIn, number);
+  }
+  // The same from `signIn`, wherever it was opened: the steps follow on its navigation.
+  bool registerFrom(ZQVParentLogViewController& signIn, const std::string& number) {
+    auto road = signIn.navigationController();
+    if (!road) return false;
+    app.tap(*signIn.registerBtn());
     settle();
-    auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
+    auto lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(road->topViewController());
     if (!lookUp) return false;
     typeInto(*lookUp->accountTF()->contentField(), number);
     typeInto(*lookUp->validationTF()->contentField(), "7K3p");
     app.tap(*lookUp->goNext());
     settle();
-    auto step = topAs<ZQVGetAccountSecrectViewController>();
+    auto step = std::dynamic_pointer_cast<ZQVGetAccountSecrectViewController>(road->topViewController());
     if (!step || !step->passwordView()) return false;
     app.advance(3.0);
     typeInto(*step->codeTF(), "123456");
@@ -521,3 +528,64 @@ TEST_F(DemoRegistrationRoad, AChildMadeInAClassSignsInAndChoosesItsParent) {
   EXPECT_EQ(ZQVUserDefaults::passWord().value_or(""), sys::md5Hex(kNewPassword));
 }
 
+
+// A new parent registered after another account signed out, in one run, joins a class by making
+// the child's account there, enters the class group's list and comes back: the conversation list
+// is shown with its rows, and the drawer left open at the sign-out is closed.
+TEST_F(DemoRegistrationRoad, AfterMakingAChildInAClassTheConversationListShowsItsRows) {
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  ASSERT_TRUE(tabBar);
+  auto signIn = signOutToSignIn(tabBar);
+  ASSERT_TRUE(signIn);
+  auto road = signIn->navigationController();
+  ASSERT_TRUE(road);
+  auto topOfRoad = [&] { return road->topViewController(); };
+  ASSERT_TRUE(registerFrom(*signIn, kNewNumber));
+  auto success = std::dynamic_pointer_cast<ZQVRegisterFinishViewController>(topOfRoad());
+  ASSERT_TRUE(success);
+
+  // 立即加入班级 → 孩子没有帐号？去加入班级 → C7001 → 立即加入 → a name → 创建.
+  app.tap(*success->mainButton());
+  settle();
+  auto bind = std::dynamic_pointer_cast<ZQVAddChildViewController>(topOfRoad());
+  ASSERT_TRUE(bind);
+  app.tap(*bind->addNewChildButton());
+  settle();
+  auto join = std::dynamic_pointer_cast<ZQVAddClassViewController>(topOfRoad());
+  ASSERT_TRUE(join);
+  typeInto(*join->classIdView()->contentField(), "C7001");
+  app.tap(*join->classIdView()->button());
+  settle();
+  auto create = std::dynamic_pointer_cast<ZQVClassCreationChildViewController>(topOfRoad());
+  ASSERT_TRUE(create);
+  typeInto(*create->nameView()->contentField(), "赵小雨");
+  app.tap(*create->submitButton());
+  settle();
+  auto cards = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(cards.size(), 1u);
+
+  // 进入班级群 → 我的群组 → 返回.
+  app.tap(*cards[0]->goClassButton());
+  settle();
+  app.advance(2.0);
+  app.runUntilIdle();
+  auto groups = topAs<ZQVGroupListViewController>();
+  ASSERT_TRUE(groups);
+  groups->navigationController()->popViewControllerAnimated(true);
+  settle();
+  app.advance(6.0);
+  app.runUntilIdle();
+  ASSERT_EQ(ZQVTabBarCtrl::synchronizationTabBar(), tabBar);
+  EXPECT_EQ(top(), tabBar);
+  EXPECT_FALSE(ZQVSettingTableViewController::isShown());
+  auto home = tabBar->homeSchoolViewCtrl();
+  ASSERT_TRUE(home);
+  auto list = std::dynamic_pointer_cast<ChatListViewController>(home->messageViewCtrl());
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(list->view()->isHidden()) << "the list stays hidden from the sign-out";
+  ASSERT_FALSE(list->dataSource().empty());
+  EXPECT_EQ(list->tableview()->visibleCells().size(), list->dataSource().size());
+  EXPECT_TRUE(home->tabBarItem()->badgeValue().has_value());
+  EXPECT_TRUE(app.screenshot(std::filesystem::current_path() / "screenshots" / "app" / "vavo-after-class-group.png"));
+}

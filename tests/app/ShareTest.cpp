@@ -97,6 +97,7 @@ TEST_F(Share, EachPlatformSharesThroughTheKitAndReportsItsCode) {
       {"qzone", "postSNS", "1"},     {"sina", "presentShareEditor", "3"},
   };
   install(true, true);
+  kit->setShareResponseCode(200);
   for (const auto& c : cases) {
     showPanel();
     auto shown = panel();
@@ -128,20 +129,24 @@ TEST_F(Share, EachPlatformSharesThroughTheKitAndReportsItsCode) {
 
 TEST_F(Share, AFailedShareOrACancelReportsNothing) {
   install(true, true);
-  kit->setShareResponseCode(500);
-  for (const char* name : {"qq", "sina"}) {
-    social->shareList("t", "", "", screen);
-    social->socialViewClick(name);
-    app.runUntilIdle();
+  // The kit as the desktop has it, with no app to share to; then a share that failed.
+  for (int code : {0, 500}) {
+    if (code) kit->setShareResponseCode(code);
+    for (const char* name : {"qq", "sina"}) {
+      social->shareList("t", "", "", screen);
+      social->socialViewClick(name);
+      app.runUntilIdle();
+    }
   }
-  EXPECT_EQ(kit->log().callsNamed("postSNS").size(), 1u);
-  EXPECT_EQ(kit->log().callsNamed("presentShareEditor").size(), 1u);
+  EXPECT_EQ(kit->log().callsNamed("postSNS").size(), 2u);
+  EXPECT_EQ(kit->log().callsNamed("presentShareEditor").size(), 2u);
+  EXPECT_TRUE(screen->results.empty());
 
   kit->setShareResponseCode(200);
   social->socialViewClick("");
   social->socialViewClick("tencent");
   app.runUntilIdle();
-  EXPECT_EQ(kit->log().callsNamed("postSNS").size(), 1u);
+  EXPECT_EQ(kit->log().callsNamed("postSNS").size(), 2u);
   EXPECT_TRUE(screen->results.empty());
 
   // A touch on the dimmed backdrop cancels as well.

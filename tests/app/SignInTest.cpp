@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "accounts/StoredSignIn.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
@@ -77,6 +78,18 @@ TEST_F(SignIn, OpensWithoutAnimationAndDropsTheSignedInUser) {
   EXPECT_FALSE(screen->isloginQue());
   EXPECT_TRUE(screen->botView()->isHidden()) << "hidden until the inspect-off flag turns on";
   EXPECT_EQ(screen->bgView()->frame(), ui::Rect(0, 0, 375, 667));
+
+  // Opened again over a user signed in, in memory and in the store: both are dropped, and the
+  // app's wiring that hears of the change does not read the stored one back.
+  app.storeSignIn(test::AppEnvironment::parent());
+  ASSERT_TRUE(ZQVUserInformation::loginUser());
+  ASSERT_TRUE(ZQVUserInformation::synchronousInfo()->loginUserInfo());
+  screen->navigationController()->pushViewController(std::make_shared<ZQVParentLogViewController>(), false);
+  app.runUntilIdle();
+  ASSERT_TRUE(topAs<ZQVParentLogViewController>() != screen);
+  EXPECT_EQ(ZQVUserInformation::synchronousInfo()->loginUserInfo(), nullptr);
+  EXPECT_EQ(ZQVUserInformation::loginUser(), nullptr);
+  EXPECT_FALSE(StoredSignIn::load());
 }
 
 TEST_F(SignIn, EmptyFieldsAndBadPasswordsStopBeforeAnyRequest) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+
 #include "accounts/ZQVClassInfoModel.h"
 #include "classes/ZQVProvinceModel.h"
 #include "sys/Json.h"
@@ -78,6 +81,16 @@ TEST(ClassModel, SubjectsStayUnsetUnlessSentAndFillingUpKeepsWhatWasSent) {
   model.fillUp();
   EXPECT_EQ(model.className, "") << "set empty, not unset";
   EXPECT_EQ(model.auth, "0");
+
+  // The text changes only by assignment, which marks it set: no reference to the bare text is
+  // handed out for writing.
+  static_assert(!std::is_convertible_v<KnownText&, std::string&>);
+  ZQVClassInfoModel sent;
+  sent.userCount = std::string();
+  sent.fillUp();
+  EXPECT_TRUE(sent.userCount.isSet());
+  EXPECT_EQ(sent.userCount, "");
+  EXPECT_EQ(sent.clsAppInstalledCount, "0");
 }
 
 TEST(ClassModel, ASubjectReadFromADictionaryIsAlwaysTheEmptySubject) {

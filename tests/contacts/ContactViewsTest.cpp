@@ -168,7 +168,7 @@ TEST_F(ContactViews, TeachingBlocksListClassesByNumberWithTheirSubjects) {
     auto k = std::make_shared<ZQVClassInfoModel>();
     k->className = name;
     k->isChargeUser = charge;
-    for (auto& s : subjects) k->subjects.push_back({"", s, std::nullopt});
+    for (auto& s : subjects) k->subjects.push_back({"", KnownText(s), std::nullopt});
     return k;
   };
   teacher->classes = {klass("3班", "0", {"语文", "数学"}), klass("1班", "1", {}), klass("2班", "0", {"英语"})};
@@ -244,7 +244,7 @@ TEST_F(ContactViews, TheHeaderNamesTheSubjectsTaught) {
   for (const auto& c : cases) {
     auto user = person("T", "", nullptr);
     user->isChargeUser = "1";
-    for (const auto& s : c.subjects) user->subjects.push_back({"", s, std::nullopt});
+    for (const auto& s : c.subjects) user->subjects.push_back({"", KnownText(s), std::nullopt});
     auto header = ZQVCommunicationUserInfoView::initWithFrame({0, 0, 375, 95}, user, c.style);
     EXPECT_EQ(header->subjectName(), c.line);
     EXPECT_EQ(header->subjectLabel() != nullptr, c.shown);

@@ -85,15 +85,22 @@ TEST_F(ServiceKitsTest, SharesAnswerWithTheirTargetAndURLsReturnOnlyToConfigured
 
   std::vector<kits::ShareResponse> responses;
   kits::ShareContent content{"看看这篇文章", "标题", "http://host/a/1", "social_icon"};
+  // Nothing is shared until the kit is told how shares end: there is no app to share to.
+  share.postSNS({"qq"}, content, [&](const kits::ShareResponse& r) { responses.push_back(r); });
+  share.presentShareEditor("sina", content, [&](const kits::ShareResponse& r) { responses.push_back(r); });
+  share.setShareResponseCode(200);
   share.postSNS({"wxtimeline"}, content, [&](const kits::ShareResponse& r) { responses.push_back(r); });
   share.setShareResponseCode(400);
   share.presentShareEditor("sina", content, [&](const kits::ShareResponse& r) { responses.push_back(r); });
   env.runUntilIdle();
-  ASSERT_EQ(responses.size(), 2u);
-  EXPECT_EQ(responses[0].responseCode, 200);
-  EXPECT_EQ(responses[0].target, "wxtimeline");
-  EXPECT_EQ(responses[1].responseCode, 400);
-  EXPECT_EQ(responses[1].target, "sina");
+  ASSERT_EQ(responses.size(), 4u);
+  EXPECT_EQ(responses[0].responseCode, kits::LocalShareKit::kNotShared);
+  EXPECT_EQ(responses[0].target, "qq");
+  EXPECT_EQ(responses[1].responseCode, kits::LocalShareKit::kNotShared);
+  EXPECT_EQ(responses[2].responseCode, 200);
+  EXPECT_EQ(responses[2].target, "wxtimeline");
+  EXPECT_EQ(responses[3].responseCode, 400);
+  EXPECT_EQ(responses[3].target, "sina");
 
   EXPECT_TRUE(share.handleOpenURL("wxwx1234567890abcdef://oauth?code=1"));
   EXPECT_TRUE(share.handleOpenURL("tencent1101234567://qzapp"));

@@ -11,6 +11,7 @@
 #include "settings/ZQVSettingTableViewController.h"
 #include "settings/screens/ZQVClientHelpListViewController.h"
 #include "settings/screens/ZQVSettingPageViewController.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -70,6 +71,31 @@ TEST_F(DrawerFixture, OpensOverTheWindowWithTheParentAndHerChildren) {
   app.advance(0.35);
   EXPECT_EQ(Drawer::instance(), drawer);
   EXPECT_EQ(setUpEvents(), 1);
+}
+
+TEST_F(DrawerFixture, ItsStatusBarTextIsDarkWhileItIsShown) {
+  ASSERT_TRUE(signedIn());
+  auto application = ui::Application::shared();
+  navigation()->setNeedsStatusBarAppearanceUpdate();
+  ASSERT_EQ(application->statusBarStyle(), 1) << "white text over the green bar";
+
+  ASSERT_TRUE(open());
+  EXPECT_EQ(application->statusBarStyle(), 0);
+  navigation()->setNeedsStatusBarAppearanceUpdate();
+  EXPECT_EQ(application->statusBarStyle(), 0) << "the drawer above the screens speaks for the status bar";
+  // The clock and the signal dots are drawn dark on the white panel.
+  const auto shot = app.snapshot();
+  EXPECT_GT(test::UiEnvironment::pixelsNear(shot, ui::Rect(6, 8, 32, 5), ui::Color::black()), 100);
+  EXPECT_GT(test::UiEnvironment::pixelsNear(shot, ui::Rect(167, 3, 40, 14), ui::Color::black()), 20);
+  screenshot("settings-drawer-status-bar");
+
+  Drawer::popSettingTableVIewController();
+  app.advance(0.35);
+  app.runUntilIdle();
+  EXPECT_FALSE(onWindow());
+  EXPECT_EQ(application->statusBarStyle(), 1);
+  navigation()->setNeedsStatusBarAppearanceUpdate();
+  EXPECT_EQ(application->statusBarStyle(), 1);
 }
 
 TEST_F(DrawerFixture, TheNameLineAndChildrenRowFollowTheUser) {

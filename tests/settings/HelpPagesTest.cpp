@@ -128,6 +128,7 @@ TEST_F(HelpPages, TheAnswerIsSharedWithThePlainTextOfItsHeadingAndFirstParagraph
   ZQVUserDefaults::setServerAddress("stored.example:8080");  // the answer stays on the default host
   ui::WebEngine::shared().setScriptResult("'h2'", "如何<b>绑定</b>孩子");
   ui::WebEngine::shared().setScriptResult("'p'", "打开&quot;我的孩子&quot;&amp;添加");
+  shareKit->setShareResponseCode(200);
   auto article = std::make_shared<ZQVClientHelpDetailsViewController>();
   article->helpId = "7";
   navigation()->pushViewController(article, false);

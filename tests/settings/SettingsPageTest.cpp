@@ -89,6 +89,48 @@ TEST_F(SettingsPage, ListsItsRowsWithTheVersionAndNoArrowThere) {
   screenshot("settings-page");
 }
 
+TEST_F(SettingsPage, TheGroupsAreRuledByTheirHeadersAndFirstRows) {
+  ASSERT_TRUE(signedIn());
+  auto page = open();
+  auto& table = *page->tableview();
+  const double width = table.frame().width();
+  const auto grey = ui::Color::rgb256(204, 204, 204);
+  // Section 0: a clear gap; section 1: a gap with a line above and below; section 2: no view.
+  auto first = table.headerViewForSection(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->frame().size, (ui::Size{width, 10}));
+  EXPECT_EQ(first->backgroundColor(), ui::Color::clear());
+  EXPECT_TRUE(first->subviews().empty());
+  auto second = table.headerViewForSection(1);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->frame().size, (ui::Size{width, 10}));
+  ASSERT_EQ(second->subviews().size(), 2u);
+  EXPECT_EQ(second->subviews()[0]->frame(), ui::Rect(0, -0.5, width, 0.5));
+  EXPECT_EQ(second->subviews()[1]->frame(), ui::Rect(0, 9.5, width, 0.5));
+  for (const auto& line : second->subviews()) EXPECT_EQ(line->backgroundColor(), grey);
+  EXPECT_FALSE(table.headerViewForSection(2));
+
+  struct Row {
+    int section, row;
+    bool topLine, closingLine;
+  };
+  const Row rows[] = {{0, 0, true, true}, {1, 0, false, false}, {1, 1, false, true}, {2, 0, true, false},
+                      {2, 1, false, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.section << "." << r.row);
+    auto c = cell(*page, r.section, r.row);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(!c->topLine()->isHidden(), r.topLine);
+    EXPECT_EQ(!c->closingLine()->isHidden(), r.closingLine);
+    EXPECT_TRUE(c->line()->isHidden());
+  }
+  // The line over the second group is drawn: the header's, where no row has one.
+  const auto shot = app.snapshot();
+  const double underFirst = 64 + 10 + 49 + 10 - 0.5;
+  EXPECT_GT(test::UiEnvironment::pixelsNear(shot, ui::Rect(0, underFirst, width, 0.5), grey), 300);
+  screenshot("settings-page-groups");
+}
+
 TEST_F(SettingsPage, ANewerVersionFoundAtStartUpGetsTheBadge) {
   app.service.reply("/01/1", Json{{"result", 1}, {"msg", ""}, {"data", {{"isForcedUpdate", "0"}, {"appUrl", "https://vavo.example/d"}}}});
   ASSERT_TRUE(signedIn());
