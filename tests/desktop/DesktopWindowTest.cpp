@@ -345,6 +345,8 @@ TEST_F(DesktopWindowTest, ADoubleClickOnSignInSignsInOnce) {
   EXPECT_EQ(app->requestsTo("/00/1").size(), 1u);
   auto events = app->analytics->events();
   EXPECT_EQ(std::count(events.begin(), events.end(), std::string("LByAccount")), 1) << "the second click reached it";
+  // Nor did it reach the main screen coming back beneath it: nothing was opened there.
+  EXPECT_EQ(top(), ZQVTabBarCtrl::synchronizationTabBar());
 }
 
 // Keys become text in the field being edited, characters beyond the first 65,536 (faces, rare
