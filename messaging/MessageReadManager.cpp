@@ -56,7 +56,10 @@ const std::shared_ptr<LumoPhotoBrowser>& MessageReadManager::photoBrowser() {
 }
 
 const std::shared_ptr<ui::NavigationController>& MessageReadManager::photoNavigationController() {
-  if (!photoNavigationController_) photoNavigationController_ = std::make_shared<ui::NavigationController>(photoBrowser());
+  if (!photoNavigationController_) {
+    photoNavigationController_ = std::make_shared<ui::NavigationController>(photoBrowser());
+    photoNavigationController_->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+  }
   photoBrowser()->reloadData();
   return photoNavigationController_;
 }

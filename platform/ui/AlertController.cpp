@@ -8,6 +8,8 @@ namespace ui {
 AlertController::AlertController(std::string title, std::string message, AlertControllerStyle style)
     : message_(std::move(message)), style_(style) {
   setTitle(title);
+  // The screen that presents it shows, dimmed, around and behind the alert or sheet.
+  setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
 }
 
 void AlertController::addAction(AlertAction action) { actions_.push_back(std::move(action)); }

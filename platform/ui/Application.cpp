@@ -38,6 +38,13 @@ void Application::resetShared() {
   applicationSlot().reset();
 }
 
+Application::InteractionHold::InteractionHold() : app_(shared()) { shared()->beginIgnoringInteractionEvents(); }
+
+void Application::InteractionHold::release() {
+  if (auto app = app_.lock()) app->endIgnoringInteractionEvents();
+  app_.reset();
+}
+
 bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const sys::Json& launchOptions) {
   delegate_ = std::move(delegate);
   state_ = ApplicationState::Inactive;

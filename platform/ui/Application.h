@@ -86,9 +86,24 @@ class Application : public Responder {
   // Whether the screen the user sees (the key window's top screen, through presented screens,
   // a navigation stack's top and a tab bar's selected page) asks for no status bar.
   bool topScreenHidesStatusBar() const;
+  // The windows take no new touches (nor wheel scrolls) while a begin has no matching end.
   void beginIgnoringInteractionEvents() { ++ignoring_; }
   void endIgnoringInteractionEvents() { ignoring_ = ignoring_ > 0 ? ignoring_ - 1 : 0; }
   bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
+  // One begin of ignoring touches, ended by release() or, failing that, when the hold goes: work
+  // that keeps a hold in a delayed task cannot leave the application deaf when the task is dropped
+  // unrun. A hold ends only on the application it began on.
+  class InteractionHold {
+   public:
+    InteractionHold();
+    ~InteractionHold() { release(); }
+    InteractionHold(const InteractionHold&) = delete;
+    InteractionHold& operator=(const InteractionHold&) = delete;
+    void release();
+
+   private:
+    std::weak_ptr<Application> app_;
+  };
 
   // --- Remote notifications ---
   // Types: badge 1, sound 2, alert 4.

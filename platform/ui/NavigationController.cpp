@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "sys/Device.h"
-#include "sys/MainLoop.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Window.h"
 
@@ -153,8 +152,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
       if (auto d = nav->delegate()) d->didShowViewController(*nav, to, animated);
   };
   ++transitions_;
-  if (animated) sys::MainLoop::shared().postDelayed(kTransitionDuration, finish);
-  else finish();
+  finishTransition(animated, std::move(finish));
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {

@@ -4,6 +4,7 @@
 
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
+#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -146,17 +147,20 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   auto it = std::find(subs.begin(), subs.end(), presenterView);
   if (it != subs.end()) window->insertSubviewAbove(view, presenterView);
   else window->addSubview(view);
+  if (animated) fadeForTransition(*controller, true);
   std::weak_ptr<ViewController> weakPresenter = presenter, weakPresented = controller;
   auto finish = [weakPresenter, weakPresented, completion] {
     auto p = weakPresenter.lock();
     auto c = weakPresented.lock();
-    if (p && p->isViewLoaded() && c && p->presented_ == c) p->view()->removeFromSuperview();
+    // A screen that lets its presenter show through keeps the presenter's view beneath it.
+    if (p && p->isViewLoaded() && c && p->presented_ == c &&
+        c->modalPresentationStyle() == ModalPresentationStyle::FullScreen)
+      p->view()->removeFromSuperview();
     if (p) p->endAppearanceTransition();
     if (c) c->endAppearanceTransition();
     if (completion) completion();
   };
-  if (animated) sys::MainLoop::shared().postDelayed(kTransitionDuration, finish);
-  else finish();
+  finishTransition(animated, std::move(finish));
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
@@ -182,15 +186,10 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     else window->insertSubview(pv, 0);
   }
   presenter->beginAppearanceTransition(true, animated);
-  // A screen on its way out takes no touches while it still shows: a second tap on the button that
-  // dismissed it must not act on it again.
-  std::shared_ptr<View> leaving = controller->isViewLoaded() ? controller->view() : nullptr;
-  const bool leavingTookTouches = leaving && leaving->isUserInteractionEnabled();
-  if (leaving) leaving->setUserInteractionEnabled(false);
+  if (animated) fadeForTransition(*controller, false);
   std::weak_ptr<ViewController> weakPresenter = presenter;
-  auto finish = [weakPresenter, controller, completion, leaving, leavingTookTouches] {
+  auto finish = [weakPresenter, controller, completion] {
     if (controller->isViewLoaded()) controller->view()->removeFromSuperview();
-    if (leaving) leaving->setUserInteractionEnabled(leavingTookTouches);
     controller->endAppearanceTransition();
     controller->presenting_.reset();
     if (auto p = weakPresenter.lock()) {
@@ -199,9 +198,29 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     }
     if (completion) completion();
   };
-  // The controller is no longer "presented" for new presentations once dismissal starts.
-  if (animated) sys::MainLoop::shared().postDelayed(kTransitionDuration, finish);
-  else finish();
+  finishTransition(animated, std::move(finish));
+}
+
+void ViewController::fadeForTransition(ViewController& presented, bool appearing) {
+  if (presented.modalTransitionStyle() != ModalTransitionStyle::CrossDissolve || !presented.isViewLoaded()) return;
+  LayerAnimation fade;
+  fade.keyPath = "opacity";
+  fade.fromValue = appearing ? 0.0 : 1.0;
+  fade.toValue = appearing ? 1.0 : 0.0;
+  fade.duration = kTransitionDuration;
+  presented.view()->addAnimation(fade, "modalTransition");
+}
+
+void ViewController::finishTransition(bool animated, std::function<void()> finish) {
+  if (!animated) {
+    finish();
+    return;
+  }
+  auto hold = std::make_shared<Application::InteractionHold>();
+  sys::MainLoop::shared().postDelayed(kTransitionDuration, [hold, finish = std::move(finish)] {
+    hold->release();
+    finish();
+  });
 }
 
 void ViewController::setNeedsStatusBarAppearanceUpdate() { Application::shared()->statusBarAppearanceChanged(); }

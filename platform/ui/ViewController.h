@@ -16,6 +16,13 @@ class TabBarItem;
 
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
+// How a presented screen comes and goes when animated: in place (the default), or fading in over
+// its presenter and out again.
+enum class ModalTransitionStyle { CoverVertical = 0, CrossDissolve = 2 };
+// A full-screen presentation takes the presenter's view off the window once the transition ends;
+// over full screen leaves it beneath, for a screen that lets it show through (an alert).
+enum class ModalPresentationStyle { FullScreen = 0, OverFullScreen = 5 };
+
 namespace InterfaceOrientationMask {
 enum : unsigned { Portrait = 2, LandscapeLeft = 16, LandscapeRight = 8, PortraitUpsideDown = 4, All = 30 };
 }
@@ -72,6 +79,11 @@ class ViewController : public Responder {
   void dismissViewController(bool animated, std::function<void()> completion = nullptr);
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  // Read from the presented controller.
+  ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
+  void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
+  ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
+  void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
 
   // --- Status bar and rotation ---
   virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
@@ -90,10 +102,16 @@ class ViewController : public Responder {
   static constexpr double kTransitionDuration = 0.35;
 
  protected:
+  // Ends a present, dismiss, push or pop: `finish` runs at once when not animated; animated, it runs
+  // kTransitionDuration later and the application takes no touches until then, so a second quick
+  // tap cannot land on a screen coming or going.
+  static void finishTransition(bool animated, std::function<void()> finish);
   // Containers: the child whose appearance follows this controller's.
   virtual std::vector<std::shared_ptr<ViewController>> childrenOnScreen() const { return {}; }
 
  private:
+  // A cross-dissolving presented screen fades in (appearing) or out over its transition.
+  static void fadeForTransition(ViewController& presented, bool appearing);
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
   std::shared_ptr<View> view_;
   std::string title_;
@@ -105,6 +123,8 @@ class ViewController : public Responder {
   std::vector<std::shared_ptr<ViewController>> children_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
+  ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
+  ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
   Appearance appearance_ = Appearance::Disappeared;
   bool appearingAnimated_ = false;
 };

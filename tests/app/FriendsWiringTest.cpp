@@ -9,6 +9,7 @@
 #include "kits/LocalChatClient.h"
 #include "messaging/ChatViewController.h"
 #include "ui/Button.h"
+#include "ui/ViewController.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class FriendsWiring : public ShellFixture {
     app.runUntilIdle();
     chat->showRoomContactWithPerson();
     app.runUntilIdle();
+    app.advance(ui::ViewController::kTransitionDuration);  // slid in before the parent taps on it
     return topAs<ZQVChatPersonCardViewController>();
   }
   // "解除好友关系", answered "确定".
@@ -111,7 +113,7 @@ TEST_F(FriendsWiring, TheChatContactsOpenTheAppsScreens) {
   app.runUntilIdle();
   EXPECT_TRUE(topAs<ZQVGroupListViewController>());
   navigation->popToViewController(contacts, false);
-  app.runUntilIdle();
+  app.advance(ui::ViewController::kTransitionDuration);  // the group list's slide has ended
 
   app.tap(*app.findByText("张老师"));
   app.runUntilIdle();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "accounts/StoredSignIn.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
@@ -16,6 +17,7 @@
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Touch.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -260,6 +262,10 @@ TEST_F(SignInOverTheMainScreen, AQuickSecondClickSignsInOnce) {
   EXPECT_EQ(eventCount("LByAccount"), 1) << "the second click reached the leaving screen";
   EXPECT_FALSE(presentedSignIn(tabBar)) << "the sign-in screen is gone";
   EXPECT_EQ(str(ZQVUserInformation::loginUser()->userId), user.value("userId", ""));
+  // Nor did it reach the main screen coming back beneath: nothing was opened from it.
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  EXPECT_EQ(navigation->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{tabBar});
 }
 
 TEST(SignInLayout, TheFormMovesUpOnA480PointScreen) {

@@ -11,6 +11,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/ViewController.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ TEST_F(SuccessPage, JoiningAClassTakesTheLastChildWithoutOne) {
   ASSERT_TRUE(join->childModel());
   EXPECT_EQ(str(join->childModel()->userId), "32");
   EXPECT_TRUE(app.findByText("加入班级")) << "its title is drawn";
+  app.advance(ui::ViewController::kTransitionDuration);  // slid in before the parent goes on
 
   parent["genearChilds"] = Json::array();
   page = open(2, 1, parent);

@@ -25,6 +25,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 #include "ui/WebDocument.h"
 #include "ui/WebPageLayout.h"
 #include "ui/WebView.h"
@@ -298,7 +299,7 @@ TEST_F(WebPagesRoad, OpeningTheAboutPageKeepsTheAvatarsAndFetchesItsPageAgain) {
     EXPECT_TRUE(pictures.memoryCached(avatar)) << "the avatar stays in memory";
     EXPECT_TRUE(pictures.isOnDisk(avatar)) << "and on disk";
     navigation->popToViewController(settings, false);
-    app.runUntilIdle();
+    app.advance(ui::ViewController::kTransitionDuration);  // the about page's slide has ended
   }
   setImageWithURL(avatarView, avatar, nullptr);
   EXPECT_TRUE(avatarView->image()) << "shown again from memory";

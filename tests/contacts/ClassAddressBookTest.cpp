@@ -24,6 +24,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 using sys::Json;
 
@@ -208,7 +209,7 @@ TEST_F(ClassAddressBook, InvitingTheWholeClassReportsTheReply) {
   app.runUntilIdle();
   EXPECT_TRUE(app.requestsTo("/001/08/3").empty());
   page->rightItemAction();
-  app.runUntilIdle();
+  app.advance(ui::ViewController::kTransitionDuration);  // the question has come in
   auto ok = app.findByText("确定");
   ASSERT_TRUE(ok);
   app.tap(*ok);

@@ -14,6 +14,7 @@
 #include "ui/AlertView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 using sys::Json;
@@ -309,7 +310,7 @@ TEST_F(VerboUnitList, StartOpensTheUnitAndLeavingAsksFirst) {
   ASSERT_TRUE(content);
   EXPECT_EQ(content->unit.unitId, "b-u0");
   nav->popViewControllerAnimated(false);
-  env.runUntilIdle();
+  env.advance(ui::ViewController::kTransitionDuration);  // the unit's slide has ended
 
   page->leftBackNavBar();
   auto alerts = ui::AlertView::visibleAlerts();

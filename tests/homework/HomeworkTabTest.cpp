@@ -16,6 +16,7 @@
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 using sys::Json;
 
@@ -223,6 +224,7 @@ TEST_F(HomeworkTab, AChildWithoutAClassAndAParentWithoutChildren) {
     if (button->isDescendantOf(tab->noChildsView().get())) add = button;
   ASSERT_TRUE(add);
   EXPECT_FALSE(tab->tableview()->tableFooterView()) << "the no-class view went with the child";
+  app.advance(ui::ViewController::kTransitionDuration);  // what the last tap opened has slid in
   app.tap(*add);
   app.runUntilIdle();
   auto bind = topAs<ZQVAddChildViewController>();

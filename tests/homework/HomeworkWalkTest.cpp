@@ -14,6 +14,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 using sys::Json;
 
@@ -28,6 +29,7 @@ class HomeworkWalk : public HomeworkAppFixture, public ::testing::WithParamInter
   void tapRow(int row) {
     tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(row, 0));
     app.runUntilIdle();
+    app.advance(ui::ViewController::kTransitionDuration);  // slid in before the parent taps on it
   }
   void back() { popToTab(); }
   static Json finishedPage() {

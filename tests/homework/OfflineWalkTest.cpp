@@ -18,6 +18,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 using sys::Json;
 
@@ -33,6 +34,7 @@ class OfflineWalk : public HomeworkAppFixture {
     if (it == ids.end()) return nullptr;
     tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(int(it - ids.begin()), 0));
     app.runUntilIdle();
+    app.advance(ui::ViewController::kTransitionDuration);  // slid in before the parent taps on it
     return topAs<ZQVLineDownHomeWorkDetailsViewController>();
   }
   void answer(const std::string& title) {
@@ -143,7 +145,10 @@ TEST_F(OfflineWalk, PhotosARecordingAConfirmationAndTheNotices) {
   EXPECT_EQ(screen->doneChildButton()->currentTitle(), "确认完成作业");
   shot("offline-confirm");
   app.tap(*screen->doneChildButton());
-  app.runUntilIdle();
+  app.advance(ui::ViewController::kTransitionDuration);
+  // The question is asked over the page, which shows dimmed behind it.
+  EXPECT_TRUE(screen->view()->window());
+  shot("offline-confirm-question");
   answer("完成");
   ASSERT_EQ(app.requestsTo("/001/13/4").size(), 3u);
   EXPECT_EQ(app.requestsTo("/001/13/4")[2].params,

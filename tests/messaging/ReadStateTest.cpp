@@ -126,6 +126,14 @@ TEST_F(ReadState, PicturesOpenInTheBrowser) {
   }
   reader->showBrowserWithImages({"file://" + file.string()});
   env.runUntilIdle();
+  // The browser fades in over the chat.
+  auto browser = reader->photoNavigationController();
+  EXPECT_EQ(browser->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
+  env.advance(ui::ViewController::kTransitionDuration / 2);
+  EXPECT_GT(browser->view()->presentation().alpha, 0.2);
+  EXPECT_LT(browser->view()->presentation().alpha, 0.8);
+  env.advance(ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(browser->view()->presentation().alpha, 1.0);
   ASSERT_EQ(reader->photos().size(), 1u);
   EXPECT_EQ(reader->numberOfPhotosInPhotoBrowser(*reader->photoBrowser()), 1u);
   EXPECT_EQ(root->presentedViewController(), reader->photoNavigationController());

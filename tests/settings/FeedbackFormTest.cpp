@@ -12,6 +12,7 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ViewController.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(FeedbackForm, AFailureKeepsTheInputForAnotherTry) {
 TEST_F(FeedbackForm, APictureFromTheAlbumGoesInTheSameRequestAsAPng) {
   picker->setMultiSelection({pictureFile("album.png", {300, 200})});
   app.tap(*form->thumbnailViews()->addThumbnailViewTile());
-  app.runUntilIdle();
+  app.advance(ui::ViewController::kTransitionDuration);  // the sheet has come in
   app.tap(*app.findByText("相册"));
   app.runUntilIdle();
   ASSERT_EQ(form->thumbnailViews()->imageArr.size(), 1u);

@@ -13,6 +13,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 #include "ui/WebView.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST_F(HelpPages, TheBarCallsAfterAskingAndOpensAFreshFeedbackFormEachTime) {
   auto first = topAs<ZQVFeedBackViewController>();
   ASSERT_TRUE(first);
   navigation()->popViewControllerAnimated(false);
-  app.runUntilIdle();
+  app.advance(ui::ViewController::kTransitionDuration);  // the first form's slide has ended
   app.tap(*list->clientHelpBotView()->feedbackButton());
   app.runUntilIdle();
   auto second = topAs<ZQVFeedBackViewController>();

@@ -17,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ViewController.h"
 
 using fake::Reply;
 using sys::Json;
@@ -272,7 +273,7 @@ TEST_F(SpokenDetails, TheDialogueReadingOpensAtTheFirstUnreadDialogue) {
     EXPECT_EQ(dialogue->spolenHomeWorkModel, screen->spolenHomeWorkModel()) << c.how;
     EXPECT_EQ(dialogue->studentModel, screen->studentModel()) << c.how;
     navigation->popToViewController(screen, false);
-    env.runUntilIdle();
+    env.advance(ui::ViewController::kTransitionDuration);  // the reading screen's slide has ended
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "support/ui/UiEnvironment.h"
+#include "sys/MainLoop.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
@@ -147,44 +149,116 @@ TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
   EXPECT_EQ(root->log.back(), "didAppear");
 }
 
-// A screen on its way out (dismissed or popped, animated) shows until its transition ends but
-// takes no touches: a second quick tap on the button that sent it away lands on what lies below,
-// never on the leaving screen. Back on screen later, it takes touches again.
-TEST(Modal, AScreenOnItsWayOutTakesNoTouches) {
-  enum class Leave { Dismissed, Popped };
-  for (Leave leave : {Leave::Dismissed, Leave::Popped}) {
-    SCOPED_TRACE(leave == Leave::Dismissed ? "dismissed" : "popped");
+// A cross-dissolving screen fades in over its presenter and out again where it stands; the default
+// style shows it at once, opaque. Neither moves it.
+TEST(Modal, CrossDissolveFadesInAndOutWithoutMoving) {
+  for (auto style : {ui::ModalTransitionStyle::CoverVertical, ui::ModalTransitionStyle::CrossDissolve}) {
+    const bool fades = style == ui::ModalTransitionStyle::CrossDissolve;
+    SCOPED_TRACE(fades ? "cross-dissolve" : "default");
+    test::UiEnvironment env;
+    auto root = std::make_shared<Screen>("root");
+    env.show(root);
+    auto sheet = std::make_shared<Screen>("sheet");
+    sheet->setModalTransitionStyle(style);
+    ui::Point centre;
+    // Halfway through a transition: part faded when it fades, opaque otherwise, and in place.
+    const auto expectHalfway = [&] {
+      env.advance(ui::ViewController::kTransitionDuration / 2);
+      const auto shown = sheet->view()->presentation();
+      if (fades) {
+        EXPECT_GT(shown.alpha, 0.2);
+        EXPECT_LT(shown.alpha, 0.8);
+      } else {
+        EXPECT_EQ(shown.alpha, 1.0);
+      }
+      EXPECT_EQ(shown.center, centre);
+      EXPECT_TRUE(shown.transform.isIdentity());
+    };
+
+    root->presentViewController(sheet, true);
+    centre = sheet->view()->center();
+    expectHalfway();
+    env.advance(ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(sheet->view()->presentation().alpha, 1.0);
+
+    sheet->dismissViewController(true);
+    expectHalfway();
+    env.advance(ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(sheet->view()->superview(), nullptr);
+    EXPECT_EQ(root->view()->superview(), env.windowPtr());
+  }
+}
+
+// While a screen comes or goes (an animated push, pop, present or dismiss) the application takes
+// no touches: a second quick tap on the button that started the transition lands neither on the
+// screen leaving nor on the one coming, whichever lies under the finger. Afterwards taps work again.
+TEST(Transitions, NoTapLandsWhileAScreenComesOrGoes) {
+  enum class Move { Push, Pop, Present, Dismiss };
+  const struct {
+    Move move;
+    const char* name;
+  } cases[] = {{Move::Push, "push"}, {Move::Pop, "pop"}, {Move::Present, "present"}, {Move::Dismiss, "dismiss"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     test::UiEnvironment env;
     auto root = std::make_shared<Screen>("root");
     auto nav = std::make_shared<ui::NavigationController>(root);
     env.show(nav);
-    auto leaving = std::make_shared<Screen>("leaving");
-    const auto show = [&] {
-      if (leave == Leave::Dismissed) nav->presentViewController(leaving, false);
-      else nav->pushViewController(leaving, false);
-    };
-    show();
-    int taps = 0;
-    auto button = std::make_shared<ui::Button>(ui::Rect(100, 300, 175, 44));
-    button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
-    leaving->view()->addSubview(button);
-    const ui::Point at = test::UiEnvironment::centerInWindow(*button);
+    auto other = std::make_shared<Screen>("other");
+    // Each screen's button covers the middle of the screen, so one point lies on both.
+    int rootTaps = 0, otherTaps = 0;
+    for (auto [screen, taps] : {std::pair{root.get(), &rootTaps}, std::pair{other.get(), &otherTaps}}) {
+      auto button = std::make_shared<ui::Button>(ui::Rect(0, 100, 375, 400));
+      button->addAction([count = taps](ui::Control&) { ++*count; }, ui::ControlEvent::TouchUpInside);
+      screen->view()->addSubview(button);
+    }
+    if (c.move == Move::Pop) nav->pushViewController(other, false);
+    if (c.move == Move::Dismiss) nav->presentViewController(other, false);
+    const ui::Point at{187, 350};
 
-    // The first tap sends the screen away; the second comes 0.1 s later, inside the transition.
+    // The first tap reaches the screen on top, which starts the transition; the second comes 0.1 s
+    // later.
     env.tapAt(at);
-    EXPECT_EQ(taps, 1);
-    if (leave == Leave::Dismissed) leaving->dismissViewController(true);
-    else nav->popViewControllerAnimated(true);
+    ASSERT_EQ(rootTaps + otherTaps, 1);
+    switch (c.move) {
+      case Move::Push: nav->pushViewController(other, true); break;
+      case Move::Pop: nav->popViewControllerAnimated(true); break;
+      case Move::Present: nav->presentViewController(other, true); break;
+      case Move::Dismiss: other->dismissViewController(true); break;
+    }
     env.advance(0.1);
-    auto hit = env.tapAt(at);
-    EXPECT_EQ(taps, 1) << "the leaving screen took the second tap";
-    EXPECT_TRUE(hit && !hit->isDescendantOf(leaving->view().get()));
-    env.advance(ui::ViewController::kTransitionDuration);
-    EXPECT_EQ(leaving->view()->superview(), nullptr);
+    EXPECT_EQ(env.tapAt(at), nullptr);
+    EXPECT_EQ(rootTaps + otherTaps, 1) << "a tap landed during the transition";
 
-    show();
+    // Then the screen on top (the other after a push or present, the root after a pop or dismiss)
+    // takes the next tap.
+    env.advance(ui::ViewController::kTransitionDuration);
     env.tapAt(at);
-    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(rootTaps, 1);
+    EXPECT_EQ(otherTaps, 1);
+  }
+}
+
+// A transition that never finishes (its controller gone, its delayed end dropped) leaves the
+// application taking touches again.
+TEST(Transitions, TouchesComeBackWhenATransitionIsCutShort) {
+  enum class Cut { ControllerGone, LoopDropped };
+  for (Cut cut : {Cut::ControllerGone, Cut::LoopDropped}) {
+    SCOPED_TRACE(cut == Cut::ControllerGone ? "controller gone" : "loop dropped");
+    test::UiEnvironment env;
+    {
+      auto nav = std::make_shared<ui::NavigationController>(std::make_shared<Screen>("root"));
+      env.show(nav);
+      nav->pushViewController(std::make_shared<Screen>("pushed"), true);
+      env.show(std::make_shared<Screen>("next root"));
+    }
+    EXPECT_TRUE(ui::Application::shared()->isIgnoringInteractionEvents());
+    if (cut == Cut::ControllerGone) env.advance(ui::ViewController::kTransitionDuration);
+    else sys::MainLoop::shared().reset();
+    EXPECT_FALSE(ui::Application::shared()->isIgnoringInteractionEvents());
+    auto button = std::make_shared<ui::Button>(ui::Rect(0, 100, 375, 400));
+    env.window().rootViewController()->view()->addSubview(button);
+    EXPECT_EQ(env.tapAt({187, 350}), button);
   }
 }
 

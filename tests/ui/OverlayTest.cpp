@@ -1,10 +1,13 @@
 // Alerts, action sheets, the alert controller and the progress overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/ui/UiEnvironment.h"
 #include "ui/AlertController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Color.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -83,6 +86,36 @@ TEST(Alerts, AlertControllerDismissesThenRunsTheHandler) {
   env.tap(*env.findByText("Stay"));
   EXPECT_EQ(seen, (std::vector<std::string>{"Stay"}));
   EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// An alert or sheet is shown over the whole window with its presenter dimmed behind it: the
+// presenter's view stays in the window once the alert is up, and stays there, once, after it goes.
+TEST(Alerts, AlertControllerLeavesItsPresenterShowingBeneath) {
+  for (auto style : {ui::AlertControllerStyle::Alert, ui::AlertControllerStyle::ActionSheet}) {
+    SCOPED_TRACE(style == ui::AlertControllerStyle::Alert ? "alert" : "sheet");
+    test::UiEnvironment env;
+    auto root = std::make_shared<ui::ViewController>();
+    const ui::Color red = ui::Color::rgb255(220, 40, 40);
+    root->view()->setBackgroundColor(red);
+    env.show(root);
+    auto alert = std::make_shared<ui::AlertController>("Leave?", "Unsaved work is lost", style);
+    alert->addAction({"Stay", ui::AlertActionStyle::Cancel, nullptr});
+    root->presentViewController(alert, true);
+    env.advance(1);
+
+    ASSERT_EQ(root->presentedViewController(), alert);
+    EXPECT_EQ(root->view()->superview(), env.windowPtr());
+    const auto& subs = env.window().subviews();
+    EXPECT_LT(std::find(subs.begin(), subs.end(), root->view()), std::find(subs.begin(), subs.end(), alert->view()));
+    // A corner the alert leaves free shows the presenter's red, dimmed.
+    const ui::Color corner = test::UiEnvironment::colorAt(env.snapshot(), {10, 40});
+    EXPECT_GT(corner.r, corner.g + 0.2) << "the presenter does not show behind the alert";
+
+    env.tap(*env.findByText("Stay"));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    const auto& after = env.window().subviews();
+    EXPECT_EQ(std::count(after.begin(), after.end(), root->view()), 1);
+  }
 }
 
 TEST(Overlay, HidingWaitsForTheMinimumShowTimeThenRemoves) {

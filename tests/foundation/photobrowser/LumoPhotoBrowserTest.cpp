@@ -18,6 +18,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/Pasteboard.h"
 #include "ui/ProgressHUD.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -396,7 +397,7 @@ TEST_F(LumoPhotoBrowserActionTest, ActionItemGoesToTheDelegateOrOpensTheSheet) {
 
   // Closed within 2 s: no overlay ever.
   browser->actionButtonPressed();
-  env.runUntilIdle();
+  env.advance(ui::ViewController::kTransitionDuration);  // the sheet has come in
   env.tap(*env.findByText(LumoActivityViewController::kCancelTitle));
   env.advance(3);
   EXPECT_FALSE(browser->activityViewController());

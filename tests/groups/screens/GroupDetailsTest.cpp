@@ -16,6 +16,7 @@
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/ViewController.h"
 
 using sys::Json;
 
@@ -172,7 +173,7 @@ TEST_F(GroupDetails, ClearingHistoryAsksTheChatToEmptyItsConversation) {
   auto token = sys::NotificationCenter::defaultCenter().addObserverForName(
       "RemoveAllMessages", nullptr, [&](const sys::Notification& n) { cleared = n.userInfo().value("groupId", ""); });
   details->tableViewDidSelectRowAtIndexPath(*details->tableview(), {1, 1});
-  env.runUntilIdle();
+  env.advance(ui::ViewController::kTransitionDuration);  // the alert has come in
   ASSERT_TRUE(shows("删除此聊天记录"));
   env.tap(*env.findByText("确定"));
   env.runUntilIdle();

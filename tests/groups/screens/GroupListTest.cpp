@@ -14,6 +14,7 @@
 #include "kits/ChatHub.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 using sys::Json;
 
@@ -149,6 +150,7 @@ TEST_F(GroupList, TheMenuOpensJoiningAndCreationAndBackGoesToTheRoot) {
     else EXPECT_TRUE(std::dynamic_pointer_cast<ZQVCreationGroupViewController>(top()));
     navigation->popToViewController(list, false);
     env.runUntilIdle();
+    env.advance(ui::ViewController::kTransitionDuration);  // the opened screen's slide has ended
   }
   push(std::make_shared<BaseViewController>());
   navigation->popToViewController(list, false);

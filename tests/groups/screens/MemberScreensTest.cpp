@@ -20,6 +20,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 using sys::Json;
 
@@ -229,7 +230,7 @@ TEST_F(MemberScreens, TheCardsMessageOpensTheChatOfWhereTheCardCameFrom) {
     env.runUntilIdle();
     EXPECT_EQ(chats, std::vector<ChatToOpen>{c.chat}) << c.name;
     navigation->popToRootViewControllerAnimated(false);
-    env.runUntilIdle();
+    env.advance(ui::ViewController::kTransitionDuration);  // what the card opened has slid in
   }
   setGroupsHooks({});
 }
