@@ -156,7 +156,9 @@ TEST_F(AccountSecurity, BothPhonePagesLeadToThePhoneRoad) {
     EXPECT_EQ(lookUp->userType(), c.userType) << c.phone;
     EXPECT_EQ(lookUp->phoneNumber(), c.phone);
     navigation()->popToRootViewControllerAnimated(false);
-    app.runUntilIdle();
+    // The look-up page slides in and asks for its picture code; the notice of that unanswered
+    // request holds the window's touches while it shows.
+    app.advance(5.0);
   }
 }
 

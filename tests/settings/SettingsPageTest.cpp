@@ -19,6 +19,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
@@ -149,10 +150,13 @@ TEST_F(SettingsPage, RowsOpenTheirPages) {
   auto page = open();
   select(*page, 0, 0);
   EXPECT_TRUE(topAs<ZQVAccountManageViewController>());
+  app.advance(ui::ViewController::kTransitionDuration);  // the page slides in before a person goes back
   navigation()->popToViewController(page, false);
   select(*page, 1, 0);
   EXPECT_TRUE(topAs<ZQVSettingMessageRemindViewController>());
+  app.advance(ui::ViewController::kTransitionDuration);
   navigation()->popToViewController(page, false);
+  app.advance(3.0);  // the notice of the account page's unanswered request holds the window's touches while it shows
   select(*page, 2, 0);
   EXPECT_TRUE(topAs<ZQVAboutLanzoTableViewController>());
 }
