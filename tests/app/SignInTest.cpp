@@ -246,13 +246,18 @@ TEST_F(SignInOverTheMainScreen, AQuickSecondClickSignsInOnce) {
   const ui::Point button = test::UiEnvironment::centerInWindow(*screen->logBtn());
   app.tapAt(button);
   ASSERT_EQ(eventCount("LByAccount"), 1) << "the click reached the button";
-  // The service answers on loopback within a few milliseconds; the screen starts leaving.
+  // The service answers on loopback, within a few milliseconds on a quiet machine and later on a
+  // loaded one; the screen starts leaving when the answer is in. The main loop's clock moves by at
+  // most 0.3 s meanwhile, so the second click still comes while the screen leaves, however long
+  // the answer takes on the machine's own clock.
   double waited = 0;
-  while (!(ZQVUserInformation::loginUser() && !screen->isloginQue()) && waited < 0.3) {
+  for (int round = 0; !(ZQVUserInformation::loginUser() && !screen->isloginQue()) && round < 2000; ++round) {
     app.runUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    app.advance(0.005);
-    waited += 0.005;
+    if (waited < 0.3) {
+      app.advance(0.005);
+      waited += 0.005;
+    }
   }
   ASSERT_TRUE(ZQVUserInformation::loginUser()) << "no answer within " << waited << " s";
   app.advance(std::max(0.0, 0.05 - waited));
