@@ -74,10 +74,12 @@ class LockWaitWatch {
 };
 
 // Another connection to the signed-in user's file in the middle of a write, as the main loop is
-// while it stores group members or the friend list.
+// while it stores group members or the friend list. Like the app's own connections it waits for a
+// lock another holds for a moment (the store's connection holds the file's shared lock between its
+// tries for the write lock), so its begin and its commit do not fail by the moment they meet.
 struct OtherWriter {
   OtherWriter()
-      : db(ZQVCacheDB::dbPathWithDBName(ZQVChatBaseDB::dbName())->string(), SQLite::OPEN_READWRITE),
+      : db(ZQVCacheDB::dbPathWithDBName(ZQVChatBaseDB::dbName())->string(), SQLite::OPEN_READWRITE, 10000),
         transaction(db, SQLite::TransactionBehavior::IMMEDIATE) {}
   SQLite::Database db;
   SQLite::Transaction transaction;
