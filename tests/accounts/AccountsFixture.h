@@ -12,6 +12,7 @@
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
+#include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
 #include "studyfeed/parentschool/ZQVDiscoveryManager.h"
 #include "support/core/Environment.h"
@@ -57,6 +58,7 @@ class AccountsFixture : public ::testing::Test {
     setServerHooks({});
     setAccountsHooks({});
     kits::ChatClient::setSharedInstance(nullptr);
+    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
   }
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }
 

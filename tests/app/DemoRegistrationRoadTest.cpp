@@ -44,6 +44,7 @@
 #include "foundation/ZQVTitleAndContentView.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "ShellFixture.h"
+#include "net/HttpEngine.h"
 #include "sys/Config.h"
 #include "sys/Text.h"
 #include "tools/service/DemoAccounts.h"
@@ -75,6 +76,7 @@ class DemoRegistrationRoad : public ShellFixture {
   ~DemoRegistrationRoad() override {
     ZQVTimer::sharedZQVTimer()->setDelegate(nullptr);
     ZQVTimer::sharedZQVTimer()->resetTime();
+    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
   }
 
   void settle() {

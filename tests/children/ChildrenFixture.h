@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "support/ui/UiEnvironment.h"
@@ -26,6 +27,7 @@ class ChildrenFixture : public ::testing::Test {
   }
   ~ChildrenFixture() override {
     app.runUntilIdle();
+    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
     setServerHooks({});
   }
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
@@ -31,6 +32,7 @@ class ClassScreensFixture : public ::testing::Test {
   }
   ~ClassScreensFixture() override {
     app.runUntilIdle();
+    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
     setServerHooks({});
   }
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
 #include "support/core/Environment.h"
 #include "sys/Config.h"
@@ -21,6 +22,7 @@ class ClassesFixture : public ::testing::Test {
   }
   ~ClassesFixture() override {
     env.runUntilIdle();
+    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
     setServerHooks({});
   }
   void SetUp() override { ASSERT_TRUE(started) << service.startError(); }

@@ -8,6 +8,7 @@
 #include "HomeworkFixture.h"
 #include "homework/ZQVChildHomeWorkStatisticalModel.h"
 #include "homework/ZQVLearningGardenManager.h"
+#include "net/HttpEngine.h"
 
 using sys::Json;
 
@@ -22,6 +23,7 @@ class HomeworkDemo : public HomeworkDataFixture {
     demoStarted = demo->start();
     sys::Config::set("apiHost", demo->host());
   }
+  ~HomeworkDemo() override { net::HttpEngine::closeIdleConnections(); }
   std::unique_ptr<fake::FakeService> demo;
   bool demoStarted = false;
 };

@@ -11,6 +11,7 @@
 #include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "kits/Camera.h"
 #include "kits/ImagePicker.h"
+#include "net/HttpEngine.h"
 #include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVRecordingVoice.h"
 #include "support/media/MediaEnvironment.h"
@@ -49,6 +50,7 @@ class OfflineHomeworkFixture : public HomeworkDataFixture {
   }
   ~OfflineHomeworkFixture() override {
     // The upload handlers count into this fixture's members, which go before the base's service.
+    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
     service.stop();
     ZQVRecordingVoice::closeRecoringVoice();
     kits::ImagePicker::setShared(nullptr);

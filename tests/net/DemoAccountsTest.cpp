@@ -39,8 +39,8 @@ class DemoAccountState : public ::testing::Test {
   }
   ~DemoAccountState() override {
     // The service's threads tell the answer log; they end before the log goes.
-    service->stop();
     net::HttpEngine::closeIdleConnections();
+    service->stop();
   }
 
   // The service's JSON answer to the app's signed request.

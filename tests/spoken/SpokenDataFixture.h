@@ -147,6 +147,7 @@ class SpokenDemoServiceTest : public SpokenDataTest {
     route = fake::SpokenRoute::install(*demo, spoken);
     sys::Config::set("apiHost", demo->host());
   }
+  ~SpokenDemoServiceTest() override { net::HttpEngine::closeIdleConnections(); }
   void SetUp() override {
     SpokenDataTest::SetUp();
     ASSERT_TRUE(demoStarted) << demo->startError();

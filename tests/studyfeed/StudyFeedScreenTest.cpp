@@ -6,6 +6,7 @@
 #include "tools/service/FakeService.h"
 
 #include "StudyFeedFixture.h"
+#include "net/HttpEngine.h"
 #include "studyfeed/StudyFeedHooks.h"
 #include "studyfeed/cards/ZQVBottomButtonView.h"
 #include "studyfeed/cards/ZQVFunctionRecommendView.h"
@@ -77,7 +78,10 @@ class StudyFeedScreen : public StudyFeedFixture {
     sys::NotificationCenter::defaultCenter().addObserver(observer, "RefreshWithChatListExchanged",
                                                          [this](const sys::Notification&) { ++refreshes; });
   }
-  ~StudyFeedScreen() override { setStudyFeedHooks({}); }
+  ~StudyFeedScreen() override {
+    setStudyFeedHooks({});
+    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
+  }
 
   void store(const std::string& id, Json details = Json{{"homeworkType", "1"}, {"learningDynaType", "1"}}) {
     details["studentUserId"] = "3001";

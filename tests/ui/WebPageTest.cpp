@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ToolkitFixture.h"
+#include "net/HttpEngine.h"
 #include "net/URLCache.h"
 #include "sys/Crypto.h"
 #include "tools/service/FakeService.h"
@@ -59,6 +60,7 @@ class WebPageTest : public ToolkitTest {
   }
   ~WebPageTest() override {
     net::URLCache::removeAllCachedResponses();
+    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
   }
 
   // Runs the main loop until `done` holds (pictures come over loopback on other threads).

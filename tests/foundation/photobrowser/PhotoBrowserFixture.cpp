@@ -1,4 +1,5 @@
 #include "PhotoBrowserFixture.h"
+#include "net/HttpEngine.h"
 
 #include <fstream>
 
@@ -17,6 +18,7 @@ PhotoBrowserFixture::PhotoBrowserFixture() {
 PhotoBrowserFixture::~PhotoBrowserFixture() {
   net::ImageLoader::shared().clearMemory();
   env.runUntilIdle();
+  net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
 }
 
 std::string PhotoBrowserFixture::pngBytes(ui::Size size, const ui::Color& color) {

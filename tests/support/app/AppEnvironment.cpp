@@ -12,6 +12,7 @@
 #include "kits/ChatHub.h"
 #include "kits/LocalChatClient.h"
 #include "messaging/MessageReadManager.h"
+#include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "server/ZQVUserDefaults.h"
@@ -74,6 +75,9 @@ AppEnvironment::~AppEnvironment() {
   ui::setSmsURLOpener(nullptr);
   if (delegate) delegate->setWindow(nullptr);
   delegate.reset();
+  // The service's connection threads would otherwise wait out their keep-alive (a second) before
+  // it can stop.
+  net::HttpEngine::closeIdleConnections();
   service.stop();
 }
 
