@@ -57,7 +57,11 @@ int main(int argc, char** argv) {
   };
   auto walks = [&] {
     long n = 0;
-    for (int i = 0; i < 10; ++i) n += walk(*window);
+    for (int i = 0; i < 10; ++i) {
+      // Each walk is made: without the clobber the compiler may walk once and count it ten times.
+      benchmark::ClobberMemory();
+      n += walk(*window);
+    }
     benchmark::DoNotOptimize(n);
   };
   const double ratio = bench::ratio("hit test: 1,000 taps vs 10 plain walks of the tree", hitTests, walks, 10.0, 21);
