@@ -196,7 +196,9 @@ TEST_F(ImageAlertTest, TheCallersFontsStayOnTitleAndContent) {
   auto prompt = ZQVImageAlertView::create();
   prompt->titleAtts = ui::AttributedString("下载失败", ui::Font::systemFont(21));
   ui::AttributedString content("当前课文暂时没有练习", ui::Font::systemFont(16));
-  content.append(ui::TextRun{"\n你可以看看其他课文哦！"});
+  ui::TextRun plain;  // no font of its own
+  plain.text = "\n你可以看看其他课文哦！";
+  content.append(plain);
   prompt->contentAtts = content;
   prompt->showView();
   std::vector<std::vector<double>> sizes;
