@@ -279,8 +279,17 @@ bool DatePicker::continueTracking(const Touch& touch) {
   if (trackedColumn_ < 0) return false;
   // The finger going up brings the rows below the middle in: later values.
   const int rows = static_cast<int>(std::trunc((trackStartY_ - touch.locationInView(this).y) / kRowHeight));
-  if (rows != trackedRows_) turnWheel(trackedColumn_, rows - trackedRows_);
-  trackedRows_ = rows;
+  if (rows == trackedRows_) return true;
+  // Only the rows the wheel really turned count: past its end (or a date limit) the finger runs on
+  // alone, and the wheel turns back only once the finger is back where the wheel stopped.
+  const Part part = partsOf(mode_)[trackedColumn_];
+  auto position = [&] {
+    const WheelRange range = rangeOf(part, localParts(date_), countDown_, minuteInterval_);
+    return range.value / range.step;
+  };
+  const int before = position();
+  turnWheel(trackedColumn_, rows - trackedRows_);
+  trackedRows_ += position() - before;
   return true;
 }
 

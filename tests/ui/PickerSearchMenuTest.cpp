@@ -125,6 +125,28 @@ TEST_F(PickerTest, DatePickerWheelsTurnUnderADragAndTheMouseWheel) {
     EXPECT_EQ(changes > before, t.changed) << t.over;
   }
 
+  // A drag past a wheel's end and back, in one touch: the wheel follows the finger back to where
+  // it started, not counting the rows the end held it from turning.
+  picker->setDate(now - 86400 * 120);  // 2025-11-02
+  {
+    auto month = env.findByText("11月");
+    ASSERT_TRUE(month);
+    const ui::Point at = test::UiEnvironment::centerInWindow(*month);
+    struct Step {
+      double rows;  // the finger's rows from where it went down, positive going up
+      const char* shows;
+    };
+    const Step path[] = {{1, "2025-12-02"}, {3, "2025-12-02"}, {1, "2025-12-02"},
+                         {0, "2025-11-02"}, {-2, "2025-09-02"}, {0, "2025-11-02"}};
+    env.window().sendTouch(99, ui::TouchPhase::Began, at);
+    for (const Step& step : path) {
+      env.window().sendTouch(99, ui::TouchPhase::Moved, {at.x, at.y - step.rows * row});
+      EXPECT_EQ(picker->displayedText(), step.shows) << "finger at " << step.rows << " rows";
+    }
+    env.window().sendTouch(99, ui::TouchPhase::Ended, at);
+    env.runUntilIdle();
+  }
+
   // A day the new month lacks becomes the month's last; a wheel ends with its last row.
   picker->setMinimumDate(std::nullopt);
   picker->setDate(now - 86400 * 30);  // 2026-01-31
