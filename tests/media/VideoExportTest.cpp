@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "media/FilmModule.h"
@@ -367,31 +368,44 @@ TEST_F(VideoExport, SoundThatChangesItsChannelsOnTheWayIsConvertedThroughout) {
   }
 }
 
-// Two recordings joined end to end, the second's clock starting again: the second half follows the
-// first in the export, picture and sound together, copied or encoded.
-TEST_F(VideoExport, AFilmWhoseClockStartsAgainRunsOnAcrossTheJump) {
-  struct Case {
+// Two recordings joined end to end, the second's clock starting again, or a recorder's clock set
+// ahead half-way (the second recording 30 s later on the clock): the second half follows the first
+// in the export, picture and sound together, copied or encoded, and the film is whole, not cut short
+// of the length its clock spans.
+TEST_F(VideoExport, AFilmWhoseClockStartsAgainOrLeapsAheadRunsOnAcrossTheJump) {
+  const struct {
     const char* name;
     test::FilmSpec spec;
-  } const cases[] = {
+  } cases[] = {
       {"encoded.ts", {.container = "mpegts", .videoEncoder = "mpeg2video", .audioEncoder = "mp2"}},
       {"copied.ts", {.container = "mpegts", .videoEncoder = "libx264", .audioEncoder = "aac"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::FilmSpec spec = c.spec;
-    spec.seconds = 6.0;
-    spec.clockRestartsHalfway = true;
-    test::writeFilm(in(c.name), spec);
-    const fs::path out = in(std::string(c.name) + ".mp4");
-    media::VideoExportSession session(in(c.name), out);
-    const auto result = session.exportSynchronously();
-    EXPECT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
-    EXPECT_EQ(result.film.duration, 6);
-    const auto facts = test::videoFactsOf(out);
-    ASSERT_TRUE(facts);
-    EXPECT_NEAR(facts->pictureSeconds, 6.0, 0.2);
-    EXPECT_NEAR(facts->soundSeconds, 6.0, 0.2);
+  for (const bool leap : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (leap ? ", leaping ahead" : ", starting again"));
+      test::FilmSpec spec = c.spec;
+      if (leap) {
+        spec.seconds = 3.0;
+        test::writeFilm(in("first.ts"), spec);
+        spec.firstTime = 33.0;
+        test::writeFilm(in("second.ts"), spec);
+        std::ofstream joined(in(c.name), std::ios::binary);
+        for (const char* part : {"first.ts", "second.ts"}) joined << std::ifstream(in(part), std::ios::binary).rdbuf();
+      } else {
+        spec.seconds = 6.0;
+        spec.clockRestartsHalfway = true;
+        test::writeFilm(in(c.name), spec);
+      }
+      const fs::path out = in(std::string(c.name) + ".mp4");
+      media::VideoExportSession session(in(c.name), out);
+      const auto result = session.exportSynchronously();
+      EXPECT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
+      EXPECT_EQ(result.film.duration, 6);
+      const auto facts = test::videoFactsOf(out);
+      ASSERT_TRUE(facts);
+      EXPECT_NEAR(facts->pictureSeconds, 6.0, 0.2);
+      EXPECT_NEAR(facts->soundSeconds, 6.0, 0.2);
+    }
   }
 }
 

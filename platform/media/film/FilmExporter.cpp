@@ -405,7 +405,9 @@ class Exporter {
   // from the bit rate (an AVI without its index), or finds by reading the file's end (MPEG-TS and
   // PS), declare nothing.
   std::optional<VideoExportResult> cutShort() const {
-    const bool guessed = input_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    // Lengths read off the file's end span the clock's leaps too, which the export closes up.
+    const bool guessed = input_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ||
+                         input_->duration_estimation_method == AVFMT_DURATION_FROM_PTS;
     const auto refused = [] { return outcome(VideoExportStatus::Unreadable, "the film ends before its declared end"); };
     bool known = false;
     for (const auto& track : tracks_) {
