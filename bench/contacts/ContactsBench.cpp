@@ -107,8 +107,11 @@ struct ProgressCounter : ZQVMyColleaguesDBDelegate {
   void updateProgress(const std::string&) override { ++progress; }
 };
 
-// Scrolls one screen down in 20 frames and back. A scroll takes a fraction of a millisecond, so
-// the scrolling lines take the median of 41 rounds: five left the figure to the machine's moment.
+// A scroll takes a fraction of a millisecond, so the scrolling lines take the median of this many
+// rounds: five left the figure to the machine's moment.
+constexpr int kScrollRounds = 41;
+
+// Scrolls one screen down in 20 frames and back.
 void scrollOneScreen(ui::TableView& table) {
   for (int frame = 1; frame <= 20; ++frame) {
     table.setContentOffset({0, 30.0 * frame});
@@ -385,7 +388,7 @@ int main() {
   auto smallList = showAndSettle(env, std::make_shared<ZQVMyColleaguesListViewController>());
   std::printf("colleague lists: %zu and %zu sections\n", bigList->dataSource().size(), smallList->dataSource().size());
   bench::ratio("colleague list scrolling per frame, 5,000 vs 20", [&] { scrollOneScreen(*bigList->tableview()); },
-               [&] { scrollOneScreen(*smallList->tableview()); }, 1.5, 41);
+               [&] { scrollOneScreen(*smallList->tableview()); }, 1.5, kScrollRounds);
 
   // Typing into the colleague search: 5,000 colleagues against 50, the search open on each list.
   // Both tables are written before either list exists: a write reloads the list that listens.
@@ -425,7 +428,7 @@ int main() {
   auto smallPage = showAndSettle(env, ZQVMyClassesListDetailViewController::initWithClassInfo(smallClass));
   std::printf("class pages: %zu and %zu sections\n", bigPage->dataSource().size(), smallPage->dataSource().size());
   bench::ratio("class page scrolling per frame, 2,000 vs 20", [&] { scrollOneScreen(*bigPage->tableview()); },
-               [&] { scrollOneScreen(*smallPage->tableview()); }, 1.5, 41);
+               [&] { scrollOneScreen(*smallPage->tableview()); }, 1.5, kScrollRounds);
 
   // The main loop stays free while the facade stores a reply and the list follows: the medians of
   // the longest passes of five stores of each size, taken in turn.
@@ -451,7 +454,7 @@ int main() {
   auto smallPhone = showAndSettle(env, std::make_shared<ZQVChatContactFromMobileViewController>());
   std::printf("phone contacts: %zu and %zu sections\n", bigPhone->dataSource().size(), smallPhone->dataSource().size());
   bench::ratio("phone contacts scrolling per frame, 10,000 vs 20", [&] { scrollOneScreen(*bigPhone->tableview()); },
-               [&] { scrollOneScreen(*smallPhone->tableview()); }, 1.5, 41);
+               [&] { scrollOneScreen(*smallPhone->tableview()); }, 1.5, kScrollRounds);
 
   // The address-book list of each book, read from a vCard file through the kit.
   auto bookScreen = [&](const std::string& text, const char* name) {
