@@ -328,7 +328,9 @@ TEST_F(HttpEngineTest, ARequestStartsAtOnceWhetherTheWorkerIsBusyWaitingOrAsleep
 }
 
 // Wake-ups that land while the worker looks for work and goes to poll: none counts as missed, for a
-// wake-up that reaches a poll ends it at once. (Only work that waited out a poll's whole time counts.)
+// wake-up that reaches a poll ends it at once (only work that waited out a poll's whole time counts).
+// Each comes a random few microseconds after the last, about as long as the worker takes to wake and
+// look again, so that some land just as it checks for work.
 TEST_F(HttpEngineTest, AWakeUpAsTheWorkerGoesToPollIsNeverMissed) {
   service.reply("/next", fake::Reply::result(1, ""));
   ASSERT_TRUE(run(apiPost("/next")).response);  // the worker serves
