@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "media/AudioSession.h"
 #include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVRecordingVoiceModel.h"
+#include "sys/DebugLog.h"
 #include "sys/MainLoop.h"
 #include "sys/Text.h"
 #include "ui/AlertView.h"
@@ -288,10 +290,18 @@ std::string ZQVRecordingVoice::testTOData(const std::vector<std::uint8_t>& data)
     return std::to_string(value);
   };
   // The canonical 44-byte layout: RIFF chunk, then "fmt " and "data".
-  return "riff: " + text(0, 4) + "\nriffSize: " + number(4, 4) + "\nwave: " + text(8, 4) + "\nfmt: " + text(12, 4) +
-         "\nfmtSize: " + number(16, 4) + "\nformatTag: " + number(20, 2) + "\nchannels: " + number(22, 2) +
-         "\nsampleRate: " + number(24, 4) + "\nbyteRate: " + number(28, 4) + "\nblockAlign: " + number(32, 2) +
-         "\nbitsPerSample: " + number(34, 2) + "\ndata: " + text(36, 4) + "\ndataSize: " + number(40, 4) + "\n";
+  const std::string lines[] = {
+      "riff: " + text(0, 4),          "riffSize: " + number(4, 4),      "wave: " + text(8, 4),
+      "fmt: " + text(12, 4),          "fmtSize: " + number(16, 4),      "formatTag: " + number(20, 2),
+      "channels: " + number(22, 2),   "sampleRate: " + number(24, 4),   "byteRate: " + number(28, 4),
+      "blockAlign: " + number(32, 2), "bitsPerSample: " + number(34, 2), "data: " + text(36, 4),
+      "dataSize: " + number(40, 4)};
+  std::string fields;
+  for (const auto& line : lines) {
+    sys::debugLog(line);
+    fields += line + "\n";
+  }
+  return fields;
 }
 
 std::vector<std::uint8_t> ZQVRecordingVoice::uintToData(std::uint32_t value) {

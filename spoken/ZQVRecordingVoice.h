@@ -60,8 +60,8 @@ class ZQVRecordingVoice : public std::enable_shared_from_this<ZQVRecordingVoice>
   // their address.
   bool isDelegate(const std::weak_ptr<const void>& party) const;
 
-  // The fields of a WAV header at the start of `data`, one "name: value" line each (an
-  // inspection aid; nothing in the app reads it).
+  // The fields of a WAV header at the start of `data`, one "name: value" line each, written to the
+  // debug log and answered (an inspection aid; nothing in the app reads it).
   static std::string testTOData(const std::vector<std::uint8_t>& data);
   // `value` as the four little-endian bytes a WAV header stores it as.
   static std::vector<std::uint8_t> uintToData(std::uint32_t value);

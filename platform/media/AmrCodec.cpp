@@ -170,12 +170,10 @@ std::optional<sys::Error> AmrCodec::amrToWav(const fs::path& amrPath, const fs::
   };
   unsigned char frame[amr::kMaxFrameBytes];
   while (in->read(frame, 1) == 1) {
+    // A voice note cut off inside its last frame, or damaged from a frame of a type AMR-NB never
+    // stores, plays the frames before it: past that point nothing tells where a frame starts.
     const int bytes = amr::frameBytes(frame[0]);
-    if (bytes < 0) {
-      writer.reset();
-      return failed(wav, media_error::kCorruptData, "The AMR file holds a frame of an unknown type.");
-    }
-    // A voice note cut off inside its last frame plays the frames before it.
+    if (bytes < 0) break;
     if (in->read(frame + 1, static_cast<std::size_t>(bytes - 1)) != static_cast<std::size_t>(bytes - 1)) break;
     Decoder_Interface_Decode(decoder.state, frame, pcm.data() + inBlock * amr::kSamplesPerFrame, 0);
     if (++inBlock == kFramesPerBlock && !flush()) {

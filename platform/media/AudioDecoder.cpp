@@ -43,12 +43,10 @@ class AmrDecoder final : public AudioDecoder {
     in->seek(at);
     std::uint8_t header;
     while (in->read(&header, 1) == 1) {
+      // A cut-off last frame is not played, nor anything from a frame of a type AMR-NB never stores
+      // on (past it nothing tells where a frame starts): the frames before either play.
       const int bytes = amr::frameBytes(header);
-      if (bytes < 0) {
-        setError(error, makeMediaError(media_error::kCorruptData, "The AMR file holds a frame of an unknown type."));
-        return nullptr;
-      }
-      if (at + static_cast<std::uint64_t>(bytes) > in->size()) break;  // a cut-off last frame is not played
+      if (bytes < 0 || at + static_cast<std::uint64_t>(bytes) > in->size()) break;
       offsets.push_back(at);
       at += static_cast<std::uint64_t>(bytes);
       in->seek(at);

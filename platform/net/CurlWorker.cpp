@@ -628,8 +628,12 @@ struct CurlWorker::State {
       const long waitMs = enforceTimeouts();
       if (wasRunning && running.empty()) lingerForWork();
       polling.store(true, std::memory_order_seq_cst);
+      // The count of wake-ups is read before `pending`: a wake() after this read that finds work
+      // pending also finds `polling` and counts its wake-up, and one before it set `pending` first,
+      // which the check below then sees. A wake-up between the check and the read would be counted
+      // in `wokenBefore` and taken for a missed one.
+      const std::int64_t wokenBefore = wokenSoFar();
       if (!pending.load(std::memory_order_seq_cst)) {
-        const std::int64_t wokenBefore = wokenSoFar();
         curlLibrary().multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
         noteMissedWakeUp(wokenBefore);
       }

@@ -195,14 +195,11 @@ TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {
   const auto good = tenFramesOfVoice();
   ASSERT_EQ(good.size(), 6u + 10 * 32);
 
-  auto badFrameType = good;
-  badFrameType[6 + 3 * 32] = static_cast<std::uint8_t>(12 << 3);  // a reserved frame type
   auto wideband = bytesOf("#!AMR-WB\n");
 
   const std::vector<BadInput> cases = {
       {"not AMR", bytesOf("RIFF....WAVE"), media::media_error::kNotAmr},
       {"wide-band AMR", wideband, media::media_error::kNotAmr},
-      {"unknown frame type", badFrameType, media::media_error::kCorruptData},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +215,8 @@ TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {
   EXPECT_FALSE(AmrCodec::isAmrFile(wav));
 }
 
-// A voice note cut off on its way keeps the whole frames it holds, both ways.
+// A voice note cut off on its way, or damaged from a frame of a type AMR-NB never stores (9 to 14:
+// past it nothing tells where a frame starts), keeps the whole frames before, both ways.
 TEST_F(ConversionTest, VoiceCutShortKeepsItsWholeFrames) {
   const auto wav = env.documentsFile("tone.wav");
   const auto good = tenFramesOfVoice();
@@ -228,16 +226,22 @@ TEST_F(ConversionTest, VoiceCutShortKeepsItsWholeFrames) {
     const char* name;
     std::size_t keep;  // bytes of the AMR file kept
     std::size_t samples;
+    int reservedType = 0;  // written over the header byte after the bytes kept, the rest kept too
   };
   const Case cases[] = {
       {"cut inside the last frame", good.size() - 7, 9 * 160},
       {"cut after the first frame's header byte", 6 + 1, 0},
       {"the magic alone", 6, 0},
+      {"frame type 9 after three frames", 6 + 3 * 32, 3 * 160, 9},
+      {"frame type 14 after nine frames", 6 + 9 * 32, 9 * 160, 14},
+      {"frame type 12 first", 6, 0, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto in = env.documentsFile("cut.amr");
-    test::writeBytes(in, {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.keep)});
+    auto bytes = c.reservedType ? good : std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.keep));
+    if (c.reservedType) bytes[c.keep] = static_cast<std::uint8_t>(c.reservedType << 3 | 0x04);
+    test::writeBytes(in, bytes);
     const auto out = env.documentsFile("cut.wav");
     ASSERT_EQ(AmrCodec::amrToWav(in, out), std::nullopt);
     EXPECT_EQ(fs::file_size(out), 48u + c.samples * 2);

@@ -152,6 +152,25 @@ TEST_F(PlayerTest, PlaysEveryFormatFromFilesAndBytes) {
   }
 }
 
+// A voice damaged part-way (a frame of a type AMR-NB never stores, after which nothing tells where
+// a frame starts) plays the frames before the damage and finishes.
+TEST_F(PlayerTest, AnAmrVoiceDamagedPartWayPlaysUpToTheDamage) {
+  const auto amr = env.documentsFile("voice.amr");
+  ASSERT_EQ(media::AmrCodec::wavToAmr(wav, amr), std::nullopt);
+  auto bytes = test::readBytes(amr);
+  ASSERT_EQ(bytes.size(), 6u + 50 * 32);
+  bytes[6 + 20 * 32] = static_cast<std::uint8_t>(10 << 3 | 0x04);
+  test::writeBytes(amr, bytes);
+  auto player = open(amr);
+  ASSERT_TRUE(player);
+  EXPECT_DOUBLE_EQ(player->duration(), 0.4);
+  player->play();
+  env.advance(0.5);
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_TRUE(finishes[0].second);
+  EXPECT_EQ(env.sink()->framesConsumed(), 20u * 160);
+}
+
 TEST_F(PlayerTest, UnplayableInputLeavesNoPlayer) {
   struct Case {
     const char* name;

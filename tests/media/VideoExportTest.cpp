@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "media/FilmModule.h"
 #include "media/VideoExportSession.h"
@@ -368,43 +370,117 @@ TEST_F(VideoExport, SoundThatChangesItsChannelsOnTheWayIsConvertedThroughout) {
   }
 }
 
-// Two recordings joined end to end, the second's clock starting again, or a recorder's clock set
-// ahead half-way (the second recording 30 s later on the clock): the second half follows the first
-// in the export, picture and sound together, copied or encoded, and the film is whole, not cut short
-// of the length its clock spans.
+// The spans a stream of the export covers, in seconds from the picture's first time: its packets
+// in the order of their times, those that follow on within 0.15 s (a picture of these films lasts
+// 0.1 s) joined into one span. Each packet is taken as long as the stream's shortest: an MP4 gives a
+// packet followed by a gap the gap's length as well.
+using Spans = std::vector<std::pair<double, double>>;
+Spans spansOf(const std::vector<test::PacketTimes>& packets, bool sound) {
+  std::vector<test::PacketTimes> picked;
+  double origin = INFINITY, length = INFINITY;
+  for (const auto& p : packets) {
+    if (!p.sound) origin = std::min(origin, p.pts);
+    if (p.sound != sound) continue;
+    picked.push_back(p);
+    if (p.duration > 0) length = std::min(length, p.duration);
+  }
+  if (!std::isfinite(length)) length = 0;
+  std::sort(picked.begin(), picked.end(), [](const auto& a, const auto& b) { return a.pts < b.pts; });
+  Spans spans;
+  for (const auto& p : picked) {
+    const double at = p.pts - origin;
+    if (spans.empty() || at > spans.back().second + 0.15) spans.push_back({at, at});
+    spans.back().second = std::max(spans.back().second, at + length);
+  }
+  return spans;
+}
+
+// Within two pictures: where a second recording's times overlap the first's, it follows a little
+// later, or a decoder that finds the showing times out of order times pictures by their decoding.
+void expectSpans(const Spans& got, const Spans& expected, const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].first, expected[i].first, 0.2) << "span " << i;
+    EXPECT_NEAR(got[i].second, expected[i].second, 0.2) << "span " << i;
+  }
+}
+
+// Each stream's decoding times rise from packet to packet, in the order the file holds them.
+void expectRisingTimes(const std::vector<test::PacketTimes>& packets) {
+  for (const bool sound : {false, true}) {
+    double last = -INFINITY;
+    int falls = 0;
+    for (const auto& p : packets) {
+      if (p.sound != sound) continue;
+      if (!(p.dts > last)) ++falls;
+      last = p.dts;
+    }
+    EXPECT_EQ(falls, 0) << (sound ? "sound" : "picture");
+  }
+}
+
+// Two recordings joined end to end, the second's clock starting again, a recorder's clock set ahead
+// half-way (the second recording 30 s later on the clock) or back a little: the second half follows
+// the first in the export, picture and sound together, copied or encoded, with rising times, and the
+// film is whole, not cut short of the length its clock spans. Sound that leaves off for longer than
+// any jump while the picture goes on is no jump: it comes back beside the picture where it was. A
+// jump of the picture after the sound has ended is one.
 TEST_F(VideoExport, AFilmWhoseClockStartsAgainOrLeapsAheadRunsOnAcrossTheJump) {
   const struct {
     const char* name;
     test::FilmSpec spec;
-  } cases[] = {
+  } kinds[] = {
       {"encoded.ts", {.container = "mpegts", .videoEncoder = "mpeg2video", .audioEncoder = "mp2"}},
       {"copied.ts", {.container = "mpegts", .videoEncoder = "libx264", .audioEncoder = "aac"}},
   };
-  for (const bool leap : {false, true}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (leap ? ", leaping ahead" : ", starting again"));
-      test::FilmSpec spec = c.spec;
-      if (leap) {
+  enum class Clock { StartsAgain, Joined, StartsAgainAfterTheSoundEnded, SoundLeavesOff };
+  const struct {
+    const char* name;
+    Clock clock;
+    double secondStartsAt;  // joined: the second recording's first time (the first's lasts 3 s)
+    int seconds;
+    Spans sound;
+  } cases[] = {
+      {"starting again", Clock::StartsAgain, 0, 6, {{0, 6}}},
+      {"leaping ahead", Clock::Joined, 33.0, 6, {{0, 6}}},
+      {"set back 50 ms", Clock::Joined, 2.95, 6, {{0, 6}}},
+      // The second recording's first pictures decode two pictures ahead of their showing: 80 ms
+      // before the first recording's last.
+      {"running on, its decoding times stepping back 80 ms", Clock::Joined, 3.02, 6, {{0, 6}}},
+      {"running, the sound leaving off for 12 s", Clock::SoundLeavesOff, 0, 16, {{0, 2}, {14, 16}}},
+      // No other track's word comes: the jump stands, as in a film of pictures alone.
+      {"starting again after the sound ended", Clock::StartsAgainAfterTheSoundEnded, 0, 6, {{0, 1}}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.name) + ", the clock " + c.name);
+      test::FilmSpec spec = kind.spec;
+      if (c.clock == Clock::Joined || c.clock == Clock::StartsAgainAfterTheSoundEnded) {
         spec.seconds = 3.0;
+        if (c.clock == Clock::StartsAgainAfterTheSoundEnded) spec.soundMissingFrom = 1, spec.soundMissingUntil = 3;
         test::writeFilm(in("first.ts"), spec);
-        spec.firstTime = 33.0;
+        if (c.clock == Clock::StartsAgainAfterTheSoundEnded) spec.audioEncoder.clear();
+        spec.firstTime = c.secondStartsAt;
         test::writeFilm(in("second.ts"), spec);
-        std::ofstream joined(in(c.name), std::ios::binary);
+        std::ofstream joined(in(kind.name), std::ios::binary);
         for (const char* part : {"first.ts", "second.ts"}) joined << std::ifstream(in(part), std::ios::binary).rdbuf();
       } else {
-        spec.seconds = 6.0;
-        spec.clockRestartsHalfway = true;
-        test::writeFilm(in(c.name), spec);
+        spec.seconds = c.seconds;
+        spec.clockRestartsHalfway = c.clock == Clock::StartsAgain;
+        if (c.clock == Clock::SoundLeavesOff) spec.soundMissingFrom = 2, spec.soundMissingUntil = 14;
+        test::writeFilm(in(kind.name), spec);
       }
-      const fs::path out = in(std::string(c.name) + ".mp4");
-      media::VideoExportSession session(in(c.name), out);
+      const fs::path out = in(std::string(kind.name) + ".mp4");
+      media::VideoExportSession session(in(kind.name), out);
       const auto result = session.exportSynchronously();
       EXPECT_EQ(result.status, media::VideoExportStatus::Completed) << result.reason;
-      EXPECT_EQ(result.film.duration, 6);
-      const auto facts = test::videoFactsOf(out);
-      ASSERT_TRUE(facts);
-      EXPECT_NEAR(facts->pictureSeconds, 6.0, 0.2);
-      EXPECT_NEAR(facts->soundSeconds, 6.0, 0.2);
+      if (result.status != media::VideoExportStatus::Completed) continue;
+      EXPECT_EQ(result.film.duration, c.seconds);
+      const auto packets = test::packetTimesOf(out);
+      expectRisingTimes(packets);
+      expectSpans(spansOf(packets, false), {{0, c.seconds}}, "picture");
+      expectSpans(spansOf(packets, true), c.sound, "sound");
     }
   }
 }

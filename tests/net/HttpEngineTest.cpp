@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -324,6 +325,24 @@ TEST_F(HttpEngineTest, ARequestStartsAtOnceWhetherTheWorkerIsBusyWaitingOrAsleep
     }
     EXPECT_EQ(net::CurlWorker::shared().missedWakeUps(), missedBefore);
   }
+}
+
+// Wake-ups that land while the worker looks for work and goes to poll: none counts as missed, for a
+// wake-up that reaches a poll ends it at once (only work that waited out a poll's whole time counts).
+// Each comes a random few microseconds after the last, about as long as the worker takes to wake and
+// look again, so that some land just as it checks for work.
+TEST_F(HttpEngineTest, AWakeUpAsTheWorkerGoesToPollIsNeverMissed) {
+  service.reply("/next", fake::Reply::result(1, ""));
+  ASSERT_TRUE(run(apiPost("/next")).response);  // the worker serves
+  const auto idle = apiPost("/next");            // never started: stopping it only wakes the worker
+  const std::int64_t missedBefore = net::CurlWorker::shared().missedWakeUps();
+  std::minstd_rand random(7);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  while (std::chrono::steady_clock::now() < until) {
+    net::CurlWorker::shared().stop(idle.get());
+    for (auto spin = random() % 30000; spin > 0; --spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  EXPECT_EQ(net::CurlWorker::shared().missedWakeUps(), missedBefore);
 }
 
 class DownloadTest : public NetTest {

@@ -11,6 +11,7 @@
 #include "media/WavFile.h"
 #include "spoken/SpokenFixture.h"
 #include "spoken/ZQVDownLoadVoice.h"
+#include "sys/DebugLog.h"
 #include "ui/AlertView.h"
 
 namespace {
@@ -282,10 +283,23 @@ TEST(RecordingVoiceHeader, TheFieldsOfAWavHeader) {
   add({'d', 'a', 't', 'a'});
   add(ZQVRecordingVoice::uintToData(16000));
   EXPECT_EQ(ZQVRecordingVoice::uintToData(0x12345678u), (std::vector<std::uint8_t>{0x78, 0x56, 0x34, 0x12}));
-  EXPECT_EQ(ZQVRecordingVoice::testTOData(header),
+  // The fields go to the debug log, a line each, as well as to the caller.
+  std::vector<std::string> logged;
+  const auto previous = sys::setDebugLogSink([&logged](const std::string& line) { logged.push_back(line); });
+  const std::string fields = ZQVRecordingVoice::testTOData(header);
+  const std::string shortHeader = ZQVRecordingVoice::testTOData({'R', 'I'});
+  sys::setDebugLogSink(previous);
+  EXPECT_EQ(fields,
             "riff: RIFF\nriffSize: 16036\nwave: WAVE\nfmt: fmt \nfmtSize: 16\nformatTag: 1\nchannels: 1\n"
             "sampleRate: 8000\nbyteRate: 16000\nblockAlign: 2\nbitsPerSample: 16\ndata: data\ndataSize: 16000\n");
-  EXPECT_EQ(ZQVRecordingVoice::testTOData({'R', 'I'}).substr(0, 17), "riff: \nriffSize: ") << "a short header";
+  EXPECT_EQ(shortHeader.substr(0, 17), "riff: \nriffSize: ") << "a short header";
+  ASSERT_EQ(logged.size(), 26u);
+  const std::vector<std::string> first(logged.begin(), logged.begin() + 13);
+  EXPECT_EQ(first, (std::vector<std::string>{"riff: RIFF", "riffSize: 16036", "wave: WAVE", "fmt: fmt ", "fmtSize: 16",
+                                             "formatTag: 1", "channels: 1", "sampleRate: 8000", "byteRate: 16000",
+                                             "blockAlign: 2", "bitsPerSample: 16", "data: data", "dataSize: 16000"}));
+  EXPECT_EQ(logged[13], "riff: ");
+  EXPECT_EQ(logged[14], "riffSize: 0");
 }
 
 TEST_F(RecordingVoiceTest, MakingADownloadPlayable) {

@@ -186,9 +186,18 @@ int viewedWidth(AVFormatContext* input, AVStream* stream, const AVFrame* frame, 
 constexpr std::int64_t kCutShortSlackMicroseconds = 500'000;
 
 // A source whose format lets its clock jump (MPEG-TS) is taken to have jumped where a stream's next
-// packet comes this far from where the last one ended, or this far before the last one's time.
+// packet comes this far from where the last one ended, or this far before the last one's time, and
+// the other streams' next packets do so too: one stream alone leaving off for a while (a microphone
+// that dropped out) is no jump.
 constexpr std::int64_t kClockJumpMicroseconds = 10'000'000;
 constexpr std::int64_t kClockStepBackMicroseconds = 100'000;
+// How far one stream's packets may run ahead of the others' in the file: a jump that no other stream
+// has confirmed or denied within this much of the jumping stream's time stands on its own, as in a
+// film whose other streams have ended.
+constexpr std::int64_t kClockWitnessMicroseconds = 2'000'000;
+// Sound whose times leave off for longer than this (after the part of a frame it needs) is taken up
+// again where its times say, so that it stays beside the picture; shorter gaps close up.
+constexpr std::int64_t kSoundGapMicroseconds = 100'000;
 
 // The encoders tried for the video, best first: H.264 in software, then MPEG-4 Part 2.
 std::vector<const AVCodec*> videoEncoders() {
@@ -242,6 +251,10 @@ struct Track {
   // source's clock as it runs on across jumps.
   std::int64_t lastDts = AV_NOPTS_VALUE;
   std::int64_t nextDts = AV_NOPTS_VALUE;
+  // Copied: the decoding time of the last packet written, in the output's time base, and how much
+  // later than its source the track runs since its times stepped back a little (see copyPacket).
+  std::int64_t writtenDts = AV_NOPTS_VALUE;
+  std::int64_t lead = 0;
 
   ~Track() {
     if (!converted.empty()) av_freep(&converted[0]);
@@ -318,20 +331,14 @@ class Exporter {
       if (read < 0)
         return outcome(deviceError(read) ? VideoExportStatus::Failed : VideoExportStatus::Unreadable,
                        "the film cannot be read to its end: " + errorText(read));
-      const int index = packet->stream_index < static_cast<int>(track_of_.size()) ? track_of_[packet->stream_index] : -1;
-      runOnAcrossClockJumps(index >= 0 ? tracks_[static_cast<std::size_t>(index)].get() : nullptr, *packet);
-      noteReadUntil(*packet);
-      if (index >= 0) noteReadUntil(*tracks_[static_cast<std::size_t>(index)], *packet);
-      int written = 0;
-      if (index >= 0) written = tracks_[static_cast<std::size_t>(index)]->copy
-                                    ? copyPacket(*tracks_[static_cast<std::size_t>(index)], packet.get())
-                                    : decodePacket(*tracks_[static_cast<std::size_t>(index)], packet.get());
+      const int written = take(*packet);
       av_packet_unref(packet.get());
       if (written < 0) return failed("the output cannot be written", written);
     }
     // A reader may end at an error as at the file's end.
     if (input_->pb && deviceError(input_->pb->error))
       return outcome(VideoExportStatus::Failed, "the film cannot be read to its end: " + errorText(input_->pb->error));
+    if (const int settled = settleClockJump(true); settled < 0) return failed("the output cannot be written", settled);
     if (auto cut = cutShort()) return *cut;
     for (auto& track : tracks_) {
       if (track->copy) continue;
@@ -349,36 +356,101 @@ class Exporter {
     return {VideoExportStatus::Completed, "", *film};
   }
 
-  // Recordings joined end to end, or a recorder's clock set again, make an MPEG-TS film's times start
-  // again or leap ahead. Where a track's packet jumps, every later time of every stream is moved by
-  // the jump, so that the film runs on from where it was, its picture and sound together.
-  void runOnAcrossClockJumps(Track* track, AVPacket& packet) {
-    if (!(input_->iformat->flags & AVFMT_TS_DISCONT)) return;
-    if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input_->nb_streams)) return;
-    const AVRational base = input_->streams[packet.stream_index]->time_base;
-    if (track && packet.dts != AV_NOPTS_VALUE) {
-      std::int64_t at = av_rescale_q(packet.dts, base, AV_TIME_BASE_Q) + clockShift_;
-      if (track->nextDts != AV_NOPTS_VALUE) {
-        const std::int64_t jump = at - track->nextDts;
-        if (jump > kClockJumpMicroseconds || jump < -kClockJumpMicroseconds ||
-            at + kClockStepBackMicroseconds < track->lastDts) {
-          clockShift_ -= jump;
-          at -= jump;
+  int trackIndexOf(const AVPacket& packet) const {
+    if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(track_of_.size())) return -1;
+    return track_of_[static_cast<std::size_t>(packet.stream_index)];
+  }
+
+  // Takes a packet read from the source (emptying it when it keeps it): puts it on the film's clock
+  // and writes it, or holds it while a jump of the clock waits for the other tracks' word. `judged`:
+  // a packet whose jump was settled already.
+  int take(AVPacket& packet, bool judged = false) {
+    const int index = trackIndexOf(packet);
+    Track* track = index >= 0 ? tracks_[static_cast<std::size_t>(index)].get() : nullptr;
+    if (track && (input_->iformat->flags & AVFMT_TS_DISCONT)) {
+      if (clockJump_ && clockJump_->track == index) {
+        // The jumping track's packets wait with the first, in their order.
+        const bool timed = packet.dts != AV_NOPTS_VALUE;
+        const bool waitedEnough = timed && clockTimeOf(packet) - clockJump_->at >= kClockWitnessMicroseconds;
+        clockJump_->held.emplace_back(av_packet_alloc());
+        if (!clockJump_->held.back()) return AVERROR(ENOMEM);
+        av_packet_move_ref(clockJump_->held.back().get(), &packet);
+        return waitedEnough ? settleClockJump(true) : 0;
+      }
+      if (packet.dts != AV_NOPTS_VALUE) {
+        const std::int64_t at = clockTimeOf(packet);
+        if (clockJump_) {
+          // Another track's word: it jumps as well (or steps back at all, where the jump was a step
+          // back), or it has gone on past where the jump started without one. A packet still behind
+          // that point, following on from its track's last, says nothing yet.
+          const bool jumpsToo = jumps(*track, at) || (clockJump_->amount < 0 && at < track->lastDts);
+          if (jumpsToo || at >= clockJump_->from) {
+            if (const int settled = settleClockJump(jumpsToo); settled < 0) return settled;
+            return take(packet);
+          }
+        } else if (!judged && jumps(*track, at)) {
+          const bool witnessed = std::any_of(tracks_.begin(), tracks_.end(), [&](const auto& other) {
+            return other.get() != track && other->nextDts != AV_NOPTS_VALUE;
+          });
+          if (witnessed) {
+            clockJump_ = ClockJump{index, at - track->nextDts, track->nextDts, at, {}};
+            return take(packet);  // held as the jumping track's first
+          }
+          clockShift_ -= at - track->nextDts;  // no other track to ask
         }
+        followClock(*track, packet);
       }
-      track->lastDts = at;
-      std::int64_t length = av_rescale_q(std::max<std::int64_t>(0, packet.duration), base, AV_TIME_BASE_Q);
-      if (length == 0 && track->in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        // A picture without its length lasts one frame.
-        const AVRational rate = av_guess_frame_rate(input_.get(), track->in, nullptr);
-        if (rate.num > 0 && rate.den > 0) length = av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
-      }
-      track->nextDts = at + length;
     }
-    if (clockShift_ == 0) return;
-    const std::int64_t shift = av_rescale_q(clockShift_, AV_TIME_BASE_Q, base);
-    if (packet.pts != AV_NOPTS_VALUE) packet.pts += shift;
-    if (packet.dts != AV_NOPTS_VALUE) packet.dts += shift;
+    if (clockShift_ != 0) {
+      const std::int64_t shift = av_rescale_q(clockShift_, AV_TIME_BASE_Q, input_->streams[packet.stream_index]->time_base);
+      if (packet.pts != AV_NOPTS_VALUE) packet.pts += shift;
+      if (packet.dts != AV_NOPTS_VALUE) packet.dts += shift;
+    }
+    noteReadUntil(packet);
+    if (!track) return 0;
+    noteReadUntil(*track, packet);
+    return track->copy ? copyPacket(*track, &packet) : decodePacket(*track, &packet);
+  }
+
+  // Ends the wait of a clock jump: when it `stands`, every later time of every track moves by it, so
+  // that the film runs on from where it was, its picture and sound together; when not, the jumping
+  // track keeps its times (it left off for a while). The packets held meanwhile are then written.
+  int settleClockJump(bool stands) {
+    if (!clockJump_) return 0;
+    ClockJump jump = std::move(*clockJump_);
+    clockJump_.reset();
+    if (stands) clockShift_ -= jump.amount;
+    for (std::size_t i = 0; i < jump.held.size(); ++i) {
+      const int taken = take(*jump.held[i], i == 0);
+      if (taken < 0) return taken;
+    }
+    return 0;
+  }
+
+  // Microseconds of the source's clock as it runs on across the jumps so far.
+  std::int64_t clockTimeOf(const AVPacket& packet) const {
+    return av_rescale_q(packet.dts, input_->streams[packet.stream_index]->time_base, AV_TIME_BASE_Q) + clockShift_;
+  }
+
+  // Whether a packet of the track at `at` breaks with where the track was.
+  static bool jumps(const Track& track, std::int64_t at) {
+    if (track.nextDts == AV_NOPTS_VALUE) return false;
+    const std::int64_t jump = at - track.nextDts;
+    return jump > kClockJumpMicroseconds || jump < -kClockJumpMicroseconds || at + kClockStepBackMicroseconds < track.lastDts;
+  }
+
+  // Notes where the track's packet lies on the clock and where its next one is due.
+  void followClock(Track& track, const AVPacket& packet) {
+    const AVRational base = input_->streams[packet.stream_index]->time_base;
+    const std::int64_t at = clockTimeOf(packet);
+    track.lastDts = at;
+    std::int64_t length = av_rescale_q(std::max<std::int64_t>(0, packet.duration), base, AV_TIME_BASE_Q);
+    if (length == 0 && track.in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+      // A picture without its length lasts one frame.
+      const AVRational rate = av_guess_frame_rate(input_.get(), track.in, nullptr);
+      if (rate.num > 0 && rate.den > 0) length = av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
+    }
+    track.nextDts = at + length;
   }
 
   // The end of the furthest packet read of any stream, in microseconds from the source's start.
@@ -662,6 +734,15 @@ class Exporter {
     if (packet->pts != AV_NOPTS_VALUE) packet->pts -= track.offset;
     if (packet->dts != AV_NOPTS_VALUE) packet->dts -= track.offset;
     av_packet_rescale_ts(packet, track.in->time_base, track.out->time_base);
+    // The MP4 takes only rising decoding times. Times that step back too little to be a jump of the
+    // clock (a second recording whose first pictures decode a little before the first one's last)
+    // make the track run on from its last packet, this much later from here on, all its packets
+    // alike so that their order on the screen stays.
+    if (packet->dts != AV_NOPTS_VALUE && track.writtenDts != AV_NOPTS_VALUE && packet->dts + track.lead <= track.writtenDts)
+      track.lead = track.writtenDts + 1 - packet->dts;
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts += track.lead;
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts += track.lead;
+    if (packet->dts != AV_NOPTS_VALUE) track.writtenDts = packet->dts;
     return write(track, packet);
   }
 
@@ -726,13 +807,15 @@ class Exporter {
 
   int encodeSound(Track& track, const AVFrame* frame) {
     AVCodecContext& encoder = *track.encoder;
+    const std::int64_t start = frame->best_effort_timestamp;
+    const std::int64_t due = start == AV_NOPTS_VALUE
+                                 ? AV_NOPTS_VALUE
+                                 : av_rescale_q(start - track.offset, track.in->time_base, encoder.time_base);
     if (track.nextSample == AV_NOPTS_VALUE) {
       // The sound starts where the source's does, so it stays with the picture.
-      const std::int64_t start = frame->best_effort_timestamp;
-      track.nextSample = start == AV_NOPTS_VALUE
-                             ? 0
-                             : std::max<std::int64_t>(0, av_rescale_q(start - track.offset, track.in->time_base,
-                                                                      encoder.time_base));
+      track.nextSample = due == AV_NOPTS_VALUE ? 0 : std::max<std::int64_t>(0, due);
+    } else if (due != AV_NOPTS_VALUE) {
+      if (const int resumed = resumeSoundAt(track, due); resumed < 0) return resumed;
     }
     if (const int followed = followSoundChanges(track, *frame); followed < 0) return followed;
     const int room = swr_get_out_samples(track.resampler.get(), frame->nb_samples);
@@ -742,6 +825,30 @@ class Exporter {
                                       const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (converted < 0) return converted;
     return queueSound(track, converted, false);
+  }
+
+  // Sound that left off while the picture went on (a microphone that dropped out) comes back beside
+  // the picture: what came before the gap is encoded, its last frame made whole with silence, and the
+  // sound goes on at `due` (in samples of the encoder).
+  int resumeSoundAt(Track& track, std::int64_t due) {
+    AVCodecContext& encoder = *track.encoder;
+    const std::int64_t frameSize = encoder.frame_size > 0 ? encoder.frame_size : 1024;
+    const std::int64_t queued =
+        av_audio_fifo_size(track.fifo.get()) + swr_get_delay(track.resampler.get(), encoder.sample_rate);
+    const std::int64_t end = track.nextSample + (queued + frameSize - 1) / frameSize * frameSize;
+    if (due - end <= av_rescale_q(kSoundGapMicroseconds, AV_TIME_BASE_Q, encoder.time_base)) return 0;
+    if (const int drained = drainResampler(track, false); drained < 0) return drained;
+    // Drained, the resampler starts afresh for the sound after the gap.
+    if (const int made = setUpResampler(track, track.resamplerLayout, track.resamplerFormat, track.resamplerRate); made < 0)
+      return made;
+    if (const int rest = av_audio_fifo_size(track.fifo.get()); rest > 0) {
+      const int silence = static_cast<int>(frameSize) - rest;
+      if (const int grown = growConverted(track, silence); grown < 0) return grown;
+      av_samples_set_silence(track.converted.data(), 0, silence, encoder.ch_layout.nb_channels, encoder.sample_fmt);
+      if (const int queuedSilence = queueSound(track, silence, false); queuedSilence < 0) return queuedSilence;
+    }
+    track.nextSample = due;
+    return 0;
   }
 
   int growConverted(Track& track, int samples) {
@@ -817,7 +924,18 @@ class Exporter {
   std::vector<int> track_of_;  // input stream -> track, -1 for streams left out
   bool created_ = false;       // the output file is ours to remove
   std::int64_t readUntil_ = AV_NOPTS_VALUE;  // see noteReadUntil
-  std::int64_t clockShift_ = 0;              // microseconds, see runOnAcrossClockJumps
+  // Recordings joined end to end, or a recorder's clock set again, make an MPEG-TS film's times start
+  // again or leap ahead: microseconds added to every time read so far to close the jumps up.
+  std::int64_t clockShift_ = 0;
+  // A jump one track showed, waiting for another track's word (see take).
+  struct ClockJump {
+    int track = -1;
+    std::int64_t amount = 0;  // microseconds
+    std::int64_t from = 0;    // where the track's packet was due, on the clock as it ran
+    std::int64_t at = 0;      // where it came
+    std::vector<PacketPtr> held;
+  };
+  std::optional<ClockJump> clockJump_;
 };
 
 // Nothing when the file is no film container with a video stream that is more than an album cover.

@@ -224,7 +224,9 @@ bool makeFilm(const fs::path& path, const FilmSpec& spec) {
         ok = audio != nullptr;
         if (!ok) break;
       }
-      ok = writeTone(audio, sound, soundAt, soundFrame, output, audioStream, shift);
+      const double at = static_cast<double>(soundAt) / 44100;
+      if (at < spec.soundMissingFrom || at >= spec.soundMissingUntil)
+        ok = writeTone(audio, sound, soundAt, soundFrame, output, audioStream, shift);
       soundAt += soundFrame;
     }
   }
@@ -374,6 +376,29 @@ std::optional<SoundFacts> soundFactsOf(const fs::path& path) {
   });
 }
 
+std::vector<PacketTimes> packetTimesOf(const fs::path& path) {
+  std::vector<PacketTimes> times;
+  AVFormatContext* input = nullptr;
+  if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return times;
+  const int video = avformat_find_stream_info(input, nullptr) >= 0
+                        ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                        : -1;
+  const int sound = video >= 0 ? av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0) : -1;
+  AVPacket* packet = av_packet_alloc();
+  while (video >= 0 && av_read_frame(input, packet) >= 0) {
+    if (packet->stream_index == video || packet->stream_index == sound) {
+      const double unit = av_q2d(input->streams[packet->stream_index]->time_base);
+      auto seconds = [unit](std::int64_t t) { return t == AV_NOPTS_VALUE ? NAN : static_cast<double>(t) * unit; };
+      times.push_back({packet->stream_index == sound, seconds(packet->dts), seconds(packet->pts),
+                       seconds(packet->duration)});
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&input);
+  return times;
+}
+
 }  // namespace test::film_maker
 
 extern "C" __attribute__((visibility("default"))) void vavo_test_films_v1(test::FilmMakerCalls* calls) {
@@ -382,4 +407,5 @@ extern "C" __attribute__((visibility("default"))) void vavo_test_films_v1(test::
   calls->containerOf = &test::film_maker::containerOf;
   calls->videoFactsOf = &test::film_maker::videoFactsOf;
   calls->soundFactsOf = &test::film_maker::soundFactsOf;
+  calls->packetTimesOf = &test::film_maker::packetTimesOf;
 }

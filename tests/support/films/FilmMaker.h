@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/media/FilmFiles.h"
 
@@ -14,6 +15,7 @@ struct FilmMakerCalls {
   std::string (*containerOf)(const std::filesystem::path& path) = nullptr;
   std::optional<VideoFacts> (*videoFactsOf)(const std::filesystem::path& path) = nullptr;
   std::optional<SoundFacts> (*soundFactsOf)(const std::filesystem::path& path) = nullptr;
+  std::vector<PacketTimes> (*packetTimesOf)(const std::filesystem::path& path) = nullptr;
 };
 using FilmMakerEntry = void (*)(FilmMakerCalls* calls);
 

@@ -66,6 +66,11 @@ std::optional<SoundFacts> soundFactsOf(const fs::path& path) {
   return maker ? maker->soundFactsOf(path) : std::nullopt;
 }
 
+std::vector<PacketTimes> packetTimesOf(const fs::path& path) {
+  const auto* maker = filmMaker();
+  return maker ? maker->packetTimesOf(path) : std::vector<PacketTimes>{};
+}
+
 std::string majorBrandOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   char head[12] = {};

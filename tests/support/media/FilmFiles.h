@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -43,6 +44,9 @@ struct FilmSpec {
   // Two recordings of half the length each, one after the other in the file, the second's clock
   // starting again where the first's did (a recorder's MPEG-TS stream started twice).
   bool clockRestartsHalfway = false;
+  // The sound leaves off from the first of these times until the second (seconds; equal: never), as
+  // a recorder's microphone that dropped out: no sound packets meanwhile, the picture going on.
+  double soundMissingFrom = 0, soundMissingUntil = 0;
 };
 // Fails the test (and leaves no file) when the film cannot be made.
 void writeFilm(const std::filesystem::path& path, const FilmSpec& spec);
@@ -77,6 +81,14 @@ struct SoundFacts {
   double seconds = 0;  // from its first packet's start to its last packet's end
 };
 std::optional<SoundFacts> soundFactsOf(const std::filesystem::path& path);
+
+// Each packet of the film's best video and sound streams, in the order the file holds them, with its
+// times in seconds, read with FFmpeg directly.
+struct PacketTimes {
+  bool sound = false;
+  double dts = 0, pts = 0, duration = 0;
+};
+std::vector<PacketTimes> packetTimesOf(const std::filesystem::path& path);
 std::string majorBrandOf(const std::filesystem::path& path);
 
 // Holds the film export queue from its making until release() (or its end): exports asked for
