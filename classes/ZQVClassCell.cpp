@@ -100,7 +100,9 @@ std::string ZQVClassCell::subjectWithMemberSubjects(const sys::Json& subjects) c
 
 void ZQVClassCell::setInviteBtnStatueWithDataSource(const sys::Json& member) {
   using namespace class_cell_detail;
-  const double width = frame().width();
+  // By the screen's width, as the row was made: a list with a side index lays its rows out
+  // narrower, and the button keeps its place all the same.
+  const double width = sys::Device::screenWidth();
   const std::string userId = memberText(member, "userId");
   const std::string userType = memberText(member, "userType");
   const auto children = classesChildUserIds();

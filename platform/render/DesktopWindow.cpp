@@ -67,7 +67,7 @@ class DesktopWindow::Surface : public QRasterWindow {
   // The wheel and a touchpad's two-finger scroll move the scroll view under the pointer.
   void wheelEvent(QWheelEvent* e) override {
     const QPointF at = e->position();
-    if (window_->sendWheel({at.x() / scale_, at.y() / scale_}, wheelPoints(*e))) pump();
+    if (window_->sendWheel({at.x() / scale_, at.y() / scale_}, wheelPoints(*e), wheelNotches(*e))) pump();
     e->accept();
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -92,6 +92,11 @@ class DesktopWindow::Surface : public QRasterWindow {
     return {e.angleDelta().x() * perNotch, e.angleDelta().y() * perNotch};
   }
   static constexpr double kPointsPerLine = 20;
+  // A mouse wheel's notches, by which a picker's wheel turns a row each; none for a touchpad.
+  static ui::Point wheelNotches(const QWheelEvent& e) {
+    if (!e.pixelDelta().isNull()) return {};
+    return {e.angleDelta().x() / 120.0, e.angleDelta().y() / 120.0};
+  }
 
   void touch(ui::TouchPhase phase, QMouseEvent* e) {
     if (e->button() != Qt::LeftButton && phase != ui::TouchPhase::Moved) return;

@@ -8,7 +8,6 @@
 #include "sys/MainLoop.h"
 #include "ui/Canvas.h"
 #include "ui/Label.h"
-#include "ui/Touch.h"
 
 namespace ui {
 
@@ -78,7 +77,7 @@ std::string rowText(Part part, int value) {
 }  // namespace
 
 DatePicker::DatePicker(const Rect& frame)
-    : Control(frame.isEmpty() ? Rect{frame.origin, {320, 216}} : frame), date_(sys::now()) {
+    : WheelPicker(frame.isEmpty() ? Rect{frame.origin, {320, 216}} : frame), date_(sys::now()) {
   setBackgroundColor(Color::white());
   setClipsToBounds(true);
 }
@@ -142,36 +141,51 @@ void DatePicker::pickDate(double date) {
 int DatePicker::numberOfColumns() const { return static_cast<int>(partsOf(mode_).size()); }
 
 bool DatePicker::turnWheel(int column, int rows) {
+  if (column >= numberOfColumns()) return false;
+  return turnWheelBy(column, rows);
+}
+
+void DatePicker::wheelTurnBegins(int) {
+  turnStartDate_ = date_;
+  turnStartCountDown_ = countDown_;
+}
+
+bool DatePicker::wheelTurnEnds(int) {
+  if (date_ == turnStartDate_ && countDown_ == turnStartCountDown_) return false;
+  sendActionsForControlEvents(ControlEvent::ValueChanged);
+  return true;
+}
+
+int DatePicker::moveWheel(int column, int rows) {
   const auto parts = partsOf(mode_);
-  if (!isEnabled() || rows == 0 || column < 0 || column >= static_cast<int>(parts.size())) return false;
+  if (rows == 0 || column < 0 || column >= static_cast<int>(parts.size())) return 0;
   const Part part = parts[column];
   std::tm t = localParts(date_);
   const WheelRange range = rangeOf(part, t, countDown_, minuteInterval_);
   const int value = std::clamp(range.value + rows * range.step, range.first, range.last);
-  if (value == range.value) return false;
+  if (value == range.value) return 0;
   if (part == Part::Hours || part == Part::Minutes) {
     const int minutes = static_cast<int>(countDown_ / 60);
     const int hours = part == Part::Hours ? value : minutes / 60;
     const int rest = part == Part::Minutes ? value : minutes % 60;
     setCountDownDuration(hours * 3600.0 + rest * 60.0);
-  } else {
-    switch (part) {
-      case Part::Year: t.tm_year = value - 1900; break;
-      case Part::Month: t.tm_mon = value - 1; break;
-      case Part::Day: t.tm_mday = value; break;
-      case Part::Hour: t.tm_hour = value; break;
-      default: t.tm_min = value; break;
-    }
-    // A day the new month lacks (the 31st, February's 29th) becomes the month's last.
-    t.tm_mday = std::min(t.tm_mday, daysIn(t.tm_year + 1900, t.tm_mon + 1));
-    t.tm_isdst = -1;
-    const double moved = clamped(static_cast<double>(std::mktime(&t)) + (date_ - std::floor(date_)));
-    if (moved == date_) return false;
-    date_ = moved;
-    refresh();
+    return (value - range.value) / range.step;
   }
-  sendActionsForControlEvents(ControlEvent::ValueChanged);
-  return true;
+  switch (part) {
+    case Part::Year: t.tm_year = value - 1900; break;
+    case Part::Month: t.tm_mon = value - 1; break;
+    case Part::Day: t.tm_mday = value; break;
+    case Part::Hour: t.tm_hour = value; break;
+    default: t.tm_min = value; break;
+  }
+  // A day the new month lacks (the 31st, February's 29th) becomes the month's last.
+  t.tm_mday = std::min(t.tm_mday, daysIn(t.tm_year + 1900, t.tm_mon + 1));
+  t.tm_isdst = -1;
+  date_ = clamped(static_cast<double>(std::mktime(&t)) + (date_ - std::floor(date_)));
+  refresh();
+  // A date limit may hold the wheel short of the rows asked for.
+  const WheelRange moved = rangeOf(part, localParts(date_), countDown_, minuteInterval_);
+  return (moved.value - range.value) / range.step;
 }
 
 std::string DatePicker::displayedText() const {
@@ -265,47 +279,6 @@ void DatePicker::draw(Canvas& canvas, const Rect&) {
   line.width = 0.5;
   canvas.drawLine({0, top}, {b.width(), top}, line);
   canvas.drawLine({0, top + kRowHeight}, {b.width(), top + kRowHeight}, line);
-}
-
-bool DatePicker::beginTracking(const Touch& touch) {
-  const Point p = touch.locationInView(this);
-  trackedColumn_ = columnAt(p.x);
-  trackStartY_ = p.y;
-  trackedRows_ = 0;
-  return trackedColumn_ >= 0;
-}
-
-bool DatePicker::continueTracking(const Touch& touch) {
-  if (trackedColumn_ < 0) return false;
-  // The finger going up brings the rows below the middle in: later values.
-  const int rows = static_cast<int>(std::trunc((trackStartY_ - touch.locationInView(this).y) / kRowHeight));
-  if (rows == trackedRows_) return true;
-  // Only the rows the wheel really turned count: past its end (or a date limit) the finger runs on
-  // alone, and the wheel turns back only once the finger is back where the wheel stopped.
-  const Part part = partsOf(mode_)[trackedColumn_];
-  auto position = [&] {
-    const WheelRange range = rangeOf(part, localParts(date_), countDown_, minuteInterval_);
-    return range.value / range.step;
-  };
-  const int before = position();
-  turnWheel(trackedColumn_, rows - trackedRows_);
-  trackedRows_ += position() - before;
-  return true;
-}
-
-bool DatePicker::turnByWheel(Point location, Point delta) {
-  const int column = columnAt(location.x);
-  if (column < 0 || !isEnabled() || isHidden()) return false;
-  if (column != wheelColumn_) {
-    wheelColumn_ = column;
-    wheelRest_ = 0;
-  }
-  // A turn towards the top of the content brings earlier values in, as a drag downwards does.
-  wheelRest_ -= delta.y;
-  const int rows = static_cast<int>(std::trunc(wheelRest_ / kRowHeight));
-  wheelRest_ -= rows * kRowHeight;
-  if (rows == 0) return true;
-  return turnWheel(column, rows);
 }
 
 }  // namespace ui

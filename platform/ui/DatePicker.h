@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Control.h"
-#include "ui/WheelTarget.h"
+#include "ui/WheelPicker.h"
 
 namespace ui {
 
@@ -18,15 +17,13 @@ enum class DatePickerMode { Time, Date, DateAndTime, CountDownTimer };
 // hour and minute; the count-down timer has hours and minutes. Each wheel shows its value in the
 // middle band with two rows above and below it.
 //
-// A person turns one wheel at a time: a vertical drag over it moves it a row for every kRowHeight
-// points (the finger going up brings later values in), and so does the wheel of a mouse or a
-// touchpad over it. A wheel runs from its first row to its last (a month's days, a year's months)
-// and the date stays between the minimum and maximum dates; each change sends ValueChanged.
-// Setting the date from code sends nothing.
-class DatePicker : public Control, public WheelTarget {
+// A person turns one wheel at a time, as every picker's wheels turn (WheelPicker), a row per
+// kRowHeight points of a drag. A wheel runs from its first row to its last (a month's days, a year's
+// months) and the date stays between the minimum and maximum dates; each turn that changes the date
+// sends one ValueChanged, when the wheel comes to rest. Setting the date from code sends nothing.
+class DatePicker : public WheelPicker {
  public:
   static constexpr double kRowHeight = 36;
-  static constexpr int kRowsAround = 2;
 
   explicit DatePicker(const Rect& frame = {});
   ~DatePicker() override;
@@ -54,17 +51,17 @@ class DatePicker : public Control, public WheelTarget {
   // What the wheels show, such as "2026-03-02 08:00".
   std::string displayedText() const;
 
-  bool turnByWheel(Point location, Point delta) override;
   void layoutSubviews() override;
   void draw(Canvas& canvas, const Rect& rect) override;
   void didMoveToSuperview() override { setNeedsLayout(); }
   const char* className() const override { return "DatePicker"; }
 
  protected:
-  bool beginTracking(const Touch& touch) override;
-  bool continueTracking(const Touch& touch) override;
-  void endTracking(const Touch& touch) override { trackedColumn_ = -1; }
-  void cancelTracking() override { trackedColumn_ = -1; }
+  int wheelAt(double x) override { return columnAt(x); }
+  double wheelRowHeight(int) override { return kRowHeight; }
+  int moveWheel(int column, int rows) override;
+  void wheelTurnBegins(int) override;
+  bool wheelTurnEnds(int) override;
 
  private:
   double clamped(double date) const;
@@ -81,11 +78,9 @@ class DatePicker : public Control, public WheelTarget {
   double countDown_ = 0;
   // One view per wheel holding its rows' labels.
   std::vector<std::shared_ptr<View>> columns_;
-  int trackedColumn_ = -1;
-  double trackStartY_ = 0;
-  int trackedRows_ = 0;
-  int wheelColumn_ = -1;
-  double wheelRest_ = 0;
+  // Where the wheels stood when the turn under way began.
+  double turnStartDate_ = 0;
+  double turnStartCountDown_ = 0;
 };
 
 using DatePickerPtr = std::shared_ptr<DatePicker>;

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-PickerView::PickerView(const Rect& frame) : View(frame.isEmpty() ? Rect{frame.origin, {320, 216}} : frame) {
+PickerView::PickerView(const Rect& frame) : WheelPicker(frame.isEmpty() ? Rect{frame.origin, {320, 216}} : frame) {
   setBackgroundColor(Color::white());
   setClipsToBounds(true);
 }
@@ -56,6 +56,8 @@ void PickerView::loadComponent(int component) {
     col.view = std::make_shared<View>();
     col.view->setBackgroundColor(std::nullopt);
     col.view->setOpaque(false);
+    // Touches and the wheel belong to the picker, which knows the wheel under them.
+    col.view->setUserInteractionEnabled(false);
     addSubview(col.view);
   }
   for (auto& [row, view] : col.shown) view->removeFromSuperview();
@@ -92,6 +94,31 @@ void PickerView::pickRow(int row, int component) {
   if (component < 0 || component >= numberOfComponents() || columns_[component].rows == 0) return;
   selectRow(row, component, true);
   if (auto d = delegate()) d->pickerViewDidSelectRow(*this, columns_[component].selected, component);
+}
+
+int PickerView::wheelAt(double x) {
+  layoutIfNeeded();
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const Rect f = columns_[c].view->frame();
+    if (columns_[c].rows > 0 && x >= f.minX() && x < f.maxX()) return static_cast<int>(c);
+  }
+  return -1;
+}
+
+int PickerView::moveWheel(int component, int rows) {
+  if (component < 0 || component >= numberOfComponents() || columns_[component].rows == 0) return 0;
+  const int before = columns_[component].selected;
+  selectRow(before + rows, component, true);
+  return columns_[component].selected - before;
+}
+
+void PickerView::wheelTurnBegins(int component) { turnStartRow_ = selectedRowInComponent(component); }
+
+bool PickerView::wheelTurnEnds(int component) {
+  const int row = selectedRowInComponent(component);
+  if (row == turnStartRow_) return false;
+  if (auto d = delegate()) d->pickerViewDidSelectRow(*this, row, component);
+  return true;
 }
 
 ViewPtr PickerView::viewForRow(int row, int component) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/View.h"
+#include "ui/WheelPicker.h"
 
 namespace ui {
 
@@ -37,11 +38,12 @@ class PickerViewDelegate {
 };
 
 // Spinning wheels of rows, one per component. The selected row of each wheel sits in the middle
-// band with two rows above and below it in view; only those rows are asked for.
-class PickerView : public View {
+// band with two rows above and below it in view; only those rows are asked for. A person turns the
+// wheels as every picker's (WheelPicker); each turn that leaves a wheel on another row is told once
+// through pickerViewDidSelectRow, when the wheel comes to rest.
+class PickerView : public WheelPicker {
  public:
   static constexpr double kDefaultRowHeight = 32;
-  static constexpr int kRowsAround = 2;
 
   explicit PickerView(const Rect& frame = {});
   ~PickerView() override;
@@ -71,6 +73,13 @@ class PickerView : public View {
   void draw(Canvas& canvas, const Rect& rect) override;
   const char* className() const override { return "PickerView"; }
 
+ protected:
+  int wheelAt(double x) override;
+  double wheelRowHeight(int component) override { return rowHeight(component); }
+  int moveWheel(int component, int rows) override;
+  void wheelTurnBegins(int component) override;
+  bool wheelTurnEnds(int component) override;
+
  private:
   struct Column {
     int rows = 0;
@@ -87,6 +96,8 @@ class PickerView : public View {
   std::weak_ptr<PickerViewDelegate> delegate_;
   std::vector<Column> columns_;
   bool loaded_ = false;
+  // The row the wheel under way stood on when its turn began.
+  int turnStartRow_ = -1;
   bool showsSelectionIndicator_ = true;
 };
 

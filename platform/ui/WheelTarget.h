@@ -9,8 +9,10 @@ class WheelTarget {
  public:
   virtual ~WheelTarget() = default;
   // `delta` in points as the desktop reports it (positive y: towards the top of the content);
-  // `location` in the view's own coordinates. True when the view took the turn.
-  virtual bool turnByWheel(Point location, Point delta) = 0;
+  // `notches`, for a mouse wheel, the clicks it was turned in the same direction (a fraction for a
+  // finely stepped wheel), zero for a touchpad, whose points are all there is; `location` in the
+  // view's own coordinates. True when the view took the turn.
+  virtual bool turnByWheel(Point location, Point delta, Point notches) = 0;
 };
 
 }  // namespace ui

@@ -90,14 +90,14 @@ std::shared_ptr<Responder> Window::nextResponder() const { return Application::s
 
 bool Window::isIgnoringInteractionEvents() const { return Application::shared()->isIgnoringInteractionEvents(); }
 
-bool Window::sendWheel(Point location, Point delta) {
+bool Window::sendWheel(Point location, Point delta, Point notches) {
   if (isIgnoringInteractionEvents() || !touches_.empty()) return false;
   auto keep = self<Window>();
   layoutIfNeeded();
   const ViewPtr hit = hitTest(convertPointFrom(location, nullptr), nullptr);
   for (ViewPtr v = hit; v; v = v->superview()) {
     if (auto* wheels = dynamic_cast<WheelTarget*>(v.get());
-        wheels && wheels->turnByWheel(v->convertPointFrom(location, nullptr), delta))
+        wheels && wheels->turnByWheel(v->convertPointFrom(location, nullptr), delta, notches))
       return true;
     if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta)) return true;
   }

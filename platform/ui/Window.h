@@ -36,9 +36,10 @@ class Window : public View {
   void sendBackspace();
   // A mouse wheel or touchpad scroll of `delta` points at `location` (window coordinates): the
   // innermost view under it that takes the turn gets it: a wheel of its own (WheelTarget), or a
-  // scroll view that can move that way (ScrollView::scrollByWheel).
+  // scroll view that can move that way (ScrollView::scrollByWheel). `notches`: a mouse wheel's
+  // clicks behind the points, which a picker's wheel turns by (zero for a touchpad).
   // False when none moved, or while a finger is down.
-  bool sendWheel(Point location, Point delta);
+  bool sendWheel(Point location, Point delta, Point notches = {});
   bool isIgnoringInteractionEvents() const;
 
   // A recognizer on touches of this window has recognized: the others on the same touches fail and

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "PickerTurns.h"
 #include "ShellFixture.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
@@ -43,6 +44,15 @@ class ChildrenRoads : public ShellFixture {
     app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
     settle();
     return topAs<ZQVMyChildViewController>();
+  }
+  // "添加孩子" has no opener in the app: pushed over the children list, its "孩子没有帐号" opens the form.
+  std::shared_ptr<ZQVCreationChildViewController> openChildForm(ZQVMyChildViewController& list) {
+    auto choice = std::make_shared<ZQVSelectAddChildViewController>();
+    list.navigationController()->pushViewController(choice, false);
+    settle();
+    app.tap(*choice->noAccountButton());
+    settle();
+    return topAs<ZQVCreationChildViewController>();
   }
   void shot(const std::string& name) {
     const auto path = std::filesystem::current_path() / "screenshots" / "children-roads" / (name + ".png");
@@ -156,6 +166,68 @@ TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups
   EXPECT_TRUE(list->dataSource().empty()) << "the list is rebuilt without the child";
 }
 
+// The relation sheets of 绑定孩子 ("+" on the children list) and of the child's "我是孩子的" turn under
+// a drag, a tap and the mouse wheel, and the relation turned to is the one sent.
+TEST_F(ChildrenRoads, TheRelationTurnedOnTheSheetIsTheOneSent) {
+  ASSERT_TRUE(mainScreen());
+  auto list = openChildrenFromDrawer();
+  ASSERT_TRUE(list);
+  struct Turn {
+    TurnBy by;
+    int rows;
+    const char* name;
+    const char* id;
+  };
+  // The sheet keeps its wheel where it was left; it first shows 爸爸.
+  const Turn turns[] = {{TurnBy::Drag, 2, "爷爷", "3"}, {TurnBy::Wheel, -1, "妈妈", "2"}, {TurnBy::Tap, 2, "奶奶", "4"}};
+  auto turnAndConfirm = [&](const std::shared_ptr<ZQVRelationPickerView>& sheet, const Turn& turn) {
+    ASSERT_TRUE(sheet && sheet->superview());
+    turnPicker(app, *sheet->pickerView(), turn.by, turn.rows);
+    ASSERT_TRUE(sheet->superview()) << "the sheet stays up while it is turned";
+    app.tap(*sheet->confirmBut());
+    settle();
+  };
+
+  list->rightItemAction();
+  settle();
+  auto bind = topAs<ZQVAddChildViewController>();
+  ASSERT_TRUE(bind);
+  bind->accountView()->contentField()->setText("s2001");
+  bind->passwordView()->contentField()->setText("pw");
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.name);
+    app.tap(*bind->kinshipView());
+    settle();
+    turnAndConfirm(bind->relationPickerView(), turn);
+    EXPECT_EQ(bind->kinshipView()->contentField()->text(), turn.name);
+  }
+  app.service.reply("/03/6", Json{{"result", 1}, {"msg", ""},
+                                  {"data", {{"userId", "777"}, {"realName", "小新"}, {"classes", Json::array()}}}});
+  app.tap(*bind->submitButton());
+  settle();
+  ASSERT_EQ(app.requestsTo("/03/6").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/03/6")[0].params.value("relation", ""), "4");
+  list->navigationController()->popToViewController(list, false);
+  settle();
+
+  app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
+  settle();
+  auto information = topAs<ZQVChildInformationViewController>();
+  ASSERT_TRUE(information);
+  EXPECT_EQ(information->relativeLabel()->text(), "妈妈");
+  app.service.reply("/03/9", Json{{"result", 1}, {"msg", ""}});
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.name);
+    const std::size_t sent = app.requestsTo("/03/9").size();
+    app.tap(*app.findByText("我是孩子的"));
+    settle();
+    turnAndConfirm(ZQVPickerSheet::shownIn<ZQVRelationPickerView>(*information->view()), turn);
+    ASSERT_EQ(app.requestsTo("/03/9").size(), sent + 1);
+    EXPECT_EQ(app.requestsTo("/03/9").back().params.value("relation", ""), turn.id);
+    EXPECT_EQ(information->relativeLabel()->text(), turn.name);
+  }
+}
+
 // "生日" on the child's page opens the date sheet with a wheel for the year, the month and the day;
 // drags over the wheels and "确定" send the birthday chosen and show it.
 TEST_F(ChildrenRoads, TheBirthdayIsTurnedOnTheDateSheetsWheelsAndSent) {
@@ -203,12 +275,7 @@ TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
                                      {"data", {{"userId", "888"}, {"realName", "李小华"}, {"classes", Json::array()}}}});
   app.service.reply("/03/16", Json{{"result", 1}, {"msg", ""}});
 
-  auto choice = std::make_shared<ZQVSelectAddChildViewController>();
-  list->navigationController()->pushViewController(choice, false);
-  settle();
-  app.tap(*choice->noAccountButton());
-  settle();
-  auto form = topAs<ZQVCreationChildViewController>();
+  auto form = openChildForm(*list);
   ASSERT_TRUE(form);
   form->settingUserName("李小华");
   auto confirm = [&](auto sheetType) {
@@ -257,6 +324,48 @@ TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
   list->viewWillAppear(false);
   EXPECT_EQ(list->dataSource().size(), 1u);
+}
+
+// Every sheet of the child form turns under a drag over its wheel, and the form shows the row turned
+// to once it is confirmed.
+TEST_F(ChildrenRoads, EverySheetOfTheChildFormTurnsToTheRowDraggedTo) {
+  ASSERT_TRUE(mainScreen());
+  auto list = openChildrenFromDrawer();
+  ASSERT_TRUE(list);
+  const Json areas = Json::array({Json{{"110105", "朝阳区"}}, Json{{"110108", "海淀区"}}});
+  app.service.reply("/00/8/0", Json{{"result", 1}, {"msg", ""},
+                                    {"data", {{"北京市", Json::array({{{"北京市", areas}}})},
+                                              {"天津市", Json::array({{{"天津市", areas}}})}}}});
+  app.service.reply("/001/03/7", Json{{"result", 1}, {"msg", ""}, {"data", {{"501", "朝阳实验小学"}, {"502", "第二小学"}}}});
+  app.service.reply("/05/8", Json{{"result", 1}, {"msg", ""}, {"data", {{"1", "一年级"}, {"2", "二年级"}}}});
+  app.service.reply("/001/03/7/0", Json{{"result", 1}, {"msg", ""}, {"data", {{"7001", "3班"}, {"7002", "4班"}}}});
+  auto form = openChildForm(*list);
+  ASSERT_TRUE(form);
+  // Opens a sheet of the form, turns wheel `component` one row down by a drag and confirms.
+  auto turn = [&](auto sheetType, void (ZQVCreationChildViewController::*open)(), int component, const ui::Label& shows) {
+    using Sheet = typename decltype(sheetType)::element_type;
+    ((*form).*open)();
+    settle();
+    auto sheet = ZQVPickerSheet::shownIn<Sheet>(*form->view());
+    ASSERT_TRUE(sheet) << typeid(Sheet).name();
+    auto& picker = *sheet->pickerView();
+    ASSERT_GE(picker.numberOfRowsInComponent(component), 2) << sheet->className();
+    const std::string second = sheet->pickerViewTitleForRow(picker, 1, component).value_or("?");
+    turnPicker(app, picker, TurnBy::Drag, 1, component);
+    EXPECT_EQ(picker.selectedRowInComponent(component), 1) << sheet->className();
+    app.tap(*sheet->confirmButton());
+    settle();
+    EXPECT_NE(shows.text().find(second), std::string::npos) << sheet->className() << " shows " << shows.text();
+  };
+  turn(std::shared_ptr<ZQVProvincePickerView>(), &ZQVCreationChildViewController::provinceClick, 0, *form->provinceLabel());
+  turn(std::shared_ptr<ZQVCityPickerView>(), &ZQVCreationChildViewController::cityClick, 1, *form->cityLabel());
+  turn(std::shared_ptr<ZQVSchoolPickerView>(), &ZQVCreationChildViewController::schoolClick, 0, *form->schoolLabel());
+  turn(std::shared_ptr<ZQVGradePickerView>(), &ZQVCreationChildViewController::gradeClick, 0, *form->gradeLabel());
+  turn(std::shared_ptr<ZQVClassPickerView>(), &ZQVCreationChildViewController::classClick, 0, *form->classLabel());
+  turn(std::shared_ptr<ZQVRelationPickerView>(), &ZQVCreationChildViewController::relativeClick, 0, *form->relativeLabel());
+  turn(std::shared_ptr<ZQVSexPickerView>(), &ZQVCreationChildViewController::sexClick, 0, *form->sexLabel());
+  EXPECT_EQ(form->relativeLabel()->text(), "妈妈");
+  EXPECT_EQ(form->sexLabel()->text(), "女");
 }
 
 // In a registration the road runs in screens presented over the sign-in: both buttons close that

@@ -43,6 +43,7 @@
 #include "foundation/BaseViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "settings/ZQVSettingTableViewController.h"
+#include "PickerTurns.h"
 #include "ShellFixture.h"
 #include "net/HttpEngine.h"
 #include "sys/Config.h"
@@ -177,6 +178,25 @@ class DemoRegistrationRoad : public ShellFixture {
     settle();
     app.advance(2.0);
     app.runUntilIdle();
+  }
+
+  // From the new parent's success page: 立即加入班级 → 孩子没有帐号？去加入班级 → C7001 → 立即加入, to
+  // 创建孩子帐号.
+  std::shared_ptr<ZQVClassCreationChildViewController> openClassCreationChild(ZQVRegisterFinishViewController& success) {
+    auto road = success.navigationController();
+    if (!road) return nullptr;
+    app.tap(*success.mainButton());
+    settle();
+    auto bind = std::dynamic_pointer_cast<ZQVAddChildViewController>(road->topViewController());
+    if (!bind) return nullptr;
+    app.tap(*bind->addNewChildButton());
+    settle();
+    auto join = std::dynamic_pointer_cast<ZQVAddClassViewController>(road->topViewController());
+    if (!join) return nullptr;
+    typeInto(*join->classIdView()->contentField(), "C7001");
+    app.tap(*join->classIdView()->button());
+    settle();
+    return std::dynamic_pointer_cast<ZQVClassCreationChildViewController>(road->topViewController());
   }
 
   std::unique_ptr<fake::FakeService> demo;
@@ -531,6 +551,42 @@ TEST_F(DemoRegistrationRoad, AChildMadeInAClassSignsInAndChoosesItsParent) {
 }
 
 
+// 创建孩子帐号 starts on 爸爸. The relation sheet turned one row by a drag, a notch of the mouse wheel
+// or a tap on the row below its band, and confirmed, makes the child with 妈妈.
+class DemoCreatedChildsRelation : public DemoRegistrationRoad, public testing::WithParamInterface<TurnBy> {};
+
+TEST_P(DemoCreatedChildsRelation, IsTheOneTurnedOnTheSheet) {
+  auto success = registerNewNumber();
+  ASSERT_TRUE(success);
+  auto create = openClassCreationChild(*success);
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create->kinshipView()->contentField()->text(), "爸爸");
+  app.tap(*create->kinshipView());
+  settle();
+  auto sheet = create->relationPickerView();
+  ASSERT_TRUE(sheet && sheet->superview());
+  EXPECT_EQ(sheet->pickerView()->selectedRowInComponent(0), 0);
+  turnPicker(app, *sheet->pickerView(), GetParam(), 1);
+  ASSERT_TRUE(sheet->superview()) << "the sheet stays up while it is turned";
+  EXPECT_EQ(sheet->pickerView()->selectedRowInComponent(0), 1);
+  app.tap(*sheet->confirmBut());
+  settle();
+  EXPECT_EQ(create->kinshipView()->contentField()->text(), "妈妈");
+  typeInto(*create->nameView()->contentField(), "赵小雨");
+  app.tap(*create->submitButton());
+  settle();
+  const auto sent = demo->requestsTo("/001/04/4");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params.value("relation", ""), "2");
+  EXPECT_EQ(sent[0].params.value("studentName", ""), "赵小雨");
+  EXPECT_EQ(app.findAllOf<ZQVAddChildSucessPageVIew>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, DemoCreatedChildsRelation, testing::Values(TurnBy::Drag, TurnBy::Wheel, TurnBy::Tap),
+                         [](const testing::TestParamInfo<TurnBy>& info) {
+                           return info.param == TurnBy::Drag ? "Drag" : info.param == TurnBy::Wheel ? "Wheel" : "Tap";
+                         });
+
 // A new parent registered after another account signed out, in one run, joins a class by making
 // the child's account there, enters the class group's list and comes back: the conversation list
 // is shown with its rows, and the drawer left open at the sign-out is closed.
@@ -547,19 +603,7 @@ TEST_F(DemoRegistrationRoad, AfterMakingAChildInAClassTheConversationListShowsIt
   auto success = std::dynamic_pointer_cast<ZQVRegisterFinishViewController>(topOfRoad());
   ASSERT_TRUE(success);
 
-  // 立即加入班级 → 孩子没有帐号？去加入班级 → C7001 → 立即加入 → a name → 创建.
-  app.tap(*success->mainButton());
-  settle();
-  auto bind = std::dynamic_pointer_cast<ZQVAddChildViewController>(topOfRoad());
-  ASSERT_TRUE(bind);
-  app.tap(*bind->addNewChildButton());
-  settle();
-  auto join = std::dynamic_pointer_cast<ZQVAddClassViewController>(topOfRoad());
-  ASSERT_TRUE(join);
-  typeInto(*join->classIdView()->contentField(), "C7001");
-  app.tap(*join->classIdView()->button());
-  settle();
-  auto create = std::dynamic_pointer_cast<ZQVClassCreationChildViewController>(topOfRoad());
+  auto create = openClassCreationChild(*success);
   ASSERT_TRUE(create);
   typeInto(*create->nameView()->contentField(), "赵小雨");
   app.tap(*create->submitButton());

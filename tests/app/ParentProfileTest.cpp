@@ -7,6 +7,7 @@
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/ZQVRelationPickerView.h"
 #include "foundation/ZQVTitleAndContentView.h"
+#include "PickerTurns.h"
 #include "ShellFixture.h"
 #include "sys/Text.h"
 #include "ui/AlertView.h"
@@ -40,11 +41,14 @@ class ParentProfile : public ShellFixture {
     app.service.reply("/03/0", Json{{"result", 1}, {"msg", ""}, {"data", parent}});
     app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", parent}});
   }
+  // Turns the relation sheet to `row` as a person does, by a drag over its wheel.
   void chooseRelation(int row) {
     screen->kinshipView()->tap();
     auto picker = screen->relationPickerView();
     ASSERT_TRUE(picker);
-    picker->pickerView()->pickRow(row, 0);
+    app.advance(0.7);
+    turnPicker(app, *picker->pickerView(), TurnBy::Drag, row - picker->pickerView()->selectedRowInComponent(0));
+    ASSERT_TRUE(picker->superview()) << "the sheet stays up while it is turned";
     app.tap(*picker->confirmButton());
     app.advance(0.7);
   }

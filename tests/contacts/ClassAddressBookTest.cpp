@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "SectionKeys.h"
 #include "accounts/ZQVClassInfoModel.h"
@@ -19,6 +20,7 @@
 #include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
 #include "support/ui/AppBar.h"
+#include "sys/Device.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -273,6 +275,34 @@ TEST_F(ClassAddressBook, AnSMSInvitationSaysWhetherItWasSent) {
     EXPECT_TRUE(app.findByText(c.notice));
     app.advance(4);  // the notice goes
     app.runUntilIdle();
+  }
+}
+
+// The right-hand invite button and labels sit by the screen's width, also in rows laid out again
+// beside the side index, which lays them out narrower.
+TEST_F(ClassAddressBook, TheInviteButtonKeepsItsPlaceBesideTheIndex) {
+  Json members = classMembers();
+  members["teachers"][0]["isImUser"] = "0";  // no chat account yet: 邀请
+  members["students"][0]["isInvite"] = "1";  // no number: 无联系方式
+  members["students"][1]["isInvite"] = "1";  // 邀请
+  app.service.reply("/001/04/1", {{"result", "1"}, {"msg", ""}, {"data", members}});
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  auto& table = *page->tableview();
+  const double W = sys::Device::screenWidth();
+  for (const bool reloaded : {false, true}) {
+    SCOPED_TRACE(reloaded ? "rows laid out again" : "rows as first shown");
+    if (reloaded) {
+      table.reloadData();
+      app.runUntilIdle();
+    }
+    ASSERT_TRUE(table.indexBar() && table.indexBar()->superview());
+    std::multimap<std::string, double> xs;
+    for (const auto& view : table.visibleCells()) {
+      auto cell = std::dynamic_pointer_cast<ZQVClassCell>(view);
+      if (cell && !cell->rightButtonTitle().empty()) xs.emplace(cell->rightButtonTitle(), cell->inviteBtn()->frame().minX());
+    }
+    EXPECT_EQ(xs, (std::multimap<std::string, double>{{"无联系方式", W - 104}, {"邀请", W - 84}, {"邀请", W - 84}}));
   }
 }
 

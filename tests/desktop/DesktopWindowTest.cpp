@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 #include <functional>
 #include <string>
 #include <thread>
@@ -38,8 +39,10 @@
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/PickerView.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
@@ -112,6 +115,17 @@ class NumberedRows : public ui::TableViewDataSource {
     cell->textLabel()->setText("第" + std::to_string(path.row) + "行");
     return cell;
   }
+};
+
+// One wheel of relations, as the relation sheet shows them; it writes down each row it is told of.
+class Relations : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+ public:
+  std::vector<std::string> names{"爸爸", "妈妈", "爷爷", "奶奶", "外公", "外婆"};
+  std::vector<int> told;
+  int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
+  int pickerViewNumberOfRowsInComponent(ui::PickerView&, int) override { return int(names.size()); }
+  std::optional<std::string> pickerViewTitleForRow(ui::PickerView&, int row, int) override { return names[row]; }
+  void pickerViewDidSelectRow(ui::PickerView&, int row, int) override { told.push_back(row); }
 };
 
 class DesktopWindowTest : public ::testing::Test {
@@ -359,6 +373,49 @@ TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
   const std::string up = "xdotool click 4";
   ASSERT_EQ(std::system(up.c_str()), 0);
   EXPECT_TRUE(runUntil([&] { return table->contentOffset().y == 4 * notch; }, 5.0)) << table->contentOffset().y;
+}
+
+// Pickers' wheels under the desktop's wheel: a mouse wheel's notch (120 eighths of a degree, no
+// pixels) turns the wheel under the pointer exactly one row, however many points the desktop scrolls
+// a page by for it; a touchpad's pixels add up to a row per row height.
+TEST_F(DesktopWindowTest, AMouseWheelsNotchTurnsAPickersWheelOneRow) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  app = std::make_unique<test::AppEnvironment>();
+  auto date = std::make_shared<ui::DatePicker>(ui::Rect(0, 50, 375, 216));
+  date->setDatePickerMode(ui::DatePickerMode::Date);
+  const double start = 1772409600;  // 2 March 2026, midnight UTC: early in a month in any time zone
+  date->setDate(start);
+  app->window().addSubview(date);
+  auto rows = std::make_shared<Relations>();
+  auto picker = std::make_shared<ui::PickerView>(ui::Rect(0, 350, 375, 216));
+  picker->setDataSource(rows);
+  picker->setDelegate(rows);
+  app->window().addSubview(picker);
+  desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
+  desktop->show();
+  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0));
+  auto wheel = [&](QPointF at, QPoint pixels, QPoint angle) {
+    QWheelEvent event(at, desktop->qtWindow()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(desktop->qtWindow(), &event);
+  };
+  const QPointF day(330, 158), relation(187, 458);
+  for (int days = 1; days <= 4; ++days) {
+    wheel(day, {}, {0, -120});
+    EXPECT_EQ(date->date() - start, days * 86400.0) << "one notch, one row";
+  }
+  for (int row = 1; row <= 3; ++row) {
+    wheel(relation, {}, {0, -120});
+    EXPECT_EQ(picker->selectedRowInComponent(0), row) << "one notch, one row";
+  }
+  wheel(relation, {}, {0, 240});
+  EXPECT_EQ(picker->selectedRowInComponent(0), 1) << "two notches up, two rows back";
+  const double row = ui::PickerView::kDefaultRowHeight;
+  wheel(relation, {0, -int(row / 2)}, {0, -15});
+  EXPECT_EQ(picker->selectedRowInComponent(0), 1) << "half a row of a touchpad's pixels";
+  wheel(relation, {0, -int(row / 2)}, {0, -15});
+  EXPECT_EQ(picker->selectedRowInComponent(0), 2) << "the other half";
+  EXPECT_EQ(rows->told, (std::vector<int>{1, 2, 3, 1, 2}));
 }
 
 // A pulsing square on a real display: the frames follow its opacity as time passes by itself, and

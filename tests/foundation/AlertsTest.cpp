@@ -12,6 +12,7 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/PickerView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -219,6 +220,7 @@ struct PickerDelegate : ::PickerViewDelegate {
   void pickerViewCancel() override { ++cancels; }
 };
 
+// The picker reports the first row when the wheel was not turned, else the row it was turned to.
 TEST_F(ImageAlertTest, ThePickerReportsTheFirstRowWhenTheWheelWasNotTurned) {
   auto picker = ZQVPickerView::initWithFrame({0, 0, 320, 568}, {"一年级", "二年级"});
   auto delegate = std::make_shared<PickerDelegate>();
@@ -228,7 +230,10 @@ TEST_F(ImageAlertTest, ThePickerReportsTheFirstRowWhenTheWheelWasNotTurned) {
   EXPECT_EQ(delegate->picked, std::vector<std::string>{"一年级"});
   EXPECT_TRUE(picker->isHidden());
   picker->setHidden(false);
-  picker->pickerView()->pickRow(1, 0);
+  // A finger drags the wheel up a row.
+  const ui::Point band = UiEnvironment::centerInWindow(*picker->pickerView());
+  env.swipe(band, {band.x, band.y - ui::PickerView::kDefaultRowHeight});
+  EXPECT_FALSE(picker->isHidden()) << "the wheel keeps its touches";
   env.tap(*env.findByText("完成"));
   EXPECT_EQ(delegate->picked.back(), "二年级");
   picker->setHidden(false);

@@ -4,6 +4,7 @@
 #include "ToolkitFixture.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/MenuController.h"
 #include "ui/NavigationController.h"
@@ -56,6 +57,72 @@ TEST_F(PickerTest, PersonsPickIsReportedAndCodeSelectionIsNot) {
   EXPECT_EQ(picker->selectedRowInComponent(1), 1);
 }
 
+// The screen a picker sheet is shown over: it counts the touches and taps that reach it.
+class ScreenBehind : public ui::ViewController {
+ public:
+  int touches = 0;
+  void touchesBegan(const ui::Touches&, const ui::Event&) override { ++touches; }
+};
+
+// A drag over a wheel turns it a row per row height, a tap on a row above or below the band turns
+// it to that row, the mouse wheel a row per notch; a wheel stops at its ends. Each turn that moves a
+// wheel is told once, when it comes to rest, and nothing reaches the screen behind the picker.
+TEST_F(PickerTest, PickerViewWheelsTurnUnderADragATapAndTheMouseWheel) {
+  auto screen = std::make_shared<ScreenBehind>();
+  env.show(screen);
+  int taps = 0;
+  screen->view()->addGestureRecognizer(
+      std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++taps; }));
+  auto wheels = std::make_shared<Wheels>();
+  auto picker = std::make_shared<ui::PickerView>(ui::Rect(0, 300, 375, 216));
+  picker->setDataSource(wheels);
+  picker->setDelegate(wheels);
+  screen->view()->addSubview(picker);
+  const double row = ui::PickerView::kDefaultRowHeight;
+  const double band = 300 + 216 / 2.0;  // the middle of the band
+  enum class By { Drag, Tap, Wheel };
+  // `rows`: positive towards later rows (a finger going up, a row below the band, a notch down).
+  struct Turn {
+    int wheel;
+    By by;
+    double rows;
+    int shows;
+    std::vector<std::pair<int, int>> told;
+  };
+  const Turn turns[] = {
+      {1, By::Drag, 1, 1, {{1, 1}}},
+      {1, By::Drag, 2.5, 3, {{3, 1}}},  // whole rows count, told once
+      {1, By::Tap, 1, 4, {{4, 1}}},
+      {1, By::Tap, -2, 2, {{2, 1}}},
+      {1, By::Tap, 0, 2, {}},  // the band's own row
+      {1, By::Wheel, 2, 4, {{4, 1}}},
+      {1, By::Drag, 10, 6, {{6, 1}}},  // the last row is an end
+      {1, By::Wheel, 1, 6, {}},
+      {1, By::Tap, 1, 6, {}},
+      {0, By::Drag, -1, 0, {}},  // and the first
+      {0, By::Wheel, 1, 1, {{1, 0}}},
+      {0, By::Tap, 1, 2, {{2, 0}}},
+  };
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(testing::Message() << "wheel " << t.wheel << " to row " << t.shows);
+    const double x = t.wheel == 0 ? 90 : 280;
+    wheels->picked.clear();
+    switch (t.by) {
+      case By::Drag: env.swipe({x, band}, {x, band - t.rows * row}); break;
+      case By::Tap: env.tapAt({x, band + t.rows * row}); break;
+      // A notch also scrolls a page by three lines of 20 points.
+      case By::Wheel: env.window().sendWheel({x, band}, {0, -60 * t.rows}, {0, -t.rows}); break;
+    }
+    EXPECT_EQ(picker->selectedRowInComponent(t.wheel), t.shows);
+    EXPECT_EQ(wheels->picked, t.told);
+  }
+  auto shown = picker->viewForRow(2, 0);
+  ASSERT_TRUE(shown);
+  EXPECT_DOUBLE_EQ(test::UiEnvironment::centerInWindow(*shown).y, band) << "the row turned to sits in the band";
+  EXPECT_EQ(screen->touches, 0);
+  EXPECT_EQ(taps, 0);
+}
+
 TEST_F(PickerTest, DatePickerKeepsWithinItsLimitsAndReportsPicks) {
   auto picker = std::make_shared<ui::DatePicker>();
   int changes = 0;
@@ -91,8 +158,9 @@ TEST_F(PickerTest, DatePickerWheelsTurnUnderADragAndTheMouseWheel) {
   env.window().addSubview(picker);
   ASSERT_EQ(picker->numberOfColumns(), 3);
   const double row = ui::DatePicker::kRowHeight;
-  enum class By { Drag, Wheel };
-  // `rows`: positive towards later values (a finger going up, a wheel turned towards the bottom).
+  enum class By { Drag, Tap, Wheel };
+  // `rows`: positive towards later values (a finger going up, a row below the band, a wheel turned
+  // towards the bottom).
   struct Turn {
     const char* over;  // the row shown in the middle of the wheel turned
     By by;
@@ -110,19 +178,22 @@ TEST_F(PickerTest, DatePickerWheelsTurnUnderADragAndTheMouseWheel) {
       {"23日", By::Wheel, -1, "2023-12-23", false},
       {"12月", By::Drag, 1, "2023-12-23", false},  // a wheel's last row is its end
       {"23日", By::Drag, 1, "2023-12-24", true},
+      {"24日", By::Tap, 2, "2023-12-26", true},
+      {"26日", By::Tap, -1, "2023-12-25", true},
+      {"25日", By::Tap, 0, "2023-12-25", false},
   };
   for (const Turn& t : turns) {
     auto shown = env.findByText(t.over);
     ASSERT_TRUE(shown) << t.over;
     const ui::Point at = test::UiEnvironment::centerInWindow(*shown);
     const int before = changes;
-    if (t.by == By::Drag) {
-      env.swipe(at, {at.x, at.y - t.rows * row});
-    } else {
-      env.window().sendWheel(at, {0, -t.rows * row});
+    switch (t.by) {
+      case By::Drag: env.swipe(at, {at.x, at.y - t.rows * row}); break;
+      case By::Tap: env.tapAt({at.x, at.y + t.rows * row}); break;
+      case By::Wheel: env.window().sendWheel(at, {0, -t.rows * row}); break;
     }
     EXPECT_EQ(picker->displayedText(), t.shows) << t.over;
-    EXPECT_EQ(changes > before, t.changed) << t.over;
+    EXPECT_EQ(changes - before, t.changed ? 1 : 0) << t.over << ": one ValueChanged for a turn that changed the date";
   }
 
   // A drag past a wheel's end and back, in one touch: the wheel follows the finger back to where
@@ -138,6 +209,7 @@ TEST_F(PickerTest, DatePickerWheelsTurnUnderADragAndTheMouseWheel) {
     };
     const Step path[] = {{1, "2025-12-02"}, {3, "2025-12-02"}, {1, "2025-12-02"},
                          {0, "2025-11-02"}, {-2, "2025-09-02"}, {0, "2025-11-02"}};
+    const int before = changes;
     env.window().sendTouch(99, ui::TouchPhase::Began, at);
     for (const Step& step : path) {
       env.window().sendTouch(99, ui::TouchPhase::Moved, {at.x, at.y - step.rows * row});
@@ -145,6 +217,7 @@ TEST_F(PickerTest, DatePickerWheelsTurnUnderADragAndTheMouseWheel) {
     }
     env.window().sendTouch(99, ui::TouchPhase::Ended, at);
     env.runUntilIdle();
+    EXPECT_EQ(changes, before) << "back where it started: no change to tell";
   }
 
   // A day the new month lacks becomes the month's last; a wheel ends with its last row.
