@@ -18,6 +18,7 @@
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
+#include "tools/service/FakeService.h"
 
 namespace {
 
@@ -77,6 +78,44 @@ TEST(DemoChatData, EachAccountHasOneMessagingPassword) {
     }
     EXPECT_EQ(distinct.size(), 1u) << account << where;
   }
+}
+
+// Everyone the demo's chats name can be met there: each has a messaging account (an application
+// accepted or a friend request sent to one without goes nowhere, "该用户不存在"), and each whose
+// head picture a conversation, a friend event or an application looks up ("/04/1") has a short record.
+TEST(DemoChatData, EveryoneTheChatsNameHasAMessagingAccountAndTheirHeadPictureARecord) {
+  const Json history = demoJson(kDemoFolder / "chat" / "history.json");
+  std::set<std::string> people, lookedUp;
+  for (const auto& group : history["groups"]) {
+    people.insert(group.value("owner", ""));
+    for (const auto& member : group["members"]) people.insert(member.get<std::string>());
+  }
+  for (const auto& message : history["messages"]) {
+    if (message.value("type", "") == "command") {
+      if (message.value("action", "") == "group_msg") lookedUp.insert(message["ext"].value("fromUserId", ""));
+    } else if (!message.value("group", false)) {
+      lookedUp.insert({message.value("from", ""), message.value("to", "")});
+    }
+  }
+  for (const auto& pair : history["friendships"])
+    for (const auto& one : pair) lookedUp.insert(one.get<std::string>());
+  for (const auto& request : history["friendRequests"]) lookedUp.insert({request.value("from", ""), request.value("to", "")});
+  people.insert(lookedUp.begin(), lookedUp.end());
+
+  const auto passwords = demoChatPasswords();
+  fake::FakeService::Options options;
+  options.demoFolder = kDemoFolder;
+  const fake::FakeService service(options);
+  for (const auto& person : people) {
+    SCOPED_TRACE(person);
+    EXPECT_TRUE(passwords.count(person)) << "a messaging account";
+    if (!lookedUp.count(person)) continue;
+    const auto record = service.demoJson("/04/1", {{"userId", person}, {"isCurUser", "0"}});
+    ASSERT_TRUE(record) << "a short record";
+    EXPECT_EQ((*record)["data"].value("userId", ""), person);
+    EXPECT_FALSE((*record)["data"].value("realName", "").empty());
+  }
+  EXPECT_TRUE(lookedUp.count("20012")) << "王丽, who applies to join 王家亲友";
 }
 
 // What the parent's kit holds after a launch: each conversation's messages (id and time) and its

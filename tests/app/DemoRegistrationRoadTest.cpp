@@ -43,8 +43,8 @@
 #include "foundation/BaseViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "settings/ZQVSettingTableViewController.h"
+#include "DemoServiceRoad.h"
 #include "PickerTurns.h"
-#include "ShellFixture.h"
 #include "net/HttpEngine.h"
 #include "sys/Config.h"
 #include "sys/Text.h"
@@ -56,152 +56,8 @@ namespace {
 
 using sys::Json;
 
-constexpr const char* kNewNumber = "13712345678";
-constexpr const char* kNewPassword = "abc123";
-
-// The app against the demo service as scripts/run starts it: the data set of tools/demo, with its
-// accounts made and changed as the app asks.
-class DemoRegistrationRoad : public ShellFixture {
- protected:
-  DemoRegistrationRoad() {
-    fake::FakeService::Options options;
-    options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
-    demo = std::make_unique<fake::FakeService>(options);
-    EXPECT_TRUE(demo->start()) << demo->startError();
-    fake::DemoAccounts::Options demoAccounts;
-    demoAccounts.demoFolder = options.demoFolder;
-    accounts = fake::DemoAccounts::install(*demo, demoAccounts);
-    sys::Config::set("apiHost", demo->host());
-    ZQVTimer::sharedZQVTimer()->resetTime();
-  }
-  ~DemoRegistrationRoad() override {
-    ZQVTimer::sharedZQVTimer()->setDelegate(nullptr);
-    ZQVTimer::sharedZQVTimer()->resetTime();
-    net::HttpEngine::closeIdleConnections();  // the service stops without waiting out its keep-alive
-  }
-
-  void settle() {
-    app.runUntilIdle();
-    app.advance(0.7);
-    app.runUntilIdle();
-  }
-  void typeInto(ui::TextField& field, const std::string& text) {
-    app.tap(field);
-    app.type(text);
-  }
-  std::shared_ptr<ZQVLoginUserInfoModel> user() { return ZQVUserInformation::loginUser(); }
-
-  // From the welcome screen through 注册新帐号: the number and the picture's code, then the SMS code
-  // and a password, to the success page of a new user without children.
-  std::shared_ptr<ZQVRegisterFinishViewController> registerNewNumber() {
-    if (!registerNumber(kNewNumber)) return nullptr;
-    return topAs<ZQVRegisterFinishViewController>();
-  }
-  // A first launch, through the welcome screen's "登录" to the sign-in screen.
-  std::shared_ptr<ZQVParentLogViewController> signInFromWelcome() {
-    launchAndWait();
-    auto welcome = topAs<ZQVWelComeViewController>();
-    if (!welcome) return nullptr;
-    app.tap(*welcome->loginButton());
-    return topAs<ZQVParentLogViewController>();
-  }
-  // A first launch signed in from the welcome screen as a demo account, the group list and the
-  // messaging login waited out; false when nobody is signed in after it.
-  bool signInFromWelcomeAs(const std::string& account, const std::string& password) {
-    auto signIn = signInFromWelcome();
-    if (!signIn) return false;
-    signIn->tf_Account()->setText(account);
-    signIn->tf_Secrect()->setText(password);
-    app.tap(*signIn->logBtn());
-    settle();
-    app.advance(10.0);
-    app.runUntilIdle();
-    return user() != nullptr;
-  }
-  // The registration's steps with `number`, up to the page the code step leads to; false when a
-  // step does not show.
-  bool registerNumber(const std::string& number) {
-    auto signIn = signInFromWelcome();
-    return signIn && registerFrom(*signIn, number);
-  }
-  // The same from `signIn`, wherever it was opened: the steps follow on its navigation.
-  bool registerFrom(ZQVParentLogViewController& signIn, const std::string& number) {
-    auto road = signIn.navigationController();
-    if (!road) return false;
-    app.tap(*signIn.registerBtn());
-    settle();
-    auto lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(road->topViewController());
-    if (!lookUp) return false;
-    typeInto(*lookUp->accountTF()->contentField(), number);
-    typeInto(*lookUp->validationTF()->contentField(), "7K3p");
-    app.tap(*lookUp->goNext());
-    settle();
-    auto step = std::dynamic_pointer_cast<ZQVGetAccountSecrectViewController>(road->topViewController());
-    if (!step || !step->passwordView()) return false;
-    app.advance(3.0);
-    typeInto(*step->codeTF(), "123456");
-    typeInto(*step->passwordView()->passwordTF(), kNewPassword);
-    app.tap(*step->nextBtn());
-    settle();
-    return true;
-  }
-  // From the new parent's success page ("先随便看看 >>") into the main screen.
-  std::shared_ptr<ZQVTabBarCtrl> intoMainScreen(ZQVRegisterFinishViewController& success) {
-    app.tap(*success.footerButton());
-    settle();
-    app.advance(5.0);
-    app.runUntilIdle();
-    return ZQVTabBarCtrl::synchronizationTabBar();
-  }
-
-  std::shared_ptr<ZQVSettingTableViewController> openDrawer() {
-    ZQVSettingTableViewController::addSettingTableVIewController();
-    settle();
-    return ZQVSettingTableViewController::instance();
-  }
-  // Signs out, then opens the sign-in screen from the drawer's "登录/注册".
-  std::shared_ptr<ZQVParentLogViewController> signOutToSignIn(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
-    app.delegate->logOutMethod();
-    settle();
-    if (user()) return nullptr;
-    auto drawer = openDrawer();
-    if (!drawer) return nullptr;
-    app.tap(*drawer->goLoginButton());
-    settle();
-    return presentedSignIn(tabBar);
-  }
-  // Types the new number and `password` on the sign-in screen and taps 登录, waiting out the sign-in.
-  void signInAsNewNumber(ZQVParentLogViewController& screen, const std::string& password) {
-    screen.tf_Account()->setText(kNewNumber);
-    screen.tf_Secrect()->setText(password);
-    app.tap(*screen.logBtn());
-    settle();
-    app.advance(2.0);
-    app.runUntilIdle();
-  }
-
-  // From the new parent's success page: 立即加入班级 → 孩子没有帐号？去加入班级 → C7001 → 立即加入, to
-  // 创建孩子帐号.
-  std::shared_ptr<ZQVClassCreationChildViewController> openClassCreationChild(ZQVRegisterFinishViewController& success) {
-    auto road = success.navigationController();
-    if (!road) return nullptr;
-    app.tap(*success.mainButton());
-    settle();
-    auto bind = std::dynamic_pointer_cast<ZQVAddChildViewController>(road->topViewController());
-    if (!bind) return nullptr;
-    app.tap(*bind->addNewChildButton());
-    settle();
-    auto join = std::dynamic_pointer_cast<ZQVAddClassViewController>(road->topViewController());
-    if (!join) return nullptr;
-    typeInto(*join->classIdView()->contentField(), "C7001");
-    app.tap(*join->classIdView()->button());
-    settle();
-    return std::dynamic_pointer_cast<ZQVClassCreationChildViewController>(road->topViewController());
-  }
-
-  std::unique_ptr<fake::FakeService> demo;
-  std::shared_ptr<fake::DemoAccounts> accounts;
-};
+// The registration roads against the demo service.
+class DemoRegistrationRoad : public DemoServiceRoad {};
 
 TEST_F(DemoRegistrationRoad, ANewNumberRegistersIsItselfAndSignsInAgainWithItsPassword) {
   auto success = registerNewNumber();
@@ -603,16 +459,16 @@ TEST_F(DemoRegistrationRoad, AfterMakingAChildInAClassTheConversationListShowsIt
   auto success = std::dynamic_pointer_cast<ZQVRegisterFinishViewController>(topOfRoad());
   ASSERT_TRUE(success);
 
-  auto create = openClassCreationChild(*success);
-  ASSERT_TRUE(create);
-  typeInto(*create->nameView()->contentField(), "赵小雨");
-  app.tap(*create->submitButton());
+  // 立即加入班级 → 孩子没有帐号？去加入班级 → C7001 → 立即加入 → a name → 创建.
+  app.tap(*success->mainButton());
   settle();
-  auto cards = app.findAllOf<ZQVAddChildSucessPageVIew>();
-  ASSERT_EQ(cards.size(), 1u);
+  auto bind = std::dynamic_pointer_cast<ZQVAddChildViewController>(topOfRoad());
+  ASSERT_TRUE(bind);
+  auto card = makeChildInTheDemoClass(*road, *bind, "赵小雨");
+  ASSERT_TRUE(card);
 
   // 进入班级群 → 我的群组 → 返回.
-  app.tap(*cards[0]->goClassButton());
+  app.tap(*card->goClassButton());
   settle();
   app.advance(2.0);
   app.runUntilIdle();

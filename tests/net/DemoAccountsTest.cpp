@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -31,10 +34,14 @@ class DemoAccountState : public ::testing::Test {
       std::lock_guard lock(answeredMutex);
       answered.push_back(request.path + " " + std::to_string(reply.status));
     };
+    // Enough to hold every request of a test at once.
+    options.threads = 16;
     service = std::make_unique<fake::FakeService>(options);
     EXPECT_TRUE(service->start());
     fake::DemoAccounts::Options accounts;
     accounts.demoFolder = options.demoFolder;
+    accounts.groupCreationArrived = [this] { held(&Holds::arrived); };
+    accounts.groupsCounted = [this] { held(&Holds::counted); };
     state = fake::DemoAccounts::install(*service, accounts);
   }
   ~DemoAccountState() override {
@@ -84,6 +91,58 @@ class DemoAccountState : public ::testing::Test {
   net::HttpEngine engine;
   std::mutex answeredMutex;
   std::vector<std::string> answered;
+  // What each group creation runs on the service's thread: on arrival, and with the creator's
+  // groups counted.
+  struct Holds {
+    std::function<void()> arrived;
+    std::function<void()> counted;
+  };
+  void holdGroupCreations(Holds holds) {
+    std::lock_guard lock(holdsMutex);
+    holds_ = std::move(holds);
+  }
+
+ private:
+  void held(std::function<void()> Holds::*which) {
+    std::function<void()> hold;
+    {
+      std::lock_guard lock(holdsMutex);
+      hold = holds_.*which;
+    }
+    if (hold) hold();
+  }
+  std::mutex holdsMutex;
+  Holds holds_;
+};
+
+// Requests held where they meet: each waits until all of them are there, or until `patience` is
+// out, after which nobody waits there any more.
+class Meeting {
+ public:
+  Meeting(int expected, std::chrono::milliseconds patience) : expected_(expected), patience_(patience) {}
+  void meet() {
+    std::unique_lock lock(mutex_);
+    if (++arrived_ >= expected_ && !open_) full_ = true;
+    if (full_) open_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, patience_, [&] { return open_; });
+    open_ = true;
+    changed_.notify_all();
+  }
+  // Whether all of them were there at once.
+  bool wasFull() const {
+    std::lock_guard lock(mutex_);
+    return full_;
+  }
+
+ private:
+  const int expected_;
+  const std::chrono::milliseconds patience_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int arrived_ = 0;
+  bool full_ = false;  // all arrived before the patience of any ran out
+  bool open_ = false;
 };
 
 TEST_F(DemoAccountState, ANewNumberRegistersSignsInAndTakesOnlyItsNewPasswordAfterRecovery) {
@@ -100,7 +159,7 @@ TEST_F(DemoAccountState, ANewNumberRegistersSignsInAndTakesOnlyItsNewPasswordAft
   EXPECT_EQ(registered["data"]["mobileAsContactUsers"], Json::array());
 
   // The record and the sign-in are the new account's.
-  const Json record = post("/04/2", {{"userId", userId}});
+  const Json record = post("/04/2", {{"userId", userId}}, userId);
   EXPECT_EQ(record["data"]["userId"], userId);
   EXPECT_EQ(record["data"]["realName"], "");
   EXPECT_EQ(record["data"]["genearChilds"], Json::array());
@@ -125,7 +184,7 @@ TEST_F(DemoAccountState, ANewNumberRegistersSignsInAndTakesOnlyItsNewPasswordAft
   const Json old = signIn(kNewPhone, "abc123");
   EXPECT_EQ(resultOf(old), "0");
   EXPECT_EQ(old["msg"], "帐号或密码错误");
-  EXPECT_EQ(post("/04/2", {{"userId", userId}})["data"]["password"], sys::md5Hex("xyz789"));
+  EXPECT_EQ(post("/04/2", {{"userId", userId}}, userId)["data"]["password"], sys::md5Hex("xyz789"));
 
 }
 
@@ -174,7 +233,7 @@ TEST_F(DemoAccountState, TheDemoParentsRecoveredPasswordSignsInEverywhere) {
   EXPECT_EQ(parent["data"]["userId"], "20001");
   EXPECT_EQ(parent["data"]["password"], sys::md5Hex("wang2026"));
   EXPECT_FALSE(parent["data"]["genearChilds"].empty()) << "the file's children";
-  EXPECT_EQ(post("/04/2", {{"userId", "20001"}})["data"]["password"], sys::md5Hex("wang2026"))
+  EXPECT_EQ(post("/04/2", {{"userId", "20001"}}, "20001")["data"]["password"], sys::md5Hex("wang2026"))
       << "the record agrees, or the app would sign her out";
   EXPECT_EQ(resultOf(signIn("demo", "123456")), "0");
   EXPECT_EQ(signIn("lilaoshi", "123456")["data"]["userId"], "20009") << "the teacher's is unchanged";
@@ -649,14 +708,146 @@ TEST_F(DemoAccountState, TheAskerIsTheSessionsUserWhateverTheParametersName) {
   EXPECT_EQ(post("/04/6", {{"userId", "20001"}}, me)["data"]["mobile"], kNewPhone);
 }
 
+// "/04/2" answers the signed-in user with their own record, or one of their children's; anybody
+// else's record, with its password, is refused as an unknown user's.
+TEST_F(DemoAccountState, TheUserRecordIsTheSessionsUsersOrOneOfTheirChildrens) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  const Json made =
+      post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"userId", me}, {"relation", "2"}}, me);
+  const std::string madeId = made["data"].value("studentUserId", "");
+  ASSERT_FALSE(madeId.empty());
+  const struct {
+    const char* what;
+    std::string asker;  // the session's user; empty: nobody signed in
+    std::string asked;  // the "userId" parameter
+    bool answered;
+  } cases[] = {
+      {"the demo parent, herself", "20001", "20001", true},
+      {"the demo parent, her child", "20001", "30001", true},
+      {"the demo parent, the child only her record lists", "20001", "30004", true},
+      {"the teacher, herself", "20009", "20009", true},
+      {"a new parent, themselves", me, me, true},
+      {"a new parent, the child they made", me, madeId, true},
+      {"the child made, itself", madeId, madeId, true},
+      {"the demo parent, the teacher", "20001", "20009", false},
+      {"the teacher, the demo parent", "20009", "20001", false},
+      {"the teacher, the demo parent's child", "20009", "30001", false},
+      {"nobody signed in, the demo parent", "", "20001", false},
+      {"a new parent, the demo parent", me, "20001", false},
+      {"the demo parent, a new parent", "20001", me, false},
+      {"the demo parent, another parent's child", "20001", madeId, false},
+      {"the child made, its parent", madeId, me, false},
+      {"the demo parent, a child account of nobody's", "20001", "30003", false},
+      {"the demo parent, an unknown id", "20001", "99999", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json reply = post("/04/2", {{"userId", c.asked}}, c.asker);
+    if (c.answered) {
+      EXPECT_EQ(resultOf(reply), "1") << reply.dump();
+      EXPECT_EQ(reply["data"].value("userId", ""), c.asked);
+    } else {
+      EXPECT_EQ(resultOf(reply), "0") << reply.dump();
+      EXPECT_EQ(reply.value("msg", ""), "用户不存在");
+      EXPECT_EQ(reply.value("data", Json()), Json()) << "nothing of the record";
+    }
+  }
+  EXPECT_EQ(post("/04/2", {{"userId", "20001"}}, "20001")["data"]["password"], sys::md5Hex("123456"));
+  EXPECT_EQ(post("/04/2", {{"userId", me}}, me)["data"]["password"], sys::md5Hex("abc123"));
+}
+
+// A child is bound by account ("/03/6") only with the demo's child account and its password, and a
+// class is found, joined or made a child in only by its code; the service refuses anything else,
+// for a new parent and for the demo parent alike, and nothing is bound or joined by a refusal.
+TEST_F(DemoAccountState, OnlyTheChildsAccountAndPasswordBindAndOnlyAClassCodeFindsItsClass) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  const std::string right = sys::md5Hex("123456");
+  auto bind = [&](const std::string& account, const std::string& password) {
+    return Json{{"account", account}, {"password", password}, {"relation", "1"}};
+  };
+  auto inClass = [](const std::string& code) {
+    return Json{{"classCode", code}, {"studentName", "赵小雨"}, {"relation", "2"}, {"studentIds", {"30001"}}};
+  };
+  const struct {
+    const char* what;
+    const char* path;
+    Json params;
+    const char* msg;
+  } refused[] = {
+      {"a wrong password", "/03/6", bind("xiaogang01", sys::md5Hex("654321")), "帐号或密码错误"},
+      {"the password in plain text", "/03/6", bind("xiaogang01", "123456"), "帐号或密码错误"},
+      {"another child's account", "/03/6", bind("xiaoming01", right), "帐号或密码错误"},
+      {"an unknown account", "/03/6", bind("nobody", right), "帐号或密码错误"},
+      {"no account", "/03/6", bind("", right), "帐号或密码错误"},
+      {"an unknown class code", "/001/04/3", inClass("C7002"), "班级不存在"},
+      {"a class code in other letters", "/001/04/3", inClass("c7001"), "班级不存在"},
+      {"no class code", "/001/04/3", inClass(""), "班级不存在"},
+      {"joining by an unknown code", "/001/04/4/0", inClass("C9999"), "班级不存在"},
+      {"a child made in an unknown class", "/001/04/4", inClass("C9999"), "班级不存在"},
+  };
+  for (const std::string& asker : {me, std::string("20001")}) {
+    for (const auto& r : refused) {
+      SCOPED_TRACE(asker + ": " + r.what);
+      const Json reply = post(r.path, r.params, asker);
+      EXPECT_EQ(resultOf(reply), "0") << reply.dump();
+      EXPECT_EQ(reply.value("msg", ""), r.msg);
+    }
+  }
+  EXPECT_EQ(signIn(kNewPhone, "abc123")["data"]["genearChilds"], Json::array()) << "nothing bound or made";
+
+  const Json bound = post("/03/6", bind("xiaogang01", right), me);
+  ASSERT_EQ(resultOf(bound), "1") << bound.dump();
+  EXPECT_EQ(bound["data"]["realName"], "李小刚");
+  const Json found = post("/001/04/3", inClass("C7001"), me);
+  ASSERT_EQ(resultOf(found), "1") << found.dump();
+  EXPECT_EQ(found["data"]["className"], "3班");
+}
+
+// Every child record the service hands out says its name is not yet authenticated ("isAuth" "0"),
+// which lets the parent set it on the child's page: the demo parent's children, a bound child, and
+// children made on the form or inside a class.
+TEST_F(DemoAccountState, EveryChildRecordLeavesItsNameToTheParent) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  const Json bindParams = {{"account", "xiaogang01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"}};
+  const Json formParams = {{"realName", "赵小雪"}, {"sex", "2"}, {"relation", "2"}, {"grade", "3"}};
+  const Json classParams = {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"relation", "2"}};
+  std::vector<std::pair<std::string, Json>> children;  // where the record was read, the record
+  auto fromList = [&](const std::string& where, const Json& user) {
+    for (const auto& child : user.value("genearChilds", Json::array())) children.emplace_back(where, child);
+  };
+  for (const std::string& asker : {me, std::string("20001")}) {
+    children.emplace_back(asker + " /03/6", post("/03/6", bindParams, asker)["data"]);
+    children.emplace_back(asker + " /03/14/0", post("/03/14/0", formParams, asker)["data"]);
+    ASSERT_EQ(resultOf(post("/001/04/4", classParams, asker)), "1");
+    fromList(asker + " /04/2", post("/04/2", {{"userId", asker}}, asker)["data"]);
+  }
+  fromList("new parent's sign-in", signIn(kNewPhone, "abc123")["data"]);
+  fromList("demo parent's sign-in", signIn("demo", "123456")["data"]);
+  fromList("demo parent's WeChat sign-in", post("/00/1/0", {{"dataOrigin", "11"}, {"openid", "demo-wxsession-user"}})["data"]);
+  ASSERT_GE(children.size(), 12u);
+  for (const auto& [where, child] : children)
+    EXPECT_EQ(child.value("isAuth", "(none)"), "0") << where << ": " << child.dump();
+}
+
 // Requests at once cannot pass the five-group limit together: the demo parent, who created one
-// already, creates four more.
+// already, creates four more with twelve requests that the service holds until all of them are in
+// it, so that they reach the count together.
 TEST_F(DemoAccountState, GroupsCreatedAtOnceStopAtFive) {
   const std::string me = "20001";
   ASSERT_EQ(post("/001/03/18", Json::object(), me)["data"].value("count", "(none)"), "1");
   const auto before = post("/05/0", Json::object(), me)["data"].size();
+  constexpr int kAtOnce = 12;
+  // All twelve are in the service before any counts. Where the count and the new group are one
+  // step, the first to count holds the others back, so nobody meets it at its count and it goes
+  // on after a moment; were they two steps, all twelve would count before any group was added.
+  Meeting arrival(kAtOnce, std::chrono::seconds(10));
+  Meeting counted(kAtOnce, std::chrono::milliseconds(300));
+  holdGroupCreations({[&] { arrival.meet(); }, [&] { counted.meet(); }});
   std::vector<std::string> results;
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < kAtOnce; ++round) {
     const std::string moJson = test::sentText(test::signedEnvelope(
         "/001/03/10", {{"groupName", "群" + std::to_string(round)}, {"groupNickName", "小燕妈妈"}}, service->salt(),
         "12345", "device-1", me));
@@ -667,7 +858,9 @@ TEST_F(DemoAccountState, GroupsCreatedAtOnceStopAtFive) {
     engine.enqueue(operation);
   }
   env.runUntilIdle();
-  ASSERT_EQ(results.size(), 12u);
+  EXPECT_TRUE(arrival.wasFull()) << "every request was in the service at once";
+  EXPECT_FALSE(counted.wasFull()) << "the requests counted one after another";
+  ASSERT_EQ(results.size(), std::size_t(kAtOnce));
   EXPECT_EQ(std::count(results.begin(), results.end(), "1"), 4);
   EXPECT_EQ(post("/001/03/18", Json::object(), me)["data"].value("count", "(none)"), "5");
   EXPECT_EQ(post("/05/0", Json::object(), me)["data"].size(), before + 4);

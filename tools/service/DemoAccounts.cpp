@@ -425,22 +425,37 @@ struct DemoAccounts::State {
                                  {"mobile", phone}});
   }
 
-  // The record of a user: a new account's own, a known account's file with its password as it is
-  // now; any other id as the files answer it.
+  // The whole record of an account as the service keeps it: a new account's own; a known account's
+  // file ("/04/2" of that user, else its sign-in's) with its password and names as they are now.
+  // Nothing for an account the files give no record of its own (a child of the demo's files).
+  std::optional<sys::Json> recordOf(Account& account) {
+    followParent(account);
+    if (account.record.is_object()) return account.record;
+    if (!account.known) return std::nullopt;
+    std::optional<sys::Json> file = service->demoJson("/04/2", {{"userId", account.userId}});
+    if (!file || !file->contains("data") || demo_accounts_detail::textOf((*file)["data"], "userId") != account.userId)
+      file = service->demoJson("/00/1", account.signInParams);
+    if (!file || !file->contains("data") || !(*file)["data"].is_object()) return std::nullopt;
+    sys::Json data = (*file)["data"];
+    data["password"] = account.password;
+    withChanges(account, data);
+    return data;
+  }
+
+  // "/04/2": the signed-in user's own record, or one of their children's as their record lists it;
+  // anybody else's record (and its password) is none of theirs.
   Reply record(const Request& request) {
-    std::unique_lock lock(mutex);
-    Account* account = byId(demo_accounts_detail::textOf(request.params, "userId"));
-    if (account) followParent(*account);
-    if (account && account->record.is_object()) return Reply::result(1, "", account->record);
-    const Account known = account ? *account : Account();
-    lock.unlock();
-    if (auto reply = service->demoJson(request.path, request.params)) {
-      if (!known.password.empty() && reply->contains("data") && (*reply)["data"].is_object())
-        (*reply)["data"]["password"] = known.password;
-      if (reply->contains("data")) withChanges(known, (*reply)["data"]);
-      return Reply::json(*reply);
-    }
-    return Reply::result(0, "用户不存在");
+    const std::string asker = demo_accounts_detail::sessionUser(request);
+    std::string userId = demo_accounts_detail::textOf(request.params, "userId");
+    if (userId.empty()) userId = asker;
+    std::lock_guard lock(mutex);
+    Account* account = byId(asker);
+    auto own = account ? recordOf(*account) : std::nullopt;
+    if (!own) return Reply::result(0, "用户不存在");
+    if (userId == asker) return Reply::result(1, "", *own);
+    const sys::Json* child = demo_accounts_detail::childOf(*own, userId);
+    if (!child) return Reply::result(0, "用户不存在");
+    return Reply::result(1, "", *child);
   }
 
   // --- Groups: those the demo's files give an account, and those it creates ---
@@ -523,10 +538,13 @@ struct DemoAccounts::State {
     const std::string nickName = demo_accounts_detail::textOf(request.params, "groupNickName");
     if (name.empty()) return Reply::result(0, "请输入群名称");
     if (nickName.empty()) return Reply::result(0, "请输入昵称");
+    if (options.groupCreationArrived) options.groupCreationArrived();
     std::lock_guard lock(mutex);
     Account* account = byId(userId);
     if (!account) return Reply::result(0, "用户不存在");
-    if (createdCount(groupsOf(*account)) >= demo_accounts_detail::kGroupsToCreate)
+    const int created = createdCount(groupsOf(*account));
+    if (options.groupsCounted) options.groupsCounted();
+    if (created >= demo_accounts_detail::kGroupsToCreate)
       return Reply::result(0, "最多只能创建" + std::to_string(demo_accounts_detail::kGroupsToCreate) + "个群");
     const std::string groupId = std::to_string(nextId++);
     sys::Json group = {{"groupId", groupId},
@@ -596,12 +614,22 @@ struct DemoAccounts::State {
     return Reply::json({{"result", 0}, {"msg", "nothing is served at " + request.path}}, 404);
   }
 
-  // The class a code names, as the class look-up answers it; nothing when it names none.
+  // The class a code names: the demo's class file of that code (the file chosen by the code, else
+  // the one file), and only when the file's class has that very code; nothing for any other code.
   std::optional<sys::Json> classByCode(const std::string& code) const {
+    if (code.empty()) return std::nullopt;
     auto reply = service->demoJson("/001/04/3", {{"classCode", code}});
-    if (!reply || !reply->contains("data") || !(*reply)["data"].is_object() || (*reply)["data"].empty())
+    if (!reply || !reply->contains("data") || !(*reply)["data"].is_object() ||
+        demo_accounts_detail::textOf((*reply)["data"], "classCode") != code)
       return std::nullopt;
     return (*reply)["data"];
+  }
+
+  // "/001/04/3": the class its code names.
+  Reply classLookUp(const Request& request) {
+    if (auto found = classByCode(demo_accounts_detail::textOf(request.params, "classCode")))
+      return Reply::result(1, "", *found);
+    return Reply::result(0, "班级不存在");
   }
 
   sys::Json newChild(const std::string& realName, const std::string& sex, const std::string& relation) {
@@ -609,7 +637,8 @@ struct DemoAccounts::State {
     return {{"userId", id},          {"userType", "S"},    {"realName", realName},
             {"account", "xs" + id},  {"userName", "xs" + id}, {"sex", sex},
             {"relation", relation},  {"avatar", ""},       {"isImUser", "0"},
-            {"status", "1"},         {"statusApproved", "1"}, {"classes", sys::Json::array()}};
+            {"status", "1"},         {"statusApproved", "1"}, {"isAuth", "0"},
+            {"classes", sys::Json::array()}};
   }
 
   // "/03/7": the signed-in user's own name, or one of their children's.
@@ -642,13 +671,16 @@ struct DemoAccounts::State {
     return Reply::result(1, "");
   }
 
-  // "/03/6": the child the demo lets bind, now this parent's as well, with the relation chosen.
+  // "/03/6": the child account the demo lets bind (its file's, chosen by the account typed), with the
+  // digest of the demo password; now this parent's as well, with the relation chosen.
   Reply bindChild(const Request& request) {
+    const std::string typed = demo_accounts_detail::textOf(request.params, "account");
+    auto file = service->demoJson(request.path, request.params);
+    if (typed.empty() || !file || !file->contains("data") || demo_accounts_detail::textOf((*file)["data"], "account") != typed ||
+        !demo_accounts_detail::sameText(demo_accounts_detail::textOf(request.params, "password"), md5Hex(options.demoPassword)))
+      return Reply::result(0, "帐号或密码错误");
     return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
-      auto file = service->demoReply(request);
-      if (!file) return Reply::result(0, "帐号或密码错误");
-      sys::Json reply = sys::Json::parse(file->body, nullptr, false);
-      if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object()) return *file;
+      sys::Json reply = *file;
       sys::Json& child = reply["data"];
       child["relation"] = demo_accounts_detail::textOf(request.params, "relation");
       if (!demo_accounts_detail::childOf(account.record, demo_accounts_detail::textOf(child, "userId")))
@@ -673,9 +705,9 @@ struct DemoAccounts::State {
 
   // "/001/04/4": a child made inside the class its code names; no other parent knows it yet.
   Reply createChildInClass(const Request& request) {
+    const auto found = classByCode(demo_accounts_detail::textOf(request.params, "classCode"));
+    if (!found) return Reply::result(0, "班级不存在");
     return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
-      const auto found = classByCode(demo_accounts_detail::textOf(request.params, "classCode"));
-      if (!found) return Reply::result(0, "班级不存在");
       sys::Json child = newChild(demo_accounts_detail::textOf(request.params, "studentName"), "",
                                  demo_accounts_detail::textOf(request.params, "relation"));
       child["classes"].push_back(*found);
@@ -699,9 +731,9 @@ struct DemoAccounts::State {
 
   // "/001/04/4/0": the parent's children join the class its code names.
   Reply joinClass(const Request& request) {
+    const auto found = classByCode(demo_accounts_detail::textOf(request.params, "classCode"));
+    if (!found) return Reply::result(0, "班级不存在");
     return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
-      const auto found = classByCode(demo_accounts_detail::textOf(request.params, "classCode"));
-      if (!found) return Reply::result(0, "班级不存在");
       const auto ids = demo_accounts_detail::textsOf(request.params, "studentIds");
       for (const auto& id : ids)
         if (!demo_accounts_detail::childOf(account.record, id)) return Reply::result(0, "孩子不存在");
@@ -907,6 +939,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/03/14/0", &State::createChild},
       {"/001/04/4", &State::createChildInClass},
       {"/001/04/4/0", &State::joinClass},
+      {"/001/04/3", &State::classLookUp},
       {"/03/16", &State::dropChild},
       {"/03/10", &State::dropChild},
       {"/03/8", &State::changeSex},

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,8 +13,9 @@ class FakeService;
 
 // The demo's accounts as state, the way the service keeps them: registration ("/03/21") makes an
 // account with a new id, the typed mobile as account and phone and the digest of the typed password;
-// recovery ("/00/4") sets a password; sign-in ("/00/1"), social sign-in ("/00/1/0"), the user record
-// ("/04/2") and the look-up ("/03/18") answer only the accounts it knows. The picture code ("/00/3/0")
+// recovery ("/00/4") sets a password; sign-in ("/00/1"), social sign-in ("/00/1/0") and the look-up
+// ("/03/18") answer only the accounts it knows; the user record ("/04/2") is only the signed-in
+// user's own or one of their children's, anybody else's "用户不存在". The picture code ("/00/3/0")
 // and the SMS code ("/03/21", "/00/4") must be the demo's, a phone 11 digits.
 //
 // Known at start: every account of a demo sign-in file (api/00/1.json, api/00/1@account=<name>.json),
@@ -29,9 +31,11 @@ class FakeService;
 // user. A name saved with "/03/7" stays with its person (the demo parent's children as her sign-in
 // or her record lists them), a known account's laid over its files. What else belongs to the asking
 // user is answered from a new account's own state and from the files for the
-// demo's accounts: its children, bound ("/03/6", the file's child), made ("/03/14/0", "/001/04/4")
-// or let go ("/03/16", "/03/10") and changed ("/03/8", "/03/9", "/03/20"); the classes they join by
-// code ("/001/04/4/0", the class "/001/04/3" finds), their members ("/001/04/1") and the class list
+// demo's accounts: its children, bound ("/03/6", the file's child, by its account and the digest of
+// the demo password; else "帐号或密码错误"), made ("/03/14/0", "/001/04/4", each with "isAuth" "0":
+// its name is the parent's to set) or let go ("/03/16", "/03/10") and changed ("/03/8", "/03/9",
+// "/03/20"); the classes they join by code ("/001/04/4/0", the class "/001/04/3" finds: only the
+// code of a class file, else "班级不存在", also when joining or making a child), their members ("/001/04/1") and the class list
 // ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
 // ("/001/10/1", "/001/12/1" to "/001/12/3", none yet); settings ("/03/11", "/03/12", "/04/6"); and
 // notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
@@ -55,6 +59,12 @@ class DemoAccounts {
     // its digest) and of the child accounts the demo makes.
     std::string demoPassword = "123456";
     int firstNewId = 21001;
+    // Run by each group creation ("/001/03/10") on its request's thread, for tests to hold requests
+    // there: on arrival, before the creator's groups are counted, and once they are counted, before
+    // the count is held against the limit (still inside the step that adds the group, under the
+    // state's lock).
+    std::function<void()> groupCreationArrived;
+    std::function<void()> groupsCounted;
   };
 
   // Registers the routes on `service`, which keeps them (they answer through it from the demo's

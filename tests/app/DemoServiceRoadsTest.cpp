@@ -1,0 +1,321 @@
+// The demo service's answers as a parent meets them in the app: a child bound or a class joined only
+// with what the service knows, a child's name set on its page, one's own head picture in a chat,
+// an application to the family group accepted, and each learning product's progress page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoServiceRoad.h"
+#include "accounts/screens/ZQVSettingUserNameViewController.h"
+#include "accounts/screens/ZQVUserInformationViewController.h"
+#include "children/screens/ZQVAddChildSucessPageVIew.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVChildInformationViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
+#include "classes/screens/ZQVAddClassViewController.h"
+#include "groups/ZQVChatAddGroupDB.h"
+#include "groups/ZQVChatRecords.h"
+#include "groups/screens/ZQVApplyGroupDetailViewController.h"
+#include "groups/screens/ZQVApplyGroupViewController.h"
+#include "groups/screens/ZQVChatGroupCardViewController.h"
+#include "groups/screens/ZQVContactCardViewController.h"
+#include "messaging/ChatListCell.h"
+#include "messaging/ChatViewController.h"
+#include "messaging/IMChatViewBaseCell.h"
+#include "messaging/MessageModelManager.h"
+#include "messaging/MessagingHooks.h"
+#include "studyfeed/feed/ZQVStudyDynamicViewController.h"
+#include "studyfeed/products/ZQVStudyBannerTableViewCell.h"
+#include "studyfeed/products/ZQVStudyBannerViewController.h"
+#include "sys/Text.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace {
+
+class DemoServiceRoads : public DemoServiceRoad {
+ protected:
+  void shot(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / "demo-service" / (name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(app.screenshot(path));
+  }
+  std::shared_ptr<ui::NavigationController> navigation() {
+    return std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  }
+  // Whatever `field` holds replaced by `text`, typed.
+  void retype(ui::TextField& field, const std::string& text) {
+    field.setText("");
+    typeInto(field, text);
+  }
+  // A new number registered, then "立即加入班级" on its success page: the bind form; null when a step
+  // does not show.
+  std::shared_ptr<ZQVAddChildViewController> bindFormOfANewParent() {
+    auto success = registerNewNumber();
+    if (!success) return nullptr;
+    app.tap(*success->mainButton());
+    settle();
+    return topAs<ZQVAddChildViewController>();
+  }
+  // The success page's close button, and the road's end on the main screen waited out.
+  void closeCard(ZQVAddChildSucessPageVIew& card) {
+    app.tap(*card.closeButton());
+    settle();
+    app.advance(5.0);
+    app.runUntilIdle();
+  }
+  // The wait for a notice of the screen to go before the next one shows.
+  void noticeGone() {
+    app.advance(3.0);
+    app.runUntilIdle();
+  }
+
+  // The drawer's 我的孩子 → the child of that name → 姓名: the name screen opens, and the name saved
+  // there shows on the child's page and in the signed-in user's children.
+  void nameChildOnItsPage(const std::string& name, const std::string& newName) {
+    auto drawer = openDrawer();
+    ASSERT_TRUE(drawer);
+    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+    settle();
+    auto children = topAs<ZQVMyChildViewController>();
+    ASSERT_TRUE(children);
+    int row = -1;
+    for (std::size_t i = 0; i < children->dataSource().size(); ++i)
+      if (str(children->dataSource()[i]->realName) == name) row = int(i);
+    ASSERT_GE(row, 0) << name << " in the children list";
+    app.tap(*children->tableview()->cellForRowAtIndexPath({0, row}));
+    settle();
+    auto page = topAs<ZQVChildInformationViewController>();
+    ASSERT_TRUE(page);
+    auto nameRow = app.findByText("姓名");
+    ASSERT_TRUE(nameRow);
+    app.tap(*nameRow);
+    settle();
+    auto nameScreen = topAs<ZQVSettingUserNameViewController>();
+    ASSERT_TRUE(nameScreen) << "the name row of " << name << " opens the name screen";
+    retype(*nameScreen->nameField(), newName);
+    nameScreen->rightItemAction();
+    settle();
+    EXPECT_FALSE(app.findByText("网络异常稍后重试"));
+    EXPECT_EQ(topAs<ZQVChildInformationViewController>(), page) << "saved, the name screen closes";
+    EXPECT_EQ(page->nameLabel()->text(), newName);
+    std::vector<std::string> names;
+    for (const auto& child : user()->genearChilds) names.push_back(str(child->realName));
+    EXPECT_NE(std::find(names.begin(), names.end(), newName), names.end());
+    page->navigationController()->popToRootViewControllerAnimated(false);
+    settle();
+  }
+};
+
+// "立即加入班级" from a new parent's success page: the bind form refuses a wrong password and
+// another child's account with the service's text and keeps what was typed; the class code step
+// refuses codes of no class; the demo's child account and class code go through, and the bound
+// child's name is then the parent's to set.
+TEST_F(DemoServiceRoads, ABindAndAClassCodeTheServiceDoesNotKnowAreRefused) {
+  auto bind = bindFormOfANewParent();
+  ASSERT_TRUE(bind);
+  bind->kinshipView()->tap();
+  settle();
+  app.tap(*app.findByText("确定"));
+  settle();
+  const struct {
+    const char* what;
+    const char* account;
+    const char* password;
+  } refusedBinds[] = {{"a wrong password", "xiaogang01", "654321"}, {"another child's account", "xiaoming01", "123456"}};
+  for (const auto& r : refusedBinds) {
+    SCOPED_TRACE(r.what);
+    retype(*bind->accountView()->contentField(), r.account);
+    retype(*bind->passwordView()->contentField(), r.password);
+    app.tap(*bind->submitButton());
+    settle();
+    EXPECT_TRUE(app.findByText("帐号或密码错误"));
+    if (r.what == refusedBinds[0].what) shot("bind-refused");
+    EXPECT_EQ(top(), bind) << "the form stays";
+    EXPECT_EQ(bind->accountView()->contentField()->text(), r.account) << "with what was typed";
+    noticeGone();
+  }
+  retype(*bind->accountView()->contentField(), "xiaogang01");
+  retype(*bind->passwordView()->contentField(), "123456");
+  app.tap(*bind->submitButton());
+  settle();
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join) << "the bound child is in no class";
+
+  for (const char* code : {"C7002", "c7001"}) {
+    SCOPED_TRACE(code);
+    retype(*join->classIdView()->contentField(), code);
+    app.tap(*join->classIdView()->button());
+    settle();
+    EXPECT_TRUE(app.findByText("班级不存在"));
+    if (std::string(code) == "C7002") shot("class-code-refused");
+    EXPECT_EQ(top(), join);
+    EXPECT_TRUE(app.findAllOf<ZQVAddChildSucessPageVIew>().empty());
+    noticeGone();
+  }
+  retype(*join->classIdView()->contentField(), "C7001");
+  app.tap(*join->classIdView()->button());
+  settle();
+  auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(pages.size(), 1u);
+  closeCard(*pages[0]);
+  ASSERT_TRUE(user());
+  ASSERT_EQ(user()->genearChilds.size(), 1u);
+  EXPECT_EQ(str(user()->genearChilds[0]->realName), "李小刚");
+
+  nameChildOnItsPage("李小刚", "李刚");
+}
+
+// A child made inside a class ("孩子没有帐号？去加入班级"): its page's 姓名 opens the name screen, and
+// the name saved is the service's too.
+TEST_F(DemoServiceRoads, AChildMadeInAClassIsNamedOnItsPage) {
+  auto bind = bindFormOfANewParent();
+  ASSERT_TRUE(bind);
+  auto card = makeChildInTheDemoClass(*bind->navigationController(), *bind, "赵小雨");
+  ASSERT_TRUE(card);
+  closeCard(*card);
+  ASSERT_TRUE(user());
+
+  nameChildOnItsPage("赵小雨", "赵小溪");
+  const auto record = accounts->account(kNewNumber);
+  ASSERT_TRUE(record);
+  ASSERT_EQ((*record)["genearChilds"].size(), 1u);
+  EXPECT_EQ((*record)["genearChilds"][0]["realName"], "赵小溪") << "the service keeps the name";
+}
+
+// The demo parent's own children, as her files list them, are hers to name on their pages.
+TEST_F(DemoServiceRoads, TheDemoParentsChildIsNamedOnItsPage) {
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  nameChildOnItsPage("李小明", "李明明");
+  ZQVUserInformation::requestInformation();
+  settle();
+  std::vector<std::string> names;
+  for (const auto& child : user()->genearChilds) names.push_back(str(child->realName));
+  EXPECT_EQ(names.front(), "李明明") << "as the service's record gives it back";
+}
+
+// The demo parent in her chat with the teacher: her own head picture opens her own profile, the
+// teacher's opens the teacher's card.
+TEST_F(DemoServiceRoads, OnesOwnHeadPictureInAChatOpensOnesProfile) {
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  auto chat = ChatViewController::initWithChatter("20009", false, "李老师");
+  navigation()->pushViewController(chat, false);
+  settle();
+  chat->sendTextMessage("收到，谢谢李老师");
+  settle();
+  // The head picture of the lowest message shown of one side.
+  auto headOf = [&](bool mine) -> std::shared_ptr<ui::ImageView> {
+    std::shared_ptr<ui::ImageView> head;
+    for (const auto& cell : chat->tableview()->visibleCells()) {
+      auto row = std::dynamic_pointer_cast<IMChatViewBaseCell>(cell);
+      if (row && row->messageModel() && row->messageModel()->isSender == mine) head = row->headImageView();
+    }
+    return head;
+  };
+  auto mine = headOf(true);
+  ASSERT_TRUE(mine) << "the message sent shows";
+  app.tap(*mine);
+  settle();
+  EXPECT_FALSE(app.findByText("网络异常稍后重试"));
+  auto profile = topAs<ZQVUserInformationViewController>();
+  ASSERT_TRUE(profile) << "her own head picture opens her profile";
+  shot("own-head-picture");
+  navigation()->popToViewController(chat, false);
+  settle();
+
+  auto theirs = headOf(false);
+  ASSERT_TRUE(theirs);
+  app.tap(*theirs);
+  settle();
+  EXPECT_TRUE(topAs<ZQVContactCardViewController>()) << "the teacher's card";
+  EXPECT_TRUE(app.findByText("李老师"));
+}
+
+// 王丽's application to join 王家亲友 waits on the messaging service: on the demo parent's
+// application page her head picture opens her card, and "同意" is carried out.
+TEST_F(DemoServiceRoads, WangLisApplicationToTheFamilyGroupIsAccepted) {
+  ZQVChatAddGroupDB::deleteAllRecords();
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  ASSERT_TRUE(messagingHooks().listScreen);
+  auto list = std::dynamic_pointer_cast<ZQVApplyGroupViewController>(
+      messagingHooks().listScreen(ZQVChatListModel::kAddGroup));
+  ASSERT_TRUE(list);
+  navigation()->pushViewController(list, false);
+  settle();
+  ASSERT_EQ(list->dataSource().size(), 1u);
+  EXPECT_EQ(list->dataSource()[0]->userID, "20012");
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), {0, 0});
+  settle();
+  auto detail = topAs<ZQVApplyGroupDetailViewController>();
+  ASSERT_TRUE(detail);
+
+  app.tap(*detail->userBtn());
+  settle();
+  EXPECT_FALSE(app.findByText("网络异常稍后重试"));
+  ASSERT_TRUE(topAs<ZQVChatGroupCardViewController>()) << "her card";
+  EXPECT_TRUE(app.findByText("王丽"));
+  navigation()->popToViewController(detail, false);
+  settle();
+
+  app.tap(*detail->agreeBtn());
+  app.runUntilIdle();
+  app.advance(0.5);
+  app.runUntilIdle();
+  EXPECT_FALSE(app.findByText("该用户不存在"));
+  EXPECT_TRUE(app.findByText("已处理"));
+  shot("application-accepted");
+  EXPECT_EQ(demo->requestsTo("/001/03/11").size(), 1u);
+  const auto records = ZQVChatAddGroupDB::loadAllRecord();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->actionID, "11") << "accepted";
+  app.advance(3.0);
+  app.runUntilIdle();
+  EXPECT_EQ(top(), list);
+}
+
+// The study feed's report of 李小明's week: each product's "查看详情" opens that product's progress
+// page, which lists what the child did in that product.
+TEST_F(DemoServiceRoads, EachProductsProgressPageListsItsOwnActivities) {
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(
+      messagingHooks().listScreen(ZQVChatListModel::kStudyFeed));
+  ASSERT_TRUE(feed);
+  navigation()->pushViewController(feed, false);
+  settle();
+  const struct {
+    int clickType;
+    const char* product;
+    const char* first;  // its first activity
+  } pages[] = {
+      {90, "星桥讲堂", "看完了微课“分数的初步认识”"},
+      {91, "我是词骁", "跟读了Unit 3 “My friends”的12个句子"},
+      {92, "数溪", "完成了“两位数乘法”闯关"},
+      {93, "探微坊", "完成了虚拟实验“种子的发芽”"},
+      {94, "绘话Gala", "和Gala完成了对话“At the zoo”"},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.product);
+    feed->goDetailsClickType(p.clickType, "30001");
+    settle();
+    auto page = topAs<ZQVStudyBannerViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(app.findByText(p.product)) << "the page's title";
+    ASSERT_FALSE(page->dataSource().empty());
+    EXPECT_EQ(page->dataSource()[0].text, p.first);
+    auto row = std::dynamic_pointer_cast<ZQVStudyBannerTableViewCell>(page->tableview()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->contentLabel()->effectiveText().string().rfind(p.first, 0), 0u) << "the first row shows it";
+    if (p.clickType == 91) shot("verbo-progress");
+    navigation()->popToViewController(feed, false);
+    settle();
+  }
+}
+
+}  // namespace
