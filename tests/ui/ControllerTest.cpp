@@ -149,6 +149,28 @@ TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
   EXPECT_EQ(root->log.back(), "didAppear");
 }
 
+// A full-screen screen dismissed before its own presentation has finished: the presenter stays on
+// the window (the presentation's end does not take it off again) and the dismissed one goes.
+TEST(Modal, DismissDuringThePresentationLeavesThePresenterShowing) {
+  for (bool animatedDismiss : {true, false}) {
+    SCOPED_TRACE(animatedDismiss ? "animated dismiss" : "dismiss at once");
+    test::UiEnvironment env;
+    auto root = std::make_shared<Screen>("root");
+    env.show(root);
+    auto sheet = std::make_shared<Screen>("sheet");
+    root->presentViewController(sheet, true);
+    env.advance(0.1);
+    sheet->dismissViewController(animatedDismiss);
+    env.advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(root->view()->superview(), env.windowPtr());
+    EXPECT_EQ(sheet->view()->superview(), nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(root->log.back(), "didAppear");
+  }
+}
+
 // A cross-dissolving screen fades in over its presenter and out again where it stands; the default
 // style shows it at once, opaque. Neither moves it.
 TEST(Modal, CrossDissolveFadesInAndOutWithoutMoving) {

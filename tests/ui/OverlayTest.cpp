@@ -2,17 +2,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "support/ui/UiEnvironment.h"
 #include "ui/AlertController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace {
+
+// Writes down the appearance calls it gets.
+class CountingScreen : public ui::ViewController {
+ public:
+  std::vector<std::string> log;
+  void viewWillAppear(bool) override { log.push_back("willAppear"); }
+  void viewDidAppear(bool) override { log.push_back("didAppear"); }
+  void viewWillDisappear(bool) override { log.push_back("willDisappear"); }
+  void viewDidDisappear(bool) override { log.push_back("didDisappear"); }
+};
 
 struct IndexCase {
   const char* tapped;
@@ -115,6 +129,45 @@ TEST(Alerts, AlertControllerLeavesItsPresenterShowingBeneath) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
     const auto& after = env.window().subviews();
     EXPECT_EQ(std::count(after.begin(), after.end(), root->view()), 1);
+  }
+}
+
+// An alert, a sheet or any screen shown over full screen leaves the screen beneath on screen, so
+// that screen hears nothing of it coming or going: no disappearance, no appearance, whether the
+// presentation is animated or not.
+TEST(Alerts, OverFullScreenLeavesThePresentersAppearanceAlone) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<ui::ViewController>()> make;
+  } const cases[] = {
+      {"alert", [] { return std::make_shared<ui::AlertController>("Leave?", "", ui::AlertControllerStyle::Alert); }},
+      {"sheet", [] { return std::make_shared<ui::AlertController>("Photo", "", ui::AlertControllerStyle::ActionSheet); }},
+      {"over full screen", [] {
+         auto screen = std::make_shared<ui::ViewController>();
+         screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+         return screen;
+       }},
+  };
+  for (const auto& c : cases) {
+    for (bool animated : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (animated ? ", animated" : ""));
+      test::UiEnvironment env;
+      auto root = std::make_shared<CountingScreen>();
+      auto navigation = std::make_shared<ui::NavigationController>(root);
+      env.show(navigation);
+      root->log.clear();
+      auto shown = c.make();
+      root->presentViewController(shown, animated);
+      env.advance(1);
+      EXPECT_TRUE(shown->isVisible());
+      EXPECT_TRUE(root->isVisible());
+      shown->dismissViewController(animated);
+      env.advance(1);
+      EXPECT_EQ(navigation->presentedViewController(), nullptr);
+      EXPECT_TRUE(root->isVisible());
+      EXPECT_EQ(root->log, std::vector<std::string>{});
+      EXPECT_EQ(navigation->view()->superview(), env.windowPtr());
+    }
   }
 }
 
