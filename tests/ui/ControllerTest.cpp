@@ -261,6 +261,41 @@ TEST(Transitions, NoTapLandsWhileAScreenComesOrGoes) {
   }
 }
 
+// A finger already down on a screen's button when the app itself starts a transition away from it
+// (after a timer, a reply) is cancelled: lifting it, during the transition or after, fires nothing.
+TEST(Transitions, APressHeldAcrossATransitionIsCancelled) {
+  enum class Move { Push, Present };
+  for (Move move : {Move::Push, Move::Present}) {
+    for (double liftAfter : {0.1, 1.0}) {
+      SCOPED_TRACE(std::string(move == Move::Push ? "push" : "present") + ", lifted after " + std::to_string(liftAfter));
+      test::UiEnvironment env;
+      auto root = std::make_shared<Screen>("root");
+      auto nav = std::make_shared<ui::NavigationController>(root);
+      env.show(nav);
+      int taps = 0;
+      auto button = std::make_shared<ui::Button>(ui::Rect(0, 100, 375, 400));
+      button->addAction([&taps](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+      root->view()->addSubview(button);
+      const ui::Point at{187, 350};
+      ASSERT_EQ(env.window().sendTouch(1, ui::TouchPhase::Began, at), button);
+      EXPECT_TRUE(button->isHighlighted());
+      auto other = std::make_shared<Screen>("other");
+      if (move == Move::Push) nav->pushViewController(other, true);
+      else nav->presentViewController(other, true);
+      EXPECT_FALSE(button->isHighlighted()) << "the press is over";
+      env.advance(liftAfter);
+      env.window().sendTouch(1, ui::TouchPhase::Ended, at);
+      EXPECT_EQ(taps, 0);
+      // The next press is a fresh one.
+      env.advance(1);
+      if (move == Move::Push) nav->popViewControllerAnimated(false);
+      else other->dismissViewController(false);
+      env.tapAt(at);
+      EXPECT_EQ(taps, 1);
+    }
+  }
+}
+
 // A transition that never finishes (its controller gone, its delayed end dropped) leaves the
 // application taking touches again.
 TEST(Transitions, TouchesComeBackWhenATransitionIsCutShort) {
