@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,6 +170,52 @@ TEST(Alerts, OverFullScreenLeavesThePresentersAppearanceAlone) {
       EXPECT_EQ(root->log, std::vector<std::string>{});
       EXPECT_EQ(navigation->view()->superview(), env.windowPtr());
     }
+  }
+}
+
+// A sheet or alert without a title or message starts with its first button at the top of its box;
+// a heading keeps its margins above the buttons. Both roads (the controller, the older views) alike.
+TEST(Alerts, ButtonsStartAtTheTopWhenNothingHeadsThem) {
+  struct Case {
+    const char* name;
+    ui::AlertControllerStyle style;
+    const char* title;
+    bool olderView;
+    bool headed;
+  } const cases[] = {
+      {"sheet", ui::AlertControllerStyle::ActionSheet, "", false, false},
+      {"older sheet", ui::AlertControllerStyle::ActionSheet, "", true, false},
+      {"alert", ui::AlertControllerStyle::Alert, "", false, false},
+      {"sheet with a title", ui::AlertControllerStyle::ActionSheet, "头像", false, true},
+      {"alert with a title", ui::AlertControllerStyle::Alert, "提示", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::UiEnvironment env;
+    auto root = std::make_shared<ui::ViewController>();
+    env.show(root);
+    std::shared_ptr<ui::ActionSheet> older;
+    if (c.olderView) {
+      older = std::make_shared<ui::ActionSheet>(c.title, std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt,
+                                                std::vector<std::string>{"相册", "拍照"});
+      older->showInView(root->view());
+    } else {
+      auto alert = std::make_shared<ui::AlertController>(c.title, "", c.style);
+      for (const char* title : {"相册", "拍照"}) alert->addAction({title, ui::AlertActionStyle::Default, nullptr});
+      alert->addAction({"取消", ui::AlertActionStyle::Cancel, nullptr});
+      root->presentViewController(alert, false);
+    }
+    env.advance(1);
+    auto first = env.findByText("相册");
+    ASSERT_TRUE(first);
+    auto button = std::dynamic_pointer_cast<ui::Button>(first->superview());
+    ASSERT_TRUE(button);
+    const auto box = test::UiEnvironment::frameInWindow(*button->superview());
+    const auto top = test::UiEnvironment::frameInWindow(*button);
+    if (c.headed) EXPECT_GT(top.y() - box.y(), 20);
+    else EXPECT_LE(top.y() - box.y(), 1) << "an empty row above the first button";
+    if (c.headed) EXPECT_TRUE(env.findByText(c.title));
+    env.screenshot(std::filesystem::current_path() / "screenshots" / "ui" / (std::string("buttons-") + c.name + ".png"));
   }
 }
 
