@@ -1,13 +1,23 @@
 #include "readalong/ZQVLinkReadFocusCell.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "foundation/ZQVCustomExtraUI.h"
 #include "ui/Label.h"
+#include "ui/Text.h"
 
 namespace link_read_focus_cell_detail {
 constexpr double kFactor = 0.6;
 long distanceOf(long item, long focusItem) { return std::labs(item - focusItem); }
+constexpr double kBoxHeight = 100;
+// The label's height for `text` at `width`: as high as the text needs, at most the box's 100
+// points. A text that needs more keeps the whole box and shrinks its font into it, rather than being
+// measured to the lines that fit whole and cut after them.
+double boxedHeight(const ui::Font& font, const std::string& text, double width) {
+  return std::min(ZQVCustomExtraUI::adjustWithFont(font, text, {width, ui::kUnboundedLength}).height, kBoxHeight);
+}
 }  // namespace link_read_focus_cell_detail
 
 using namespace link_read_focus_cell_detail;
@@ -65,10 +75,9 @@ void ZQVLinkReadFocusCell::showCellitem(long item, long focusItem, const std::st
   showChineseLabel(chineseT, item, focusItem);
   const double width = frame().width();
   const double height = frame().height();
-  const ui::Size box{width - 30, 100};
-  const double englishHeight = ZQVCustomExtraUI::adjustWithFont(engilshLabel_->font(), engilshT, box).height;
+  const double englishHeight = boxedHeight(engilshLabel_->font(), engilshT, width - 30);
   engilshLabel_->setFrame(ui::Rect(15, 0, width - 30, englishHeight));
-  const double chineseHeight = ZQVCustomExtraUI::adjustWithFont(chineseLabel_->font(), chineseT, box).height;
+  const double chineseHeight = boxedHeight(chineseLabel_->font(), chineseT, width - 30);
   chineseLabel_->setFrame(ui::Rect(15, gap_ + englishHeight, width - 30, chineseHeight));
   for (const auto& label : {engilshLabel_, chineseLabel_}) {
     label->setAdjustsFontSizeToFitWidth(true);

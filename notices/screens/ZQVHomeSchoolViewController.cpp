@@ -51,7 +51,6 @@ void ZQVHomeSchoolViewController::viewDidLoad() {
   center.addObserver(observerToken_, kTransformHeadPortrait, [weak](const sys::Notification&) {
     if (auto screen = weak.lock()) screen->transformHeadPortrait();
   });
-  loginView();
 }
 
 void ZQVHomeSchoolViewController::showMessageViewCtrl() {
@@ -115,8 +114,12 @@ void ZQVHomeSchoolViewController::rightItemAction() {
   upDownView_->setTextArr({"班通讯录", "群聊天", "扫一扫"});
   upDownView_->setIdArr({std::to_string(kAddressBookId), std::to_string(kGroupChatId), std::to_string(kScannerId)});
   upDownView_->showHomeSchoolUpDownView();
+  auto window = home_school_detail::appWindow();
   if (!blackView_) {
-    blackView_ = std::make_shared<ui::View>(view()->bounds());
+    // The whole screen, bars included: a tap anywhere off the menu only closes it.
+    const ui::Size screen = window ? window->bounds().size
+                                   : ui::Size{sys::Device::screenWidth(), sys::Device::screenHeight()};
+    blackView_ = std::make_shared<ui::View>(ui::Rect(0, 0, screen.width, screen.height));
     blackView_->setBackgroundColor(ui::Color::black());
     blackView_->setAlpha(0);
     std::weak_ptr<ZQVHomeSchoolViewController> weak = self<ZQVHomeSchoolViewController>();
@@ -125,8 +128,8 @@ void ZQVHomeSchoolViewController::rightItemAction() {
     }));
   }
   upDownView_->tableview()->reloadData();
-  if (auto window = home_school_detail::appWindow()) {
-    // On the window, above the navigation and tab bars; the layer keeps the screen's bounds.
+  if (window) {
+    // On the window, above the navigation and tab bars.
     window->addSubview(blackView_);
     window->addSubview(upDownView_);
   }

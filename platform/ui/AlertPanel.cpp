@@ -120,7 +120,12 @@ void AlertPanel::layoutSubviews() {
   const Rect b = bounds();
   const bool alert = style_ == Style::Alert;
   const double width = alert ? 270 : b.width() - 16;
-  double y = alert ? 20 : 14;
+  // Without a title, a message or a field the buttons start at the top of the box: the margins of
+  // the heading would be an empty row above the first button.
+  const bool heading = std::any_of(box_->subviews().begin(), box_->subviews().end(), [](const auto& sub) {
+    return dynamic_cast<Label*>(sub.get()) || dynamic_cast<TextInputLine*>(sub.get());
+  });
+  double y = heading ? (alert ? 20 : 14) : 0;
   std::vector<std::shared_ptr<Button>> inBox;
   for (auto& sub : box_->subviews()) {
     if (auto l = std::dynamic_pointer_cast<Label>(sub)) {
@@ -135,7 +140,7 @@ void AlertPanel::layoutSubviews() {
       inBox.push_back(btn);
     }
   }
-  y += alert ? 16 : 10;
+  if (heading) y += alert ? 16 : 10;
   const double rowH = alert ? 44 : 57;
   if (alert && inBox.size() == 2) {
     for (std::size_t i = 0; i < 2; ++i) inBox[i]->setFrame({width / 2 * i + (i ? 0.5 : 0), y + 0.5, width / 2 - 0.5, rowH});

@@ -38,7 +38,10 @@ void Application::resetShared() {
   applicationSlot().reset();
 }
 
-Application::InteractionHold::InteractionHold() : app_(shared()) { shared()->beginIgnoringInteractionEvents(); }
+Application::InteractionHold::InteractionHold() : app_(shared()) {
+  shared()->beginIgnoringInteractionEvents();
+  if (auto window = Window::keyWindow()) window->cancelTouches();
+}
 
 void Application::InteractionHold::release() {
   if (auto app = app_.lock()) app->endIgnoringInteractionEvents();

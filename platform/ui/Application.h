@@ -92,7 +92,8 @@ class Application : public Responder {
   bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
   // One begin of ignoring touches, ended by release() or, failing that, when the hold goes: work
   // that keeps a hold in a delayed task cannot leave the application deaf when the task is dropped
-  // unrun. A hold ends only on the application it began on.
+  // unrun. A hold ends only on the application it began on. Beginning one cancels the key window's
+  // touches in progress: a finger that went down before the transition lifts on nothing.
   class InteractionHold {
    public:
     InteractionHold();

@@ -49,14 +49,40 @@ AttributedString Label::composed() const {
   return s;
 }
 
+namespace {
+
+// `text` with every run's font scaled by `factor`, in half points.
+AttributedString scaledText(AttributedString text, double factor) {
+  for (auto& r : text.runs) r.font = r.font->withSize(std::floor(r.font->pointSize * factor * 2) / 2);
+  return text;
+}
+
+}  // namespace
+
 AttributedString Label::effectiveText() const {
   AttributedString s = composed();
-  if (!shrink_ || lines_ != 1 || bounds().width() <= 0) return s;
-  const double natural = measureText(s, TextBox{{kUnboundedLength, kUnboundedLength}, 1, true}).width;
-  if (natural <= bounds().width()) return s;
-  const double factor = std::max(minimumScale_ > 0 ? minimumScale_ : 0.1, bounds().width() / natural);
-  for (auto& r : s.runs) r.font = r.font->withSize(std::floor(r.font->pointSize * factor * 2) / 2);
-  return s;
+  if (!shrink_ || bounds().width() <= 0) return s;
+  const double smallest = minimumScale_ > 0 ? minimumScale_ : 0.1;
+  if (lines_ == 1) {
+    const double natural = measureText(s, TextBox{{kUnboundedLength, kUnboundedLength}, 1, true}).width;
+    if (natural <= bounds().width()) return s;
+    return scaledText(std::move(s), std::max(smallest, bounds().width() / natural));
+  }
+  // Several lines: the largest size at which the whole text, wrapped at the label's width, fits its
+  // height (and its number of lines, when limited).
+  const auto fits = [this](const AttributedString& text) {
+    const double whole = measureText(text, TextBox{{bounds().width(), kUnboundedLength}, 0, true}).height;
+    if (whole > bounds().height() + 0.01) return false;
+    return lines_ == 0 ||
+           measureText(text, TextBox{{bounds().width(), kUnboundedLength}, lines_, true}).height >= whole - 0.01;
+  };
+  if (bounds().height() <= 0 || fits(s)) return s;
+  double low = smallest, high = 1;
+  for (int step = 0; step < 8; ++step) {
+    const double middle = (low + high) / 2;
+    (fits(scaledText(s, middle)) ? low : high) = middle;
+  }
+  return scaledText(std::move(s), low);
 }
 
 Size Label::sizeThatFits(Size size) const {

@@ -42,7 +42,8 @@ class Label : public View {
   void setPreferredMaxLayoutWidth(double width) { preferredMaxWidth_ = width; }
 
   // What is drawn: the runs with the label's font, colour, alignment and line breaking filled in,
-  // and the font shrunk when shrink-to-fit needs it.
+  // and the font shrunk when shrink-to-fit needs it: a one-line label to fit its width, a label of
+  // several lines to fit the whole text, wrapped at its width, into its height.
   AttributedString effectiveText() const;
 
   Size sizeThatFits(Size size) const override;

@@ -139,7 +139,11 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   auto view = controller->view();
   view->setFrame(window->bounds());
   view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-  presenter->beginAppearanceTransition(false, animated);
+  // A screen shown over full screen (an alert, a sheet) leaves the presenter on screen, so the
+  // presenter hears nothing of it: a screen that reloads or stops its sound on appearing or
+  // disappearing must not do so for an alert.
+  const bool covers = controller->modalPresentationStyle() == ModalPresentationStyle::FullScreen;
+  if (covers) presenter->beginAppearanceTransition(false, animated);
   controller->beginAppearanceTransition(true, animated);
   // Above the presenter's view, below views the app put straight onto the window.
   std::vector<std::shared_ptr<View>> subs = window->subviews();
@@ -149,15 +153,17 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   else window->addSubview(view);
   if (animated) fadeForTransition(*controller, true);
   std::weak_ptr<ViewController> weakPresenter = presenter, weakPresented = controller;
-  auto finish = [weakPresenter, weakPresented, completion] {
+  auto finish = [weakPresenter, weakPresented, covers, completion] {
     auto p = weakPresenter.lock();
     auto c = weakPresented.lock();
-    // A screen that lets its presenter show through keeps the presenter's view beneath it.
-    if (p && p->isViewLoaded() && c && p->presented_ == c &&
-        c->modalPresentationStyle() == ModalPresentationStyle::FullScreen)
-      p->view()->removeFromSuperview();
-    if (p) p->endAppearanceTransition();
-    if (c) c->endAppearanceTransition();
+    // Dismissed before this presentation ended: the dismissal has put the presenter back and ends
+    // both screens' transitions itself.
+    if (!(c && c->beingDismissed_)) {
+      // A screen that lets its presenter show through keeps the presenter's view beneath it.
+      if (covers && p && p->isViewLoaded() && c && p->presented_ == c) p->view()->removeFromSuperview();
+      if (covers && p) p->endAppearanceTransition();
+      if (c) c->endAppearanceTransition();
+    }
     if (completion) completion();
   };
   finishTransition(animated, std::move(finish));
@@ -177,6 +183,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   if (!controller) return;
   // Whatever the dismissed one presented goes too.
   if (controller->presented_) controller->dismissViewController(false);
+  controller->beingDismissed_ = true;
   auto window = controller->isViewLoaded() ? controller->view()->window() : Window::keyWindow();
   controller->beginAppearanceTransition(false, animated);
   if (window && presenter->isViewLoaded() && !presenter->view()->superview()) {
@@ -185,16 +192,19 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     if (controller->isViewLoaded() && controller->view()->superview() == window) window->insertSubviewBelow(pv, controller->view());
     else window->insertSubview(pv, 0);
   }
-  presenter->beginAppearanceTransition(true, animated);
+  // The presenter of a screen shown over full screen never left the screen.
+  const bool covered = controller->modalPresentationStyle() == ModalPresentationStyle::FullScreen;
+  if (covered) presenter->beginAppearanceTransition(true, animated);
   if (animated) fadeForTransition(*controller, false);
   std::weak_ptr<ViewController> weakPresenter = presenter;
-  auto finish = [weakPresenter, controller, completion] {
+  auto finish = [weakPresenter, controller, covered, completion] {
     if (controller->isViewLoaded()) controller->view()->removeFromSuperview();
     controller->endAppearanceTransition();
     controller->presenting_.reset();
+    controller->beingDismissed_ = false;
     if (auto p = weakPresenter.lock()) {
       if (p->presented_ == controller) p->presented_.reset();
-      p->endAppearanceTransition();
+      if (covered) p->endAppearanceTransition();
     }
     if (completion) completion();
   };

@@ -19,8 +19,9 @@ enum class StatusBarStyle { Default = 0, LightContent = 1 };
 // How a presented screen comes and goes when animated: in place (the default), or fading in over
 // its presenter and out again.
 enum class ModalTransitionStyle { CoverVertical = 0, CrossDissolve = 2 };
-// A full-screen presentation takes the presenter's view off the window once the transition ends;
-// over full screen leaves it beneath, for a screen that lets it show through (an alert).
+// A full-screen presentation takes the presenter's view off the window once the transition ends and
+// gives the presenter disappearance and appearance calls; over full screen leaves it beneath, on
+// screen and told nothing, for a screen that lets it show through (an alert).
 enum class ModalPresentationStyle { FullScreen = 0, OverFullScreen = 5 };
 
 namespace InterfaceOrientationMask {
@@ -126,6 +127,8 @@ class ViewController : public Responder {
   ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
   Appearance appearance_ = Appearance::Disappeared;
+  // Set from the start of its dismissal until the dismissal ends.
+  bool beingDismissed_ = false;
   bool appearingAnimated_ = false;
 };
 

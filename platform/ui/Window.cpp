@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "sys/MainLoop.h"
 #include "ui/Application.h"
@@ -191,6 +192,13 @@ void Window::endTouch(int id, bool cancelled) {
     if (stranded && cancelled) stranded->touchesCancelled({at->touch}, event);
     else if (stranded) stranded->touchesEnded({at->touch}, event);
   }
+}
+
+void Window::cancelTouches() {
+  auto keep = self<Window>();
+  std::vector<int> ids;
+  for (const auto& [id, touch] : touches_) ids.push_back(id);
+  for (int id : ids) endTouch(id, true);
 }
 
 void Window::gestureRecognized(GestureRecognizer& recognizer) {

@@ -41,6 +41,9 @@ class Window : public View {
   // False when none moved, or while a finger is down.
   bool sendWheel(Point location, Point delta, Point notches = {});
   bool isIgnoringInteractionEvents() const;
+  // Cancels every touch in progress, in its view and its recognizers; their later moves and lifts
+  // reach nothing.
+  void cancelTouches();
 
   // A recognizer on touches of this window has recognized: the others on the same touches fail and
   // the touches are cancelled in their view.

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "studyfeed/cards/StudyDynamicCardCell.h"
 
@@ -44,6 +45,9 @@ class ZQVStudyDynamicSpokenTableViewCell : public StudyDynamicCardCell {
   const std::shared_ptr<ZQVFunctionRecommendView>& recommendView() const { return recommendView_; }
   const std::shared_ptr<ZQVUnfinishedView>& unfinishedView() const { return unfinishedView_; }
   const std::shared_ptr<ZQVBottomButtonView>& buttonView() const { return buttonView_; }
+  // Declared for a jump address of the card; nothing sets or reads it yet.
+  const std::string& jumpUrl() const { return jumpUrl_; }
+  void setJumpUrl(std::string url) { jumpUrl_ = std::move(url); }
   const char* className() const override { return "ZQVStudyDynamicSpokenTableViewCell"; }
 
  private:
@@ -56,4 +60,5 @@ class ZQVStudyDynamicSpokenTableViewCell : public StudyDynamicCardCell {
   std::shared_ptr<ZQVFunctionRecommendView> recommendView_;
   std::shared_ptr<ZQVUnfinishedView> unfinishedView_;
   std::shared_ptr<ZQVBottomButtonView> buttonView_;
+  std::string jumpUrl_;
 };

@@ -143,6 +143,13 @@ void ZQVStudyDynamicViewController::viewWillAppear(bool animated) {
   setNavBarWithTitle(kTitle);
 }
 
+void ZQVStudyDynamicViewController::viewDidAppear(bool animated) {
+  BaseTableViewController::viewDidAppear(animated);
+  if (!refillOwed_) return;
+  refillOwed_ = false;
+  showItemsThatArrived();
+}
+
 void ZQVStudyDynamicViewController::showNoData(int type) {
   showsNoItems_ = type == ZQVStudyDynamicNoDataView::kNoItems;
   std::weak_ptr<ZQVStudyDynamicViewController> weak = self<ZQVStudyDynamicViewController>();
@@ -158,6 +165,11 @@ void ZQVStudyDynamicViewController::showItemsThatArrived() {
   // at "no items" until the screen is opened again.
   if (!noDataView_ || !showsNoItems_ || !dataSource_.empty()) return;
   if (ZQVOperationStudyDynamic::getStudyDynamicArrayStartItem(0).empty()) return;
+  // Showing them marks them read: under another screen they wait, unread, for the feed's return.
+  if (!isVisible()) {
+    refillOwed_ = true;
+    return;
+  }
   noDataView_->removeFromSuperview();
   noDataView_.reset();
   showsNoItems_ = false;

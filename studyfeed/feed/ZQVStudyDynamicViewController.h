@@ -36,6 +36,7 @@ class ZQVStudyDynamicViewController : public BaseTableViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void leftBackNavBar() override;
   void removeViewAddData() override;
 
@@ -87,5 +88,6 @@ class ZQVStudyDynamicViewController : public BaseTableViewController,
   std::vector<std::shared_ptr<ZQVStudyDynamicModel>> dataSource_;
   std::shared_ptr<ZQVStudyDynamicNoDataView> noDataView_;
   bool showsNoItems_ = false;  // the empty state says there are no items yet
+  bool refillOwed_ = false;    // items arrived while another screen covered the feed
   std::shared_ptr<int> observer_ = std::make_shared<int>(0);
 };

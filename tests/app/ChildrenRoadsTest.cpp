@@ -54,6 +54,20 @@ class ChildrenRoads : public ShellFixture {
     settle();
     return topAs<ZQVCreationChildViewController>();
   }
+  // A registration's road presented over `presenter` (joining a class), ended by the success page.
+  std::shared_ptr<ZQVAddChildSucessPageVIew> presentedRoadsEnd(const std::shared_ptr<ui::ViewController>& presenter) {
+    auto join = std::make_shared<ZQVAddClassViewController>();
+    join->setPageType(1);
+    presenter->presentViewController(std::make_shared<ui::NavigationController>(join), false);
+    settle();
+    auto page = ZQVAddChildSucessPageVIew::init();
+    page->setPageType(1);
+    page->setChildName("小新");
+    page->setControll(join);
+    page->showView();
+    settle();
+    return page;
+  }
   void shot(const std::string& name) {
     const auto path = std::filesystem::current_path() / "screenshots" / "children-roads" / (name + ".png");
     std::filesystem::create_directories(path.parent_path());
@@ -375,17 +389,7 @@ class PresentedRoad : public ChildrenRoads {
   void endBy(bool goClass) {
     launchAndWait();
     ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent()}});
-    auto join = std::make_shared<ZQVAddClassViewController>();
-    join->setPageType(1);
-    auto presented = std::make_shared<ui::NavigationController>(join);
-    app.window().rootViewController()->presentViewController(presented, false);
-    settle();
-    auto page = ZQVAddChildSucessPageVIew::init();
-    page->setPageType(1);
-    page->setChildName("小新");
-    page->setControll(join);
-    page->showView();
-    settle();
+    auto page = presentedRoadsEnd(app.window().rootViewController());
     if (goClass) app.tap(*page->goClassButton());
     else app.tap(*page->closeButton());
     settle();
@@ -397,6 +401,28 @@ class PresentedRoad : public ChildrenRoads {
 
 TEST_F(PresentedRoad, CloseEndsOnTheMainScreen) { endBy(false); }
 TEST_F(PresentedRoad, TheGroupButtonEndsOnTheMainScreen) { endBy(true); }
+
+// "进入班级群" at the end of a road presented over the main screen shows the home-school tab,
+// whichever tab was chosen before, with the group list on top of it.
+TEST_F(ChildrenRoads, TheGroupButtonOfAPresentedRoadSelectsTheHomeSchoolTab) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  tabBar->selectLearningGardenViewCtrl();
+  settle();
+  ASSERT_NE(tabBar->selectedViewController(), tabBar->homeSchoolViewCtrl());
+  auto page = presentedRoadsEnd(tabBar);
+  app.tap(*page->goClassButton());
+  settle();
+  EXPECT_EQ(tabBar->selectedViewController(), tabBar->homeSchoolViewCtrl());
+  EXPECT_FALSE(tabBar->presentedViewController());
+  EXPECT_TRUE(topAs<ZQVGroupListViewController>());
+  auto navigation = topAs<ZQVGroupListViewController>() ? topAs<ZQVGroupListViewController>()->navigationController() : nullptr;
+  ASSERT_TRUE(navigation);
+  navigation->popViewControllerAnimated(false);
+  settle();
+  EXPECT_EQ(top(), tabBar);
+  EXPECT_TRUE(tabBar->homeSchoolViewCtrl()->isVisible()) << "back on the home-school tab";
+}
 
 TEST_F(ChildrenRoads, SignedOutTheDrawerAsksForASignIn) {
   launchAndWait();

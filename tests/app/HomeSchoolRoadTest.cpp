@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "ShellFixture.h"
 #include "app/AppHooks.h"
@@ -163,6 +165,62 @@ TEST_F(HomeSchoolRoad, NoticesTeachersMessageChatAndSwipe) {
   // The stored messages stay.
   EXPECT_EQ(app.chat->conversationForChatter("20009", kits::ChatType::Chat)->loadNumbersOfMessages(100, INT64_MAX).size(),
             3u);
+}
+
+// The "+" menu dims the whole window, bars included: a tap anywhere off the menu, on the last
+// conversation row at the list's foot or on the tab bar, closes it with its animation and opens
+// nothing.
+TEST_F(HomeSchoolRoad, TheMenusDimmingCoversTheLastRowAndTheTabBar) {
+  tabBar->selectHomeSchoolViewCtrl();
+  settle(1.0);
+  auto navigation = tabBar->navigationController();
+  ASSERT_TRUE(navigation);
+  auto home = tabBar->homeSchoolViewCtrl();
+  auto list = homeSchoolChatList();
+  ASSERT_TRUE(list);
+  // Enough teachers' messages for the list to run past the bottom of the screen; scrolled to its end.
+  for (int i = 0; i < 12; ++i) {
+    kits::ChatMessage message("20001", kits::ChatMessageBody::makeText("第" + std::to_string(i) + "条"));
+    message.from = std::to_string(20100 + i);
+    message.setExt({{"fromConversavtionName", "老师" + std::to_string(i)}});
+    app.hub->injectMessage(message);
+  }
+  settle();
+  auto table = list->tableview();
+  const int last = static_cast<int>(list->dataSource().size()) - 1;
+  table->scrollToRowAtIndexPath(ui::IndexPath{0, last}, ui::TableViewScrollPosition::Bottom, false);
+  settle();
+  auto lastCell = table->cellForRowAtIndexPath(ui::IndexPath{0, last});
+  ASSERT_TRUE(lastCell);
+  const ui::Rect lastRow = test::UiEnvironment::frameInWindow(*lastCell);
+  const ui::Rect window = app.window().bounds();
+  ASSERT_NEAR(lastRow.maxY(), window.height() - 49, 1) << "the last row stands on the tab bar";
+  const ui::Point onLastRow{lastRow.midX(), lastRow.midY()};
+  const ui::Point onTabBar{window.width() * 7 / 8, window.height() - 49.0 / 2};
+  const auto selected = tabBar->selectedViewController();
+
+  for (const auto& [name, at] : {std::pair{"last row", onLastRow}, std::pair{"tab bar", onTabBar}}) {
+    SCOPED_TRACE(name);
+    navigation->popToViewController(tabBar, false);
+    settle();
+    ASSERT_TRUE(home->nRightButton());
+    app.tap(*home->nRightButton());
+    app.advance(0.35);
+    auto menu = home->upDownView();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(home->blackView());
+    EXPECT_EQ(home->blackView()->frame(), app.window().bounds()) << "the layer dims the whole window";
+    if (std::string(name) == "last row") shot("menu-open");
+    app.tapAt(at);
+    app.advance(0.1);
+    EXPECT_TRUE(menu->superview()) << "still closing";
+    app.advance(0.3);
+    app.runUntilIdle();
+    EXPECT_FALSE(menu->superview());
+    EXPECT_FALSE(home->upDownView());
+    EXPECT_EQ(navigation->topViewController(), tabBar) << "nothing opened";
+    EXPECT_EQ(tabBar->selectedViewController(), selected);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QString>
+
 #include "VerboDataFixture.h"
 #include "VerboTestParts.h"
 #include "english/VerboStyle.h"
@@ -12,6 +16,7 @@
 #include "sys/Json.h"
 #include "sys/NotificationCenter.h"
 #include "ui/AlertView.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
@@ -248,6 +253,36 @@ TEST_F(VerboUnitList, AFreshGradeShowsOnABuiltCard) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "本月得分"), texts.end());
   auto scoreView = page->unitCardView()->cardsArray()[1]->subviews().front()->viewWithTag(ZQVLexigoUnitCardView::kScoreTag);
   EXPECT_EQ(pictureOf(*std::static_pointer_cast<ui::ImageView>(scoreView->subviews()[0])), "verbo_prompt_b_image_1");
+}
+
+// "本月得分" and "未学习" are written across the lower part of the grade picture: the letter or
+// sign of every grade picture stays above that caption.
+TEST_F(VerboUnitList, TheCaptionClearsTheGradeInEveryPicture) {
+  ZQVUserDefaults::setVerboSelectTeachingMaterial(textbookJson("b", 3, 1), "3001");
+  auto page = open();
+  auto scoreView = page->unitCardView()->cardsArray()[0]->subviews().front()->viewWithTag(ZQVLexigoUnitCardView::kScoreTag);
+  ASSERT_TRUE(scoreView);
+  std::shared_ptr<ui::View> picture, caption;
+  for (const auto& element : scoreView->subviews()) {
+    if (std::dynamic_pointer_cast<ui::ImageView>(element)) picture = element;
+    if (std::dynamic_pointer_cast<ui::Label>(element)) caption = element;
+  }
+  ASSERT_TRUE(picture && caption);
+  const ui::Rect band = caption->frame();
+  for (const char* score : {"4", "3", "2", "1", ""}) {
+    const std::string name = ZQVLexigoUnitCardView::unitScoreImageWithScore(score);
+    SCOPED_TRACE(name);
+    const QImage image(QString::fromStdString(
+        (test::Environment::sourceDir() / "resources" / "images" / (name + "@2x.png")).string()));
+    ASSERT_FALSE(image.isNull());
+    // The caption's band, in the picture's pixels (the picture fills its view).
+    const double sx = image.width() / picture->frame().width(), sy = image.height() / picture->frame().height();
+    int glyph = 0;
+    for (int y = int(band.y() * sy); y < int(band.maxY() * sy) && y < image.height(); ++y)
+      for (int x = int(band.x() * sx); x < int(band.maxX() * sx) && x < image.width(); ++x)
+        if (QColor(image.pixel(x, y)).lightness() > 245 && qAlpha(image.pixel(x, y)) > 200) ++glyph;
+    EXPECT_EQ(glyph, 0) << "the grade's drawing runs into the caption";
+  }
 }
 
 TEST_F(VerboUnitList, TheTextbookChosenLastWinsAndAFailedOrEmptyReplyKeepsTheCards) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "NoticeFixture.h"
 #include "notices/NoticesHooks.h"
@@ -13,6 +14,8 @@
 #include "server/ZQVUserDefaults.h"
 #include "sys/Json.h"
 #include "sys/Sandbox.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -85,6 +88,36 @@ TEST_F(ActivityScreens, ThePageLoadsAndSharesThePlainAddress) {
   env.advance(0.1);
   EXPECT_TRUE(env.findByText("分享成功"));
   EXPECT_EQ(page->navigationController()->topViewController(), page) << "the page stays";
+}
+
+// The share button is on the bar only for an activity that may be shared; a tap on it shares.
+TEST_F(ActivityScreens, TheShareButtonFollowsIsShare) {
+  for (const std::string isShare : {"1", "0"}) {
+    SCOPED_TRACE("isShare " + isShare);
+    int shares = 0;
+    NoticesHooks hooks;
+    hooks.showShareList = [&shares](const std::string&, const std::string&, const std::string&,
+                                    const std::shared_ptr<ui::ViewController>&) -> std::shared_ptr<void> {
+      ++shares;
+      return std::make_shared<int>(1);
+    };
+    setNoticesHooks(hooks);
+    auto page = std::make_shared<ZQVActivityNotificationDetailViewController>();
+    auto model = activityModel("3");
+    model->isShare = isShare;
+    page->setActivityModel(model);
+    auto navigation = showInNavigation(page);
+    auto button = page->nRightButton();
+    const bool shown = button && button->window() && test::UiEnvironment::isShown(*button);
+    EXPECT_EQ(shown, isShare == "1");
+    if (shown) {
+      EXPECT_EQ(button->currentImage(), ui::Image::named("news_detail_share"));
+      env.tap(*button);
+      env.advance(0.5);
+    }
+    EXPECT_EQ(shares, isShare == "1" ? 1 : 0);
+    env.show(std::make_shared<ui::ViewController>());
+  }
 }
 
 TEST_F(ActivityScreens, EveryAddressLoadsAfterTheCacheIsEmptiedAndAFailureIsNotTold) {

@@ -135,6 +135,18 @@ TEST_F(HomeSchool, EmbedsOneListAndFillsTheBar) {
   EXPECT_EQ(listsMade, 1);
 }
 
+// Signed out from the start: loading the screen lays no prompt yet; the first appearance still
+// passes on to the list, then covers the body with the prompt.
+TEST_F(HomeSchool, SignedOutFirstAppearanceReachesTheListThenThePromptCovers) {
+  signIn(std::nullopt);
+  screen->view();
+  EXPECT_FALSE(screen->promptLoginView()) << "no prompt while loading";
+  openInTabs();
+  EXPECT_EQ(chatList->appearances, 1);
+  EXPECT_TRUE(covered());
+  EXPECT_TRUE(env.findByText("你还没有登录"));
+}
+
 TEST_F(HomeSchool, MenuOpensAndEachIdActs) {
   openInTabs();
   screen->rightItemAction();
@@ -145,7 +157,8 @@ TEST_F(HomeSchool, MenuOpensAndEachIdActs) {
   env.advance(0.35);
   EXPECT_EQ(menu->window(), env.windowPtr());
   EXPECT_DOUBLE_EQ(screen->blackView()->alpha(), 0.6);
-  EXPECT_EQ(screen->blackView()->frame(), screen->view()->bounds()) << "the dimming layer keeps the screen's bounds";
+  EXPECT_EQ(screen->blackView()->frame(), env.window().bounds()) << "the dimming layer covers the bars too";
+  EXPECT_EQ(screen->blackView()->superview(), env.windowPtr());
   EXPECT_DOUBLE_EQ(menu->frame().y(), 64);
   EXPECT_DOUBLE_EQ(menu->frame().height(), 3 * 42 + 13 + 4);
   EXPECT_DOUBLE_EQ(menu->panel()->frame().x(), 375 - 138 - 8);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "NoticeFixture.h"
 #include "foundation/ZQVCustomExtraUI.h"
@@ -11,6 +12,8 @@
 #include "notices/screens/ZQVNotificationLowBarView.h"
 #include "notices/screens/ZQVSysInNotificationViewController.h"
 #include "sys/Json.h"
+#include "sys/NotificationCenter.h"
+#include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -310,4 +313,45 @@ TEST_F(NoticeScreens, SystemListPagesMarksReadAndOpensPictures) {
   env.advance(0.5);
   list->leftBackNavBar();
   EXPECT_EQ(postedCount("RefreshWithChatListExchanged"), 1);
+}
+
+// The system-notice list takes a pulled notice when "MSG_NOTIFICATIONLISTSHOWVIEW" comes while it is
+// on screen, an alert over it included; under another screen it waits for the next one after its
+// return.
+TEST_F(NoticeScreens, TheSystemListFollowsThePullWhileOnScreen) {
+  systemNotice("300", 2, false);
+  auto list = std::make_shared<ZQVSysInNotificationViewController>();
+  auto navigation = showInNavigation(list);
+  env.advance(1.0);
+  env.runUntilIdle();
+  ASSERT_EQ(list->dataSource()->size(), 1u);
+  double daysAgo = 1;
+  const auto pulled = [&](const std::string& id) {
+    daysAgo /= 2;  // each newer than the last
+    systemNotice(id, daysAgo, false);
+    sys::NotificationCenter::defaultCenter().post("MSG_NOTIFICATIONLISTSHOWVIEW");
+    env.runUntilIdle();
+  };
+  pulled("301");
+  EXPECT_EQ(list->dataSource()->back()->notieId, "301");
+  EXPECT_EQ(list->tableview()->numberOfRowsInSection(0), 2);
+
+  auto alert = std::make_shared<ui::AlertController>("提示", "", ui::AlertControllerStyle::Alert);
+  alert->addAction({"确定", ui::AlertActionStyle::Cancel, nullptr});
+  navigation->presentViewController(alert, true);
+  env.advance(0.5);
+  pulled("302");
+  EXPECT_EQ(list->dataSource()->back()->notieId, "302") << "an alert over the list";
+  alert->tapAction(0);
+  env.advance(0.5);
+
+  navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+  env.advance(0.5);
+  pulled("303");
+  EXPECT_EQ(list->dataSource()->size(), 3u) << "under another screen";
+  navigation->popViewControllerAnimated(false);
+  env.advance(0.5);
+  pulled("304");
+  EXPECT_EQ(list->dataSource()->back()->notieId, "304");
+  EXPECT_EQ(list->tableview()->numberOfRowsInSection(0), 4);
 }

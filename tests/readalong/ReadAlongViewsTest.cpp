@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/ZQVImageAlertView.h"
@@ -14,10 +16,13 @@
 #include "readalong/ZQVWordLinkReadTableViewCell.h"
 #include "readalong/views/ZQVCountDownSlideView.h"
 #include "support/ui/UiEnvironment.h"
+#include "sys/Device.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Text.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 class ReadAlongViews : public ::testing::Test {
@@ -157,6 +162,63 @@ TEST_F(ReadAlongViews, FocusRowsAreFullSizeOnlyAtTheCurrentItemWhateverTheDistan
   row->showCellitem(0, 2, "Hello.", "");
   EXPECT_DOUBLE_EQ(row->engilshLabel()->font().pointSize, 24);
   EXPECT_DOUBLE_EQ(row->labelBgView()->frame().height(), row->engilshLabel()->frame().height());
+}
+
+// The current sentence of a sentence reading keeps the 100-point box its text is measured in and
+// shows the whole text there, its font shrunk as far as the text needs; a short text keeps its size.
+TEST(FocusSentenceRow, TheWholeSentenceShowsInTheBox) {
+  struct Phone {
+    const char* name;
+    sys::DeviceProfile profile;
+    double width;
+  } const phones[] = {{"iphone6", sys::DeviceProfile::iPhone6(), 375}, {"iphone5", sys::DeviceProfile::iPhone5(), 320}};
+  struct Text {
+    const char* name;
+    const char* english;
+    bool mayShrink;
+  } const texts[] = {
+      {"short", "Hello.", false},
+      {"24 characters", "I like apples very much.", true},
+      {"question", "What fruit do you like best?", true},
+      {"long", "Apples are red. Bananas are yellow. Grapes are purple and sweet.", true},
+  };
+  for (const auto& phone : phones) {
+    test::UiEnvironment env(phone.profile);
+    auto holder = std::make_shared<ui::ViewController>();
+    holder->view()->setBackgroundColor(ui::Color::rgb256(200, 200, 200));
+    env.show(holder);
+    double y = 20;
+    for (const auto& text : texts) {
+      SCOPED_TRACE(std::string(phone.name) + ", " + text.name);
+      const double height = ZQVSentenceLinkReadUITableViewCell::cellHitem(0, 0);
+      auto row = ZQVSentenceLinkReadUITableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "s");
+      row->setFrame(ui::Rect(0, y, phone.width, height));
+      row->showCellitem(0, 0, text.english, "我喜欢苹果。");
+      holder->view()->addSubview(row);
+      y += height + 2;
+      const auto& label = *row->engilshLabel();
+      EXPECT_LE(label.frame().height(), 100);
+      const ui::AttributedString drawn = label.effectiveText();
+      const double whole =
+          ui::measureText(drawn, ui::TextBox{{label.bounds().width(), ui::kUnboundedLength}, 0, true}).height;
+      EXPECT_LE(whole, label.bounds().height() + 0.01) << "the text is cut";
+      const double size = drawn.runs.front().font->pointSize;
+      if (!text.mayShrink) EXPECT_DOUBLE_EQ(size, label.font().pointSize);
+      if (size < label.font().pointSize) {
+        ui::AttributedString larger = drawn;
+        for (auto& run : larger.runs) run.font = run.font->withSize(size + 1);
+        EXPECT_GT(ui::measureText(larger, ui::TextBox{{label.bounds().width(), ui::kUnboundedLength}, 0, true}).height,
+                  label.bounds().height())
+            << "shrunk further than it needs";
+      }
+      const auto block = row->labelBgView()->frame();
+      EXPECT_GE(block.y(), 0) << "the text block stays inside the row";
+      EXPECT_LE(block.maxY(), height);
+    }
+    const auto path = std::filesystem::current_path() / "screenshots" / "readalong" / (std::string("focus-sentences-") + phone.name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(env.screenshot(path));
+  }
 }
 
 // --- Score panel ---

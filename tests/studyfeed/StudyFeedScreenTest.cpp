@@ -219,6 +219,44 @@ TEST_F(StudyFeedScreen, EmptyStates) {
   EXPECT_EQ(opened, (std::vector<Opened>{{"addChild", {}}}));
 }
 
+// Items arriving while the feed shows "no items" fill it at once when it is in view, and only then
+// count as read: with another screen over it they wait, unread, until the feed is back.
+TEST_F(StudyFeedScreen, ItemsArrivingUnderAnotherScreenStayUnreadUntilTheFeedIsBack) {
+  open();
+  env.advance(0.4);
+  env.runUntilIdle();
+  ASSERT_TRUE(env.findByText("暂时还没有新的学习动态"));
+  nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+  env.runUntilIdle();
+
+  store("101");
+  ASSERT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 1);
+  sys::NotificationCenter::defaultCenter().post("RefreshWithChatListExchanged");
+  env.runUntilIdle();
+  EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 1) << "marked read under another screen";
+  EXPECT_TRUE(screen->dataSource().empty());
+
+  nav->popViewControllerAnimated(false);
+  env.runUntilIdle();
+  EXPECT_EQ(ids(), (std::vector<std::string>{"101"}));
+  EXPECT_FALSE(screen->noDataView());
+  EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 0);
+
+  // In view, an arrival fills the feed at once (a feed that went back to "no items" by a reopen).
+  screen->leftBackNavBar();
+  env.runUntilIdle();
+  user = "20002";
+  open();
+  env.advance(0.4);
+  env.runUntilIdle();
+  ASSERT_TRUE(screen->noDataView());
+  store("201");
+  sys::NotificationCenter::defaultCenter().post("RefreshWithChatListExchanged");
+  env.runUntilIdle();
+  EXPECT_EQ(ids(), (std::vector<std::string>{"201"}));
+  EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 0);
+}
+
 TEST_F(StudyFeedScreen, EachKindGetsItsCardAndHeight) {
   struct Case {
     const char* type;

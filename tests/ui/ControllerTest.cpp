@@ -149,6 +149,28 @@ TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
   EXPECT_EQ(root->log.back(), "didAppear");
 }
 
+// A full-screen screen dismissed before its own presentation has finished: the presenter stays on
+// the window (the presentation's end does not take it off again) and the dismissed one goes.
+TEST(Modal, DismissDuringThePresentationLeavesThePresenterShowing) {
+  for (bool animatedDismiss : {true, false}) {
+    SCOPED_TRACE(animatedDismiss ? "animated dismiss" : "dismiss at once");
+    test::UiEnvironment env;
+    auto root = std::make_shared<Screen>("root");
+    env.show(root);
+    auto sheet = std::make_shared<Screen>("sheet");
+    root->presentViewController(sheet, true);
+    env.advance(0.1);
+    sheet->dismissViewController(animatedDismiss);
+    env.advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(root->view()->superview(), env.windowPtr());
+    EXPECT_EQ(sheet->view()->superview(), nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(root->log.back(), "didAppear");
+  }
+}
+
 // A cross-dissolving screen fades in over its presenter and out again where it stands; the default
 // style shows it at once, opaque. Neither moves it.
 TEST(Modal, CrossDissolveFadesInAndOutWithoutMoving) {
@@ -236,6 +258,41 @@ TEST(Transitions, NoTapLandsWhileAScreenComesOrGoes) {
     env.tapAt(at);
     EXPECT_EQ(rootTaps, 1);
     EXPECT_EQ(otherTaps, 1);
+  }
+}
+
+// A finger already down on a screen's button when the app itself starts a transition away from it
+// (after a timer, a reply) is cancelled: lifting it, during the transition or after, fires nothing.
+TEST(Transitions, APressHeldAcrossATransitionIsCancelled) {
+  enum class Move { Push, Present };
+  for (Move move : {Move::Push, Move::Present}) {
+    for (double liftAfter : {0.1, 1.0}) {
+      SCOPED_TRACE(std::string(move == Move::Push ? "push" : "present") + ", lifted after " + std::to_string(liftAfter));
+      test::UiEnvironment env;
+      auto root = std::make_shared<Screen>("root");
+      auto nav = std::make_shared<ui::NavigationController>(root);
+      env.show(nav);
+      int taps = 0;
+      auto button = std::make_shared<ui::Button>(ui::Rect(0, 100, 375, 400));
+      button->addAction([&taps](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+      root->view()->addSubview(button);
+      const ui::Point at{187, 350};
+      ASSERT_EQ(env.window().sendTouch(1, ui::TouchPhase::Began, at), button);
+      EXPECT_TRUE(button->isHighlighted());
+      auto other = std::make_shared<Screen>("other");
+      if (move == Move::Push) nav->pushViewController(other, true);
+      else nav->presentViewController(other, true);
+      EXPECT_FALSE(button->isHighlighted()) << "the press is over";
+      env.advance(liftAfter);
+      env.window().sendTouch(1, ui::TouchPhase::Ended, at);
+      EXPECT_EQ(taps, 0);
+      // The next press is a fresh one.
+      env.advance(1);
+      if (move == Move::Push) nav->popViewControllerAnimated(false);
+      else other->dismissViewController(false);
+      env.tapAt(at);
+      EXPECT_EQ(taps, 1);
+    }
   }
 }
 

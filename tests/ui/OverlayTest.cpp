@@ -2,17 +2,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "support/ui/UiEnvironment.h"
 #include "ui/AlertController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace {
+
+// Writes down the appearance calls it gets.
+class CountingScreen : public ui::ViewController {
+ public:
+  std::vector<std::string> log;
+  void viewWillAppear(bool) override { log.push_back("willAppear"); }
+  void viewDidAppear(bool) override { log.push_back("didAppear"); }
+  void viewWillDisappear(bool) override { log.push_back("willDisappear"); }
+  void viewDidDisappear(bool) override { log.push_back("didDisappear"); }
+};
 
 struct IndexCase {
   const char* tapped;
@@ -115,6 +131,91 @@ TEST(Alerts, AlertControllerLeavesItsPresenterShowingBeneath) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
     const auto& after = env.window().subviews();
     EXPECT_EQ(std::count(after.begin(), after.end(), root->view()), 1);
+  }
+}
+
+// An alert, a sheet or any screen shown over full screen leaves the screen beneath on screen, so
+// that screen hears nothing of it coming or going: no disappearance, no appearance, whether the
+// presentation is animated or not.
+TEST(Alerts, OverFullScreenLeavesThePresentersAppearanceAlone) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<ui::ViewController>()> make;
+  } const cases[] = {
+      {"alert", [] { return std::make_shared<ui::AlertController>("Leave?", "", ui::AlertControllerStyle::Alert); }},
+      {"sheet", [] { return std::make_shared<ui::AlertController>("Photo", "", ui::AlertControllerStyle::ActionSheet); }},
+      {"over full screen", [] {
+         auto screen = std::make_shared<ui::ViewController>();
+         screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+         return screen;
+       }},
+  };
+  for (const auto& c : cases) {
+    for (bool animated : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (animated ? ", animated" : ""));
+      test::UiEnvironment env;
+      auto root = std::make_shared<CountingScreen>();
+      auto navigation = std::make_shared<ui::NavigationController>(root);
+      env.show(navigation);
+      root->log.clear();
+      auto shown = c.make();
+      root->presentViewController(shown, animated);
+      env.advance(1);
+      EXPECT_TRUE(shown->isVisible());
+      EXPECT_TRUE(root->isVisible());
+      shown->dismissViewController(animated);
+      env.advance(1);
+      EXPECT_EQ(navigation->presentedViewController(), nullptr);
+      EXPECT_TRUE(root->isVisible());
+      EXPECT_EQ(root->log, std::vector<std::string>{});
+      EXPECT_EQ(navigation->view()->superview(), env.windowPtr());
+    }
+  }
+}
+
+// A sheet or alert without a title or message starts with its first button at the top of its box;
+// a heading keeps its margins above the buttons. Both roads (the controller, the older views) alike.
+TEST(Alerts, ButtonsStartAtTheTopWhenNothingHeadsThem) {
+  struct Case {
+    const char* name;
+    ui::AlertControllerStyle style;
+    const char* title;
+    bool olderView;
+    bool headed;
+  } const cases[] = {
+      {"sheet", ui::AlertControllerStyle::ActionSheet, "", false, false},
+      {"older sheet", ui::AlertControllerStyle::ActionSheet, "", true, false},
+      {"alert", ui::AlertControllerStyle::Alert, "", false, false},
+      {"sheet with a title", ui::AlertControllerStyle::ActionSheet, "头像", false, true},
+      {"alert with a title", ui::AlertControllerStyle::Alert, "提示", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::UiEnvironment env;
+    auto root = std::make_shared<ui::ViewController>();
+    env.show(root);
+    std::shared_ptr<ui::ActionSheet> older;
+    if (c.olderView) {
+      older = std::make_shared<ui::ActionSheet>(c.title, std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt,
+                                                std::vector<std::string>{"相册", "拍照"});
+      older->showInView(root->view());
+    } else {
+      auto alert = std::make_shared<ui::AlertController>(c.title, "", c.style);
+      for (const char* title : {"相册", "拍照"}) alert->addAction({title, ui::AlertActionStyle::Default, nullptr});
+      alert->addAction({"取消", ui::AlertActionStyle::Cancel, nullptr});
+      root->presentViewController(alert, false);
+    }
+    env.advance(1);
+    auto first = env.findByText("相册");
+    ASSERT_TRUE(first);
+    auto button = std::dynamic_pointer_cast<ui::Button>(first->superview());
+    ASSERT_TRUE(button);
+    const auto box = test::UiEnvironment::frameInWindow(*button->superview());
+    const auto top = test::UiEnvironment::frameInWindow(*button);
+    if (c.headed) EXPECT_GT(top.y() - box.y(), 20);
+    else EXPECT_LE(top.y() - box.y(), 1) << "an empty row above the first button";
+    if (c.headed) EXPECT_TRUE(env.findByText(c.title));
+    env.screenshot(std::filesystem::current_path() / "screenshots" / "ui" / (std::string("buttons-") + c.name + ".png"));
   }
 }
 

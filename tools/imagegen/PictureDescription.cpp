@@ -40,6 +40,11 @@ std::optional<PictureDescription> PictureDescription::fromJson(const nlohmann::j
     if (auto c = colourOf(entry, "color", error)) p.glyphColor = *c;
     p.glyphSize = entry.value("glyphSize", 0.0);
     p.bold = entry.value("bold", false);
+    if (entry.contains("glyphBox")) {
+      const auto& box = entry.at("glyphBox");
+      p.glyphBox = QRectF(box.at(0).get<double>(), box.at(1).get<double>(), box.at(2).get<double>(), box.at(3).get<double>());
+      if (p.glyphBox->width() <= 0 || p.glyphBox->height() <= 0) error = "\"glyphBox\" is [x, y, width > 0, height > 0]";
+    }
   } catch (const nlohmann::json::exception& e) {
     error = e.what();
   }
@@ -90,7 +95,7 @@ QImage PictureDescription::render(double scale, const QString& iconFamily) const
     font.setBold(bold);
     painter.setFont(font);
     painter.setPen(glyphColor);
-    painter.drawText(QRectF(0, 0, width, height), Qt::AlignCenter,
+    painter.drawText(glyphBox.value_or(QRectF(0, 0, width, height)), Qt::AlignCenter,
                      QString::fromStdString(icon ? glyph : text));
   }
   return image;

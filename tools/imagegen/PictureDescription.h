@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,9 @@ struct PictureDescription {
   std::string text;            // or a short text in the system font
   QColor glyphColor = Qt::white;
   double glyphSize = 0;        // points; 0 = fit the picture
+  // Where the glyph or text is centred (x, y, width, height in points): the whole picture unless
+  // given, e.g. the upper part of a badge whose screens write a caption across its lower part.
+  std::optional<QRectF> glyphBox;
   bool bold = false;
 
   // Reads one entry; an error names the entry and what is wrong with it.
