@@ -44,6 +44,12 @@ class Label : public View {
   // What is drawn: the runs with the label's font, colour, alignment and line breaking filled in,
   // and the font shrunk when shrink-to-fit needs it.
   AttributedString effectiveText() const;
+  // Where a text cursor stands before UTF-16 index `index` of the text as drawn, in the label's
+  // coordinates: a rect of no width, one line high. An empty text, or one ending in a line break,
+  // has it at the start of the line that would come next.
+  Rect caretRectForIndex(std::size_t index) const;
+  // The UTF-16 index of the cursor position nearest `point` (the label's coordinates).
+  std::size_t cursorIndexAtPoint(Point point) const;
 
   Size sizeThatFits(Size size) const override;
   void draw(Canvas& canvas, const Rect& rect) override;
@@ -51,6 +57,13 @@ class Label : public View {
 
  private:
   AttributedString composed() const;
+  // The text as laid out for a cursor, the box it is laid out in and how far down draw() puts it.
+  struct CursorLayout {
+    AttributedString text;
+    TextBox box;
+    double top = 0;
+  };
+  CursorLayout cursorLayout() const;
   std::string text_;
   std::optional<AttributedString> attributed_;
   Font font_ = Font::systemFont(17);

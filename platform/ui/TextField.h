@@ -13,6 +13,7 @@ namespace ui {
 class TextField;
 class Label;
 class Button;
+class CaretView;
 
 // Everything is optional; an unanswered should- question counts as yes.
 class TextFieldDelegate {
@@ -52,7 +53,7 @@ class TextField : public Control, public TextInputTraits {
   const std::string& text() const { return buffer_.text(); }
   void setText(const std::string& text);
   TextRange selectedRange() const { return buffer_.selectedRange(); }
-  void setSelectedRange(TextRange range) { buffer_.setSelectedRange(range); }
+  void setSelectedRange(TextRange range);
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(const std::string& placeholder);
   const Color& placeholderColor() const { return placeholderColor_; }
@@ -96,6 +97,9 @@ class TextField : public Control, public TextInputTraits {
   bool resignFirstResponder() override;
   void insertText(const std::string& text) override;
   void deleteBackward() override;
+  void moveCursor(CursorMove move) override;
+  // The pasteboard's text, its line breaks as spaces, as one change.
+  void paste() override;
   bool hasText() const override { return buffer_.length() > 0; }
 
   void layoutSubviews() override;
@@ -106,10 +110,15 @@ class TextField : public Control, public TextInputTraits {
 
   // The text as drawn: bullets for secure entry.
   std::string displayedText() const;
+  // The caret while editing (hidden in the off half of its blink), in the field's coordinates.
+  const std::shared_ptr<CaretView>& caretView() const { return caret_; }
 
  private:
   void replace(TextRange range, const std::string& replacement);
   void refresh();
+  // Places the text and the caret in the text's area: while editing, a text wider than the area
+  // scrolls sideways to keep the caret in sight; otherwise it is cut short with "…".
+  void layoutText();
   bool showsByMode(TextFieldViewMode mode) const;
   // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
   void ensureSubviews();
@@ -131,7 +140,10 @@ class TextField : public Control, public TextInputTraits {
   ViewPtr rightView_;
   TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
   bool editing_ = false;
+  std::shared_ptr<View> textArea_;  // clips the label as it scrolls
   std::shared_ptr<Label> textLabel_;
+  std::shared_ptr<CaretView> caret_;
+  double scrollX_ = 0;
   std::shared_ptr<Button> clearButton_;
 };
 
