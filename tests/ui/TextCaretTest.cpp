@@ -5,12 +5,16 @@
 // the program has one.
 #include <QImage>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ToolkitFixture.h"
+#include "ui/AlertPanel.h"
+#include "ui/AlertView.h"
 #include "ui/Pasteboard.h"
+#include "ui/SearchBar.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -83,6 +87,54 @@ TEST_F(TextCaretTest, AnEditedFieldScrollsItsTextToTheCaret) {
   const QImage after = env.snapshot();
   EXPECT_EQ(caretColumns(after, frame).count, 0);
   EXPECT_GT(test::UiEnvironment::pixelsNear(after, {frame.x(), frame.y(), 10, frame.height()}, ui::Color::black(), 2, 0.3), 20);
+}
+
+// Every kind of one-line input shows its caret after what was typed, scrolled into sight: a field,
+// a secret one, a search bar's field and an alert's input line.
+TEST_F(TextCaretTest, EveryOneLineInputShowsTheTypedEndWithItsCaret) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<ui::View>()> open;  // the input, being edited
+  };
+  const Case cases[] = {
+      {"field", [&] { return addField({20, 100, 160, 40}, ""); }},
+      {"secret field", [&] {
+         auto field = addField({20, 100, 160, 40}, "");
+         field->setSecureTextEntry(true);
+         return field;
+       }},
+      {"search bar", [&]() -> std::shared_ptr<ui::View> {
+         auto bar = std::make_shared<ui::SearchBar>(ui::Rect(0, 100, 200, 44));
+         env.window().addSubview(bar);
+         return bar->textField();
+       }},
+      {"alert", [&]() -> std::shared_ptr<ui::View> {
+         auto alert = std::make_shared<ui::AlertView>("群名称", "", std::weak_ptr<ui::AlertViewDelegate>(), "取消",
+                                                      std::vector<std::string>{"确定"});
+         alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
+         alert->show();
+         auto inputs = env.findAllOf<ui::TextInputLine>();
+         return inputs.empty() ? nullptr : inputs.front();
+       }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.window().endEditing(true);
+    auto input = c.open();
+    ASSERT_TRUE(input);
+    env.tap(*input);
+    ASSERT_TRUE(input->isFirstResponder());
+    env.type("一二三四五六七八九十一二三四五六七八九十");
+    const ui::Rect frame = test::UiEnvironment::frameInWindow(*input);
+    const QImage shot = env.snapshot();
+    const Columns caret = caretColumns(shot, frame);
+    ASSERT_GT(caret.count, 0) << "no caret drawn";
+    EXPECT_GT(caret.first, frame.x() + frame.width() / 2) << "the caret follows the typed text";
+    EXPECT_GT(test::UiEnvironment::pixelsNear(shot, {caret.first - 10, frame.y(), 10, frame.height()},
+                                              ui::Color::black(), 2, 0.3), 10)
+        << "the last character shows just before the caret";
+    input->removeFromSuperview();
+    for (auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+  }
 }
 
 // The caret blinks half a second on, half a second off, and shows steadily while keys are pressed.
