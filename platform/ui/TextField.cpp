@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
@@ -352,14 +353,21 @@ void TextField::clear() {
   sys::NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
 }
 
-void TextField::touchesEnded(const Touches& touches, const Event& event) {
-  Control::touchesEnded(touches, event);
-  if (!isEnabled() || touches.empty()) return;
-  // Where the click lands in the text as it shows now, before editing may scroll it.
+void TextField::touchesBegan(const Touches& touches, const Event& event) {
+  // Where the press lands in the text as it shows now: editing may scroll the text, and what the
+  // touch sets off before it is lifted (a screen's tap that ends editing) may move the view.
   layoutIfNeeded();
-  const std::size_t at = textLabel_->cursorIndexAtPoint(touches.front()->locationInView(textLabel_.get()));
+  pressedAt_.reset();
+  if (!touches.empty()) pressedAt_ = textLabel_->cursorIndexAtPoint(touches.front()->locationInView(textLabel_.get()));
+  Control::touchesBegan(touches, event);
+}
+
+void TextField::touchesEnded(const Touches& touches, const Event& event) {
+  const std::optional<std::size_t> at = std::exchange(pressedAt_, std::nullopt);
+  Control::touchesEnded(touches, event);
+  if (!isEnabled()) return;
   if (!isFirstResponder() && !becomeFirstResponder()) return;
-  if (hasText()) setSelectedRange({at, 0});
+  if (at && hasText()) setSelectedRange({*at, 0});
 }
 
 }  // namespace ui

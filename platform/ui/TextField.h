@@ -105,6 +105,7 @@ class TextField : public Control, public TextInputTraits {
   void layoutSubviews() override;
   void didMoveToSuperview() override { ensureSubviews(); }
   void draw(Canvas& canvas, const Rect& rect) override;
+  void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesEnded(const Touches& touches, const Event& event) override;
   const char* className() const override { return "TextField"; }
 
@@ -144,6 +145,7 @@ class TextField : public Control, public TextInputTraits {
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<CaretView> caret_;
   double scrollX_ = 0;
+  std::optional<std::size_t> pressedAt_;  // the caret position under the finger that went down
   std::shared_ptr<Button> clearButton_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "sys/NotificationCenter.h"
 #include "ui/CaretView.h"
@@ -211,13 +213,21 @@ void TextView::paste() {
   if (!text.empty()) replace(buffer_.selectedRange(), text);
 }
 
+void TextView::touchesBegan(const Touches& touches, const Event& event) {
+  // Where the press lands in the text as it shows now: editing may scroll the text, and what the
+  // touch sets off before it is lifted (a screen's tap that ends editing) may move the view.
+  pressedAt_.reset();
+  if (!touches.empty()) pressedAt_ = textLabel_->cursorIndexAtPoint(touches.front()->locationInView(textLabel_.get()));
+  ScrollView::touchesBegan(touches, event);
+}
+
 void TextView::touchesEnded(const Touches& touches, const Event& event) {
   bool dragged = isDragging();
+  const std::optional<std::size_t> at = std::exchange(pressedAt_, std::nullopt);
   ScrollView::touchesEnded(touches, event);
-  if (dragged || !editable_ || touches.empty()) return;
-  const std::size_t at = textLabel_->cursorIndexAtPoint(touches.front()->locationInView(textLabel_.get()));
+  if (dragged || !editable_) return;
   if (!isFirstResponder() && !becomeFirstResponder()) return;
-  setSelectedRange({at, 0});
+  if (at) setSelectedRange({*at, 0});
 }
 
 }  // namespace ui

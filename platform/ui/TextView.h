@@ -87,6 +87,7 @@ class TextView : public ScrollView, public TextInputTraits {
 
   void layoutSubviews() override;
   void didMoveToSuperview() override { ensureSubviews(); }
+  void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesEnded(const Touches& touches, const Event& event) override;
   const char* className() const override { return "TextView"; }
 
@@ -110,6 +111,7 @@ class TextView : public ScrollView, public TextInputTraits {
   bool editing_ = false;
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<CaretView> caret_;
+  std::optional<std::size_t> pressedAt_;  // the caret position under the finger that went down
 };
 
 using TextViewPtr = std::shared_ptr<TextView>;
