@@ -1,7 +1,9 @@
 #include "render/DesktopWindow.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
@@ -10,10 +12,13 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "render/QtGraphicsBackend.h"
 #include "render/Renderer.h"
 #include "sys/MainLoop.h"
+#include "ui/Pasteboard.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -71,7 +76,12 @@ class DesktopWindow::Surface : public QRasterWindow {
     e->accept();
   }
   void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Backspace) window_->sendBackspace();
+    if (e->matches(QKeySequence::Paste)) window_->sendPaste();
+    else if (e->key() == Qt::Key_Backspace) window_->sendBackspace();
+    else if (e->key() == Qt::Key_Left) window_->sendCursorMove(ui::CursorMove::Left);
+    else if (e->key() == Qt::Key_Right) window_->sendCursorMove(ui::CursorMove::Right);
+    else if (e->key() == Qt::Key_Home) window_->sendCursorMove(ui::CursorMove::LineStart);
+    else if (e->key() == Qt::Key_End) window_->sendCursorMove(ui::CursorMove::LineEnd);
     else if (startsPrintable(e->text())) window_->sendText(e->text().toStdString());
     else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) window_->sendText("\n");
     pump();
@@ -115,9 +125,20 @@ class DesktopWindow::Surface : public QRasterWindow {
 DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, double scale) {
   installQtBackend();
   surface_ = std::make_unique<Surface>(std::move(window), scale);
+  // What the app copies reaches the desktop's other programs, and what they copy can be pasted.
+  ui::Pasteboard::generalPasteboard().setSystemClipboard(
+      {[]() -> std::optional<std::string> {
+         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+         if (!data || !data->hasText()) return std::nullopt;
+         return data->text().toStdString();
+       },
+       [](const std::optional<std::string>& text) {
+         if (text) QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+         else QGuiApplication::clipboard()->clear();
+       }});
 }
 
-DesktopWindow::~DesktopWindow() = default;
+DesktopWindow::~DesktopWindow() { ui::Pasteboard::generalPasteboard().setSystemClipboard({}); }
 
 void DesktopWindow::show() { surface_->show(); }
 

@@ -108,6 +108,53 @@ std::optional<std::size_t> QtGraphicsBackend::characterIndexAtPoint(const ui::At
   return std::nullopt;
 }
 
+namespace {
+
+// How far right a line of `box` starts, as drawText() places it by the text's alignment.
+double lineOffset(const ui::AttributedString& text, const ui::TextBox& box, const QTextLine& line) {
+  const double spare = box.size.width - line.naturalTextWidth();
+  if (text.alignment == ui::TextAlignment::Center) return spare / 2;
+  if (text.alignment == ui::TextAlignment::Right) return spare;
+  return 0;
+}
+
+// The last kept line starting at or before UTF-16 index `index`.
+int lineOfIndex(const TextLayoutResult& laid, std::size_t index) {
+  int row = 0;
+  while (row + 1 < laid.lineCount && std::size_t(laid.layout->lineAt(row + 1).textStart()) <= index) ++row;
+  return row;
+}
+
+}  // namespace
+
+ui::Rect QtGraphicsBackend::caretRect(const ui::AttributedString& text, const ui::TextBox& box, std::size_t index) {
+  if (text.empty()) return GraphicsBackend::caretRect(text, box, index);
+  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines);
+  if (laid.lineCount == 0) return GraphicsBackend::caretRect(text, box, index);
+  const QTextLine line = laid.layout->lineAt(lineOfIndex(laid, index));
+  const int at = std::min(int(index), line.textStart() + line.textLength());
+  return {lineOffset(text, box, line) + line.cursorToX(at), line.y(), 0, line.height()};
+}
+
+std::size_t QtGraphicsBackend::cursorIndexAtPoint(const ui::AttributedString& text, const ui::TextBox& box,
+                                                  ui::Point point) {
+  if (text.empty()) return 0;
+  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines);
+  if (laid.lineCount == 0) return 0;
+  int row = 0;
+  while (row + 1 < laid.lineCount && point.y >= laid.layout->lineAt(row + 1).y()) ++row;
+  const QTextLine line = laid.layout->lineAt(row);
+  int index = line.xToCursor(point.x - lineOffset(text, box, line), QTextLine::CursorBetweenCharacters);
+  // Beside the end of a line that goes on below, the cursor stays on this line: before its line
+  // break or the space it wrapped at.
+  const int end = line.textStart() + line.textLength();
+  if (row + 1 < laid.lineCount && index >= end && end > line.textStart()) {
+    const QChar last = laid.layout->text().at(end - 1);
+    if (last == QChar(0x2028) || last.isSpace()) index = end - 1;
+  }
+  return std::size_t(std::max(index, 0));
+}
+
 ui::FontMetrics QtGraphicsBackend::fontMetrics(const ui::Font& font) {
   QFontMetricsF fm(qtFont(font), metricsDevice());
   return {fm.ascent(), fm.descent(), fm.leading(), fm.height(), fm.capHeight(), fm.xHeight()};

@@ -14,6 +14,8 @@ class QtGraphicsBackend final : public ui::GraphicsBackend {
   ui::FontMetrics fontMetrics(const ui::Font& font) override;
   std::optional<std::size_t> characterIndexAtPoint(const ui::AttributedString& text, const ui::TextBox& box,
                                                    ui::Point point) override;
+  ui::Rect caretRect(const ui::AttributedString& text, const ui::TextBox& box, std::size_t index) override;
+  std::size_t cursorIndexAtPoint(const ui::AttributedString& text, const ui::TextBox& box, ui::Point point) override;
   std::vector<ui::DecodedFrame> decode(const std::vector<std::uint8_t>& bytes) override;
   std::vector<std::uint8_t> encodePNG(const ui::PixelBuffer& pixels) override;
   std::vector<std::uint8_t> encodeJPEG(const ui::PixelBuffer& pixels, double quality) override;

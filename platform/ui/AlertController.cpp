@@ -45,7 +45,10 @@ void AlertController::loadView() {
   panel_->setFrame(Rect(0, 0, sys::Device::screenWidth(), sys::Device::screenHeight()));
   setView(panel_);
   panel_->build(specs, int(fields_.size()), !fields_.empty() && fields_.back().second);
-  for (std::size_t i = 0; i < fields_.size(); ++i) panel_->inputs()[i]->placeholder = fields_[i].first;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    panel_->inputs()[i]->setPlaceholder(fields_[i].first);
+    panel_->inputs()[i]->setSecureTextEntry(fields_[i].second);
+  }
   std::weak_ptr<AlertController> weak = std::static_pointer_cast<AlertController>(shared_from_this());
   panel_->onTap = [weak, order](std::size_t position) {
     if (auto c = weak.lock()) c->tapAction(order[position]);

@@ -10,14 +10,6 @@
 namespace ui {
 
 namespace {
-std::size_t utf8Back(const std::string& s) {
-  std::size_t i = s.size();
-  while (i > 0) {
-    --i;
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) break;
-  }
-  return i;
-}
 // The white box; hairlines above and between its buttons.
 class AlertBox : public View {
  public:
@@ -33,30 +25,24 @@ class AlertBox : public View {
 
 }  // namespace
 
-TextInputLine::TextInputLine(const Rect& frame) : View(frame) {
+TextInputLine::TextInputLine(const Rect& frame) : TextField(frame) {
   setBackgroundColor(Color::white());
   setBorderWidth(0.5);
   setBorderColor(Color::white(0.7));
+  setFont(Font::systemFont(13));
+  setPlaceholderColor(Color::white(0.7));
 }
 
-void TextInputLine::setText(const std::string& t) { text_ = t, setNeedsDisplay(); }
-void TextInputLine::insertText(const std::string& t) { text_ += t, setNeedsDisplay(); }
-void TextInputLine::deleteBackward() {
-  if (!text_.empty()) text_.erase(utf8Back(text_)), setNeedsDisplay();
-}
-
-void TextInputLine::draw(Canvas& canvas, const Rect&) {
-  std::string shown = text_;
-  if (secure) {
-    std::size_t n = 0;
-    for (unsigned char c : text_) n += (c & 0xC0) != 0x80;
-    shown = std::string();
-    for (std::size_t i = 0; i < n; ++i) shown += "\u2022";
+void TextInputLine::didMoveToSuperview() {
+  TextField::didMoveToSuperview();
+  if (leftView()) return;
+  // The text keeps 6 points from either side of the frame.
+  for (bool left : {true, false}) {
+    auto inset = std::make_shared<View>(Rect(0, 0, 6, 1));
+    inset->setUserInteractionEnabled(false);
+    if (left) setLeftView(inset), setLeftViewMode(TextFieldViewMode::Always);
+    else setRightView(inset), setRightViewMode(TextFieldViewMode::Always);
   }
-  const bool empty = shown.empty();
-  AttributedString s(empty ? placeholder : shown, Font::systemFont(13), empty ? Color::white(0.7) : Color::black());
-  s.lineBreakMode = LineBreakMode::TruncateHead;
-  canvas.drawText(std::move(s), bounds().insetBy(6, 0), 1, true);
 }
 
 AlertPanel::AlertPanel(Style style, std::string title, std::string message)
@@ -85,7 +71,7 @@ void AlertPanel::build(const std::vector<ButtonSpec>& specs, int inputLines, boo
   addLabel(message_, Font::systemFont(13), alert ? Color::black() : Color::white(0.56));
   for (int i = 0; i < inputLines; ++i) {
     auto in = std::make_shared<TextInputLine>();
-    in->secure = secureLast && i == inputLines - 1;
+    in->setSecureTextEntry(secureLast && i == inputLines - 1);
     inputs_.push_back(in);
     box_->addSubview(in);
   }

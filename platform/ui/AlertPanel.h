@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/TextField.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -11,24 +12,13 @@ namespace ui {
 class Label;
 class Button;
 
-// A one-line text input (the alert's input style): takes typed text while it is first responder.
-class TextInputLine : public View {
+// A one-line text input in the alert's look: a text field in a thin frame, its text inset.
+class TextInputLine : public TextField {
  public:
   explicit TextInputLine(const Rect& frame = {});
-  const std::string& text() const { return text_; }
-  void setText(const std::string& text);
-  std::string placeholder;
-  bool secure = false;
-  bool canBecomeFirstResponder() const override { return true; }
-  void insertText(const std::string& text) override;
-  void deleteBackward() override;
-  bool hasText() const override { return !text_.empty(); }
-  void touchesEnded(const Touches&, const Event&) override { becomeFirstResponder(); }
-  void draw(Canvas& canvas, const Rect& rect) override;
+  // The insets join once the line is owned (a view cannot adopt children while it is made).
+  void didMoveToSuperview() override;
   const char* className() const override { return "TextInputLine"; }
-
- private:
-  std::string text_;
 };
 
 // The look shared by alerts and action sheets: a dimmed backdrop over the whole window and a box

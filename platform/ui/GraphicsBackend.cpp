@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ui/Text.h"
+#include "ui/TextRange.h"
 
 namespace ui {
 
@@ -55,7 +58,54 @@ std::shared_ptr<GraphicsBackend>& backendSlot() {
   return backend;
 }
 
+// The fallback's lines for placing a cursor: the text's pieces between line breaks, each with its
+// first UTF-16 index. Lines are not wrapped.
+struct PlainLine {
+  std::string text;
+  std::size_t start;
+};
+
+std::vector<PlainLine> plainLines(const std::string& all) {
+  std::vector<PlainLine> lines;
+  std::size_t from = 0, start = 0;
+  while (true) {
+    const std::size_t end = all.find('\n', from);
+    lines.push_back({all.substr(from, end == std::string::npos ? std::string::npos : end - from), start});
+    if (end == std::string::npos) return lines;
+    start += utf16Length(lines.back().text) + 1;
+    from = end + 1;
+  }
+}
+
 }  // namespace
+
+Rect GraphicsBackend::caretRect(const AttributedString& text, const TextBox& box, std::size_t index) {
+  const Font font = !text.runs.empty() && text.runs.front().font ? *text.runs.front().font : Font::systemFont(17);
+  const double lineHeight = fontMetrics(font).lineHeight;
+  const auto lines = plainLines(text.string());
+  std::size_t row = 0;
+  while (row + 1 < lines.size() && lines[row + 1].start <= index) ++row;
+  const std::string& line = lines[row].text;
+  const double width = ui::measureText(line, font, {kUnboundedLength, kUnboundedLength}).width;
+  double x = ui::measureText(line.substr(0, utf8OffsetOfUtf16(line, index - lines[row].start)), font,
+                         {kUnboundedLength, kUnboundedLength}).width;
+  if (text.alignment == TextAlignment::Center) x += (box.size.width - width) / 2;
+  else if (text.alignment == TextAlignment::Right) x += box.size.width - width;
+  return {x, double(row) * lineHeight, 0, lineHeight};
+}
+
+std::size_t GraphicsBackend::cursorIndexAtPoint(const AttributedString& text, const TextBox& box, Point point) {
+  const std::size_t length = utf16Length(text.string());
+  std::size_t best = 0;
+  double bestDistance = kUnboundedLength;
+  for (std::size_t i = 0; i <= length; ++i) {
+    const Rect at = caretRect(text, box, i);
+    const double dy = point.y < at.y() ? at.y() - point.y : std::max(0.0, point.y - at.maxY());
+    const double distance = dy * kUnboundedLength + std::abs(point.x - at.x());
+    if (distance < bestDistance) bestDistance = distance, best = i;
+  }
+  return best;
+}
 
 GraphicsBackend& GraphicsBackend::current() {
   static FallbackBackend fallback;

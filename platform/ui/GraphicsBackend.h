@@ -41,6 +41,13 @@ class GraphicsBackend {
                                                            Point point) {
     return std::nullopt;
   }
+  // Where the text cursor stands before UTF-16 index `index` when `text` is laid out in `box` from its
+  // top left with each line placed by the text's alignment: a rect of no width, as high as its line.
+  // The plain fallback counts the index's line by line breaks only.
+  virtual Rect caretRect(const AttributedString& text, const TextBox& box, std::size_t index);
+  // The UTF-16 index of the cursor position nearest `point` for `text` laid out as for caretRect():
+  // on the line nearest the point, the boundary between characters nearest it.
+  virtual std::size_t cursorIndexAtPoint(const AttributedString& text, const TextBox& box, Point point);
   // Decodes PNG, JPEG, GIF (every frame), turning the picture upright by its orientation tag.
   virtual std::vector<DecodedFrame> decode(const std::vector<std::uint8_t>& bytes) = 0;
   virtual std::vector<std::uint8_t> encodePNG(const PixelBuffer& pixels) = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ui/Canvas.h"
+#include "ui/GraphicsBackend.h"
+#include "ui/TextRange.h"
 
 namespace ui {
 
@@ -95,6 +97,29 @@ Size Label::sizeThatFits(Size size) const {
   if (lines_ == 1) s.lineBreakMode = LineBreakMode::Clip;
   const Size m = measureText(s, TextBox{{width, kUnboundedLength}, lines_, true});
   return {std::ceil(m.width), std::ceil(m.height)};
+}
+
+Label::CursorLayout Label::cursorLayout() const {
+  CursorLayout out{effectiveText(), TextBox{{bounds().width(), std::max(bounds().height(), 1.0)}, lines_, true}};
+  const std::string all = out.text.string();
+  if (all.empty() || all.back() == '\n') {
+    if (out.text.runs.empty()) out.text.runs.push_back(TextRun{"", font_, textColor_});
+    out.text.runs.back().text += " ";
+  }
+  out.top = (bounds().height() - measureText(out.text, out.box).height) / 2;
+  return out;
+}
+
+Rect Label::caretRectForIndex(std::size_t index) const {
+  const CursorLayout laid = cursorLayout();
+  return GraphicsBackend::current().caretRect(laid.text, laid.box, index).offsetBy(0, laid.top);
+}
+
+std::size_t Label::cursorIndexAtPoint(Point point) const {
+  const CursorLayout laid = cursorLayout();
+  const std::size_t index =
+      GraphicsBackend::current().cursorIndexAtPoint(laid.text, laid.box, {point.x, point.y - laid.top});
+  return std::min(index, utf16Length(text_));
 }
 
 void Label::draw(Canvas& canvas, const Rect&) {

@@ -45,6 +45,12 @@ class Label : public View {
   // and the font shrunk when shrink-to-fit needs it: a one-line label to fit its width, a label of
   // several lines to fit the whole text, wrapped at its width, into its height.
   AttributedString effectiveText() const;
+  // Where a text cursor stands before UTF-16 index `index` of the text as drawn, in the label's
+  // coordinates: a rect of no width, one line high. An empty text, or one ending in a line break,
+  // has it at the start of the line that would come next.
+  Rect caretRectForIndex(std::size_t index) const;
+  // The UTF-16 index of the cursor position nearest `point` (the label's coordinates).
+  std::size_t cursorIndexAtPoint(Point point) const;
 
   Size sizeThatFits(Size size) const override;
   void draw(Canvas& canvas, const Rect& rect) override;
@@ -52,6 +58,13 @@ class Label : public View {
 
  private:
   AttributedString composed() const;
+  // The text as laid out for a cursor, the box it is laid out in and how far down draw() puts it.
+  struct CursorLayout {
+    AttributedString text;
+    TextBox box;
+    double top = 0;
+  };
+  CursorLayout cursorLayout() const;
   std::string text_;
   std::optional<AttributedString> attributed_;
   Font font_ = Font::systemFont(17);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sys/JsonFwd.h"
+#include "ui/TextRange.h"
 #include "ui/Touch.h"
 
 namespace ui {
@@ -37,6 +38,10 @@ class Responder : public std::enable_shared_from_this<Responder> {
   bool isFirstResponder() const;
   virtual void insertText(const std::string& text) {}
   virtual void deleteBackward() {}
+  // A cursor key (the desktop's arrows, Home and End).
+  virtual void moveCursor(CursorMove move) {}
+  // Puts the pasteboard's text in at the cursor.
+  virtual void paste() {}
   virtual bool hasText() const { return false; }
 
   template <class T>

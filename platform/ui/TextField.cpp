@@ -1,11 +1,15 @@
 #include "ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/CaretView.h"
 #include "ui/Label.h"
+#include "ui/Pasteboard.h"
 
 namespace ui {
 
@@ -25,16 +29,24 @@ std::string bullets(std::size_t count) {
 TextField::TextField(const Rect& frame) : Control(frame) {
   setBackgroundColor(std::nullopt);
   setOpaque(false);
+  textArea_ = std::make_shared<View>();
+  textArea_->setBackgroundColor(std::nullopt);
+  textArea_->setOpaque(false);
+  textArea_->setClipsToBounds(true);
+  textArea_->setUserInteractionEnabled(false);
   textLabel_ = std::make_shared<Label>();
   textLabel_->setBackgroundColor(std::nullopt);
   textLabel_->setUserInteractionEnabled(false);
+  caret_ = std::make_shared<CaretView>();
   refresh();
 }
 
 void TextField::ensureSubviews() {
   if (subviewsAttached_) return;
   subviewsAttached_ = true;
-  insertSubview(textLabel_, 0);
+  textArea_->addSubview(textLabel_);
+  textArea_->addSubview(caret_);
+  insertSubview(textArea_, 0);
 }
 
 TextField::~TextField() = default;
@@ -42,6 +54,12 @@ TextField::~TextField() = default;
 void TextField::setText(const std::string& text) {
   buffer_.setText(text);
   refresh();
+}
+
+void TextField::setSelectedRange(TextRange range) {
+  buffer_.setSelectedRange(range);
+  if (editing_) caret_->restartBlinking();
+  setNeedsLayout();
 }
 
 void TextField::setPlaceholder(const std::string& placeholder) {
@@ -183,7 +201,44 @@ void TextField::layoutSubviews() {
                             kClearButtonSize});
     right -= kClearButtonSize + 8;
   }
-  textLabel_->setFrame({left, 0, std::max(0.0, right - left), b.height()});
+  textArea_->setFrame({left, 0, std::max(0.0, right - left), b.height()});
+  layoutText();
+}
+
+void TextField::layoutText() {
+  const Rect area = textArea_->bounds();
+  const bool scrolls = editing_ && hasText();
+  textLabel_->setLineBreakMode(scrolls ? LineBreakMode::Clip : LineBreakMode::TruncateTail);
+  double width = area.width();
+  if (scrolls) {
+    const double natural = std::ceil(textLabel_->sizeThatFits({kUnboundedLength, area.height()}).width);
+    width = std::max(width, natural + CaretView::kWidth);
+  }
+  // A text too wide for the field starts at its left edge, whatever its alignment.
+  textLabel_->setTextAlignment(width > area.width() ? TextAlignment::Left : alignment_);
+  if (!editing_) {
+    scrollX_ = 0;
+    textLabel_->setFrame(area);
+    return;
+  }
+  textLabel_->setFrame({0, 0, width, area.height()});
+  Rect caret = textLabel_->caretRectForIndex(selectedRange().end());
+  if (!hasText()) {
+    // Over the placeholder the caret stands where the first character will.
+    const double line = fontMetrics(font_).lineHeight;
+    double x = 0;
+    if (alignment_ == TextAlignment::Center) x = (area.width() - CaretView::kWidth) / 2;
+    else if (alignment_ == TextAlignment::Right) x = area.width() - CaretView::kWidth;
+    caret = {x, (area.height() - line) / 2, 0, line};
+  }
+  // Scroll no further than needed to show the caret, and never past either end of the text.
+  scrollX_ = std::max(std::min(scrollX_, caret.x()), caret.x() + CaretView::kWidth - area.width());
+  scrollX_ = std::clamp(scrollX_, 0.0, width - area.width());
+  textLabel_->setFrame({-scrollX_, 0, width, area.height()});
+  caret_->setBackgroundColor(tintColor());
+  // A right-aligned text's caret stays inside the field's edge.
+  const double x = std::min(caret.x() - scrollX_, area.width() - CaretView::kWidth);
+  caret_->setFrame({std::max(0.0, x), caret.y(), CaretView::kWidth, caret.height()});
 }
 
 void TextField::draw(Canvas& canvas, const Rect&) {
@@ -219,6 +274,7 @@ bool TextField::becomeFirstResponder() {
   }
   editing_ = true;
   if (clearsOnBegin_ && hasText()) buffer_.setText("");
+  caret_->restartBlinking();
   refresh();
   Keyboard::shared().attach(keyboardType(), returnKeyType());
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
@@ -233,6 +289,7 @@ bool TextField::resignFirstResponder() {
     if (!d->textFieldShouldEndEditing(*this).value_or(true)) return false;
   Control::resignFirstResponder();
   editing_ = false;
+  caret_->stopBlinking();
   refresh();
   Keyboard::shared().detach();
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
@@ -245,6 +302,7 @@ void TextField::replace(TextRange range, const std::string& replacement) {
   if (auto d = delegate())
     if (!d->textFieldShouldChangeCharactersInRange(*this, range, replacement).value_or(true)) return;
   buffer_.replace(range, replacement);
+  caret_->restartBlinking();
   refresh();
   sendActionsForControlEvents(ControlEvent::EditingChanged);
   sys::NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
@@ -273,6 +331,19 @@ void TextField::deleteBackward() {
   replace(range, "");
 }
 
+void TextField::moveCursor(CursorMove move) {
+  if (!editing_) return;
+  setSelectedRange({buffer_.positionAfter(move), 0});
+}
+
+void TextField::paste() {
+  if (!editing_) return;
+  std::string text = Pasteboard::generalPasteboard().string().value_or("");
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  if (!text.empty()) replace(buffer_.selectedRange(), text);
+}
+
 void TextField::clear() {
   if (auto d = delegate())
     if (!d->textFieldShouldClear(*this).value_or(true)) return;
@@ -282,9 +353,21 @@ void TextField::clear() {
   sys::NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
 }
 
+void TextField::touchesBegan(const Touches& touches, const Event& event) {
+  // Where the press lands in the text as it shows now: editing may scroll the text, and what the
+  // touch sets off before it is lifted (a screen's tap that ends editing) may move the view.
+  layoutIfNeeded();
+  pressedAt_.reset();
+  if (!touches.empty()) pressedAt_ = textLabel_->cursorIndexAtPoint(touches.front()->locationInView(textLabel_.get()));
+  Control::touchesBegan(touches, event);
+}
+
 void TextField::touchesEnded(const Touches& touches, const Event& event) {
+  const std::optional<std::size_t> at = std::exchange(pressedAt_, std::nullopt);
   Control::touchesEnded(touches, event);
-  if (isEnabled() && !isFirstResponder()) becomeFirstResponder();
+  if (!isEnabled()) return;
+  if (!isFirstResponder() && !becomeFirstResponder()) return;
+  if (at && hasText()) setSelectedRange({*at, 0});
 }
 
 }  // namespace ui

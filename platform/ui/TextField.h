@@ -13,6 +13,7 @@ namespace ui {
 class TextField;
 class Label;
 class Button;
+class CaretView;
 
 // Everything is optional; an unanswered should- question counts as yes.
 class TextFieldDelegate {
@@ -52,7 +53,7 @@ class TextField : public Control, public TextInputTraits {
   const std::string& text() const { return buffer_.text(); }
   void setText(const std::string& text);
   TextRange selectedRange() const { return buffer_.selectedRange(); }
-  void setSelectedRange(TextRange range) { buffer_.setSelectedRange(range); }
+  void setSelectedRange(TextRange range);
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(const std::string& placeholder);
   const Color& placeholderColor() const { return placeholderColor_; }
@@ -96,20 +97,29 @@ class TextField : public Control, public TextInputTraits {
   bool resignFirstResponder() override;
   void insertText(const std::string& text) override;
   void deleteBackward() override;
+  void moveCursor(CursorMove move) override;
+  // The pasteboard's text, its line breaks as spaces, as one change.
+  void paste() override;
   bool hasText() const override { return buffer_.length() > 0; }
 
   void layoutSubviews() override;
   void didMoveToSuperview() override { ensureSubviews(); }
   void draw(Canvas& canvas, const Rect& rect) override;
+  void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesEnded(const Touches& touches, const Event& event) override;
   const char* className() const override { return "TextField"; }
 
   // The text as drawn: bullets for secure entry.
   std::string displayedText() const;
+  // The caret while editing (hidden in the off half of its blink), in the field's coordinates.
+  const std::shared_ptr<CaretView>& caretView() const { return caret_; }
 
  private:
   void replace(TextRange range, const std::string& replacement);
   void refresh();
+  // Places the text and the caret in the text's area: while editing, a text wider than the area
+  // scrolls sideways to keep the caret in sight; otherwise it is cut short with "…".
+  void layoutText();
   bool showsByMode(TextFieldViewMode mode) const;
   // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
   void ensureSubviews();
@@ -131,7 +141,11 @@ class TextField : public Control, public TextInputTraits {
   ViewPtr rightView_;
   TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
   bool editing_ = false;
+  std::shared_ptr<View> textArea_;  // clips the label as it scrolls
   std::shared_ptr<Label> textLabel_;
+  std::shared_ptr<CaretView> caret_;
+  double scrollX_ = 0;
+  std::optional<std::size_t> pressedAt_;  // the caret position under the finger that went down
   std::shared_ptr<Button> clearButton_;
 };
 

@@ -104,6 +104,37 @@ TextRange TextBuffer::rangeForBackspace() const {
   return lastComposedCharacterRange(text_, selection_.location);
 }
 
+std::size_t TextBuffer::positionAfter(CursorMove move) const {
+  const bool backwards = move == CursorMove::Left || move == CursorMove::LineStart;
+  const std::size_t from = backwards ? selection_.location : selection_.end();
+  const std::string_view text = text_;
+  switch (move) {
+    case CursorMove::Left:
+      if (selection_.length > 0) return from;
+      return lastComposedCharacterRange(text, from).location;
+    case CursorMove::Right: {
+      if (selection_.length > 0) return from;
+      // Characters are found from the end backwards, as backspace finds them.
+      std::size_t next = length_;
+      for (std::size_t end = length_; end > from;) {
+        next = end;
+        end = lastComposedCharacterRange(text, end).location;
+      }
+      return next;
+    }
+    case CursorMove::LineStart: {
+      if (from == 0) return 0;
+      const std::size_t at = text.rfind('\n', utf8OffsetOfUtf16(text, from) - 1);
+      return at == std::string_view::npos ? 0 : utf16Length(text.substr(0, at + 1));
+    }
+    case CursorMove::LineEnd: {
+      const std::size_t at = text.find('\n', utf8OffsetOfUtf16(text, from));
+      return at == std::string_view::npos ? length_ : utf16Length(text.substr(0, at));
+    }
+  }
+  return from;
+}
+
 void TextBuffer::replace(TextRange range, std::string_view replacement) {
   std::size_t location = std::min(range.location, length_);
   std::size_t length = std::min(range.length, length_ - location);

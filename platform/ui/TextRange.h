@@ -28,6 +28,9 @@ inline std::string replacingUtf16Range(std::string_view utf8, TextRange range, s
 // several code points joined together, so that one backspace removes it whole.
 TextRange lastComposedCharacterRange(std::string_view utf8, std::size_t end);
 
+// Where a cursor key takes the cursor: a character back or on, to the start or the end of its line.
+enum class CursorMove { Left, Right, LineStart, LineEnd };
+
 }  // namespace ui
 
 namespace ui {
@@ -45,6 +48,9 @@ class TextBuffer {
   // What one backspace removes: the selection, else the composed character before the cursor;
   // an empty range when there is nothing before the cursor.
   TextRange rangeForBackspace() const;
+  // Where `move` takes the cursor: over whole characters as backspace takes them; a selection
+  // collapses to its start (Left) or end (Right). Lines end at line breaks.
+  std::size_t positionAfter(CursorMove move) const;
   // Replaces `range` (clamped) and puts the cursor after the inserted text.
   void replace(TextRange range, std::string_view replacement);
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "sys/NotificationCenter.h"
+#include "ui/CaretView.h"
 #include "ui/Label.h"
+#include "ui/Pasteboard.h"
 
 namespace ui {
 
@@ -20,6 +24,7 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) {
   textLabel_->setLineBreakMode(LineBreakMode::WordWrap);
   textLabel_->setBackgroundColor(std::nullopt);
   textLabel_->setUserInteractionEnabled(false);
+  caret_ = std::make_shared<CaretView>();
   refresh();
 }
 
@@ -27,6 +32,7 @@ void TextView::ensureSubviews() {
   if (subviewsAttached_) return;
   subviewsAttached_ = true;
   insertSubview(textLabel_, 0);
+  insertSubview(caret_, 1);
 }
 
 TextView::~TextView() = default;
@@ -43,6 +49,12 @@ void TextView::setText(const std::string& text) {
 
 void TextView::setSelectedRange(TextRange range) {
   buffer_.setSelectedRange(range);
+  if (editing_) {
+    caret_->restartBlinking();
+    setNeedsLayout();
+    layoutIfNeeded();
+    scrollRangeToVisible(buffer_.selectedRange());
+  }
   if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
 }
 
@@ -115,16 +127,24 @@ void TextView::layoutSubviews() {
   textLabel_->setFrame({containerInset_.left + kLinePadding, containerInset_.top,
                         std::max(0.0, b.width() - containerInset_.left - containerInset_.right - 2 * kLinePadding),
                         std::max(0.0, height - containerInset_.top - containerInset_.bottom)});
+  if (editing_) {
+    const Rect caret = caretRectForIndex(buffer_.selectedRange().end());
+    caret_->setBackgroundColor(tintColor());
+    caret_->setFrame({caret.x(), caret.y(), CaretView::kWidth, caret.height()});
+  }
+}
+
+Rect TextView::caretRectForIndex(std::size_t index) const {
+  const Rect inLabel = textLabel_->caretRectForIndex(index);
+  const Rect label = textLabel_->frame();
+  // The last character of a full line leaves the caret inside the text's width.
+  const double x = std::min(inLabel.x(), label.width() + kLinePadding - CaretView::kWidth);
+  return {label.x() + x, label.y() + inLabel.y(), 0, inLabel.height()};
 }
 
 void TextView::scrollRangeToVisible(TextRange range) {
-  // Place the cursor's line by measuring the text in front of it.
-  std::string head = buffer_.text().substr(0, utf8OffsetOfUtf16(buffer_.text(), range.location));
-  if (head.empty() || head.back() == '\n') head += " ";
-  double width = std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right - 2 * kLinePadding);
-  double y = containerInset_.top + measureText(head, font_, {width, kUnboundedLength}).height;
-  double line = fontMetrics(font_).lineHeight;
-  scrollRectToVisible({0, y - line, bounds().width(), line + containerInset_.bottom}, false);
+  const Rect caret = caretRectForIndex(range.location);
+  scrollRectToVisible({0, caret.y(), bounds().width(), caret.height() + containerInset_.bottom}, false);
 }
 
 bool TextView::becomeFirstResponder() {
@@ -137,6 +157,9 @@ bool TextView::becomeFirstResponder() {
     if (!ScrollView::becomeFirstResponder()) return false;
   }
   editing_ = true;
+  caret_->restartBlinking();
+  setNeedsLayout();
+  layoutIfNeeded();
   Keyboard::shared().attach(keyboardType(), returnKeyType());
   if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
   sys::NotificationCenter::defaultCenter().post(TextDidBeginEditingNotification, this);
@@ -149,6 +172,7 @@ bool TextView::resignFirstResponder() {
     if (!d->textViewShouldEndEditing(*this).value_or(true)) return false;
   ScrollView::resignFirstResponder();
   editing_ = false;
+  caret_->stopBlinking();
   Keyboard::shared().detach();
   if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
   sys::NotificationCenter::defaultCenter().post(TextDidEndEditingNotification, this);
@@ -159,6 +183,7 @@ void TextView::replace(TextRange range, const std::string& replacement) {
   if (auto d = textDelegate())
     if (!d->textViewShouldChangeTextInRange(*this, range, replacement).value_or(true)) return;
   buffer_.replace(range, replacement);
+  caret_->restartBlinking();
   refresh();
   scrollRangeToVisible(buffer_.selectedRange());
   if (auto d = textDelegate()) d->textViewDidChange(*this);
@@ -177,10 +202,32 @@ void TextView::deleteBackward() {
   replace(range, "");
 }
 
+void TextView::moveCursor(CursorMove move) {
+  if (!editing_) return;
+  setSelectedRange({buffer_.positionAfter(move), 0});
+}
+
+void TextView::paste() {
+  if (!editing_) return;
+  const std::string text = Pasteboard::generalPasteboard().string().value_or("");
+  if (!text.empty()) replace(buffer_.selectedRange(), text);
+}
+
+void TextView::touchesBegan(const Touches& touches, const Event& event) {
+  // Where the press lands in the text as it shows now: editing may scroll the text, and what the
+  // touch sets off before it is lifted (a screen's tap that ends editing) may move the view.
+  pressedAt_.reset();
+  if (!touches.empty()) pressedAt_ = textLabel_->cursorIndexAtPoint(touches.front()->locationInView(textLabel_.get()));
+  ScrollView::touchesBegan(touches, event);
+}
+
 void TextView::touchesEnded(const Touches& touches, const Event& event) {
   bool dragged = isDragging();
+  const std::optional<std::size_t> at = std::exchange(pressedAt_, std::nullopt);
   ScrollView::touchesEnded(touches, event);
-  if (!dragged && editable_ && !isFirstResponder()) becomeFirstResponder();
+  if (dragged || !editable_) return;
+  if (!isFirstResponder() && !becomeFirstResponder()) return;
+  if (at) setSelectedRange({*at, 0});
 }
 
 }  // namespace ui

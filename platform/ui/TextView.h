@@ -12,6 +12,7 @@ namespace ui {
 
 class TextView;
 class Label;
+class CaretView;
 
 // Everything is optional; an unanswered should- question counts as yes. The scroll view's calls
 // come too.
@@ -77,16 +78,24 @@ class TextView : public ScrollView, public TextInputTraits {
   bool resignFirstResponder() override;
   void insertText(const std::string& text) override;
   void deleteBackward() override;
+  void moveCursor(CursorMove move) override;
+  // The pasteboard's text as one change.
+  void paste() override;
   bool hasText() const override { return buffer_.length() > 0; }
+  // The caret while editing (hidden in the off half of its blink), in content coordinates.
+  const std::shared_ptr<CaretView>& caretView() const { return caret_; }
 
   void layoutSubviews() override;
   void didMoveToSuperview() override { ensureSubviews(); }
+  void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesEnded(const Touches& touches, const Event& event) override;
   const char* className() const override { return "TextView"; }
 
  private:
   void replace(TextRange range, const std::string& replacement);
   void refresh();
+  // Where the caret stands before UTF-16 index `index`, in content coordinates.
+  Rect caretRectForIndex(std::size_t index) const;
   // Subviews join the tree once the view is owned (a view cannot adopt children while it is made).
   void ensureSubviews();
   bool subviewsAttached_ = false;
@@ -101,6 +110,8 @@ class TextView : public ScrollView, public TextInputTraits {
   bool selectable_ = true;
   bool editing_ = false;
   std::shared_ptr<Label> textLabel_;
+  std::shared_ptr<CaretView> caret_;
+  std::optional<std::size_t> pressedAt_;  // the caret position under the finger that went down
 };
 
 using TextViewPtr = std::shared_ptr<TextView>;

@@ -231,4 +231,12 @@ void Window::sendBackspace() {
   if (auto r = Responder::currentFirstResponder()) r->deleteBackward();
 }
 
+void Window::sendCursorMove(CursorMove move) {
+  if (auto r = Responder::currentFirstResponder()) r->moveCursor(move);
+}
+
+void Window::sendPaste() {
+  if (auto r = Responder::currentFirstResponder()) r->paste();
+}
+
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
@@ -42,6 +43,7 @@
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Pasteboard.h"
 #include "ui/PickerView.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -153,6 +155,16 @@ class DesktopWindowTest : public ::testing::Test {
   // Whether the display shows `color` around a window point for a while (frames follow the app).
   bool displays(ui::Point point, const ui::Color& color, double seconds) {
     return runUntil([&] { return test::near(shownAt(point), color, 0.1); }, seconds);
+  }
+  // A text field alone in the app's window, on the display, on the real clock.
+  std::shared_ptr<ui::TextField> openFieldInWindow() {
+    app = std::make_unique<test::AppEnvironment>();
+    sys::MainLoop::shared().useRealClock();
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 100, 335, 40));
+    app->window().addSubview(field);
+    desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
+    desktop->show();
+    return runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0) ? field : nullptr;
   }
   void click(ui::Point point) {
     const std::string command = "xdotool mousemove --window " + std::to_string(desktop->qtWindow()->winId()) + " " +
@@ -300,13 +312,8 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
 // Chinese characters of names) as well as the rest; control characters do not.
 TEST_F(DesktopWindowTest, TypedCharactersReachTheFieldWholeAboveU10000Too) {
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
-  app = std::make_unique<test::AppEnvironment>();
-  sys::MainLoop::shared().useRealClock();
-  auto field = std::make_shared<ui::TextField>(ui::Rect(20, 100, 335, 40));
-  app->window().addSubview(field);
-  desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
-  desktop->show();
-  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0));
+  auto field = openFieldInWindow();
+  ASSERT_TRUE(field);
   ASSERT_TRUE(field->becomeFirstResponder());
 
   // Key events as Qt hands them over: each carries its text as UTF-16.
@@ -328,6 +335,43 @@ TEST_F(DesktopWindowTest, TypedCharactersReachTheFieldWholeAboveU10000Too) {
   const std::string type = "xdotool windowfocus --sync " + std::to_string(desktop->qtWindow()->winId()) + " type ab";
   ASSERT_EQ(std::system(type.c_str()), 0) << type;
   EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; }, 5.0)) << field->text();
+}
+
+// The arrow keys, Home and End move the caret of the field being edited; Ctrl+V pastes there what
+// the desktop's clipboard holds, and what the app copies (a chat's text, a class code) lands on it.
+TEST_F(DesktopWindowTest, CursorKeysAndPasteActAtTheCaretThroughTheDesktopsClipboard) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  auto field = openFieldInWindow();
+  ASSERT_TRUE(field);
+  field->setText("abcd");
+  ASSERT_TRUE(field->becomeFirstResponder());
+
+  auto key = [&](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QCoreApplication::sendEvent(desktop->qtWindow(), &press);
+    return field->selectedRange().location;
+  };
+  EXPECT_EQ(key(Qt::Key_Left), 3u);
+  EXPECT_EQ(key(Qt::Key_Home), 0u);
+  EXPECT_EQ(key(Qt::Key_Right), 1u);
+  EXPECT_EQ(key(Qt::Key_End), 4u);
+  EXPECT_EQ(key(Qt::Key_Left), 3u);
+
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("桌面的字"));
+  key(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+  EXPECT_EQ(field->text(), "abc桌面的字d");
+  // The X server's keyboard takes the same road.
+  QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
+  const std::string paste =
+      "xdotool windowfocus --sync " + std::to_string(desktop->qtWindow()->winId()) + " key ctrl+v";
+  ASSERT_EQ(std::system(paste.c_str()), 0) << paste;
+  EXPECT_TRUE(runUntil([&] { return field->text() == "abc桌面的字xyd"; }, 5.0)) << field->text();
+
+  ui::Pasteboard::generalPasteboard().setString("C7001");
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "C7001");
+  desktop.reset();
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "C7001") << "kept in memory once the window is gone";
+  ui::Pasteboard::generalPasteboard().clear();
 }
 
 // The wheel and a touchpad's two-finger scroll move the list under the pointer: the wheel events Qt
