@@ -180,7 +180,8 @@ void TextView::deleteBackward() {
 void TextView::touchesEnded(const Touches& touches, const Event& event) {
   bool dragged = isDragging();
   ScrollView::touchesEnded(touches, event);
-  if (!dragged && editable_ && !isFirstResponder()) becomeFirstResponder();
+  const bool tapped = !dragged && (touches.empty() || !touches.front()->movedPastTapSlop);
+  if (tapped && editable_ && !isFirstResponder()) becomeFirstResponder();
 }
 
 }  // namespace ui

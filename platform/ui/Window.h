@@ -37,13 +37,21 @@ class Window : public View {
   // A mouse wheel or touchpad scroll of `delta` points at `location` (window coordinates): the
   // innermost view under it that takes the turn gets it: a wheel of its own (WheelTarget), or a
   // scroll view that can move that way (ScrollView::scrollByWheel).
-  // False when none moved, or while a finger is down.
+  // When none can, the innermost bouncing scroll view at its edge is pulled past it
+  // (ScrollView::pullByWheel). False when none moved, or while a finger is down.
   bool sendWheel(Point location, Point delta);
+  // A touchpad's pinch, or Ctrl with the wheel, by `scale` at `location` (window coordinates): the
+  // innermost view under it that zooms (PinchTarget) takes it. False when none did.
+  bool sendPinch(Point location, double scale);
   bool isIgnoringInteractionEvents() const;
 
   // A recognizer on touches of this window has recognized: the others on the same touches fail and
   // the touches are cancelled in their view.
   void gestureRecognized(GestureRecognizer& recognizer);
+  // A scroll view follows `touch` as a drag: the recognizers still waiting on it fail (a pan of a
+  // zoomed picture is no swipe of the screen around it), all but the screen-edge back gesture,
+  // which comes before any scroll view.
+  void scrollViewFollowsTouch(const Touch& touch);
 
   std::shared_ptr<Responder> nextResponder() const override;
   const char* className() const override { return "Window"; }
