@@ -121,7 +121,10 @@ void ZQVSocialView::onClick(ui::Control& button) {
   finish(index < snsNames_.size() ? snsNames_[index] : "");
 }
 
-void ZQVSocialView::touchesEnded(const ui::Touches&, const ui::Event&) { finish(""); }
+void ZQVSocialView::touchesEnded(const ui::Touches& touches, const ui::Event&) {
+  // A tap beside the buttons cancels; a drag that ends there does not.
+  if (touches.empty() || !touches.front()->movedPastTapSlop) finish("");
+}
 
 void ZQVSocialView::finish(const std::string& name) {
   auto keep = shared_from_this();

@@ -40,7 +40,7 @@ class ZQVSocialView : public ui::View {
   const std::shared_ptr<ui::Button>& cancelButton() const { return cancel_; }
   const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
 
-  // A touch that lands on the backdrop or the sheet, not on a button, cancels.
+  // A tap that lands on the backdrop or the sheet, not on a button, cancels; a drag does not.
   void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
   const char* className() const override { return "ZQVSocialView"; }
 

@@ -1,8 +1,11 @@
 #include "foundation/photobrowser/LumoTapDetectingView.h"
 
 namespace {
-// The tap count of the touches that ended (any one of them).
-int tapCount(const ui::Touches& touches) { return touches.empty() ? 0 : touches.front()->tapCount; }
+// The tap count of the touches that ended (any one of them); 0 for a drag, which is no tap (a drag
+// over a zoomed picture moves it and must not close the browser).
+int tapCount(const ui::Touches& touches) {
+  return touches.empty() || touches.front()->movedPastTapSlop ? 0 : touches.front()->tapCount;
+}
 }  // namespace
 
 LumoTapDetectingView::LumoTapDetectingView(const ui::Rect& frame) : ui::View(frame) {

@@ -25,7 +25,8 @@ class LumoTapDetectingImageViewDelegate {
 };
 
 // A plain view that reports single, double and triple taps as a touch ends (no waiting: the first
-// tap of a double tap is reported as a single tap), then passes the touch on.
+// tap of a double tap is reported as a single tap), then passes the touch on. A touch that moved
+// past the tap slop is a drag and reports nothing.
 class LumoTapDetectingView : public ui::View {
  public:
   explicit LumoTapDetectingView(const ui::Rect& frame = {});

@@ -5,12 +5,14 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QStyleHints>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,9 +74,23 @@ class DesktopWindow::Surface : public QRasterWindow {
   // The wheel and a touchpad's two-finger scroll move the scroll view under the pointer.
   void wheelEvent(QWheelEvent* e) override {
     const QPointF at = e->position();
+    if (e->modifiers() & Qt::ControlModifier) return pinch(at, std::pow(kZoomPerNotch, e->angleDelta().y() / 120.0), e);
     if (window_->sendWheel({at.x() / scale_, at.y() / scale_}, wheelPoints(*e), wheelNotches(*e))) pump();
     e->accept();
   }
+  // A touchpad's pinch zooms what is under the pointer, as Ctrl with the wheel does.
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::NativeGesture) return QRasterWindow::event(e);
+    auto* gesture = static_cast<QNativeGestureEvent*>(e);
+    if (gesture->gestureType() != Qt::ZoomNativeGesture) return QRasterWindow::event(e);
+    pinch(gesture->position(), 1 + gesture->value(), e);
+    return true;
+  }
+  void pinch(const QPointF& at, double scale, QEvent* e) {
+    if (window_->sendPinch({at.x() / scale_, at.y() / scale_}, scale)) pump();
+    e->accept();
+  }
+  static constexpr double kZoomPerNotch = 1.25;
   void keyPressEvent(QKeyEvent* e) override {
     if (e->matches(QKeySequence::Paste)) window_->sendPaste();
     else if (e->key() == Qt::Key_Backspace) window_->sendBackspace();

@@ -384,7 +384,8 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, Collect
 void CollectionView::touchesEnded(const Touches& touches, const Event& event) {
   bool dragged = isDragging();
   ScrollView::touchesEnded(touches, event);
-  if (dragged || touches.empty()) return;
+  // A drag the content did not follow (sideways over a list that only scrolls down) is no tap either.
+  if (dragged || touches.empty() || touches.front()->movedPastTapSlop) return;
   if (auto path = indexPathForItemAtPoint(touches.front()->locationInView(this))) tapItemAtIndexPath(*path);
 }
 

@@ -10,6 +10,17 @@ namespace ui {
 namespace {
 constexpr double kMetersPerDegreeLatitude = 111320.0;
 constexpr double kPi = 3.14159265358979323846;
+// The closest a zoom comes: about fifty metres across.
+constexpr double kSmallestSpan = 0.0005;
+// A wheel's notch (60 points of turn) zooms by the square root of two; a double tap doubles.
+constexpr double kWheelPointsPerDoubling = 120;
+
+// Longitudes run round: past 180 east is west again.
+double wrapLongitude(double longitude) {
+  double wrapped = std::fmod(longitude + 180, 360);
+  if (wrapped < 0) wrapped += 360;
+  return wrapped - 180;
+}
 }  // namespace
 
 CoordinateRegion regionMakeWithDistance(Coordinate center, double latitudinalMeters, double longitudinalMeters) {
@@ -101,6 +112,75 @@ Point MapView::convertCoordinateToPoint(Coordinate c) const {
   double lat = shown.span.latitudeDelta > 0 ? shown.span.latitudeDelta : 1;
   return {s.width / 2 + (c.longitude - shown.center.longitude) / lon * s.width,
           s.height / 2 - (c.latitude - shown.center.latitude) / lat * s.height};
+}
+
+Coordinate MapView::coordinateAt(Point point, const CoordinateRegion& region) const {
+  const CoordinateRegion shown = regionThatFits(region);
+  const Size s = bounds().size;
+  if (s.width <= 0 || s.height <= 0) return shown.center;
+  return {shown.center.latitude - (point.y - s.height / 2) / s.height * shown.span.latitudeDelta,
+          shown.center.longitude + (point.x - s.width / 2) / s.width * shown.span.longitudeDelta};
+}
+
+void MapView::zoomBy(double factor, Point location) {
+  if (!(factor > 0)) return;
+  const Coordinate place = coordinateAt(location, region_);
+  CoordinateSpan span{std::clamp(region_.span.latitudeDelta / factor, kSmallestSpan, 180.0),
+                      std::clamp(region_.span.longitudeDelta / factor, kSmallestSpan, 360.0)};
+  // Where the centre goes so that the place stays under the pointer.
+  const Coordinate offCentre = coordinateAt(location, {{0, 0}, span});
+  Coordinate center{std::clamp(place.latitude - offCentre.latitude, -90.0, 90.0),
+                    wrapLongitude(place.longitude - offCentre.longitude)};
+  setRegion({center, span}, false);
+}
+
+void MapView::touchesBegan(const Touches&, const Event&) {
+  panning_ = false;
+  panStart_ = region_;
+}
+
+void MapView::touchesMoved(const Touches& touches, const Event&) {
+  if (touches.empty() || !scrollEnabled_ || !touches.front()->movedPastTapSlop) return;
+  const Touch& t = *touches.front();
+  if (!panning_) {
+    panning_ = true;
+    // The parent moved the map by hand: it no longer follows the device.
+    trackingMode_ = UserTrackingMode::None;
+    if (auto d = delegate()) d->mapViewRegionWillChangeAnimated(*this, false);
+  }
+  // The place under the finger when it went down stays under it.
+  const Coordinate grabbed = coordinateAt(convertPointFrom(t.startLocationInWindow, nullptr), panStart_);
+  const Coordinate now = coordinateAt(t.locationInView(this), panStart_);
+  region_.center = {std::clamp(panStart_.center.latitude + grabbed.latitude - now.latitude, -90.0, 90.0),
+                    wrapLongitude(panStart_.center.longitude + grabbed.longitude - now.longitude)};
+  setNeedsDisplay();
+}
+
+void MapView::endPan() {
+  if (!panning_) return;
+  panning_ = false;
+  shownRegions_.push_back(region_);
+  if (auto d = delegate()) d->mapViewRegionDidChangeAnimated(*this, false);
+}
+
+void MapView::touchesEnded(const Touches& touches, const Event&) {
+  if (panning_) return endPan();
+  if (touches.empty() || touches.front()->movedPastTapSlop) return;
+  if (zoomEnabled_ && touches.front()->tapCount == 2) zoomBy(2, touches.front()->locationInView(this));
+}
+
+void MapView::touchesCancelled(const Touches&, const Event&) { endPan(); }
+
+bool MapView::turnByWheel(Point location, Point delta) {
+  if (!zoomEnabled_ || delta.y == 0) return false;
+  zoomBy(std::pow(2.0, delta.y / kWheelPointsPerDoubling), location);
+  return true;
+}
+
+bool MapView::zoomByPinch(Point location, double scale) {
+  if (!zoomEnabled_) return false;
+  zoomBy(scale, location);
+  return true;
 }
 
 void MapView::draw(Canvas& canvas, const Rect&) {

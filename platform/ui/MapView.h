@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/View.h"
+#include "ui/WheelTarget.h"
 
 namespace ui {
 
@@ -56,7 +57,11 @@ class MapViewDelegate {
 // A map stand-in: it draws a plain grid with the pins and the user's position, and records every
 // region it was asked to show. The user's position comes from whoever drives it (the location kit
 // or a test).
-class MapView : public View {
+//
+// A drag pans it (when scrolling is on; a pan stops following the user); a double tap, the wheel
+// and a pinch zoom it around the pointer (when zooming is on). The delegate hears of the region
+// changing before and after each such move.
+class MapView : public View, public WheelTarget, public PinchTarget {
  public:
   explicit MapView(const Rect& frame = {});
   ~MapView() override;
@@ -97,10 +102,22 @@ class MapView : public View {
   // Where a coordinate lies in the view's coordinates.
   Point convertCoordinateToPoint(Coordinate coordinate) const;
 
+  // Zooms in by `factor` (below 1: out), keeping the place at `location` (view coordinates) there.
+  void zoomBy(double factor, Point location);
+
   void draw(Canvas& canvas, const Rect& rect) override;
+  void touchesBegan(const Touches& touches, const Event& event) override;
+  void touchesMoved(const Touches& touches, const Event& event) override;
+  void touchesEnded(const Touches& touches, const Event& event) override;
+  void touchesCancelled(const Touches& touches, const Event& event) override;
+  bool turnByWheel(Point location, Point delta) override;
+  bool zoomByPinch(Point location, double scale) override;
   const char* className() const override { return "MapView"; }
 
  private:
+  // The place at a view point, in the region as shown.
+  Coordinate coordinateAt(Point point, const CoordinateRegion& region) const;
+  void endPan();
   std::weak_ptr<MapViewDelegate> delegate_;
   MapType mapType_ = MapType::Standard;
   bool zoomEnabled_ = true;
@@ -111,6 +128,9 @@ class MapView : public View {
   bool showsUserLocation_ = false;
   UserTrackingMode trackingMode_ = UserTrackingMode::None;
   std::optional<Coordinate> userLocation_;
+  // A pan in progress: the region and the finger where it began.
+  bool panning_ = false;
+  CoordinateRegion panStart_;
 };
 
 using MapViewPtr = std::shared_ptr<MapView>;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sys/MainLoop.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -16,6 +17,10 @@ constexpr double kDragSlop = 10;
 constexpr double kMinimumFlingSpeed = 50;
 // Paging moves on to the next page past this speed even before half a page was dragged.
 constexpr double kPageFlingSpeed = 300;
+// A wheel gesture over a paging view turns the page once it has travelled this far.
+constexpr double kWheelPageTurn = 10;
+// The wheel pulls the content past its edge by its turn, as a finger does, and no further than this.
+constexpr double kWheelPullLimit = 120;
 
 double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
 
@@ -26,6 +31,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true)
 ScrollView::~ScrollView() {
   sys::MainLoop::shared().cancelTarget(this);
   sys::MainLoop::shared().cancelTarget(&settleTarget_);
+  sys::MainLoop::shared().cancelTarget(&wheelQuietTimer_);
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -115,6 +121,7 @@ void ScrollView::scrollToTop() {
 // --- Dragging ---
 
 void ScrollView::beginTracking() {
+  endWheelPull();
   tracking_ = true;
   if (settling_) {
     stopSettling();
@@ -185,13 +192,17 @@ void ScrollView::startSettling(Point target, double rate) {
   settleRate_ = rate;
   if (settling_) return;
   settling_ = true;
+  runLater(kFrame, &ScrollView::settleStep, &settleTarget_);
+}
+
+void ScrollView::runLater(double seconds, void (ScrollView::*step)(), const void* target) {
   std::weak_ptr<ScrollView> weak = self<ScrollView>();
   sys::MainLoop::shared().postDelayed(
-      kFrame,
-      [weak] {
-        if (auto s = weak.lock()) s->settleStep();
+      seconds,
+      [weak, step] {
+        if (auto s = weak.lock()) (s.get()->*step)();
       },
-      &settleTarget_);
+      target);
 }
 
 void ScrollView::settleStep() {
@@ -214,8 +225,23 @@ void ScrollView::settleStep() {
   }
 }
 
+bool ScrollView::continuesWheelGesture() {
+  const double now = sys::MainLoop::shared().now();
+  const bool continues = lastWheelTime_ >= 0 && now - lastWheelTime_ <= kWheelGestureGap;
+  lastWheelTime_ = now;
+  if (!continues) {
+    wheelTravel_ = 0;
+    wheelPaged_ = false;
+    wheelScrolled_ = false;
+  }
+  return continues;
+}
+
 bool ScrollView::scrollByWheel(Point delta) {
-  if (!scrollEnabled_ || pagingEnabled_ || tracking_ || zooming_) return false;
+  if (!scrollEnabled_ || tracking_ || zooming_) return false;
+  continuesWheelGesture();
+  if (pagingEnabled_) return pageByWheel(delta);
+  if (wheelPulling_) return pullByWheel(delta);
   const Point offset = contentOffset();
   const Point target = clamped({canScrollHorizontally() ? offset.x - delta.x : offset.x,
                                 canScrollVertically() ? offset.y - delta.y : offset.y});
@@ -223,7 +249,87 @@ bool ScrollView::scrollByWheel(Point delta) {
   // The wheel takes over from a fling or a bounce-back, as a finger does.
   stopSettling();
   decelerating_ = false;
+  wheelScrolled_ = true;
   setContentOffset(target);
+  return true;
+}
+
+bool ScrollView::pageByWheel(Point delta) {
+  const bool sideways = std::abs(delta.x) > std::abs(delta.y);
+  if (sideways ? !canScrollHorizontally() : !canScrollVertically()) return false;
+  const double turn = sideways ? delta.x : delta.y;  // positive: towards the first page
+  if (turn == 0) return false;
+  if (wheelPaged_) return true;  // one page per gesture: the rest of it is spent
+  const double at = sideways ? contentOffset().x : contentOffset().y;
+  const double edge = turn > 0 ? (sideways ? minimumContentOffset().x : minimumContentOffset().y)
+                               : (sideways ? maximumContentOffset().x : maximumContentOffset().y);
+  if (turn > 0 ? at <= edge : at >= edge) return false;  // no page that way
+  wheelTravel_ += turn;
+  if (std::abs(wheelTravel_) < kWheelPageTurn) return true;
+  wheelPaged_ = true;
+  // As a flick of a finger that way: the delegate hears of a drag that settles on the next page.
+  const double speed = std::copysign(2 * kPageFlingSpeed, wheelTravel_);
+  dragTo({0, 0});
+  endDrag(sideways ? Point{speed, 0} : Point{0, speed});
+  return true;
+}
+
+bool ScrollView::pullByWheel(Point delta) {
+  if (!scrollEnabled_ || pagingEnabled_ || !bounces_ || tracking_ || zooming_) return false;
+  const bool sideways = std::abs(delta.x) > std::abs(delta.y);
+  if (sideways ? !canScrollHorizontally() : !canScrollVertically()) return false;
+  const double turn = sideways ? delta.x : delta.y;
+  if (turn == 0) return false;
+  const Point offset = contentOffset();
+  const double at = sideways ? offset.x : offset.y;
+  const double lo = sideways ? minimumContentOffset().x : minimumContentOffset().y;
+  const double hi = sideways ? maximumContentOffset().x : maximumContentOffset().y;
+  double next = at - turn;
+  if (!wheelPulling_) {
+    // Only from the edge the turn heads for, and not by the turn that brought the content there:
+    // like a fling, it stops at the edge; the next turn pulls.
+    if (turn < 0 ? at < hi : at > lo) return false;
+    if (continuesWheelGesture() && wheelScrolled_) return false;
+    stopSettling();
+    decelerating_ = false;
+    wheelPulling_ = true;
+    dragging_ = true;
+    dragStartOffset_ = offset;
+    if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+  } else if ((at > hi && next <= hi) || (at < lo && next >= lo)) {
+    // Turned back inside: the pull ends at the edge, and the rest of the turn scrolls on from it.
+    const double edge = at > hi ? hi : lo;
+    setContentOffset(sideways ? Point{edge, offset.y} : Point{offset.x, edge});
+    endWheelPull();
+    const double rest = turn - std::copysign(std::abs(edge - at), turn);
+    if (rest != 0) scrollByWheel(sideways ? Point{rest, 0} : Point{0, rest});
+    return true;
+  }
+  next = clampTo(next, lo - kWheelPullLimit, hi + kWheelPullLimit);
+  setContentOffset(sideways ? Point{next, offset.y} : Point{offset.x, next});
+  // Lets go once the wheel has been quiet for a moment.
+  sys::MainLoop::shared().cancelTarget(&wheelQuietTimer_);
+  runLater(kWheelGestureGap, &ScrollView::endWheelPull, &wheelQuietTimer_);
+  return true;
+}
+
+void ScrollView::endWheelPull() {
+  if (!wheelPulling_) return;
+  wheelPulling_ = false;
+  sys::MainLoop::shared().cancelTarget(&wheelQuietTimer_);
+  endDrag({0, 0});
+}
+
+bool ScrollView::zoomByPinch(Point location, double scale) {
+  auto d = delegate();
+  if (!d || !d->viewForZoomingInScrollView(*this) || maximumZoomScale_ <= minimumZoomScale_ || !(scale > 0)) return false;
+  if (tracking_) return true;
+  const double before = zoomScale_;
+  const Point offset = contentOffset();
+  pinch(scale);
+  // The content point under the pointer stays under it.
+  const double grown = before > 0 ? zoomScale_ / before : 1;
+  setContentOffset(clamped({location.x * grown - (location.x - offset.x), location.y * grown - (location.y - offset.y)}));
   return true;
 }
 
@@ -235,8 +341,26 @@ void ScrollView::stopSettling() {
 
 // --- Touches ---
 
+ScrollView* ScrollView::enclosingScrollView(bool sideways) const {
+  for (auto v = superview(); v; v = v->superview())
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get());
+        scroll && scroll->scrollEnabled_ && (sideways ? scroll->canScrollHorizontally() : scroll->canScrollVertically()))
+      return scroll;
+  return nullptr;
+}
+
+void ScrollView::takeOverDrag(Point start, Point last, double lastTime) {
+  beginTracking();
+  dragTakenBy_.reset();
+  touchStart_ = start;
+  lastTouch_ = last;
+  lastTouchTime_ = lastTime;
+  touchVelocity_ = {};
+}
+
 void ScrollView::touchesBegan(const Touches& touches, const Event& event) {
   if (touches.empty()) return;
+  dragTakenBy_.reset();
   touchStart_ = lastTouch_ = touches.front()->locationInWindow;
   lastTouchTime_ = touches.front()->timestamp;
   touchVelocity_ = {};
@@ -245,24 +369,44 @@ void ScrollView::touchesBegan(const Touches& touches, const Event& event) {
 
 void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
   if (touches.empty()) return;
+  // The scroll view around this one follows the rest of a drag it took over. Its own touch
+  // handling is the plain scroll view's: the touch never began in it (no row of it is tapped).
+  if (auto outer = dragTakenBy_.lock()) return outer->ScrollView::touchesMoved(touches, event);
   const Touch& t = *touches.front();
   Point p = t.locationInWindow;
+  Point translation{p.x - touchStart_.x, p.y - touchStart_.y};
+  if (!dragging_ && std::hypot(translation.x, translation.y) >= kDragSlop) {
+    // A move mostly along an axis the content cannot scroll is not this view's drag: the nearest
+    // scroll view around it that can move that way takes it (a list inside a sideways pager).
+    bool sideways = std::abs(translation.x) > std::abs(translation.y);
+    if (sideways ? !canScrollHorizontally() : !canScrollVertically()) {
+      if (auto* outer = enclosingScrollView(sideways)) {
+        auto taker = outer->self<ScrollView>();
+        dragTakenBy_ = taker;
+        taker->takeOverDrag(touchStart_, lastTouch_, lastTouchTime_);
+        taker->ScrollView::touchesMoved(touches, event);
+      }
+      return;
+    }
+  }
   double dt = t.timestamp - lastTouchTime_;
   if (dt > 0) touchVelocity_ = {(p.x - lastTouch_.x) / dt, (p.y - lastTouch_.y) / dt};
   lastTouch_ = p;
   lastTouchTime_ = t.timestamp;
-  Point translation{p.x - touchStart_.x, p.y - touchStart_.y};
   if (!dragging_) {
     if (std::hypot(translation.x, translation.y) < kDragSlop) return;
-    // A move mostly along an axis the content cannot scroll is not a drag (a sideways swipe over a
-    // list belongs to its rows).
-    bool sideways = std::abs(translation.x) > std::abs(translation.y);
-    if (sideways ? !canScrollHorizontally() : !canScrollVertically()) return;
+    if (auto window = t.window.lock()) window->scrollViewFollowsTouch(t);
   }
   dragTo(translation);
 }
 
 void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
+  if (auto outer = dragTakenBy_.lock()) {
+    dragTakenBy_.reset();
+    tracking_ = false;
+    outer->ScrollView::touchesEnded(touches, event);
+    return;
+  }
   if (dragging_) {
     endDrag(touchVelocity_);
   } else {
@@ -270,7 +414,15 @@ void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
   }
 }
 
-void ScrollView::touchesCancelled(const Touches& touches, const Event& event) { endDrag({}); }
+void ScrollView::touchesCancelled(const Touches& touches, const Event& event) {
+  if (auto outer = dragTakenBy_.lock()) {
+    dragTakenBy_.reset();
+    tracking_ = false;
+    outer->ScrollView::touchesCancelled(touches, event);
+    return;
+  }
+  endDrag({});
+}
 
 // --- Zoom ---
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ui/View.h"
+#include "ui/WheelTarget.h"
 
 namespace ui {
 
@@ -34,7 +35,10 @@ class ScrollViewDelegate {
 //
 // A drag follows the finger exactly, also past an edge when the view bounces; on release the
 // content decelerates, settles on a page, or springs back inside its edges.
-class ScrollView : public View {
+//
+// A finger's drag along an axis this view cannot scroll goes to the nearest scroll view around it
+// that can (a list inside a sideways pager: a sideways drag turns the page).
+class ScrollView : public View, public PinchTarget {
  public:
   static constexpr double kDecelerationRateNormal = 0.998;
   static constexpr double kDecelerationRateFast = 0.99;
@@ -89,6 +93,8 @@ class ScrollView : public View {
   bool isTracking() const { return tracking_; }
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
+  // Whether a scroll view around this one follows the current touch's drag instead.
+  bool isDragTakenOver() const { return !dragTakenBy_.expired(); }
 
   // --- Zoom ---
   double zoomScale() const { return zoomScale_; }
@@ -115,10 +121,20 @@ class ScrollView : public View {
   void pinch(double scale);
   // A mouse wheel or a touchpad turned by `delta` points (positive y: towards the top of the
   // content, as the desktop reports it): the content moves by it along the axes it scrolls on,
-  // within its edges (no bounce and no drag, so nothing is pulled), and the delegate hears of the
-  // scroll. False when it did not move: not scrollable that way, already at that edge, held by a
-  // finger, or paging.
+  // within its edges, and the delegate hears of the scroll. A paging view turns one page per
+  // gesture instead (wheel events closer together than kWheelGestureGap are one gesture), as a
+  // flick of a finger would. False when it did not move: not scrollable that way, already at that
+  // edge, or held by a finger.
   bool scrollByWheel(Point delta);
+  // The wheel turned on at an edge the content cannot move past (in a gesture of its own, not the
+  // one that scrolled it there): a bouncing view is pulled past it, as by a finger (the delegate hears of a drag, so a pull-to-refresh header or a load-more
+  // footer sees it), and lets go once the wheel has been quiet for kWheelGestureGap. A turn back
+  // inside ends the pull at the edge. False when it does not bounce that way.
+  bool pullByWheel(Point delta);
+  static constexpr double kWheelGestureGap = 0.25;
+  // A pinch (or Ctrl with the wheel) at `location` (content coordinates): zooms by `scale`, keeping
+  // that point under the pointer. False when the view has nothing to zoom.
+  bool zoomByPinch(Point location, double scale) override;
 
   void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesMoved(const Touches& touches, const Event& event) override;
@@ -136,9 +152,19 @@ class ScrollView : public View {
  private:
   Point clamped(Point offset) const;
   void startSettling(Point target, double rate);
+  // Runs `step` on this view after `seconds`, unless the view is gone or `target` is cancelled.
+  void runLater(double seconds, void (ScrollView::*step)(), const void* target);
   void settleStep();
   void stopSettling();
   void finishZoom(const ViewPtr& view, bool animated);
+  // The nearest enclosing scroll view that can move along that axis; null when none can.
+  ScrollView* enclosingScrollView(bool sideways) const;
+  // This view takes over a drag a scroll view inside it could not follow.
+  void takeOverDrag(Point start, Point last, double lastTime);
+  // Counts wheel events into gestures; true when this one continues the last.
+  bool continuesWheelGesture();
+  bool pageByWheel(Point delta);
+  void endWheelPull();
 
   std::weak_ptr<ScrollViewDelegate> delegate_;
   Size contentSize_;
@@ -161,6 +187,15 @@ class ScrollView : public View {
   Point lastTouch_;
   double lastTouchTime_ = 0;
   Point touchVelocity_;
+  // The scroll view around this one that took over the current touch's drag.
+  std::weak_ptr<ScrollView> dragTakenBy_;
+  // Wheel gestures
+  double lastWheelTime_ = -1;
+  double wheelTravel_ = 0;
+  bool wheelPaged_ = false;
+  bool wheelScrolled_ = false;  // the current gesture moved the content within its edges
+  bool wheelPulling_ = false;
+  int wheelQuietTimer_ = 0;  // its address names the pull's quiet-time task on the main loop
   // Deceleration, paging and bounce-back
   Point settleTarget_;
   double settleRate_ = kDecelerationRateNormal;

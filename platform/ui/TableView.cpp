@@ -827,10 +827,16 @@ void TableView::touchesMoved(const Touches& touches, const Event& event) {
   Point w0 = convertPoint(touchDown_, nullptr);
   double dx = w.x - w0.x, dy = w.y - w0.y;
   if (std::hypot(dx, dy) > kTapSlop) touchMoved_ = true;
-  if (!isDragging() && !swipeHandled_ && -dx > kSwipeDistance && std::abs(dx) > 2 * std::abs(dy)) {
-    swipeHandled_ = true;
-    if (auto path = geometry_.rowAt(touchDown_.y)) swipeToDeleteRowAtIndexPath(*path);
-    return;
+  const bool leftwards = dx < 0 && std::abs(dx) > 2 * std::abs(dy);
+  if (!isDragging() && !isDragTakenOver() && !swipeHandled_ && leftwards) {
+    // A row that can be deleted keeps a leftward swipe for its delete button, even inside a pager;
+    // over any other row it is a drag like any other.
+    if (const auto path = geometry_.rowAt(touchDown_.y); path && canDelete(*path)) {
+      if (-dx <= kSwipeDistance) return;
+      swipeHandled_ = true;
+      swipeToDeleteRowAtIndexPath(*path);
+      return;
+    }
   }
   if (swipeHandled_) return;
   ScrollView::touchesMoved(touches, event);

@@ -225,7 +225,8 @@ void TextView::touchesEnded(const Touches& touches, const Event& event) {
   bool dragged = isDragging();
   const std::optional<std::size_t> at = std::exchange(pressedAt_, std::nullopt);
   ScrollView::touchesEnded(touches, event);
-  if (dragged || !editable_) return;
+  const bool tapped = !dragged && (touches.empty() || !touches.front()->movedPastTapSlop);
+  if (!tapped || !editable_) return;
   if (!isFirstResponder() && !becomeFirstResponder()) return;
   if (at) setSelectedRange({*at, 0});
 }

@@ -20,6 +20,11 @@ class Touch {
   double timestamp = 0;
   Point locationInWindow;
   Point previousLocationInWindow;
+  Point startLocationInWindow;
+  // Set by the window once the finger has strayed further than kTapSlop from where it went down:
+  // from then on the touch is a drag, whatever it does next, and its end is no tap.
+  bool movedPastTapSlop = false;
+  static constexpr double kTapSlop = 10;
   std::weak_ptr<View> view;  // the view the touch began in
   std::weak_ptr<Window> window;
 

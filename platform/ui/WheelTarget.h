@@ -15,4 +15,14 @@ class WheelTarget {
   virtual bool turnByWheel(Point location, Point delta, Point notches) = 0;
 };
 
+// A view that a pinch zooms: a zooming scroll view, a map. Window::sendPinch offers the pinch to
+// these, innermost first (a touchpad's pinch, or Ctrl with the wheel, on the desktop).
+class PinchTarget {
+ public:
+  virtual ~PinchTarget() = default;
+  // `scale` relative to the zoom before this step; `location` in the view's own coordinates stays
+  // where it is on the screen. True when the view zooms at all (also when it is at its limit).
+  virtual bool zoomByPinch(Point location, double scale) = 0;
+};
+
 }  // namespace ui

@@ -102,6 +102,19 @@ bool Window::sendWheel(Point location, Point delta, Point notches) {
       return true;
     if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta)) return true;
   }
+  // Nothing moves that way: the innermost view at its edge is pulled past it, as a finger would.
+  for (ViewPtr v = hit; v; v = v->superview())
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta)) return true;
+  return false;
+}
+
+bool Window::sendPinch(Point location, double scale) {
+  if (isIgnoringInteractionEvents() || !touches_.empty()) return false;
+  auto keep = self<Window>();
+  layoutIfNeeded();
+  for (ViewPtr v = hitTest(convertPointFrom(location, nullptr), nullptr); v; v = v->superview())
+    if (auto* zooms = dynamic_cast<PinchTarget*>(v.get()); zooms && zooms->zoomByPinch(v->convertPointFrom(location, nullptr), scale))
+      return true;
   return false;
 }
 
@@ -118,7 +131,7 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     t.identifier = id;
     t.phase = TouchPhase::Began;
     t.timestamp = now;
-    t.locationInWindow = t.previousLocationInWindow = location;
+    t.locationInWindow = t.previousLocationInWindow = t.startLocationInWindow = location;
     t.window = keep;
     const bool repeat = lastTapTime_ >= 0 && now - lastTapTime_ <= 0.35 &&
                         std::hypot(location.x - lastTapPoint_.x, location.y - lastTapPoint_.y) < 45;
@@ -157,6 +170,8 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
   t.previousLocationInWindow = t.locationInWindow;
   t.locationInWindow = location;
   t.timestamp = now;
+  if (std::hypot(location.x - t.startLocationInWindow.x, location.y - t.startLocationInWindow.y) > Touch::kTapSlop)
+    t.movedPastTapSlop = true;
   if (phase == TouchPhase::Moved) {
     t.phase = TouchPhase::Moved;
     Event event{now, {at->touch}};
@@ -166,7 +181,10 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
       if (auto scroll = strandedScrollView(*this, at->view, at->scrollViews)) scroll->touchesMoved({at->touch}, event);
     }
   } else {
-    if (phase == TouchPhase::Ended) {
+    // Only a tap counts towards the next touch's tap count: a drag just ended starts it afresh.
+    if (phase == TouchPhase::Ended && t.movedPastTapSlop) {
+      lastTapTime_ = -1;
+    } else if (phase == TouchPhase::Ended) {
       lastTapTime_ = now;
       lastTapPoint_ = location;
       lastTapCount_ = t.tapCount;
@@ -220,6 +238,14 @@ void Window::gestureRecognized(GestureRecognizer& recognizer) {
       at->view->touchesCancelled({at->touch}, event);
       if (stranded) stranded->touchesCancelled({at->touch}, event);
     }
+  }
+}
+
+void Window::scrollViewFollowsTouch(const Touch& touch) {
+  for (auto& [id, at] : std::map(touches_)) {
+    if (at->touch.get() != &touch) continue;
+    for (auto& r : std::vector(at->recognizers))
+      if (!dynamic_cast<ScreenEdgePanGestureRecognizer*>(r.get())) r->preventedByOther();
   }
 }
 

@@ -41,8 +41,12 @@ class Window : public View {
   // innermost view under it that takes the turn gets it: a wheel of its own (WheelTarget), or a
   // scroll view that can move that way (ScrollView::scrollByWheel). `notches`: a mouse wheel's
   // clicks behind the points, which a picker's wheel turns by (zero for a touchpad).
-  // False when none moved, or while a finger is down.
+  // When none can move, the innermost bouncing scroll view at its edge is pulled past it
+  // (ScrollView::pullByWheel). False when none moved, or while a finger is down.
   bool sendWheel(Point location, Point delta, Point notches = {});
+  // A touchpad's pinch, or Ctrl with the wheel, by `scale` at `location` (window coordinates): the
+  // innermost view under it that zooms (PinchTarget) takes it. False when none did.
+  bool sendPinch(Point location, double scale);
   bool isIgnoringInteractionEvents() const;
   // Cancels every touch in progress, in its view and its recognizers; their later moves and lifts
   // reach nothing.
@@ -51,6 +55,10 @@ class Window : public View {
   // A recognizer on touches of this window has recognized: the others on the same touches fail and
   // the touches are cancelled in their view.
   void gestureRecognized(GestureRecognizer& recognizer);
+  // A scroll view follows `touch` as a drag: the recognizers still waiting on it fail (a pan of a
+  // zoomed picture is no swipe of the screen around it), all but the screen-edge back gesture,
+  // which comes before any scroll view.
+  void scrollViewFollowsTouch(const Touch& touch);
 
   std::shared_ptr<Responder> nextResponder() const override;
   const char* className() const override { return "Window"; }

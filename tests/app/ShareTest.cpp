@@ -149,9 +149,12 @@ TEST_F(Share, AFailedShareOrACancelReportsNothing) {
   EXPECT_EQ(kit->log().callsNamed("postSNS").size(), 2u);
   EXPECT_TRUE(screen->results.empty());
 
-  // A touch on the dimmed backdrop cancels as well.
+  // A tap on the dimmed backdrop cancels as well; a drag that ends there does not.
   showPanel();
   ASSERT_TRUE(panel());
+  app.swipe({187, 100}, {187, 180});
+  EXPECT_TRUE(panel());
+  app.advance(1);
   app.tapAt(ui::Point{187, 100});
   EXPECT_FALSE(panel());
   app.runUntilIdle();

@@ -9,6 +9,7 @@
 #include "ScreenFixture.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ScrollView.h"
 
 namespace test {
 namespace {
@@ -46,7 +47,16 @@ class SampleList : public BaseTableViewController {
     setAllLoad(all);
     testFinishedLoadData();
   }
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override {
+    ++dragsBegun;
+    BaseTableViewController::scrollViewWillBeginDragging(scrollView);
+  }
+  void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override {
+    ++dragsEnded;
+    BaseTableViewController::scrollViewDidEndDragging(scrollView, decelerate);
+  }
   int rows = 0, firstPages = 0, nextPages = 0;
+  int dragsBegun = 0, dragsEnded = 0;
   bool finishAtOnce = false;
 };
 
@@ -178,6 +188,7 @@ TEST_F(ListTest, AQuickLongPullUpAShortListLiftedOverTheBarSpringsBackToTheTop) 
   for (const Press& press : presses) {
     list->finish(5, false);  // 220 points of rows in a 603-point table
     const int asked = list->nextPages;
+    const int begun = list->dragsBegun, ended = list->dragsEnded;
     env.window().sendTouch(++id, ui::TouchPhase::Began, {187, press.y});
     for (int step = 1; step <= 14; ++step) {
       env.advance(1.0 / 60);
@@ -187,6 +198,9 @@ TEST_F(ListTest, AQuickLongPullUpAShortListLiftedOverTheBarSpringsBackToTheTop) 
     EXPECT_GT(table().contentOffset().y, 400) << press.where;
     env.window().sendTouch(id, ui::TouchPhase::Ended, {187, std::max(40.0, press.y - 30 * 14)});
     EXPECT_EQ(list->nextPages, asked + 1) << press.where;
+    // One drag, begun once and ended once: the lift reaches the table by one road only.
+    EXPECT_EQ(list->dragsBegun, begun + 1) << press.where;
+    EXPECT_EQ(list->dragsEnded, ended + 1) << press.where;
     env.advance(0.1);
     if (press.pageWhileMoving) list->finish(5, false);
     env.advance(2);
@@ -198,26 +212,53 @@ TEST_F(ListTest, AQuickLongPullUpAShortListLiftedOverTheBarSpringsBackToTheTop) 
   }
 }
 
-// A desktop's wheel scrolls the list under the pointer: the later rows come into view, and neither
-// the pull-down header nor the pull-up footer starts a load, however far it turns.
-TEST_F(ListTest, TheWheelScrollsTheRowsButNeverPulls) {
+// A desktop's wheel scrolls the list under the pointer, and turned on past an end pulls the list
+// as a finger does: past 65 points the footer asks for the next page, the header for the first;
+// a shorter pull only springs back.
+TEST_F(ListTest, TheWheelScrollsTheRowsAndPastAnEndLoadsAsAPullDoes) {
   const ui::Point inList = test::UiEnvironment::centerInWindow(table());
   EXPECT_FALSE(table().cellForRowAtIndexPath({0, 19})) << "the last row starts off screen";
-  for (int turn = 0; turn < 20; ++turn) env.window().sendWheel(inList, {0, -120});
-  env.runUntilIdle();
-  EXPECT_DOUBLE_EQ(table().contentOffset().y, maxOffset());
-  EXPECT_TRUE(table().cellForRowAtIndexPath({0, 19})) << "the last row is laid out";
-  for (int turn = 0; turn < 20; ++turn) env.window().sendWheel(inList, {0, 120});
+  for (int turn = 0; turn < 4; ++turn) env.window().sendWheel(inList, {0, -60});
   env.advance(1);
-  EXPECT_DOUBLE_EQ(table().contentOffset().y, 0);
-  EXPECT_EQ(list->firstPages, 0);
-  EXPECT_EQ(list->nextPages, 0);
-  EXPECT_EQ(list->tableHeadView()->state(), VexoRefreshState::Normal);
-  EXPECT_EQ(list->tableFootView()->state(), VexoRefreshState::Normal);
-  // A short list moves under no wheel, and its footer, which any release takes, stays idle.
-  list->finish(5, false);
-  EXPECT_FALSE(env.window().sendWheel(inList, {0, -120}));
-  EXPECT_EQ(list->nextPages, 0);
+  EXPECT_DOUBLE_EQ(table().contentOffset().y, 240);
+  EXPECT_TRUE(table().cellForRowAtIndexPath({0, 19})) << "the last row is laid out";
+  EXPECT_EQ(list->nextPages, 0) << "scrolled within the rows";
+
+  struct Case {
+    const char* name;
+    int rows;
+    double from;  // offset the wheel starts at; < 0: the end
+    double turn;
+    int turns;
+    int firstPages, nextPages;
+  } const cases[] = {
+      {"a notch past the end", 20, -1, -60, 1, 0, 0},
+      {"three notches past the end", 20, -1, -60, 3, 0, 1},
+      {"a notch past the top", 20, 0, 60, 1, 0, 0},
+      {"three notches past the top", 20, 0, 60, 3, 1, 0},
+      {"a notch down a short list", 5, 0, -60, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->finish(c.rows, false);
+    env.advance(1);
+    const int first = list->firstPages, next = list->nextPages;
+    table().setContentOffset({0, c.from < 0 ? maxOffset() : c.from});
+    for (int turn = 0; turn < c.turns; ++turn) {
+      EXPECT_TRUE(env.window().sendWheel(inList, {0, c.turn}));
+      env.advance(0.05);
+    }
+    EXPECT_TRUE(table().isDragging()) << "pulled";
+    env.advance(ui::ScrollView::kWheelGestureGap);
+    EXPECT_FALSE(table().isDragging()) << "let go when the wheel was quiet";
+    EXPECT_EQ(list->firstPages - first, c.firstPages);
+    EXPECT_EQ(list->nextPages - next, c.nextPages);
+    list->finish(c.rows, false);
+    env.advance(2);
+    EXPECT_EQ(list->tableHeadView()->state(), VexoRefreshState::Normal);
+    EXPECT_EQ(list->tableFootView()->state(), VexoRefreshState::Normal);
+    EXPECT_DOUBLE_EQ(table().contentOffset().y, c.from < 0 ? maxOffset() : c.from) << "sprung back";
+  }
 }
 
 TEST_F(ListTest, AllLoadedRemovesTheFooterAndStopsPaging) {

@@ -92,6 +92,30 @@ TEST_F(HomeworkNotices, OneClassHasNoStripButASecondPage) {
   EXPECT_EQ(ids(), (std::vector<std::string>{"1001"}));
 }
 
+// The second page of a parent with one class has no tab: a sideways drag over the list is the
+// only way there, on the screen the conversation list's entry opens.
+TEST_F(HomeworkNotices, ASidewaysDragOverTheListReachesTheSecondPage) {
+  launchSignedIn(parentWith(Json::array({inClasses(child("30001", "甲"), Json::array({klass("a", "A班")}))})));
+  store(1, "a");
+  store(2, "b");
+  list = std::dynamic_pointer_cast<NoticeList>(messagingHooks().listScreen(ZQVChatListModel::kHomework));
+  ASSERT_TRUE(list);
+  tabBar->navigationController()->pushViewController(list, false);
+  app.runUntilIdle();
+  app.advance(0.6);
+  ASSERT_EQ(ids(), (std::vector<std::string>{"1001", "1002"}));
+  const ui::Rect rows = test::UiEnvironment::frameInWindow(*list->tableview());
+  app.swipe({rows.maxX() - 30, rows.minY() + 60}, {rows.minX() + 60, rows.minY() + 70}, 0.25, 8);
+  app.advance(1);
+  app.runUntilIdle();
+  EXPECT_NEAR(list->pageScrollView()->contentOffset().x, 375, 0.5);
+  ASSERT_TRUE(list->classModel());
+  EXPECT_EQ(list->classModel()->classId, "a");
+  EXPECT_NEAR(list->tableview()->frame().x(), 375, 0.5) << "the table moves onto the page in view";
+  EXPECT_EQ(ids(), (std::vector<std::string>{"1001"}));
+  screenshot("notices-second-page");
+}
+
 TEST_F(HomeworkNotices, TenNewestOldestFirstAndAPullDownAddsOlderAbove) {
   launchSignedIn(parentWith(Json::array({inClasses(child("30001", "甲"), Json::array({klass("a", "A班")}))})));
   for (int n = 1; n <= 11; ++n) store(n, "a");

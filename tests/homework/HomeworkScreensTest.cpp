@@ -382,6 +382,55 @@ TEST_F(HomeworkHistoryScreen, RowsOpenDetailsInTheirState) {
   EXPECT_EQ(online->homeworkType(), 2);
 }
 
+// As a parent reaches it: the homework tab's "历史作业" opens the history; a sideways drag over
+// the finished list brings the expired one, a drag back the finished one again; the wheel turned
+// again at the end of the finished list's ten records brings the last two.
+TEST_F(HomeworkHistoryScreen, ADragOverAListTurnsToTheOtherAndTheWheelLoadsTheNextPage) {
+  service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, 1, "2026-02-20")));
+  service().reply("/001/12/2", fake::Reply::result(1, "", pageOf(1, 50, "2026-02-19")));
+  openTab(parentWith(Json::array({child("30001", "李小明")})));
+  auto item = app.findByText("历史作业");
+  ASSERT_TRUE(item);
+  app.tap(*item);
+  app.advance(1);
+  app.runUntilIdle();
+  history = topAs<ZQVHistoryHomeworkViewController>();
+  ASSERT_TRUE(history);
+  auto finished = history->finishedCrtl();
+  ASSERT_EQ(finished->dataSource().size(), 11u);
+
+  const ui::Rect list = test::UiEnvironment::frameInWindow(*finished->tableview());
+  const double y = list.midY();
+  app.swipe({list.maxX() - 30, y}, {list.minX() + 40, y + 12}, 0.25, 8);
+  app.advance(1);
+  app.runUntilIdle();
+  EXPECT_EQ(history->showItem(), 1) << "the expired list is shown";
+  EXPECT_EQ(service().requestsTo("/001/12/2").size(), 1u);
+  screenshot("history-dragged-to-expired");
+  app.swipe({list.minX() + 40, y}, {list.maxX() - 30, y - 12}, 0.25, 8);
+  app.advance(1);
+  app.runUntilIdle();
+  EXPECT_EQ(history->showItem(), 0) << "and back";
+  EXPECT_EQ(history->pageScrollView()->contentOffset().x, 0);
+
+  service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(2, 11, "2026-02-18")));
+  auto turn = [&](int notches) {
+    for (int notch = 0; notch < notches; ++notch) {
+      app.window().sendWheel({list.midX(), y}, {0, -60});
+      app.advance(0.02);
+    }
+    app.advance(1);
+  };
+  turn(30);
+  EXPECT_EQ(service().requestsTo("/001/12/3").size(), 1u) << "the turn that reached the end stops there";
+  turn(3);
+  app.runUntilIdle();
+  ASSERT_EQ(service().requestsTo("/001/12/3").size(), 2u) << "the wheel past the end asks for the next page";
+  EXPECT_EQ(service().requestsTo("/001/12/3").back().params.value("lastTime", ""), "2026-02-20 19:00:00");
+  EXPECT_EQ(finished->dataSource().size(), 14u) << "twelve records under their days";
+  screenshot("history-wheel-next-page");
+}
+
 // --- The unfinished list (no screen opens it) ---
 
 TEST_F(HomeworkRowsScreen, UnfinishedListPagesBannerAndNoDuplicates) {

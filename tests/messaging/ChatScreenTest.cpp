@@ -42,6 +42,7 @@
 #include "accounts/AccountsHooks.h"
 #include "foundation/BaseViewController.h"
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
+#include "foundation/photobrowser/LumoZoomingScrollView.h"
 #include "messaging/MessagingHooks.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
@@ -134,9 +135,9 @@ class ChatScreen : public MessagingFixture {
     }
   }
 
-  std::filesystem::path pictureFile() {
+  std::filesystem::path pictureFile(ui::Size size = {120, 80}) {
     auto path = env.root() / "album.png";
-    auto bytes = ui::Image::withColor(ui::Color::rgb256(200, 60, 60), {120, 80})->pngData();
+    auto bytes = ui::Image::withColor(ui::Color::rgb256(200, 60, 60), size)->pngData();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
@@ -1432,7 +1433,7 @@ TEST_F(ChatScreen, ThePictureBrowserHasNoTopBarAndClosesOnATap) {
 
   // A picture in the chat, sent from the album.
   auto album = std::make_shared<kits::LocalImagePicker>();
-  album->setChoices({pictureFile()});
+  album->setChoices({pictureFile({900, 1200})});  // larger than the screen: a zoomed part can be moved
   kits::ImagePicker::setShared(album);
   auto screen = openTeacher();
   screen->moreViewPhotoAction(*IMChatBarMoreView::create({0, 0, 320, 80}, 0));
@@ -1459,9 +1460,29 @@ TEST_F(ChatScreen, ThePictureBrowserHasNoTopBarAndClosesOnATap) {
   EXPECT_FALSE(manager->photoBrowserGoButtonBlock());
   for (const char* text : {"相册", "保存"}) EXPECT_FALSE(env.findByText(text)) << text;
 
-  // One tap on the picture closes it.
+  // A drag is no tap: on the fitted picture and, after a double tap zoomed it in, on the zoomed one,
+  // which it moves instead (upwards too: it is no swipe that closes); the browser stays open.
   const ui::Rect bounds = env.window().bounds();
-  env.tapAt({bounds.midX(), bounds.midY()});
+  const ui::Point middle{bounds.midX(), bounds.midY()};
+  auto pages = env.findAllOf<LumoZoomingScrollView>();
+  ASSERT_EQ(pages.size(), 1u);
+  const auto page = pages.front();
+  env.swipe(middle, {middle.x + 60, middle.y + 5}, 0.3, 6);
+  env.advance(1.0);
+  EXPECT_EQ(nav->presentedViewController(), browserNav) << "a drag on the fitted picture";
+  env.doubleTapAt(middle);
+  env.advance(1.0);
+  ASSERT_GT(page->zoomScale(), page->minimumZoomScale());
+  const ui::Point zoomedAt = page->contentOffset();
+  env.swipe(middle, {middle.x - 20, middle.y - 90}, 0.3, 6);
+  env.advance(1.0);
+  EXPECT_EQ(nav->presentedViewController(), browserNav) << "a drag on the zoomed picture";
+  EXPECT_GT(page->contentOffset().x, zoomedAt.x) << "the drag moved the zoomed picture";
+  EXPECT_GT(page->contentOffset().y, zoomedAt.y);
+  EXPECT_GT(page->zoomScale(), page->minimumZoomScale()) << "and left it zoomed";
+
+  // One tap on the picture closes it.
+  env.tapAt(middle);
   env.advance(1.0);
   settle();
   EXPECT_FALSE(nav->presentedViewController());

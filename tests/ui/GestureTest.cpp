@@ -6,6 +6,7 @@
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/TableView.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -38,6 +39,30 @@ TEST_F(Gestures, SingleTapWaitsForTheDoubleTapToFail) {
   env.doubleTapAt({100, 200});
   env.advance(1);
   EXPECT_EQ(seen, (std::vector<std::string>{"double"}));
+}
+
+// A touch that strays past the tap slop is a drag: a text view does not take the focus from it,
+// and a touch right after it on the same spot is a first tap, not a second.
+TEST_F(Gestures, ADragIsNoTapAndStartsTheTapCountAfresh) {
+  struct Counter : ui::View {
+    using ui::View::View;
+    std::vector<int> counts;
+    void touchesBegan(const ui::Touches& touches, const ui::Event&) override { counts.push_back(touches.front()->tapCount); }
+  };
+  auto counter = std::make_shared<Counter>(ui::Rect(0, 0, 375, 100));
+  pad->addSubview(counter);
+  env.swipe({100, 150}, {160, 160}, 0.1, 3);
+  env.tapAt({160, 160});
+  env.tapAt({160, 160});
+  EXPECT_EQ(counter->counts, (std::vector<int>{1, 1, 2}));
+
+  auto text = std::make_shared<ui::TextView>(ui::Rect(0, 200, 375, 100));
+  pad->addSubview(text);
+  env.swipe({60, 350}, {300, 360}, 0.2, 4);
+  EXPECT_FALSE(text->isFirstResponder()) << "a sideways drag over it";
+  env.advance(1);
+  env.tapAt({60, 350});
+  EXPECT_TRUE(text->isFirstResponder()) << "a tap";
 }
 
 TEST_F(Gestures, LongPressBeginsAfterItsMinimumDuration) {

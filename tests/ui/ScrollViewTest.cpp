@@ -158,30 +158,107 @@ TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeast) {
   EXPECT_EQ(scroll->contentOffset().y, 100);
 }
 
-// A mouse wheel moves the content by its turn, within the edges, without a drag: a pull-to-refresh
-// past the top can never start from it.
-TEST_F(ScrollViewTest, TheWheelMovesTheContentWithinItsEdges) {
+// A mouse wheel moves the content by its turn within the edges, without a drag. Turned again at
+// an edge it pulls the content past it as a finger would (a pull-to-refresh header or a load-more
+// footer sees a drag), and lets go once the wheel is quiet; turned back, the pull ends at the edge
+// and the rest of the turn scrolls.
+TEST_F(ScrollViewTest, TheWheelMovesTheContentWithinItsEdgesAndPullsPastThem) {
   struct Step {
+    bool newGesture;  // after a pause longer than the gap between one gesture's events
     ui::Point delta;
     double offset;
-    bool moved;
+    bool moved, dragging;
   } steps[] = {
-      {{0, -120}, 120, true},     // towards the bottom
-      {{0, 200}, 0, true},        // back past the top: stops at it
-      {{0, 50}, 0, false},        // at the top, nothing moves
-      {{-40, 0}, 0, false},       // it does not scroll sideways
-      {{0, -10000}, 3600, true},  // to the bottom edge, not past it
-      {{0, -1}, 3600, false},
-      {{0, 0.5}, 3599.5, true},   // a touchpad's fine steps
+      {true, {0, -120}, 120, true, false},     // towards the bottom
+      {false, {0, 200}, 0, true, false},       // back past the top: stops at it
+      {false, {0, 50}, 0, false, false},       // the turn that got there stops there
+      {true, {-40, 0}, 0, false, false},       // it does not scroll sideways
+      {true, {0, 50}, -50, true, true},        // a new turn at the top pulls by the turn
+      {false, {0, 60}, -110, true, true},
+      {false, {0, -150}, 40, true, false},     // back: the pull ends at the top and the rest scrolls
+      {true, {0, -10000}, 3600, true, false},  // to the bottom edge
+      {true, {0, -1}, 3601, true, true},       // and past it
+      {false, {0, -1000}, 3720, true, true},   // a pull goes so far and no further
   };
   for (const auto& s : steps) {
-    EXPECT_EQ(env.window().sendWheel({150, 200}, s.delta), s.moved) << s.delta.y;
-    EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, s.offset})) << s.delta.y;
-    EXPECT_FALSE(scroll->isDragging());
+    SCOPED_TRACE(s.delta.y);
+    if (s.newGesture) env.advance(ui::ScrollView::kWheelGestureGap + 0.01);
+    EXPECT_EQ(env.window().sendWheel({150, 200}, s.delta), s.moved);
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, s.offset}));
+    EXPECT_EQ(scroll->isDragging(), s.dragging);
   }
-  env.advance(1);
-  EXPECT_EQ(recorder->calls, (Calls{"scroll"})) << "no drag, no deceleration";
-  EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, 3599.5})) << "nothing springs back";
+  env.advance(ui::ScrollView::kWheelGestureGap + 0.01);
+  EXPECT_FALSE(scroll->isDragging()) << "the quiet wheel lets go";
+  env.advance(2);
+  EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, 3600})) << "and the content springs back";
+  EXPECT_EQ(recorder->calls,
+            (Calls{"scroll", "willBeginDragging", "scroll", "didEndDragging", "scroll", "willBeginDragging", "scroll",
+                   "didEndDragging(decelerate)", "willBeginDecelerating", "scroll", "didEndDecelerating"}));
+
+  // Without bouncing the wheel stops at the edge.
+  scroll->setBounces(false);
+  EXPECT_FALSE(env.window().sendWheel({150, 200}, {0, -60}));
+  EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, 3600}));
+  EXPECT_FALSE(scroll->isDragging());
+}
+
+// A sideways wheel or touchpad gesture over a pager turns one page, however long the gesture; a
+// pause longer than the gap starts the next gesture. The delegate hears what a flick would tell.
+TEST_F(ScrollViewTest, ASidewaysWheelGestureTurnsAPagerOnePage) {
+  scroll->setContentSize({900, 400});
+  scroll->setPagingEnabled(true);
+  auto gesture = [&](double dx, int events) {
+    bool took = false;
+    for (int i = 0; i < events; ++i) {
+      took = env.window().sendWheel({150, 200}, {dx, 0}) || took;
+      env.advance(0.02);
+    }
+    env.advance(ui::ScrollView::kWheelGestureGap + 1);
+    return took;
+  };
+  struct Case {
+    const char* name;
+    double dx;
+    int events;
+    bool took;
+    double page;
+  } const cases[] = {
+      {"a long touchpad swipe", -4, 40, true, 1},
+      {"one notch of a sideways wheel", -60, 1, true, 2},
+      {"on past the last page", -60, 3, false, 2},
+      {"back", 60, 5, true, 1},
+      {"a nudge below the turn", -3, 2, true, 1},
+  };
+  for (const auto& c : cases) {
+    recorder->calls.clear();
+    EXPECT_EQ(gesture(c.dx, c.events), c.took) << c.name;
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{c.page * 300, 0})) << c.name;
+    if (c.took && c.events * std::abs(c.dx) >= 10)
+      EXPECT_EQ(recorder->calls, (Calls{"willBeginDragging", "didEndDragging(decelerate)", "willBeginDecelerating",
+                                        "scroll", "didEndDecelerating"}))
+          << c.name;
+  }
+  EXPECT_FALSE(env.window().sendWheel({150, 200}, {0, -60})) << "an upright turn is not the pager's";
+}
+
+// A pinch, or Ctrl with the wheel, zooms a zooming scroll view around the pointer.
+TEST_F(ScrollViewTest, APinchAtThePointerZoomsAroundIt) {
+  auto content = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 400));
+  scroll->setContentSize({300, 400});
+  scroll->addSubview(content);
+  EXPECT_FALSE(env.window().sendPinch({100, 100}, 2)) << "nothing to zoom";
+  recorder->zoomView = content;
+  scroll->setMaximumZoomScale(4);
+  EXPECT_TRUE(env.window().sendPinch({100, 100}, 2));
+  EXPECT_EQ(scroll->zoomScale(), 2);
+  EXPECT_EQ(scroll->contentOffset(), (ui::Point{100, 100})) << "the point under the pointer stays there";
+  EXPECT_TRUE(env.window().sendPinch({100, 100}, 10));
+  EXPECT_EQ(scroll->zoomScale(), 4);
+  EXPECT_TRUE(env.window().sendPinch({150, 200}, 0.01));
+  EXPECT_EQ(scroll->zoomScale(), 1);
+  EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, 0}));
+  EXPECT_EQ(recorder->calls.front(), "willBeginZooming");
+  EXPECT_EQ(recorder->calls.back(), "scroll");
 }
 
 TEST_F(ScrollViewTest, TheWheelGoesToTheInnermostScrollViewThatCanMove) {
@@ -199,7 +276,7 @@ TEST_F(ScrollViewTest, TheWheelGoesToTheInnermostScrollViewThatCanMove) {
     bool moved;
   } cases[] = {
       {{150, 50}, {-60, 0}, 60, 0, 0, true},      // sideways over the strip: the strip
-      {{150, 150}, {-60, 0}, 60, 0, 0, false},    // a paged view keeps to its pages
+      {{150, 150}, {-60, 0}, 60, 0, 0, true},     // a paged view turns a page (as it settles)
       {{150, 50}, {0, -60}, 60, 0, 60, true},     // down over the strip: the list
       {{150, 300}, {0, -40}, 60, 0, 100, true},   // the list itself
       {{350, 300}, {0, -40}, 60, 0, 100, false},  // beside the list: nothing
@@ -217,6 +294,8 @@ TEST_F(ScrollViewTest, TheWheelGoesToTheInnermostScrollViewThatCanMove) {
   env.window().sendTouch(1, ui::TouchPhase::Ended, {150, 300});
   EXPECT_TRUE(env.window().sendWheel({150, 300}, {0, -40}));
   EXPECT_EQ(scroll->contentOffset().y, 140);
+  env.advance(1);
+  EXPECT_EQ(pages->contentOffset().x, 300) << "the paged view settled on its next page";
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
   std::optional<std::string> deleteTitle;
   int heightQuestions = 0;
   ui::ViewPtr sectionFooter;
+  int dragsBegun = 0;
+  int dragsEnded = 0;
 
   int numberOfSectionsInTableView(ui::TableView&) override { return static_cast<int>(counts.size()); }
   int tableViewNumberOfRowsInSection(ui::TableView&, int section) override { return counts[section]; }
@@ -70,6 +72,8 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
     committed.push_back(path);
   }
   void tableViewDidSelectRowAtIndexPath(ui::TableView&, const IndexPath& path) override { selected.push_back(path); }
+  void scrollViewWillBeginDragging(ui::ScrollView&) override { ++dragsBegun; }
+  void scrollViewDidEndDragging(ui::ScrollView&, bool) override { ++dragsEnded; }
   std::optional<double> tableViewHeightForFooterInSection(ui::TableView&, int) override {
     if (sectionFooter) return sectionFooter->frame().height();
     return std::nullopt;
@@ -391,9 +395,68 @@ TEST_F(TableViewTest, ADragWhoseRowLeavesTheScreenStillEndsAndTheRowsSpringBack)
     EXPECT_GT(table->contentOffset().y, 400) << where;
     env.window().sendTouch(id, ui::TouchPhase::Ended, {160, y - 30 * 14});
     EXPECT_FALSE(table->isTracking()) << where;
+    // One drag, begun once and ended once: the lift reaches the table by one road only.
+    EXPECT_EQ(rows->dragsBegun, id - 100) << where;
+    EXPECT_EQ(rows->dragsEnded, id - 100) << where;
     env.advance(2);
     EXPECT_EQ(table->contentOffset().y, 0) << where;
     EXPECT_EQ(visibleRows(), (std::set<int>{0, 1, 2})) << where;
+  }
+}
+
+// A list inside a sideways pager, as on a screen of tabs: a mostly sideways drag over the rows
+// turns the page, an upright one scrolls the list; neither selects a row. A leftward swipe over a
+// row that can be deleted still offers its delete button.
+TEST_F(TableViewTest, ASidewaysDragOverTheListTurnsThePagerAroundIt) {
+  struct Pages : ui::ScrollViewDelegate {
+    int begun = 0, ended = 0, settled = 0;
+    void scrollViewWillBeginDragging(ui::ScrollView&) override { ++begun; }
+    void scrollViewDidEndDragging(ui::ScrollView&, bool) override { ++ended; }
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override { ++settled; }
+  };
+  struct Case {
+    const char* name;
+    double page;  // the page the list is on, and shown
+    ui::Point from, to;
+    bool deletable;
+    double pageX;
+    bool listScrolls;
+    int pageDrags;
+    bool deleteOffered;
+  } const cases[] = {
+      {"leftwards", 0, {280, 100}, {60, 110}, false, 320, false, 1, false},
+      {"rightwards", 1, {40, 100}, {260, 90}, false, 0, false, 1, false},
+      {"upwards", 0, {160, 400}, {170, 200}, false, 0, true, 0, false},
+      {"leftwards over a deletable row", 0, {280, 100}, {150, 102}, true, 0, false, 0, true},
+  };
+  auto pager = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 440));
+  pager->setPagingEnabled(true);
+  pager->setContentSize({640, 440});
+  env.window().addSubview(pager);
+  rows->counts = {40};
+  show(440);
+  pager->addSubview(table);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pages = std::make_shared<Pages>();
+    pager->setDelegate(pages);
+    rows->commits = c.deletable;
+    pager->setContentOffset({c.page * 320, 0});
+    table->setFrame({c.page * 320, 0, 320, 440});
+    table->setContentOffset({0, 0});
+    env.swipe(c.from, c.to, 0.2, 6);
+    env.advance(2);
+    EXPECT_EQ(pager->contentOffset().x, c.pageX);
+    EXPECT_EQ(table->contentOffset().y >= 200, c.listScrolls) << table->contentOffset().y;
+    EXPECT_EQ(table->contentOffset().x, 0);
+    EXPECT_EQ(pages->begun, c.pageDrags);
+    EXPECT_EQ(pages->ended, c.pageDrags);
+    EXPECT_EQ(pages->settled, c.pageDrags);
+    EXPECT_EQ(table->indexPathForDeleteConfirmation().has_value(), c.deleteOffered);
+    EXPECT_TRUE(rows->selected.empty());
+    EXPECT_FALSE(pager->isTracking());
+    EXPECT_FALSE(table->isTracking());
+    table->hideDeleteConfirmation();
   }
 }
 

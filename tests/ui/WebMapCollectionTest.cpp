@@ -1,6 +1,9 @@
 // The web view stand-in records loads and scripts and ends them as told; the map records the
 // regions it showed; collections lay out a flow of items and reuse cells; swipe cells reveal
 // their buttons.
+#include <cmath>
+#include <functional>
+
 #include "ToolkitFixture.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -222,6 +225,78 @@ TEST_F(WebMapCollectionTest, CollectionFlowsItemsAndReusesCells) {
 
   env.tap(*grid->cellForItemAtIndexPath({0, 40}));
   EXPECT_EQ(photos->selected, (std::vector<ui::IndexPath>{{0, 40}}));
+  // A sideways drag, which the grid does not follow, is no tap on the item it began on.
+  const ui::Point item = test::UiEnvironment::centerInWindow(*grid->cellForItemAtIndexPath({0, 40}));
+  env.swipe(item, {item.x + 80, item.y + 5});
+  env.advance(1);
+  EXPECT_EQ(photos->selected.size(), 1u);
+}
+
+// A map pans under a finger, and zooms by a double tap, the wheel and a pinch around the pointer,
+// telling its delegate before and after each change.
+TEST_F(WebMapCollectionTest, MapPansUnderAFingerAndZoomsAroundThePointer) {
+  struct Watcher : ui::MapViewDelegate {
+    int will = 0, did = 0;
+    void mapViewRegionWillChangeAnimated(ui::MapView&, bool) override { ++will; }
+    void mapViewRegionDidChangeAnimated(ui::MapView&, bool) override { ++did; }
+  };
+  auto watcher = std::make_shared<Watcher>();
+  auto map = std::make_shared<ui::MapView>(ui::Rect(0, 64, 375, 603));
+  env.window().addSubview(map);
+  map->setRegion(map->regionThatFits({{31.23, 121.47}, {0.02, 0.02}}));
+  map->setDelegate(watcher);
+  const ui::CoordinateSpan span = map->region().span;
+  auto placeAt = [&](ui::Point window) {  // the place under a window point
+    const ui::Point p = map->convertPointFrom(window, nullptr);
+    const ui::CoordinateRegion r = map->region();
+    return ui::Coordinate{r.center.latitude - (p.y - 301.5) / 603 * r.span.latitudeDelta,
+                          r.center.longitude + (p.x - 187.5) / 375 * r.span.longitudeDelta};
+  };
+  auto expectPlace = [&](ui::Point window, ui::Coordinate place, const char* what) {
+    EXPECT_NEAR(placeAt(window).latitude, place.latitude, 1e-9) << what;
+    EXPECT_NEAR(placeAt(window).longitude, place.longitude, 1e-9) << what;
+  };
+
+  const ui::Coordinate grabbed = placeAt({250, 300});
+  env.swipe({250, 300}, {100, 420}, 0.3, 6);
+  expectPlace({100, 420}, grabbed, "the place under the finger moved with it");
+  EXPECT_EQ(watcher->will, 1);
+  EXPECT_EQ(watcher->did, 1) << "once the finger lifts";
+  EXPECT_EQ(map->region().span, span);
+
+  struct Zoom {
+    const char* name;
+    std::function<void(ui::Point)> act;
+    double factor;
+  } const zooms[] = {
+      {"a double tap", [&](ui::Point at) { env.doubleTapAt(at); }, 2},
+      {"a notch of the wheel, up", [&](ui::Point at) { EXPECT_TRUE(env.window().sendWheel(at, {0, 60})); },
+       std::sqrt(2.0)},
+      {"a notch of the wheel, down", [&](ui::Point at) { EXPECT_TRUE(env.window().sendWheel(at, {0, -60})); },
+       1 / std::sqrt(2.0)},
+      {"a pinch", [&](ui::Point at) { EXPECT_TRUE(env.window().sendPinch(at, 3)); }, 3},
+  };
+  const ui::Point at{300, 200};
+  for (const auto& z : zooms) {
+    const double before = map->region().span.latitudeDelta;
+    const ui::Coordinate place = placeAt(at);
+    const int did = watcher->did;
+    z.act(at);
+    env.advance(1);
+    EXPECT_NEAR(map->region().span.latitudeDelta, before / z.factor, 1e-12) << z.name;
+    expectPlace(at, place, z.name);
+    EXPECT_GE(watcher->did, did + 1) << z.name;
+    EXPECT_EQ(watcher->will, watcher->did) << z.name;
+  }
+
+  map->setZoomEnabled(false);
+  map->setScrollEnabled(false);
+  const ui::CoordinateRegion still = map->region();
+  EXPECT_FALSE(env.window().sendWheel(at, {0, 60}));
+  EXPECT_FALSE(env.window().sendPinch(at, 2));
+  env.doubleTapAt(at);
+  env.swipe({250, 300}, {100, 420});
+  EXPECT_EQ(map->region(), still) << "neither moves it when turned off";
 }
 
 class SwipeWatcher : public ui::SwipeTableViewCellDelegate {
