@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -274,8 +275,12 @@ TEST_F(GroupTables, TheOwnNicknameIsMirroredIntoTheGroupList) {
 
 // A member list queued for one user is not written once another user is signed in.
 TEST_F(GroupTables, QueuedMemberWritesBelongToTheUserWhoStartedThem) {
+  // The member queue is held until the next user is in, so the write cannot start before.
+  std::promise<void> letGo;
+  ZQVChatGroupMemberDB::afterQueuedWrites([held = letGo.get_future().share()] { held.wait(); });
   ZQVChatGroupMemberDB::replaceGroupMembersLater({member("3001", "20009", "王老师")}, "3001");
   user = "20002";
+  letGo.set_value();
   env.runUntilIdle();
   EXPECT_TRUE(ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").empty());
   user = "20001";
