@@ -27,21 +27,22 @@ bool create(const std::string& db, const std::string& table, const std::string& 
                                              " ON " + quoteSqlIdentifier(table) + " (userId)");
 }
 
-bool hasUser(SQLite::Database& db, const std::string& table, const std::string& userId) {
-  try {
-    SQLite::Statement count(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(table) + " WHERE userId = ?");
-    bindSqlArgs(count, {userId});
-    return count.executeStep() && count.getColumn(0).getInt64() > 0;
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+bool hasUser(SqlConnection& db, const std::string& table, const std::string& userId) {
+  bool found = false;
+  readSqlRows(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(table) + " WHERE userId = ?", {userId},
+              [&found](SQLite::Statement& count) {
+                found = count.getColumn(0).getInt64() > 0;
+                return false;
+              });
+  return found;
 }
 
 void forEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(SQLite::Statement&)>& row) {
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
-  while (rows && rows->executeStep()) row(*rows);
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), sql, args,
+                        [&row](SQLite::Statement& each) {
+                          row(each);
+                          return true;
+                        });
 }
 
 std::string selectAll(const std::string& table) { return "SELECT * FROM " + quoteSqlIdentifier(table) + " ORDER BY id"; }

@@ -7,8 +7,9 @@
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "server/SqlValue.h"
 
+class SqlConnection;
+
 namespace SQLite {
-class Database;
 class Statement;
 }  // namespace SQLite
 
@@ -22,8 +23,8 @@ namespace chat_member_table {
 // table made before they existed), and its userId index.
 bool create(const std::string& db, const std::string& table, const std::string& idColumn,
             const std::vector<std::string>& laterColumns);
-bool hasUser(SQLite::Database& db, const std::string& table, const std::string& userId);
-// Each row of a query on the chat database, in order.
+bool hasUser(SqlConnection& db, const std::string& table, const std::string& userId);
+// Each row of a query on the chat database, in order; a file that cannot be read gives no more rows.
 void forEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(SQLite::Statement&)>& row);
 // The table's rows in the order written: all, those of a user type, the first of a user.
 std::string selectAll(const std::string& table);

@@ -31,10 +31,10 @@ std::shared_ptr<ZQVChatPersonModel> requestWithRS(SQLite::Statement& row) {
 
 ZQVChatAddFriendDB::Persons addFriendQuery(const std::string& sql, const SqlArgs& args) {
   ZQVChatAddFriendDB::Persons persons;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
-  while (rows && rows->executeStep()) persons.push_back(requestWithRS(*rows));
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), sql, args, [&persons](SQLite::Statement& row) {
+    persons.push_back(requestWithRS(row));
+    return true;
+  });
   return persons;
 }
 
@@ -65,11 +65,8 @@ bool ZQVChatAddFriendDB::createTableOrColumnWithAddFriendList() {
 
 bool ZQVChatAddFriendDB::checkPersonExistWithPerson(const ZQVChatPersonModel& person) {
   if (!createTableOrColumnWithAddFriendList()) return false;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + addFriendTable() + " WHERE userId = ?", {person.userId});
-  const bool found = rows && rows->executeStep() && rows->getColumn(0).getInt64() > 0;
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
-  return found;
+  return ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), "SELECT COUNT(*) FROM " + addFriendTable() + " WHERE userId = ?",
+                               {person.userId}) > 0;
 }
 
 ZQVChatAddFriendDB::Persons ZQVChatAddFriendDB::loadAllPersons() {
@@ -133,11 +130,8 @@ bool ZQVChatAddFriendDB::maskAsRead(bool read, const std::optional<std::string>&
 
 long ZQVChatAddFriendDB::unreadMessagesCount() {
   if (!createTableOrColumnWithAddFriendList()) return 0;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT SUM(isRead) FROM " + addFriendTable() + " WHERE isRead = 1", {});
-  const long count = rows && rows->executeStep() ? static_cast<long>(rows->getColumn(0).getInt64()) : 0;
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
-  return count;
+  return static_cast<long>(
+      ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), "SELECT SUM(isRead) FROM " + addFriendTable() + " WHERE isRead = 1"));
 }
 
 std::int64_t ZQVChatAddFriendDB::latestMessageTime() {

@@ -38,10 +38,10 @@ std::shared_ptr<ZQVChatAddGroupsModel> readRecord(SQLite::Statement& row) {
 
 std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> addGroupQuery(const std::string& sql, const SqlArgs& args) {
   std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> records;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
-  while (rows && rows->executeStep()) records.push_back(readRecord(*rows));
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), sql, args, [&records](SQLite::Statement& row) {
+    records.push_back(readRecord(row));
+    return true;
+  });
   return records;
 }
 
@@ -71,12 +71,9 @@ bool ZQVChatAddGroupDB::createTableOrColumnWithAddGroupList() {
 }
 
 bool ZQVChatAddGroupDB::checkRecordExistWithApply(const ZQVChatAddGroupsModel& record) {
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + addGroupTable() + " WHERE userID = ? AND groupID = ?",
-                                         {record.userID, record.groupID});
-  const bool found = rows && rows->executeStep() && rows->getColumn(0).getInt64() > 0;
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
-  return found;
+  return ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()),
+                               "SELECT COUNT(*) FROM " + addGroupTable() + " WHERE userID = ? AND groupID = ?",
+                               {record.userID, record.groupID}) > 0;
 }
 
 std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> ZQVChatAddGroupDB::loadAllRecord() {
@@ -153,12 +150,8 @@ bool ZQVChatAddGroupDB::maskAsRead(bool read, const ZQVChatAddGroupsModel& recor
 long ZQVChatAddGroupDB::unreadMessagesCount() {
   if (!createTableOrColumnWithAddGroupList()) return 0;
   const std::string since = sys::formatDate(sys::now() - 30 * 86400.0, "yyyy-MM-dd HH:mm:ss");
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + addGroupTable() + " WHERE isRead = '1' AND insertTime > ?",
-                                         {since});
-  const long count = rows && rows->executeStep() ? static_cast<long>(rows->getColumn(0).getInt64()) : 0;
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
-  return count;
+  return static_cast<long>(ZQVCacheDB::integerDB(
+      ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), "SELECT COUNT(*) FROM " + addGroupTable() + " WHERE isRead = '1' AND insertTime > ?", {since}));
 }
 
 std::int64_t ZQVChatAddGroupDB::latestMessageTime() {

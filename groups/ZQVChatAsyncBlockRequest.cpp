@@ -517,31 +517,41 @@ bool ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string&
       if (auto d = self->delegate()) d->asyncFetchClassMembersFinished(members, error);
     }
   };
+  const sys::Json params{{"classId", classId}};
   calls_->op_classMemberRequest = request.classMemberAction(
-      [owner, classId, finish](const sys::Json& reply) {
+      [owner, classId, params, finish](const sys::Json& reply) {
         if (!owner.current()) return;
         // A whole class is read and stored off the main thread; the caller hears once its rows are in.
         // The closures go back with the answer, so whatever they hold is let go on the main thread.
-        sys::globalQueue().async([owner, classId, finish, reply]() mutable {
+        sys::globalQueue().async([owner, classId, params, finish, reply]() mutable {
           std::shared_ptr<ZQVClassMemberModel> members;
           std::optional<sys::Error> error;
+          bool unstored = false;
           if (owner.current()) {
             sys::Json data = dataOf(reply);
             if (!holdsElements(data) || !data.is_object()) {
               error = errorWithMsg(replyMessageText(reply));
             } else {
-              // The rows go into the table of the class asked for, whatever the reply names.
+              // A reply that names no class is filed under the class asked for; one that names a
+              // class goes into that class's table.
               if (!data.contains("classId") || chatRecordText(data, "classId").empty()) data["classId"] = classId;
               bool stored = false;
               members = ZQVClassMemberModel::classMemberInDictionary(data, owner.dbName, stored);
               if (!stored) {
+                // The table keeps the class's earlier rows; the parent reads the class page's own words.
                 members = nullptr;
-                error = errorWithMsg("-->[加班级接口] -->班级成员保存失败");
+                unstored = true;
+                error = errorWithMsg("获取班级成员信息失败，请稍后重试");
               }
             }
           }
-          sys::mainQueue().async([owner, finish = std::move(finish), members = std::move(members), error = std::move(error)] {
-            if (owner.current() && (members || error)) finish(members, error);
+          sys::mainQueue().async([owner, params, unstored, finish = std::move(finish), members = std::move(members),
+                                  error = std::move(error)] {
+            if (!owner.current()) return;
+            // The engine counted the reply fresh as it came; members it could not keep are asked for
+            // again at the next opening rather than missed for an hour.
+            if (unstored) ChatClassMemberRequest::forgetFreshReply(params);
+            if (members || error) finish(members, error);
           });
         });
       },
@@ -551,7 +561,7 @@ bool ZQVChatAsyncBlockRequest::asyncFetchClassListWithClassID(const std::string&
           if (owner.current()) finish(nullptr, error);
         });
       },
-      {}, sys::Json{{"classId", classId}}, needRefresh);
+      {}, params, needRefresh);
   return calls_->op_classMemberRequest != nullptr;
 }
 

@@ -27,7 +27,7 @@ SqlArgs insertArgs(const ZQVClassMember& m) {
           m.isInvite};
 }
 
-bool insertClassWith(SQLite::Database& db, const ZQVClassMember& m) {
+bool insertClassWith(SqlConnection& db, const ZQVClassMember& m) {
   return execSql(db,
                  "INSERT INTO " + classTableOf(m.classID) +
                      " ('classID','userId','realName','avatar','mobile','userType','sex','isImUser','isManager',"
@@ -36,7 +36,7 @@ bool insertClassWith(SQLite::Database& db, const ZQVClassMember& m) {
                  insertArgs(m));
 }
 
-bool updateClassWith(SQLite::Database& db, const ZQVClassMember& m) {
+bool updateClassWith(SqlConnection& db, const ZQVClassMember& m) {
   return execSql(db,
                  "UPDATE " + classTableOf(m.classID) +
                      " SET 'realName' = ?,'avatar' = ?,'mobile' = ?,'userType' = ?,'sex' = ?,'isImUser' = ?,"
@@ -48,7 +48,7 @@ bool updateClassWith(SQLite::Database& db, const ZQVClassMember& m) {
                   m.userID});
 }
 
-bool classMemberExists(SQLite::Database& db, const std::string& userId, const std::string& classId) {
+bool classMemberExists(SqlConnection& db, const std::string& userId, const std::string& classId) {
   return chat_member_table::hasUser(db, ZQVChatBaseDB::tableNameWithClassID(classId), userId);
 }
 
@@ -60,6 +60,16 @@ std::shared_ptr<ZQVClassMember> readClassMember(SQLite::Statement& row) {
   m->isImUser = ZQVChatBaseDB::columnText(row, "isImUser");
   m->isInvite = ZQVChatBaseDB::columnText(row, "isInvite");
   return m;
+}
+
+// Updates the member's row or inserts one; false when that failed.
+bool writeClassWith(SqlConnection& db, const ZQVClassMember& m) {
+  return classMemberExists(db, m.userID, m.classID) ? updateClassWith(db, m) : insertClassWith(db, m);
+}
+
+// The listener is a screen: it hears, and is let go, on the main loop.
+void tellListenerLater() {
+  sys::mainQueue().async([] { ZQVChatClassMemberDB::instance().notifyInsertEnd(); });
 }
 
 std::vector<std::shared_ptr<ZQVClassMember>> queryClass(const std::string& sql, const SqlArgs& args) {
@@ -122,19 +132,31 @@ bool ZQVChatClassMemberDB::insertOrUpdateClassMembers(const std::vector<std::sha
   for (const auto& member : members) {
     if (member && member->classID != classId) createTableOrColumnWithClassMembersWithClassID(member->classID, db);
   }
-  const bool stored = ZQVCacheDB::writeTransactionWithDBName(db, [&](SQLite::Database& connection) {
+  const bool stored = ZQVCacheDB::writeTransactionWithDBName(db, [&](SqlConnection& connection) {
     for (const auto& member : members) {
-      if (!member) continue;
-      const bool written = classMemberExists(connection, member->userID, member->classID)
-                               ? updateClassWith(connection, *member)
-                               : insertClassWith(connection, *member);
-      if (!written) return false;
+      if (member && !writeClassWith(connection, *member)) return false;
     }
     return true;
   });
   if (!stored) return false;
-  // The listener is a screen: it hears, and is let go, on the main loop.
-  sys::mainQueue().async([] { instance().notifyInsertEnd(); });
+  tellListenerLater();
+  return true;
+}
+
+bool ZQVChatClassMemberDB::replaceClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
+                                               const std::string& classId, const std::string& db) {
+  if (!createTableOrColumnWithClassMembersWithClassID(classId, db)) return false;
+  const bool stored = ZQVCacheDB::writeTransactionWithDBName(db, [&](SqlConnection& connection) {
+    if (!execSql(connection, "DELETE FROM " + classTableOf(classId), {})) return false;
+    for (const auto& member : members) {
+      // Rows are kept by user id: a member the service sent without one has no row.
+      if (!member || member->classID != classId || member->userID.empty()) continue;
+      if (!writeClassWith(connection, *member)) return false;
+    }
+    return true;
+  });
+  if (!stored) return false;
+  tellListenerLater();
   return true;
 }
 

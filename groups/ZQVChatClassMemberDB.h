@@ -36,6 +36,11 @@ class ZQVChatClassMemberDB : public ChatTableListener<ZQVChatClassMemberDBDelega
                                          const std::string& classId);
   static bool insertOrUpdateClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
                                          const std::string& classId, const std::string& db);
+  // Replaces the class's rows with `members` in one write transaction on the file `db`: all of them
+  // go in and the old rows out, or (false) the old rows stay as they were. Members without a user
+  // id are not stored. The listener hears insertEnd on the main loop once they are in.
+  static bool replaceClassMembers(const std::vector<std::shared_ptr<ZQVClassMember>>& members,
+                                  const std::string& classId, const std::string& db);
   static bool insertClassMember(const ZQVClassMember& member);
   static bool updateClassMember(const ZQVClassMember& member);
   static bool deleteClassMember(const std::string& userId, const std::string& classId);

@@ -39,13 +39,10 @@ std::shared_ptr<ZQVChatPersonModel> personWithRS(SQLite::Statement& row) {
 
 ZQVChatContactDB::Persons contactQuery(const std::string& sql, const SqlArgs& args, std::size_t limit = 0) {
   ZQVChatContactDB::Persons persons;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
-  while (rows && rows->executeStep()) {
-    persons.push_back(personWithRS(*rows));
-    if (limit && persons.size() >= limit) break;
-  }
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), sql, args, [&persons, limit](SQLite::Statement& row) {
+    persons.push_back(personWithRS(row));
+    return !limit || persons.size() < limit;
+  });
   return persons;
 }
 
@@ -53,16 +50,16 @@ bool contactRun(const std::string& sql, const SqlArgs& args) {
   return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), sql, args);
 }
 
-bool contactExists(SQLite::Database& db, const ZQVChatPersonModel& person, bool isFromFriendList) {
-  SQLite::Statement count(db, isFromFriendList ? "SELECT COUNT(*) FROM " + contactTable() +
-                                                     " WHERE isFromFriendList = ? AND userId = ?"
-                                               : "SELECT COUNT(*) FROM " + contactTable() +
-                                                     " WHERE isFromFriendList = ? AND mobile = ?");
-  bindSqlArgs(count, {std::string(isFromFriendList ? "1" : "0"), isFromFriendList ? person.userId : person.mobile});
-  return count.executeStep() && count.getColumn(0).getInt64() > 0;
+// Throws when the table cannot be read: a write of a list stops rather than guess.
+bool contactExists(SqlConnection& db, const ZQVChatPersonModel& person, bool isFromFriendList) {
+  auto count = db.run(isFromFriendList
+                          ? "SELECT COUNT(*) FROM " + contactTable() + " WHERE isFromFriendList = ? AND userId = ?"
+                          : "SELECT COUNT(*) FROM " + contactTable() + " WHERE isFromFriendList = ? AND mobile = ?");
+  bindSqlArgs(*count, {std::string(isFromFriendList ? "1" : "0"), isFromFriendList ? person.userId : person.mobile});
+  return count->executeStep() && count->getColumn(0).getInt64() > 0;
 }
 
-bool insertContactWith(SQLite::Database& db, const ZQVChatPersonModel& p) {
+bool insertContactWith(SqlConnection& db, const ZQVChatPersonModel& p) {
   const std::string now = ZQVCacheTime::currentTime();
   return execSql(db,
                  "INSERT INTO " + contactTable() +
@@ -72,7 +69,7 @@ bool insertContactWith(SQLite::Database& db, const ZQVChatPersonModel& p) {
                   p.isFromFriendList, now, now});
 }
 
-bool updateContactWith(SQLite::Database& db, const ZQVChatPersonModel& p) {
+bool updateContactWith(SqlConnection& db, const ZQVChatPersonModel& p) {
   const std::string now = ZQVCacheTime::currentTime();
   if (p.isFromFriendList == "0") {
     return execSql(db,
@@ -103,7 +100,7 @@ std::string relationWith(const ZQVChatPersonModel& person, HasFriendRow hasFrien
 }
 
 // Stores one record of a list, setting the message id of what it was; false when a write failed.
-bool storeContactWith(SQLite::Database& db, ZQVChatPersonModel& person, std::string& msgId) {
+bool storeContactWith(SqlConnection& db, ZQVChatPersonModel& person, std::string& msgId) {
   const bool validId = ZQVObjectUtil::isValidString(person.userId);
   if (validId && person.isFromFriendList == "1") {
     msgId = "1";
@@ -152,20 +149,17 @@ bool ZQVChatContactDB::createTableOrColumnWithGroupList() {
 
 bool ZQVChatContactDB::moreThanLastLoadAllWithFromFriendList(const std::string& isFromFriendList, double outOfTime) {
   if (!createTableOrColumnWithGroupList()) return false;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(
-      db, "SELECT * FROM " + contactTable() + " WHERE isFromFriendList = ? ORDER BY modifTime DESC LIMIT 1", {isFromFriendList});
-  bool fetch = false;
-  if (rows) {
-    if (!rows->executeStep()) {
-      fetch = true;
-    } else {
-      const auto newest = ZQVCacheTime::dateFromString(ZQVChatBaseDB::columnText(*rows, "modifTime"));
-      if (outOfTime > 0 && newest) fetch = *newest + outOfTime <= static_cast<double>(static_cast<long long>(sys::now()));
-    }
-  }
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
-  return fetch;
+  std::optional<std::string> newest;
+  const bool read = ZQVCacheDB::eachRowDB(
+      ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), "SELECT * FROM " + contactTable() + " WHERE isFromFriendList = ? ORDER BY modifTime DESC LIMIT 1",
+      {isFromFriendList}, [&newest](SQLite::Statement& row) {
+        newest = ZQVChatBaseDB::columnText(row, "modifTime");
+        return false;
+      });
+  if (!read) return false;
+  if (!newest) return true;
+  const auto stamp = ZQVCacheTime::dateFromString(*newest);
+  return outOfTime > 0 && stamp && *stamp + outOfTime <= static_cast<double>(static_cast<long long>(sys::now()));
 }
 
 std::shared_ptr<ZQVChatPersonModel> ZQVChatContactDB::statusWithOtherPerson(
@@ -227,7 +221,7 @@ bool ZQVChatContactDB::insertOrUpdatePersons(const Persons& persons) {
   if (persons.empty() || !createTableOrColumnWithGroupList()) return false;
   std::string msgId;
   // One transaction for the whole list: thousands of friends are one write, not thousands.
-  const bool stored = ZQVCacheDB::writeTransactionWithDBName(ZQVChatBaseDB::dbName(), [&](SQLite::Database& db) {
+  const bool stored = ZQVCacheDB::writeTransactionWithDBName(ZQVChatBaseDB::dbName(), [&](SqlConnection& db) {
     for (const auto& person : persons) {
       if (!person) continue;
       person->statusWithMe = relationWith(*person, [&] { return contactExists(db, *person, true); });

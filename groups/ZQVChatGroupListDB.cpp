@@ -48,10 +48,10 @@ std::shared_ptr<ZQVChatGroupModel> readGroup(SQLite::Statement& row) {
 
 std::vector<std::shared_ptr<ZQVChatGroupModel>> groupListQuery(const std::string& sql, const SqlArgs& args) {
   std::vector<std::shared_ptr<ZQVChatGroupModel>> groups;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, sql, args);
-  while (rows && rows->executeStep()) groups.push_back(readGroup(*rows));
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
+  ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), sql, args, [&groups](SQLite::Statement& row) {
+    groups.push_back(readGroup(row));
+    return true;
+  });
   return groups;
 }
 
@@ -84,12 +84,9 @@ bool ZQVChatGroupListDB::createTableOrColumnWithGroupList() {
 }
 
 bool ZQVChatGroupListDB::checkGroupExistWithGroup(const ZQVChatGroupModel& group) {
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ?",
-                                         {group.groupId});
-  const bool found = rows && rows->executeStep() && rows->getColumn(0).getInt64() > 0;
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
-  return found;
+  return ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()),
+                               "SELECT COUNT(*) FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ?",
+                               {group.groupId}) > 0;
 }
 
 std::vector<std::shared_ptr<ZQVChatGroupModel>> ZQVChatGroupListDB::loadAllGroups() {

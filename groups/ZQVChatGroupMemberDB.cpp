@@ -24,7 +24,7 @@ SqlValue archiveOrNull(const std::optional<sys::Json>& value) {
   return ZQVChatBaseDB::archive(*value);
 }
 
-bool insertWith(SQLite::Database& db, const ZQVChatGroupMember& m) {
+bool insertWith(SqlConnection& db, const ZQVChatGroupMember& m) {
   std::string realName = m.realName;
   if (realName.empty()) realName = m.groupNickName;
   if (realName.empty()) realName = m.userId;
@@ -40,7 +40,7 @@ bool insertWith(SQLite::Database& db, const ZQVChatGroupMember& m) {
                   archiveOrNull(m.subjects_DB), nickName, now, now});
 }
 
-bool updateWith(SQLite::Database& db, const ZQVChatGroupMember& m) {
+bool updateWith(SqlConnection& db, const ZQVChatGroupMember& m) {
   return execSql(db,
                  "UPDATE " + tableOf(m.groupId) +
                      " SET 'realName' = ?,'avatar' = ?,'mobile' = ?,'userType' = ?,'sex' = ?,'isImUser' = ?,"
@@ -51,13 +51,13 @@ bool updateWith(SQLite::Database& db, const ZQVChatGroupMember& m) {
                   m.groupNickName, ZQVCacheTime::currentTime(), m.userId});
 }
 
-bool existsWith(SQLite::Database& db, const std::string& userId, const std::string& groupId) {
+bool existsWith(SqlConnection& db, const std::string& userId, const std::string& groupId) {
   return chat_member_table::hasUser(db, ZQVChatBaseDB::tableNameWithGroupID(groupId), userId);
 }
 
 // Updates the member's row or inserts one; false when that failed. `own` is set when it was the
 // signed-in user's own record.
-bool writeWith(SQLite::Database& db, const ZQVChatGroupMember& member, bool& own) {
+bool writeWith(SqlConnection& db, const ZQVChatGroupMember& member, bool& own) {
   const bool written = existsWith(db, member.userId, member.groupId) ? updateWith(db, member) : insertWith(db, member);
   const auto me = signedInUserId();
   if (me && !me->empty() && member.userId == *me) own = true;
@@ -112,6 +112,24 @@ sys::DispatchQueue& memberQueue() {
   return *queue;
 }
 
+// Replaces the group's rows in the database file `db` in one transaction; `own` is set when the
+// signed-in user's own record was among them.
+bool replaceIn(const std::string& db, const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,
+               const std::string& groupId, bool& own) {
+  if (!ZQVObjectUtil::isValidString(groupId) ||
+      !chat_member_table::create(db, ZQVChatBaseDB::tableNameWithGroupID(groupId), "groupID", {}))
+    return false;
+  return ZQVCacheDB::writeTransactionWithDBName(db, [&](SqlConnection& connection) {
+    if (!execSql(connection, "DELETE FROM " + tableOf(groupId), {})) return false;
+    for (const auto& member : members) {
+      // Rows are keyed by user id: a member the server sent without one is not stored.
+      if (!member || member->groupId != groupId || member->userId.empty()) continue;
+      if (!writeWith(connection, *member, own)) return false;
+    }
+    return true;
+  });
+}
+
 }  // namespace group_member_db_detail
 
 using namespace group_member_db_detail;
@@ -128,7 +146,7 @@ bool ZQVChatGroupMemberDB::createTableOrColumnWithGroupMembersWithGroupID(const 
 
 bool ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(const std::string& userId,
                                                                   const std::string& groupId) {
-  return withConnection([&](SQLite::Database& db) { return existsWith(db, userId, groupId); });
+  return withConnection([&](SqlConnection& db) { return existsWith(db, userId, groupId); });
 }
 
 std::vector<std::shared_ptr<ZQVChatGroupMember>> ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID(
@@ -157,7 +175,7 @@ bool ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(const std::vector<std::sha
     if (member && member->groupId != groupId) createTableOrColumnWithGroupMembersWithGroupID(member->groupId);
   }
   bool ownChanged = false;
-  const bool stored = ZQVCacheDB::writeTransactionWithDBName(ZQVChatBaseDB::dbName(), [&](SQLite::Database& db) {
+  const bool stored = ZQVCacheDB::writeTransactionWithDBName(ZQVChatBaseDB::dbName(), [&](SqlConnection& db) {
     for (const auto& member : members) {
       if (member && !writeWith(db, *member, ownChanged)) return false;
     }
@@ -170,13 +188,13 @@ bool ZQVChatGroupMemberDB::insertOrUpdateGroupMembers(const std::vector<std::sha
 }
 
 bool ZQVChatGroupMemberDB::insertGroupMember(const ZQVChatGroupMember& member) {
-  const bool ok = withConnection([&](SQLite::Database& db) { return insertWith(db, member); });
+  const bool ok = withConnection([&](SqlConnection& db) { return insertWith(db, member); });
   updateGroupNickNameWithMember(member);
   return ok;
 }
 
 bool ZQVChatGroupMemberDB::updateGroupMember(const ZQVChatGroupMember& member) {
-  const bool ok = withConnection([&](SQLite::Database& db) { return updateWith(db, member); });
+  const bool ok = withConnection([&](SqlConnection& db) { return updateWith(db, member); });
   updateGroupNickNameWithMember(member);
   return ok;
 }
@@ -211,18 +229,8 @@ bool ZQVChatGroupMemberDB::deleteAllGroupMembers(const std::string& groupId) {
 
 bool ZQVChatGroupMemberDB::replaceGroupMembers(const std::vector<std::shared_ptr<ZQVChatGroupMember>>& members,
                                                const std::string& groupId) {
-  if (!createTableOrColumnWithGroupMembersWithGroupID(groupId)) return false;
   bool ownChanged = false;
-  const bool ok = ZQVCacheDB::writeTransactionWithDBName(ZQVChatBaseDB::dbName(), [&](SQLite::Database& db) {
-    if (!execSql(db, "DELETE FROM " + tableOf(groupId), {})) return false;
-    for (const auto& member : members) {
-      // Rows are keyed by user id: a member the server sent without one is not stored.
-      if (!member || member->groupId != groupId || member->userId.empty()) continue;
-      if (!writeWith(db, *member, ownChanged)) return false;
-    }
-    return true;
-  });
-  if (!ok) return false;
+  if (!replaceIn(ZQVChatBaseDB::dbName(), members, groupId, ownChanged)) return false;
   if (!members.empty()) instance().notifyInsertEnd();
   if (ownChanged) mirrorOwnNickName(members);
   return true;
@@ -235,8 +243,17 @@ void ZQVChatGroupMemberDB::afterQueuedWrites(std::function<void()> then) {
 void ZQVChatGroupMemberDB::replaceGroupMembersLater(std::vector<std::shared_ptr<ZQVChatGroupMember>> members,
                                                     std::string groupId) {
   const std::string owner = ZQVChatBaseDB::dbName();
-  memberQueue().async([members = std::move(members), groupId = std::move(groupId), owner] {
+  memberQueue().async([members = std::move(members), groupId = std::move(groupId), owner]() mutable {
     if (ZQVChatBaseDB::dbName() != owner) return;  // the user changed: this list is not theirs
-    replaceGroupMembers(members, groupId);
+    // Into the owner's file by its name: the user may still change while it is written.
+    bool own = false;
+    if (!replaceIn(owner, members, groupId, own)) return;
+    // The listener is a screen and the nickname goes into the signed-in user's group list: both
+    // on the main loop, where the user changes, and only while the owner is still signed in.
+    sys::mainQueue().async([members = std::move(members), owner] {
+      if (ZQVChatBaseDB::dbName() != owner) return;
+      if (!members.empty()) instance().notifyInsertEnd();
+      mirrorOwnNickName(members);
+    });
   });
 }

@@ -8,7 +8,8 @@
 
 struct ZQVChatGroupMember;
 
-// Told after members were written into a member table; called on the writing thread.
+// Told after members were written into a member table: on the writing thread, or on the main loop
+// for a list replaced on the member queue.
 class ZQVChatGroupMemberDBDelegate {
  public:
   virtual ~ZQVChatGroupMemberDBDelegate() = default;
@@ -43,8 +44,9 @@ class ZQVChatGroupMemberDB : public ChatTableListener<ZQVChatGroupMemberDBDelega
   static bool deleteAllGroupMembers(const std::string& groupId);
 
   // Replaces the group's rows with `members` in one transaction on the member queue
-  // ("UpdateGroupMembers"), then tells the listener. Work queued for one user writes nothing once
-  // another user (or nobody) is signed in.
+  // ("UpdateGroupMembers"), in the file of the user signed in now, then tells the listener on the
+  // main loop. Work queued for one user writes nothing once another user (or nobody) is signed in
+  // when it starts, and tells nobody once they are by the time it has written.
   static void replaceGroupMembersLater(std::vector<std::shared_ptr<ZQVChatGroupMember>> members, std::string groupId);
   // Runs `then` on the member queue once every list queued before it is written.
   static void afterQueuedWrites(std::function<void()> then);

@@ -1,8 +1,11 @@
 #include "groups/ZQVChatRequests.h"
 
+#include "server/ZQVCache.h"
 #include "sys/Json.h"
 
 namespace chat_requests_detail {
+
+constexpr const char* kClassMembersPath = "/001/04/1";
 
 BMNetWorkBase::Failure errorAlone(BMNetWorkBase::ErrorOnly error) {
   return [error = std::move(error)](const sys::Json&, const sys::Error& failure) {
@@ -45,6 +48,11 @@ std::shared_ptr<ChatClassMemberRequest> ChatClassMemberRequest::classMemberReque
 
 BMNetWorkBase::Operation ChatClassMemberRequest::classMemberAction(Success success, ErrorOnly error, Cache,
                                                                    const sys::Json& params, bool needRefresh) {
-  return operationAction(std::move(success), chat_requests_detail::errorAlone(std::move(error)), [](const sys::Json&) {}, "/001/04/1",
-                         params, true, needRefresh ? 0 : kFreshSeconds, false);
+  return operationAction(std::move(success), chat_requests_detail::errorAlone(std::move(error)),
+                         [](const sys::Json&) {}, chat_requests_detail::kClassMembersPath, params, true,
+                         needRefresh ? 0 : kFreshSeconds, false);
+}
+
+void ChatClassMemberRequest::forgetFreshReply(const sys::Json& params) {
+  ZQVCache::removeCacheOutOfTimeWithPath(chat_requests_detail::kClassMembersPath, &params);
 }

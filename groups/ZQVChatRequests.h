@@ -35,4 +35,7 @@ class ChatClassMemberRequest : public BMNetWorkBase {
   static std::shared_ptr<ChatClassMemberRequest> classMemberRequestNetWork();
   Operation classMemberAction(Success success, ErrorOnly error, Cache cache, const sys::Json& params,
                               bool needRefresh);
+  // The stored reply for these parameters (the signed-in user's) is no longer fresh: the next
+  // fetch sends again. For a reply whose members could not be kept.
+  static void forgetFreshReply(const sys::Json& params);
 };

@@ -47,14 +47,14 @@ std::shared_ptr<ZQVClassMemberModel> ZQVClassMemberModel::initWithDictionary(con
                                                                              const std::string& db, bool& stored) {
   auto model = std::make_shared<ZQVClassMemberModel>();
   model->classId = chatRecordText(dictionary, "classId");
-  stored = ZQVChatClassMemberDB::deleteAllClassMembers(model->classId, db);
   if (dictionary.is_object() && dictionary.contains("teachers")) model->teachers = model->membersWithArray(dictionary["teachers"]);
   if (dictionary.is_object() && dictionary.contains("students")) model->students = model->membersWithArray(dictionary["students"]);
   model->allMembersDataSource = model->membersDatasourceWithMembers();
   ZQVClassMembers all = model->teachers;
   all.insert(all.end(), model->students.begin(), model->students.end());
-  // Stored before the model is handed on, so whoever gets it finds the class's rows in the table.
-  if (stored && !all.empty()) stored = ZQVChatClassMemberDB::insertOrUpdateClassMembers(all, model->classId, db);
+  // The old rows go and the new ones come in one write, stored before the model is handed on: a
+  // write that fails leaves the class as it was, and whoever gets the model finds its rows.
+  stored = ZQVChatClassMemberDB::replaceClassMembers(all, model->classId, db);
   return model;
 }
 
@@ -84,10 +84,7 @@ ZQVClassMembers ZQVClassMemberModel::membersWithArray(const sys::Json& array) co
   ZQVClassMembers members;
   if (!array.is_array()) return members;
   for (const auto& element : array) {
-    // A member without a user id could never be opened, and would share the table's row of every
-    // other such member: it is left out.
-    if (element.is_object() && !chatRecordText(element, "userId").empty())
-      members.push_back(memberWithClassMembers(element, classId));
+    if (element.is_object()) members.push_back(memberWithClassMembers(element, classId));
   }
   return members;
 }

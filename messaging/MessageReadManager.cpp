@@ -1,5 +1,7 @@
 #include "messaging/MessageReadManager.h"
 
+#include <mutex>
+
 #include "foundation/photobrowser/LumoPhoto.h"
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
 #include "kits/ChatMessage.h"
@@ -23,8 +25,13 @@ LumoPhotoPtr photoOf(const MessageReadManager::BrowserImage& image) {
   return LumoPhoto::photoWithFilePath(text);
 }
 
-std::shared_ptr<MessageReadManager>& sharedManager() {
-  static std::shared_ptr<MessageReadManager> shared;
+struct SharedManager {
+  std::mutex mutex;
+  std::shared_ptr<MessageReadManager> manager;
+};
+
+SharedManager& sharedManager() {
+  static SharedManager shared;
   return shared;
 }
 
@@ -32,13 +39,22 @@ std::shared_ptr<MessageReadManager>& sharedManager() {
 
 std::shared_ptr<MessageReadManager> MessageReadManager::defaultManager() {
   auto& shared = read_manager_detail::sharedManager();
-  if (!shared) shared = std::make_shared<MessageReadManager>();
-  shared->photoBrowser()->setIsClickOut(false);
-  shared->photoBrowser()->setIsHideTop(false);
-  return shared;
+  // Made once, and its browser with it, whichever threads ask first.
+  std::lock_guard lock(shared.mutex);
+  if (!shared.manager) shared.manager = std::make_shared<MessageReadManager>();
+  shared.manager->photoBrowser()->setIsClickOut(false);
+  shared.manager->photoBrowser()->setIsHideTop(false);
+  return shared.manager;
 }
 
-void MessageReadManager::resetShared() { read_manager_detail::sharedManager().reset(); }
+void MessageReadManager::resetShared() {
+  auto& shared = read_manager_detail::sharedManager();
+  std::shared_ptr<MessageReadManager> gone;
+  {
+    std::lock_guard lock(shared.mutex);
+    gone = std::move(shared.manager);
+  }
+}
 
 const std::shared_ptr<LumoPhotoBrowser>& MessageReadManager::photoBrowser() {
   if (!photoBrowser_) {

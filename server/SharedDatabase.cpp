@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include "server/SqlValue.h"
 #include "sys/Sandbox.h"
 
 SharedDatabase::SharedDatabase(std::filesystem::path path) : path_(std::move(path)) {}
@@ -12,13 +11,12 @@ SharedDatabase::Lock SharedDatabase::open() {
   std::unique_lock lock(mutex_);
   if (!db_) {
     try {
-      db_ = std::make_unique<SQLite::Database>(path_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-      logStatementsOf(*db_);
+      db_ = std::make_unique<SqlConnection>(path_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     } catch (const std::exception&) {
       db_.reset();
     }
   }
-  SQLite::Database* db = db_.get();
+  SqlConnection* db = db_.get();
   return Lock(shared_from_this(), std::move(lock), db);
 }
 

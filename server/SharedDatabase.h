@@ -4,9 +4,7 @@
 #include <mutex>
 #include <string>
 
-namespace SQLite {
-class Database;
-}
+#include "server/SqlConnection.h"
 
 // One database connection kept open for the whole process and shared by the main thread and
 // background queues. Whoever holds a Lock owns the connection; other threads wait for it.
@@ -15,17 +13,17 @@ class SharedDatabase : public std::enable_shared_from_this<SharedDatabase> {
   class Lock {
    public:
     explicit operator bool() const { return db_ != nullptr; }
-    SQLite::Database* operator->() const { return db_; }
-    SQLite::Database& operator*() const { return *db_; }
-    SQLite::Database* get() const { return db_; }
+    SqlConnection* operator->() const { return db_; }
+    SqlConnection& operator*() const { return *db_; }
+    SqlConnection* get() const { return db_; }
 
    private:
     friend class SharedDatabase;
-    Lock(std::shared_ptr<SharedDatabase> owner, std::unique_lock<std::recursive_mutex> lock, SQLite::Database* db)
+    Lock(std::shared_ptr<SharedDatabase> owner, std::unique_lock<std::recursive_mutex> lock, SqlConnection* db)
         : owner_(std::move(owner)), lock_(std::move(lock)), db_(db) {}
     std::shared_ptr<SharedDatabase> owner_;  // declared first: the lock is released before the owner goes
     std::unique_lock<std::recursive_mutex> lock_;
-    SQLite::Database* db_;
+    SqlConnection* db_;
   };
 
   // Made with std::make_shared (a Lock keeps its database alive).
@@ -43,7 +41,7 @@ class SharedDatabase : public std::enable_shared_from_this<SharedDatabase> {
  private:
   std::filesystem::path path_;
   std::recursive_mutex mutex_;
-  std::unique_ptr<SQLite::Database> db_;
+  std::unique_ptr<SqlConnection> db_;
 };
 
 // A database file in Documents with the six operations of the app's resource-database openers:

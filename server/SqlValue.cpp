@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include "server/SqlConnection.h"
 #include "sys/DebugLog.h"
 
 void bindSqlArgs(SQLite::Statement& statement, const SqlArgs& args) {
@@ -41,6 +42,33 @@ bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args) 
     SQLite::Statement statement(db, sql);
     bindSqlArgs(statement, args);
     statement.exec();
+    return true;
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
+    return false;
+  }
+}
+
+bool execSql(SqlConnection& db, const std::string& sql, const SqlArgs& args) {
+  try {
+    auto statement = db.run(sql);
+    bindSqlArgs(*statement, args);
+    statement->exec();
+    return true;
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
+    return false;
+  }
+}
+
+bool readSqlRows(SqlConnection& db, const std::string& sql, const SqlArgs& args,
+                 const std::function<bool(SQLite::Statement&)>& row) {
+  try {
+    auto statement = db.run(sql);
+    bindSqlArgs(*statement, args);
+    while (statement->executeStep()) {
+      if (!row(*statement)) break;
+    }
     return true;
   } catch (const std::exception& error) {
     logSqlFailure(sql, error);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -9,6 +10,8 @@ namespace SQLite {
 class Database;
 class Statement;
 }  // namespace SQLite
+
+class SqlConnection;
 
 // One value bound to a "?" of a statement.
 using SqlBlob = std::vector<std::uint8_t>;
@@ -21,6 +24,13 @@ void bindSqlArgs(SQLite::Statement& statement, const SqlArgs& args);
 std::string quoteSqlIdentifier(const std::string& name);
 // Runs one statement with its arguments; false when it fails (the failure goes to the debug log).
 bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args);
+// The same on one of the app's connections, which prepares the statement once in its life.
+bool execSql(SqlConnection& db, const std::string& sql, const SqlArgs& args);
+// Hands each row of a query to `row`, in order, until the rows end or `row` answers false. A
+// failure on the way (a statement that cannot be prepared, a damaged file) goes to the debug log and
+// ends the reading: false, the rows handed on so far staying with whoever took them.
+bool readSqlRows(SqlConnection& db, const std::string& sql, const SqlArgs& args,
+                 const std::function<bool(SQLite::Statement&)>& row);
 
 // The database layer's debug log. A connection given to logStatementsOf writes every statement it
 // runs there as it starts: its text with "?" where values are bound, never the values.

@@ -115,6 +115,10 @@ void ZQVCache::updateCacheOutOfTimeWithPath(const std::string& path, const sys::
   ZQVCacheBase::writeCacheWithOutOfTimeKey(freshnessKey(path, body));
 }
 
+void ZQVCache::removeCacheOutOfTimeWithPath(const std::string& path, const sys::Json* body) {
+  ZQVCacheBase::removeCacheWithOutOfTimeKey(freshnessKey(path, body));
+}
+
 sys::Json ZQVCache::cacheOutOfTime() { return ZQVCacheBase::cacheWithOutOfTime(); }
 
 std::optional<sys::Json> ZQVCache::addSessionKeyWithCache(const sys::Json& dictionary) {

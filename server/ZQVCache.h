@@ -20,6 +20,9 @@ class ZQVCache {
   // True when the stored reply is still fresh: outOfTime > 0 and its stamp is younger than that.
   static bool cacheOutofTimeWithPath(const std::string& path, const sys::Json* body, double outOfTime);
   static void updateCacheOutOfTimeWithPath(const std::string& path, const sys::Json* body);
+  // The stored reply of the request (the signed-in user's) counts as not fresh from now on, so the
+  // next call that allows a stored reply asks the service again.
+  static void removeCacheOutOfTimeWithPath(const std::string& path, const sys::Json* body);
   // Whether replies to this body may be cached: no "pageIndex" other than 1 in the first JSON
   // object found among its text values.
   static bool shouldSaveCacheWithBody(const sys::Json* body);

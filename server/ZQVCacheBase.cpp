@@ -194,6 +194,15 @@ bool ZQVCacheBase::writeCacheWithOutOfTimeKey(const std::string& freshnessKey) {
   return writeCacheWithFileName(fileNameWithCacheOutOfTime(), stamps);
 }
 
+bool ZQVCacheBase::removeCacheWithOutOfTimeKey(const std::string& freshnessKey) {
+  std::lock_guard lock(gStampMutex);
+  const std::shared_ptr<const sys::Json> stored = sharedCacheWithFileName(fileNameWithCacheOutOfTime());
+  if (!stored->is_object() || !stored->contains(freshnessKey)) return true;
+  sys::Json stamps = *stored;
+  stamps.erase(freshnessKey);
+  return writeCacheWithFileName(fileNameWithCacheOutOfTime(), stamps);
+}
+
 sys::Json ZQVCacheBase::clearAllCache() {
   double bytes = 0;
   long count = 0;

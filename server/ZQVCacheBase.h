@@ -37,6 +37,8 @@ class ZQVCacheBase {
   static bool writeCacheWithFileName(const std::string& name, const sys::Json& obj);
   // Stamps the freshness key with now.
   static bool writeCacheWithOutOfTimeKey(const std::string& key);
+  // Takes the key's stamp away: its stored reply is no longer fresh, whatever its age.
+  static bool removeCacheWithOutOfTimeKey(const std::string& key);
 
   // Deletes everything in the folder but the cache databases (with their journals) and held files:
   // {"fileSize": KB "%f", "fileCount": "%d"}.

@@ -12,18 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-long long countOf(const ZQVCacheDB::Connection& db, const std::string& sql, const SqlArgs& args) {
-  auto rs = ZQVCacheDB::executeQueryDB(db, sql, args);
-  long long count = 0;
-  try {
-    while (rs && rs->executeStep()) count = rs->getColumn(0).getInt64();
-  } catch (const std::exception& error) {
-    logSqlFailure(sql, error);
-    return 0;
-  }
-  return count;
-}
-
 bool run(const ZQVCacheDB::Connection& db, const std::string& sql, const SqlArgs& args) {
   return db && execSql(*db, sql, args);
 }
@@ -68,10 +56,7 @@ ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBPath(const fs::path& path) 
   try {
     // The per-user files are opened per operation on whichever thread does it, so a reader on the
     // main loop and a writer on a queue meet: one waits a moment for the other instead of failing.
-    auto db = std::make_shared<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db->setBusyTimeout(kBusyTimeoutMs);
-    logStatementsOf(*db);
-    return db;
+    return std::make_shared<SqlConnection>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -87,7 +72,7 @@ bool ZQVCacheDB::executeUpdateDBName(const std::string& name, const std::string&
 }
 
 bool ZQVCacheDB::writeTransactionWithDBName(const std::string& name,
-                                            const std::function<bool(SQLite::Database&)>& work) {
+                                            const std::function<bool(SqlConnection&)>& work) {
   auto db = openDatabaseWithDBName(name);
   if (!db) return false;
   try {
@@ -113,6 +98,20 @@ ZQVCacheDB::ResultSet ZQVCacheDB::executeQueryDB(const Connection& db, const std
   }
 }
 
+bool ZQVCacheDB::eachRowDB(const Connection& db, const std::string& sql, const SqlArgs& args,
+                           const std::function<bool(SQLite::Statement&)>& row) {
+  return db && readSqlRows(*db, sql, args, row);
+}
+
+long long ZQVCacheDB::integerDB(const Connection& db, const std::string& sql, const SqlArgs& args) {
+  long long value = 0;
+  const bool read = eachRowDB(db, sql, args, [&value](SQLite::Statement& rows) {
+    value = rows.getColumn(0).getInt64();
+    return true;
+  });
+  return read ? value : 0;
+}
+
 bool ZQVCacheDB::createTableWithDBName(const std::string& name, const std::string& table, const std::string& sql) {
   if (tableExistWithDBName(name, table)) return true;
   return executeUpdateDBName(name, sql);
@@ -125,13 +124,13 @@ bool ZQVCacheDB::tableExistWithDBName(const std::string& name, const std::string
 
 bool ZQVCacheDB::tableExistWithDBPath(const fs::path& path, const std::string& table) {
   auto db = openDatabaseWithDBPath(path);
-  return countOf(db, "SELECT COUNT(*) FROM sqlite_master WHERE TYPE = 'table' AND NAME = ?", {table}) != 0;
+  return integerDB(db, "SELECT COUNT(*) FROM sqlite_master WHERE TYPE = 'table' AND NAME = ?", {table}) != 0;
 }
 
 bool ZQVCacheDB::columnExistWithDBPath(const fs::path& path, const std::string& table, const std::string& column) {
   if (!tableExistWithDBPath(path, table)) return false;
   auto db = openDatabaseWithDBPath(path);
-  return countOf(db, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", {table, column}) != 0;
+  return integerDB(db, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", {table, column}) != 0;
 }
 
 bool ZQVCacheDB::alterTableAddColumnWithDBPath(const fs::path& path, const std::string& table,
@@ -154,7 +153,7 @@ bool ZQVCacheDB::clearCacheWithDBName(const std::string& name, const std::string
   auto db = openDatabaseWithDBName(name);
   const std::string user = userID();
   const std::string quoted = quoteSqlIdentifier(table);
-  const long long count = countOf(db, "SELECT COUNT(*) FROM " + quoted + " WHERE userID = ?", {user});
+  const long long count = integerDB(db, "SELECT COUNT(*) FROM " + quoted + " WHERE userID = ?", {user});
   if (maxCount >= count) return true;
   if (sql) return run(db, *sql, {user});
   return run(db,

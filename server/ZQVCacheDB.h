@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "server/SqlConnection.h"
 #include "server/SqlValue.h"
 
 namespace SQLite {
-class Database;
 class Statement;
 }  // namespace SQLite
 
@@ -17,7 +17,7 @@ class Statement;
 // bound "?" argument; table and column names are quoted identifiers.
 class ZQVCacheDB {
  public:
-  using Connection = std::shared_ptr<SQLite::Database>;
+  using Connection = std::shared_ptr<SqlConnection>;
   using ResultSet = std::unique_ptr<SQLite::Statement>;
 
   // The signed-in user's id, or defaultUserID() when there is none or it is empty.
@@ -40,9 +40,17 @@ class ZQVCacheDB {
   // first statement (BEGIN IMMEDIATE), so a writer on another connection is waited for, up to the
   // busy timeout, instead of refusing the change half-way. False, with nothing of it kept, when the
   // lock cannot be had, `work` answers false, or the commit fails; nothing thrown gets out.
-  static bool writeTransactionWithDBName(const std::string& name, const std::function<bool(SQLite::Database&)>& work);
+  static bool writeTransactionWithDBName(const std::string& name, const std::function<bool(SqlConnection&)>& work);
   // The statement ready to step through its rows; nothing without a connection or when it fails.
+  // Stepping can throw (a damaged file): eachRowDB and integerDB catch it for their caller.
   static ResultSet executeQueryDB(const Connection& db, const std::string& sql, const SqlArgs& args = {});
+  // Hands each row of the query to `row` until the rows end or it answers false; false without a
+  // connection or when the reading failed (logged), the rows read till then handed on.
+  static bool eachRowDB(const Connection& db, const std::string& sql, const SqlArgs& args,
+                        const std::function<bool(SQLite::Statement&)>& row);
+  // The first column of the query's last row as an integer ("SELECT COUNT(*) ..."); 0 without
+  // rows, without a connection or when the reading failed.
+  static long long integerDB(const Connection& db, const std::string& sql, const SqlArgs& args = {});
 
   // True when the table exists already; otherwise runs `sql` and answers whether it worked.
   static bool createTableWithDBName(const std::string& name, const std::string& table, const std::string& sql);

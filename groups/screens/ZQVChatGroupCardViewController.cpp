@@ -143,10 +143,9 @@ void ZQVChatGroupCardViewController::showNikeNameLabel() {
     nikeNameLabel_->setText(member_->realName);
     return;
   }
-  if (auto stored = ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(member_->userId, member_->groupId)) {
-    stored->otherInfo = member_->otherInfo;
-    member_ = stored;
-  }
+  // The stored record is the member from now on, the whole of it.
+  if (auto stored = ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(member_->userId, member_->groupId))
+    member_ = std::move(stored);
   nikeNameLabel_->setText(member_->groupNickName);
 }
 

@@ -33,32 +33,30 @@ bool ZQVSimpleUserInfoDB::createTableOrColumnWithSimpleUsers() {
 }
 
 bool ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID(const std::string& userId) {
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto rows = ZQVCacheDB::executeQueryDB(db, "SELECT COUNT(*) FROM " + simpleUserTable() + " WHERE userId = ?", {userId});
-  const bool found = rows && rows->executeStep() && rows->getColumn(0).getInt64() != 0;
-  ZQVCacheDB::closeDatabaseWithDB(db, rows);
-  return found;
+  return ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), "SELECT COUNT(*) FROM " + simpleUserTable() + " WHERE userId = ?",
+                               {userId}) != 0;
 }
 
 std::shared_ptr<ZQVUserInfoModel> ZQVSimpleUserInfoDB::loadUserInfoWithUserID(const std::string& userId) {
   if (!createTableOrColumnWithSimpleUsers()) return nullptr;
   std::shared_ptr<ZQVUserInfoModel> user;
-  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  auto row = ZQVCacheDB::executeQueryDB(db, "SELECT * FROM " + simpleUserTable() + " WHERE userId = ?", {userId});
-  if (row && row->executeStep() &&
-      ZQVCacheTime::isValidDataWithOutOfTime(kFreshSeconds, ZQVChatBaseDB::columnText(*row, "modifTime"))) {
-    user = std::make_shared<ZQVUserInfoModel>();
-    user->fillUp();
-    user->userId = ZQVChatBaseDB::columnText(*row, "userId");
-    user->realName = ZQVChatBaseDB::columnText(*row, "realName");
-    user->avatar = ZQVChatBaseDB::columnText(*row, "avatar");
-    user->mobile = ZQVChatBaseDB::columnText(*row, "mobile");
-    user->userType = ZQVChatBaseDB::columnText(*row, "userType");
-    user->sex = ZQVChatBaseDB::columnText(*row, "sex");
-    user->isImUser = ZQVChatBaseDB::columnText(*row, "isImUser");
-    user->status = ZQVChatBaseDB::columnText(*row, "status") == "1" ? 1 : 0;
-  }
-  ZQVCacheDB::closeDatabaseWithDB(db, row);
+  ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), "SELECT * FROM " + simpleUserTable() + " WHERE userId = ?", {userId},
+                        [&user](SQLite::Statement& row) {
+                          if (!ZQVCacheTime::isValidDataWithOutOfTime(kFreshSeconds,
+                                                                      ZQVChatBaseDB::columnText(row, "modifTime")))
+                            return false;
+                          user = std::make_shared<ZQVUserInfoModel>();
+                          user->fillUp();
+                          user->userId = ZQVChatBaseDB::columnText(row, "userId");
+                          user->realName = ZQVChatBaseDB::columnText(row, "realName");
+                          user->avatar = ZQVChatBaseDB::columnText(row, "avatar");
+                          user->mobile = ZQVChatBaseDB::columnText(row, "mobile");
+                          user->userType = ZQVChatBaseDB::columnText(row, "userType");
+                          user->sex = ZQVChatBaseDB::columnText(row, "sex");
+                          user->isImUser = ZQVChatBaseDB::columnText(row, "isImUser");
+                          user->status = ZQVChatBaseDB::columnText(row, "status") == "1" ? 1 : 0;
+                          return false;
+                        });
   return user;
 }
 

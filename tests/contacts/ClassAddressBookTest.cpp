@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "SectionKeys.h"
 #include "accounts/ZQVClassInfoModel.h"
@@ -14,14 +21,18 @@
 #include "contacts/screens/ZQVCommunicationClassMemberDetailViewController.h"
 #include "contacts/screens/ZQVCommunicationUserContactView.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
+#include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVClassMemberModel.h"
 #include "kits/MessageComposer.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
+#include "server/ZQVCacheDB.h"
 #include "support/app/AppEnvironment.h"
 #include "support/ui/AppBar.h"
+#include "sys/DebugLog.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -45,6 +56,40 @@ Json classMembers() {
                                     {{"userId", "30002"}, {"userType", "S"}, {"realName", "王小红"}, {"mobile", "13900000000"}},
                                     {{"userId", "30003"}, {"userType", "S"}, {"realName", "3号"}, {"mobile", ""}}})}};
 }
+
+// Another connection takes the signed-in user's chat file the moment a worker begins a write
+// transaction on it (every statement is written to the debug log as it starts), and keeps it until
+// the end of the scope: the worker's write waits out its busy timeout and fails.
+class ChatFileTakenAtTheNextWrite {
+ public:
+  ChatFileTakenAtTheNextWrite() {
+    const std::string path = ZQVCacheDB::dbPathWithDBName(ZQVChatBaseDB::dbName())->string();
+    previous_ = sys::setDebugLogSink([state = state_, path](const std::string& line) {
+      if (sys::isMainThread() || line.rfind("SQL: BEGIN", 0) != 0) return;
+      std::lock_guard lock(state->mutex);
+      if (state->other) return;
+      state->other.emplace(path, SQLite::OPEN_READWRITE);
+      state->other->exec("BEGIN IMMEDIATE");
+    });
+  }
+  ~ChatFileTakenAtTheNextWrite() {
+    sys::setDebugLogSink(previous_);
+    std::lock_guard lock(state_->mutex);
+    state_->other.reset();  // its transaction rolled back
+  }
+  bool taken() {
+    std::lock_guard lock(state_->mutex);
+    return state_->other.has_value();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::optional<SQLite::Database> other;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  sys::DebugLogSink previous_;
+};
 
 class ClassAddressBook : public ::testing::Test {
  protected:
@@ -230,6 +275,37 @@ TEST_F(ClassAddressBook, AFailedFirstLoadShowsTheNoticeAndAnEmptyList) {
   app.advance(0.5);
   app.runUntilIdle();
   EXPECT_TRUE(app.findByText("网络异常稍后重试"));
+}
+
+// A refresh whose members cannot be written keeps the class as it was and says so in the page's
+// own words; the next opening of the class asks the service again and shows what it sends.
+TEST_F(ClassAddressBook, MembersThatCannotBeWrittenLeaveTheClassAsItWasUntilAskedAgain) {
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  const std::vector<std::string> before{"老师", "L", "W", "#"};
+  ASSERT_EQ(sectionKeysOf(page->dataSource()), before);
+  app.service.reply("/001/04/1",
+                    {{"result", "1"},
+                     {"msg", ""},
+                     {"data", {{"classId", "7001"},
+                               {"students", Json::array({{{"userId", "30009"}, {"userType", "S"}, {"realName", "赵一"}}})}}}});
+  {
+    ChatFileTakenAtTheNextWrite taken;
+    page->refreshLoad();
+    app.advance(0.2);
+    app.runUntilIdle();
+    ASSERT_TRUE(taken.taken());
+    app.advance(1);
+    app.runUntilIdle();
+    EXPECT_TRUE(app.findByText("获取班级成员信息失败，请稍后重试"));
+    EXPECT_EQ(sectionKeysOf(page->dataSource()), before) << "the members the class had";
+  }
+  ASSERT_EQ(app.requestsTo("/001/04/1").size(), 2u);
+
+  page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(app.requestsTo("/001/04/1").size(), 3u) << "asked again";
+  EXPECT_EQ(sectionKeysOf(page->dataSource()), (std::vector<std::string>{"Z"}));
 }
 
 // Every chat button of the class pages opens the chat screen the app registers at start-up.

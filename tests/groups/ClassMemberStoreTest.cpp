@@ -1,6 +1,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "groups/ZQVChatClassMemberDB.h"
 #include "groups/ZQVClassMemberModel.h"
 #include "server/ZQVCacheDB.h"
+#include "sys/DebugLog.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 
@@ -47,6 +49,42 @@ ZQVClassMembers members(int count) {
   for (const auto& map : memberMaps(count)) all.push_back(ZQVClassMemberModel::memberWithClassMembers(map, "7001"));
   return all;
 }
+
+// Another connection takes the signed-in user's file the moment a write transaction begins on it,
+// before that transaction has its lock, and keeps it until let go. It hears of the begin through
+// the debug log, where every statement is written as it starts.
+class TakesTheFileAtTheNextWrite {
+ public:
+  TakesTheFileAtTheNextWrite() {
+    previous_ = sys::setDebugLogSink([state = state_](const std::string& line) {
+      if (line.rfind("SQL: BEGIN", 0) != 0) return;
+      std::lock_guard lock(state->mutex);
+      if (!state->other && !state->taken) state->other.emplace();
+      state->taken = true;
+    });
+  }
+  ~TakesTheFileAtTheNextWrite() {
+    sys::setDebugLogSink(previous_);
+    letGo();
+  }
+  bool taken() {
+    std::lock_guard lock(state_->mutex);
+    return state_->taken;
+  }
+  void letGo() {
+    std::lock_guard lock(state_->mutex);
+    state_->other.reset();  // rolled back
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::optional<OtherWriter> other;
+    bool taken = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  sys::DebugLogSink previous_;
+};
 
 class ClassMemberStore : public GroupsFixture {
  protected:
@@ -106,11 +144,45 @@ TEST_F(ClassMemberStore, AWriteThatCannotBeMadeIsReportedAsNotStored) {
       true);
   env.runUntilIdle();
   EXPECT_EQ(answered, nullptr);
-  EXPECT_EQ(message, "-->[加班级接口] -->班级成员保存失败");
+  EXPECT_EQ(message, "获取班级成员信息失败，请稍后重试");
   EXPECT_EQ(listener->calls, 0);
 
   other.reset();  // rolled back
   EXPECT_EQ(storedRows(), 0u);
+}
+
+// The class's new rows cannot be written (another writer keeps the file past the busy timeout): the
+// old rows stay, the screen hears the class page's own words, and the reply is not counted fresh, so
+// the next opening asks the service again instead of showing the old rows for an hour.
+TEST_F(ClassMemberStore, AClassWhoseNewRowsCannotBeWrittenKeepsItsOldOnesAndIsAskedForAgain) {
+  ASSERT_TRUE(ZQVChatClassMemberDB::insertOrUpdateClassMembers(members(2), "7001"));
+  env.runUntilIdle();
+  service.reply("/001/04/1", {{"result", "1"}, {"msg", ""}, {"data", classReply(3)}});
+  LockWaitWatch watch(/*hurried=*/true);
+  std::string message = "<not called>";
+  auto fetch = [&] {
+    message = "<not called>";
+    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchClassListWithClassID(
+        "7001", [&](const auto&, const auto& error) { message = zqvMessageOf(error); }, false);
+    env.runUntilIdle();
+  };
+  {
+    TakesTheFileAtTheNextWrite taker;
+    fetch();
+    ASSERT_TRUE(taker.taken());
+    EXPECT_EQ(message, "获取班级成员信息失败，请稍后重试");
+    taker.letGo();
+  }
+  const auto kept = ZQVChatClassMemberDB::loadAllClassMembersWithClassID("7001");
+  ASSERT_EQ(kept.size(), 2u) << "the old rows stay";
+  EXPECT_EQ(kept[0]->userID, "30000");
+
+  fetch();
+  EXPECT_EQ(service.requestsTo("/001/04/1").size(), 2u) << "asked again";
+  EXPECT_EQ(message, "<none>");
+  EXPECT_EQ(storedRows(), 4u);
+  fetch();
+  EXPECT_EQ(service.requestsTo("/001/04/1").size(), 2u) << "a stored reply is fresh for an hour";
 }
 
 // A large class is still being read when its user signs out and another signs in: its rows go

@@ -1,5 +1,6 @@
 #include "GroupsFixture.h"
 #include "groups/GroupsHooks.h"
+#include "groups/ZQVChatClassMemberDB.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
@@ -203,4 +204,24 @@ TEST_F(GroupModels, AClassReplyReplacesTheClassMembers) {
   // Parents come before pupils when read back from the table.
   EXPECT_EQ(titles(stored), (std::vector<std::string>{"老师", "Z", "#"}));
   EXPECT_TRUE(ZQVClassMemberModel::membersDatasourceFromDBWithClassID("7999").empty());
+}
+
+// Every member map of a reply is a member, in the reply's order. Rows are kept by user id, so a
+// member without one is not a row of the table.
+TEST_F(GroupModels, EveryMemberMapOfAClassIsAMemberInOrder) {
+  const Json reply = {{"classId", "7001"},
+                      {"students", {{{"userId", "30001"}, {"realName", "张小明"}, {"userType", "S"}},
+                                    {{"userId", ""}, {"realName", "无号"}, {"userType", "S"}},
+                                    "not a member",
+                                    {{"realName", "也无号"}, {"userType", "S"}},
+                                    {{"userId", "30002"}, {"realName", "李小红"}, {"userType", "S"}}}}};
+  auto model = ZQVClassMemberModel::classMemberInDictionary(reply);
+  ASSERT_TRUE(model);
+  std::vector<std::string> names;
+  for (const auto& m : model->students) names.push_back(m->realName);
+  EXPECT_EQ(names, (std::vector<std::string>{"张小明", "无号", "也无号", "李小红"}));
+  env.runUntilIdle();
+  std::vector<std::string> stored;
+  for (const auto& m : ZQVChatClassMemberDB::loadAllClassMembersWithClassID("7001")) stored.push_back(m->userID);
+  EXPECT_EQ(stored, (std::vector<std::string>{"30001", "30002"}));
 }

@@ -1,14 +1,30 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
 #include "GroupsFixture.h"
+#include "accounts/ZQVUserInfoModel.h"
+#include "groups/ZQVChatAddFriendDB.h"
+#include "groups/ZQVChatAddGroupDB.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatClassMemberDB.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatContactDB.h"
+#include "groups/ZQVChatPersonModel.h"
+#include "groups/ZQVChatRecords.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "groups/screens/ZQVSimpleUserInfoDB.h"
+#include "server/ServerHooks.h"
 #include "server/ZQVCacheDB.h"
+#include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "sys/Text.h"
 
@@ -40,6 +56,29 @@ std::shared_ptr<ZQVChatGroupMember> member(const std::string& groupId, const std
   m->groupNickName = nickName;
   m->userType = "G";
   return m;
+}
+
+// Overwrites the first page of each table of the signed-in user's file with bytes that are no page
+// of SQLite's, as a torn write or a bad sector leaves it; the file's list of tables stays readable.
+void damageTables(const std::vector<std::string>& tables) {
+  const auto path = *ZQVCacheDB::dbPathWithDBName(ZQVChatBaseDB::dbName());
+  std::vector<long long> roots;
+  long long pageSize = 0;
+  {
+    SQLite::Database db(path.string());
+    pageSize = db.execAndGet("PRAGMA page_size").getInt64();
+    for (const auto& table : tables) {
+      SQLite::Statement root(db, "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?");
+      root.bind(1, table);
+      ASSERT_TRUE(root.executeStep()) << table;
+      roots.push_back(root.getColumn(0).getInt64());
+    }
+  }
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  for (long long root : roots) {
+    file.seekp((root - 1) * pageSize);
+    file.write(std::string(static_cast<std::size_t>(pageSize), '\xA5').data(), pageSize);
+  }
 }
 
 struct CountingListener : ZQVChatGroupMemberDBDelegate {
@@ -236,8 +275,12 @@ TEST_F(GroupTables, TheOwnNicknameIsMirroredIntoTheGroupList) {
 
 // A member list queued for one user is not written once another user is signed in.
 TEST_F(GroupTables, QueuedMemberWritesBelongToTheUserWhoStartedThem) {
+  // The member queue is held until the next user is in, so the write cannot start before.
+  std::promise<void> letGo;
+  ZQVChatGroupMemberDB::afterQueuedWrites([held = letGo.get_future().share()] { held.wait(); });
   ZQVChatGroupMemberDB::replaceGroupMembersLater({member("3001", "20009", "王老师")}, "3001");
   user = "20002";
+  letGo.set_value();
   env.runUntilIdle();
   EXPECT_TRUE(ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").empty());
   user = "20001";
@@ -249,6 +292,93 @@ TEST_F(GroupTables, QueuedMemberWritesBelongToTheUserWhoStartedThem) {
   auto rows = ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]->userId, "20009");
+}
+
+// A damaged file reads as empty, whichever table of the chat database is read: nothing gets out of
+// the reader to end the app.
+TEST_F(GroupTables, ADamagedFileReadsAsNothing) {
+  ASSERT_TRUE(ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({member("3001", "20009", "王老师")}, "3001"));
+  auto pupil = std::make_shared<ZQVClassMember>();
+  pupil->classID = "7001";
+  pupil->userID = "30001";
+  ASSERT_TRUE(ZQVChatClassMemberDB::insertOrUpdateClassMembers({pupil}, "7001"));
+  ASSERT_TRUE(ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("3001", "90001")}));
+  auto person = std::make_shared<ZQVChatPersonModel>();
+  person->userId = "20012";
+  person->mobile = "13900000000";
+  person->isFromFriendList = "1";
+  ASSERT_TRUE(ZQVChatContactDB::insertOrUpdatePersons({person}));
+  person->addStatus = "1";
+  ASSERT_TRUE(ZQVChatAddFriendDB::insertOrUpdatePersons({person}));
+  auto application = std::make_shared<ZQVChatAddGroupsModel>();
+  application->userID = "20012";
+  application->groupID = "3001";
+  ASSERT_TRUE(ZQVChatAddGroupDB::insertOrUpdateRecords({application}));
+  auto user = std::make_shared<ZQVUserInfoModel>();
+  user->fillUp();
+  user->userId = "20012";
+  ASSERT_TRUE(ZQVSimpleUserInfoDB::insertOrUpdateUserInfo(user));
+  env.runUntilIdle();
+  damageTables({ZQVChatBaseDB::tableNameWithGroupID("3001"), ZQVChatBaseDB::tableNameWithClassID("7001"),
+                ZQVChatBaseDB::tableNameWithGroupList(), ZQVChatBaseDB::tableNameWithContact(),
+                ZQVChatBaseDB::tableNameWithAddFriends(), ZQVChatBaseDB::tableNameWithAddGroups(),
+                ZQVChatBaseDB::tableNameWithSimpleUsers()});
+
+  struct Case {
+    const char* reader;
+    std::function<bool()> readsNothing;
+  } const cases[] = {
+      {"group members", [] { return ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").empty(); }},
+      {"a group member", [] { return !ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20009", "3001"); }},
+      {"class members", [] { return ZQVChatClassMemberDB::loadClassMemberWithClassID("7001", "S").empty(); }},
+      {"class sections", [] { return ZQVClassMemberModel::membersDatasourceFromDBWithClassID("7001").empty(); }},
+      {"groups", [] { return ZQVChatGroupListDB::loadAllGroups().empty(); }},
+      {"a stored group", [] { return !ZQVChatGroupListDB::checkGroupExistWithGroup(*storedGroup("3001", "90001")); }},
+      {"friends", [] { return ZQVChatContactDB::loadAllPersons().empty(); }},
+      {"friends' numbers", [] { return ZQVChatContactDB::loadAllMobileWithIsFromFriendList(true).empty(); }},
+      {"friend list age", [] { return !ZQVChatContactDB::moreThanLastLoadAllWithFromFriendList("1", 60); }},
+      {"friend requests", [] { return ZQVChatAddFriendDB::loadAllPersons().empty(); }},
+      {"a friend request", [&] { return !ZQVChatAddFriendDB::checkPersonExistWithPerson(*person); }},
+      {"unread requests", [] { return ZQVChatAddFriendDB::unreadMessagesCount() == 0; }},
+      {"applications", [] { return ZQVChatAddGroupDB::loadAllRecord().empty(); }},
+      {"an application", [&] { return !ZQVChatAddGroupDB::checkRecordExistWithApply(*application); }},
+      {"unread applications", [] { return ZQVChatAddGroupDB::unreadMessagesCount() == 0; }},
+      {"a known user", [] { return !ZQVSimpleUserInfoDB::loadUserInfoWithUserID("20012"); }},
+      {"a known user's row", [] { return !ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20012"); }},
+  };
+  for (const auto& c : cases) {
+    bool nothing = false;
+    EXPECT_NO_THROW(nothing = c.readsNothing()) << c.reader;
+    EXPECT_TRUE(nothing) << c.reader;
+  }
+}
+
+// The user signs out and another signs in while the member queue is between its look at the owner
+// and its write: the rows still go into the file of the user who asked, and the listener hears on
+// the main loop, once, and only while that user is signed in.
+TEST_F(GroupTables, AQueuedMemberWriteGoesIntoItsOwnersFileWhoeverSignsInMeanwhile) {
+  ASSERT_TRUE(ZQVChatGroupMemberDB::createTableOrColumnWithGroupMembersWithGroupID("3001"));
+  auto listener = std::make_shared<CountingListener>();
+  ZQVChatGroupMemberDB::instance().addDelegate(listener);
+  // The first look from a worker sees the asking user; every later one the next user.
+  auto workerLooks = std::make_shared<std::atomic<int>>(0);
+  updateServerHooks([reader = user.reader(), workerLooks](ServerHooks& hooks) {
+    hooks.loginUserId = [reader, workerLooks]() -> std::optional<std::string> {
+      if (sys::isMainThread()) return reader();
+      return workerLooks->fetch_add(1) == 0 ? std::optional<std::string>("20001") : std::optional<std::string>("20002");
+    };
+  });
+  ZQVChatGroupMemberDB::replaceGroupMembersLater({member("3001", "20009", "王老师")}, "3001");
+  env.runUntilIdle();
+  ZQVChatGroupMemberDB::instance().removeDelegate();
+
+  ASSERT_GT(workerLooks->load(), 0);
+  auto rows = ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001");
+  ASSERT_EQ(rows.size(), 1u) << "in the asking user's file";
+  EXPECT_EQ(rows[0]->userId, "20009");
+  EXPECT_EQ(listener->calls, 1);
+  user = "20002";
+  EXPECT_TRUE(ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").empty()) << "nothing in the next user's";
 }
 
 TEST_F(GroupTables, ClassMembersAreNeverManagersAndCarryNoRelation) {

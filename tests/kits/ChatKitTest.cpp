@@ -906,12 +906,13 @@ TEST_F(ChatKitTest, AGroupsInformationChangeReachesItsMembers) {
   env.runUntilIdle();
 
   const auto failure = kits::chatError(chat_error::kGroupNotFound, "你不是该群的成员");
+  const auto carolHeardBefore = carolEvents->events.size();
   hub->updateGroupInfo(kits::ChatGroup{"g1", "改名失败", "alice", {"alice", "bob"}}, failure);
   env.runUntilIdle();
   EXPECT_EQ(bobEvents->count("group info g1 三年级家长群 error " + std::to_string(chat_error::kGroupNotFound)), 1)
       << "the kit's own copy, with the error";
   EXPECT_EQ(hub->group("g1")->groupSubject, "三年级家长群");
-  EXPECT_EQ(carolEvents->count("group info g1 改名失败 error " + std::to_string(chat_error::kGroupNotFound)), 0);
+  EXPECT_EQ(carolEvents->events.size(), carolHeardBefore) << "someone outside the group hears nothing of a failed change";
 
   hub->updateGroupInfo(kits::ChatGroup{"g1", "三年级二班家长群", "alice", {"alice", "carol"}});
   env.runUntilIdle();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "foundation/photobrowser/LumoPhoto.h"
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
@@ -113,6 +117,25 @@ TEST_F(ReadState, AStaleModelIsMarkedWithoutRewritingTheExtension) {
   reader->prepareMessageAudioModel(model, nullptr);
   EXPECT_TRUE(model->isPlayed);
   EXPECT_EQ(message->ext()["k"], "local");
+}
+
+// The shared manager is made once, however many threads ask for it first at the same moment.
+TEST_F(ReadState, TheSharedManagerIsMadeOnceWhicheverThreadsAskFirst) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 20; ++round) {
+    MessageReadManager::resetShared();
+    std::latch start(kThreads);
+    std::vector<std::shared_ptr<MessageReadManager>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        start.arrive_and_wait();
+        got[i] = MessageReadManager::defaultManager();
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto& manager : got) ASSERT_EQ(manager.get(), got[0].get()) << "round " << round;
+  }
 }
 
 TEST_F(ReadState, PicturesOpenInTheBrowser) {

@@ -2,13 +2,17 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "ServerFixture.h"
+#include "server/SqlValue.h"
 #include "server/ZQVCacheDB.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DateFormat.h"
@@ -140,11 +144,16 @@ TEST_F(CacheDatabase, QueryWithoutConnectionGivesNothing) {
 // Both kinds of connection tell the debug log each statement they run and each one that fails;
 // the values bound to a statement stay out of it.
 TEST_F(CacheDatabase, StatementsAndFailuresGoToTheDebugLog) {
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  auto previous = sys::setDebugLogSink([&](const std::string& line) {
-    std::lock_guard lock(mutex);
-    lines.push_back(line);
+  // The sink owns what it fills: a statement on a worker may still be writing to it after it was
+  // swapped out.
+  struct Lines {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+  auto log = std::make_shared<Lines>();
+  auto previous = sys::setDebugLogSink([log](const std::string& line) {
+    std::lock_guard lock(log->mutex);
+    log->lines.push_back(line);
   });
   makeChatTable();
   EXPECT_TRUE(ZQVCacheDB::executeUpdateDBName(db, "INSERT INTO chat (userID) VALUES (?)", {std::string("20001-secret")}));
@@ -153,6 +162,11 @@ TEST_F(CacheDatabase, StatementsAndFailuresGoToTheDebugLog) {
   EXPECT_TRUE(ZQVUserInfoOperation::executeUpdateWithSqlString("CREATE TABLE IF NOT EXISTS logged (v INTEGER)"));
   sys::setDebugLogSink(previous);
 
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(log->mutex);
+    lines = log->lines;
+  }
   auto logged = [&](const std::string& text) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
   };
@@ -160,6 +174,48 @@ TEST_F(CacheDatabase, StatementsAndFailuresGoToTheDebugLog) {
   EXPECT_TRUE(logged("SQL failed: INSERT INTO nowhere (userID) VALUES (?): no such table: nowhere"));
   EXPECT_TRUE(logged("SQL: CREATE TABLE IF NOT EXISTS logged (v INTEGER)"));
   EXPECT_FALSE(logged("20001-secret"));
+}
+
+// A connection keeps the statements it prepared for as long as it is open: a statement run again
+// runs the same prepared statement, with the values of this run only, and one that failed is ready
+// for the next run. Kept statements are reset after each run, so they hold no lock on the file.
+TEST_F(CacheDatabase, AConnectionPreparesEachStatementOnceInItsLife) {
+  makeChatTable();
+  const std::string insert = "INSERT INTO chat (id, userID) VALUES (?, ?)";
+  auto runsOf = [](SQLite::Database& connection, const std::string& sql) {
+    std::vector<int> runs;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(connection.getHandle(), nullptr); s;
+         s = sqlite3_next_stmt(connection.getHandle(), s)) {
+      if (sqlite3_sql(s) == sql) runs.push_back(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0));
+    }
+    return runs;
+  };
+  {
+    auto conn = ZQVCacheDB::openDatabaseWithDBName(db);
+    ASSERT_TRUE(conn);
+    EXPECT_TRUE(execSql(*conn, insert, {1LL, std::string("a")}));
+    EXPECT_TRUE(execSql(*conn, insert, {2LL, std::string("b")}));
+    EXPECT_FALSE(execSql(*conn, insert, {2LL, std::string("c")})) << "the key is taken";
+    EXPECT_TRUE(execSql(*conn, insert, {3LL})) << "the second value is not bound this time";
+    EXPECT_EQ(runsOf(*conn, insert), std::vector<int>{4});
+    // Another connection writes while this one is open.
+    EXPECT_TRUE(ZQVCacheDB::executeUpdateDBName(db, "UPDATE chat SET typeID = 'x'"));
+  }
+  auto conn = ZQVCacheDB::openDatabaseWithDBName(db);
+  auto rs = ZQVCacheDB::executeQueryDB(conn, "SELECT id, userID FROM chat ORDER BY id");
+  std::vector<std::string> rows;
+  while (rs && rs->executeStep()) {
+    rows.push_back(std::to_string(rs->getColumn(0).getInt64()) + ":" +
+                   (rs->getColumn(1).isNull() ? "NULL" : rs->getColumn(1).getString()));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"1:a", "2:b", "3:NULL"}));
+  ZQVCacheDB::closeDatabaseWithDB(conn, rs);
+
+  auto shared = ZQVUserInfoOperation::openDatabase();
+  ASSERT_TRUE(shared);
+  shared->exec("CREATE TABLE IF NOT EXISTS kept (v INTEGER)");
+  for (long long v : {1LL, 2LL}) EXPECT_TRUE(execSql(*shared, "INSERT INTO kept VALUES (?)", {v}));
+  EXPECT_EQ(runsOf(*shared, "INSERT INTO kept VALUES (?)"), std::vector<int>{2}) << "the shared connection too";
 }
 
 TEST_F(CacheDatabase, ReferenceDatabaseIsOneSharedConnection) {

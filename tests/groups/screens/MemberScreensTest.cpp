@@ -41,6 +41,16 @@ std::shared_ptr<ZQVChatGroupMember> groupMember(const std::string& id, const std
   return m;
 }
 
+// The chats the screens open from now on, through the hook the app fills.
+void recordChatsOpened(std::vector<ChatToOpen>& chats) {
+  GroupsHooks hooks;
+  hooks.chatViewController = [&chats](const ChatToOpen& chat) {
+    chats.push_back(chat);
+    return std::make_shared<ui::ViewController>();
+  };
+  setGroupsHooks(hooks);
+}
+
 struct ChosenNames : ZQVGroupMembersListVIewControllerWithChooseDelegate {
   std::vector<std::string> names;
   void selectNameWithAt(const std::string& name) override { names.push_back(name); }
@@ -185,12 +195,7 @@ TEST_F(MemberScreens, TheCardOffersRemovalOnlyWhereAllowedAndRemoves) {
 // teacher writes to a teacher; a plain chat for a card from the member list.
 TEST_F(MemberScreens, TheCardsMessageOpensTheChatOfWhereTheCardCameFrom) {
   std::vector<ChatToOpen> chats;
-  GroupsHooks hooks;
-  hooks.chatViewController = [&](const ChatToOpen& chat) {
-    chats.push_back(chat);
-    return std::make_shared<ui::ViewController>();
-  };
-  setGroupsHooks(hooks);
+  recordChatsOpened(chats);
   const std::string avatar = "http://pic.example/20015.png";
   const Json classContext = {{"classId", "7001"}, {"className", "3班"}, {"fromSubTitle", "3班 家长"},
                              {"toSubTitle", "3班 班主任"}};
@@ -232,6 +237,28 @@ TEST_F(MemberScreens, TheCardsMessageOpensTheChatOfWhereTheCardCameFrom) {
     navigation->popToRootViewControllerAnimated(false);
     env.advance(ui::ViewController::kTransitionDuration);  // what the card opened has slid in
   }
+  setGroupsHooks({});
+}
+
+// A card opened without a valid name reads the member again from the group's table; the stored
+// record is the card's member from then on, the whole of it: its name, and no class of a chat.
+TEST_F(MemberScreens, ACardWithoutANameTakesTheStoredRecordWhole) {
+  std::vector<ChatToOpen> chats;
+  recordChatsOpened(chats);
+  Json parentInClass = parent();
+  parentInClass["genearChilds"][0]["classes"] = Json::array({{{"classId", "7001"}, {"className", "3班"}}});
+  signIn(parentInClass);
+  showNavigation();
+  auto member = groupMember("20009", "", "T");
+  member->avatar = "http://pic.example/old.png";
+  member->otherInfo = {{"classId", "7001"}, {"className", "3班"}};
+  push(ZQVChatGroupCardViewController::initWithZQVGroupMember(member));
+  EXPECT_TRUE(shows("李老师"));
+  env.tap(*env.findByText("发消息"));
+  env.runUntilIdle();
+  EXPECT_EQ(chats, std::vector<ChatToOpen>{personChat("20009", "李老师", "")});
+  navigation->popToRootViewControllerAnimated(false);
+  env.advance(ui::ViewController::kTransitionDuration);
   setGroupsHooks({});
 }
 
