@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "SpokenDataFixture.h"
@@ -16,29 +17,42 @@ using namespace spoken_test;
 
 namespace {
 
-// Holds the requests of a path at the service until the test lets them go.
+// Holds the requests of a path at the service until the test lets them go. A copy shares the one
+// gate: the service's handlers keep theirs, so a request still on its way out of `pass` when the
+// test ends never waits on a gate already gone. The test's own copy opens it as it goes.
 class Gate {
  public:
-  Reply pass(Reply reply) {
-    ++arrived;
-    std::unique_lock lock(mutex_);
-    opened_.wait_for(lock, std::chrono::seconds(5), [&] { return open_; });
+  Gate() = default;
+  Gate(const Gate& other) : state_(other.state_), opensOnExit_(false) {}
+  Gate& operator=(const Gate&) = delete;
+  ~Gate() {
+    if (opensOnExit_) open();
+  }
+
+  Reply pass(Reply reply) const {
+    ++state_->arrived;
+    std::unique_lock lock(state_->mutex);
+    state_->opened.wait_for(lock, std::chrono::seconds(5), [&] { return state_->open; });
     return reply;
   }
-  void open() {
+  void open() const {
     {
-      std::lock_guard lock(mutex_);
-      open_ = true;
+      std::lock_guard lock(state_->mutex);
+      state_->open = true;
     }
-    opened_.notify_all();
+    state_->opened.notify_all();
   }
-  ~Gate() { open(); }
-  std::atomic<int> arrived{0};
+  int arrived() const { return state_->arrived.load(); }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
+  struct State {
+    std::atomic<int> arrived{0};
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  bool opensOnExit_ = true;
 };
 
 Reply stored(const std::string& id) { return Reply::result(1, "", {{"audioPath", "http://files.example/" + id + ".mp3"}}); }
@@ -180,11 +194,11 @@ TEST_F(SpokenUploadQueue, ARecordingWithoutSamplesSendsNothing) {
 
 TEST_F(SpokenUploadQueue, RemovingAnswersKeepsTheRestInOrder) {
   Gate gate;
-  service.handle("/001/14/2", [&](const fake::Request& request) { return gate.pass(stored(request.params.value("id", ""))); });
+  service.handle("/001/14/2", [gate](const fake::Request& request) { return gate.pass(stored(request.params.value("id", ""))); });
   auto events = listen();
   for (const auto& [id, type] : std::vector<std::pair<std::string, std::string>>{{"w", "1"}, {"s1", "2"}, {"s2", "2"}, {"d", "3"}})
     queue()->addUploadVoice(answer(id, type));
-  ASSERT_TRUE(pumpUntil([&] { return gate.arrived.load() == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return gate.arrived() == 1; }));
   queue()->removeVoiceType("2");
   std::vector<std::string> left;
   for (const auto& voice : queue()->voices()) left.push_back(voice->eid);
@@ -201,10 +215,10 @@ TEST_F(SpokenUploadQueue, RemovingAnswersKeepsTheRestInOrder) {
 
 TEST_F(SpokenUploadQueue, ClosingScoreQueriesLetsARunningUploadFinishWithoutASecondCopy) {
   Gate gate;
-  service.handle("/001/14/2", [&](const fake::Request& request) { return gate.pass(stored(request.params.value("id", ""))); });
+  service.handle("/001/14/2", [gate](const fake::Request& request) { return gate.pass(stored(request.params.value("id", ""))); });
   auto events = listen();
   queue()->addUploadVoice(answer("a"));
-  ASSERT_TRUE(pumpUntil([&] { return gate.arrived.load() == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return gate.arrived() == 1; }));
   queue()->closeScoreQue();
   EXPECT_TRUE(queue()->isUploading()) << "the upload still runs";
   queue()->addUploadVoice(answer("b"));
@@ -217,9 +231,9 @@ TEST_F(SpokenUploadQueue, ClosingScoreQueriesLetsARunningUploadFinishWithoutASec
 
 TEST_F(SpokenUploadQueue, ClosingAllCancelsOnlyTheQueuesOwnRequests) {
   Gate gate;
-  service.handle("/001/14/2", [&](const fake::Request& request) { return gate.pass(stored(request.params.value("id", ""))); });
-  service.handle("/001/14/3", [&](const fake::Request&) { return gate.pass(Reply::result(1, "", {{"scoreList", Json::array()}})); });
-  service.handle("/001/14/1", [&](const fake::Request&) { return gate.pass(Reply::result(1, "", {{"homeworkId", "102"}})); });
+  service.handle("/001/14/2", [gate](const fake::Request& request) { return gate.pass(stored(request.params.value("id", ""))); });
+  service.handle("/001/14/3", [gate](const fake::Request&) { return gate.pass(Reply::result(1, "", {{"scoreList", Json::array()}})); });
+  service.handle("/001/14/1", [gate](const fake::Request&) { return gate.pass(Reply::result(1, "", {{"homeworkId", "102"}})); });
   auto events = listen();
   int otherScreen = 0, scores = 0;
   auto detail = ZQVSpokenHomeworkDetailRequest::spokenHomeworkDetailsNetWork();
@@ -228,7 +242,7 @@ TEST_F(SpokenUploadQueue, ClosingAllCancelsOnlyTheQueuesOwnRequests) {
   auto voice = answer("a");
   queue()->addUploadVoice(voice);
   queue()->spokenHomeworkScoreAction([&](const Json&) { ++scores; }, [&](const sys::Error&) { ++scores; }, {{"ids", {"a"}}});
-  ASSERT_TRUE(pumpUntil([&] { return gate.arrived.load() == 3; }));
+  ASSERT_TRUE(pumpUntil([&] { return gate.arrived() == 3; }));
   EXPECT_EQ(queue()->opScores().size(), 1u);
 
   queue()->closeAllQue();
@@ -261,8 +275,8 @@ TEST_F(SpokenUploadQueue, ClosingWhileConvertingSendsNothing) {
 
 TEST_F(SpokenUploadQueue, SignOutEmptiesTheQueueAndReportsWhatWasUnderWay) {
   Gate gate;
-  service.handle("/001/14/2", [&](const fake::Request& request) { return gate.pass(stored(request.params.value("id", ""))); });
-  service.handle("/001/14/3", [&](const fake::Request&) { return gate.pass(Reply::result(1, "", Json::object())); });
+  service.handle("/001/14/2", [gate](const fake::Request& request) { return gate.pass(stored(request.params.value("id", ""))); });
+  service.handle("/001/14/3", [gate](const fake::Request&) { return gate.pass(Reply::result(1, "", Json::object())); });
   auto events = listen();
   queue()->addUploadVoice(answer("a"));
   queue()->addUploadVoice(answer("b"));
@@ -270,7 +284,7 @@ TEST_F(SpokenUploadQueue, SignOutEmptiesTheQueueAndReportsWhatWasUnderWay) {
   queue()->spokenHomeworkScoreAction([&](const Json&) { query.push_back("reply"); },
                                      [&](const sys::Error& e) { query.push_back("error " + e.userInfo.at("ZQVResult")); },
                                      {{"ids", {"a"}}});
-  ASSERT_TRUE(pumpUntil([&] { return gate.arrived.load() == 2; }));
+  ASSERT_TRUE(pumpUntil([&] { return gate.arrived() == 2; }));
 
   sys::NotificationCenter::defaultCenter().post("HOMESCHOOL_LOGINLOGOUT");
   EXPECT_EQ(events->lines, (std::vector<std::string>{"failed a"}));
