@@ -171,7 +171,7 @@ void MapView::touchesEnded(const Touches& touches, const Event&) {
 
 void MapView::touchesCancelled(const Touches&, const Event&) { endPan(); }
 
-bool MapView::turnByWheel(Point location, Point delta) {
+bool MapView::turnByWheel(Point location, Point delta, Point) {
   if (!zoomEnabled_ || delta.y == 0) return false;
   zoomBy(std::pow(2.0, delta.y / kWheelPointsPerDoubling), location);
   return true;

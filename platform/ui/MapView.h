@@ -110,7 +110,7 @@ class MapView : public View, public WheelTarget, public PinchTarget {
   void touchesMoved(const Touches& touches, const Event& event) override;
   void touchesEnded(const Touches& touches, const Event& event) override;
   void touchesCancelled(const Touches& touches, const Event& event) override;
-  bool turnByWheel(Point location, Point delta) override;
+  bool turnByWheel(Point location, Point delta, Point notches) override;
   bool zoomByPinch(Point location, double scale) override;
   const char* className() const override { return "MapView"; }
 
