@@ -88,6 +88,11 @@ class Control : public View {
   // How far outside its bounds a dragged finger still counts as inside.
   static constexpr double kDragSlop = 70;
 
+  // Whether the control follows a finger's drag itself (a switch, a slider, a picker's wheels): it
+  // keeps such a drag from the scroll view around it. Any other control lets the scroll view take
+  // a drag that scroll view can follow.
+  virtual bool followsDrags() const { return false; }
+
  protected:
   // Tracking hooks for subclasses (slider, switch, …); return false to stop tracking.
   virtual bool beginTracking(const Touch& touch) { return true; }

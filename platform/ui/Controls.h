@@ -22,6 +22,7 @@ class Switch : public Control {
   Size sizeThatFits(Size) const override { return {51, 31}; }
   void draw(Canvas& canvas, const Rect& rect) override;
   const char* className() const override { return "Switch"; }
+  bool followsDrags() const override { return true; }
 
  protected:
   void endTracking(const Touch& touch) override;
@@ -51,6 +52,7 @@ class Slider : public Control {
   virtual Rect trackRectForBounds(const Rect& bounds) const;
   void draw(Canvas& canvas, const Rect& rect) override;
   const char* className() const override { return "Slider"; }
+  bool followsDrags() const override { return true; }
 
  protected:
   bool beginTracking(const Touch& touch) override;

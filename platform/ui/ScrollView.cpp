@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sys/MainLoop.h"
+#include "ui/Control.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -341,8 +342,8 @@ void ScrollView::stopSettling() {
 
 // --- Touches ---
 
-ScrollView* ScrollView::enclosingScrollView(bool sideways) const {
-  for (auto v = superview(); v; v = v->superview())
+ScrollView* ScrollView::enclosingScrollView(const View& view, bool sideways) {
+  for (auto v = view.superview(); v; v = v->superview())
     if (auto* scroll = dynamic_cast<ScrollView*>(v.get());
         scroll && scroll->scrollEnabled_ && (sideways ? scroll->canScrollHorizontally() : scroll->canScrollVertically()))
       return scroll;
@@ -356,6 +357,22 @@ void ScrollView::takeOverDrag(Point start, Point last, double lastTime) {
   lastTouch_ = last;
   lastTouchTime_ = lastTime;
   touchVelocity_ = {};
+}
+
+bool ScrollView::touchesShouldCancelInContentView(const View& view) const {
+  const auto* control = dynamic_cast<const Control*>(&view);
+  return !control || !control->followsDrags();
+}
+
+std::shared_ptr<ScrollView> ScrollView::takeDragFromControl(const View& control, const Touch& touch) {
+  const Point start = touch.startLocationInWindow, at = touch.locationInWindow;
+  const bool sideways = std::abs(at.x - start.x) > std::abs(at.y - start.y);
+  auto* outer = enclosingScrollView(control, sideways);
+  if (!outer || !outer->touchesShouldCancelInContentView(control)) return nullptr;
+  auto taker = outer->self<ScrollView>();
+  // The drag runs from where the finger went down, so the content moves by the whole travel.
+  taker->takeOverDrag(start, touch.previousLocationInWindow, touch.timestamp);
+  return taker;
 }
 
 void ScrollView::touchesBegan(const Touches& touches, const Event& event) {
@@ -380,7 +397,7 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
     // scroll view around it that can move that way takes it (a list inside a sideways pager).
     bool sideways = std::abs(translation.x) > std::abs(translation.y);
     if (sideways ? !canScrollHorizontally() : !canScrollVertically()) {
-      if (auto* outer = enclosingScrollView(sideways)) {
+      if (auto* outer = enclosingScrollView(*this, sideways)) {
         auto taker = outer->self<ScrollView>();
         dragTakenBy_ = taker;
         taker->takeOverDrag(touchStart_, lastTouch_, lastTouchTime_);

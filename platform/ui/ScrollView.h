@@ -37,7 +37,9 @@ class ScrollViewDelegate {
 // content decelerates, settles on a page, or springs back inside its edges.
 //
 // A finger's drag along an axis this view cannot scroll goes to the nearest scroll view around it
-// that can (a list inside a sideways pager: a sideways drag turns the page).
+// that can (a list inside a sideways pager: a sideways drag turns the page). So does a drag that
+// begins on a control in the content (a row's button, a form's text field): the control is let go
+// (TouchCancel) unless it follows drags itself.
 class ScrollView : public View, public PinchTarget {
  public:
   static constexpr double kDecelerationRateNormal = 0.998;
@@ -95,6 +97,15 @@ class ScrollView : public View, public PinchTarget {
   bool isDecelerating() const { return decelerating_; }
   // Whether a scroll view around this one follows the current touch's drag instead.
   bool isDragTakenOver() const { return !dragTakenBy_.expired(); }
+  // Whether this view takes a drag that began on `view` in its content, once the finger moves
+  // this view's way: true unless `view` is a control that follows drags itself.
+  virtual bool touchesShouldCancelInContentView(const View& view) const;
+  // A touch that began on `control` has just moved past the tap slop: the nearest scroll view
+  // around the control that can move along the drag takes it over, if it will, and is returned;
+  // the caller cancels the control's touch and passes the rest of the touch to it (as a plain
+  // scroll view's: the touch never began in it, so no row of it is tapped). Null: the control
+  // keeps the drag.
+  static std::shared_ptr<ScrollView> takeDragFromControl(const View& control, const Touch& touch);
 
   // --- Zoom ---
   double zoomScale() const { return zoomScale_; }
@@ -157,8 +168,8 @@ class ScrollView : public View, public PinchTarget {
   void settleStep();
   void stopSettling();
   void finishZoom(const ViewPtr& view, bool animated);
-  // The nearest enclosing scroll view that can move along that axis; null when none can.
-  ScrollView* enclosingScrollView(bool sideways) const;
+  // The nearest scroll view around `view` that can move along that axis; null when none can.
+  static ScrollView* enclosingScrollView(const View& view, bool sideways);
   // This view takes over a drag a scroll view inside it could not follow.
   void takeOverDrag(Point start, Point last, double lastTime);
   // Counts wheel events into gestures; true when this one continues the last.

@@ -19,6 +19,7 @@ class WheelPicker : public Control, public WheelTarget {
   static constexpr double kTapSlop = 10;
 
   bool turnByWheel(Point location, Point delta, Point notches) override;
+  bool followsDrags() const override { return true; }
 
  protected:
   explicit WheelPicker(const Rect& frame);

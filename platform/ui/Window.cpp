@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "sys/MainLoop.h"
@@ -28,6 +29,11 @@ struct Window::ActiveTouch {
   bool cancelledInView = false;
   // The scroll views around `view` when the touch began, innermost first.
   std::vector<std::weak_ptr<ScrollView>> scrollViews;
+  // The control the touch began on (null when none), whether its drag was weighed yet (once, when
+  // the finger first passes the tap slop), and the scroll view that took the drag from it.
+  std::weak_ptr<Control> control;
+  bool dragWeighed = false;
+  std::shared_ptr<ScrollView> dragTakenBy;
 };
 
 namespace {
@@ -143,7 +149,10 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     // is disabled: then it has no action of its own and the tap is its ancestors'.
     const View* control = nullptr;
     for (View* v = at->view.get(); v; v = v->superview().get())
-      if (auto* c = dynamic_cast<Control*>(v); c && c->isEnabled()) {
+      if (auto* c = dynamic_cast<Control*>(v)) {
+        // A disabled control swallows the touch too: a drag from it is the scroll view's all the same.
+        if (at->control.expired()) at->control = c->self<Control>();
+        if (!c->isEnabled()) continue;
         control = v;
         break;
       }
@@ -176,7 +185,20 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     t.phase = TouchPhase::Moved;
     Event event{now, {at->touch}};
     for (auto& r : std::vector(at->recognizers)) r->deliverMoved(at->touch, event);
-    if (at->view && !at->cancelledInView) {
+    if (t.movedPastTapSlop && !at->dragWeighed) {
+      at->dragWeighed = true;
+      // A control keeps its touches from the scroll view around it; a drag that scroll view can
+      // follow is the scroll view's all the same (a row's button, a form's text field): the
+      // control is let go, and the scroll view follows the rest of the touch.
+      if (auto control = at->control.lock(); control && at->view && !at->cancelledInView)
+        if ((at->dragTakenBy = ScrollView::takeDragFromControl(*control, t))) {
+          at->cancelledInView = true;
+          at->view->touchesCancelled({at->touch}, event);
+        }
+    }
+    if (at->dragTakenBy) {
+      at->dragTakenBy->ScrollView::touchesMoved({at->touch}, event);
+    } else if (at->view && !at->cancelledInView) {
       at->view->touchesMoved({at->touch}, event);
       if (auto scroll = strandedScrollView(*this, at->view, at->scrollViews)) scroll->touchesMoved({at->touch}, event);
     }
@@ -203,6 +225,10 @@ void Window::endTouch(int id, bool cancelled) {
   t.phase = cancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
   Event event{t.timestamp, {at->touch}};
   for (auto& r : std::vector(at->recognizers)) r->deliverEnded(at->touch, event, cancelled);
+  if (auto scroll = std::exchange(at->dragTakenBy, nullptr)) {
+    if (cancelled) scroll->ScrollView::touchesCancelled({at->touch}, event);
+    else scroll->ScrollView::touchesEnded({at->touch}, event);
+  }
   if (at->view && !at->cancelledInView) {
     auto stranded = strandedScrollView(*this, at->view, at->scrollViews);
     if (cancelled) at->view->touchesCancelled({at->touch}, event);
@@ -231,6 +257,8 @@ void Window::gestureRecognized(GestureRecognizer& recognizer) {
                             (d2 && d2->gestureRecognizerShouldRecognizeSimultaneously(*other, recognizer));
       if (!together) other->preventedByOther();
     }
+    if (auto scroll = recognizer.cancelsTouchesInView() ? std::exchange(at->dragTakenBy, nullptr) : nullptr)
+      scroll->ScrollView::touchesCancelled({at->touch}, {at->touch->timestamp, {at->touch}});
     if (recognizer.cancelsTouchesInView() && at->view && !at->cancelledInView) {
       at->cancelledInView = true;
       const Event event{at->touch->timestamp, {at->touch}};

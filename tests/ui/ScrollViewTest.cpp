@@ -1,7 +1,14 @@
 // Scroll views report drags, deceleration and paging in the platform's order on the virtual clock,
 // land pages on their boundaries and keep zoom within its limits.
+#include <functional>
+#include <optional>
+
 #include "ToolkitFixture.h"
+#include "ui/Button.h"
+#include "ui/Controls.h"
+#include "ui/DatePicker.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace {
@@ -296,6 +303,72 @@ TEST_F(ScrollViewTest, TheWheelGoesToTheInnermostScrollViewThatCanMove) {
   EXPECT_EQ(scroll->contentOffset().y, 140);
   env.advance(1);
   EXPECT_EQ(pages->contentOffset().x, 300) << "the paged view settled on its next page";
+}
+
+}  // namespace
+
+namespace {
+
+// A drag that begins on a control of a scrolling form: the form takes it from a button or a text
+// field once the finger moves its way (the control hears TouchCancel, so nothing is pressed and no
+// editing begins), while a drag it cannot follow, a tap, and the controls that follow a drag
+// themselves (switch, slider, picker wheel) stay with the control.
+TEST_F(ScrollViewTest, ADragFromAControlScrollsTheFormItCanMove) {
+  using Make = std::function<std::shared_ptr<ui::Control>()>;
+  const Make button = [] { return std::make_shared<ui::Button>(ui::Rect(20, 300, 200, 44)); };
+  const Make field = [] { return std::make_shared<ui::TextField>(ui::Rect(20, 300, 200, 44)); };
+  const Make toggle = [] { return std::make_shared<ui::Switch>(ui::Rect(20, 300, 51, 31)); };
+  const Make slider = [] { return std::make_shared<ui::Slider>(ui::Rect(20, 300, 200, 31)); };
+  const Make wheels = [] { return std::make_shared<ui::DatePicker>(ui::Rect(0, 240, 300, 216)); };
+  struct Case {
+    const char* name;
+    Make make;
+    ui::Point by;  // the finger's travel; none for a tap
+    std::optional<bool> scrolls;  // none: the form may bring an edited field into view
+    unsigned ends;  // the one touch-ending event the control sends
+    int changes;  // ValueChanged
+    int edits;  // EditingDidBegin
+  } const cases[] = {
+      {"button dragged up", button, {0, -150}, true, ui::ControlEvent::TouchCancel, 0, 0},
+      {"button dragged down", button, {5, 60}, true, ui::ControlEvent::TouchCancel, 0, 0},
+      {"button dragged sideways", button, {40, 5}, false, ui::ControlEvent::TouchUpInside, 0, 0},
+      {"button tapped", button, {0, 0}, false, ui::ControlEvent::TouchUpInside, 0, 0},
+      {"button nudged within the slop", button, {0, -8}, false, ui::ControlEvent::TouchUpInside, 0, 0},
+      {"text field dragged up", field, {0, -150}, true, ui::ControlEvent::TouchCancel, 0, 0},
+      {"text field tapped", field, {0, 0}, std::nullopt, ui::ControlEvent::TouchUpInside, 0, 1},
+      {"switch dragged up", toggle, {0, -60}, false, ui::ControlEvent::TouchUpInside, 1, 0},
+      {"slider dragged up", slider, {0, -60}, false, ui::ControlEvent::TouchUpInside, 1, 0},
+      {"picker wheel dragged up", wheels, {0, -80}, false, ui::ControlEvent::TouchUpInside, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scroll->setContentOffset({0, 200});
+    auto control = c.make();
+    scroll->addSubview(control);
+    std::vector<unsigned> ended;
+    for (unsigned e : {ui::ControlEvent::TouchUpInside, ui::ControlEvent::TouchUpOutside, ui::ControlEvent::TouchCancel})
+      control->addAction([&ended, e](ui::Control&) { ended.push_back(e); }, e);
+    int edits = 0, changes = 0;
+    control->addAction([&](ui::Control&) { ++edits; }, ui::ControlEvent::EditingDidBegin);
+    control->addAction([&](ui::Control&) { ++changes; }, ui::ControlEvent::ValueChanged);
+    const ui::Point from = test::UiEnvironment::centerInWindow(*control);
+    if (c.by == ui::Point{0, 0}) {
+      env.tapAt(from);
+    } else {
+      env.swipe(from, {from.x + c.by.x, from.y + c.by.y}, 0.3, 6);
+    }
+    env.advance(3);
+    if (c.scrolls) EXPECT_EQ(scroll->contentOffset().y != 200, *c.scrolls) << scroll->contentOffset().y;
+    EXPECT_EQ(ended, std::vector<unsigned>{c.ends});
+    EXPECT_EQ(changes, c.changes);
+    EXPECT_EQ(edits, c.edits);
+    EXPECT_FALSE(control->isHighlighted());
+    EXPECT_FALSE(scroll->isTracking());
+    EXPECT_FALSE(scroll->isDragging());
+    control->resignFirstResponder();
+    control->removeFromSuperview();
+    env.advance(3);  // the keyboard is gone
+  }
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
   ui::ViewPtr sectionFooter;
   int dragsBegun = 0;
   int dragsEnded = 0;
+  // Each row's button, where rows have one.
+  std::function<void(ui::TableViewCell&, const IndexPath&)> dress;
 
   int numberOfSectionsInTableView(ui::TableView&) override { return static_cast<int>(counts.size()); }
   int tableViewNumberOfRowsInSection(ui::TableView&, int section) override { return counts[section]; }
@@ -54,6 +56,7 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
     }
     EXPECT_EQ(cell->reuseIdentifier(), id);
     cell->textLabel()->setText(std::to_string(path.section) + "." + std::to_string(path.row));
+    if (dress) dress(*cell, path);
     return cell;
   }
   std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
@@ -371,6 +374,41 @@ INSTANTIATE_TEST_SUITE_P(Positions, TableScrollToRow,
                                            ScrollCase{ui::TableViewScrollPosition::Middle, 50 * 44.0 + 22 - 220},
                                            ScrollCase{ui::TableViewScrollPosition::Bottom, 51 * 44.0 - 440},
                                            ScrollCase{ui::TableViewScrollPosition::None, 51 * 44.0 - 440}));
+
+// A row holding a button: an upright drag that begins on the button scrolls the list, and the button
+// is let go (TouchCancel, no TouchUpInside) and no row is selected; a tap on it still presses it.
+TEST_F(TableViewTest, AnUprightDragFromARowsButtonScrollsTheList) {
+  std::vector<std::string> pressed;
+  rows->counts = {40};
+  rows->dress = [&](ui::TableViewCell& cell, const IndexPath& path) {
+    auto button = std::dynamic_pointer_cast<ui::Button>(cell.contentView()->viewWithTag(7));
+    if (!button) {
+      button = std::make_shared<ui::Button>(ui::Rect(220, 4, 90, 36));
+      button->setTag(7);
+      cell.contentView()->addSubview(button);
+    }
+    button->removeTarget(nullptr);
+    const std::string row = std::to_string(path.row);
+    button->addAction([&pressed, row](ui::Control&) { pressed.push_back("up " + row); }, ui::ControlEvent::TouchUpInside);
+    button->addAction([&pressed, row](ui::Control&) { pressed.push_back("cancel " + row); }, ui::ControlEvent::TouchCancel);
+  };
+  show(440);
+  env.swipe({265, 5 * 44 + 22}, {265, 22}, 0.3, 6);  // from row 5's button
+  EXPECT_GE(table->contentOffset().y, 200);
+  EXPECT_EQ(rows->dragsBegun, 1);
+  EXPECT_EQ(rows->dragsEnded, 1);
+  EXPECT_FALSE(table->isTracking());
+  env.advance(3);
+  EXPECT_EQ(pressed, std::vector<std::string>{"cancel 5"});
+  EXPECT_TRUE(rows->selected.empty());
+
+  pressed.clear();
+  table->setContentOffset({0, 0}, false);
+  table->layoutIfNeeded();
+  env.tapAt({265, 2 * 44 + 22});
+  EXPECT_EQ(pressed, std::vector<std::string>{"up 2"});
+  EXPECT_EQ(table->contentOffset().y, 0);
+}
 
 // A long quick drag up a short list carries the row or the section footer the finger went down on
 // off the screen, where the table takes it away; the drag still ends where the finger lifts, even
