@@ -417,13 +417,18 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
   dragTo(translation);
 }
 
+bool ScrollView::endTakenOverDrag(const Touches& touches, const Event& event, bool cancelled) {
+  auto outer = dragTakenBy_.lock();
+  if (!outer) return false;
+  dragTakenBy_.reset();
+  tracking_ = false;
+  if (cancelled) outer->ScrollView::touchesCancelled(touches, event);
+  else outer->ScrollView::touchesEnded(touches, event);
+  return true;
+}
+
 void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
-  if (auto outer = dragTakenBy_.lock()) {
-    dragTakenBy_.reset();
-    tracking_ = false;
-    outer->ScrollView::touchesEnded(touches, event);
-    return;
-  }
+  if (endTakenOverDrag(touches, event, false)) return;
   if (dragging_) {
     endDrag(touchVelocity_);
   } else {
@@ -432,13 +437,7 @@ void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
 }
 
 void ScrollView::touchesCancelled(const Touches& touches, const Event& event) {
-  if (auto outer = dragTakenBy_.lock()) {
-    dragTakenBy_.reset();
-    tracking_ = false;
-    outer->ScrollView::touchesCancelled(touches, event);
-    return;
-  }
-  endDrag({});
+  if (!endTakenOverDrag(touches, event, true)) endDrag({});
 }
 
 // --- Zoom ---

@@ -172,6 +172,9 @@ class ScrollView : public View, public PinchTarget {
   static ScrollView* enclosingScrollView(const View& view, bool sideways);
   // This view takes over a drag a scroll view inside it could not follow.
   void takeOverDrag(Point start, Point last, double lastTime);
+  // Hands the end of a drag this view gave to the scroll view around it over to that view; false
+  // when it gave none.
+  bool endTakenOverDrag(const Touches& touches, const Event& event, bool cancelled);
   // Counts wheel events into gestures; true when this one continues the last.
   bool continuesWheelGesture();
   bool pageByWheel(Point delta);
