@@ -30,6 +30,13 @@ if(VAVO_TSAN)
   endforeach()
 endif()
 
+# vavo_program_defaults(<target>): what every program of the sanitized build carries.
+function(vavo_program_defaults target)
+  if(VAVO_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+  endif()
+endfunction()
+
 # lld links the large test programs several times faster than ld.bfd.
 find_program(VAVO_LLD ld.lld)
 if(VAVO_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -99,6 +106,7 @@ function(vavo_test target)
   target_sources(${target} PRIVATE ${build_folder})
   set_source_files_properties(${build_folder} PROPERTIES
     COMPILE_DEFINITIONS "VAVO_TEST_BUILD_FOLDER=\"${CMAKE_CURRENT_BINARY_DIR}\";VAVO_MODULE_FOLDER=\"${PROJECT_BINARY_DIR}/app\"")
+  vavo_program_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
@@ -126,5 +134,6 @@ function(vavo_bench target)
   target_sources(${target} PRIVATE ${module_folder})
   set_source_files_properties(${module_folder} PROPERTIES
     COMPILE_DEFINITIONS "VAVO_MODULE_FOLDER=\"${PROJECT_BINARY_DIR}/app\"")
+  vavo_program_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vavo_benchsupport benchmark::benchmark)
 endfunction()

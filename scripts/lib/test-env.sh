@@ -25,6 +25,15 @@ else
   export BUILD_DIR=${BUILD_DIR:-build/dev}
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# The address sanitizer's run-time of clang 14 (and GCC up to 13) misreads a dynamic TLS block of
+# glibc 2.25 and later as an old glibc's when the block's address falls on a certain offset; the
+# leak checker's tracer then reads a wild range and the program ends in "Tracer caught signal 11".
+# Whether it hits depends on the heap's layout, so it comes and goes with the code, the folder and
+# the machine. Without the interception the leak checker still scans every thread's TLS.
+case ":$ASAN_OPTIONS:" in
+  *:intercept_tls_get_addr=*) ;;
+  *) ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0" ;;
+esac
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Reports go to the test's output and fail the process at its end (exit code 66), so one run
