@@ -61,6 +61,7 @@ class ZQVSpokenReadWaitingView : public ui::View {
 
   long number() const { return number_; }
   const std::shared_ptr<ui::ImageView>& waitingBgImageView() const { return waitingBgImageView_; }
+  const std::shared_ptr<ui::ImageView>& waitingWiteImageView() const { return waitingWiteImageView_; }
   const std::shared_ptr<ui::ImageView>& numberImageView() const { return numberImageView_; }
   const std::shared_ptr<ui::Label>& waitingLabel() const { return waitingLabel_; }
   const std::shared_ptr<ui::Label>& promptLabel() const { return promptLabel_; }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -402,4 +409,109 @@ TEST_F(ReadAlongViews, TheCountdownCountsThreeTwoOneAndEndsOnceAfterThreeSeconds
   EXPECT_EQ(role->promptImageView()->image()->name(), "chat_head_image");
   env.advance(3.5);
   EXPECT_EQ(waiter->ended, 3);
+}
+
+namespace {
+// Contrast of two colours as the web's accessibility rules measure it: 1 (none) to 21.
+double relativeLuminance(const QColor& c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+  const double la = relativeLuminance(a), lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The ink a label draws: the pixels of its frame that change when it is drawn, each with what lies
+// beneath it there (the same screen drawn without the label).
+struct Ink {
+  int pixels = 0;
+  double weakestGround = 1e9;  // the lowest contrast of the text's colour with the ground under any ink
+  double strongest = 0;        // the highest contrast of drawn ink with its ground
+};
+Ink inkOf(test::UiEnvironment& env, ui::View& label, const QColor& textColour) {
+  const QImage drawn = env.snapshot();
+  label.setHidden(true);
+  const QImage ground = env.snapshot();
+  label.setHidden(false);
+  const auto frame = test::UiEnvironment::frameInWindow(label);
+  Ink ink;
+  for (int y = int(frame.y() * 2); y < int(frame.maxY() * 2); ++y)
+    for (int x = int(frame.x() * 2); x < int(frame.maxX() * 2); ++x) {
+      const QColor a = drawn.pixelColor(x, y), b = ground.pixelColor(x, y);
+      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24) continue;
+      ++ink.pixels;
+      ink.weakestGround = std::min(ink.weakestGround, contrast(textColour, b));
+      ink.strongest = std::max(ink.strongest, contrast(a, b));
+    }
+  return ink;
+}
+}  // namespace
+
+// The countdown's prompt (the count, or the role's name under its picture) is written in white on
+// the background picture above the card: in both skins, for every kind of prompt, at every number
+// and on the largest and the smallest screen, it lies there and its letters stand out from what is
+// under them; the card holds the number and "即将开始 请准备".
+TEST_F(ReadAlongViews, TheCountdownsPromptStandsOutOnTheBackgroundAboveTheCard) {
+  auto waiter = std::make_shared<Waiter>();
+  using Make = std::function<std::shared_ptr<ZQVSpokenReadWaitingView>()>;
+  struct Case {
+    const char* what;
+    Make make;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"spoken-words", [&] { return ZQVSpokenReadWaitingView::createWaitingWord(12, waiter); }, "共 12 个单词"},
+      {"spoken-sentences", [&] { return ZQVSpokenReadWaitingView::createWaitingSentence(5, waiter); }, "共 5 个句子"},
+      {"spoken-dialogue", [&] { return ZQVSpokenReadWaitingView::createWaitingDialogue("", "Amy", waiter); }, "Amy"},
+      {"english-words", [&] { return ZQVSpokenReadWaitingView::verboWaitingWord(12, waiter); }, "共 12 个单词"},
+      {"english-sentences", [&] { return ZQVSpokenReadWaitingView::verboWaitingSentence(5, waiter); }, "共 5 个句子"},
+      {"english-dialogue", [&] { return ZQVSpokenReadWaitingView::verboWaitingDialogue("", "Amy", waiter); }, "Amy"},
+  };
+  struct Phone {
+    const char* name;
+    sys::DeviceProfile profile;
+  } const phones[] = {{"iphone6plus", sys::DeviceProfile::iPhone6Plus()}, {"iphone4", sys::DeviceProfile::iPhone4()}};
+  for (const auto& phone : phones) {
+    test::UiEnvironment screen(phone.profile);
+    for (const auto& c : cases) {
+      auto overlay = c.make();
+      screen.window().addSubview(overlay);
+      const auto& prompt = overlay->promptLabel();
+      const bool counted = prompt->attributedText().has_value();
+      EXPECT_EQ(counted ? prompt->attributedText()->string() : prompt->text(), c.text);
+      for (long number : {3, 2, 1}) {
+        SCOPED_TRACE(std::string(phone.name) + ", " + c.what + ", " + std::to_string(number));
+        ASSERT_EQ(overlay->number(), number);
+        const auto background = test::UiEnvironment::frameInWindow(*overlay->waitingBgImageView());
+        const auto card = test::UiEnvironment::frameInWindow(*overlay->waitingWiteImageView());
+        const auto text = test::UiEnvironment::frameInWindow(*prompt);
+        EXPECT_GE(background.y(), 0) << "the pictures fit the screen";
+        EXPECT_LE(background.maxY(), screen.window().bounds().height());
+        EXPECT_GE(text.y(), background.y());
+        EXPECT_LE(text.maxY(), card.y()) << "above the card";
+        EXPECT_GE(text.x(), background.x());
+        EXPECT_LE(text.maxX(), background.maxX());
+        for (const ui::View* onCard : {static_cast<const ui::View*>(overlay->numberImageView().get()),
+                                       static_cast<const ui::View*>(overlay->waitingLabel().get())}) {
+          const auto frame = test::UiEnvironment::frameInWindow(*onCard);
+          EXPECT_GE(frame.y(), card.y());
+          EXPECT_LE(frame.maxY(), card.maxY()) << "on the card";
+        }
+
+        const Ink ink = inkOf(screen, *prompt, Qt::white);
+        EXPECT_GT(ink.pixels, 30) << "the prompt's letters show";
+        EXPECT_GE(ink.weakestGround, 4.5) << "white letters on a ground they stand out from";
+        EXPECT_GE(ink.strongest, 4.5);
+        if (number == 2) {
+          const auto path = std::filesystem::current_path() / "screenshots" / "readalong" /
+                            (std::string("countdown-") + c.what + "-" + phone.name + ".png");
+          std::filesystem::create_directories(path.parent_path());
+          EXPECT_TRUE(screen.screenshot(path));
+        }
+        screen.advance(1);
+      }
+      EXPECT_FALSE(overlay->superview());
+    }
+  }
 }
