@@ -40,8 +40,8 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
   if (info.channels > 2)
     return makeMediaError(media_error::kUnsupportedFormat, "Only mono or stereo WAV files can be encoded.");
   // A recording cut short (its header announcing more than the file holds) still encodes the
-  // samples it has: they are the child's answer.
-  if (info.frames() == 0) return makeMediaError(media_error::kNoSamples, "The WAV file holds no sound.");
+  // samples it has: they are the child's answer. One without a sample (stopped as it started) is
+  // an answer too: its MP3 is the encoder's flush alone, a moment of silence.
 
   Lame lame;
   if (!lame.flags) return makeMediaError(media_error::kCodecFailed, "The MP3 encoder could not start.");

@@ -21,7 +21,8 @@ class Mp3Encoder {
   // The recorder's files hold their samples from byte 4096; the header is read to find and check
   // them; a file that ends before the size its header gives encodes the samples it holds. Stereo
   // input is encoded from its left channel. The MP3 is exactly what LAME returns, round by round.
-  // A half-written target is removed on failure; an input without samples is a failure.
+  // An input without samples gives the encoder's flush alone. A half-written target is removed
+  // on failure.
   static std::optional<sys::Error> wavToMp3(const std::filesystem::path& wav, const std::filesystem::path& mp3,
                                             const Mp3Settings& settings = {});
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "media/AmrCodec.h"
@@ -134,7 +135,6 @@ TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
       {"not a RIFF file", bytesOf("hello, this is not a sound file at all"), media::media_error::kNotWav},
       {"header cut short", truncatedHeader, media::media_error::kTruncated},
       {"not linear PCM", notPcm, media::media_error::kUnsupportedFormat},
-      {"no samples", noSamples, media::media_error::kNoSamples},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,12 +152,15 @@ TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
     EXPECT_FALSE(fs::exists(mp3));
   }
 
-  // Less than one 20 ms frame encodes nothing: that is a failure, not an empty AMR file.
-  test::writeBytes(env.documentsFile("bad.wav"), tooShortForAFrame);
-  const auto result = AmrCodec::wavToAmr(env.documentsFile("bad.wav"), env.documentsFile("bad.amr"));
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->code, media::media_error::kNoSamples);
-  EXPECT_FALSE(fs::exists(env.documentsFile("bad.amr")));
+  // No samples, or less than one 20 ms frame, encodes no AMR frame: that is a failure, not an AMR
+  // file of the magic alone, which no player takes. (An MP3 is made of the encoder's flush alone.)
+  for (const auto* bytes : {&noSamples, &tooShortForAFrame}) {
+    test::writeBytes(env.documentsFile("bad.wav"), *bytes);
+    const auto result = AmrCodec::wavToAmr(env.documentsFile("bad.wav"), env.documentsFile("bad.amr"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->code, media::media_error::kNoSamples);
+    EXPECT_FALSE(fs::exists(env.documentsFile("bad.amr")));
+  }
 
   const auto missing = AmrCodec::wavToAmr(env.documentsFile("missing.wav"), env.documentsFile("x.amr"));
   ASSERT_TRUE(missing);
@@ -168,8 +171,9 @@ TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {
 }
 
 // A spoken answer whose file ends before the size its header gives (the recording was cut off)
-// still becomes an MP3 of the sound it holds; one that holds no sound at all stays refused.
-TEST_F(ConversionTest, AnAnswerCutShortEncodesTheSoundItHolds) {
+// still becomes an MP3 of the sound it holds; one that holds no sound at all becomes an MP3 of the
+// encoder's flush alone, a moment of silence that can be sent and played.
+TEST_F(ConversionTest, AnAnswerCutShortEncodesTheSoundItHoldsEvenNone) {
   const auto whole = env.documentsFile("whole.wav");
   test::writeToneWav(whole, {.sampleRate = 16000, .channels = 2, .seconds = 2.0, .frequency = 440, .dataOffset = 4096});
   const auto bytes = test::readBytes(whole);
@@ -182,12 +186,16 @@ TEST_F(ConversionTest, AnAnswerCutShortEncodesTheSoundItHolds) {
   expectWholeUntrimmedFrames(decoded, 16000);
   EXPECT_NEAR(test::zeroCrossingFrequency(decoded.samples, 16000), 440.0, 440 * 0.02);
 
-  test::writeBytes(cut, {bytes.begin(), bytes.begin() + 4096});  // the header and no sound
+  const auto header = env.documentsFile("header.wav");
+  test::writeBytes(header, {bytes.begin(), bytes.begin() + 4096});  // the header and no sound
   const auto silent = env.documentsFile("silent.mp3");
-  const auto empty = Mp3Encoder::wavToMp3(cut, silent);
-  ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->code, media::media_error::kNoSamples);
-  EXPECT_FALSE(fs::exists(silent));
+  ASSERT_EQ(Mp3Encoder::wavToMp3(header, silent), std::nullopt);
+  ASSERT_GT(fs::file_size(silent), 0u);
+  const auto flushed = test::decodeMp3(silent);
+  EXPECT_EQ(flushed.sampleRate, 16000);
+  EXPECT_EQ(flushed.channels, 1);
+  expectWholeUntrimmedFrames(flushed, 0);
+  for (const auto sample : flushed.samples) ASSERT_LE(std::abs(sample), 64) << "silence";
 }
 
 TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {

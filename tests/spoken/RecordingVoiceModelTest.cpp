@@ -106,7 +106,6 @@ TEST_F(RecordingVoiceModelFilesTest, FailedConversionsLeaveNoFile) {
   };
   const Case cases[] = {
       {"no recording", {}},
-      {"header without samples", {}},
       {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'}},
   };
   for (const auto& c : cases) {
@@ -114,11 +113,7 @@ TEST_F(RecordingVoiceModelFilesTest, FailedConversionsLeaveNoFile) {
     ZQVRecordingVoiceModel mp3;
     mp3.voicWavFileName = ZQVRecordingVoiceModel::newVoiceFileName("wav");
     mp3.voicWavPath = ZQVDownLoadVoice::voiceWavFilePath(mp3.voicWavFileName);
-    if (std::string(c.what) == "header without samples") {
-      test::writeToneWav(mp3.voicWavPath, {.sampleRate = 16000, .channels = 2, .seconds = 0, .dataOffset = 4096});
-    } else if (!c.bytes.empty()) {
-      test::writeBytes(mp3.voicWavPath, c.bytes);
-    }
+    if (!c.bytes.empty()) test::writeBytes(mp3.voicWavPath, c.bytes);
     EXPECT_FALSE(mp3.cafToMp3());
     EXPECT_FALSE(mp3.voicAmrPath.empty());
     EXPECT_FALSE(fs::exists(mp3.voicAmrPath));
@@ -128,6 +123,23 @@ TEST_F(RecordingVoiceModelFilesTest, FailedConversionsLeaveNoFile) {
     EXPECT_FALSE(amr.wavToAmr());
     EXPECT_FALSE(fs::exists(amr.voicAmrPath));
   }
+}
+
+// A recording stopped before any sound came in: its MP3 is the encoder's flush alone, an answer that
+// can go up; an AMR voice note of no frame is not made.
+TEST_F(RecordingVoiceModelFilesTest, ARecordingWithoutSamplesBecomesAnMp3ButNoAmr) {
+  ZQVRecordingVoiceModel mp3;
+  mp3.voicWavFileName = ZQVRecordingVoiceModel::newVoiceFileName("wav");
+  mp3.voicWavPath = wav(mp3.voicWavFileName, {.sampleRate = 16000, .channels = 2, .seconds = 0, .dataOffset = 4096});
+  ASSERT_TRUE(mp3.cafToMp3());
+  EXPECT_GT(fs::file_size(mp3.voicAmrPath), 0u);
+  EXPECT_EQ(test::decodeMp3(mp3.voicAmrPath).sampleRate, 16000);
+
+  ZQVRecordingVoiceModel amr;
+  amr.voicWavFileName = mp3.voicWavFileName;
+  EXPECT_FALSE(amr.wavToAmr());
+  EXPECT_FALSE(amr.voicAmrPath.empty());
+  EXPECT_FALSE(fs::exists(amr.voicAmrPath));
 }
 
 TEST_F(RecordingVoiceModelFilesTest, AmrRoundTrip) {

@@ -179,17 +179,26 @@ TEST_F(SpokenUploadQueue, AReplyWithoutAnAddressStoresNoTableRow) {
   EXPECT_TRUE(ZQVDownLoadVoiceDB::getArray().empty());
 }
 
-TEST_F(SpokenUploadQueue, ARecordingWithoutSamplesSendsNothing) {
+// An answer recorded without a single sample (stopped as it started) goes up like any other: its
+// MP3 is the encoder's flush alone.
+TEST_F(SpokenUploadQueue, ARecordingWithoutSamplesGoesUpAsTheEncodersFlush) {
   answerById();
   auto events = listen();
   auto voice = answer("silent", "1", "0.000000", 0.0);
   queue()->addUploadVoice(voice);
   env.runUntilIdle();
-  EXPECT_EQ(events->lines, (std::vector<std::string>{"failed silent"}));
-  EXPECT_TRUE(sentIds().empty()) << "no flush-only MP3 goes up";
-  std::error_code ec;
-  EXPECT_FALSE(!voice->voicAmrPath.empty() && std::filesystem::exists(voice->voicAmrPath, ec));
+  EXPECT_EQ(events->lines, (std::vector<std::string>{"done silent"}));
+  auto sent = service.requestsTo("/001/14/2");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params["id"], "silent");
+  EXPECT_EQ(sent[0].params["audioLength"], "0");
+  const fake::UploadedFile* file = sent[0].file("file");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->fileName, "homeworkVoice.mp3");
+  EXPECT_TRUE(looksLikeMp3(file->bytes));
+  EXPECT_EQ(voice->url, "http://files.example/silent.mp3");
   EXPECT_FALSE(queue()->isUploading());
+  EXPECT_EQ(queue()->voiceCount(), 0);
 }
 
 TEST_F(SpokenUploadQueue, RemovingAnswersKeepsTheRestInOrder) {
