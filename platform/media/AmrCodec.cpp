@@ -169,6 +169,7 @@ std::optional<sys::Error> AmrCodec::amrToWav(const fs::path& amrPath, const fs::
     return ok;
   };
   unsigned char frame[amr::kMaxFrameBytes];
+  std::size_t decoded = 0;
   while (in->read(frame, 1) == 1) {
     // A voice note cut off inside its last frame, or damaged from a frame of a type AMR-NB never
     // stores, plays the frames before it: past that point nothing tells where a frame starts.
@@ -176,16 +177,19 @@ std::optional<sys::Error> AmrCodec::amrToWav(const fs::path& amrPath, const fs::
     if (bytes < 0) break;
     if (in->read(frame + 1, static_cast<std::size_t>(bytes - 1)) != static_cast<std::size_t>(bytes - 1)) break;
     Decoder_Interface_Decode(decoder.state, frame, pcm.data() + inBlock * amr::kSamplesPerFrame, 0);
+    ++decoded;
     if (++inBlock == kFramesPerBlock && !flush()) {
       writer.reset();
       return failed(wav, media_error::kWriteFailed, "Cannot write the WAV file.");
     }
   }
-  // A file of the magic alone becomes a WAV file without samples.
   const bool readFailed = in->failed();
-  if (readFailed || !flush() || !writer->finish(&error)) {
+  if (readFailed || decoded == 0 || !flush() || !writer->finish(&error)) {
     writer.reset();
     if (readFailed) return failed(wav, media_error::kCannotOpenInput, "The AMR file could not be read.");
+    // Nothing to play (the magic alone, or no whole frame before the damage): no WAV, as the
+    // player refuses such a file.
+    if (decoded == 0) return failed(wav, media_error::kNoSamples, "The AMR file holds no frames.");
     return failed(wav, media_error::kWriteFailed, "Cannot write the WAV file.");
   }
   return std::nullopt;

@@ -19,7 +19,8 @@ class AmrCodec {
   static std::optional<sys::Error> wavToAmr(const std::filesystem::path& wav, const std::filesystem::path& amr);
 
   // Decodes an AMR-NB file into 8 kHz mono 16-bit WAV, each frame by its own mode. A frame cut off
-  // at the end of the file is dropped; the magic alone gives a WAV file without samples.
+  // at the end of the file is dropped, and so is everything from a frame of a type AMR-NB never
+  // stores. A file with no whole frame before either (the magic alone) is an error: no WAV is left.
   static std::optional<sys::Error> amrToWav(const std::filesystem::path& amr, const std::filesystem::path& wav);
 };
 

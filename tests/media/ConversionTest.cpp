@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "media/AmrCodec.h"
+#include "media/AudioPlayer.h"
 #include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
 #include "media/MediaError.h"
@@ -224,7 +225,9 @@ TEST_F(ConversionTest, BadAmrGivesAnErrorAndNoFile) {
 }
 
 // A voice note cut off on its way, or damaged from a frame of a type AMR-NB never stores (9 to 14:
-// past it nothing tells where a frame starts), keeps the whole frames before, both ways.
+// past it nothing tells where a frame starts), keeps the whole frames before, both ways. With no
+// whole frame before, there is nothing to play: the conversion fails and writes no file, as the
+// player refuses such a file.
 TEST_F(ConversionTest, VoiceCutShortKeepsItsWholeFrames) {
   const auto wav = env.documentsFile("tone.wav");
   const auto good = tenFramesOfVoice();
@@ -243,6 +246,7 @@ TEST_F(ConversionTest, VoiceCutShortKeepsItsWholeFrames) {
       {"frame type 9 after three frames", 6 + 3 * 32, 3 * 160, 9},
       {"frame type 14 after nine frames", 6 + 9 * 32, 9 * 160, 14},
       {"frame type 12 first", 6, 0, 12},
+      {"frame type 9 first", 6, 0, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,7 +255,16 @@ TEST_F(ConversionTest, VoiceCutShortKeepsItsWholeFrames) {
     if (c.reservedType) bytes[c.keep] = static_cast<std::uint8_t>(c.reservedType << 3 | 0x04);
     test::writeBytes(in, bytes);
     const auto out = env.documentsFile("cut.wav");
-    ASSERT_EQ(AmrCodec::amrToWav(in, out), std::nullopt);
+    const auto result = AmrCodec::amrToWav(in, out);
+    sys::Error refused;
+    EXPECT_EQ(media::AudioPlayer::createWithContentsOfFile(in, &refused) == nullptr, c.samples == 0)
+        << "the player takes the file exactly when the conversion does";
+    if (c.samples == 0) {
+      EXPECT_EQ(result.value_or(sys::Error{}).code, media::media_error::kNoSamples);
+      EXPECT_FALSE(fs::exists(out));
+      continue;
+    }
+    ASSERT_EQ(result, std::nullopt);
     EXPECT_EQ(fs::file_size(out), 48u + c.samples * 2);
     int rate = 0;
     EXPECT_EQ(test::readChannel(out, 0, &rate).size(), c.samples);
