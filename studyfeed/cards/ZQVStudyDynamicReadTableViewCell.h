@@ -40,6 +40,9 @@ class ZQVStudyDynamicReadTableViewCell : public StudyDynamicCardCell {
   const std::shared_ptr<ZQVDashedLine>& dashLine2() const { return dashLine2_; }
   const std::shared_ptr<ZQVSpokenScoreView>& scoreView() const { return scoreView_; }
   const std::shared_ptr<ZQVFunctionRecommendView>& recommendView() const { return recommendView_; }
+  // Declared for an unfinished block; this card tells a late homework by its two reminder lines
+  // and never makes one.
+  const std::shared_ptr<ZQVUnfinishedView>& unfinishedView() const { return unfinishedView_; }
   const char* className() const override { return "ZQVStudyDynamicReadTableViewCell"; }
 
  private:
@@ -50,4 +53,5 @@ class ZQVStudyDynamicReadTableViewCell : public StudyDynamicCardCell {
   std::shared_ptr<ZQVDashedLine> dashLine2_;
   std::shared_ptr<ZQVSpokenScoreView> scoreView_;
   std::shared_ptr<ZQVFunctionRecommendView> recommendView_;
+  std::shared_ptr<ZQVUnfinishedView> unfinishedView_;
 };

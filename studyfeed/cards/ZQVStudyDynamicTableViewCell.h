@@ -54,6 +54,7 @@ class ZQVStudyDynamicTableViewCell : public ui::TableViewCell {
   const std::shared_ptr<ui::Label>& dateLabel() const { return dateLabel_; }
   const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
   const std::shared_ptr<ZQVStudyDynamicTitleView>& titelView() const { return titelView_; }
+  const std::shared_ptr<ui::View>& line() const { return line_; }
   const std::shared_ptr<ZQVScoreView>& scoreView() const { return scoreView_; }
   const std::shared_ptr<ZQVUnfinishedView>& unfinishedView() const { return unfinishedView_; }
   const std::shared_ptr<ZQVBottomButtonView>& buttonView() const { return buttonView_; }

@@ -37,6 +37,7 @@ class ZQVWrongExercisesPushTableViewCell : public ui::TableViewCell {
   const std::shared_ptr<ui::Label>& dateLabel() const { return dateLabel_; }
   const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<ui::View>& line() const { return line_; }
   const std::shared_ptr<ui::ImageView>& exerciseImageView() const { return exerciseImageView_; }
   const std::shared_ptr<ZQVBottomButtonView>& buttonView() const { return buttonView_; }
   const std::shared_ptr<ZQVDashedLine>& dashLine() const { return dashLine_; }

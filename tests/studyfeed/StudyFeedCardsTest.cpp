@@ -250,6 +250,11 @@ TEST_P(StudyFeedCardSizes, HomeworkCardsAreAsHighAsTheirRows) {
     unfinished->showCellDataUnfinishedModel(item);
     EXPECT_DOUBLE_EQ(unfinished->bgView()->frame().maxY(), ZQVStudyDynamicTableViewCell::cellHeightUnfinishedModel(*item))
         << c.name;
+    for (const auto* card : {result.get(), end.get(), unfinished.get()}) {
+      const auto rule = card->line()->frame();
+      EXPECT_EQ(rule, ui::Rect(0, card->titelView()->frame().maxY(), card->bgView()->frame().width(), 0.5))
+          << c.name << ": the rule right under the title, across the card";
+    }
   }
   auto item = itemOf(kHomework);
   auto noWrong = itemOf(with(kHomework, {{"wrongQuestionCnt", ""}}));
@@ -322,6 +327,9 @@ TEST_F(StudyFeedCards, ExplanationCardTakesThePicturesProportions) {
   EXPECT_EQ(info["imageHeight"], "258.750000");
   EXPECT_DOUBLE_EQ(ZQVWrongExercisesPushTableViewCell::cellHeightWithModel(*item), 422.75);
   EXPECT_NEAR(cell->bgView()->frame().maxY(), 422.75, 0.5) << "the rule under the headline is half a point";
+  EXPECT_EQ(cell->line()->frame(), ui::Rect(0, 56, cell->bgView()->frame().width(), 0.5));
+  EXPECT_EQ(cell->line()->backgroundColor(), ui::Color::rgb256(204, 204, 204));
+  EXPECT_EQ(cell->exerciseImageView()->frame().y(), 56.5) << "the picture right under the rule";
   EXPECT_EQ(cell->buttonView()->button()->currentTitle(), "播放老师的讲解");
   tapButton(*cell->buttonView()->button());
   EXPECT_EQ(clicks->codes, (std::vector<int>{12}));

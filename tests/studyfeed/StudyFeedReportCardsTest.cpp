@@ -125,6 +125,8 @@ TEST_P(StudyFeedReportCardSizes, CardsAreAsHighAsTheirRows) {
     remind->showCellWithModel(item);
     // The row counts the rule under the title as nothing.
     EXPECT_NEAR(remind->bgView()->frame().maxY(), ZQVWrongRemindTableViewCell::cellHeightWithModel(*item), 0.5);
+    EXPECT_EQ(remind->line()->frame(), ui::Rect(0, 56, remind->bgView()->frame().width(), 0.5));
+    EXPECT_EQ(remind->remindLabel()->frame().y(), remind->line()->frame().maxY() + 20) << "20 under the rule";
   }
 }
 

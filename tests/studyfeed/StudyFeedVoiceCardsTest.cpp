@@ -298,4 +298,10 @@ TEST_F(StudyFeedVoice, SpokenAndReadCardsShowAndReport) {
   EXPECT_EQ(readLate->remindLabel1()->text(), "下次请督促孩子按时完成作业");
   EXPECT_TRUE(readLate->childReadView()->isHidden());
   EXPECT_EQ(clicks->codes.size(), 2u) << "the read-aloud card has nothing to tap";
+  // Its unfinished block is declared and never made, in either variant: the late card says it
+  // in its two lines.
+  auto readClosed = ZQVStudyDynamicReadTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "r0");
+  readClosed->showCellDataModel(itemOf(with(kSpoken, {{"homeworkType", "4"}, {"learningDynaType", "3"}})), "");
+  EXPECT_FALSE(readLate->unfinishedView());
+  EXPECT_FALSE(readClosed->unfinishedView());
 }
