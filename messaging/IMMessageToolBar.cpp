@@ -160,6 +160,8 @@ void IMMessageToolBar::setupSubviews() {
   recordButton_->setHidden(true);
   recordButton_->addTarget(self, &IMMessageToolBar::recordButtonTouchDown, ui::ControlEvent::TouchDown);
   recordButton_->addTarget(self, &IMMessageToolBar::recordButtonTouchUpOutside, ui::ControlEvent::TouchUpOutside);
+  // A touch taken away (a screen coming or going) ends the recording as a release outside does.
+  recordButton_->addTarget(self, &IMMessageToolBar::recordButtonTouchUpOutside, ui::ControlEvent::TouchCancel);
   recordButton_->addTarget(self, &IMMessageToolBar::recordButtonTouchUpInside, ui::ControlEvent::TouchUpInside);
   recordButton_->addTarget(self, &IMMessageToolBar::recordDragOutside, ui::ControlEvent::TouchDragExit);
   recordButton_->addTarget(self, &IMMessageToolBar::recordDragInside, ui::ControlEvent::TouchDragEnter);

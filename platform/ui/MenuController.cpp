@@ -1,6 +1,7 @@
 #include "ui/MenuController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
@@ -95,18 +96,34 @@ bool MenuController::tapItem(const std::string& title) {
   auto it = std::find_if(items_.begin(), items_.end(), [&](const MenuItem& m) { return m.title == title; });
   if (it == items_.end()) return false;
   auto performer = performerFor(it->action);
-  if (!performer) return false;
+  if (!performer) {
+    setMenuVisible(false);
+    return false;
+  }
   std::string action = it->action;
   setMenuVisible(false);
   dynamic_cast<MenuActionResponder*>(performer.get())->performMenuAction(action);
   return true;
 }
 
+void MenuController::touchBegan(const View* hit) {
+  if (!visible_) return;
+  if (hit && menuView_ && hit->isDescendantOf(menuView_.get())) return;
+  setMenuVisible(false);
+}
+
+void MenuController::viewLeftWindow(const View& view) {
+  if (!visible_ || &view == menuView_.get()) return;
+  auto target = targetView_.lock();
+  if (target && !target->isDescendantOf(&view)) return;
+  setMenuVisible(false);
+}
+
 Rect MenuController::menuFrame() const { return menuView_ ? menuView_->frame() : Rect{}; }
 
 void MenuController::removeMenuView() {
-  if (menuView_) menuView_->removeFromSuperview();
-  menuView_.reset();
+  // Taken out first: the bar leaving the window comes back here through viewLeftWindow.
+  if (auto menu = std::exchange(menuView_, nullptr)) menu->removeFromSuperview();
 }
 
 void MenuController::reset() {

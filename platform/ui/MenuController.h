@@ -46,8 +46,14 @@ class MenuController {
   void setMenuVisible(bool visible, bool animated = false);
   // The items on show now: those the first responder's chain can perform, in order.
   std::vector<MenuItem> visibleItems() const;
-  // A person taps the shown item with this title; false when there is no such item.
+  // A person taps the shown item with this title; false when there is no such item. An item that
+  // nobody on the chain can perform any more hides the menu all the same.
   bool tapItem(const std::string& title);
+  // A touch began on `hit` (null: on nothing): one outside the bar hides it, and goes on where it
+  // landed.
+  void touchBegan(const View* hit);
+  // `view` left its window: the menu hides when its target was `view` or inside it.
+  void viewLeftWindow(const View& view);
   // Where the menu bar sits, in window coordinates (empty while hidden).
   Rect menuFrame() const;
   // Hides the menu and forgets the items and target (between tests).

@@ -10,6 +10,7 @@
 #include "ui/Animation.h"
 #include "ui/GeometryChange.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/MenuController.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -347,6 +348,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
   view->superview_ = this;
   view->setNeedsLayout();
   if (oldWindow != newWindow) view->notifyWindowChange(newWindow, true);
+  if (oldWindow && oldWindow != newWindow) MenuController::sharedMenuController().viewLeftWindow(*view);
   view->didMoveToSuperview();
   didAddSubview(view);
   markDisplayChanged();
@@ -412,6 +414,8 @@ void View::removeFromSuperview() {
   }
   sup->detachChild(this);
   if (hadWindow) notifyWindowChange(nullptr, true);
+  // The edit menu pointing into this view goes with it.
+  if (hadWindow) MenuController::sharedMenuController().viewLeftWindow(*this);
   didMoveToSuperview();
   markDisplayChanged();
 }

@@ -9,6 +9,7 @@
 #include "ui/Application.h"
 #include "ui/Control.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/MenuController.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 #include "ui/WheelTarget.h"
@@ -145,6 +146,8 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     Event probe{now, {at->touch}};
     at->view = hitTest(convertPointFrom(location, nullptr), &probe);
     t.view = at->view;
+    // A touch off the edit menu closes it and goes on where it landed.
+    MenuController::sharedMenuController().touchBegan(at->view.get());
     // Recognizers of the hit view and its ancestors; a control keeps its taps to itself, unless it
     // is disabled: then it has no action of its own and the tap is its ancestors'.
     const View* control = nullptr;

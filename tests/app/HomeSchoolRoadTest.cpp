@@ -26,6 +26,7 @@
 #include "notices/ZQVOperationNotificatio.h"
 #include "notices/screens/ZQVNotificationListViewController.h"
 #include "sys/Json.h"
+#include "ui/MenuController.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBar.h"
 #include "ui/TableView.h"
@@ -221,6 +222,72 @@ TEST_F(HomeSchoolRoad, TheMenusDimmingCoversTheLastRowAndTheTabBar) {
     EXPECT_EQ(navigation->topViewController(), tabBar) << "nothing opened";
     EXPECT_EQ(tabBar->selectedViewController(), selected);
   }
+}
+
+// The message menu belongs to the chat: a touch off it closes it and still lands where it was
+// made; leaving the chat takes it away, and the list behind takes its taps again.
+TEST_F(HomeSchoolRoad, TheMessageMenuClosesOnATouchOffItAndWithTheChat) {
+  tabBar->selectHomeSchoolViewCtrl();
+  settle(1.0);
+  auto navigation = tabBar->navigationController();
+  auto list = homeSchoolChatList();
+  ASSERT_TRUE(navigation && list);
+  kits::ChatMessage message("20001", kits::ChatMessageBody::makeText("明天带彩笔"));
+  message.from = "20009";
+  message.setExt({{"fromConversavtionName", "李老师"}});
+  app.hub->injectMessage(message);
+  settle();
+  const int teacherRow = rowOf(*list, ZQVChatListModel::kConversation, "20009");
+  ASSERT_GE(teacherRow, 0);
+  auto& menu = ui::MenuController::sharedMenuController();
+  auto holdTheText = [&](ChatViewController& chat) {
+    settle();
+    auto cell = std::dynamic_pointer_cast<IMChatViewCell>(
+        chat.tableview()->cellForRowAtIndexPath(ui::IndexPath{0, static_cast<int>(chat.dataSource().size()) - 1}));
+    if (!cell) return false;
+    app.longPress(*cell->bubbleView());
+    settle(0.1);
+    return menu.isMenuVisible() && app.findByText("复制") && app.findByText("删除");
+  };
+
+  auto teacherCell = list->tableview()->cellForRowAtIndexPath(ui::IndexPath{0, teacherRow});
+  ASSERT_TRUE(teacherCell);
+  app.tap(*teacherCell);
+  settle();
+  auto chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
+  ASSERT_TRUE(chat);
+  ASSERT_TRUE(holdTheText(*chat));
+  shot("message-menu");
+  // A tap on the face key: the menu goes and the key still takes the tap.
+  auto faceKey = chat->chatToolBar()->faceButton();
+  ASSERT_FALSE(faceKey->isSelected());
+  app.tap(*faceKey);
+  settle(0.1);
+  EXPECT_FALSE(menu.isMenuVisible());
+  EXPECT_FALSE(app.findByText("复制"));
+  EXPECT_TRUE(faceKey->isSelected());
+  EXPECT_EQ(navigation->topViewController(), chat);
+
+  // Held again, then back to the list: no menu over it, and its first row (the study feed, under
+  // where the menu stood) opens on a tap.
+  ASSERT_TRUE(holdTheText(*chat));
+  const ui::Rect menuAt = menu.menuFrame();
+  auto back = app.findByText(chat->backTitle());
+  ASSERT_TRUE(back);
+  app.tap(*back);
+  settle();
+  ASSERT_EQ(navigation->topViewController(), tabBar);
+  EXPECT_FALSE(menu.isMenuVisible());
+  EXPECT_FALSE(app.findByText("复制"));
+  EXPECT_FALSE(app.findByText("删除"));
+  chat.reset();
+  auto firstRow = list->tableview()->cellForRowAtIndexPath(ui::IndexPath{0, 0});
+  ASSERT_TRUE(firstRow);
+  const ui::Rect underMenu = menuAt.intersection(test::UiEnvironment::frameInWindow(*firstRow));
+  ASSERT_FALSE(underMenu.isEmpty()) << "the menu stood over the first row";
+  app.tapAt({underMenu.midX(), underMenu.midY()});
+  settle();
+  EXPECT_NE(navigation->topViewController().get(), tabBar.get()) << "the list's first row opens on a tap";
 }
 
 }  // namespace

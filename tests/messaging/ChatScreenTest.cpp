@@ -36,6 +36,7 @@
 #include "messaging/IMMessageToolBar.h"
 #include "messaging/IMMessageTextView.h"
 #include "messaging/IMNavigationController.h"
+#include "messaging/IMRecordView.h"
 #include "messaging/LocationViewController.h"
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessageReadManager.h"
@@ -462,6 +463,37 @@ TEST_F(ChatScreen, MicrophoneAnswerDecidesBeforeAnythingIsRecorded) {
   env.runUntilIdle();
   EXPECT_TRUE(stored("20009").empty());
   EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+}
+
+// A held voice key whose touch a screen change takes away ends as a release outside it does: the
+// recording is dropped, its overlay goes, nothing is sent.
+TEST_F(ChatScreen, AHeldVoiceKeyCancelledByAScreenChangeDropsTheRecording) {
+  media::AudioDevices::setInput(media::ScriptedInput::tone(440, 5.0));
+  media::AudioSession::sharedInstance().setRecordPermissionAnswer(true);
+  media::AudioSession::sharedInstance().requestRecordPermission(nullptr);
+  env.runUntilIdle();
+  auto screen = openTeacher();
+  auto bar = screen->chatToolBar();
+  env.tap(*bar->styleChangeButton());
+  settle();
+  auto key = bar->recordButton();
+  ASSERT_TRUE(test::UiEnvironment::isShown(*key));
+  const ui::Point at = test::UiEnvironment::centerInWindow(*key);
+  ASSERT_EQ(env.window().sendTouch(7, ui::TouchPhase::Began, at), key);
+  env.runUntilIdle();
+  env.advance(2.0);
+  ASSERT_TRUE(IMCDDeviceManager::sharedInstance()->isRecording());
+  ASSERT_TRUE(bar->recordView()->window());
+
+  // Another screen comes over the chat while the finger is still down.
+  nav->pushViewController(std::make_shared<ui::ViewController>(), true);
+  env.advance(1.0);
+  env.window().sendTouch(7, ui::TouchPhase::Ended, at);
+  settle();
+  EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+  EXPECT_FALSE(bar->recordView()->superview());
+  EXPECT_FALSE(std::dynamic_pointer_cast<IMRecordView>(bar->recordView())->isMetering());
+  EXPECT_TRUE(stored("20009").empty());
 }
 
 TEST_F(ChatScreen, ATooShortRecordingShowsItsNoticeAndPausesTheButton) {

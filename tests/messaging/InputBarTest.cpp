@@ -235,7 +235,12 @@ TEST_F(InputBar, VoiceButtonEventsInOrder) {
   EXPECT_FALSE(overlay->isMetering());
   button.sendActionsForControlEvents(ui::ControlEvent::TouchDown);
   button.sendActionsForControlEvents(ui::ControlEvent::TouchUpOutside);
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{"start", "out", "in", "finish", "start", "cancel"}));
+  // A touch taken away ends as a release outside does.
+  button.sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+  button.sendActionsForControlEvents(ui::ControlEvent::TouchCancel);
+  EXPECT_FALSE(overlay->isMetering());
+  EXPECT_EQ(delegate->events,
+            (std::vector<std::string>{"start", "out", "in", "finish", "start", "cancel", "start", "cancel"}));
   delegate->events.clear();
   screen->view()->addSubview(overlay);
   button.sendActionsForControlEvents(ui::ControlEvent::TouchDown);

@@ -2,6 +2,10 @@
 // its display controller run a search over a screen, and the edit menu offers only what the first
 // responder can do.
 #include "ToolkitFixture.h"
+
+#include <functional>
+#include <string>
+
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/GestureRecognizer.h"
@@ -342,6 +346,69 @@ TEST_F(PickerTest, MenuOffersOnlyWhatTheFirstResponderChainCanDo) {
   EXPECT_TRUE(menu.tapItem("删除"));
   EXPECT_EQ(screen->deletes, 1);
   EXPECT_FALSE(menu.tapItem("转发"));
+}
+
+// The bar is laid on the window, yet belongs to the view it points at: it goes with a touch off it
+// (which still lands where it was made), with its target leaving the window by whatever way, and
+// when an item can no longer be carried out.
+TEST_F(PickerTest, MenuGoesWithATouchOffItItsTargetLeavingAndAnItemNobodyCanDo) {
+  auto& menu = ui::MenuController::sharedMenuController();
+  struct Case {
+    const char* name;
+    std::function<void(const std::shared_ptr<ui::View>& row, const std::shared_ptr<ui::View>& card)> act;
+    bool menuStays;
+  };
+  int pressed = 0;
+  std::shared_ptr<ui::Button> button;
+  const Case cases[] = {
+      {"a tap on a button elsewhere", [&](auto&, auto&) { env.tap(*button); }, false},
+      {"the row taken away", [&](auto& row, auto&) { row->removeFromSuperview(); }, false},
+      {"its card taken away", [&](auto&, auto& card) { card->removeFromSuperview(); }, false},
+      {"its card moved to another window",
+       [&](auto&, auto& card) {
+         auto other = std::make_shared<ui::Window>(env.window().frame());
+         other->addSubview(card);
+       },
+       false},
+      {"an item once nobody can do it",
+       [&](auto& row, auto&) {
+         row->resignFirstResponder();
+         EXPECT_FALSE(menu.tapItem("复制"));
+       },
+       false},
+      {"another view taken away", [&](auto&, auto&) { button->removeFromSuperview(); }, true},
+      {"a finger down on the bar", [&](auto&, auto&) {
+         const ui::Rect bar = menu.menuFrame();
+         env.window().sendTouch(99, ui::TouchPhase::Began, {bar.midX(), bar.midY()});
+         env.window().sendTouch(99, ui::TouchPhase::Cancelled, {bar.midX(), bar.midY()});
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<DeletingScreen>();
+    env.show(screen);
+    auto card = std::make_shared<ui::View>(ui::Rect(0, 100, 375, 300));
+    screen->view()->addSubview(card);
+    auto row = std::make_shared<CopyableRow>(ui::Rect(0, 100, 375, 60));
+    card->addSubview(row);
+    button = std::make_shared<ui::Button>(ui::Rect(0, 500, 375, 60));
+    button->setTitle("按钮");
+    pressed = 0;
+    button->addAction([&](ui::Control&) { ++pressed; }, ui::ControlEvent::TouchUpInside);
+    screen->view()->addSubview(button);
+    ASSERT_TRUE(row->becomeFirstResponder());
+    menu.setMenuItems({{"复制", "copy"}});
+    menu.setTargetRect({100, 10, 80, 40}, row);
+    menu.setMenuVisible(true);
+    ASSERT_TRUE(menu.isMenuVisible());
+
+    c.act(row, card);
+    EXPECT_EQ(menu.isMenuVisible(), c.menuStays);
+    EXPECT_EQ(env.findByText("复制") != nullptr, c.menuStays);
+    if (std::string(c.name) == "a tap on a button elsewhere") EXPECT_EQ(pressed, 1) << "the tap still lands";
+    menu.reset();
+    row->resignFirstResponder();
+  }
 }
 
 }  // namespace
