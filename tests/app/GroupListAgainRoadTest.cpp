@@ -1,0 +1,164 @@
+// "我的群组" opened again from the home-school tab's "+" menu, as a parent does: after going back,
+// after a visit to 加入群组 and back, and after a sign-out and another person's sign-in. Each
+// opening draws its rows in the window; the next person gets a screen of their own, with their
+// groups.
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "groups/screens/ZQVAddGroupViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "sys/Json.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+namespace {
+
+using sys::Json;
+
+Json groupsAnswer(const std::vector<std::pair<std::string, std::string>>& groups) {
+  Json list = Json::array();
+  int id = 3001;
+  for (const auto& [imGroupId, name] : groups) {
+    list.push_back({{"groupId", std::to_string(id++)}, {"imGroupId", imGroupId}, {"groupName", name},
+                    {"groupType", "9"}, {"userCount", "3"}});
+  }
+  return Json{{"result", "1"}, {"msg", ""}, {"data", list}};
+}
+
+class GroupListAgainRoad : public ShellFixture {
+ protected:
+  void SetUp() override {
+    app.service.reply("/05/0", groupsAnswer({{"90002", "王家群"}, {"90003", "三年二班家长群"}}));
+    tabBar = mainScreen();
+    ASSERT_TRUE(tabBar);
+    settle(5.0);  // the messaging login and the group list after launch
+    tabBar->selectHomeSchoolViewCtrl();
+    settle();
+  }
+  void settle(double seconds = 0.5) {
+    app.runUntilIdle();
+    app.advance(seconds);
+    app.runUntilIdle();
+  }
+  std::shared_ptr<ui::NavigationController> navigation() { return tabBar->navigationController(); }
+
+  // "+" on the vavo bar, then "群聊天" in its menu: the screen on top afterwards.
+  std::shared_ptr<ZQVGroupListViewController> openGroups() {
+    auto home = tabBar->homeSchoolViewCtrl();
+    EXPECT_EQ(navigation()->topViewController(), tabBar);
+    if (!home->nRightButton()) return nullptr;
+    app.tap(*home->nRightButton());
+    app.advance(0.35);
+    auto menu = home->upDownView();
+    if (!menu) return nullptr;
+    auto row = menu->tableview()->cellForRowAtIndexPath({0, 1});
+    if (!row) return nullptr;
+    app.tap(*row);
+    settle(1.0);
+    return std::dynamic_pointer_cast<ZQVGroupListViewController>(navigation()->topViewController());
+  }
+  // The back item on the bar, as shown.
+  void back(const BaseViewController& screen) {
+    ASSERT_TRUE(screen.nLeftView());
+    ASSERT_TRUE(screen.nLeftView()->window()) << "the back item is on the bar";
+    app.tap(*screen.nLeftView());
+    settle(1.0);
+  }
+  // The list lies in the window and each name is drawn in it, in the list's own rows.
+  void expectRows(ZQVGroupListViewController& list, const std::vector<std::string>& names) {
+    auto table = list.tableview();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->window(), list.view()->window()) << "the list is on the screen";
+    ASSERT_TRUE(list.view()->window());
+    EXPECT_TRUE(list.tableHeadView() && list.tableHeadView()->superview().get() == table.get()) << "the pull header";
+    ASSERT_EQ(list.dataSource().size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      auto cell = table->cellForRowAtIndexPath({0, static_cast<int>(i)});
+      ASSERT_TRUE(cell) << names[i];
+      EXPECT_TRUE(cell->window()) << names[i];
+      auto drawn = app.findByText(names[i]);
+      ASSERT_TRUE(drawn) << names[i];
+      EXPECT_TRUE(test::UiEnvironment::isShown(*drawn)) << names[i];
+    }
+  }
+  QImage shot(const std::string& name) {
+    settle(4.0);  // passing notices gone
+    const auto path = std::filesystem::current_path() / "screenshots" / "group-list-again" / (name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(app.screenshot(path)) << name;
+    return app.snapshot();
+  }
+
+  std::shared_ptr<ZQVTabBarCtrl> tabBar;
+};
+
+TEST_F(GroupListAgainRoad, OpenedAgainAfterBackAndAfterJoiningItDrawsItsRows) {
+  const std::vector<std::string> names{"王家群", "三年二班家长群"};
+  auto list = openGroups();
+  ASSERT_TRUE(list);
+  expectRows(*list, names);
+  back(*list);
+  ASSERT_EQ(navigation()->topViewController(), tabBar);
+
+  list = openGroups();
+  ASSERT_TRUE(list);
+  {
+    SCOPED_TRACE("the second opening");
+    expectRows(*list, names);
+  }
+  shot("second-opening");
+
+  // 加入群组 from the list's "+", back to the list, back to vavo, and the list once more.
+  app.tap(*list->nRightButton());
+  settle();
+  auto join = app.findByText("加入群组");
+  ASSERT_TRUE(join);
+  app.tap(*join);
+  settle(1.0);
+  auto joining = std::dynamic_pointer_cast<ZQVAddGroupViewController>(navigation()->topViewController());
+  ASSERT_TRUE(joining);
+  back(*joining);
+  ASSERT_EQ(navigation()->topViewController(), list);
+  {
+    SCOPED_TRACE("back from joining");
+    expectRows(*list, names);
+  }
+  back(*list);
+  ASSERT_EQ(navigation()->topViewController(), tabBar);
+  list = openGroups();
+  ASSERT_TRUE(list);
+  SCOPED_TRACE("opened after joining");
+  expectRows(*list, names);
+}
+
+// One parent signs out and another signs in on the same phone: the second one's first "群聊天"
+// shows their own groups on a screen of their own, nothing of the first one's kept behind.
+TEST_F(GroupListAgainRoad, AfterAnotherPersonSignsInTheirOwnGroupsAreDrawn) {
+  auto first = openGroups();
+  ASSERT_TRUE(first);
+  expectRows(*first, {"王家群", "三年二班家长群"});
+  back(*first);
+
+  app.delegate->logOutMethod();
+  settle(1.0);
+  EXPECT_FALSE(tabBar->homeSchoolViewCtrl()->groupController()) << "the signed-out person's screen is not kept";
+
+  app.hub->registerAccount("20002", test::AppEnvironment::chatSecret("20002"));
+  app.service.reply("/05/0", groupsAnswer({{"90007", "三班家长群"}}));
+  signInFromDrawer(tabBar, test::AppEnvironment::parent("20002"));
+  settle(5.0);
+  tabBar->selectHomeSchoolViewCtrl();
+  settle();
+  auto second = openGroups();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second.get(), first.get()) << "a screen of the new person's own";
+  expectRows(*second, {"三班家长群"});
+  EXPECT_FALSE(app.findByText("王家群"));
+  shot("after-another-sign-in");
+}
+
+}  // namespace
