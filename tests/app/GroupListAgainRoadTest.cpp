@@ -11,6 +11,8 @@
 #include "ShellFixture.h"
 #include "groups/screens/ZQVAddGroupViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
+#include "kits/ChatHub.h"
+#include "kits/ChatMessage.h"
 #include "sys/Json.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -111,6 +113,12 @@ TEST_F(GroupListAgainRoad, OpenedAgainAfterBackAndAfterJoiningItDrawsItsRows) {
     expectRows(*list, names);
   }
   shot("second-opening");
+  // A drag down asks the service for the groups again.
+  const auto asked = app.requestsTo("/05/0").size();
+  const ui::Rect table = test::UiEnvironment::frameInWindow(*list->tableview());
+  app.swipe({table.midX(), table.y() + 40}, {table.midX(), table.y() + 340}, 0.5, 10);
+  EXPECT_TRUE(settleUntil([&] { return app.requestsTo("/05/0").size() > asked; })) << "the pull-down fetched";
+  settle(1.0);
 
   // 加入群组 from the list's "+", back to the list, back to vavo, and the list once more.
   app.tap(*list->nRightButton());
@@ -138,6 +146,15 @@ TEST_F(GroupListAgainRoad, OpenedAgainAfterBackAndAfterJoiningItDrawsItsRows) {
 // One parent signs out and another signs in on the same phone: the second one's first "群聊天"
 // shows their own groups on a screen of their own, nothing of the first one's kept behind.
 TEST_F(GroupListAgainRoad, AfterAnotherPersonSignsInTheirOwnGroupsAreDrawn) {
+  // A teacher's message to the first parent: a row of the conversation list the screen keeps too.
+  app.hub->registerAccount("20009", "pw");
+  kits::ChatMessage message("20001", kits::ChatMessageBody::makeText("明天带彩笔"));
+  message.from = "20009";
+  message.setExt({{"fromConversavtionName", "李老师"}});
+  app.hub->injectMessage(message);
+  settle();
+  ASSERT_TRUE(app.findByText("李老师"));
+
   auto first = openGroups();
   ASSERT_TRUE(first);
   expectRows(*first, {"王家群", "三年二班家长群"});
@@ -159,6 +176,8 @@ TEST_F(GroupListAgainRoad, AfterAnotherPersonSignsInTheirOwnGroupsAreDrawn) {
   expectRows(*second, {"三班家长群"});
   EXPECT_FALSE(app.findByText("王家群"));
   shot("after-another-sign-in");
+  back(*second);
+  EXPECT_FALSE(app.findByText("李老师")) << "the first parent's conversation";
 }
 
 }  // namespace
