@@ -87,6 +87,15 @@ class GroupListAgainRoad : public ShellFixture {
       EXPECT_TRUE(test::UiEnvironment::isShown(*drawn)) << names[i];
     }
   }
+  // "群聊天" from vavo, its rows drawn; `when` names the opening in failures.
+  std::shared_ptr<ZQVGroupListViewController> openAndExpect(const std::vector<std::string>& names,
+                                                            const std::string& when) {
+    SCOPED_TRACE(when);
+    auto list = openGroups();
+    EXPECT_TRUE(list);
+    if (list) expectRows(*list, names);
+    return list;
+  }
   QImage shot(const std::string& name) {
     settle(4.0);  // passing notices gone
     const auto path = std::filesystem::current_path() / "screenshots" / "group-list-again" / (name + ".png");
@@ -100,18 +109,13 @@ class GroupListAgainRoad : public ShellFixture {
 
 TEST_F(GroupListAgainRoad, OpenedAgainAfterBackAndAfterJoiningItDrawsItsRows) {
   const std::vector<std::string> names{"王家群", "三年二班家长群"};
-  auto list = openGroups();
+  auto list = openAndExpect(names, "the first opening");
   ASSERT_TRUE(list);
-  expectRows(*list, names);
   back(*list);
   ASSERT_EQ(navigation()->topViewController(), tabBar);
 
-  list = openGroups();
+  list = openAndExpect(names, "the second opening");
   ASSERT_TRUE(list);
-  {
-    SCOPED_TRACE("the second opening");
-    expectRows(*list, names);
-  }
   shot("second-opening");
   // A drag down asks the service for the groups again.
   const auto asked = app.requestsTo("/05/0").size();
@@ -137,10 +141,7 @@ TEST_F(GroupListAgainRoad, OpenedAgainAfterBackAndAfterJoiningItDrawsItsRows) {
   }
   back(*list);
   ASSERT_EQ(navigation()->topViewController(), tabBar);
-  list = openGroups();
-  ASSERT_TRUE(list);
-  SCOPED_TRACE("opened after joining");
-  expectRows(*list, names);
+  openAndExpect(names, "opened after joining");
 }
 
 // One parent signs out and another signs in on the same phone: the second one's first "群聊天"
@@ -155,9 +156,8 @@ TEST_F(GroupListAgainRoad, AfterAnotherPersonSignsInTheirOwnGroupsAreDrawn) {
   settle();
   ASSERT_TRUE(app.findByText("李老师"));
 
-  auto first = openGroups();
+  auto first = openAndExpect({"王家群", "三年二班家长群"}, "the first person's");
   ASSERT_TRUE(first);
-  expectRows(*first, {"王家群", "三年二班家长群"});
   back(*first);
 
   app.delegate->logOutMethod();
@@ -170,10 +170,9 @@ TEST_F(GroupListAgainRoad, AfterAnotherPersonSignsInTheirOwnGroupsAreDrawn) {
   settle(5.0);
   tabBar->selectHomeSchoolViewCtrl();
   settle();
-  auto second = openGroups();
+  auto second = openAndExpect({"三班家长群"}, "the next person's");
   ASSERT_TRUE(second);
   EXPECT_NE(second.get(), first.get()) << "a screen of the new person's own";
-  expectRows(*second, {"三班家长群"});
   EXPECT_FALSE(app.findByText("王家群"));
   shot("after-another-sign-in");
   back(*second);
