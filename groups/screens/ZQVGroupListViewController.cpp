@@ -66,8 +66,9 @@ void ZQVGroupListViewController::viewWillAppear(bool animated) {
   reloadDataSource();
 }
 
+// Back leaves for the root and takes nothing off this screen: the home-school screen keeps it and
+// shows it again, table, pull header and all.
 void ZQVGroupListViewController::leftBackNavBar() {
-  removeViewAddData();
   if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
 }
 

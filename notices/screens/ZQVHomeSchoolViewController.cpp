@@ -215,6 +215,9 @@ bool ZQVHomeSchoolViewController::tabSelected() {
 void ZQVHomeSchoolViewController::loginComplete() {
   setNLeftView(nullptr);
   isReLogin_ = true;
+  // The group list belongs to the person who signed in before (its rows, its listeners on the
+  // messaging kit): the next "群聊天" makes one for whoever is signed in now.
+  groupController_.reset();
   if (!signedIn()) {
     // Without a user these drop their cached sums, so the next user's are read from that user's tables.
     ZQVOperationGroupNotice::countReceiveSession();
