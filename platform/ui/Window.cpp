@@ -9,6 +9,7 @@
 #include "ui/Application.h"
 #include "ui/Control.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/Keyboard.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 #include "ui/WheelTarget.h"
@@ -146,9 +147,11 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     at->view = hitTest(convertPointFrom(location, nullptr), &probe);
     t.view = at->view;
     // Recognizers of the hit view and its ancestors; a control keeps its taps to itself, unless it
-    // is disabled: then it has no action of its own and the tap is its ancestors'.
+    // is disabled: then it has no action of its own and the tap is its ancestors'. So does a text
+    // view one can type in: a tap there places its caret (a screen's tap that ends editing would
+    // take the keyboard away under the person typing).
     const View* control = nullptr;
-    for (View* v = at->view.get(); v; v = v->superview().get())
+    for (View* v = at->view.get(); v; v = v->superview().get()) {
       if (auto* c = dynamic_cast<Control*>(v)) {
         // A disabled control swallows the touch too: a drag from it is the scroll view's all the same.
         if (at->control.expired()) at->control = c->self<Control>();
@@ -156,6 +159,11 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
         control = v;
         break;
       }
+      if (dynamic_cast<TextInputTraits*>(v) && v->canBecomeFirstResponder()) {
+        control = v;
+        break;
+      }
+    }
     for (View* v = at->view.get(); v; v = v->superview().get()) {
       const bool aboveControl = control && v != control && control->isDescendantOf(v);
       for (auto& r : v->gestureRecognizers()) {
