@@ -107,11 +107,11 @@ bool Window::sendWheel(Point location, Point delta, Point notches) {
     if (auto* wheels = dynamic_cast<WheelTarget*>(v.get());
         wheels && wheels->turnByWheel(v->convertPointFrom(location, nullptr), delta, notches))
       return true;
-    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta)) return true;
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta, notches)) return true;
   }
   // Nothing moves that way: the innermost view at its edge is pulled past it, as a finger would.
   for (ViewPtr v = hit; v; v = v->superview())
-    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta)) return true;
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta, notches)) return true;
   return false;
 }
 
