@@ -300,6 +300,17 @@ class HomeworkHistoryScreen : public HomeworkAppFixture {
     app.show(navigation);
     app.runUntilIdle();
   }
+  // As a parent reaches it: the homework tab's "历史作业".
+  void openFromTheTab() {
+    openTab(parentWith(Json::array({child("30001", "李小明")})));
+    auto item = app.findByText("历史作业");
+    ASSERT_TRUE(item);
+    app.tap(*item);
+    app.advance(1);
+    app.runUntilIdle();
+    history = topAs<ZQVHistoryHomeworkViewController>();
+    ASSERT_TRUE(history);
+  }
   std::shared_ptr<ZQVHistoryHomeworkViewController> history;
   std::shared_ptr<ui::NavigationController> navigation;
 };
@@ -388,14 +399,7 @@ TEST_F(HomeworkHistoryScreen, RowsOpenDetailsInTheirState) {
 TEST_F(HomeworkHistoryScreen, ADragOverAListTurnsToTheOtherAndTheWheelLoadsTheNextPage) {
   service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, 1, "2026-02-20")));
   service().reply("/001/12/2", fake::Reply::result(1, "", pageOf(1, 50, "2026-02-19")));
-  openTab(parentWith(Json::array({child("30001", "李小明")})));
-  auto item = app.findByText("历史作业");
-  ASSERT_TRUE(item);
-  app.tap(*item);
-  app.advance(1);
-  app.runUntilIdle();
-  history = topAs<ZQVHistoryHomeworkViewController>();
-  ASSERT_TRUE(history);
+  ASSERT_NO_FATAL_FAILURE(openFromTheTab());
   auto finished = history->finishedCrtl();
   ASSERT_EQ(finished->dataSource().size(), 11u);
 
@@ -436,14 +440,7 @@ TEST_F(HomeworkHistoryScreen, ADragOverAListTurnsToTheOtherAndTheWheelLoadsTheNe
 // notch alone only springs back.
 TEST_F(HomeworkHistoryScreen, NotchesOfAMouseWheelPastAnEndLoadAtAnyPace) {
   service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, 1, "2026-02-20")));
-  openTab(parentWith(Json::array({child("30001", "李小明")})));
-  auto item = app.findByText("历史作业");
-  ASSERT_TRUE(item);
-  app.tap(*item);
-  app.advance(1);
-  app.runUntilIdle();
-  history = topAs<ZQVHistoryHomeworkViewController>();
-  ASSERT_TRUE(history);
+  ASSERT_NO_FATAL_FAILURE(openFromTheTab());
   auto finished = history->finishedCrtl();
   auto table = finished->tableview();
   const ui::Rect list = test::UiEnvironment::frameInWindow(*table);
