@@ -150,7 +150,11 @@ void interpolateFrames(const std::vector<std::pair<std::shared_ptr<View>, Rect>>
   auto tweens = std::make_shared<std::vector<std::shared_ptr<FrameTween>>>();
   for (const auto& [view, from] : moved) {
     const Rect to = view->frame();
-    if (to == from) continue;
+    if (to == from) {
+      // Put where it shows now: that is where it stays, and an earlier interpolation moves it no more.
+      frameTweens.erase(view.get());
+      continue;
+    }
     view->setFrame(from);
     auto tween = std::make_shared<FrameTween>(FrameTween{view, from, to, view->frame()});
     frameTweens[view.get()] = tween;

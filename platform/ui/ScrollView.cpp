@@ -238,11 +238,11 @@ bool ScrollView::continuesWheelGesture() {
   return continues;
 }
 
-bool ScrollView::scrollByWheel(Point delta) {
+bool ScrollView::scrollByWheel(Point delta, Point notches) {
   if (!scrollEnabled_ || tracking_ || zooming_) return false;
   continuesWheelGesture();
   if (pagingEnabled_) return pageByWheel(delta);
-  if (wheelPulling_) return pullByWheel(delta);
+  if (wheelPulling_) return pullByWheel(delta, notches);
   const Point offset = contentOffset();
   const Point target = clamped({canScrollHorizontally() ? offset.x - delta.x : offset.x,
                                 canScrollVertically() ? offset.y - delta.y : offset.y});
@@ -275,7 +275,7 @@ bool ScrollView::pageByWheel(Point delta) {
   return true;
 }
 
-bool ScrollView::pullByWheel(Point delta) {
+bool ScrollView::pullByWheel(Point delta, Point notches) {
   if (!scrollEnabled_ || pagingEnabled_ || !bounces_ || tracking_ || zooming_) return false;
   const bool sideways = std::abs(delta.x) > std::abs(delta.y);
   if (sideways ? !canScrollHorizontally() : !canScrollVertically()) return false;
@@ -303,14 +303,17 @@ bool ScrollView::pullByWheel(Point delta) {
     setContentOffset(sideways ? Point{edge, offset.y} : Point{offset.x, edge});
     endWheelPull();
     const double rest = turn - std::copysign(std::abs(edge - at), turn);
-    if (rest != 0) scrollByWheel(sideways ? Point{rest, 0} : Point{0, rest});
+    if (rest != 0) scrollByWheel(sideways ? Point{rest, 0} : Point{0, rest}, notches);
     return true;
   }
   next = clampTo(next, lo - kWheelPullLimit, hi + kWheelPullLimit);
   setContentOffset(sideways ? Point{next, offset.y} : Point{offset.x, next});
-  // Lets go once the wheel has been quiet for a moment.
+  // Lets go once the wheel has been quiet for a moment: longer between a mouse's notches, which a
+  // person clicks one by one, unless the pull is as deep as it goes.
+  const bool notched = (sideways ? notches.x : notches.y) != 0;
+  const bool deepest = next <= lo - kWheelPullLimit || next >= hi + kWheelPullLimit;
   sys::MainLoop::shared().cancelTarget(&wheelQuietTimer_);
-  runLater(kWheelGestureGap, &ScrollView::endWheelPull, &wheelQuietTimer_);
+  runLater(notched && !deepest ? kWheelNotchGap : kWheelGestureGap, &ScrollView::endWheelPull, &wheelQuietTimer_);
   return true;
 }
 

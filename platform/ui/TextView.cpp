@@ -214,8 +214,8 @@ void TextView::paste() {
 }
 
 void TextView::touchesBegan(const Touches& touches, const Event& event) {
-  // Where the press lands in the text as it shows now: editing may scroll the text, and what the
-  // touch sets off before it is lifted (a screen's tap that ends editing) may move the view.
+  // Where the press lands in the text as it shows now: editing may scroll the text, and the view
+  // may move before the finger is lifted (a bar that follows the keyboard).
   pressedAt_.reset();
   if (!touches.empty()) pressedAt_ = textLabel_->cursorIndexAtPoint(touches.front()->locationInView(textLabel_.get()));
   ScrollView::touchesBegan(touches, event);

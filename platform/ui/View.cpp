@@ -192,7 +192,8 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
-  willChangeGeometry(*this);
+  // Scrolling moves the origin alone: the frame, which animations move, stays.
+  if (bounds.size != bounds_.size) willChangeGeometry(*this);
   const Size old = bounds_.size;
   bounds_ = bounds;
   if (old != bounds.size) boundsSizeChanged(old);

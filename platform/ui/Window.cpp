@@ -9,6 +9,7 @@
 #include "ui/Application.h"
 #include "ui/Control.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/Keyboard.h"
 #include "ui/MenuController.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
@@ -107,11 +108,11 @@ bool Window::sendWheel(Point location, Point delta, Point notches) {
     if (auto* wheels = dynamic_cast<WheelTarget*>(v.get());
         wheels && wheels->turnByWheel(v->convertPointFrom(location, nullptr), delta, notches))
       return true;
-    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta)) return true;
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta, notches)) return true;
   }
   // Nothing moves that way: the innermost view at its edge is pulled past it, as a finger would.
   for (ViewPtr v = hit; v; v = v->superview())
-    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta)) return true;
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta, notches)) return true;
   return false;
 }
 
@@ -149,9 +150,11 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     // A touch off the edit menu closes it and goes on where it landed.
     MenuController::sharedMenuController().touchBegan(at->view.get());
     // Recognizers of the hit view and its ancestors; a control keeps its taps to itself, unless it
-    // is disabled: then it has no action of its own and the tap is its ancestors'.
+    // is disabled: then it has no action of its own and the tap is its ancestors'. So does a text
+    // view one can type in: a tap there places its caret (a screen's tap that ends editing would
+    // take the keyboard away under the person typing).
     const View* control = nullptr;
-    for (View* v = at->view.get(); v; v = v->superview().get())
+    for (View* v = at->view.get(); v; v = v->superview().get()) {
       if (auto* c = dynamic_cast<Control*>(v)) {
         // A disabled control swallows the touch too: a drag from it is the scroll view's all the same.
         if (at->control.expired()) at->control = c->self<Control>();
@@ -159,6 +162,11 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
         control = v;
         break;
       }
+      if (dynamic_cast<TextInputTraits*>(v) && v->canBecomeFirstResponder()) {
+        control = v;
+        break;
+      }
+    }
     for (View* v = at->view.get(); v; v = v->superview().get()) {
       const bool aboveControl = control && v != control && control->isDescendantOf(v);
       for (auto& r : v->gestureRecognizers()) {

@@ -300,6 +300,17 @@ class HomeworkHistoryScreen : public HomeworkAppFixture {
     app.show(navigation);
     app.runUntilIdle();
   }
+  // As a parent reaches it: the homework tab's "历史作业".
+  void openFromTheTab() {
+    openTab(parentWith(Json::array({child("30001", "李小明")})));
+    auto item = app.findByText("历史作业");
+    ASSERT_TRUE(item);
+    app.tap(*item);
+    app.advance(1);
+    app.runUntilIdle();
+    history = topAs<ZQVHistoryHomeworkViewController>();
+    ASSERT_TRUE(history);
+  }
   std::shared_ptr<ZQVHistoryHomeworkViewController> history;
   std::shared_ptr<ui::NavigationController> navigation;
 };
@@ -388,14 +399,7 @@ TEST_F(HomeworkHistoryScreen, RowsOpenDetailsInTheirState) {
 TEST_F(HomeworkHistoryScreen, ADragOverAListTurnsToTheOtherAndTheWheelLoadsTheNextPage) {
   service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, 1, "2026-02-20")));
   service().reply("/001/12/2", fake::Reply::result(1, "", pageOf(1, 50, "2026-02-19")));
-  openTab(parentWith(Json::array({child("30001", "李小明")})));
-  auto item = app.findByText("历史作业");
-  ASSERT_TRUE(item);
-  app.tap(*item);
-  app.advance(1);
-  app.runUntilIdle();
-  history = topAs<ZQVHistoryHomeworkViewController>();
-  ASSERT_TRUE(history);
+  ASSERT_NO_FATAL_FAILURE(openFromTheTab());
   auto finished = history->finishedCrtl();
   ASSERT_EQ(finished->dataSource().size(), 11u);
 
@@ -429,6 +433,58 @@ TEST_F(HomeworkHistoryScreen, ADragOverAListTurnsToTheOtherAndTheWheelLoadsTheNe
   EXPECT_EQ(service().requestsTo("/001/12/3").back().params.value("lastTime", ""), "2026-02-20 19:00:00");
   EXPECT_EQ(finished->dataSource().size(), 14u) << "twelve records under their days";
   screenshot("history-wheel-next-page");
+}
+
+// A mouse wheel clicked notch by notch (60 points each) past the history's end asks for the next
+// page after two notches, and past its top for the first page, at any pace a person clicks; one
+// notch alone only springs back.
+TEST_F(HomeworkHistoryScreen, NotchesOfAMouseWheelPastAnEndLoadAtAnyPace) {
+  service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, 1, "2026-02-20")));
+  ASSERT_NO_FATAL_FAILURE(openFromTheTab());
+  auto finished = history->finishedCrtl();
+  auto table = finished->tableview();
+  const ui::Rect list = test::UiEnvironment::frameInWindow(*table);
+  const ui::Point at{list.midX(), list.midY()};
+  // Clicks `notches` notches of the wheel, `apart` seconds between them (down: towards the end).
+  auto click = [&](int notches, double apart, bool down) {
+    for (int notch = 0; notch < notches; ++notch) {
+      if (notch > 0) app.advance(apart);
+      app.window().sendWheel(at, {0, down ? -60.0 : 60.0}, {0, down ? -1.0 : 1.0});
+    }
+    app.advance(2);
+    app.runUntilIdle();
+  };
+  struct Case {
+    const char* what;
+    bool down;
+    int notches;
+    double apart;
+    bool loads;
+  } const cases[] = {
+      {"two notches past the end, 0.1 s apart", true, 2, 0.1, true},
+      {"two notches past the end, 0.4 s apart", true, 2, 0.4, true},
+      {"two notches past the end, 0.8 s apart", true, 2, 0.8, true},
+      {"one notch past the end", true, 1, 0, false},
+      {"two notches past the top, 0.6 s apart", false, 2, 0.6, true},
+      {"one notch past the top", false, 1, 0, false},
+  };
+  int first = 11;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A quick spin to the edge stops there.
+    click(60, 0.02, c.down);
+    const double edge = c.down ? table->contentSize().height - table->frame().height() : 0;
+    ASSERT_NEAR(table->contentOffset().y, edge, 1);
+    const auto asked = service().requestsTo("/001/12/3").size();
+    service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, first, "2026-02-1" + std::to_string(first % 9))));
+    click(c.notches, c.apart, c.down);
+    const auto& requests = service().requestsTo("/001/12/3");
+    ASSERT_EQ(requests.size(), asked + (c.loads ? 1 : 0));
+    if (c.loads) EXPECT_EQ(requests.back().params.contains("lastTime"), c.down) << "the next page, or the first";
+    if (c.loads && c.down) first += 10;
+    EXPECT_FALSE(table->isDragging());
+    if (!c.loads) EXPECT_NEAR(table->contentOffset().y, edge, 1) << "sprung back";
+  }
 }
 
 // --- The unfinished list (no screen opens it) ---

@@ -45,6 +45,7 @@
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
 #include "foundation/photobrowser/LumoZoomingScrollView.h"
 #include "messaging/MessagingHooks.h"
+#include "sys/Device.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "ui/AlertView.h"
@@ -56,6 +57,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TableView.h"
@@ -1159,6 +1161,111 @@ TEST_F(ChatScreen, AMessageThatComesWhileTheBarMovesEndsRightAboveTheBar) {
     EXPECT_NEAR(row.maxY() - table->contentOffset().y, table->frame().height(), 1)
         << "the last message's bottom meets the list's";
     EXPECT_NEAR(table->frame().maxY(), screen->chatToolBar()->frame().minY(), 1e-6);
+  }
+}
+
+// The list's last row shows right above the bar, which sits on the keyboard when it is up.
+void expectLastRowRightAboveTheBar(ChatViewController& screen) {
+  auto table = screen.tableview();
+  auto bar = screen.chatToolBar();
+  EXPECT_NEAR(table->frame().height(), screen.view()->bounds().height() - bar->frame().height(), 1e-6)
+      << "the list is as high as the view less the bar";
+  EXPECT_NEAR(table->frame().maxY(), bar->frame().minY(), 1e-6);
+  // The bar stands on the keyboard's place, its keys' row right above the keyboard.
+  const auto& keyboard = ui::Keyboard::shared();
+  if (keyboard.isVisible()) EXPECT_EQ(bar->frame().height(), IMMessageToolBar::defaultHeight() + keyboard.height());
+  EXPECT_EQ(test::UiEnvironment::frameInWindow(*bar).maxY(), sys::Device::screenHeight());
+  const int lastRow = static_cast<int>(screen.dataSource().size()) - 1;
+  const ui::Rect row = table->rectForRowAtIndexPath({0, lastRow});
+  EXPECT_NEAR(row.maxY() - table->contentOffset().y, table->frame().height(), 1)
+      << "the last row's bottom meets the list's";
+}
+
+// A click inside the typed text places the caret and nothing else: the keyboard stays up, and the
+// text sent afterwards shows above the bar, not behind the keyboard.
+TEST_F(ChatScreen, AClickInTheTypedTextKeepsTheKeyboardAndTheSentTextShowsAboveTheBar) {
+  for (int i = 0; i < 20; ++i) inject("第" + std::to_string(i) + "条", i * 10.0);
+  auto screen = openTeacher();
+  settle();
+  auto bar = screen->chatToolBar();
+  auto input = bar->inputTextView();
+  env.tap(*input);
+  env.advance(1);
+  env.type("abc");
+  env.advance(1);
+  settle();
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+  int hides = 0;
+  auto observer = sys::NotificationCenter::defaultCenter().addObserverForName(
+      ui::Keyboard::WillHideNotification, nullptr, [&](const sys::Notification&) { ++hides; });
+  // Before the "a".
+  const ui::Rect box = test::UiEnvironment::frameInWindow(*input);
+  env.tapAt({box.minX() + 2, box.midY()});
+  env.advance(1);
+  settle();
+  EXPECT_EQ(hides, 0) << "the click is the text's, not the screen's tap that ends editing";
+  EXPECT_TRUE(input->isFirstResponder());
+  EXPECT_EQ(input->selectedRange().location, 0u) << "the caret went where the click was";
+  env.type("\n");
+  env.advance(1);
+  settle();
+  observer.reset();
+  ASSERT_EQ(texts(*screen).back(), "abc");
+  expectLastRowRightAboveTheBar(*screen);
+  // A click on the list still ends editing.
+  env.tapAt(test::UiEnvironment::centerInWindow(*screen->tableview()));
+  env.advance(1);
+  settle();
+  EXPECT_FALSE(input->isFirstResponder());
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  expectLastRowRightAboveTheBar(*screen);
+}
+
+// The bar's heights may come in any order within one moment (editing ended and begun again, a
+// panel swapped for the keyboard): the list ends as high as the view less the last one reported,
+// with its last row at its bottom.
+TEST_F(ChatScreen, WhateverTheOrderOfHidesAndShowsTheListEndsAtTheBarsLastHeight) {
+  for (int i = 0; i < 20; ++i) inject("第" + std::to_string(i) + "条", i * 10.0);
+  struct Case {
+    const char* name;
+    bool editingBefore;
+    std::function<void(IMMessageToolBar&)> act;
+  };
+  const Case cases[] = {
+      {"editing ended and begun again", true,
+       [](IMMessageToolBar& bar) {
+         bar.endEditing(true);
+         bar.inputTextView()->becomeFirstResponder();
+       }},
+      {"editing begun and ended again", false,
+       [](IMMessageToolBar& bar) {
+         bar.inputTextView()->becomeFirstResponder();
+         bar.endEditing(true);
+       }},
+      {"the keyboard, then the face panel", true,
+       [&](IMMessageToolBar& bar) { bar.faceButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside); }},
+      {"the face panel, then the keyboard and back", false,
+       [&](IMMessageToolBar& bar) {
+         bar.faceButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+         bar.inputTextView()->becomeFirstResponder();
+         bar.endEditing(true);
+         bar.inputTextView()->becomeFirstResponder();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = openTeacher();
+    settle();
+    auto bar = screen->chatToolBar();
+    if (c.editingBefore) bar->inputTextView()->becomeFirstResponder();
+    env.advance(1);
+    settle();
+    c.act(*bar);
+    env.advance(1);
+    settle();
+    expectLastRowRightAboveTheBar(*screen);
+    bar->endEditing(true);
+    env.advance(1);
   }
 }
 

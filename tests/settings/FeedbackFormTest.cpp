@@ -6,12 +6,15 @@
 #include "kits/ImagePicker.h"
 #include "settings/screens/ZQVFeedBackViewController.h"
 #include "sys/Device.h"
+#include "sys/NotificationCenter.h"
 #include "sys/Text.h"
 #include "ui/GraphicsBackend.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 
 namespace {
@@ -88,6 +91,30 @@ TEST_F(FeedbackForm, TheCounterCountsDownAndThenOver) {
   }
   typeText("ab😀");  // a face counts two
   EXPECT_EQ(form->countLabel()->text(), "还可输入296字");
+}
+
+// A tap in the typed opinion places the caret and keeps the keyboard; a tap elsewhere on the form
+// puts the keyboard away.
+TEST_F(FeedbackForm, ATapInTheTextIsTheTextsAndATapBesideItEndsEditing) {
+  auto text = form->textView();
+  app.tap(*text);
+  app.advance(1);
+  app.type("意见");
+  ASSERT_TRUE(text->isFirstResponder());
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+  int hides = 0;
+  auto observer = sys::NotificationCenter::defaultCenter().addObserverForName(
+      ui::Keyboard::WillHideNotification, nullptr, [&](const sys::Notification&) { ++hides; });
+  const ui::Rect box = test::UiEnvironment::frameInWindow(*text);
+  app.tapAt({box.minX() + 2, box.minY() + 12});
+  app.advance(1);
+  EXPECT_EQ(hides, 0);
+  EXPECT_TRUE(text->isFirstResponder());
+  EXPECT_EQ(text->selectedRange().location, 0u);
+  app.tapAt({box.midX(), box.maxY() + 150});
+  app.advance(1);
+  EXPECT_EQ(hides, 1);
+  EXPECT_FALSE(text->isFirstResponder());
 }
 
 TEST_F(FeedbackForm, TooShortOrTooLongIsRefusedBeforeAnyRequest) {

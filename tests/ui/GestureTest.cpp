@@ -5,6 +5,7 @@
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -113,6 +114,51 @@ TEST_F(Gestures, AButtonKeepsItsTapsFromASuperviewRecognizer) {
   env.tap(*button);
   env.tapAt({300, 300});
   EXPECT_EQ(seen, (std::vector<std::string>{"button", "pad"}));
+}
+
+// A tap in a text view one can type in is the text view's: it places the caret, editing or not,
+// and a superview's tap (a screen's "tap anywhere ends editing") stays out of it. A text view that
+// only shows its text leaves the tap to the superview.
+TEST_F(Gestures, ATextViewOneCanTypeInKeepsItsTapsFromASuperviewRecognizer) {
+  const struct {
+    const char* what;
+    bool editable;
+    bool editingBefore;
+    int padTaps;
+    bool editingAfter;
+  } cases[] = {
+      {"editable, not yet editing", true, false, 0, true},
+      {"editable, editing", true, true, 0, true},
+      {"shown only", false, false, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int padTaps = 0;
+    auto holder = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 400));
+    pad->addSubview(holder);
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) {
+      ++padTaps;
+      holder->endEditing(true);
+    });
+    tap->setCancelsTouchesInView(false);
+    holder->addGestureRecognizer(tap);
+    auto text = std::make_shared<ui::TextView>(ui::Rect(10, 10, 300, 80));
+    text->setText("abc");
+    text->setEditable(c.editable);
+    holder->addSubview(text);
+    if (c.editingBefore) text->becomeFirstResponder();
+    env.advance(1);
+    env.tapAt({test::UiEnvironment::frameInWindow(*text).minX() + 2, test::UiEnvironment::centerInWindow(*text).y});
+    env.advance(1);
+    EXPECT_EQ(padTaps, c.padTaps);
+    EXPECT_EQ(text->isFirstResponder(), c.editingAfter);
+    if (c.editable) EXPECT_EQ(text->selectedRange().location, 0u) << "the caret went where the tap was";
+    // A tap beside the text is the superview's.
+    env.tapAt({340, 300});
+    EXPECT_EQ(padTaps, c.padTaps + 1);
+    EXPECT_FALSE(text->isFirstResponder());
+    holder->removeFromSuperview();
+  }
 }
 
 // One row whose cell holds the given control; a selection of the row is written down.
@@ -249,6 +295,28 @@ TEST(Animations, AnInterpolationLetsGoOfAViewMovedOtherwise) {
   EXPECT_EQ(v->frame().y(), 25);
   env.advance(0.3);
   EXPECT_EQ(v->frame().y(), 0);
+  // So does one that puts it where it shows, at once (there and back in one moment) or on the
+  // way: it stays there.
+  moveTo(100, 0.4);
+  moveTo(0, 0.4);
+  env.advance(0.5);
+  EXPECT_EQ(v->frame().y(), 0);
+  moveTo(100, 0.4);
+  env.advance(0.2);
+  moveTo(50, 0.4);
+  env.advance(0.5);
+  EXPECT_EQ(v->frame().y(), 50);
+  // Scrolling in a later block is no move of the frame: the earlier interpolation goes on.
+  auto scroll = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 100, 100));
+  scroll->setContentSize({100, 1000});
+  ui::View::animateWithDuration(0.4, 0, Interpolate | CurveLinear, [&] { scroll->setFrame({0, 0, 100, 300}); });
+  env.advance(0.2);
+  ui::View::animateWithDuration(0.3, 0, Interpolate, [&] { scroll->setContentOffset({0, 40}); });
+  env.advance(0.3);
+  EXPECT_EQ(scroll->frame(), ui::Rect(0, 0, 100, 300));
+  EXPECT_EQ(scroll->contentOffset().y, 40);
+  moveTo(0, 0.1);
+  env.advance(0.2);
   // A frame set plainly stays.
   moveTo(100, 0.4);
   env.advance(0.1);

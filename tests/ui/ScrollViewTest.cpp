@@ -1,5 +1,6 @@
 // Scroll views report drags, deceleration and paging in the platform's order on the virtual clock,
 // land pages on their boundaries and keep zoom within its limits.
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -303,6 +304,43 @@ TEST_F(ScrollViewTest, TheWheelGoesToTheInnermostScrollViewThatCanMove) {
   EXPECT_EQ(scroll->contentOffset().y, 140);
   env.advance(1);
   EXPECT_EQ(pages->contentOffset().x, 300) << "the paged view settled on its next page";
+}
+
+// A pull by a mouse's notches waits longer for the next notch than a touchpad's for its next points,
+// unless it is as deep as it goes.
+TEST_F(ScrollViewTest, APullByNotchesWaitsForTheNextNotch) {
+  struct Case {
+    const char* what;
+    ui::Point notches;  // per turn of 60 points
+    int turns;
+    double heldFor;  // how long the pull waits after the last turn
+  } const cases[] = {
+      {"a touchpad's 60 points", {0, 0}, 1, ui::ScrollView::kWheelGestureGap},
+      {"a notch", {0, -1}, 1, ui::ScrollView::kWheelNotchGap},
+      {"two notches, as deep as it goes", {0, -1}, 2, ui::ScrollView::kWheelGestureGap},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setContentOffset({0, 3600});
+    env.advance(2);
+    recorder->calls.clear();
+    for (int turn = 0; turn < c.turns; ++turn) EXPECT_TRUE(env.window().sendWheel({150, 200}, {0, -60}, c.notches));
+    env.advance(c.heldFor - 0.01);
+    EXPECT_TRUE(scroll->isDragging()) << "held";
+    env.advance(0.02);
+    EXPECT_FALSE(scroll->isDragging()) << "let go";
+    env.advance(2);
+    EXPECT_EQ(scroll->contentOffset().y, 3600) << "sprung back";
+    EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "willBeginDragging"), 1) << "one pull";
+  }
+  // Notches nearly a second apart keep pulling, and a turn back inside ends the pull at the edge.
+  for (int turn = 0; turn < 3; ++turn) {
+    if (turn) env.advance(ui::ScrollView::kWheelNotchGap - 0.05);
+    EXPECT_TRUE(env.window().sendWheel({150, 200}, {0, turn < 2 ? -50.0 : 120.0}, {0, turn < 2 ? -1.0 : 2.0}));
+    EXPECT_EQ(scroll->isDragging(), turn < 2);
+  }
+  EXPECT_EQ(scroll->contentOffset().y, 3580) << "the pull of 100 ended at the edge, the rest of the turn scrolled";
+  EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "willBeginDragging"), 2) << "one pull more";
 }
 
 }  // namespace

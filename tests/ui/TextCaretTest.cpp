@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ToolkitFixture.h"
+#include "sys/MainLoop.h"
 #include "ui/AlertPanel.h"
 #include "ui/AlertView.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/Pasteboard.h"
 #include "ui/SearchBar.h"
 #include "ui/Text.h"
@@ -244,8 +244,8 @@ TEST_F(TextCaretTest, AClickInATextViewPicksTheLineAndTheBoundary) {
   EXPECT_EQ(view->selectedRange(), (ui::TextRange{3, 0}));
 }
 
-// A screen whose tap ends editing and lowers its input bar (as a chat's does) before the input sees
-// the finger lifted still gets the caret where the click landed.
+// An input that moves while the finger is down (its bar lowered before the input sees the finger
+// lifted) still gets the caret where the click landed.
 TEST_F(TextCaretTest, AClickPlacesTheCaretWhereItLandedWhenTheInputMovesMeanwhile) {
   auto bar = std::make_shared<ui::View>(ui::Rect(0, 300, 375, 100));
   env.window().addSubview(bar);
@@ -253,18 +253,12 @@ TEST_F(TextCaretTest, AClickPlacesTheCaretWhereItLandedWhenTheInputMovesMeanwhil
   view->setFont(font);
   view->setText("第一行\n第二行文字");
   bar->addSubview(view);
-  auto tapToHide = std::make_shared<ui::TapGestureRecognizer>();
-  tapToHide->addAction([&](ui::GestureRecognizer&) {
-    env.window().endEditing(true);
-    bar->setFrame({0, 500, 375, 100});
-  });
-  tapToHide->setCancelsTouchesInView(false);
-  env.window().addGestureRecognizer(tapToHide);
   ASSERT_TRUE(view->becomeFirstResponder());
+  sys::MainLoop::shared().postDelayed(0.01, [&] { bar->setFrame({0, 500, 375, 100}); });
   const ui::EdgeInsets insets = view->textContainerInset();
   const double line = ui::measureText("第", font, {ui::kUnboundedLength, ui::kUnboundedLength}).height;
   env.tapAt({20 + insets.left + 5 + widthOf("第二") + 0.3 * widthOf("行"), 300 + insets.top + line * 1.5});
-  ASSERT_EQ(bar->frame().y(), 500) << "the screen's tap ran";
+  ASSERT_EQ(bar->frame().y(), 500) << "the bar moved during the click";
   EXPECT_TRUE(view->isEditing());
   EXPECT_EQ(view->selectedRange(), (ui::TextRange{6, 0}));
 }
