@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "server/SqlConnection.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
@@ -13,7 +14,7 @@ bool createReferenceTable(const char* table, const char* createSql) {
   return createTableIn(*db, table, createSql);
 }
 
-bool createTableIn(SQLite::Database& db, const char* table, const char* createSql) {
+bool createTableIn(SqlConnection& db, const char* table, const char* createSql) {
   try {
     if (db.tableExists(table)) return false;
     db.exec(createSql);
@@ -23,22 +24,18 @@ bool createTableIn(SQLite::Database& db, const char* table, const char* createSq
   }
 }
 
-std::vector<TextRow> queryTextRows(SQLite::Database& db, const std::string& sql, const SqlArgs& args) {
+std::vector<TextRow> queryTextRows(SqlConnection& db, const std::string& sql, const SqlArgs& args) {
   std::vector<TextRow> rows;
-  try {
-    SQLite::Statement query(db, sql);
-    bindSqlArgs(query, args);
-    while (query.executeStep()) {
-      TextRow row;
-      for (int i = 0; i < query.getColumnCount(); ++i) {
-        const auto column = query.getColumn(i);
-        row[query.getColumnName(i)] = column.isNull() ? std::string() : column.getString();
-      }
-      rows.push_back(std::move(row));
+  const bool read = readSqlRows(db, sql, args, [&rows](SQLite::Statement& query) {
+    TextRow row;
+    for (int i = 0; i < query.getColumnCount(); ++i) {
+      const auto column = query.getColumn(i);
+      row[query.getColumnName(i)] = column.isNull() ? std::string() : column.getString();
     }
-  } catch (const std::exception&) {
-    rows.clear();
-  }
+    rows.push_back(std::move(row));
+    return true;
+  });
+  if (!read) rows.clear();
   return rows;
 }
 
@@ -55,7 +52,7 @@ std::string columnText(const TextRow& row, const char* column) {
   return it == row.end() ? std::string() : it->second;
 }
 
-void inTransaction(SQLite::Database& db, const std::function<void()>& work) {
+void inTransaction(SqlConnection& db, const std::function<void()>& work) {
   try {
     SQLite::Transaction transaction(db);
     work();

@@ -40,14 +40,11 @@ std::vector<std::shared_ptr<ZQVUserInfoModel>> query(const char* sql, const SqlA
   std::vector<std::shared_ptr<ZQVUserInfoModel>> rows;
   auto db = ZQVUserInfoOperation::openDatabase();
   if (!db) return rows;
-  try {
-    SQLite::Statement statement(*db, sql);
-    bindSqlArgs(statement, args);
-    while (statement.executeStep()) rows.push_back(recordOf(statement));
-  } catch (const std::exception& error) {
-    logSqlFailure(sql, error);
-    rows.clear();
-  }
+  const bool read = readSqlRows(*db, sql, args, [&rows](SQLite::Statement& row) {
+    rows.push_back(recordOf(row));
+    return true;
+  });
+  if (!read) rows.clear();
   return rows;
 }
 

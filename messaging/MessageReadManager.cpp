@@ -1,6 +1,7 @@
 #include "messaging/MessageReadManager.h"
 
 #include <mutex>
+#include <utility>
 
 #include "foundation/photobrowser/LumoPhoto.h"
 #include "foundation/photobrowser/LumoPhotoBrowser.h"
@@ -39,9 +40,13 @@ SharedManager& sharedManager() {
 
 std::shared_ptr<MessageReadManager> MessageReadManager::defaultManager() {
   auto& shared = read_manager_detail::sharedManager();
-  // Made once, and its browser with it, whichever threads ask first.
+  // Made once, and its browser with it, whichever threads ask first; shared only once it is whole.
   std::lock_guard lock(shared.mutex);
-  if (!shared.manager) shared.manager = std::make_shared<MessageReadManager>();
+  if (!shared.manager) {
+    auto made = std::make_shared<MessageReadManager>();
+    made->photoBrowser();
+    shared.manager = std::move(made);
+  }
   shared.manager->photoBrowser()->setIsClickOut(false);
   shared.manager->photoBrowser()->setIsHideTop(false);
   return shared.manager;

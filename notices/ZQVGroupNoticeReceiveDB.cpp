@@ -37,7 +37,7 @@ struct GroupNoticeTable {
   std::optional<SharedDatabase::Lock> lock;  // held for the whole operation
   std::string name;                          // quoted for SQL text
   explicit operator bool() const { return lock && *lock; }
-  SQLite::Database& db() const { return **lock; }
+  SqlConnection& db() const { return **lock; }
 };
 
 GroupNoticeTable openGroupNoticeTable() {

@@ -41,7 +41,7 @@ std::string notificationCreateSql(const std::string& quotedTable, const std::vec
   return sql + ")";
 }
 
-bool insertNotification(SQLite::Database& db, const std::string& quotedTable,
+bool insertNotification(SqlConnection& db, const std::string& quotedTable,
                         const std::vector<ZQVNotificationColumn>& columns, const ZQVNotificationModel& notice) {
   std::string names, marks;
   SqlArgs args;
@@ -53,7 +53,7 @@ bool insertNotification(SQLite::Database& db, const std::string& quotedTable,
   return execSql(db, "INSERT INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")", args);
 }
 
-bool updateNotification(SQLite::Database& db, const std::string& quotedTable,
+bool updateNotification(SqlConnection& db, const std::string& quotedTable,
                         const std::vector<ZQVNotificationColumn>& columns, const ZQVNotificationModel& notice) {
   std::string sets;
   SqlArgs args;

@@ -18,15 +18,11 @@ bool ZQVNotificationDatabaseOperation::executeUpdateWithSqlString(const std::str
   return Opener::executeUpdateWithSqlString(sql);
 }
 
-bool ZQVNotificationDatabaseOperation::tableExists(SQLite::Database& db, const std::string& table) {
-  try {
-    return db.tableExists(table);
-  } catch (const std::exception&) {
-    return false;
-  }
+bool ZQVNotificationDatabaseOperation::tableExists(SqlConnection& db, const std::string& table) {
+  return db.tableExists(table);
 }
 
-bool ZQVNotificationDatabaseOperation::columnExists(SQLite::Database& db, const std::string& table,
+bool ZQVNotificationDatabaseOperation::columnExists(SqlConnection& db, const std::string& table,
                                                     const std::string& column) {
   bool found = false;
   query(db, "SELECT name FROM pragma_table_info(?)", {table}, [&](SQLite::Statement& row) {
@@ -35,23 +31,19 @@ bool ZQVNotificationDatabaseOperation::columnExists(SQLite::Database& db, const 
   return found;
 }
 
-void ZQVNotificationDatabaseOperation::addTextColumnIfMissing(SQLite::Database& db, const std::string& table,
+void ZQVNotificationDatabaseOperation::addTextColumnIfMissing(SqlConnection& db, const std::string& table,
                                                               const std::string& column) {
   if (columnExists(db, table, column)) return;
   execSql(db, "ALTER TABLE " + quoteSqlIdentifier(table) + " ADD COLUMN " + quoteSqlIdentifier(column) + " text",
           {});
 }
 
-bool ZQVNotificationDatabaseOperation::query(SQLite::Database& db, const std::string& sql, const SqlArgs& args,
+bool ZQVNotificationDatabaseOperation::query(SqlConnection& db, const std::string& sql, const SqlArgs& args,
                                              const std::function<void(SQLite::Statement&)>& row) {
-  try {
-    SQLite::Statement statement(db, sql);
-    bindSqlArgs(statement, args);
-    while (statement.executeStep()) row(statement);
+  return readSqlRows(db, sql, args, [&row](SQLite::Statement& statement) {
+    row(statement);
     return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 std::string ZQVNotificationDatabaseOperation::text(SQLite::Statement& row, const char* column) {

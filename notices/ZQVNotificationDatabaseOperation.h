@@ -28,12 +28,12 @@ class ZQVNotificationDatabaseOperation {
   static bool executeUpdateWithSqlString(const std::string& sql);
 
   // Helpers of the table classes over an open connection.
-  static bool tableExists(SQLite::Database& db, const std::string& table);
-  static bool columnExists(SQLite::Database& db, const std::string& table, const std::string& column);
+  static bool tableExists(SqlConnection& db, const std::string& table);
+  static bool columnExists(SqlConnection& db, const std::string& table, const std::string& column);
   // Adds a text column to a table that lacks it ("ALTER TABLE ... ADD COLUMN ... text").
-  static void addTextColumnIfMissing(SQLite::Database& db, const std::string& table, const std::string& column);
+  static void addTextColumnIfMissing(SqlConnection& db, const std::string& table, const std::string& column);
   // Runs a query and hands each row to `row`; false when the statement failed.
-  static bool query(SQLite::Database& db, const std::string& sql, const SqlArgs& args,
+  static bool query(SqlConnection& db, const std::string& sql, const SqlArgs& args,
                     const std::function<void(SQLite::Statement&)>& row);
   // A text column of the current row by name; "" for a NULL or a missing column.
   static std::string text(SQLite::Statement& row, const char* column);

@@ -17,7 +17,7 @@ struct SessionTable {
   std::optional<SharedDatabase::Lock> lock;  // held for the whole operation
   std::string name;                          // quoted for SQL text
   explicit operator bool() const { return lock && *lock; }
-  SQLite::Database& db() const { return **lock; }
+  SqlConnection& db() const { return **lock; }
 };
 
 SessionTable openSessionTable() {

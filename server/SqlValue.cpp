@@ -37,18 +37,6 @@ std::string quoteSqlIdentifier(const std::string& name) {
   return out + "\"";
 }
 
-bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args) {
-  try {
-    SQLite::Statement statement(db, sql);
-    bindSqlArgs(statement, args);
-    statement.exec();
-    return true;
-  } catch (const std::exception& error) {
-    logSqlFailure(sql, error);
-    return false;
-  }
-}
-
 bool execSql(SqlConnection& db, const std::string& sql, const SqlArgs& args) {
   try {
     auto statement = db.run(sql);
@@ -66,8 +54,19 @@ bool readSqlRows(SqlConnection& db, const std::string& sql, const SqlArgs& args,
   try {
     auto statement = db.run(sql);
     bindSqlArgs(*statement, args);
-    while (statement->executeStep()) {
+    bool more = statement->executeStep();
+    // Another connection changed the schema since the statement was kept: SQLite prepared it again
+    // on this first step, but its column names are still the old ones. No row is handed on yet, so
+    // the reading starts again on a statement prepared now.
+    if (statement.preparedAgain()) {
+      statement.reset();
+      statement = db.run(sql);
+      bindSqlArgs(*statement, args);
+      more = statement->executeStep();
+    }
+    while (more) {
       if (!row(*statement)) break;
+      more = statement->executeStep();
     }
     return true;
   } catch (const std::exception& error) {

@@ -22,9 +22,8 @@ using SqlArgs = std::vector<SqlValue>;
 void bindSqlArgs(SQLite::Statement& statement, const SqlArgs& args);
 // An identifier (table or column name) quoted for SQL text: "name", inner quotes doubled.
 std::string quoteSqlIdentifier(const std::string& name);
-// Runs one statement with its arguments; false when it fails (the failure goes to the debug log).
-bool execSql(SQLite::Database& db, const std::string& sql, const SqlArgs& args);
-// The same on one of the app's connections, which prepares the statement once in its life.
+// Runs one statement with its arguments on one of the app's connections, which prepares it once in
+// its life; false when it fails (the failure goes to the debug log).
 bool execSql(SqlConnection& db, const std::string& sql, const SqlArgs& args);
 // Hands each row of a query to `row`, in order, until the rows end or `row` answers false. A
 // failure on the way (a statement that cannot be prepared, a damaged file) goes to the debug log and

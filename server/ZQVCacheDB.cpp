@@ -87,14 +87,14 @@ bool ZQVCacheDB::writeTransactionWithDBName(const std::string& name,
 }
 
 ZQVCacheDB::ResultSet ZQVCacheDB::executeQueryDB(const Connection& db, const std::string& sql, const SqlArgs& args) {
-  if (!db) return nullptr;
+  if (!db) return {};
   try {
-    auto statement = std::make_unique<SQLite::Statement>(*db, sql);
+    auto statement = db->run(sql);
     bindSqlArgs(*statement, args);
-    return statement;
+    return ResultSet(db, std::move(statement));
   } catch (const std::exception& error) {
     logSqlFailure(sql, error);
-    return nullptr;
+    return {};
   }
 }
 

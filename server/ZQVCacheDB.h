@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "server/SqlConnection.h"
 #include "server/SqlValue.h"
@@ -18,7 +19,24 @@ class Statement;
 class ZQVCacheDB {
  public:
   using Connection = std::shared_ptr<SqlConnection>;
-  using ResultSet = std::unique_ptr<SQLite::Statement>;
+  // A query's statement, ready to step through its rows: the connection's kept statement of that
+  // text, handed back when the result set goes. It keeps its connection open while it lives.
+  class ResultSet {
+   public:
+    ResultSet() = default;
+    ResultSet(Connection db, SqlConnection::Run run) : db_(std::move(db)), run_(std::move(run)) {}
+    explicit operator bool() const { return static_cast<bool>(run_); }
+    SQLite::Statement* operator->() const { return run_.operator->(); }
+    SQLite::Statement& operator*() const { return *run_; }
+    void reset() {
+      run_.reset();
+      db_.reset();
+    }
+
+   private:
+    Connection db_;
+    SqlConnection::Run run_;  // declared after the connection: handed back before it closes
+  };
 
   // The signed-in user's id, or defaultUserID() when there is none or it is empty.
   static std::string userID();

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "server/SqlConnection.h"
 #include "server/SqlValue.h"
 #include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVDownLoadVoiceOperation.h"
@@ -63,18 +64,13 @@ std::optional<ZQVRecordingVoiceModel> ZQVDownLoadVoiceDB::getOneItem1(const std:
   auto db = ZQVDownLoadVoiceOperation::openDatabase();
   if (!db) return std::nullopt;
   std::optional<ZQVRecordingVoiceModel> found;
-  const char* sql = "SELECT * FROM MARDOWNLOAD_TABLE WHERE VOICEId = ?";
-  try {
-    SQLite::Statement query(*db, sql);
-    query.bind(1, sys::md5Hex(url));
-    while (query.executeStep()) {
-      found = recordOf(query);
-      found->url = url;
-    }
-  } catch (const std::exception& error) {
-    logSqlFailure(sql, error);
-    return std::nullopt;
-  }
+  const bool read = readSqlRows(*db, "SELECT * FROM MARDOWNLOAD_TABLE WHERE VOICEId = ?", {sys::md5Hex(url)},
+                                [&found, &url](SQLite::Statement& row) {
+                                  found = recordOf(row);
+                                  found->url = url;
+                                  return true;
+                                });
+  if (!read) return std::nullopt;
   // A download that ended while the cache was being cleared leaves a record of a gone file: it
   // counts as none, so the file is fetched again.
   std::error_code ec;
@@ -87,13 +83,10 @@ std::vector<ZQVRecordingVoiceModel> ZQVDownLoadVoiceDB::getArray() {
   std::vector<ZQVRecordingVoiceModel> items;
   auto db = ZQVDownLoadVoiceOperation::openDatabase();
   if (!db) return items;
-  const char* sql = "SELECT * FROM MARDOWNLOAD_TABLE";
-  try {
-    SQLite::Statement query(*db, sql);
-    while (query.executeStep()) items.push_back(recordOf(query));
-  } catch (const std::exception& error) {
-    logSqlFailure(sql, error);
-  }
+  readSqlRows(*db, "SELECT * FROM MARDOWNLOAD_TABLE", {}, [&items](SQLite::Statement& row) {
+    items.push_back(recordOf(row));
+    return true;
+  });
   return items;
 }
 

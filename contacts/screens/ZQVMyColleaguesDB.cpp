@@ -5,6 +5,8 @@
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatBaseDB.h"
+#include "server/SqlConnection.h"
+#include "server/SqlValue.h"
 #include "server/ZQVCacheDB.h"
 #include "server/ZQVCacheTime.h"
 #include "sys/DispatchQueue.h"
@@ -28,17 +30,16 @@ bool ensureTable(const std::string& dbName) {
   return ZQVCacheDB::executeUpdateDBName(dbName, kIndexSql);
 }
 
-bool exists(SQLite::Database& db, const std::string& userId) {
-  try {
-    SQLite::Statement count(db, "SELECT COUNT(*) FROM " + table() + " WHERE userId = ?");
-    bindSqlArgs(count, {userId});
-    return count.executeStep() && count.getColumn(0).getInt64() > 0;
-  } catch (const SQLite::Exception&) {
+bool exists(SqlConnection& db, const std::string& userId) {
+  bool found = false;
+  readSqlRows(db, "SELECT COUNT(*) FROM " + table() + " WHERE userId = ?", {userId}, [&found](SQLite::Statement& row) {
+    found = row.getColumn(0).getInt64() > 0;
     return false;
-  }
+  });
+  return found;
 }
 
-bool insertWith(SQLite::Database& db, const ZQVColleagueModel& c) {
+bool insertWith(SqlConnection& db, const ZQVColleagueModel& c) {
   const std::string now = ZQVCacheTime::currentTime();
   return execSql(db,
                  "INSERT INTO " + table() +
@@ -47,7 +48,7 @@ bool insertWith(SQLite::Database& db, const ZQVColleagueModel& c) {
                  {c.userId, c.realName, c.avatar, c.mobile, c.userType, c.sex, c.isImUser, now, now});
 }
 
-bool updateWith(SQLite::Database& db, const ZQVColleagueModel& c) {
+bool updateWith(SqlConnection& db, const ZQVColleagueModel& c) {
   return execSql(db,
                  "UPDATE " + table() +
                      " SET 'realName' = ?,'avatar' = ?,'mobile' = ?,'userType' = ?,'sex' = ?,'isImUser' = ?, "
@@ -74,7 +75,7 @@ std::mutex& writeLock() {
 }
 
 // Writes the models inside one transaction, reporting each new percentage; false rolls back.
-bool writeAll(SQLite::Database& db, const ZQVMyColleaguesDB::Colleagues& colleagues, bool emptyFirst) {
+bool writeAll(SqlConnection& db, const ZQVMyColleaguesDB::Colleagues& colleagues, bool emptyFirst) {
   try {
     SQLite::Transaction transaction(db);
     if (emptyFirst && !execSql(db, "DELETE FROM " + table(), {})) return false;

@@ -1,6 +1,7 @@
 #include "sys/Text.h"
 
 #include <openssl/evp.h>
+#include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/regex.h>
 #include <unicode/translit.h>
@@ -267,6 +268,39 @@ std::string utf16Replace(std::string_view text, std::size_t location, std::size_
   out.reserve(text.size() - (to - from) + replacement.size());
   out.append(text.substr(0, from)).append(replacement).append(text.substr(to));
   return out;
+}
+
+namespace {
+
+// A character break iterator over the text, or nothing when ICU cannot make one.
+std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !breaks) return nullptr;
+  breaks->setText(text);
+  return breaks;
+}
+
+}  // namespace
+
+std::size_t previousCharacterBoundary(std::string_view text, std::size_t index) {
+  const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  const auto at = static_cast<int32_t>(std::min<std::size_t>(index, static_cast<std::size_t>(unicode.length())));
+  if (at == 0) return 0;
+  auto breaks = characterBreaks(unicode);
+  if (!breaks) return static_cast<std::size_t>(unicode.moveIndex32(at, -1));
+  const int32_t before = breaks->preceding(at);
+  return before == icu::BreakIterator::DONE ? 0 : static_cast<std::size_t>(before);
+}
+
+std::size_t nextCharacterBoundary(std::string_view text, std::size_t index) {
+  const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  const auto length = static_cast<std::size_t>(unicode.length());
+  if (index >= length) return length;
+  auto breaks = characterBreaks(unicode);
+  if (!breaks) return static_cast<std::size_t>(unicode.moveIndex32(static_cast<int32_t>(index), 1));
+  const int32_t after = breaks->following(static_cast<int32_t>(index));
+  return after == icu::BreakIterator::DONE ? length : static_cast<std::size_t>(after);
 }
 
 std::string describe(const Json& value) {

@@ -23,6 +23,11 @@ std::string utf16Substring(std::string_view text, std::size_t location, std::siz
 // characters as in utf16Substring (an empty range inside a pair inserts after the pair).
 std::string utf16Replace(std::string_view text, std::size_t location, std::size_t length,
                          std::string_view replacement);
+// Where the character a person sees (a grapheme cluster: a letter with its marks, a flag, a keycap,
+// faces joined into one) that ends before, or starts at, UTF-16 index `index` begins or ends: the
+// nearest cluster boundary before `index` (0 at the start), or after it (the length at the end).
+std::size_t previousCharacterBoundary(std::string_view text, std::size_t index);
+std::size_t nextCharacterBoundary(std::string_view text, std::size_t index);
 
 // --- "%@" formatting ---
 

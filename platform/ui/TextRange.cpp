@@ -1,8 +1,10 @@
-#include "sys/UrlScheme.h"
 #include "ui/TextRange.h"
 
 #include <algorithm>
 #include <vector>
+
+#include "sys/Text.h"
+#include "sys/UrlScheme.h"
 
 namespace ui {
 
@@ -15,30 +17,6 @@ std::size_t sequenceLength(unsigned char lead) {
   if ((lead & 0xF0) == 0xE0) return 3;
   if ((lead & 0xF8) == 0xF0) return 4;
   return 1;
-}
-
-struct CodePoint {
-  char32_t value;
-  std::size_t units;  // UTF-16 units
-};
-
-std::vector<CodePoint> decode(std::string_view text) {
-  std::vector<CodePoint> out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t n = sequenceLength(lead);
-    if (i + n > text.size()) n = 1;
-    char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back({cp, n == 4 ? 2u : 1u});
-    i += n;
-  }
-  return out;
-}
-
-bool joinsPrevious(char32_t cp) {
-  return cp == 0x200D || cp == 0xFE0F || cp == 0xFE0E || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
-         (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0xE0020 && cp <= 0xE007F);
 }
 
 }  // namespace
@@ -57,30 +35,10 @@ std::size_t utf8OffsetOfUtf16(std::string_view utf8, std::size_t index) {
 }
 
 TextRange lastComposedCharacterRange(std::string_view utf8, std::size_t end) {
-  std::string_view head = utf8.substr(0, utf8OffsetOfUtf16(utf8, end));
-  auto points = decode(head);
-  if (points.empty()) return {0, 0};
-  std::size_t units = 0;
-  std::size_t i = points.size();
-  // Take the last code point, then keep taking while the taken one leans on the one before it
-  // (joiners, variation selectors, skin tones, combining marks) or a joiner precedes it.
-  while (i > 0) {
-    --i;
-    units += points[i].units;
-    bool leansBack = joinsPrevious(points[i].value);
-    bool joinedBefore = i > 0 && points[i - 1].value == 0x200D;
-    if (!leansBack && !joinedBefore) break;
-  }
-  // A pair of regional indicators is one flag.
-  auto isRegional = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
-  if (i > 0 && isRegional(points[i].value) && isRegional(points[i - 1].value) && units == 2) {
-    // Count the indicators before this one: flags pair up from the start of the run.
-    std::size_t run = 0;
-    for (std::size_t k = i; k > 0 && isRegional(points[k - 1].value); --k) ++run;
-    if (run % 2 == 1) units += points[--i].units;
-  }
-  std::size_t total = utf16Length(head);
-  return {total - units, units};
+  // An index inside a surrogate pair counts from the start of its character, as everywhere.
+  const std::size_t at = utf16Length(utf8.substr(0, utf8OffsetOfUtf16(utf8, end)));
+  const std::size_t start = sys::previousCharacterBoundary(utf8, at);
+  return {start, at - start};
 }
 
 }  // namespace ui
@@ -112,16 +70,9 @@ std::size_t TextBuffer::positionAfter(CursorMove move) const {
     case CursorMove::Left:
       if (selection_.length > 0) return from;
       return lastComposedCharacterRange(text, from).location;
-    case CursorMove::Right: {
+    case CursorMove::Right:
       if (selection_.length > 0) return from;
-      // Characters are found from the end backwards, as backspace finds them.
-      std::size_t next = length_;
-      for (std::size_t end = length_; end > from;) {
-        next = end;
-        end = lastComposedCharacterRange(text, end).location;
-      }
-      return next;
-    }
+      return sys::nextCharacterBoundary(text, from);
     case CursorMove::LineStart: {
       if (from == 0) return 0;
       const std::size_t at = text.rfind('\n', utf8OffsetOfUtf16(text, from) - 1);

@@ -235,7 +235,11 @@ void Window::endTouch(int id, bool cancelled) {
   Touch& t = *at->touch;
   t.phase = cancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
   Event event{t.timestamp, {at->touch}};
-  for (auto& r : std::vector(at->recognizers)) r->deliverEnded(at->touch, event, cancelled);
+  {
+    auto previous = std::exchange(ending_, at);
+    for (auto& r : std::vector(at->recognizers)) r->deliverEnded(at->touch, event, cancelled);
+    ending_ = std::move(previous);
+  }
   if (auto scroll = std::exchange(at->dragTakenBy, nullptr)) {
     if (cancelled) scroll->ScrollView::touchesCancelled({at->touch}, event);
     else scroll->ScrollView::touchesEnded({at->touch}, event);
@@ -257,7 +261,10 @@ void Window::cancelTouches() {
 }
 
 void Window::gestureRecognized(GestureRecognizer& recognizer) {
-  for (auto& [id, at] : std::map(touches_)) {
+  std::vector<std::shared_ptr<ActiveTouch>> listed;
+  for (const auto& [id, at] : touches_) listed.push_back(at);
+  if (ending_) listed.push_back(ending_);
+  for (auto& at : listed) {
     auto mine = std::find_if(at->recognizers.begin(), at->recognizers.end(), [&](auto& r) { return r.get() == &recognizer; });
     if (mine == at->recognizers.end()) continue;
     for (auto& other : std::vector(at->recognizers)) {

@@ -72,6 +72,9 @@ class Window : public View {
   std::shared_ptr<ViewController> root_;
   double level_ = 0;
   std::map<int, std::shared_ptr<ActiveTouch>> touches_;
+  // A touch whose end the recognizers are hearing: no longer listed, but one that recognizes on its
+  // end (a tap) still cancels it in the view.
+  std::shared_ptr<ActiveTouch> ending_;
   double lastTapTime_ = -1;
   Point lastTapPoint_;
   int lastTapCount_ = 0;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "server/ServerHooks.h"
+#include "server/SqlConnection.h"
 #include "server/SqlValue.h"
 #include "studyfeed/feed/ZQVStudyDynamicDatabaseOperation.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
@@ -29,7 +30,7 @@ struct FeedTable {
   std::string name;  // quoted for SQL text
   std::string userId;
   explicit operator bool() const { return lock && *lock; }
-  SQLite::Database& db() const { return **lock; }
+  SqlConnection& db() const { return **lock; }
 };
 
 std::string signedInOwner() { return signedInUserId().value_or(""); }
@@ -62,20 +63,17 @@ struct FeedRow {
 // Runs the query and hands each row on; stops quietly at the first failure.
 void eachRow(const FeedTable& table, const std::string& tail, const SqlArgs& args,
              const std::function<void(const FeedRow&)>& each) {
-  try {
-    SQLite::Statement query(table.db(), std::string("SELECT ") + kColumns + " FROM " + table.name + " " + tail);
-    bindSqlArgs(query, args);
-    while (query.executeStep()) {
-      FeedRow row;
-      for (int i = 0; i < 8; ++i) {
-        const auto column = query.getColumn(i);
-        row.columns[i] = column.isNull() ? "" : column.getString();
-      }
-      row.domainNull = query.getColumn(7).isNull();
-      each(row);
-    }
-  } catch (const std::exception&) {
-  }
+  readSqlRows(table.db(), std::string("SELECT ") + kColumns + " FROM " + table.name + " " + tail, args,
+              [&each](SQLite::Statement& query) {
+                FeedRow row;
+                for (int i = 0; i < 8; ++i) {
+                  const auto column = query.getColumn(i);
+                  row.columns[i] = column.isNull() ? "" : column.getString();
+                }
+                row.domainNull = query.getColumn(7).isNull();
+                each(row);
+                return true;
+              });
 }
 
 // The item a row stands for: its details from the JSON text, the kept columns from the row.
@@ -109,14 +107,14 @@ std::vector<ZQVStudyDynamicDB::Item> itemsOf(const std::string& tail, const SqlA
 // The sum of the unread marks as integers (leading digits, "" counting 0); read rows are skipped
 // through the index of unread rows, so the sum costs what the unread rows do.
 long long unreadSum(const FeedTable& table) {
-  try {
-    SQLite::Statement query(table.db(), "SELECT SUM(CAST(unreadCount AS INTEGER)) FROM " + table.name +
-                                            " WHERE loginUserId = ? AND unreadCount != '0'");
-    bindSqlArgs(query, {table.userId});
-    if (query.executeStep() && !query.getColumn(0).isNull()) return query.getColumn(0).getInt64();
-  } catch (const std::exception&) {
-  }
-  return 0;
+  long long sum = 0;
+  readSqlRows(table.db(),
+              "SELECT SUM(CAST(unreadCount AS INTEGER)) FROM " + table.name + " WHERE loginUserId = ? AND unreadCount != '0'",
+              {table.userId}, [&sum](SQLite::Statement& row) {
+                if (!row.getColumn(0).isNull()) sum = row.getColumn(0).getInt64();
+                return false;
+              });
+  return sum;
 }
 
 }  // namespace study_dynamic_db_detail

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "server/SqlConnection.h"
+#include "server/SqlValue.h"
 #include "server/ZQVCacheDB.h"
 #include "server/ZQVCacheTime.h"
 #include "server/ZQVUserDefaults.h"
@@ -102,25 +104,15 @@ bool ZQVCacheWithFavarite::insertFavariteContentCache(const ZQVNewsModel& model,
     // One transaction: a failed insert leaves the earlier row in place instead of losing it.
     try {
       SQLite::Transaction transaction(*db);
-      SQLite::Statement remove(*db, favarite_cache_detail::kDeleteOne);
-      remove.bind(1, model.contentId);
-      remove.bind(2, owner);
-      remove.exec();
-      SQLite::Statement insert(*db,
-                               "INSERT INTO tbl_zazariRchoolFavarite ('contentId','contentPart','contentTitle','imgUrl',"
-                               "'tag','insertTime','userID','contentID_long','typeId') VALUES (?,?,?,?,?,?,?,?,?)");
-      insert.bind(1, model.contentId);
-      insert.bind(2, model.contentPart);
-      insert.bind(3, model.contentTitle);
-      insert.bind(4, model.imgUrl);
-      insert.bind(5, model.tag);
-      insert.bind(6, ZQVCacheTime::currentTime());
-      insert.bind(7, owner);
-      insert.bind(8, static_cast<int64_t>(sys::integerValue(model.contentId)));
-      insert.bind(9, static_cast<int64_t>(sys::integerValue(model.typeId)));
-      insert.exec();
-      transaction.commit();
-      written = true;
+      written =
+          execSql(*db, favarite_cache_detail::kDeleteOne, {model.contentId, owner}) &&
+          execSql(*db,
+                  "INSERT INTO tbl_zazariRchoolFavarite ('contentId','contentPart','contentTitle','imgUrl',"
+                  "'tag','insertTime','userID','contentID_long','typeId') VALUES (?,?,?,?,?,?,?,?,?)",
+                  {model.contentId, model.contentPart, model.contentTitle, model.imgUrl, model.tag,
+                   ZQVCacheTime::currentTime(), owner, static_cast<long long>(sys::integerValue(model.contentId)),
+                   static_cast<long long>(sys::integerValue(model.typeId))});
+      if (written) transaction.commit();  // otherwise rolled back as the transaction goes
     } catch (const std::exception&) {
       written = false;
     }

@@ -64,9 +64,21 @@ class PasswordField : public ::testing::Test {
   std::shared_ptr<Owner> owner = std::make_shared<Owner>();
 };
 
+// The margin takes its tap with a recogniser of its own: the field begins editing as when it is
+// made first responder, its caret after what is typed, where a tap on the text itself would have
+// put the caret at the tapped letter.
 TEST_F(PasswordField, ATapOnTheLeftMarginPutsTheCaretInTheField) {
+  const auto field = passwordView->passwordTF();
   env.tapAt(ui::Point{15 + 5, 125});
-  EXPECT_TRUE(passwordView->passwordTF()->isFirstResponder());
+  ASSERT_TRUE(field->isFirstResponder());
+  env.type("abc");
+  field->resignFirstResponder();
+
+  env.tapAt(ui::Point{15 + 5, 125});
+  EXPECT_TRUE(field->isFirstResponder());
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{3, 0}));
+  env.type("d");
+  EXPECT_EQ(field->text(), "abcd");
 }
 
 TEST_F(PasswordField, TheEyeShowsAndHidesTheTextAndKeepsIt) {

@@ -1,11 +1,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <functional>
 #include <thread>
 
 #include "ContactsFixture.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVMyColleaguesDB.h"
 #include "groups/ZQVChatBaseDB.h"
+#include "server/SqlConnection.h"
 #include "server/ZQVCacheDB.h"
 #include "sys/Json.h"
 
@@ -169,6 +171,38 @@ TEST_F(ColleaguesTable, NullColumnsReadAsNullTextAndDeletionsSignalTheEnd) {
   ZQVMyColleaguesDB::instance().removeDelegate();
   ZQVMyColleaguesDB::deleteAllColleagues();
   EXPECT_EQ(delegate->ends, 2);
+}
+
+// A write of a whole school prepares its look-up, insert and update once, not once per colleague:
+// it costs SQLite as much compiling as a write of one.
+TEST_F(ColleaguesTable, AWriteOfManyCompilesWhatAWriteOfOneDoes) {
+  auto list = [](const std::string& prefix, int count) {
+    ZQVMyColleaguesDB::Colleagues colleagues;
+    for (int i = 0; i < count; ++i) colleagues.push_back(colleague(prefix + std::to_string(i), "甲"));
+    return colleagues;
+  };
+  auto compiled = [](const std::function<bool()>& write) {
+    const auto before = SqlConnection::compilations();
+    EXPECT_TRUE(write());
+    return SqlConnection::compilations() - before;
+  };
+  ZQVMyColleaguesDB::createTableOrColumnWithMyColleagues();
+  const struct {
+    const char* write;
+    std::function<bool(const ZQVMyColleaguesDB::Colleagues&)> run;
+  } writes[] = {
+      {"new colleagues", [](const auto& c) { return ZQVMyColleaguesDB::insertOrUpdateColleagues(c); }},
+      {"known colleagues again", [](const auto& c) { return ZQVMyColleaguesDB::insertOrUpdateColleagues(c); }},
+      {"the whole list replaced",
+       [](const auto& c) { return ZQVMyColleaguesDB::replaceAllColleagues(c, ZQVChatBaseDB::dbName()); }},
+  };
+  for (const auto& write : writes) {
+    SCOPED_TRACE(write.write);
+    const auto one = compiled([&] { return write.run(list("a", 1)); });
+    const auto many = compiled([&] { return write.run(list("b", 30)); });
+    EXPECT_EQ(many, one);
+  }
+  EXPECT_EQ(rowCount(), 30);
 }
 
 TEST_F(ColleaguesTable, ProgressIsReportedOncePerPercentage) {

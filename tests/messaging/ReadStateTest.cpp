@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <latch>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "MessagingFixture.h"
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessageReadManager.h"
+#include "support/locks/LockWatch.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -119,23 +120,27 @@ TEST_F(ReadState, AStaleModelIsMarkedWithoutRewritingTheExtension) {
   EXPECT_EQ(message->ext()["k"], "local");
 }
 
-// The shared manager is made once, however many threads ask for it first at the same moment.
+// The shared manager is made once, under a lock: a thread that asks while another is making it
+// waits for that one and gets the same manager. The main loop asks first (as the chat screens do)
+// and is stopped inside the making, holding its lock, until a second thread asks.
 TEST_F(ReadState, TheSharedManagerIsMadeOnceWhicheverThreadsAskFirst) {
-  constexpr int kThreads = 8;
-  for (int round = 0; round < 20; ++round) {
-    MessageReadManager::resetShared();
-    std::latch start(kThreads);
-    std::vector<std::shared_ptr<MessageReadManager>> got(kThreads);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-      threads.emplace_back([&, i] {
-        start.arrive_and_wait();
-        got[i] = MessageReadManager::defaultManager();
-      });
-    }
-    for (auto& thread : threads) thread.join();
-    for (const auto& manager : got) ASSERT_EQ(manager.get(), got[0].get()) << "round " << round;
-  }
+  MessageReadManager::resetShared();
+  std::atomic<int> firstIsMaking{0};
+  std::atomic<int> secondAsks{0};
+  std::shared_ptr<MessageReadManager> second;
+  std::thread other([&] {
+    firstIsMaking.wait(0);
+    test::signalNextLockAttempt(secondAsks);
+    second = MessageReadManager::defaultManager();
+  });
+  test::holdNextLock(firstIsMaking, secondAsks);
+  const auto first = MessageReadManager::defaultManager();
+  test::clearLockWatches();
+  firstIsMaking.store(1);  // had the making taken no lock, the other thread asks now
+  firstIsMaking.notify_all();
+  other.join();
+  EXPECT_EQ(second.get(), first.get());
+  EXPECT_EQ(MessageReadManager::defaultManager().get(), first.get());
 }
 
 TEST_F(ReadState, PicturesOpenInTheBrowser) {

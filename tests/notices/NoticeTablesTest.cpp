@@ -195,6 +195,27 @@ TEST_F(NoticeTables, EachLaterColumnHasItsOwnUpgradeAndARowReadsAsItStands) {
   EXPECT_EQ(old->imageThumb, "") << "no value in a later column";
 }
 
+// The notices' connection stays open for the process and keeps its statements: a "SELECT *" read
+// before a column was added reads the new column afterwards.
+TEST_F(NoticeTables, AColumnAddedAfterAReadIsReadByTheSameQuery) {
+  using Db = ZQVNotificationDatabaseOperation;
+  const std::string table = "NOTIFICATION_RECEIVE_older";
+  auto db = Db::openDatabase();
+  ASSERT_TRUE(db);
+  db->exec("CREATE TABLE " + table + " (notieId text, title text)");
+  db->exec("INSERT INTO " + table + " (notieId, title) VALUES ('5', 'old')");
+  const std::string select = "SELECT * FROM " + Db::userTable("NOTIFICATION_RECEIVE_", "older");
+  auto thumbs = [&] {
+    std::vector<std::string> read;
+    EXPECT_TRUE(Db::query(*db, select, {}, [&](SQLite::Statement& row) { read.push_back(Db::text(row, "imageThumb")); }));
+    return read;
+  };
+  EXPECT_EQ(thumbs(), V{""});
+  Db::addTextColumnIfMissing(*db, table, "imageThumb");
+  db->exec("UPDATE " + table + " SET imageThumb = 'thumb.png'");
+  EXPECT_EQ(thumbs(), V{"thumb.png"});
+}
+
 TEST_F(NoticeTables, TheTableKeepsDuplicatesTheFacadeDoesNot) {
   auto n = notice("1", "1");
   Receive::addItem(n);

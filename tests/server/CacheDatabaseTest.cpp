@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,9 +14,15 @@
 #include <vector>
 
 #include "ServerFixture.h"
+#include "accounts/ReferenceTable.h"
+#include "accounts/ZQVUserInfoDB.h"
+#include "accounts/ZQVUserInfoModel.h"
+#include "server/SqlConnection.h"
 #include "server/SqlValue.h"
 #include "server/ZQVCacheDB.h"
 #include "server/ZQVUserInfoOperation.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
 #include "sys/DateFormat.h"
 #include "sys/DebugLog.h"
 #include "sys/Sandbox.h"
@@ -216,6 +224,113 @@ TEST_F(CacheDatabase, AConnectionPreparesEachStatementOnceInItsLife) {
   shared->exec("CREATE TABLE IF NOT EXISTS kept (v INTEGER)");
   for (long long v : {1LL, 2LL}) EXPECT_TRUE(execSql(*shared, "INSERT INTO kept VALUES (?)", {v}));
   EXPECT_EQ(runsOf(*shared, "INSERT INTO kept VALUES (?)"), std::vector<int>{2}) << "the shared connection too";
+}
+
+// Every road that reads or writes through a connection kept open (the shared reference and voice
+// databases, a cache database held for a whole operation) runs its statements from the kept ones:
+// run a second time, it makes SQLite compile nothing.
+TEST_F(CacheDatabase, EveryRoadOnAKeptConnectionCompilesItsStatementsOnce) {
+  makeChatTable();
+  insertRows("u1", 3);
+  ZQVUserInfoDB::create();
+  ZQVUserInfoModel parent;
+  parent.userId = "20001";
+  parent.realName = "王丽";
+  ASSERT_TRUE(ZQVUserInfoDB::addItemUser(parent));
+  ZQVRecordingVoiceModel voice;
+  voice.url = "http://h/v/1.amr";
+  voice.voicAmrFileName = "1.amr";
+  ASSERT_TRUE(ZQVDownLoadVoiceDB::addItem(voice));
+  {
+    std::ofstream file(ZQVDownLoadVoice::voiceAmrFilePath("1.amr"));
+    file << "AMR";
+  }
+  auto held = ZQVCacheDB::openDatabaseWithDBName(db);
+  ASSERT_TRUE(held);
+
+  const struct {
+    const char* road;
+    std::function<bool()> run;  // true when it read what is there
+  } roads[] = {
+      {"a query's result set on a cache connection",
+       [&] {
+         auto rows = ZQVCacheDB::executeQueryDB(held, "SELECT id FROM chat WHERE userID = ?", {std::string("u1")});
+         int count = 0;
+         while (rows && rows->executeStep()) ++count;
+         return count == 3;
+       }},
+      {"the users' reader", [] { return ZQVUserInfoDB::getItem("20001") != nullptr; }},
+      {"the users' list", [] { return ZQVUserInfoDB::getArray().size() == 1; }},
+      {"the reference tables' text rows",
+       [] { return lastUserInfoRow("SELECT * FROM USERINFO_TABLE WHERE userId = ?", "20001").has_value(); }},
+      {"the voice table's look-up", [&] { return ZQVDownLoadVoiceDB::getOneItem1(voice.url).has_value(); }},
+      {"the voice table's list", [] { return ZQVDownLoadVoiceDB::getArray().size() == 1; }},
+      {"the voice table's write", [&] { return ZQVDownLoadVoiceDB::updateItem(voice); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    EXPECT_TRUE(road.run());
+    const auto before = SqlConnection::compilations();
+    EXPECT_TRUE(road.run());
+    EXPECT_EQ(SqlConnection::compilations() - before, 0u);
+  }
+}
+
+// A prepared statement learns its columns when it is prepared; a kept "SELECT *" read again after
+// the table changed reads the table as it is now, whoever changed it.
+TEST_F(CacheDatabase, AKeptStatementReadsTheTableAsItIsNow) {
+  const std::string select = "SELECT * FROM notes";
+  auto columnsRead = [&](SqlConnection& connection) {
+    std::vector<std::string> names;
+    EXPECT_TRUE(readSqlRows(connection, select, {}, [&](SQLite::Statement& row) {
+      names.clear();
+      for (int i = 0; i < row.getColumnCount(); ++i) names.push_back(row.getColumnName(i));
+      // Read by name, as the tables' readers do.
+      for (const auto& name : names) row.getColumn(name.c_str());
+      return true;
+    }));
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* change;
+    std::function<void(SqlConnection&)> make;
+    Names after;
+  } changes[] = {
+      {"a column added on the same connection",
+       [](SqlConnection& c) { EXPECT_TRUE(execSql(c, "ALTER TABLE notes ADD COLUMN extra text", {})); },
+       {"a", "b", "extra"}},
+      {"the table made again with other columns",
+       [](SqlConnection& c) {
+         c.exec("DROP TABLE notes");
+         c.exec("CREATE TABLE notes (x text, y text, z text)");
+         c.exec("INSERT INTO notes VALUES ('1', '2', '3')");
+       },
+       {"x", "y", "z"}},
+      {"a column added through another connection",
+       [](SqlConnection& c) {
+         SQLite::Database other(c.getFilename(), SQLite::OPEN_READWRITE);
+         other.exec("ALTER TABLE notes ADD COLUMN extra text");
+       },
+       {"a", "b", "extra"}},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.change);
+    ZQVUserInfoOperation::closeDatabase();
+    auto shared = ZQVUserInfoOperation::openDatabase();
+    ASSERT_TRUE(shared);
+    shared->exec("DROP TABLE IF EXISTS notes");
+    shared->exec("CREATE TABLE notes (a text, b text)");
+    shared->exec("INSERT INTO notes (a, b) VALUES ('1', '2')");
+    EXPECT_EQ(columnsRead(*shared), (Names{"a", "b"}));
+    change.make(*shared);
+    EXPECT_EQ(columnsRead(*shared), change.after);
+
+    // A result set of the same connection, stepped by its caller.
+    auto rows = (*shared).run(select);
+    ASSERT_TRUE(rows->executeStep());
+    EXPECT_EQ(rows->getColumnCount(), static_cast<int>(change.after.size()));
+  }
 }
 
 TEST_F(CacheDatabase, ReferenceDatabaseIsOneSharedConnection) {

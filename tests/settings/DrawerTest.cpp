@@ -333,3 +333,41 @@ TEST_F(DrawerFromTabRoots, MeOpensItAndAppearingShowsItAgain) {
     app.runUntilIdle();
   }
 }
+
+// Signed out, the drawer's sign-in button presents the sign-in screen and the drawer steps aside;
+// closing the sign-in screen without signing in uncovers the tab root, whose appearance brings the
+// drawer back with its sign-in button.
+TEST_F(DrawerFromTabRoots, ACancelledSignInBringsItBack) {
+  auto tabBar = signedOut();
+  ASSERT_TRUE(tabBar);
+  Drawer::popSettingTableVIewController();
+  app.advance(0.35);
+  tabBar->setSelectedIndex(0);
+  app.runUntilIdle();
+  auto root = std::dynamic_pointer_cast<BaseViewController>(tabBar->viewControllers().at(0));
+  ASSERT_TRUE(root);
+  auto me = meButton(*root);
+  ASSERT_TRUE(me);
+  app.tap(*me);
+  app.advance(0.35);
+  app.runUntilIdle();
+  ASSERT_TRUE(onWindow());
+
+  app.tap(*Drawer::instance()->goLoginButton());
+  app.advance(0.5);
+  app.runUntilIdle();
+  auto signIn = std::dynamic_pointer_cast<ZQVRootNaviController>(presentedFrom(tabBar->selectedViewController()));
+  ASSERT_TRUE(signIn);
+  auto screen = std::dynamic_pointer_cast<ZQVParentLogViewController>(signIn->topViewController());
+  ASSERT_TRUE(screen);
+  EXPECT_FALSE(onWindow()) << "the drawer steps aside for the sign-in screen";
+
+  app.tap(*screen->closeBtn());
+  app.advance(0.5);
+  app.runUntilIdle();
+  EXPECT_FALSE(presentedFrom(tabBar->selectedViewController())) << "the sign-in screen went";
+  EXPECT_TRUE(Drawer::isShown());
+  EXPECT_TRUE(onWindow()) << "the tab root's appearance brought it back";
+  EXPECT_EQ(Drawer::instance()->bgView()->frame().x(), 0);
+  EXPECT_FALSE(Drawer::instance()->goLoginButton()->isHidden());
+}

@@ -1,70 +1,36 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/locks/LockWatch.h"
 #include "sys/DebugLog.h"
 
-namespace {
-
-// Holds whoever copies it while `hold` is set, until let go: the moment a sink is being swapped out.
-struct CopyGate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool hold = false;
-  bool holding = false;
-};
-
-struct SlowToCopySink {
-  explicit SlowToCopySink(std::shared_ptr<CopyGate> gate) : gate(std::move(gate)) {}
-  SlowToCopySink(SlowToCopySink&&) = default;
-  SlowToCopySink(const SlowToCopySink& other) : gate(other.gate) {
-    std::unique_lock lock(gate->mutex);
-    if (!gate->hold) return;
-    gate->holding = true;
-    gate->changed.notify_all();
-    gate->changed.wait(lock, [this] { return !gate->hold; });
-  }
-  void operator()(const std::string&) const {}
-  std::shared_ptr<CopyGate> gate;
-};
-
-}  // namespace
-
-// With the log off, a statement asking whether to log is answered at once, even while a sink is
-// being swapped out on another thread: the answer takes no lock.
+// Every statement of every database asks whether to log, from every thread: with the log off (the
+// usual case) the question and a line nobody reads take no lock, so no thread waits on another.
 TEST(DebugLog, WithTheLogOffTheQuestionWaitsForNobody) {
-  auto gate = std::make_shared<CopyGate>();
-  const auto before = sys::setDebugLogSink(SlowToCopySink(gate));
-  {
-    std::lock_guard lock(gate->mutex);
-    gate->hold = true;
-  }
-  std::thread swapping([] { sys::setDebugLogSink({}); });
-  {
-    std::unique_lock lock(gate->mutex);
-    gate->changed.wait(lock, [&] { return gate->holding; });
-  }
-  auto asked = std::async(std::launch::async, [] {
-    sys::debugLog("nobody reads this");
-    return sys::debugLogEnabled();
-  });
-  const bool answered = asked.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-  {
-    std::lock_guard lock(gate->mutex);
-    gate->hold = false;
-  }
-  gate->changed.notify_all();
-  swapping.join();
-  EXPECT_TRUE(answered) << "the question waited for the swap";
-  EXPECT_EQ(asked.get(), std::getenv("VAVO_DEBUG_LOG") != nullptr);
+  const auto before = sys::setDebugLogSink({});
+  const bool toStandardError = std::getenv("VAVO_DEBUG_LOG") != nullptr;
+  int taken = test::locksTakenOnThisThread();
+  sys::setDebugLogSink({});
+  ASSERT_GT(test::locksTakenOnThisThread(), taken) << "the counter sees the log's own lock";
+
+  taken = test::locksTakenOnThisThread();
+  const bool offAnswer = sys::debugLogEnabled();
+  if (!toStandardError) sys::debugLog("nobody reads this");
+  const int lockedWhileOff = test::locksTakenOnThisThread() - taken;
+  EXPECT_EQ(offAnswer, toStandardError);
+  EXPECT_EQ(lockedWhileOff, 0) << "asking took a lock";
+
+  // With a sink set the answer is still the flag's.
+  sys::setDebugLogSink([](const std::string&) {});
+  taken = test::locksTakenOnThisThread();
+  const bool onAnswer = sys::debugLogEnabled();
+  const int lockedWhileOn = test::locksTakenOnThisThread() - taken;
+  EXPECT_TRUE(onAnswer);
+  EXPECT_EQ(lockedWhileOn, 0) << "asking took a lock";
   sys::setDebugLogSink(before);
 }
 

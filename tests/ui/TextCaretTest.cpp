@@ -263,33 +263,56 @@ TEST_F(TextCaretTest, AClickPlacesTheCaretWhereItLandedWhenTheInputMovesMeanwhil
   EXPECT_EQ(view->selectedRange(), (ui::TextRange{6, 0}));
 }
 
-// Cursor keys step over whole characters, as backspace takes them; a selection collapses.
+// Cursor keys step over whole characters as a person sees them, as backspace takes them: a face
+// made of several joined, a flag, a keycap, a letter with its marks. A selection collapses.
 TEST_F(TextCaretTest, CursorKeysStepOverWholeCharacters) {
-  const std::string family = "👨‍👩‍👧";
-  const std::size_t familyLength = ui::utf16Length(family);  // 8
-  auto field = addField({20, 100, 300, 40}, "a😀" + family + "b");
-  ASSERT_TRUE(field->becomeFirstResponder());
-  const std::size_t end = 3 + familyLength + 1;
-  ASSERT_EQ(field->selectedRange(), (ui::TextRange{end, 0}));
-  struct Step {
-    ui::CursorMove move;
-    std::size_t at;
+  const std::vector<std::string> characters = {
+      "a",
+      "😀",
+      "👨‍👩‍👧",             // three faces joined
+      "🇨🇳",               // a flag: two regional indicators
+      "🇯🇵",               // a second flag straight after
+      "1\uFE0F\u20E3",     // a keycap
+      "e\u0301",           // e and a combining acute
+      "\u0915\u093F",      // Devanagari ka with its vowel sign
+      "\u0E01\u0E31\u0E49",  // Thai ko kai with two marks above
+      "👍🏽",               // a thumb and its skin tone
+      "b",
   };
-  const Step steps[] = {{ui::CursorMove::Left, end - 1},
-                        {ui::CursorMove::Left, 3},
-                        {ui::CursorMove::Left, 1},
-                        {ui::CursorMove::Left, 0},
-                        {ui::CursorMove::Left, 0},
-                        {ui::CursorMove::Right, 1},
-                        {ui::CursorMove::Right, 3},
-                        {ui::CursorMove::Right, end - 1},
-                        {ui::CursorMove::LineStart, 0},
-                        {ui::CursorMove::LineEnd, end},
-                        {ui::CursorMove::Right, end}};
-  for (const auto& s : steps) {
-    env.window().sendCursorMove(s.move);
-    EXPECT_EQ(field->selectedRange(), (ui::TextRange{s.at, 0}));
+  std::string text;
+  std::vector<std::size_t> boundaries = {0};
+  for (const auto& c : characters) {
+    text += c;
+    boundaries.push_back(ui::utf16Length(text));
   }
+  auto field = addField({20, 100, 300, 40}, text);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  const std::size_t end = boundaries.back();
+  ASSERT_EQ(field->selectedRange(), (ui::TextRange{end, 0}));
+  for (std::size_t i = boundaries.size() - 1; i > 0; --i) {
+    env.window().sendCursorMove(ui::CursorMove::Left);
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{boundaries[i - 1], 0})) << "left over " << characters[i - 1];
+  }
+  env.window().sendCursorMove(ui::CursorMove::Left);
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 0}));
+  for (std::size_t i = 1; i < boundaries.size(); ++i) {
+    env.window().sendCursorMove(ui::CursorMove::Right);
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{boundaries[i], 0})) << "right over " << characters[i - 1];
+  }
+  env.window().sendCursorMove(ui::CursorMove::Right);
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{end, 0}));
+  env.window().sendCursorMove(ui::CursorMove::LineStart);
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 0}));
+  env.window().sendCursorMove(ui::CursorMove::LineEnd);
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{end, 0}));
+  // Backspace takes the same characters, one at a time.
+  for (std::size_t i = characters.size(); i > 0; --i) {
+    env.backspace();
+    std::string left;
+    for (std::size_t k = 0; k + 1 < i; ++k) left += characters[k];
+    EXPECT_EQ(field->text(), left) << "backspace over " << characters[i - 1];
+  }
+  field->setText("a😀b");
   field->setSelectedRange({1, 2});
   env.window().sendCursorMove(ui::CursorMove::Right);
   EXPECT_EQ(field->selectedRange(), (ui::TextRange{3, 0}));
@@ -297,7 +320,7 @@ TEST_F(TextCaretTest, CursorKeysStepOverWholeCharacters) {
   env.window().sendCursorMove(ui::CursorMove::Left);
   EXPECT_EQ(field->selectedRange(), (ui::TextRange{1, 0}));
   env.type("X");
-  EXPECT_EQ(field->text(), "aX😀" + family + "b");
+  EXPECT_EQ(field->text(), "aX😀b");
   // Not being edited, a field ignores the keys.
   field->resignFirstResponder();
   field->moveCursor(ui::CursorMove::LineStart);
