@@ -30,10 +30,13 @@ struct Window::ActiveTouch {
   // The scroll views around `view` when the touch began, innermost first.
   std::vector<std::weak_ptr<ScrollView>> scrollViews;
   // The control the touch began on (null when none), whether its drag was weighed yet (once, when
-  // the finger first passes the tap slop), and the scroll view that took the drag from it.
+  // the finger first passes the tap slop), and the scroll view that follows the rest of the touch
+  // instead of `view`: one that took the drag from the control, or one whose glide the touch stopped.
   std::weak_ptr<Control> control;
   bool dragWeighed = false;
   std::shared_ptr<ScrollView> dragTakenBy;
+  // The touch went down while a scroll view around `view` glided: it only stopped it.
+  bool stoppedGlide = false;
 };
 
 namespace {
@@ -145,6 +148,10 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     Event probe{now, {at->touch}};
     at->view = hitTest(convertPointFrom(location, nullptr), &probe);
     t.view = at->view;
+    // A finger that goes down while a scroll view around the view glides only stops it: the whole
+    // touch is that scroll view's, and nothing in its content is tapped (a row, an item, a button,
+    // a link, a tap recognizer's view); a drag goes on from where the content stopped.
+    const auto stopped = at->view ? ScrollView::stoppedByTouchOn(*at->view) : nullptr;
     // Recognizers of the hit view and its ancestors; a control keeps its taps to itself, unless it
     // is disabled: then it has no action of its own and the tap is its ancestors'.
     const View* control = nullptr;
@@ -158,18 +165,27 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
       }
     for (View* v = at->view.get(); v; v = v->superview().get()) {
       const bool aboveControl = control && v != control && control->isDescendantOf(v);
+      const bool inStopped = stopped && v->isDescendantOf(stopped.get());
       for (auto& r : v->gestureRecognizers()) {
         if (!r->isEnabled()) continue;
-        if (aboveControl && dynamic_cast<TapGestureRecognizer*>(r.get())) continue;
+        if ((aboveControl || inStopped) && dynamic_cast<TapGestureRecognizer*>(r.get())) continue;
         at->recognizers.push_back(r);
       }
     }
     for (View* v = at->view.get(); v; v = v->superview().get())
       if (auto* scroll = dynamic_cast<ScrollView*>(v)) at->scrollViews.push_back(scroll->self<ScrollView>());
+    if (stopped) {
+      at->stoppedGlide = at->dragWeighed = at->cancelledInView = true;
+      at->dragTakenBy = stopped;
+    }
     touches_[id] = at;
     Event event{now, {at->touch}};
     for (auto& r : std::vector(at->recognizers)) r->deliverBegan(at->touch, event);
-    if (at->view && !at->cancelledInView) at->view->touchesBegan({at->touch}, event);
+    if (at->stoppedGlide) {
+      if (at->dragTakenBy) at->dragTakenBy->ScrollView::touchesBegan({at->touch}, event);
+    } else if (at->view && !at->cancelledInView) {
+      at->view->touchesBegan({at->touch}, event);
+    }
     return at->view;
   }
   auto it = touches_.find(id);
@@ -203,8 +219,9 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
       if (auto scroll = strandedScrollView(*this, at->view, at->scrollViews)) scroll->touchesMoved({at->touch}, event);
     }
   } else {
-    // Only a tap counts towards the next touch's tap count: a drag just ended starts it afresh.
-    if (phase == TouchPhase::Ended && t.movedPastTapSlop) {
+    // Only a tap counts towards the next touch's tap count: a drag just ended, or a touch that
+    // stopped a glide, starts it afresh.
+    if (phase == TouchPhase::Ended && (t.movedPastTapSlop || at->stoppedGlide)) {
       lastTapTime_ = -1;
     } else if (phase == TouchPhase::Ended) {
       lastTapTime_ = now;
