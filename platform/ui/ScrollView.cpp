@@ -427,10 +427,11 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
   Point p = t.locationInWindow;
   Point translation{p.x - touchStart_.x, p.y - touchStart_.y};
   if (!dragging_ && std::hypot(translation.x, translation.y) >= kDragSlop) {
-    // A move mostly along an axis the content cannot scroll is not this view's drag: the nearest
-    // scroll view around it that can move that way takes it (a list inside a sideways pager).
+    // A move mostly along an axis the content cannot scroll (it fits, or scrolling is turned off)
+    // is not this view's drag: the nearest scroll view around it that can move that way takes it
+    // (a list inside a sideways pager). Nor does this view claim the touch from its recognizers.
     bool sideways = std::abs(translation.x) > std::abs(translation.y);
-    if (sideways ? !canScrollHorizontally() : !canScrollVertically()) {
+    if (!scrollEnabled_ || (sideways ? !canScrollHorizontally() : !canScrollVertically())) {
       if (auto* outer = enclosingScrollView(*this, sideways)) {
         auto taker = outer->self<ScrollView>();
         dragTakenBy_ = taker;

@@ -44,14 +44,16 @@ namespace {
 // A view that leaves the window while a finger is on it (a row scrolled off and taken away by its
 // table) no longer passes the finger's moves up to the scroll view that is following it, and that
 // scroll view would never hear the finger lift. Such a stranded scroll view is the innermost one the
-// touch began in that is still in `window` and still tracking; the rest of the touch goes to it too.
+// touch began in, when the view is no longer inside it and it still tracks; the rest of the touch
+// goes to it too. While the view is still inside it (the whole row of an outer list went, with an
+// inner scroll view that handed its drag to that list), the touch reaches it, and through it the
+// list that took the drag, by the view as before: a second road would end the drag twice.
 std::shared_ptr<ScrollView> strandedScrollView(const View& window, const std::shared_ptr<View>& view,
                                                const std::vector<std::weak_ptr<ScrollView>>& scrollViews) {
-  if (!view || view->isDescendantOf(&window)) return nullptr;
-  for (const auto& weak : scrollViews)
-    if (auto scroll = weak.lock(); scroll && scroll->isDescendantOf(&window))
-      return scroll->isTracking() ? scroll : nullptr;
-  return nullptr;
+  if (!view || view->isDescendantOf(&window) || scrollViews.empty()) return nullptr;
+  auto scroll = scrollViews.front().lock();
+  if (!scroll || view->isDescendantOf(scroll.get())) return nullptr;
+  return scroll->isTracking() ? scroll : nullptr;
 }
 
 }  // namespace

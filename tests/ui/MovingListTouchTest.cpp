@@ -1,5 +1,6 @@
-// Touches on lists that move by themselves: a touch that lands while a list glides only stops it,
-// whatever lies under the finger.
+// Touches on lists that move by themselves or hand their drags on: a touch that lands while a list
+// glides only stops it, whatever lies under the finger; a list whose scrolling is off leaves drags
+// to the list around it and to the recognizers; a drag handed on ends once in the list that took it.
 #include <memory>
 #include <optional>
 #include <string>
@@ -202,6 +203,121 @@ TEST_F(MovingListTouchTest, ContentStoppedOutOfPlaceGoesOnToItsPlaceWhenTheFinge
     EXPECT_EQ(list->contentOffset().x, c.paging ? 320 : 0);
     EXPECT_EQ(list->contentOffset().y, 0);
     list->removeFromSuperview();
+  }
+}
+
+// A scroll view whose scrolling is turned off drags like one whose content fits: an upright drag
+// over it moves the list around it, and alone it leaves the touch to the recognizers around it (an
+// upward swipe). One that scrolls keeps the drag and the touch.
+TEST_F(MovingListTouchTest, AScrollViewWithScrollingOffLeavesItsDragsToWhatIsAroundIt) {
+  const struct {
+    const char* name;
+    bool scrolls;
+    bool insideAList;
+    bool innerMoves, outerMoves, swiped;
+  } cases[] = {
+      {"scrolling on, in a list", true, true, true, false, false},
+      {"scrolling off, in a list", false, true, false, true, false},
+      {"scrolling on, alone", true, false, true, false, false},
+      {"scrolling off, alone", false, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<ui::View> outer = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 440));
+    if (c.insideAList) {
+      auto list = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 440));
+      list->setContentSize({320, 2000});
+      outer = list;
+    }
+    bool swiped = false;
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([&](ui::GestureRecognizer&) { swiped = true; });
+    swipe->setDirection(ui::SwipeDirection::Up);
+    outer->addGestureRecognizer(swipe);
+    auto inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 100, 320, 200));
+    inner->setContentSize({320, 600});
+    inner->setScrollEnabled(c.scrolls);
+    outer->addSubview(inner);
+    env.window().addSubview(outer);
+
+    env.swipe({160, 280}, {160, 120}, 0.3, 6);
+    env.advance(2);
+    EXPECT_EQ(inner->contentOffset().y > 100, c.innerMoves) << inner->contentOffset().y;
+    EXPECT_EQ(outer->bounds().origin.y > 100, c.outerMoves) << outer->bounds().origin.y;
+    EXPECT_EQ(swiped, c.swiped);
+    EXPECT_FALSE(inner->isTracking());
+    outer->removeFromSuperview();
+  }
+}
+
+// Rows, one of which (row 3) holds a scroll view across it.
+class RowsWithAScrollView : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  explicit RowsWithAScrollView(std::shared_ptr<ui::ScrollView> inner) : inner_(std::move(inner)) {}
+  std::vector<int> selected;
+  int dragsBegun = 0, dragsEnded = 0;
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 100; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& table, const IndexPath& path) override {
+    // Its own identifier, so its cell is not reused while it is off the screen.
+    const std::string id = path.row == 3 ? "holder" : "row";
+    auto cell = table.dequeueReusableCellWithIdentifier(id);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, id);
+    if (path.row == 3) cell->contentView()->addSubview(inner_);
+    return cell;
+  }
+  void tableViewDidSelectRowAtIndexPath(ui::TableView&, const IndexPath& path) override { selected.push_back(path.row); }
+  void scrollViewWillBeginDragging(ui::ScrollView&) override { ++dragsBegun; }
+  void scrollViewDidEndDragging(ui::ScrollView&, bool) override { ++dragsEnded; }
+
+ private:
+  std::shared_ptr<ui::ScrollView> inner_;
+};
+
+// An upright drag from a row's scroll view that cannot follow it (its content fits, or its
+// scrolling is off) moves the list, which takes the rest of the drag; the row leaves the screen
+// while the finger is down. The lift ends the drag in the list once: no row is tapped by it, not
+// even the one the list's previous touch tapped.
+TEST_F(MovingListTouchTest, ADragHandedOnFromARowThatLeavesTheScreenEndsOnceInTheList) {
+  const struct {
+    const char* name;
+    ui::Size content;
+    bool scrolls;
+  } cases[] = {
+      {"its content fits", {320, 44}, true},
+      {"its scrolling is off", {320, 300}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 44));
+    inner->setContentSize(c.content);
+    inner->setScrollEnabled(c.scrolls);
+    auto rows = std::make_shared<RowsWithAScrollView>(inner);
+    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 440));
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    env.window().addSubview(table);
+    table->layoutIfNeeded();
+    env.tapAt({160, 44 + 22});
+    ASSERT_EQ(rows->selected, std::vector<int>{1});
+
+    // The list follows the finger 30 points a move; the sixth move takes row 3 (down to 176)
+    // off the screen, and the finger lifts there.
+    const double y = 3 * 44 + 22;
+    env.window().sendTouch(50, ui::TouchPhase::Began, {160, y});
+    for (int step = 1; step <= 6; ++step) {
+      env.advance(1.0 / 60);
+      env.window().sendTouch(50, ui::TouchPhase::Moved, {160, y - 30 * step});
+      env.window().layoutIfNeeded();  // a frame is drawn between the moves, as on the desktop
+      ASSERT_EQ(inner->isDescendantOf(&env.window()), step < 6) << step;
+    }
+    env.window().sendTouch(50, ui::TouchPhase::Ended, {160, y - 30 * 6});
+    env.runUntilIdle();
+    EXPECT_EQ(rows->selected, std::vector<int>{1});
+    EXPECT_EQ(rows->dragsBegun, 1);
+    EXPECT_EQ(rows->dragsEnded, 1);
+    EXPECT_FALSE(table->isTracking());
+    EXPECT_FALSE(inner->isTracking());
+    EXPECT_EQ(inner->contentOffset().y, 0);
+    table->removeFromSuperview();
   }
 }
 
