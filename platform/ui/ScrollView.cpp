@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "sys/MainLoop.h"
 #include "ui/Control.h"
@@ -122,6 +123,7 @@ void ScrollView::scrollToTop() {
 // --- Dragging ---
 
 void ScrollView::beginTracking() {
+  if (isGliding()) stoppedByTouch_ = true;
   endWheelPull();
   tracking_ = true;
   if (settling_) {
@@ -343,6 +345,22 @@ void ScrollView::stopSettling() {
   sys::MainLoop::shared().cancelTarget(&settleTarget_);
 }
 
+void ScrollView::settleIntoPlace() {
+  if (!std::exchange(stoppedByTouch_, false)) return;
+  const Point offset = contentOffset();
+  Point target = clamped(offset);
+  if (pagingEnabled_) {
+    const Size page = bounds().size;
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    if (page.width > 0) target.x = clampTo(std::round(target.x / page.width) * page.width, lo.x, hi.x);
+    if (page.height > 0) target.y = clampTo(std::round(target.y / page.height) * page.height, lo.y, hi.y);
+  }
+  if (target == offset) return;
+  decelerating_ = true;
+  if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+  startSettling(target, kDecelerationRateFast);
+}
+
 // --- Touches ---
 
 ScrollView* ScrollView::enclosingScrollView(const View& view, bool sideways) {
@@ -354,6 +372,7 @@ ScrollView* ScrollView::enclosingScrollView(const View& view, bool sideways) {
 }
 
 void ScrollView::takeOverDrag(Point start, Point last, double lastTime) {
+  stoppedByTouch_ = false;
   beginTracking();
   dragTakenBy_.reset();
   touchStart_ = start;
@@ -365,6 +384,20 @@ void ScrollView::takeOverDrag(Point start, Point last, double lastTime) {
 bool ScrollView::touchesShouldCancelInContentView(const View& view) const {
   const auto* control = dynamic_cast<const Control*>(&view);
   return !control || !control->followsDrags();
+}
+
+std::shared_ptr<ScrollView> ScrollView::stoppedByTouchOn(const View& view) {
+  for (auto v = std::const_pointer_cast<View>(view.self<View>()); v; v = v->superview())
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v); scroll && scroll->isGliding()) {
+      if (scroll->touchStopsGlide(view)) return scroll;
+      // The view keeps the touch, and the content stops for it, within its edges.
+      scroll->endWheelPull();
+      scroll->stopSettling();
+      scroll->decelerating_ = false;
+      scroll->setContentOffset(scroll->clamped(scroll->contentOffset()));
+      return nullptr;
+    }
+  return nullptr;
 }
 
 std::shared_ptr<ScrollView> ScrollView::takeDragFromControl(const View& control, const Touch& touch) {
@@ -384,6 +417,7 @@ void ScrollView::touchesBegan(const Touches& touches, const Event& event) {
   touchStart_ = lastTouch_ = touches.front()->locationInWindow;
   lastTouchTime_ = touches.front()->timestamp;
   touchVelocity_ = {};
+  stoppedByTouch_ = false;
   beginTracking();
 }
 
@@ -396,10 +430,11 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
   Point p = t.locationInWindow;
   Point translation{p.x - touchStart_.x, p.y - touchStart_.y};
   if (!dragging_ && std::hypot(translation.x, translation.y) >= kDragSlop) {
-    // A move mostly along an axis the content cannot scroll is not this view's drag: the nearest
-    // scroll view around it that can move that way takes it (a list inside a sideways pager).
+    // A move mostly along an axis the content cannot scroll (it fits, or scrolling is turned off)
+    // is not this view's drag: the nearest scroll view around it that can move that way takes it
+    // (a list inside a sideways pager). Nor does this view claim the touch from its recognizers.
     bool sideways = std::abs(translation.x) > std::abs(translation.y);
-    if (sideways ? !canScrollHorizontally() : !canScrollVertically()) {
+    if (!scrollEnabled_ || (sideways ? !canScrollHorizontally() : !canScrollVertically())) {
       if (auto* outer = enclosingScrollView(*this, sideways)) {
         auto taker = outer->self<ScrollView>();
         dragTakenBy_ = taker;
@@ -436,11 +471,18 @@ void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
     endDrag(touchVelocity_);
   } else {
     tracking_ = false;
+    settleIntoPlace();
   }
 }
 
 void ScrollView::touchesCancelled(const Touches& touches, const Event& event) {
-  if (!endTakenOverDrag(touches, event, true)) endDrag({});
+  if (endTakenOverDrag(touches, event, true)) return;
+  if (dragging_) {
+    endDrag({});
+  } else {
+    tracking_ = false;
+    settleIntoPlace();
+  }
 }
 
 // --- Zoom ---

@@ -36,10 +36,11 @@ class ScrollViewDelegate {
 // A drag follows the finger exactly, also past an edge when the view bounces; on release the
 // content decelerates, settles on a page, or springs back inside its edges.
 //
-// A finger's drag along an axis this view cannot scroll goes to the nearest scroll view around it
-// that can (a list inside a sideways pager: a sideways drag turns the page). So does a drag that
-// begins on a control in the content (a row's button, a form's text field): the control is let go
-// (TouchCancel) unless it follows drags itself.
+// A finger's drag along an axis this view cannot scroll (its content fits, or its scrolling is
+// off) goes to the nearest scroll view around it that can (a list inside a sideways pager: a
+// sideways drag turns the page). So does a drag that begins on a control in the content (a row's
+// button, a form's text field): the control is let go (TouchCancel) unless it follows drags
+// itself. A finger that lands while the content glides only stops it: nothing under it is tapped.
 class ScrollView : public View, public PinchTarget {
  public:
   static constexpr double kDecelerationRateNormal = 0.998;
@@ -97,6 +98,19 @@ class ScrollView : public View, public PinchTarget {
   bool isDecelerating() const { return decelerating_; }
   // Whether a scroll view around this one follows the current touch's drag instead.
   bool isDragTakenOver() const { return !dragTakenBy_.expired(); }
+  // Whether the content moves by itself: it decelerates after a flick, springs back inside its
+  // edges or settles on a page; or the wheel holds it past an edge, about to spring back.
+  bool isGliding() const { return settling_ || wheelPulling_; }
+  // A finger goes down on `view` (the view hit): the innermost scroll view around it (or `view`
+  // itself) whose content glides, if it takes such a touch. That touch only stops the glide: the
+  // caller gives the whole touch to that scroll view (as a plain scroll view's, beginning with
+  // touchesBegan), so nothing in its content (a row, an item, a button, a link) is tapped; a drag
+  // goes on from where the content stopped. Null when none glides, or when the view keeps its
+  // touches (touchStopsGlide): the content then stops at once, and the touch is the view's.
+  static std::shared_ptr<ScrollView> stoppedByTouchOn(const View& view);
+  // Whether a finger going down on `view` in this view only stops its glide; a view that stays
+  // put over the moving content (a list's section index) keeps its touches.
+  virtual bool touchStopsGlide(const View& view) const { return true; }
   // Whether this view takes a drag that began on `view` in its content, once the finger moves
   // this view's way: true unless `view` is a control that follows drags itself.
   virtual bool touchesShouldCancelInContentView(const View& view) const;
@@ -172,6 +186,9 @@ class ScrollView : public View, public PinchTarget {
   void runLater(double seconds, void (ScrollView::*step)(), const void* target);
   void settleStep();
   void stopSettling();
+  // A finger that stopped the content out of place (past an edge, between pages) and lifted
+  // without dragging lets it spring back or settle on its page.
+  void settleIntoPlace();
   void finishZoom(const ViewPtr& view, bool animated);
   // The nearest scroll view around `view` that can move along that axis; null when none can.
   static ScrollView* enclosingScrollView(const View& view, bool sideways);
@@ -201,6 +218,7 @@ class ScrollView : public View, public PinchTarget {
   bool tracking_ = false;
   bool dragging_ = false;
   bool decelerating_ = false;
+  bool stoppedByTouch_ = false;  // the current touch stopped a glide
   Point dragStartOffset_;
   Point touchStart_;
   Point lastTouch_;

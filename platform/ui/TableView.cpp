@@ -853,6 +853,8 @@ void TableView::touchesEnded(const Touches& touches, const Event& event) {
   }
 }
 
+bool TableView::touchStopsGlide(const View& view) const { return !indexBar_ || !view.isDescendantOf(indexBar_.get()); }
+
 // --- Index bar ---
 
 TableIndexBar::TableIndexBar(std::function<void(int index)> onTouch) : onTouch_(std::move(onTouch)) {

@@ -216,6 +216,8 @@ class TableView : public ScrollView {
   void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesMoved(const Touches& touches, const Event& event) override;
   void touchesEnded(const Touches& touches, const Event& event) override;
+  // The section index stays put over the rows: a touch on it jumps, even while the rows glide.
+  bool touchStopsGlide(const View& view) const override;
   const char* className() const override { return "TableView"; }
 
   // How many times the data source was asked for a cell since the table was made (for checks).

@@ -32,10 +32,13 @@ struct Window::ActiveTouch {
   // The scroll views around `view` when the touch began, innermost first.
   std::vector<std::weak_ptr<ScrollView>> scrollViews;
   // The control the touch began on (null when none), whether its drag was weighed yet (once, when
-  // the finger first passes the tap slop), and the scroll view that took the drag from it.
+  // the finger first passes the tap slop), and the scroll view that follows the rest of the touch
+  // instead of `view`: one that took the drag from the control, or one whose glide the touch stopped.
   std::weak_ptr<Control> control;
   bool dragWeighed = false;
   std::shared_ptr<ScrollView> dragTakenBy;
+  // The touch went down while a scroll view around `view` glided: it only stopped it.
+  bool stoppedGlide = false;
 };
 
 namespace {
@@ -43,14 +46,16 @@ namespace {
 // A view that leaves the window while a finger is on it (a row scrolled off and taken away by its
 // table) no longer passes the finger's moves up to the scroll view that is following it, and that
 // scroll view would never hear the finger lift. Such a stranded scroll view is the innermost one the
-// touch began in that is still in `window` and still tracking; the rest of the touch goes to it too.
+// touch began in, when the view is no longer inside it and it still tracks; the rest of the touch
+// goes to it too. While the view is still inside it (the whole row of an outer list went, with an
+// inner scroll view that handed its drag to that list), the touch reaches it, and through it the
+// list that took the drag, by the view as before: a second road would end the drag twice.
 std::shared_ptr<ScrollView> strandedScrollView(const View& window, const std::shared_ptr<View>& view,
                                                const std::vector<std::weak_ptr<ScrollView>>& scrollViews) {
-  if (!view || view->isDescendantOf(&window)) return nullptr;
-  for (const auto& weak : scrollViews)
-    if (auto scroll = weak.lock(); scroll && scroll->isDescendantOf(&window))
-      return scroll->isTracking() ? scroll : nullptr;
-  return nullptr;
+  if (!view || view->isDescendantOf(&window) || scrollViews.empty()) return nullptr;
+  auto scroll = scrollViews.front().lock();
+  if (!scroll || view->isDescendantOf(scroll.get())) return nullptr;
+  return scroll->isTracking() ? scroll : nullptr;
 }
 
 }  // namespace
@@ -149,6 +154,10 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     t.view = at->view;
     // A touch off the edit menu closes it and goes on where it landed.
     MenuController::sharedMenuController().touchBegan(at->view.get());
+    // A finger that goes down while a scroll view around the view glides only stops it: the whole
+    // touch is that scroll view's, and nothing in its content is tapped (a row, an item, a button,
+    // a link, a tap recognizer's view); a drag goes on from where the content stopped.
+    const auto stopped = at->view ? ScrollView::stoppedByTouchOn(*at->view) : nullptr;
     // Recognizers of the hit view and its ancestors; a control keeps its taps to itself, unless it
     // is disabled: then it has no action of its own and the tap is its ancestors'. So does a text
     // view one can type in: a tap there places its caret (a screen's tap that ends editing would
@@ -169,18 +178,27 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     }
     for (View* v = at->view.get(); v; v = v->superview().get()) {
       const bool aboveControl = control && v != control && control->isDescendantOf(v);
+      const bool inStopped = stopped && v->isDescendantOf(stopped.get());
       for (auto& r : v->gestureRecognizers()) {
         if (!r->isEnabled()) continue;
-        if (aboveControl && dynamic_cast<TapGestureRecognizer*>(r.get())) continue;
+        if ((aboveControl || inStopped) && dynamic_cast<TapGestureRecognizer*>(r.get())) continue;
         at->recognizers.push_back(r);
       }
     }
     for (View* v = at->view.get(); v; v = v->superview().get())
       if (auto* scroll = dynamic_cast<ScrollView*>(v)) at->scrollViews.push_back(scroll->self<ScrollView>());
+    if (stopped) {
+      at->stoppedGlide = at->dragWeighed = at->cancelledInView = true;
+      at->dragTakenBy = stopped;
+    }
     touches_[id] = at;
     Event event{now, {at->touch}};
     for (auto& r : std::vector(at->recognizers)) r->deliverBegan(at->touch, event);
-    if (at->view && !at->cancelledInView) at->view->touchesBegan({at->touch}, event);
+    if (at->stoppedGlide) {
+      if (at->dragTakenBy) at->dragTakenBy->ScrollView::touchesBegan({at->touch}, event);
+    } else if (at->view && !at->cancelledInView) {
+      at->view->touchesBegan({at->touch}, event);
+    }
     return at->view;
   }
   auto it = touches_.find(id);
@@ -214,8 +232,9 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
       if (auto scroll = strandedScrollView(*this, at->view, at->scrollViews)) scroll->touchesMoved({at->touch}, event);
     }
   } else {
-    // Only a tap counts towards the next touch's tap count: a drag just ended starts it afresh.
-    if (phase == TouchPhase::Ended && t.movedPastTapSlop) {
+    // Only a tap counts towards the next touch's tap count: a drag just ended, or a touch that
+    // stopped a glide, starts it afresh.
+    if (phase == TouchPhase::Ended && (t.movedPastTapSlop || at->stoppedGlide)) {
       lastTapTime_ = -1;
     } else if (phase == TouchPhase::Ended) {
       lastTapTime_ = now;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "accounts/ZQVClassInfoModel.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
+#include "classes/ZQVClassCell.h"
 #include "contacts/screens/ZQVColleagueDetailViewController.h"
 #include "contacts/screens/ZQVCommunicationListViewController.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
@@ -15,6 +17,7 @@
 #include "notices/screens/ZQVHomeSchoolViewController.h"
 #include "server/ZQVUserDefaults.h"
 #include "support/app/AppEnvironment.h"
+#include "support/ui/UiEnvironment.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -153,6 +156,64 @@ TEST_F(TeacherRoad, FromTheMenuToAColleaguesCardAndAClassesBook) {
   EXPECT_TRUE(app.findByText("3班通讯录"));
   EXPECT_TRUE(app.findByText("李小明"));
   shoot("class-page.png");
+}
+
+// The teacher flicks a long class list (300 points released within 0.1 s) and clicks while it
+// glides: the click only stops it. Neither the row passing under the pointer opens nor its 邀请 sends
+// an invitation; on the list at rest the same 邀请 invites.
+TEST_F(TeacherRoad, AClickOnTheGlidingClassListOnlyStopsIt) {
+  Json students = Json::array();
+  for (int i = 0; i < 40; ++i)
+    students.push_back({{"userId", std::to_string(30100 + i)}, {"userType", "S"}, {"realName", "学生" + std::to_string(i)},
+                        {"mobile", "139000001" + std::to_string(10 + i)}, {"isInvite", "1"}});
+  app.service.reply("/001/04/1", {{"result", "1"}, {"data", {{"classId", "7001"}, {"students", students}}}});
+  app.service.reply("/001/08/1", {{"result", "1"}});
+  auto book = openAddressBookFromMenu(app);
+  ASSERT_TRUE(book && book->communicationListCtrl());
+  auto contacts = book->communicationListCtrl();
+  contacts->tableViewDidSelectRowAtIndexPath(*contacts->tableview(), {1, 1});  // 3班
+  settle();
+  settle();
+  auto classBook = topAs<ZQVMyClassesListViewController>();
+  ASSERT_TRUE(classBook && classBook->classPage());
+  auto page = classBook->classPage();
+  auto& list = *page->tableview();
+  ASSERT_TRUE(app.findByText("邀请"));
+  const ui::Rect frame = test::UiEnvironment::frameInWindow(list);
+  // The middle of a 邀请 button well inside the list, where it is now.
+  const auto inviteNow = [&]() -> std::optional<ui::Point> {
+    for (const auto& view : list.visibleCells())
+      if (auto cell = std::dynamic_pointer_cast<ZQVClassCell>(view); cell && cell->rightButtonTitle() == "邀请") {
+        const ui::Point at = test::UiEnvironment::centerInWindow(*cell->inviteBtn());
+        if (at.y > frame.minY() + 100 && at.y < frame.maxY() - 100) return at;
+      }
+    return std::nullopt;
+  };
+  for (const bool onInvite : {true, false}) {
+    SCOPED_TRACE(onInvite ? "on a passing 邀请" : "on a passing row");
+    app.swipe({frame.midX(), frame.minY() + 360}, {frame.midX(), frame.minY() + 60}, 0.1, 6);
+    app.advance(0.05);
+    ASSERT_TRUE(list.isGliding());
+    const double stoppedAt = list.contentOffset().y;
+    const auto invite = inviteNow();
+    ASSERT_TRUE(invite);
+    // A quick click, as a mouse's: down and up within 0.02 s.
+    const ui::Point at = onInvite ? *invite : ui::Point{100, invite->y};
+    app.window().sendTouch(90, ui::TouchPhase::Began, at);
+    app.advance(0.02);
+    app.window().sendTouch(90, ui::TouchPhase::Ended, at);
+    settle(1);
+    EXPECT_EQ(list.contentOffset().y, stoppedAt);
+    EXPECT_TRUE(topAs<ZQVMyClassesListViewController>() == classBook) << "a member's screen opened";
+    EXPECT_TRUE(app.requestsTo("/001/04/2").empty());
+    EXPECT_TRUE(app.requestsTo("/001/08/1").empty());
+  }
+
+  const auto invite = inviteNow();
+  ASSERT_TRUE(invite);
+  app.tapAt(*invite);
+  settle(1);
+  EXPECT_EQ(app.requestsTo("/001/08/1").size(), 1u);
 }
 
 // A parent's road: the same menu row opens the class address books of the children's classes, one

@@ -237,6 +237,25 @@ TEST_F(TableViewTest, SectionIndexJumpsToTheSectionItLeadsTo) {
   EXPECT_EQ(table->contentOffset().y, 0);
 }
 
+// The section index stays put over the rows: a touch on it while the rows glide stops them and
+// jumps to its section.
+TEST_F(TableViewTest, TheSectionIndexJumpsWhileTheRowsGlide) {
+  rows->counts = {20, 20, 20};
+  rows->indexTitles = {"A", "B", "C"};
+  rows->titleToSection = {{"A", 0}, {"B", 1}, {"C", 2}};
+  show(440);
+  ASSERT_TRUE(table->indexBar());
+  env.swipe({100, 420}, {100, 120}, 0.1, 6);
+  env.advance(0.05);
+  ASSERT_TRUE(table->isGliding());
+  // The index runs down the list's right edge; the middle title is B.
+  EXPECT_EQ(env.tapAt({312, 220}), table->indexBar());
+  env.advance(1);
+  EXPECT_EQ(table->contentOffset().y, 20 * 44.0);
+  EXPECT_FALSE(table->isGliding());
+  EXPECT_TRUE(rows->selected.empty());
+}
+
 TEST_F(TableViewTest, InsertsAndDeletesKeepSelectionCellsAndOffset) {
   rows->counts = {30};
   show(440);
@@ -479,9 +498,10 @@ TEST_F(TableViewTest, ASidewaysDragOverTheListTurnsThePagerAroundIt) {
     auto pages = std::make_shared<Pages>();
     pager->setDelegate(pages);
     rows->commits = c.deletable;
-    pager->setContentOffset({c.page * 320, 0});
+    // Each case begins at rest: the list an earlier case flicked is stopped where it is put.
+    pager->setContentOffset({c.page * 320, 0}, false);
     table->setFrame({c.page * 320, 0, 320, 440});
-    table->setContentOffset({0, 0});
+    table->setContentOffset({0, 0}, false);
     env.swipe(c.from, c.to, 0.2, 6);
     env.advance(2);
     EXPECT_EQ(pager->contentOffset().x, c.pageX);
