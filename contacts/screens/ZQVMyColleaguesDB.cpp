@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatBaseDB.h"
@@ -28,13 +30,14 @@ bool ensureTable(const std::string& dbName) {
   return ZQVCacheDB::executeUpdateDBName(dbName, kIndexSql);
 }
 
-bool exists(SQLite::Database& db, const std::string& userId) {
+// Whether the user has a row; nothing when the table cannot be read, which is not "absent".
+std::optional<bool> exists(SQLite::Database& db, const std::string& userId) {
   try {
     SQLite::Statement count(db, "SELECT COUNT(*) FROM " + table() + " WHERE userId = ?");
     bindSqlArgs(count, {userId});
     return count.executeStep() && count.getColumn(0).getInt64() > 0;
   } catch (const SQLite::Exception&) {
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -82,7 +85,9 @@ bool writeAll(SQLite::Database& db, const ZQVMyColleaguesDB::Colleagues& colleag
     int lastPercent = -1;
     for (int i = 0; i < count; ++i) {
       if (const auto& c = colleagues[static_cast<std::size_t>(i)]) {
-        const bool ok = exists(db, c->userId) ? updateWith(db, *c) : insertWith(db, *c);
+        const auto stored = exists(db, c->userId);
+        if (!stored) return false;  // an insert could make a second row
+        const bool ok = *stored ? updateWith(db, *c) : insertWith(db, *c);
         if (!ok) return false;
       }
       const int percent = ZQVMyColleaguesDB::progressPercent(i, count);
@@ -124,9 +129,10 @@ std::shared_ptr<ZQVMyColleaguesDBDelegate> ZQVMyColleaguesDB::delegate() const {
 
 bool ZQVMyColleaguesDB::createTableOrColumnWithMyColleagues() { return ensureTable(ZQVChatBaseDB::dbName()); }
 
-bool ZQVMyColleaguesDB::checkColleaguesExistWithColleagues(const ZQVColleagueModel& colleague) {
+std::optional<bool> ZQVMyColleaguesDB::checkColleaguesExistWithColleagues(const ZQVColleagueModel& colleague) {
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  return db && exists(*db, colleague.userId);
+  if (!db) return std::nullopt;
+  return exists(*db, colleague.userId);
 }
 
 std::optional<ZQVMyColleaguesDB::Colleagues> ZQVMyColleaguesDB::loadAllColleagues() {
