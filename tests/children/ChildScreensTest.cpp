@@ -722,6 +722,33 @@ TEST_F(ChildScreens, ABindingAnsweredAfterGoingBackStillGivesTheParentTheChild) 
   EXPECT_EQ(below->viewControllers().size(), stack) << "nothing is opened";
 }
 
+// The parent goes back while a child's new name is on its way: the service has the name all the
+// same, and so has the parent's record of the child once the answer comes.
+TEST_F(ChildScreens, ANameAnsweredAfterGoingBackIsStillTheChilds) {
+  signIn(Json::array({child("31", "小明", true)}));
+  service.reply("/03/7", fake::Reply::json(ok(nullptr)).delayed(0.5));
+  auto record = ZQVUserInformation::loginUser()->genearChilds.at(0);
+  {
+    auto screen = std::make_shared<ZQVSettingUserNameViewController>();
+    screen->setUserModel(record);
+    push(screen);
+    screen->nameField()->setText("王小东");
+    screen->rightItemAction();
+    ASSERT_TRUE(screen->isSaving());
+  }
+  // The answer is half a second away: the parent is back, and the screen gone, before it comes.
+  std::weak_ptr<ui::ViewController> screen = navigation->topViewController();
+  const auto stack = navigation->viewControllers().size() - 1;
+  navigation->popViewControllerAnimated(false);
+  EXPECT_TRUE(screen.expired());
+  EXPECT_EQ(str(record->realName), "小明") << "not yet answered";
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/7").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/03/7")[0].params["userId"], "31");
+  EXPECT_EQ(str(ZQVUserInformation::loginUser()->genearChilds.at(0)->realName), "王小东");
+  EXPECT_EQ(navigation->viewControllers().size(), stack) << "nothing more is popped";
+}
+
 // --- The children list ---
 
 TEST_F(ChildScreens, TheChildrenListShowsTheSignedInParentsChildren) {
