@@ -37,6 +37,7 @@
 #include "studyfeed/products/ZQVStudyBannerTableViewCell.h"
 #include "studyfeed/products/ZQVStudyBannerViewController.h"
 #include "sys/Text.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
