@@ -27,13 +27,14 @@ bool create(const std::string& db, const std::string& table, const std::string& 
                                              " ON " + quoteSqlIdentifier(table) + " (userId)");
 }
 
-bool hasUser(SqlConnection& db, const std::string& table, const std::string& userId) {
+std::optional<bool> hasUser(SqlConnection& db, const std::string& table, const std::string& userId) {
   bool found = false;
-  readSqlRows(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(table) + " WHERE userId = ?", {userId},
+  const bool read = readSqlRows(db, "SELECT COUNT(*) FROM " + quoteSqlIdentifier(table) + " WHERE userId = ?", {userId},
               [&found](SQLite::Statement& count) {
                 found = count.getColumn(0).getInt64() > 0;
                 return false;
               });
+  if (!read) return std::nullopt;
   return found;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ namespace chat_member_table {
 // table made before they existed), and its userId index.
 bool create(const std::string& db, const std::string& table, const std::string& idColumn,
             const std::vector<std::string>& laterColumns);
-bool hasUser(SqlConnection& db, const std::string& table, const std::string& userId);
+// Whether the table has a row of the user; nothing when it cannot be read.
+std::optional<bool> hasUser(SqlConnection& db, const std::string& table, const std::string& userId);
 // Each row of a query on the chat database, in order; a file that cannot be read gives no more rows.
 void forEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(SQLite::Statement&)>& row);
 // The table's rows in the order written: all, those of a user type, the first of a user.

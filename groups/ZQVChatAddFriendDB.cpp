@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <mutex>
+#include <optional>
 
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ChatPersonRow.h"
@@ -63,10 +64,9 @@ bool ZQVChatAddFriendDB::createTableOrColumnWithAddFriendList() {
           "'reason' TEXT, 'isRead' TEXT, 'insertTime' TEXT, 'modifTime' TEXT)");
 }
 
-bool ZQVChatAddFriendDB::checkPersonExistWithPerson(const ZQVChatPersonModel& person) {
-  if (!createTableOrColumnWithAddFriendList()) return false;
-  return ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), "SELECT COUNT(*) FROM " + addFriendTable() + " WHERE userId = ?",
-                               {person.userId}) > 0;
+std::optional<bool> ZQVChatAddFriendDB::checkPersonExistWithPerson(const ZQVChatPersonModel& person) {
+  if (!createTableOrColumnWithAddFriendList()) return std::nullopt;
+  return ZQVChatBaseDB::rowExists("SELECT COUNT(*) FROM " + addFriendTable() + " WHERE userId = ?", {person.userId});
 }
 
 ZQVChatAddFriendDB::Persons ZQVChatAddFriendDB::loadAllPersons() {
@@ -82,16 +82,20 @@ std::shared_ptr<ZQVChatPersonModel> ZQVChatAddFriendDB::loadGroupWithPersonID(co
 
 bool ZQVChatAddFriendDB::insertOrUpdatePersons(const Persons& persons) {
   if (persons.empty() || !createTableOrColumnWithAddFriendList()) return false;
+  bool allLookedFor = true;
   for (const auto& person : persons) {
     if (!person) continue;
-    if (checkPersonExistWithPerson(*person)) {
+    const auto stored = checkPersonExistWithPerson(*person);
+    if (!stored) {
+      allLookedFor = false;  // not known to be absent: an insert could make a second row
+    } else if (*stored) {
       updatePerson(*person);
     } else {
       insertPerson(*person);
     }
   }
   sendDelegateMsg();
-  return true;
+  return allLookedFor;
 }
 
 bool ZQVChatAddFriendDB::insertPerson(const ZQVChatPersonModel& p) {

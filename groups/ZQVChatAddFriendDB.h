@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class ZQVChatAddFriendDB : public ChatTableListener<ZQVChatAddFriendDBDelegate> 
   static void sendDelegateMsg();
 
   static bool createTableOrColumnWithAddFriendList();
-  static bool checkPersonExistWithPerson(const ZQVChatPersonModel& person);
+  // Nothing when the table cannot be read.
+  static std::optional<bool> checkPersonExistWithPerson(const ZQVChatPersonModel& person);
   // Newest first; empty when there are none.
   static Persons loadAllPersons();
   // The stored request of that person; null when there is none.

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatManager.h"
@@ -70,10 +72,9 @@ bool ZQVChatAddGroupDB::createTableOrColumnWithAddGroupList() {
           "'reason' TEXT, 'allMsg' TEXT, 'sendItsMe' TEXT, 'isRead' TEXT, 'insertTime' TEXT, 'modifTime' TEXT)");
 }
 
-bool ZQVChatAddGroupDB::checkRecordExistWithApply(const ZQVChatAddGroupsModel& record) {
-  return ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()),
-                               "SELECT COUNT(*) FROM " + addGroupTable() + " WHERE userID = ? AND groupID = ?",
-                               {record.userID, record.groupID}) > 0;
+std::optional<bool> ZQVChatAddGroupDB::checkRecordExistWithApply(const ZQVChatAddGroupsModel& record) {
+  return ZQVChatBaseDB::rowExists("SELECT COUNT(*) FROM " + addGroupTable() + " WHERE userID = ? AND groupID = ?",
+                                  {record.userID, record.groupID});
 }
 
 std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> ZQVChatAddGroupDB::loadAllRecord() {
@@ -97,16 +98,20 @@ std::shared_ptr<ZQVChatAddGroupsModel> ZQVChatAddGroupDB::loadRecordWithUserID(c
 
 bool ZQVChatAddGroupDB::insertOrUpdateRecords(const std::vector<std::shared_ptr<ZQVChatAddGroupsModel>>& records) {
   if (records.empty() || !createTableOrColumnWithAddGroupList()) return false;
+  bool allLookedFor = true;
   for (const auto& record : records) {
     if (!record) continue;
-    if (checkRecordExistWithApply(*record)) {
+    const auto stored = checkRecordExistWithApply(*record);
+    if (!stored) {
+      allLookedFor = false;  // not known to be absent: an insert could make a second row
+    } else if (*stored) {
       updateRecord(*record);
     } else {
       insertRecord(*record);
     }
   }
   sendDelegateMsg();
-  return true;
+  return allLookedFor;
 }
 
 bool ZQVChatAddGroupDB::insertRecord(const ZQVChatAddGroupsModel& r) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ class ZQVChatAddGroupDB : public ChatTableListener<ZQVChatAddGroupDBDelegate> {
   static void sendDelegateMsg();
 
   static bool createTableOrColumnWithAddGroupList();
-  static bool checkRecordExistWithApply(const ZQVChatAddGroupsModel& record);
+  // Nothing when the table cannot be read.
+  static std::optional<bool> checkRecordExistWithApply(const ZQVChatAddGroupsModel& record);
   // Newest first; empty when there are none.
   static std::vector<std::shared_ptr<ZQVChatAddGroupsModel>> loadAllRecord();
   static std::shared_ptr<ZQVChatAddGroupsModel> loadRecordWithRecordID(const std::string& recordId);

@@ -17,6 +17,17 @@ std::string ZQVChatBaseDB::tableNameWithClassID(const std::string& classId) {
   return "tbl_classMembers" + sys::md5Hex(classId);
 }
 
+std::optional<bool> ZQVChatBaseDB::rowExists(const std::string& sql, const SqlArgs& args) {
+  bool found = false;
+  const bool read = ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(dbName()), sql, args,
+                                          [&found](SQLite::Statement& row) {
+                                            found = row.getColumn(0).getInt64() != 0;
+                                            return false;
+                                          });
+  if (!read) return std::nullopt;
+  return found;
+}
+
 std::string ZQVChatBaseDB::columnText(SQLite::Statement& row, const char* column) {
   try {
     const SQLite::Column value = row.getColumn(column);

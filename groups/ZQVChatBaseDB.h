@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "server/SqlValue.h"
@@ -25,6 +26,11 @@ class ZQVChatBaseDB {
   // "tbl_groupMembers" / "tbl_classMembers" followed by the md5 of the id: any id names a table.
   static std::string tableNameWithGroupID(const std::string& groupId);
   static std::string tableNameWithClassID(const std::string& classId);
+
+  // Whether the query on the signed-in user's file finds a row whose first column is not 0
+  // ("SELECT COUNT(*) ..."); nothing when the file cannot be read, which a caller about to insert,
+  // update or delete on the answer must not take for "no".
+  static std::optional<bool> rowExists(const std::string& sql, const SqlArgs& args);
 
   // A column as text; "(null)" for a NULL, numbers as decimal text.
   static std::string columnText(SQLite::Statement& row, const char* column);

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ChatMemberTable.h"
 #include "groups/ZQVChatBaseDB.h"
@@ -48,7 +50,7 @@ bool updateClassWith(SqlConnection& db, const ZQVClassMember& m) {
                   m.userID});
 }
 
-bool classMemberExists(SqlConnection& db, const std::string& userId, const std::string& classId) {
+std::optional<bool> classMemberExists(SqlConnection& db, const std::string& userId, const std::string& classId) {
   return chat_member_table::hasUser(db, ZQVChatBaseDB::tableNameWithClassID(classId), userId);
 }
 
@@ -62,9 +64,11 @@ std::shared_ptr<ZQVClassMember> readClassMember(SQLite::Statement& row) {
   return m;
 }
 
-// Updates the member's row or inserts one; false when that failed.
+// Updates the member's row or inserts one; false when that failed or the row could not be looked for.
 bool writeClassWith(SqlConnection& db, const ZQVClassMember& m) {
-  return classMemberExists(db, m.userID, m.classID) ? updateClassWith(db, m) : insertClassWith(db, m);
+  const auto stored = classMemberExists(db, m.userID, m.classID);
+  if (!stored) return false;
+  return *stored ? updateClassWith(db, m) : insertClassWith(db, m);
 }
 
 // The listener is a screen: it hears, and is let go, on the main loop.
@@ -97,9 +101,11 @@ bool ZQVChatClassMemberDB::createTableOrColumnWithClassMembersWithClassID(const 
   return chat_member_table::create(db, ZQVChatBaseDB::tableNameWithClassID(classId), "classID", {"isInvite"});
 }
 
-bool ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(const std::string& userId, const std::string& classId) {
+std::optional<bool> ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(const std::string& userId,
+                                                                                 const std::string& classId) {
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  return db && classMemberExists(*db, userId, classId);
+  if (!db) return std::nullopt;
+  return classMemberExists(*db, userId, classId);
 }
 
 std::vector<std::shared_ptr<ZQVClassMember>> ZQVChatClassMemberDB::loadAllClassMembersWithClassID(

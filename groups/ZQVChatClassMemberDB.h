@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ class ZQVChatClassMemberDB : public ChatTableListener<ZQVChatClassMemberDBDelega
   static bool createTableOrColumnWithClassMembersWithClassID(const std::string& classId);
   // The same in the database file `db` (ZQVChatBaseDB::dbName() of the user the rows belong to).
   static bool createTableOrColumnWithClassMembersWithClassID(const std::string& classId, const std::string& db);
-  static bool checkClassMembersExistWithMemberUserID(const std::string& userId, const std::string& classId);
+  // Nothing when the table cannot be read.
+  static std::optional<bool> checkClassMembersExistWithMemberUserID(const std::string& userId, const std::string& classId);
   static std::vector<std::shared_ptr<ZQVClassMember>> loadAllClassMembersWithClassID(const std::string& classId);
   static std::shared_ptr<ZQVClassMember> loadClassMemberWithMemberUserID(const std::string& userId,
                                                                          const std::string& classId);

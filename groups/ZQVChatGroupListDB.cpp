@@ -2,6 +2,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+#include <vector>
+
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatGroupModel.h"
@@ -46,13 +49,20 @@ std::shared_ptr<ZQVChatGroupModel> readGroup(SQLite::Statement& row) {
   return group;
 }
 
-std::vector<std::shared_ptr<ZQVChatGroupModel>> groupListQuery(const std::string& sql, const SqlArgs& args) {
+std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>> groupListQuery(const std::string& sql,
+                                                                              const SqlArgs& args) {
   std::vector<std::shared_ptr<ZQVChatGroupModel>> groups;
-  ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), sql, args, [&groups](SQLite::Statement& row) {
-    groups.push_back(readGroup(row));
-    return true;
-  });
+  const bool read = ZQVCacheDB::eachRowDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), sql, args,
+                                          [&groups](SQLite::Statement& row) {
+                                            groups.push_back(readGroup(row));
+                                            return true;
+                                          });
+  if (!read) return std::nullopt;
   return groups;
+}
+
+std::shared_ptr<ZQVChatGroupModel> firstOf(const std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>>& groups) {
+  return groups && !groups->empty() ? groups->front() : nullptr;
 }
 
 bool groupListRun(const std::string& sql, const SqlArgs& args) {
@@ -83,42 +93,48 @@ bool ZQVChatGroupListDB::createTableOrColumnWithGroupList() {
   return ZQVChatBaseDB::addTextColumn(groupListTable(), "classId");
 }
 
-bool ZQVChatGroupListDB::checkGroupExistWithGroup(const ZQVChatGroupModel& group) {
-  return ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()),
-                               "SELECT COUNT(*) FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ?",
-                               {group.groupId}) > 0;
+std::optional<bool> ZQVChatGroupListDB::checkGroupExistWithGroup(const ZQVChatGroupModel& group) {
+  return ZQVChatBaseDB::rowExists("SELECT COUNT(*) FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ?",
+                                  {group.groupId});
 }
 
 std::vector<std::shared_ptr<ZQVChatGroupModel>> ZQVChatGroupListDB::loadAllGroups() {
-  if (!createTableOrColumnWithGroupList()) return {};
+  return readAllGroups().value_or(std::vector<std::shared_ptr<ZQVChatGroupModel>>());
+}
+
+std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>> ZQVChatGroupListDB::readAllGroups() {
+  if (!createTableOrColumnWithGroupList()) return std::nullopt;
   return groupListQuery("SELECT * FROM " + quoteSqlIdentifier(groupListTable()) + " ORDER BY id", {});
 }
 
 std::shared_ptr<ZQVChatGroupModel> ZQVChatGroupListDB::loadGroupWithGroupID(const std::string& groupId) {
   if (!ZQVObjectUtil::isValidString(groupId) || !createTableOrColumnWithGroupList()) return nullptr;
-  auto groups = groupListQuery("SELECT * FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ? ORDER BY id LIMIT 1", {groupId});
-  return groups.empty() ? nullptr : groups.front();
+  return firstOf(groupListQuery(
+      "SELECT * FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE groupID = ? ORDER BY id LIMIT 1", {groupId}));
 }
 
 std::shared_ptr<ZQVChatGroupModel> ZQVChatGroupListDB::loadGroupWithIMGroupID(const std::string& imGroupId) {
   if (!ZQVObjectUtil::isValidString(imGroupId) || !createTableOrColumnWithGroupList()) return nullptr;
-  auto groups =
-      groupListQuery("SELECT * FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE imGroupID = ? ORDER BY id LIMIT 1", {imGroupId});
-  return groups.empty() ? nullptr : groups.front();
+  return firstOf(groupListQuery(
+      "SELECT * FROM " + quoteSqlIdentifier(groupListTable()) + " WHERE imGroupID = ? ORDER BY id LIMIT 1", {imGroupId}));
 }
 
 bool ZQVChatGroupListDB::insertOrUpdateGroups(const std::vector<std::shared_ptr<ZQVChatGroupModel>>& groups) {
   if (groups.empty() || !createTableOrColumnWithGroupList()) return false;
+  bool allLookedFor = true;
   for (const auto& group : groups) {
     if (!group) continue;
-    if (checkGroupExistWithGroup(*group)) {
+    const auto stored = checkGroupExistWithGroup(*group);
+    if (!stored) {
+      allLookedFor = false;  // not known to be absent: an insert could make a second row
+    } else if (*stored) {
       updateGroup(*group);
     } else {
       insertGroup(*group);
     }
   }
   postNotificationWithGroupChanged();
-  return true;
+  return allLookedFor;
 }
 
 bool ZQVChatGroupListDB::insertGroup(const ZQVChatGroupModel& group) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,18 @@ class ZQVChatGroupListDB {
   static constexpr const char* kChangedNotification = "ChangedWithGroupUpdate";
 
   static bool createTableOrColumnWithGroupList();
-  // Relies on the table being there (the batch write makes it).
-  static bool checkGroupExistWithGroup(const ZQVChatGroupModel& group);
-  // Every row in insertion order; empty when there are none.
+  // Relies on the table being there (the batch write makes it). Nothing when the table cannot be
+  // read: neither "there" nor "absent".
+  static std::optional<bool> checkGroupExistWithGroup(const ZQVChatGroupModel& group);
+  // Every row in insertion order; empty when there are none or the table cannot be read.
   static std::vector<std::shared_ptr<ZQVChatGroupModel>> loadAllGroups();
+  // The same, but nothing when the table cannot be read: for a caller that writes what it read.
+  static std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>> readAllGroups();
   static std::shared_ptr<ZQVChatGroupModel> loadGroupWithGroupID(const std::string& groupId);
   static std::shared_ptr<ZQVChatGroupModel> loadGroupWithIMGroupID(const std::string& imGroupId);
   // Updates the row of each group or inserts one, then posts the change once. False for an empty
-  // list or when the table cannot be made.
+  // list or when the table cannot be made; a group whose row cannot be looked for is not written,
+  // and the answer is then false too.
   static bool insertOrUpdateGroups(const std::vector<std::shared_ptr<ZQVChatGroupModel>>& groups);
   static bool insertGroup(const ZQVChatGroupModel& group);
   // Renews every column but groupID, imGroupID and insertTime.

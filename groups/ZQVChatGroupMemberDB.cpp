@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ChatMemberTable.h"
 #include "groups/ZQVChatBaseDB.h"
@@ -51,14 +53,16 @@ bool updateWith(SqlConnection& db, const ZQVChatGroupMember& m) {
                   m.groupNickName, ZQVCacheTime::currentTime(), m.userId});
 }
 
-bool existsWith(SqlConnection& db, const std::string& userId, const std::string& groupId) {
+std::optional<bool> existsWith(SqlConnection& db, const std::string& userId, const std::string& groupId) {
   return chat_member_table::hasUser(db, ZQVChatBaseDB::tableNameWithGroupID(groupId), userId);
 }
 
-// Updates the member's row or inserts one; false when that failed. `own` is set when it was the
-// signed-in user's own record.
+// Updates the member's row or inserts one; false when that failed or the row could not be looked
+// for. `own` is set when it was the signed-in user's own record.
 bool writeWith(SqlConnection& db, const ZQVChatGroupMember& member, bool& own) {
-  const bool written = existsWith(db, member.userId, member.groupId) ? updateWith(db, member) : insertWith(db, member);
+  const auto stored = existsWith(db, member.userId, member.groupId);
+  if (!stored) return false;
+  const bool written = *stored ? updateWith(db, member) : insertWith(db, member);
   const auto me = signedInUserId();
   if (me && !me->empty() && member.userId == *me) own = true;
   return written;
@@ -144,9 +148,11 @@ bool ZQVChatGroupMemberDB::createTableOrColumnWithGroupMembersWithGroupID(const 
   return chat_member_table::create(ZQVChatBaseDB::dbName(), ZQVChatBaseDB::tableNameWithGroupID(groupId), "groupID", {});
 }
 
-bool ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(const std::string& userId,
-                                                                  const std::string& groupId) {
-  return withConnection([&](SqlConnection& db) { return existsWith(db, userId, groupId); });
+std::optional<bool> ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(const std::string& userId,
+                                                                                 const std::string& groupId) {
+  auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+  if (!db) return std::nullopt;
+  return existsWith(*db, userId, groupId);
 }
 
 std::vector<std::shared_ptr<ZQVChatGroupMember>> ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID(

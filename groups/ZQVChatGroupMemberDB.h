@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ class ZQVChatGroupMemberDB : public ChatTableListener<ZQVChatGroupMemberDBDelega
   // One listener, held weakly; removeDelegate clears it whatever is passed.
 
   static bool createTableOrColumnWithGroupMembersWithGroupID(const std::string& groupId);
-  static bool checkGroupMembersExistWithMemberUserID(const std::string& userId, const std::string& groupId);
+  // Nothing when the table cannot be read.
+  static std::optional<bool> checkGroupMembersExistWithMemberUserID(const std::string& userId, const std::string& groupId);
   static std::vector<std::shared_ptr<ZQVChatGroupMember>> loadAllGroupMembersWithGroupID(const std::string& groupId);
   static std::shared_ptr<ZQVChatGroupMember> loadGroupMemberWithMemberUserID(const std::string& userId,
                                                                              const std::string& groupId);

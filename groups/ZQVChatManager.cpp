@@ -116,10 +116,19 @@ bool ZQVChatManager::isClassGroupWithGroupType(const std::string& groupType) {
 }
 
 bool ZQVChatManager::updateGroupWithGroup(const std::shared_ptr<ZQVChatGroupModel>& group) {
-  if (!group || groupInfo().empty()) return false;
-  ZQVChatGroupListDB::insertOrUpdateGroups({group});
-  setGroupInfo(groupInfo());
-  return true;
+  if (!group) return false;
+  // The groups are written back as read: a read that failed is not "no groups", which would empty
+  // the table.
+  const auto stored = ZQVChatGroupListDB::readAllGroups();
+  if (!stored || stored->empty()) return false;
+  const bool written = ZQVChatGroupListDB::insertOrUpdateGroups({group});
+  const auto groups = ZQVChatGroupListDB::readAllGroups();
+  if (!groups || groups->empty()) {
+    delegateAction();
+    return false;
+  }
+  setGroupInfo(*groups);
+  return written;
 }
 
 bool ZQVChatManager::updateGroupWithGroupID(const std::string& groupId) {
@@ -127,12 +136,14 @@ bool ZQVChatManager::updateGroupWithGroupID(const std::string& groupId) {
 }
 
 bool ZQVChatManager::removeGroupWithGroup(const std::shared_ptr<ZQVChatGroupModel>& group) {
-  const Groups groups = groupInfo();
-  if (groups.empty()) return true;
+  // What remains is written back, an empty rest empties the table: only after a read that worked.
+  const auto groups = ZQVChatGroupListDB::readAllGroups();
+  if (!groups) return false;
+  if (groups->empty()) return true;
   if (!group) return false;
   bool removed = false;
   Groups remaining;
-  for (const auto& g : groups) {
+  for (const auto& g : *groups) {
     if (g && g->groupId == group->groupId) {
       removed = true;
     } else {

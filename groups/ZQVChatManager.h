@@ -61,10 +61,12 @@ class ZQVChatManager {
   std::vector<std::string> IMAllGroupIDs() const;
   static bool isClassGroupWithGroupType(const std::string& groupType);
 
-  // Writes one group; false (and nothing written) for no group or when the table holds none.
+  // Writes one group; false (and nothing written) for no group or when the table holds none or
+  // cannot be read, and false when the group could not be written.
   bool updateGroupWithGroup(const std::shared_ptr<ZQVChatGroupModel>& group);
   bool updateGroupWithGroupID(const std::string& groupId);
-  // True at once when there are no groups; false for no group; else whether one was removed.
+  // True at once when there are no groups; false for no group or a table that cannot be read (then
+  // nothing is removed); else whether one was removed.
   bool removeGroupWithGroup(const std::shared_ptr<ZQVChatGroupModel>& group);
   bool removeGroupWithGroup(const ZQVChatGroupModel& group);
   bool removeGroupWithGroupID(const std::string& groupId);

@@ -126,7 +126,9 @@ void ZQVSettingUserNameViewController::saveOnService(const std::string& name) {
   if (!nameQue_) nameQue_ = ZQVModificationNameRequest::modificationNameRequestNetWork();
   std::weak_ptr<ZQVSettingUserNameViewController> weak = self<ZQVSettingUserNameViewController>();
   nameQue_->modificationNameAction(
-      [weak, name](const sys::Json&) {
+      [weak, name, model = userModel_](const sys::Json&) {
+        // The service has the new name: so does the record, whether or not the screen is still here.
+        model->realName = name;
         if (auto screen = weak.lock()) screen->saved(name);
       },
       [weak](const sys::Error& error) {
@@ -142,7 +144,9 @@ void ZQVSettingUserNameViewController::saved(const std::string& name) {
   saving_ = false;
   closeWaitView();
   userModel_->realName = name;
-  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+  auto navigation = navigationController();
+  if (navigation && navigation->topViewController() == self<ZQVSettingUserNameViewController>())
+    navigation->popViewControllerAnimated(true);
 }
 
 void ZQVSettingUserNameViewController::saveFailed(const sys::Error& error) {

@@ -317,6 +317,37 @@ void ZQVBingDingChildListViewController::relationPickerPickerViewNotice(const ZQ
   tableview()->reloadData();
 }
 
+namespace {
+
+// The children just bound join the signed-in parent's: the ticked ones first, then the former ones;
+// a child the parent already has keeps its record and is not added twice. Whether any of them has
+// a class.
+bool addBoundChildren(const std::vector<std::shared_ptr<ZQVUserInfoModel>>& ticked) {
+  auto user = ZQVUserInformation::loginUser();
+  if (!user) return false;
+  std::vector<std::shared_ptr<ZQVLoginUserInfoModel>> children;
+  auto listed = [&](const std::string& id) {
+    for (const auto& c : children) if (c && str(c->userId) == id) return true;
+    for (const auto& c : user->genearChilds) if (c && str(c->userId) == id) return true;
+    return false;
+  };
+  for (const auto& child : ticked) {
+    if (!child || listed(str(child->userId))) continue;
+    auto added = std::make_shared<ZQVLoginUserInfoModel>();
+    static_cast<ZQVUserInfoModel&>(*added) = *child;
+    children.push_back(std::move(added));
+  }
+  for (const auto& former : user->genearChilds) {
+    if (former) children.push_back(former);
+  }
+  bool anyClass = false;
+  for (const auto& child : children) anyClass = anyClass || (child && !child->classes.empty());
+  user->genearChilds = std::move(children);
+  return anyClass;
+}
+
+}  // namespace
+
 void ZQVBingDingChildListViewController::bingingCilck() {
   if (selectedArray_.empty()) {
     showAlert("请选择要绑定的孩子");
@@ -331,33 +362,13 @@ void ZQVBingDingChildListViewController::bingingCilck() {
   inFlight_ = request;
   std::weak_ptr<ZQVBingDingChildListViewController> weak = self<ZQVBingDingChildListViewController>();
   request->bangdingChildAction1(
-      [weak](const sys::Json&) {
+      [weak, ticked = selectedArray_](const sys::Json&) {
+        // The service has bound them: so has the parent's record, whether or not the list is still
+        // on screen.
+        const bool anyClass = addBoundChildren(ticked);
         auto screen = weak.lock();
         if (!screen) return;
         screen->inFlight_.reset();
-        auto user = ZQVUserInformation::loginUser();
-        bool anyClass = false;
-        if (user) {
-          // The ticked children first, then the former ones; a child the parent already has keeps
-          // its record and is not added twice.
-          std::vector<std::shared_ptr<ZQVLoginUserInfoModel>> children;
-          auto listed = [&](const std::string& id) {
-            for (const auto& c : children) if (c && str(c->userId) == id) return true;
-            for (const auto& c : user->genearChilds) if (c && str(c->userId) == id) return true;
-            return false;
-          };
-          for (const auto& ticked : screen->selectedArray_) {
-            if (!ticked || listed(str(ticked->userId))) continue;
-            auto added = std::make_shared<ZQVLoginUserInfoModel>();
-            static_cast<ZQVUserInfoModel&>(*added) = *ticked;
-            children.push_back(std::move(added));
-          }
-          for (const auto& former : user->genearChilds) {
-            if (former) children.push_back(former);
-          }
-          for (const auto& child : children) anyClass = anyClass || (child && !child->classes.empty());
-          user->genearChilds = std::move(children);
-        }
         auto finish = std::make_shared<ZQVRegisterFinishViewController>();
         finish->setType(anyClass ? 0 : 1);
         finish->setPageType(screen->pageType_);

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "groups/ZQVChatBaseDB.h"
@@ -30,12 +32,15 @@ bool ensureTable(const std::string& dbName) {
   return ZQVCacheDB::executeUpdateDBName(dbName, kIndexSql);
 }
 
-bool exists(SqlConnection& db, const std::string& userId) {
+// Whether the user has a row; nothing when the table cannot be read, which is not "absent".
+std::optional<bool> exists(SqlConnection& db, const std::string& userId) {
   bool found = false;
-  readSqlRows(db, "SELECT COUNT(*) FROM " + table() + " WHERE userId = ?", {userId}, [&found](SQLite::Statement& row) {
-    found = row.getColumn(0).getInt64() > 0;
-    return false;
-  });
+  const bool read = readSqlRows(db, "SELECT COUNT(*) FROM " + table() + " WHERE userId = ?", {userId},
+                                [&found](SQLite::Statement& row) {
+                                  found = row.getColumn(0).getInt64() > 0;
+                                  return false;
+                                });
+  if (!read) return std::nullopt;
   return found;
 }
 
@@ -83,7 +88,9 @@ bool writeAll(SqlConnection& db, const ZQVMyColleaguesDB::Colleagues& colleagues
     int lastPercent = -1;
     for (int i = 0; i < count; ++i) {
       if (const auto& c = colleagues[static_cast<std::size_t>(i)]) {
-        const bool ok = exists(db, c->userId) ? updateWith(db, *c) : insertWith(db, *c);
+        const auto stored = exists(db, c->userId);
+        if (!stored) return false;  // an insert could make a second row
+        const bool ok = *stored ? updateWith(db, *c) : insertWith(db, *c);
         if (!ok) return false;
       }
       const int percent = ZQVMyColleaguesDB::progressPercent(i, count);
@@ -125,9 +132,10 @@ std::shared_ptr<ZQVMyColleaguesDBDelegate> ZQVMyColleaguesDB::delegate() const {
 
 bool ZQVMyColleaguesDB::createTableOrColumnWithMyColleagues() { return ensureTable(ZQVChatBaseDB::dbName()); }
 
-bool ZQVMyColleaguesDB::checkColleaguesExistWithColleagues(const ZQVColleagueModel& colleague) {
+std::optional<bool> ZQVMyColleaguesDB::checkColleaguesExistWithColleagues(const ZQVColleagueModel& colleague) {
   auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
-  return db && exists(*db, colleague.userId);
+  if (!db) return std::nullopt;
+  return exists(*db, colleague.userId);
 }
 
 std::optional<ZQVMyColleaguesDB::Colleagues> ZQVMyColleaguesDB::loadAllColleagues() {

@@ -32,7 +32,8 @@ class ZQVMyColleaguesDB {
   bool isUpdate() const { return isUpdate_; }
 
   static bool createTableOrColumnWithMyColleagues();
-  static bool checkColleaguesExistWithColleagues(const ZQVColleagueModel& colleague);
+  // Nothing when the table cannot be read.
+  static std::optional<bool> checkColleaguesExistWithColleagues(const ZQVColleagueModel& colleague);
   // Newest change first; nothing when the table is empty or cannot be made.
   static std::optional<Colleagues> loadAllColleagues();
   static std::shared_ptr<ZQVColleagueModel> loadColleaguesWithColleagueID(const std::string& userId);

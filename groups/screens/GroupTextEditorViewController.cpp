@@ -50,17 +50,21 @@ void GroupTextEditorViewController::rightItemAction() {
   saving_ = true;
   showWaitWithMessage(t.waitText);
   std::weak_ptr<GroupTextEditorViewController> weak = self<GroupTextEditorViewController>();
-  send(text, [weak, text](const std::optional<sys::Error>& error) {
+  send(text, [weak, store = storeAction(text)](const std::optional<sys::Error>& error) {
     auto me = weak.lock();
-    if (!me) return;
-    me->saving_ = false;
-    me->closeWaitView();
+    if (me) {
+      me->saving_ = false;
+      me->closeWaitView();
+    }
     if (error) {
-      me->showErr(&*error, "网络异常稍后重试");
+      if (me) me->showErr(&*error, "网络异常稍后重试");
       return;
     }
-    me->store(text);
-    if (auto navigation = me->navigationController()) navigation->popViewControllerAnimated(true);
+    // The service has the new text: so does the phone, whether or not the parent is still here.
+    store();
+    if (!me) return;
+    auto navigation = me->navigationController();
+    if (navigation && navigation->topViewController() == me) navigation->popViewControllerAnimated(true);
   });
 }
 

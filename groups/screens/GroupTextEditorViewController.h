@@ -10,7 +10,8 @@
 // What the group name and nickname editors share: one field of at most 15 UTF-16 units under the
 // navigation bar, saved by the right item "保存" with a wait overlay; success stores the text and
 // pops the screen, a failure shows the service's message and keeps the text. A save under way
-// takes no second tap.
+// takes no second tap. A success is stored even when the parent went back before it came; only a
+// screen still on top is popped.
 class GroupTextEditorViewController : public BaseViewController, public ui::TextFieldDelegate {
  public:
   static constexpr std::size_t kMaxUnits = 15;
@@ -35,7 +36,9 @@ class GroupTextEditorViewController : public BaseViewController, public ui::Text
   // Refuses the save before anything is sent, with a notice of its own; empty: allowed.
   virtual std::string refusal() const { return ""; }
   virtual void send(const std::string& text, Done done) = 0;
-  virtual void store(const std::string& text) = 0;
+  // What a success stores: it holds the record, not the screen, which may be gone by then.
+  using Store = std::function<void()>;
+  virtual Store storeAction(const std::string& text) const = 0;
 
  private:
   std::shared_ptr<ui::TextField> nameField_;

@@ -25,7 +25,9 @@ void ZQVModifyGroupNameViewController::send(const std::string& text, Done done) 
       sys::Json{{"userId", GroupRights::signedInUserId()}, {"groupId", zqvGroup_->groupId}, {"groupName", text}});
 }
 
-void ZQVModifyGroupNameViewController::store(const std::string& text) {
-  zqvGroup_->groupName = text;
-  ZQVChatManager::sharedInstance()->updateGroupWithGroup(zqvGroup_);
+GroupTextEditorViewController::Store ZQVModifyGroupNameViewController::storeAction(const std::string& text) const {
+  return [group = zqvGroup_, text] {
+    group->groupName = text;
+    ZQVChatManager::sharedInstance()->updateGroupWithGroup(group);
+  };
 }

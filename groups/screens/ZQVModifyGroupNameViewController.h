@@ -16,7 +16,7 @@ class ZQVModifyGroupNameViewController : public GroupTextEditorViewController {
   std::string startText() const override;
   std::string refusal() const override;
   void send(const std::string& text, Done done) override;
-  void store(const std::string& text) override;
+  Store storeAction(const std::string& text) const override;
 
  private:
   std::shared_ptr<ZQVChatGroupModel> zqvGroup_;

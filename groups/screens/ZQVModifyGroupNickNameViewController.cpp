@@ -36,7 +36,9 @@ void ZQVModifyGroupNickNameViewController::send(const std::string& text, Done do
       sys::Json{{"userId", GroupRights::signedInUserId()}, {"groupId", member_->groupId}, {"groupNickName", text}});
 }
 
-void ZQVModifyGroupNickNameViewController::store(const std::string& text) {
-  member_->groupNickName = text;
-  ZQVChatGroupMemberDB::updateMemberNickNameWithMember(*member_);
+GroupTextEditorViewController::Store ZQVModifyGroupNickNameViewController::storeAction(const std::string& text) const {
+  return [member = member_, text] {
+    member->groupNickName = text;
+    ZQVChatGroupMemberDB::updateMemberNickNameWithMember(*member);
+  };
 }

@@ -19,7 +19,7 @@ class ZQVModifyGroupNickNameViewController : public GroupTextEditorViewControlle
   std::string startText() const override;
   std::string refusal() const override;
   void send(const std::string& text, Done done) override;
-  void store(const std::string& text) override;
+  Store storeAction(const std::string& text) const override;
 
  private:
   std::shared_ptr<ZQVChatGroupMember> member_;

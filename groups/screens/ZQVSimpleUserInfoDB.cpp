@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "accounts/ZQVUserInfoModel.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "server/ZQVCacheDB.h"
@@ -32,9 +34,9 @@ bool ZQVSimpleUserInfoDB::createTableOrColumnWithSimpleUsers() {
           "'insertTime' TEXT, 'modifTime' TEXT)");
 }
 
-bool ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID(const std::string& userId) {
-  return ZQVCacheDB::integerDB(ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName()), "SELECT COUNT(*) FROM " + simpleUserTable() + " WHERE userId = ?",
-                               {userId}) != 0;
+std::optional<bool> ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID(const std::string& userId) {
+  if (!createTableOrColumnWithSimpleUsers()) return std::nullopt;
+  return ZQVChatBaseDB::rowExists("SELECT COUNT(*) FROM " + simpleUserTable() + " WHERE userId = ?", {userId});
 }
 
 std::shared_ptr<ZQVUserInfoModel> ZQVSimpleUserInfoDB::loadUserInfoWithUserID(const std::string& userId) {
@@ -62,7 +64,9 @@ std::shared_ptr<ZQVUserInfoModel> ZQVSimpleUserInfoDB::loadUserInfoWithUserID(co
 
 bool ZQVSimpleUserInfoDB::insertOrUpdateUserInfo(const std::shared_ptr<ZQVUserInfoModel>& user) {
   if (!user || !createTableOrColumnWithSimpleUsers()) return false;
-  return checkSimpleUsersExistWithSimpleUserID(textOf(user->userId)) ? updateSimpleUser(*user) : insertSimpleUser(*user);
+  const auto stored = checkSimpleUsersExistWithSimpleUserID(textOf(user->userId));
+  if (!stored) return false;
+  return *stored ? updateSimpleUser(*user) : insertSimpleUser(*user);
 }
 
 bool ZQVSimpleUserInfoDB::insertSimpleUser(const ZQVUserInfoModel& user) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 class ZQVUserInfoModel;
@@ -13,10 +14,12 @@ class ZQVSimpleUserInfoDB {
 
   // Makes "tbl_simpleUser" when missing; true when it exists or was made.
   static bool createTableOrColumnWithSimpleUsers();
-  static bool checkSimpleUsersExistWithSimpleUserID(const std::string& userId);
+  // Nothing when the table cannot be read.
+  static std::optional<bool> checkSimpleUsersExistWithSimpleUserID(const std::string& userId);
   // The stored record while its row is fresh; null for no row or an older one.
   static std::shared_ptr<ZQVUserInfoModel> loadUserInfoWithUserID(const std::string& userId);
-  // Updates the row of the record's user id, or inserts one; a null record is ignored.
+  // Updates the row of the record's user id, or inserts one; a null record is ignored, and nothing is
+  // written when the row cannot be looked for.
   static bool insertOrUpdateUserInfo(const std::shared_ptr<ZQVUserInfoModel>& user);
   static bool insertSimpleUser(const ZQVUserInfoModel& user);
   static bool updateSimpleUser(const ZQVUserInfoModel& user);

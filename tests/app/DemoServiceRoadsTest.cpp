@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@
 #include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "groups/ZQVChatAddGroupDB.h"
+#include "groups/ZQVChatAsyncBlockRequest.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatRecords.h"
 #include "groups/screens/ZQVApplyGroupDetailViewController.h"
 #include "groups/screens/ZQVApplyGroupViewController.h"
@@ -32,6 +37,7 @@
 #include "studyfeed/products/ZQVStudyBannerTableViewCell.h"
 #include "studyfeed/products/ZQVStudyBannerViewController.h"
 #include "sys/Text.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -278,6 +284,25 @@ TEST_F(DemoServiceRoads, WangLisApplicationToTheFamilyGroupIsAccepted) {
   app.advance(3.0);
   app.runUntilIdle();
   EXPECT_EQ(top(), list);
+
+  // She is one of 王家亲友 now, and the group counts her.
+  std::vector<std::string> members;
+  std::string count;
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchGroupsListWithGroupID(
+      "3002", [&](const std::shared_ptr<ZQVChatGroupModel>& group, const std::optional<sys::Error>&) {
+        if (!group) return;
+        count = group->userCount;
+        for (const auto& member : group->users) members.push_back(member->groupNickName);
+      });
+  app.advance(1.0);
+  app.runUntilIdle();
+  EXPECT_EQ(members, (std::vector<std::string>{"王芳", "大哥", "刘梅", "王丽"}));
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto family = ZQVChatGroupListDB::loadGroupWithGroupID("3002");
+  ASSERT_TRUE(family);
+  EXPECT_EQ(family->userCount, "4");
 }
 
 // The study feed's report of 李小明's week: each product's "查看详情" opens that product's progress

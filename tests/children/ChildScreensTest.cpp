@@ -693,6 +693,62 @@ TEST_F(ChildScreens, FoundChildrenAreTickedWithARelationAndBoundTogether) {
   EXPECT_EQ(finish->type(), 0) << "one of the parent's children has a class";
 }
 
+// The parent goes back while the binding is on its way: the service binds the child all the same,
+// so the parent's children include it once the answer comes, and nothing is opened.
+TEST_F(ChildScreens, ABindingAnsweredAfterGoingBackStillGivesTheParentTheChild) {
+  signIn(Json::array({child("31", "小明", true)}));
+  {
+    auto list = std::make_shared<ZQVBingDingChildListViewController>();
+    list->setPageType(1);
+    list->setPhone("13800138000");
+    list->setDataSource({model(child("50", "小东", false, "2"))});
+    push(list);
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(0));
+    ASSERT_EQ(list->selectedArray().size(), 1u);
+    service.reply("/03/6/0", fake::Reply::json(ok(nullptr)).delayed(0.5));
+    service.reply("/04/2", fake::Reply::withStatus(500));  // keeps what the screen wrote in the record
+    list->bingingCilck();
+  }
+  auto below = navigation;
+  const auto stack = below->viewControllers().size() - 1;
+  // The answer is half a second away: the parent is back, and the list gone, before it comes.
+  std::weak_ptr<ui::ViewController> list = below->topViewController();
+  below->popViewControllerAnimated(false);
+  EXPECT_TRUE(list.expired());
+  EXPECT_EQ(childIds(), (std::vector<std::string>{"31"})) << "not yet answered";
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/6/0").size(), 1u);
+  EXPECT_EQ(childIds(), (std::vector<std::string>{"50", "31"}));
+  EXPECT_EQ(below->viewControllers().size(), stack) << "nothing is opened";
+}
+
+// The parent goes back while a child's new name is on its way: the service has the name all the
+// same, and so has the parent's record of the child once the answer comes.
+TEST_F(ChildScreens, ANameAnsweredAfterGoingBackIsStillTheChilds) {
+  signIn(Json::array({child("31", "小明", true)}));
+  service.reply("/03/7", fake::Reply::json(ok(nullptr)).delayed(0.5));
+  auto record = ZQVUserInformation::loginUser()->genearChilds.at(0);
+  {
+    auto screen = std::make_shared<ZQVSettingUserNameViewController>();
+    screen->setUserModel(record);
+    push(screen);
+    screen->nameField()->setText("王小东");
+    screen->rightItemAction();
+    ASSERT_TRUE(screen->isSaving());
+  }
+  // The answer is half a second away: the parent is back, and the screen gone, before it comes.
+  std::weak_ptr<ui::ViewController> screen = navigation->topViewController();
+  const auto stack = navigation->viewControllers().size() - 1;
+  navigation->popViewControllerAnimated(false);
+  EXPECT_TRUE(screen.expired());
+  EXPECT_EQ(str(record->realName), "小明") << "not yet answered";
+  settle();
+  ASSERT_EQ(service.requestsTo("/03/7").size(), 1u);
+  EXPECT_EQ(service.requestsTo("/03/7")[0].params["userId"], "31");
+  EXPECT_EQ(str(ZQVUserInformation::loginUser()->genearChilds.at(0)->realName), "王小东");
+  EXPECT_EQ(navigation->viewControllers().size(), stack) << "nothing more is popped";
+}
+
 // --- The children list ---
 
 TEST_F(ChildScreens, TheChildrenListShowsTheSignedInParentsChildren) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <thread>
 
+#include "../groups/LockWaitWatch.h"
 #include "ContactsFixture.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVMyColleaguesDB.h"
@@ -129,6 +130,27 @@ TEST_F(ColleaguesTable, ABulkWriteInsertsReportsProgressAndEnds) {
   EXPECT_EQ(column("insertTime", "2"), column("modifTime", "2"));
   ASSERT_TRUE(ZQVMyColleaguesDB::loadColleaguesWithColleagueID("2"));
   EXPECT_EQ(ZQVMyColleaguesDB::loadColleaguesWithColleagueID("2")->realName, "乙");
+}
+
+// Another connection has the file whole while the write looks for a colleague's row, and lets go
+// right after: the failed look is not taken for "absent", so no second row is inserted; the write
+// is not made, and a later one updates the row.
+TEST_F(ColleaguesTable, AColleagueWhoseRowCouldNotBeLookedForIsNotInsertedASecondTime) {
+  ASSERT_TRUE(ZQVMyColleaguesDB::insertOrUpdateColleagues({colleague("1", "甲")}));
+  env.runUntilIdle();
+  {
+    LockWaitWatch watch(/*hurried=*/true);
+    HoldsTheFileDuring holder([](const std::string& sql) { return sql.rfind("SELECT COUNT(*) FROM", 0) == 0; });
+    EXPECT_FALSE(ZQVMyColleaguesDB::insertOrUpdateColleagues({colleague("1", "甲二")}));
+    EXPECT_GE(holder.holds(), 1);
+    env.runUntilIdle();
+  }
+  EXPECT_EQ(rowCount(), 1);
+  EXPECT_EQ(ZQVMyColleaguesDB::checkColleaguesExistWithColleagues(*colleague("1", "甲")), true);
+  EXPECT_TRUE(ZQVMyColleaguesDB::insertOrUpdateColleagues({colleague("1", "甲二")}));
+  env.runUntilIdle();
+  EXPECT_EQ(rowCount(), 1);
+  EXPECT_EQ(column("realName", "1"), "甲二");
 }
 
 TEST_F(ColleaguesTable, AKnownUserIdIsUpdatedInPlace) {

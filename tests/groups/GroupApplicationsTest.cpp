@@ -109,7 +109,7 @@ TEST_F(GroupApplications, OneRowPerApplicantAndGroupWithItsReadState) {
     ZQVChatAddGroupsModel probe;
     probe.userID = hostile;
     probe.groupID = hostile;
-    EXPECT_FALSE(ZQVChatAddGroupDB::checkRecordExistWithApply(probe)) << hostile;
+    EXPECT_EQ(ZQVChatAddGroupDB::checkRecordExistWithApply(probe), false) << hostile;
     EXPECT_EQ(ZQVChatAddGroupDB::loadRecordWithRecordID(hostile), nullptr) << hostile;
   }
   EXPECT_TRUE(ZQVChatAddGroupDB::deleteAllRecords());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GroupsFixture.h"
+#include "LockWaitWatch.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatAddGroupDB.h"
@@ -17,6 +18,7 @@
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatManager.h"
 #include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVChatRecords.h"
@@ -166,7 +168,7 @@ TEST_F(GroupTables, IdsAreExactTextAndNeverPartOfTheStatement) {
     EXPECT_EQ(found ? found->groupId : "", c.groupId) << c.imGroupId;
   }
   EXPECT_EQ(ZQVChatGroupListDB::loadAllGroups().size(), 4u);
-  EXPECT_FALSE(ZQVChatGroupListDB::checkGroupExistWithGroup(*storedGroup("", "")));
+  EXPECT_EQ(ZQVChatGroupListDB::checkGroupExistWithGroup(*storedGroup("", "")), false);
   EXPECT_EQ(ZQVChatGroupListDB::loadGroupWithGroupID("1 OR 1=1")->imGroupId, "x");
 }
 
@@ -222,10 +224,10 @@ TEST_F(GroupTables, MemberWritesKeepOneRowPerUserAndTellTheListener) {
   EXPECT_EQ(ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20012", "3001")->realName, "");
 
   for (const std::string hostile : {"1 OR 1=1", "20009' --", "a'b"}) {
-    EXPECT_FALSE(ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(hostile, "3001")) << hostile;
+    EXPECT_EQ(ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID(hostile, "3001"), false) << hostile;
     EXPECT_EQ(ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID(hostile, "3001"), nullptr) << hostile;
   }
-  EXPECT_TRUE(ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID("20009", "3001"));
+  EXPECT_EQ(ZQVChatGroupMemberDB::checkGroupMembersExistWithMemberUserID("20009", "3001"), true);
   EXPECT_TRUE(ZQVChatGroupMemberDB::deleteGroupMember("20009", "3001"));
   EXPECT_FALSE(ZQVChatGroupMemberDB::deleteGroupMember("", "3001"));
   EXPECT_EQ(ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").size(), 1u);
@@ -295,8 +297,9 @@ TEST_F(GroupTables, QueuedMemberWritesBelongToTheUserWhoStartedThem) {
 }
 
 // A damaged file reads as empty, whichever table of the chat database is read: nothing gets out of
-// the reader to end the app.
-TEST_F(GroupTables, ADamagedFileReadsAsNothing) {
+// the reader to end the app. A reader that looks for one row says it could not tell, and the
+// writers that insert, update or delete on what they read say they did not store the rows.
+TEST_F(GroupTables, ADamagedFileReadsAsNothingAndItsWritersDoNotTakeItForEmpty) {
   ASSERT_TRUE(ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({member("3001", "20009", "王老师")}, "3001"));
   auto pupil = std::make_shared<ZQVClassMember>();
   pupil->classID = "7001";
@@ -327,29 +330,98 @@ TEST_F(GroupTables, ADamagedFileReadsAsNothing) {
   struct Case {
     const char* reader;
     std::function<bool()> readsNothing;
-  } const cases[] = {
+  } const reads[] = {
       {"group members", [] { return ZQVChatGroupMemberDB::loadAllGroupMembersWithGroupID("3001").empty(); }},
       {"a group member", [] { return !ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20009", "3001"); }},
       {"class members", [] { return ZQVChatClassMemberDB::loadClassMemberWithClassID("7001", "S").empty(); }},
       {"class sections", [] { return ZQVClassMemberModel::membersDatasourceFromDBWithClassID("7001").empty(); }},
       {"groups", [] { return ZQVChatGroupListDB::loadAllGroups().empty(); }},
-      {"a stored group", [] { return !ZQVChatGroupListDB::checkGroupExistWithGroup(*storedGroup("3001", "90001")); }},
+      {"groups, for a writer", [] { return !ZQVChatGroupListDB::readAllGroups(); }},
+      {"the manager's groups", [] { return ZQVChatManager::sharedInstance()->groupInfo().empty(); }},
       {"friends", [] { return ZQVChatContactDB::loadAllPersons().empty(); }},
       {"friends' numbers", [] { return ZQVChatContactDB::loadAllMobileWithIsFromFriendList(true).empty(); }},
       {"friend list age", [] { return !ZQVChatContactDB::moreThanLastLoadAllWithFromFriendList("1", 60); }},
       {"friend requests", [] { return ZQVChatAddFriendDB::loadAllPersons().empty(); }},
-      {"a friend request", [&] { return !ZQVChatAddFriendDB::checkPersonExistWithPerson(*person); }},
       {"unread requests", [] { return ZQVChatAddFriendDB::unreadMessagesCount() == 0; }},
       {"applications", [] { return ZQVChatAddGroupDB::loadAllRecord().empty(); }},
-      {"an application", [&] { return !ZQVChatAddGroupDB::checkRecordExistWithApply(*application); }},
       {"unread applications", [] { return ZQVChatAddGroupDB::unreadMessagesCount() == 0; }},
       {"a known user", [] { return !ZQVSimpleUserInfoDB::loadUserInfoWithUserID("20012"); }},
+      // Neither "there" nor "absent": a writer must not insert on it.
+      {"a stored group", [] { return !ZQVChatGroupListDB::checkGroupExistWithGroup(*storedGroup("3001", "90001")); }},
+      {"a friend request", [&] { return !ZQVChatAddFriendDB::checkPersonExistWithPerson(*person); }},
+      {"an application", [&] { return !ZQVChatAddGroupDB::checkRecordExistWithApply(*application); }},
       {"a known user's row", [] { return !ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20012"); }},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : reads) {
     bool nothing = false;
     EXPECT_NO_THROW(nothing = c.readsNothing()) << c.reader;
     EXPECT_TRUE(nothing) << c.reader;
+  }
+
+  auto manager = ZQVChatManager::sharedInstance();
+  struct Write {
+    const char* writer;
+    std::function<bool()> stored;
+  } const writes[] = {
+      {"a group", [] { return ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("3001", "90001", "新名字")}); }},
+      {"the manager's update", [&] { return manager->updateGroupWithGroup(storedGroup("3001", "90001", "新名字")); }},
+      {"the manager's removal", [&] { return manager->removeGroupWithGroup(storedGroup("3001", "90001")); }},
+      {"group members", [] { return ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({member("3001", "20010", "赵老师")}, "3001"); }},
+      {"class members", [&] { return ZQVChatClassMemberDB::insertOrUpdateClassMembers({pupil}, "7001"); }},
+      {"a friend request", [&] { return ZQVChatAddFriendDB::insertOrUpdatePersons({person}); }},
+      {"an application", [&] { return ZQVChatAddGroupDB::insertOrUpdateRecords({application}); }},
+      {"a known user", [&] { return ZQVSimpleUserInfoDB::insertOrUpdateUserInfo(user); }},
+  };
+  for (const auto& c : writes) {
+    bool stored = true;
+    EXPECT_NO_THROW(stored = c.stored()) << c.writer;
+    EXPECT_FALSE(stored) << c.writer;
+  }
+}
+
+// Another connection has the file whole while a batch write looks for a stored row, and lets go
+// once that look failed: the writer does not take the failed look for "not stored" and insert the
+// row a second time; it says the batch was not all written. Stored again later, the row is updated.
+TEST_F(GroupTables, ARowThatCouldNotBeLookedForIsNotInsertedASecondTime) {
+  auto person = std::make_shared<ZQVChatPersonModel>();
+  person->userId = "20012";
+  person->addStatus = "1";
+  auto application = std::make_shared<ZQVChatAddGroupsModel>();
+  application->userID = "20012";
+  application->groupID = "3001";
+  auto user = std::make_shared<ZQVUserInfoModel>();
+  user->fillUp();
+  user->userId = "20012";
+  struct Case {
+    const char* table;
+    std::function<bool()> store;
+    std::function<std::size_t()> rows;
+  } const cases[] = {
+      {"tbl_groupList", [] { return ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("3001", "90001")}); },
+       [] { return ZQVChatGroupListDB::loadAllGroups().size(); }},
+      {"tbl_addFriends", [&] { return ZQVChatAddFriendDB::insertOrUpdatePersons({person}); },
+       [] { return ZQVChatAddFriendDB::loadAllPersons().size(); }},
+      {"tbl_addGroups", [&] { return ZQVChatAddGroupDB::insertOrUpdateRecords({application}); },
+       [] { return ZQVChatAddGroupDB::loadAllRecord().size(); }},
+      {"tbl_simpleUser", [&] { return ZQVSimpleUserInfoDB::insertOrUpdateUserInfo(user); },
+       [] {
+         auto db = ZQVCacheDB::openDatabaseWithDBName(ZQVChatBaseDB::dbName());
+         return std::size_t(db->execAndGet("SELECT COUNT(*) FROM tbl_simpleUser").getInt64());
+       }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.store()) << c.table;
+    ASSERT_EQ(c.rows(), 1u) << c.table;
+    {
+      LockWaitWatch watch(/*hurried=*/true);
+      const std::string look = std::string("SELECT COUNT(*) FROM \"") + c.table + "\" WHERE";
+      HoldsTheFileDuring holder([&look](const std::string& sql) { return sql.rfind(look, 0) == 0; });
+      EXPECT_FALSE(c.store()) << c.table;
+      EXPECT_GE(holder.holds(), 1) << c.table;
+    }
+    EXPECT_EQ(c.rows(), 1u) << c.table << ": one row still";
+    EXPECT_TRUE(c.store()) << c.table;
+    EXPECT_EQ(c.rows(), 1u) << c.table;
   }
 }
 
@@ -400,9 +472,9 @@ TEST_F(GroupTables, ClassMembersAreNeverManagersAndCarryNoRelation) {
   EXPECT_EQ(row.getColumn(3).getInt(), 1);
   EXPECT_EQ(row.getColumn(4).getString(), "1");
   for (const std::string hostile : {"1 OR 1=1", "a'b"}) {
-    EXPECT_FALSE(ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(hostile, "7001")) << hostile;
+    EXPECT_EQ(ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID(hostile, "7001"), false) << hostile;
   }
-  EXPECT_TRUE(ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID("20012", "7001"));
+  EXPECT_EQ(ZQVChatClassMemberDB::checkClassMembersExistWithMemberUserID("20012", "7001"), true);
 }
 
 TEST_F(GroupTables, AnOlderClassTableGainsTheInvitationColumn) {

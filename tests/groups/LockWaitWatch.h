@@ -5,10 +5,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "groups/ZQVChatBaseDB.h"
 #include "server/ZQVCacheDB.h"
+#include "sys/DebugLog.h"
 
 // SQLite's own file layer with one change: the test hears when a connection waits for another's
 // lock (SQLite's busy handler waits through the layer's sleep). Hurried, the waits take no time, so
@@ -83,4 +89,61 @@ struct OtherWriter {
         transaction(db, SQLite::TransactionBehavior::IMMEDIATE) {}
   SQLite::Database db;
   SQLite::Transaction transaction;
+};
+
+// Another connection that has the signed-in user's file whole: no other connection reads or
+// writes it until it lets go.
+struct FileHolder {
+  FileHolder()
+      : db(ZQVCacheDB::dbPathWithDBName(ZQVChatBaseDB::dbName())->string(), SQLite::OPEN_READWRITE),
+        transaction(db, SQLite::TransactionBehavior::EXCLUSIVE) {}
+  SQLite::Database db;
+  SQLite::Transaction transaction;
+};
+
+// Holds the signed-in user's file (FileHolder) from the start of each statement that `takes`
+// names until that statement has failed or the next other one starts, so that one read in the
+// middle of a caller's work fails while what comes before and after it works. It hears the
+// statements through the debug log, where each is written as it starts, before it asks for its
+// lock, and again when it fails. With a hurried LockWaitWatch the held statement gives up at once.
+class HoldsTheFileDuring {
+ public:
+  explicit HoldsTheFileDuring(std::function<bool(const std::string& sql)> takes) {
+    previous_ = sys::setDebugLogSink([state = state_, takes = std::move(takes)](const std::string& line) {
+      std::lock_guard lock(state->mutex);
+      const bool starts = line.rfind("SQL: ", 0) == 0;
+      if (!starts || !takes(line.substr(5))) {
+        state->holder.reset();  // rolled back
+        return;
+      }
+      if (state->holder) return;
+      try {
+        state->holder.emplace();
+        ++state->holds;
+      } catch (const std::exception&) {
+        // Another connection is in the middle of its work: this statement is not held.
+      }
+    });
+  }
+  ~HoldsTheFileDuring() {
+    sys::setDebugLogSink(previous_);
+    std::lock_guard lock(state_->mutex);
+    state_->holder.reset();
+  }
+  HoldsTheFileDuring(const HoldsTheFileDuring&) = delete;
+  HoldsTheFileDuring& operator=(const HoldsTheFileDuring&) = delete;
+
+  int holds() {
+    std::lock_guard lock(state_->mutex);
+    return state_->holds;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::optional<FileHolder> holder;
+    int holds = 0;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  sys::DebugLogSink previous_;
 };

@@ -70,7 +70,7 @@ TEST_F(SimpleUsers, RowsAnswerForOneDayAfterTheirLastWrite) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->realName.value_or(""), "李华");
   EXPECT_TRUE(ZQVSimpleUserInfoDB::removeUserInfoWithUserID("20009"));
-  EXPECT_FALSE(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009")) << "one row, now gone";
+  EXPECT_EQ(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009"), false) << "one row, now gone";
 }
 
 TEST_F(SimpleUsers, IdsAreMatchedAsPlainText) {
@@ -155,7 +155,7 @@ TEST_F(SimpleUsers, FailuresGiveAnErrorAndStoreNothing) {
     if (!c.message.empty()) {
       EXPECT_EQ(zqvMessageOf(outcome->error), c.message);
     }
-    EXPECT_FALSE(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009"));
+    EXPECT_EQ(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009"), false);
   }
 }
 
@@ -176,9 +176,9 @@ TEST_F(SimpleUsers, AReplyAfterAUserChangeIsDropped) {
   user = "20002";
   env.runUntilIdle();
   EXPECT_EQ(outcome->calls, 0);
-  EXPECT_FALSE(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009"));
+  EXPECT_EQ(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009"), false);
   user = "20001";
-  EXPECT_FALSE(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009"));
+  EXPECT_EQ(ZQVSimpleUserInfoDB::checkSimpleUsersExistWithSimpleUserID("20009"), false);
 }
 
 TEST_F(SimpleUsers, WithoutACompletionTheStoredRowIsRefreshed) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -578,7 +581,7 @@ TEST_F(DemoAccountState, GroupDetailsAreTheAskersOwnGroups) {
   } cases[] = {
       {"the parent, the class group", "20001", Json::array({"3004"}), {"三年二班家长群 王芳"}},
       {"the teacher, the class group", "20009", Json::array({"3004"}), {"三年二班家长群 李老师"}},
-      {"the parent, two groups", "20001", Json::array({"3002", "3001"}), {"一年级一班家长群 王小明妈妈", "王家亲友 王芳"}},
+      {"the parent, two groups", "20001", Json::array({"3002", "3001"}), {"一年级一班家长群 李小明妈妈", "王家亲友 王芳"}},
       {"the parent, one id alone", "20001", "3002", {"王家亲友 王芳"}},
       {"the teacher, a group she is not in", "20009", Json::array({"3002"}), {}},
       {"a new parent, the class group", me, Json::array({"3004"}), {}},
@@ -867,3 +870,111 @@ TEST_F(DemoAccountState, GroupsCreatedAtOnceStopAtFive) {
 }
 
 }  // namespace
+
+namespace {
+
+// The members of a group as the service lists them: "userId groupNickName" of each.
+std::vector<std::string> memberRows(const Json& reply) {
+  std::vector<std::string> rows;
+  if (!reply.is_object() || !reply["data"].is_object()) return rows;
+  for (const char* list : {"teachers", "genearchs", "users"}) {
+    if (!reply["data"].contains(list)) continue;
+    for (const auto& member : reply["data"][list])
+      rows.push_back(member.value("userId", "") + " " + member.value("groupNickName", ""));
+  }
+  return rows;
+}
+
+std::string userCountOf(const Json& groups, const std::string& groupId) {
+  for (const auto& group : groups)
+    if (group.value("groupId", "") == groupId) return group.value("userCount", "");
+  return "<none>";
+}
+
+}  // namespace
+
+// 王丽 applies to 王家亲友 and 王芳 agrees: she is among its members, each asked for alone too, and
+// the group counts her. A refusal, or a second agreement, adds nobody;
+// only a member of the group answers for it.
+TEST_F(DemoAccountState, AnAcceptedApplicantJoinsTheGroupsMembersAndCount) {
+  const std::vector<std::string> before = {"20001 王芳", "20014 大哥", "20043 刘梅"};
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3002"}}, "20001")), before);
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20001")["data"], "3002"), "3");
+  EXPECT_EQ(post("/05/14", {{"userId", "20014"}, {"groupId", "3002"}}, "20001")["data"].value("realName", ""), "王建国");
+
+  EXPECT_EQ(resultOf(post("/001/03/11", {{"userId", "20015"}, {"groupId", "3002"}, {"groupNickName", "赵爸爸"}, {"status", "0"}},
+                          "20001")),
+            "1");
+  EXPECT_EQ(resultOf(post("/001/03/11", {{"userId", "20012"}, {"groupId", "3002"}, {"groupNickName", "王丽"}, {"status", "1"}},
+                          "20009")),
+            "0")
+      << "李华 is not in 王家亲友";
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3002"}}, "20001")), before);
+
+  for (int time = 0; time < 2; ++time) {
+    const Json accepted =
+        post("/001/03/11", {{"userId", "20012"}, {"groupId", "3002"}, {"groupNickName", "王丽"}, {"status", "1"}}, "20001");
+    ASSERT_EQ(resultOf(accepted), "1");
+    EXPECT_EQ(accepted["data"].value("groupId", ""), "3002");
+    EXPECT_EQ(accepted["data"].value("userCount", ""), "4");
+  }
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3002"}}, "20001")),
+            (std::vector<std::string>{"20001 王芳", "20014 大哥", "20043 刘梅", "20012 王丽"}));
+  const Json her = post("/05/14", {{"userId", "20012"}, {"groupId", "3002"}}, "20001")["data"];
+  EXPECT_EQ(her.value("realName", ""), "王丽");
+  EXPECT_EQ(her.value("mobile", ""), "13800138012");
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20001")["data"], "3002"), "4");
+  EXPECT_EQ(userCountOf(post("/05/1", {{"groupIds", "3002"}}, "20001")["data"], "3002"), "4");
+}
+
+// 邀请好友进群 → 确定: the invitation is served, and those invited join the group under their names,
+// a new parent finding it in her own list; someone outside the group cannot invite into it.
+TEST_F(DemoAccountState, AnInvitationBringsThoseInvitedIntoTheGroup) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), me)["data"], "3002"), "<none>");
+  EXPECT_EQ(resultOf(post("/001/03/17/1", {{"userId", "20009"}, {"groupId", "3002"}, {"userIds", {"20016"}}}, "20009")), "0");
+  const Json invited =
+      post("/001/03/17/1", {{"userId", "20001"}, {"groupId", "3002"}, {"userIds", {"20015", "20016", me}}}, "20001");
+  ASSERT_EQ(resultOf(invited), "1");
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3002"}}, "20001")),
+            (std::vector<std::string>{"20001 王芳", "20014 大哥", "20043 刘梅", "20015 赵爸爸", "20016 孙妈妈",
+                                      me + " " + state->account(kNewPhone)->value("realName", "")}));
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20001")["data"], "3002"), "6");
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), me)["data"], "3002"), "6") << "in her own list";
+}
+
+// One id is one person in every file of the demo, and every member row names its member.
+TEST_F(DemoAccountState, EachIdIsOnePersonInEveryFileAndEveryMemberHasANickname) {
+  std::map<std::string, std::map<std::string, std::string>> names;  // id → name → a file naming it so
+  std::vector<std::string> unnamedMembers;
+  std::function<void(const Json&, const std::string&, bool)> walk = [&](const Json& value, const std::string& file,
+                                                                       bool memberFile) {
+    if (value.is_object()) {
+      const Json id = value.value("userId", Json());
+      const Json name = value.value("realName", Json());
+      if (id.is_string() && name.is_string() && !name.get<std::string>().empty())
+        names[id.get<std::string>()].emplace(name.get<std::string>(), file);
+      if (memberFile && value.contains("groupNickName") && value.value("groupNickName", Json("")) == "")
+        unnamedMembers.push_back(file + " " + value.value("userId", ""));
+      for (const auto& [key, inner] : value.items()) walk(inner, file, memberFile && key != "genearChilds");
+    } else if (value.is_array()) {
+      for (const auto& inner : value) walk(inner, file, memberFile);
+    }
+  };
+  const auto demo = test::Environment::sourceDir() / "tools" / "demo";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(demo)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const Json json = Json::parse(in, nullptr, false);
+    const std::string file = std::filesystem::relative(entry.path(), demo).string();
+    walk(json, file, file.rfind("api/05/13", 0) == 0);
+  }
+  for (const auto& [id, named] : names) {
+    if (named.size() < 2) continue;
+    std::string all;
+    for (const auto& [name, file] : named) all += " " + name + " (" + file + ")";
+    ADD_FAILURE() << id << " is" << all;
+  }
+  EXPECT_EQ(unnamedMembers, std::vector<std::string>());
+}

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "sys/Text.h"
 #include "tools/service/Envelope.h"
 #include "tools/service/FakeService.h"
 
@@ -203,6 +204,10 @@ struct DemoAccounts::State {
   mutable std::mutex mutex;
   std::vector<Account> accounts;
   int nextId = 0;
+  // Who joined which group while the service runs (an accepted application, an invitation): the
+  // member rows by group id, and each joiner's own copy of the group by user id.
+  std::map<std::string, std::vector<sys::Json>> joined;
+  std::map<std::string, std::vector<sys::Json>> memberships;
 
   // The account named by its account name or its phone.
   Account* find(const std::string& name) {
@@ -215,6 +220,11 @@ struct DemoAccounts::State {
   }
   Account* byId(const std::string& userId) {
     for (auto& account : accounts)
+      if (!userId.empty() && account.userId == userId) return &account;
+    return nullptr;
+  }
+  const Account* byIdConst(const std::string& userId) const {
+    for (const auto& account : accounts)
       if (!userId.empty() && account.userId == userId) return &account;
     return nullptr;
   }
@@ -464,13 +474,148 @@ struct DemoAccounts::State {
   // files list them (the file of that user when the demo has one, "/05/0@userId=<id>") with those it
   // created since.
   sys::Json groupsOf(const Account& account) const {
-    if (account.record.is_object()) return account.groups;
     sys::Json groups = sys::Json::array();
-    if (auto file = service->demoJson("/05/0", {{"userId", account.userId}});
-        file && file->contains("data") && (*file)["data"].is_array())
-      groups = (*file)["data"];
+    if (!account.record.is_object()) {
+      if (auto file = service->demoJson("/05/0", {{"userId", account.userId}});
+          file && file->contains("data") && (*file)["data"].is_array())
+        groups = (*file)["data"];
+    }
     for (const auto& group : account.groups) groups.push_back(group);
+    if (auto it = memberships.find(account.userId); it != memberships.end()) {
+      for (const auto& group : it->second) groups.push_back(group);
+    }
+    // Those who joined since count among the members.
+    for (auto& group : groups) {
+      auto it = joined.find(demo_accounts_detail::textOf(group, "groupId"));
+      if (it == joined.end()) continue;
+      const long long count = sys::integerValue(demo_accounts_detail::textOf(group, "userCount"));
+      group["userCount"] = std::to_string(count + static_cast<long long>(it->second.size()));
+    }
     return groups;
+  }
+
+  // The members of a group as the demo's file lists them ("/05/13@groupId=<id>"), with those who
+  // joined since at the end of the parents' ("genearchs", a class group) or the users' list; the
+  // lock held. Null when the group has neither.
+  sys::Json membersOf(const std::string& groupId) const {
+    sys::Json data;
+    if (auto file = service->demoJson("/05/13", {{"groupId", groupId}});
+        file && file->contains("data") && (*file)["data"].is_object())
+      data = (*file)["data"];
+    auto it = joined.find(groupId);
+    if (it == joined.end() || it->second.empty()) return data;
+    if (!data.is_object()) data = {{"groupId", groupId}, {"users", sys::Json::array()}};
+    const char* list = data.contains("genearchs") ? "genearchs" : "users";
+    for (const auto& member : it->second) data[list].push_back(member);
+    return data;
+  }
+  static std::vector<sys::Json> everyMember(const sys::Json& members) {
+    std::vector<sys::Json> all;
+    if (!members.is_object()) return all;
+    for (const char* list : {"teachers", "genearchs", "users"}) {
+      if (!members.contains(list) || !members[list].is_array()) continue;
+      for (const auto& member : members[list]) all.push_back(member);
+    }
+    return all;
+  }
+  // A person as the service knows them, for a member row: a new account's record, else the demo's
+  // user record of that id ("/04/1@userId=<id>"); the lock held.
+  sys::Json personRecord(const std::string& userId) const {
+    if (const Account* account = byIdConst(userId); account && account->record.is_object()) return account->record;
+    if (auto file = service->demoJson("/04/1", {{"userId", userId}});
+        file && file->contains("data") && (*file)["data"].is_object() &&
+        demo_accounts_detail::textOf((*file)["data"], "userId") == userId)
+      return (*file)["data"];
+    return {{"userId", userId}};
+  }
+  // `userId` joins the group `group` (as the asker's list gives it) under `nickName` (their name when
+  // empty); nothing for one who is a member already. The lock held.
+  void join(const sys::Json& group, const std::string& userId, const std::string& nickName) {
+    const std::string groupId = demo_accounts_detail::textOf(group, "groupId");
+    for (const auto& member : everyMember(membersOf(groupId))) {
+      if (demo_accounts_detail::textOf(member, "userId") == userId) return;
+    }
+    // The group as given counts those who joined before; the joiner's copy counts them as read.
+    const long long before = static_cast<long long>(joined[groupId].size());
+    const sys::Json person = personRecord(userId);
+    const std::string name = demo_accounts_detail::textOf(person, "realName");
+    joined[groupId].push_back({{"userId", userId},
+                               {"realName", name},
+                               {"userType", demo_accounts_detail::textOf(person, "userType")},
+                               {"sex", demo_accounts_detail::textOf(person, "sex")},
+                               {"mobile", demo_accounts_detail::textOf(person, "mobile")},
+                               {"avatar", demo_accounts_detail::textOf(person, "avatar")},
+                               {"groupNickName", nickName.empty() ? name : nickName},
+                               {"isImUser", "1"}});
+    sys::Json theirs = group;
+    theirs["groupNickName"] = nickName.empty() ? name : nickName;
+    theirs["isMaster"] = "0";
+    theirs["userCount"] = std::to_string(sys::integerValue(demo_accounts_detail::textOf(group, "userCount")) - before);
+    memberships[userId].push_back(std::move(theirs));
+  }
+  // The group of that id in the asker's list; null when the asker is not in it. The lock held.
+  sys::Json askersGroup(const Request& request, const std::string& groupId) const {
+    const Account* asker = byIdConst(demo_accounts_detail::sessionUser(request));
+    if (!asker || groupId.empty()) return nullptr;
+    for (const auto& group : groupsOf(*asker)) {
+      if (demo_accounts_detail::textOf(group, "groupId") == groupId) return group;
+    }
+    return nullptr;
+  }
+
+  // "/05/13": a group's members, those who joined since included.
+  Reply groupMembers(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    std::lock_guard lock(mutex);
+    if (joined.count(groupId) == 0) {
+      if (auto reply = service->demoReply(request)) return *reply;
+    }
+    sys::Json members = membersOf(groupId);
+    if (members.is_null()) return Reply::result(1, "没有找到群成员");
+    return Reply::result(1, "", members);
+  }
+
+  // "/05/14": one member of a group, as the group's members list them.
+  Reply groupMember(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    const std::string userId = demo_accounts_detail::textOf(request.params, "userId");
+    std::lock_guard lock(mutex);
+    for (const auto& member : everyMember(membersOf(groupId))) {
+      if (demo_accounts_detail::textOf(member, "userId") == userId) return Reply::result(1, "", member);
+    }
+    if (auto reply = service->demoReply(request)) return *reply;
+    return Reply::result(0, "该用户不在群中");
+  }
+
+  // "/001/03/11": a manager answers an application; with "status" "1" the applicant joins the
+  // group under the nickname given. The answer is the group as the manager's list now gives it.
+  Reply answerApplication(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    const std::string userId = demo_accounts_detail::textOf(request.params, "userId");
+    std::lock_guard lock(mutex);
+    sys::Json group = askersGroup(request, groupId);
+    if (group.is_null()) return Reply::result(0, "你不在此群中");
+    if (userId.empty()) return Reply::result(0, "用户不存在");
+    if (demo_accounts_detail::textOf(request.params, "status") == "1") {
+      join(group, userId, demo_accounts_detail::textOf(request.params, "groupNickName"));
+      group = askersGroup(request, groupId);
+    }
+    return Reply::result(1, "", group);
+  }
+
+  // "/001/03/17/1": a member invites people ("userIds") into a group; each joins under their name.
+  Reply inviteIntoGroup(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    std::lock_guard lock(mutex);
+    const sys::Json group = askersGroup(request, groupId);
+    if (group.is_null()) return Reply::result(0, "你不在此群中");
+    const sys::Json invited = request.params.is_object() ? request.params.value("userIds", sys::Json()) : sys::Json();
+    if (!invited.is_array() || invited.empty()) return Reply::result(0, "请选择邀请的好友");
+    for (const auto& id : invited) {
+      // Read again for each: the group as given to join() counts those who joined before.
+      if (id.is_string() && !id.get<std::string>().empty()) join(askersGroup(request, groupId), id.get<std::string>(), "");
+    }
+    return Reply::result(1, "");
   }
   // The groups of the user who asks; nothing for a user the demo does not know.
   std::optional<sys::Json> groupsOf(const Request& request) {
@@ -930,6 +1075,10 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/05/1", &State::groupDetails},
       {"/001/03/18", &State::createdGroupCount},
       {"/001/03/10", &State::createGroup},
+      {"/001/03/11", &State::answerApplication},
+      {"/001/03/17/1", &State::inviteIntoGroup},
+      {"/05/13", &State::groupMembers},
+      {"/05/14", &State::groupMember},
       {"/03/17", &State::parentsOfStudent},
       {"/06/1", &State::ownList},
       {"/06/4", &State::noneYet},

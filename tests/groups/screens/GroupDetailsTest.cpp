@@ -1,4 +1,5 @@
 #include "GroupScreensFixture.h"
+#include "../LockWaitWatch.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"
@@ -150,6 +151,41 @@ TEST_F(GroupDetails, RenameOpensOnlyForAManagerAndMembersOpenTheList) {
   details->tableViewDidSelectRowAtIndexPath(*details->tableview(), {0, 3});
   env.runUntilIdle();
   EXPECT_TRUE(std::dynamic_pointer_cast<ZQVGroupMembersListVIewController>(top()));
+}
+
+// 群名称 saved while another connection has the chat file whole just as the groups are read back
+// after the new name was written: that read fails, and is not taken for "no groups", which would
+// empty the group list. The list keeps the group, with its new name.
+TEST_F(GroupDetails, ARenameWhoseGroupsCannotBeReadBackKeepsTheGroupList) {
+  service.reply("/05/16", {{"result", "1"}, {"msg", ""}});
+  auto details = open(false, true);
+  details->tableViewDidSelectRowAtIndexPath(*details->tableview(), {0, 0});
+  env.runUntilIdle();
+  auto editor = std::dynamic_pointer_cast<ZQVModifyGroupNameViewController>(top());
+  ASSERT_TRUE(editor);
+  editor->nameField()->setText("王家亲友");
+  {
+    LockWaitWatch watch(/*hurried=*/true);
+    bool written = false;
+    HoldsTheFileDuring holder([&written](const std::string& sql) {
+      const std::string table = "\"tbl_groupList\"";
+      if (sql.rfind("UPDATE " + table, 0) == 0) written = true;
+      return written && sql == "SELECT * FROM " + table + " ORDER BY id";
+    });
+    editor->rightItemAction();
+    env.advance(1);
+    env.runUntilIdle();
+    ASSERT_EQ(service.requestsTo("/05/16").size(), 1u);
+    EXPECT_GE(holder.holds(), 1) << "the groups were read back while the file was held";
+  }
+  EXPECT_EQ(top(), details);
+  const auto groups = ZQVChatGroupListDB::loadAllGroups();
+  ASSERT_EQ(groups.size(), 1u) << "the group list survives";
+  EXPECT_EQ(groups[0]->groupName, "王家亲友");
+  navigation->popToViewController(list, false);
+  env.runUntilIdle();
+  ASSERT_EQ(list->dataSource().size(), 1u);
+  EXPECT_EQ(list->dataSource()[0]->groupName, "王家亲友");
 }
 
 TEST_F(GroupDetails, TheNicknameIsSentOnlyWhenChangedWithTheSignedInId) {

@@ -1,3 +1,7 @@
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "GroupScreensFixture.h"
 #include "foundation/BaseViewController.h"
 #include "groups/ZQVChatGroupListDB.h"
@@ -9,6 +13,8 @@
 #include "groups/screens/ZQVInviteAddContactViewController.h"
 #include "groups/screens/ZQVModifyGroupNameViewController.h"
 #include "groups/screens/ZQVModifyGroupNickNameViewController.h"
+#include "sys/NotificationCenter.h"
+#include "ui/ViewController.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
@@ -189,6 +195,74 @@ TEST_F(GroupForms, TheNicknameEditorWorksOnlyOnTheUsersOwnRecord) {
     }
     env.advance(4);
     env.runUntilIdle();
+  }
+}
+
+// The parent taps 返回 while a save is on its way: the service takes the new text all the same, so
+// the phone stores it too when the answer comes, the lists hear of it, and the screen the parent
+// went back to stays on top.
+TEST_F(GroupForms, ASaveAnsweredAfterGoingBackIsStoredAndPopsNothing) {
+  auto group = ZQVChatGroupModel::initNSDictionary({{"groupId", "3002"}, {"imGroupId", "90002"}, {"groupName", "王家群"},
+                                                    {"groupType", "9"}, {"groupNickName", "王芳"}, {"managers", {"20001"}}});
+  group->isManager = true;
+  auto own = std::make_shared<ZQVChatGroupMember>();
+  own->userId = "20001";
+  own->groupId = "3002";
+  own->groupNickName = "王芳";
+  struct Case {
+    const char* editor;
+    std::string path;
+    std::function<std::shared_ptr<GroupTextEditorViewController>()> make;
+    std::function<std::string()> stored;
+  } const cases[] = {
+      {"群名称", "/05/16",
+       [&] {
+         auto editor = std::make_shared<ZQVModifyGroupNameViewController>();
+         editor->setZqvGroup(std::make_shared<ZQVChatGroupModel>(*group));
+         return editor;
+       },
+       [] { return ZQVChatGroupListDB::loadGroupWithGroupID("3002")->groupName; }},
+      {"我在本群的昵称", "/05/15",
+       [&] {
+         auto editor = std::make_shared<ZQVModifyGroupNickNameViewController>();
+         editor->setMember(std::make_shared<ZQVChatGroupMember>(*own));
+         return editor;
+       },
+       [] { return ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20001", "3002")->groupNickName; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.editor);
+    ZQVChatGroupListDB::deleteAllGroups();
+    ZQVChatGroupListDB::insertOrUpdateGroups({group});
+    ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({own}, "3002");
+    service.reply(c.path, fake::Reply::json({{"result", "1"}, {"msg", ""}}).delayed(0.5));
+    int posts = 0;
+    auto token = sys::NotificationCenter::defaultCenter().addObserverForName(
+        ZQVChatGroupListDB::kChangedNotification, nullptr, [&](const sys::Notification&) { ++posts; });
+    auto below = std::make_shared<ui::ViewController>();
+    showNavigation(below);
+    {
+      auto editor = c.make();
+      push(editor);
+      editor->nameField()->setText("小芳妈妈");
+      editor->rightItemAction();
+      ASSERT_TRUE(editor->saving());
+    }  // the navigation holds the editor, and lets it go when the parent goes back
+    // The answer is half a second away: the parent is back, and the editor gone, before it comes.
+    // (A tap on 返回 would animate, and the tests' clock moves only once the answer is in.)
+    std::weak_ptr<ui::ViewController> editor = top();
+    navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(top(), below);
+    EXPECT_TRUE(editor.expired());
+    EXPECT_EQ(c.stored(), c.editor == std::string("群名称") ? "王家群" : "王芳") << "not yet answered";
+    env.advance(1);
+    env.runUntilIdle();
+    EXPECT_EQ(service.requestsTo(c.path).size(), 1u);
+    EXPECT_EQ(c.stored(), "小芳妈妈");
+    EXPECT_GE(posts, 1) << "the lists hear of it";
+    EXPECT_EQ(top(), below) << "nothing more is popped";
+    token.reset();
+    service.clearLog();
   }
 }
 

@@ -1,4 +1,6 @@
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "GroupScreensFixture.h"
 #include "groups/GroupsHooks.h"
@@ -42,6 +44,7 @@ class Joining : public GroupScreensFixture {
     GroupsHooks hooks;
     hooks.sendCmdGroupApplyMessage = [this](const GroupApplyCommand& command) -> std::optional<sys::Error> {
       std::lock_guard lock(sentMutex);
+      if (failingManagers.count(command.chatter)) return sys::Error{"kits", 300, {}};
       sent.push_back(command);
       return std::nullopt;
     };
@@ -62,8 +65,14 @@ class Joining : public GroupScreensFixture {
     }
   }
 
+  void failSendsTo(std::set<std::string> managers) {
+    std::lock_guard lock(sentMutex);
+    failingManagers = std::move(managers);
+  }
+
   std::mutex sentMutex;
   std::vector<GroupApplyCommand> sent;
+  std::set<std::string> failingManagers;
 };
 
 TEST_F(Joining, ASearchRefusesAJoinedGroupAndOpensAnotherOne) {
@@ -148,6 +157,95 @@ TEST_F(Joining, AGroupWithoutManagersSendsNothingAndSaysSo) {
   EXPECT_TRUE(commands().empty());
   EXPECT_FALSE(info->applying());
   EXPECT_EQ(top(), info);
+}
+
+// A parent without children cannot apply to a class group: the hint says so and nothing is sent.
+// A parent with children, a teacher, or an ordinary group: the application goes.
+TEST_F(Joining, AParentWithoutChildrenCannotApplyToAClassGroup) {
+  struct Case {
+    const char* who;
+    std::string userType, groupType;
+    bool children, sent;
+  } const cases[] = {
+      {"parent without children, class group", "G", "1", false, false},
+      {"parent without children, ordinary group", "G", "9", false, true},
+      {"parent with children, class group", "G", "1", true, true},
+      {"teacher without children, class group", "T", "1", false, true},
+  };
+  auto list = std::make_shared<ZQVGroupListViewController>();
+  showNavigation(list);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    {
+      std::lock_guard lock(sentMutex);
+      sent.clear();
+    }
+    Json user = parent();
+    user["userType"] = c.userType;
+    if (!c.children) user["genearChilds"] = Json::array();
+    signIn(user);
+    auto info = std::make_shared<ZQVSearchGroupInfoViewController>();
+    info->setGroup(ZQVChatGroupModel::initNSDictionary(
+        {{"groupId", "3006"}, {"groupName", "一年级二班"}, {"groupType", c.groupType}, {"managers", {"20009"}}}));
+    push(info);
+    info->verifyField()->setText("我是王小明的妈妈");
+    info->submitClick();
+    settle(2);
+    EXPECT_EQ(commands().size(), c.sent ? 1u : 0u);
+    EXPECT_EQ(shows("你还没有绑定孩子哟"), !c.sent);
+    EXPECT_EQ(shows("申请已发送"), c.sent);
+    EXPECT_FALSE(info->applying());
+    if (!c.sent) {
+      EXPECT_EQ(top(), info) << "the screen stays";
+      EXPECT_FALSE(shows("发送加群申请...")) << "the wait is over";
+    }
+    settle(4);
+    navigation->popToViewController(list, false);
+    env.runUntilIdle();
+  }
+}
+
+// The send to the first manager fails: "申请加群失败", the screen stays with the text as typed, and
+// a second submit goes again. Only the first manager's result is looked at.
+TEST_F(Joining, AFailedSendToTheFirstManagerKeepsTheScreenAndTheText) {
+  struct Case {
+    const char* what;
+    std::set<std::string> failing;
+    bool refused;
+  } const cases[] = {
+      {"the first manager's send fails", {"20009"}, true},
+      {"every send fails", {"20009", "20010"}, true},
+      {"the second manager's send fails", {"20010"}, false},
+  };
+  auto list = std::make_shared<ZQVGroupListViewController>();
+  showNavigation(list);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    failSendsTo(c.failing);
+    auto info = std::make_shared<ZQVSearchGroupInfoViewController>();
+    info->setGroup(ZQVChatGroupModel::initNSDictionary(
+        {{"groupId", "3003"}, {"groupName", "足球群"}, {"groupType", "9"}, {"managers", {"20009", "20010"}}}));
+    push(info);
+    info->verifyField()->setText("我是王芳");
+    info->submitClick();
+    settle(2);
+    EXPECT_EQ(shows("申请加群失败"), c.refused);
+    EXPECT_EQ(shows("申请已发送"), !c.refused);
+    EXPECT_FALSE(info->applying());
+    settle(3);
+    if (c.refused) {
+      EXPECT_EQ(top(), info) << "the screen stays";
+      EXPECT_EQ(info->verifyField()->text(), "我是王芳") << "with the text as typed";
+      failSendsTo({});
+      info->submitClick();
+      settle(2);
+      EXPECT_TRUE(shows("申请已发送")) << "sent on the second submit";
+      settle(3);
+    }
+    EXPECT_EQ(top(), list);
+    navigation->popToViewController(list, false);
+    env.runUntilIdle();
+  }
 }
 
 TEST_F(Joining, ApplicationRowsShowWhatHappened) {
