@@ -1,6 +1,8 @@
 // Screens: appearance calls, the shared navigation bar, modal presentation, tabs and badges.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/ui/UiEnvironment.h"
 #include "sys/MainLoop.h"
 #include "ui/Application.h"
@@ -119,6 +121,83 @@ TEST(Navigation, BackSwipeFromTheEdgePopsUnlessTurnedOff) {
   env.swipe({5, 300}, {250, 300});
   env.advance(1);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+// A screen that shows or hides the navigation bar for itself when it is about to appear or has
+// appeared, as the screens with a top bar of their own do.
+class BarScreen : public ViewController {
+ public:
+  enum class When { Never, WillAppear, DidAppear };
+  BarScreen(When when, bool hidden) : when_(when), hidden_(hidden) {}
+  void viewWillAppear(bool animated) override {
+    if (when_ == When::WillAppear) navigationController()->setNavigationBarHidden(hidden_, animated);
+  }
+  void viewDidAppear(bool animated) override {
+    if (when_ == When::DidAppear) navigationController()->setNavigationBarHidden(hidden_, animated);
+  }
+
+ private:
+  When when_;
+  bool hidden_;
+};
+
+// The screen on top keeps the bar it asked for while it appeared, whatever the screen that pushed
+// or popped to it does to the bar after the call (a list putting its bar back once it has pushed a
+// result's card); a pusher's change stands where the top screen asked nothing.
+TEST(Navigation, TheTopScreensBarRequestHoldsWhateverItsPusherDoesAfter) {
+  using When = BarScreen::When;
+  struct Case {
+    const char* name;
+    When when;
+    bool asksHidden;
+    bool pusherHides;  // what the pusher sets right after its call
+    bool expectHidden;
+  } const cases[] = {
+      {"hidden on will-appear, the pusher shows it", When::WillAppear, true, false, true},
+      {"shown on will-appear, the pusher hides it", When::WillAppear, false, true, false},
+      {"hidden on did-appear, the pusher shows it", When::DidAppear, true, false, true},
+      {"no request, the pusher hides it", When::Never, false, true, true},
+      {"no request, the pusher shows it", When::Never, false, false, false},
+  };
+  for (const auto& c : cases) {
+    for (bool animated : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (animated ? ", animated" : ", at once"));
+      test::UiEnvironment env;
+      auto nav = std::make_shared<ui::NavigationController>(std::make_shared<Screen>("list"));
+      nav->navigationBar()->setTranslucent(false);  // the screen goes below the bar
+      env.show(nav);
+      auto top = std::make_shared<BarScreen>(c.when, c.asksHidden);
+      nav->pushViewController(top, animated);
+      nav->setNavigationBarHidden(c.pusherHides, false);
+      env.advance(1);
+      env.window().layoutIfNeeded();
+      EXPECT_EQ(nav->isNavigationBarHidden(), c.expectHidden);
+      EXPECT_EQ(top->view()->frame().minY(), c.expectHidden ? 0 : 64) << "the screen laid out for its bar";
+    }
+  }
+}
+
+// The same for a pop: the screen popped to keeps its request over what the leaving one does after.
+TEST(Navigation, TheScreenPoppedToKeepsItsBarRequest) {
+  for (bool animated : {true, false}) {
+    SCOPED_TRACE(animated ? "animated" : "at once");
+    test::UiEnvironment env;
+    auto card = std::make_shared<BarScreen>(BarScreen::When::WillAppear, true);
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<Screen>("list"));
+    env.show(nav);
+    nav->pushViewController(card, false);
+    nav->pushViewController(std::make_shared<BarScreen>(BarScreen::When::WillAppear, false), false);
+    env.advance(1);
+    ASSERT_FALSE(nav->isNavigationBarHidden());
+    nav->popViewControllerAnimated(animated);
+    nav->setNavigationBarHidden(false, true);  // the leaving screen's own "bar back" after its pop
+    env.advance(1);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    // A request stays with its transition: a later change by the screen itself stands.
+    nav->setNavigationBarHidden(false, false);
+    env.advance(1);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+  }
 }
 
 TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
