@@ -27,6 +27,7 @@
 #include "support/media/FilmFiles.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
+#include "ui/Application.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/MoviePlayerViewController.h"
@@ -261,6 +262,46 @@ TEST_F(ChatMediaRoad, TextPicturesAndAVoiceReachTheOtherSideAndShowThere) {
   ASSERT_TRUE(receivedAgain);
   EXPECT_TRUE(mediaRoadNear(*ownAgain, green));
   EXPECT_TRUE(mediaRoadNear(*receivedAgain, blue));
+}
+
+// The picture viewer's dark status-bar text goes with it: the chat, on its green bar, has its light
+// text back once the viewer has closed.
+TEST_F(ChatMediaRoad, ThePictureViewerClosedGivesTheChatItsLightStatusBarBack) {
+  openTeacherChat();
+  teacherChat->didSendText("请看今天的作业");
+  settle();
+  auto parentChat = openParentChatFromTheList();
+  ASSERT_TRUE(parentChat);
+  picker->setChoices({pictureFile("green.png", ui::Color::rgb255(40, 160, 60))});
+  parentChat->moreViewPhotoAction(*IMChatBarMoreView::create({0, 0, 320, 80}, 0));
+  settle();
+  auto picture = lastOfType(*parentChat, 2);
+  ASSERT_TRUE(picture);
+  auto application = ui::Application::shared();
+  ASSERT_EQ(application->statusBarStyle(), 1) << "white text over the chat's green bar";
+
+  std::vector<std::shared_ptr<IMChatImageBubbleView>> bubbles;
+  mediaRoadBubbles(parentChat->view(), bubbles);
+  std::shared_ptr<IMChatImageBubbleView> bubble;
+  for (const auto& b : bubbles)
+    if (b->model() && b->model()->messageId() == picture->messageId()) bubble = b;
+  ASSERT_TRUE(bubble);
+  app.tap(*bubble);
+  app.advance(1.0);
+  settle();
+  auto navigation = parentChat->navigationController();
+  ASSERT_TRUE(navigation);
+  auto viewer = app.window().rootViewController()->presentedViewController();
+  ASSERT_TRUE(viewer) << "the picture viewer is up";
+
+  const ui::Rect bounds = app.window().bounds();
+  app.tapAt({bounds.midX(), bounds.midY()});
+  app.advance(1.0);
+  settle();
+  ASSERT_FALSE(app.window().rootViewController()->presentedViewController()) << "one tap closes it";
+  EXPECT_EQ(navigation->topViewController(), parentChat);
+  EXPECT_EQ(application->statusBarStyle(), 1) << "the chat's white text back";
+  EXPECT_FALSE(application->topScreenHidesStatusBar());
 }
 
 // Films of any kind from the parent's album reach the teacher's kit as MP4 files that play: a

@@ -228,6 +228,54 @@ TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
   EXPECT_EQ(root->log.back(), "didAppear");
 }
 
+// A screen with a look of its own: light or dark status-bar text, the status bar shown or not.
+class StyledScreen : public ViewController {
+ public:
+  StyledScreen(ui::StatusBarStyle style, bool hidesStatusBar) : style_(style), hides_(hidesStatusBar) {}
+  ui::StatusBarStyle preferredStatusBarStyle() const override { return style_; }
+  bool prefersStatusBarHidden() const override { return hides_; }
+
+ private:
+  ui::StatusBarStyle style_;
+  bool hides_;
+};
+
+// The status bar follows the screen on top as screens are presented and dismissed (a picture viewer
+// with dark text closed over a screen with light text on a green bar); a screen shown over full
+// screen, like an alert, leaves it to the one beneath.
+TEST(Modal, TheStatusBarFollowsTheScreenOnTop) {
+  for (bool animated : {true, false}) {
+    SCOPED_TRACE(animated ? "animated" : "at once");
+    test::UiEnvironment env;
+    auto app = ui::Application::shared();
+    auto root = std::make_shared<StyledScreen>(ui::StatusBarStyle::LightContent, true);
+    env.show(root);
+    root->setNeedsStatusBarAppearanceUpdate();
+    ASSERT_EQ(app->statusBarStyle(), 1);
+    ASSERT_TRUE(app->topScreenHidesStatusBar());
+
+    auto viewer = std::make_shared<StyledScreen>(ui::StatusBarStyle::Default, false);
+    root->presentViewController(viewer, animated);
+    env.advance(1);
+    EXPECT_EQ(app->statusBarStyle(), 0) << "the viewer's dark text";
+    EXPECT_FALSE(app->topScreenHidesStatusBar());
+    viewer->dismissViewController(animated);
+    env.advance(1);
+    EXPECT_EQ(app->statusBarStyle(), 1) << "the light text back with the screen beneath";
+    EXPECT_TRUE(app->topScreenHidesStatusBar());
+
+    auto alert = std::make_shared<StyledScreen>(ui::StatusBarStyle::Default, false);
+    alert->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    root->presentViewController(alert, animated);
+    env.advance(1);
+    root->setNeedsStatusBarAppearanceUpdate();
+    EXPECT_EQ(app->statusBarStyle(), 1) << "an alert leaves the text alone";
+    EXPECT_TRUE(app->topScreenHidesStatusBar()) << "and the status bar hidden";
+    alert->dismissViewController(animated);
+    env.advance(1);
+  }
+}
+
 // A full-screen screen dismissed before its own presentation has finished: the presenter stays on
 // the window (the presentation's end does not take it off again) and the dismissed one goes.
 TEST(Modal, DismissDuringThePresentationLeavesThePresenterShowing) {
