@@ -28,12 +28,19 @@ class SearchResultPushRoad : public DemoServiceRoad {
   std::shared_ptr<ZQVRootNaviController> navigation() {
     return std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
   }
+  // A picture of the screen beside the test program (screenshots/), for a person to look at.
+  void picture(const std::string& name) {
+    const auto path = std::filesystem::current_path() / "screenshots" / (name + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(app.screenshot(path)) << name;
+  }
   // Types `text` into the search bar of a list and taps the result row that shows `name`.
   void searchAndOpen(ui::SearchBar& bar, IMSearchDisplayController& search, const std::string& text,
-                     const std::string& name) {
+                     const std::string& name, const std::string& resultsPicture) {
     app.tap(bar);
     app.type(text);
     settle();
+    picture(resultsPicture);
     auto results = search.searchResultsTableView();
     ASSERT_TRUE(results);
     ASSERT_TRUE(test::UiEnvironment::isShown(*results)) << "the results are up";
@@ -81,15 +88,13 @@ TEST_F(SearchResultPushRoad, AGroupMemberCardFromTheSearchOpensWithoutTheNavigat
   ASSERT_TRUE(list);
   ASSERT_TRUE(app.findByText("赵敏")) << "the group's members fetched";
 
-  searchAndOpen(*list->searchBar(), *list->searchController(), "赵", "赵敏");
+  searchAndOpen(*list->searchBar(), *list->searchController(), "赵", "赵敏", "group-member-search");
   auto card = topAs<ZQVChatGroupCardViewController>();
   ASSERT_TRUE(card);
   auto call = app.findByText("打电话");
   ASSERT_TRUE(call);
+  picture("group-member-card-from-search");
   expectOpensWithoutTheBar(*card, *call);
-  const auto picture = std::filesystem::current_path() / "screenshots" / "group-member-card-from-search.png";
-  std::filesystem::create_directories(picture.parent_path());
-  EXPECT_TRUE(app.screenshot(picture));
 
   // Back on the list the search is still up, under no navigation bar, as it was left.
   nav->popViewControllerAnimated(true);
@@ -112,11 +117,12 @@ TEST_F(SearchResultPushRoad, AClassMemberCardFromTheSearchOpensWithoutTheNavigat
   settle();
   ASSERT_TRUE(app.findByText("李华")) << "the class's members fetched";
 
-  searchAndOpen(*list->searchBar(), *list->searchController(), "李", "李华");
+  searchAndOpen(*list->searchBar(), *list->searchController(), "李", "李华", "class-member-search");
   auto card = topAs<ZQVClassCardViewController>();
   ASSERT_TRUE(card);
   auto message = app.findByText("发消息");
   ASSERT_TRUE(message);
+  picture("class-member-card-from-search");
   expectOpensWithoutTheBar(*card, *message);
 }
 

@@ -1,6 +1,7 @@
 // Screens: appearance calls, the shared navigation bar, modal presentation, tabs and badges.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "support/ui/UiEnvironment.h"
@@ -197,6 +198,43 @@ TEST(Navigation, TheScreenPoppedToKeepsItsBarRequest) {
     nav->setNavigationBarHidden(false, false);
     env.advance(1);
     EXPECT_FALSE(nav->isNavigationBarHidden());
+  }
+}
+
+// A view's place converted to the window is where a tap lands on it, also while a layout is still
+// pending: the tab bar of tabs pushed under a navigation's opaque bar, and the top button of a
+// screen pushed after it when the bar is hidden and shown again. Menus and the views placed from
+// such a point go where the view is drawn.
+TEST(Navigation, AViewConvertedToTheWindowIsWhereATapHitsIt) {
+  test::UiEnvironment env;
+  auto tabs = std::make_shared<ui::TabBarController>();
+  tabs->setViewControllers({std::make_shared<Screen>("first"), std::make_shared<Screen>("second")});
+  auto nav = std::make_shared<ui::NavigationController>(std::make_shared<Screen>("start"));
+  nav->navigationBar()->setTranslucent(false);
+  env.show(nav);
+  auto screen = std::make_shared<ViewController>();
+  auto button = std::make_shared<ui::Button>(ui::Rect(0, 0, 100, 44));
+  screen->view()->addSubview(button);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    ui::View* view;
+  } const steps[] = {
+      {"the tab bar under the navigation bar", [&] { nav->pushViewController(tabs, false); }, tabs->tabBar().get()},
+      {"a pushed screen's button", [&] { nav->pushViewController(screen, false); }, button.get()},
+      {"the button with the bar hidden", [&] { nav->setNavigationBarHidden(true); }, button.get()},
+      {"the button with the bar back", [&] { nav->setNavigationBarHidden(false); }, button.get()},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const ui::Point centre = step.view->convertPoint(step.view->bounds().center(), nullptr);
+    EXPECT_LE(centre.y, env.window().bounds().height());
+    const auto hit = env.tapAt(centre);
+    EXPECT_TRUE(hit && (hit.get() == step.view || hit->isDescendantOf(step.view))) << centre.x << ", " << centre.y;
+    EXPECT_EQ(step.view->convertPoint(step.view->bounds().center(), nullptr), centre) << "the same once laid out";
+    env.advance(1);
   }
 }
 
