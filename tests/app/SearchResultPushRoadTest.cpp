@@ -8,13 +8,11 @@
 #include "accounts/ZQVClassInfoModel.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVClassCardViewController.h"
-#include "foundation/BaseViewController.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
-#include "messaging/ChatViewController.h"
 #include "ui/NavigationBar.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -72,13 +70,7 @@ TEST_F(SearchResultPushRoad, AGroupMemberCardFromTheSearchOpensWithoutTheNavigat
   ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
   auto nav = navigation();
   ASSERT_TRUE(nav);
-  nav->pushViewController(ChatViewController::initWithChatter("demo-class-group", true, "三年二班家长群"), true);
-  settle();
-  auto groupItem = app.findByTag(BaseViewController::kRightTag);
-  ASSERT_TRUE(groupItem);
-  app.tap(*groupItem);
-  settle();
-  auto details = topAs<ZQVChatGroupDetailViewController>();
+  auto details = openClassGroupDetails();
   ASSERT_TRUE(details);
   auto membersRow = details->tableview()->cellForRowAtIndexPath({0, 3});
   ASSERT_TRUE(membersRow);
