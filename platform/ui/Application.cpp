@@ -113,7 +113,10 @@ void Application::statusBarAppearanceChanged() {
   if (!w || !w->rootViewController()) return;
   std::vector<std::shared_ptr<ViewController>> chain{w->rootViewController()};
   while (auto presented = chain.back()->presentedViewController()) chain.push_back(presented);
-  std::shared_ptr<ViewController> top = chain.back();
+  // A screen shown over full screen (an alert, a sheet) leaves the status bar to the one beneath.
+  std::shared_ptr<ViewController> top = chain.front();
+  for (const auto& screen : chain)
+    if (screen == chain.front() || screen->modalPresentationStyle() == ModalPresentationStyle::FullScreen) top = screen;
   const auto& onWindow = w->subviews();
   for (auto it = onWindow.rbegin(); it != onWindow.rend(); ++it) {
     const auto& view = *it;
@@ -131,7 +134,10 @@ bool Application::topScreenHidesStatusBar() const {
   auto w = keyWindow();
   auto screen = w ? w->rootViewController() : nullptr;
   for (int depth = 0; screen && depth < 64; ++depth) {
-    std::shared_ptr<ViewController> next = screen->presentedViewController();
+    // A screen shown over full screen (an alert, a sheet) leaves the status bar to the one beneath.
+    std::shared_ptr<ViewController> next;
+    for (auto presented = screen->presentedViewController(); presented; presented = presented->presentedViewController())
+      if (presented->modalPresentationStyle() == ModalPresentationStyle::FullScreen) next = presented;
     if (!next) {
       if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen))
         next = navigation->topViewController();

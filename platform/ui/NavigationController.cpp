@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sys/Device.h"
+#include "sys/MainLoop.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Window.h"
 
@@ -118,6 +119,14 @@ void NavigationController::syncBar() {
   if (isViewLoaded()) view()->setNeedsLayout();
 }
 
+template <class Step>
+void NavigationController::asTopScreen(Step&& step) {
+  auto keep = shared_from_this();
+  ++recordingTopRequest_;
+  step();
+  --recordingTopRequest_;
+}
+
 void NavigationController::transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
                                       bool animated, std::vector<std::shared_ptr<ViewController>> leaving) {
   auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
@@ -127,29 +136,39 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     return;
   }
   auto container = view();
+  const unsigned long serial = ++transitionCount_;
+  topBarRequest_.reset();
   if (auto d = delegate()) d->willShowViewController(*self, to, animated);
   if (to) {
-    auto tv = to->view();
-    tv->setFrame(contentFrame());
+    asTopScreen([&] { to->view(); });
+    to->view()->setFrame(contentFrame());
   }
   if (onScreen) {
     if (from && from != to) from->beginAppearanceTransition(false, animated);
-    if (to && to != from) to->beginAppearanceTransition(true, animated);
+    if (to && to != from) asTopScreen([&] { to->beginAppearanceTransition(true, animated); });
   }
   if (to) container->insertSubview(to->view(), 0);
   if (from && from != to && from->isViewLoaded()) from->view()->removeFromSuperview();
   syncBar();
   std::weak_ptr<NavigationController> weak = self;
-  auto finish = [weak, from, to, animated, onScreen, leaving] {
+  auto finish = [weak, from, to, animated, onScreen, leaving, serial] {
     auto nav = weak.lock();
     if (nav) --nav->transitions_;
     if (onScreen) {
       if (from && from != to) from->endAppearanceTransition();
-      if (to && to != from) to->endAppearanceTransition();
+      if (to && to != from) {
+        if (nav) nav->asTopScreen([&] { to->endAppearanceTransition(); });
+        else to->endAppearanceTransition();
+      }
     }
     for (auto& c : leaving) c->removeFromParentViewController();
     if (nav)
       if (auto d = nav->delegate()) d->didShowViewController(*nav, to, animated);
+    // The screen that pushed or popped goes on in the same turn when the transition is not
+    // animated: the top screen's request is applied after it.
+    sys::MainLoop::shared().post([weak, serial] {
+      if (auto alive = weak.lock()) alive->applyTopRequest(serial);
+    });
   };
   ++transitions_;
   finishTransition(animated, std::move(finish));
@@ -197,7 +216,14 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
   transition(from, topViewController(), animated, leaving);
 }
 
+void NavigationController::applyTopRequest(unsigned long transition) {
+  // A later transition has a top screen, and a request, of its own.
+  if (transition != transitionCount_ || !topBarRequest_) return;
+  setNavigationBarHidden(*topBarRequest_, false);
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+  if (recordingTopRequest_ > 0) topBarRequest_ = hidden;
   if (barHidden_ == hidden) return;
   barHidden_ = hidden;
   navigationBar()->setHidden(hidden);

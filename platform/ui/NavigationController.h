@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/NavigationBar.h"
@@ -38,6 +39,9 @@ class NavigationController : public ViewController {
 
   std::shared_ptr<NavigationBar> navigationBar();
   bool isNavigationBarHidden() const { return barHidden_; }
+  // Shows or hides the bar. What the screen coming on top asks here while it loads and appears
+  // in a push or pop is its request, and it holds: it is applied again once the transition has
+  // ended, whatever the screen that pushed it did to the bar in between.
   void setNavigationBarHidden(bool hidden, bool animated = false);
 
   // The edge-swipe back gesture (on by default).
@@ -61,10 +65,18 @@ class NavigationController : public ViewController {
                   std::vector<std::shared_ptr<ViewController>> leaving);
   void syncBar();
   void edgeSwipe();
+  // Runs `step` of the screen coming on top, taking the bar state it asks for as its request.
+  template <class Step>
+  void asTopScreen(Step&& step);
+  void applyTopRequest(unsigned long transition);
   std::vector<std::shared_ptr<ViewController>> stack_;
   std::shared_ptr<NavigationBar> bar_;
   std::shared_ptr<ScreenEdgePanGestureRecognizer> popGesture_;
   bool barHidden_ = false;
+  // While above 0, setNavigationBarHidden comes from the screen coming on top.
+  int recordingTopRequest_ = 0;
+  std::optional<bool> topBarRequest_;
+  unsigned long transitionCount_ = 0;
   std::weak_ptr<NavigationControllerDelegate> delegate_;
   int transitions_ = 0;
 };

@@ -452,7 +452,20 @@ Point View::fromSuperview(Point point) const {
   return {point.x - tx, point.y - ty};
 }
 
+void View::layoutAncestorsIfNeeded() const {
+  std::vector<View*> chain;
+  for (View* v = superview_; v; v = v->superview_) chain.push_back(v);
+  if (chain.empty() || !dynamic_cast<Window*>(chain.back())) return;
+  // A layout may take views off their superviews: each stays alive until the walk is over.
+  std::vector<std::shared_ptr<Responder>> keep;
+  keep.reserve(chain.size());
+  for (View* v : chain) keep.push_back(v->weak_from_this().lock());
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->layoutOwnIfNeeded();
+}
+
 Point View::convertPoint(Point point, const View* to) const {
+  layoutAncestorsIfNeeded();
+  if (to) to->layoutAncestorsIfNeeded();
   // Up to the root, then down into `to`.
   Point p = point;
   for (const View* v = this; v && v->superview(); v = v->superview().get()) p = v->toSuperview().apply(p);
@@ -465,6 +478,7 @@ Point View::convertPoint(Point point, const View* to) const {
 
 Point View::convertPointFrom(Point point, const View* from) const {
   if (from) return from->convertPoint(point, this);
+  layoutAncestorsIfNeeded();
   // From root coordinates into this view.
   std::vector<const View*> chain;
   for (const View* v = this; v && v->superview(); v = v->superview().get()) chain.push_back(v);
@@ -502,12 +516,15 @@ void View::setNeedsLayout() {
   markDisplayChanged();
 }
 
+void View::layoutOwnIfNeeded() {
+  if (!needsLayout_) return;
+  needsLayout_ = false;
+  layoutSubviews();
+  if (auto vc = controller_.lock(); vc && vc->isViewLoaded() && vc->view().get() == this) vc->viewDidLayoutSubviews();
+}
+
 void View::layoutIfNeeded() {
-  if (needsLayout_) {
-    needsLayout_ = false;
-    layoutSubviews();
-    if (auto vc = controller_.lock(); vc && vc->isViewLoaded() && vc->view().get() == this) vc->viewDidLayoutSubviews();
-  }
+  layoutOwnIfNeeded();
   for (auto& sub : std::vector(subviews_)) sub->layoutIfNeeded();
 }
 

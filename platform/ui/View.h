@@ -137,6 +137,8 @@ class View : public Responder {
   virtual void didMoveToWindow() {}
 
   // --- Coordinates and hit testing ---
+  // In a window, the layouts still pending above either view run first, so the conversion reads the
+  // places the next drawing and hit test use (a bar hidden, a container moved since the last pass).
   Point convertPoint(Point point, const View* to) const;    // to window coordinates when `to` is null
   Point convertPointFrom(Point point, const View* from) const;
   Rect convertRect(const Rect& rect, const View* to) const;
@@ -248,6 +250,11 @@ class View : public Responder {
   ImagePtr maskImage_;
   std::optional<Gradient> gradient_;
   long tag_ = 0;
+  // This view's own pending layout, without its subviews'.
+  void layoutOwnIfNeeded();
+  // Runs the pending layouts of the superviews above this view, outermost first, when it is in a
+  // window.
+  void layoutAncestorsIfNeeded() const;
   // The superview owns this view, so a plain back pointer is safe; its destructor clears it. Being
   // plain, it also lets a view build its subviews in its own constructor.
   View* superview_ = nullptr;

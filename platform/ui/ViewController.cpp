@@ -151,6 +151,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   auto it = std::find(subs.begin(), subs.end(), presenterView);
   if (it != subs.end()) window->insertSubviewAbove(view, presenterView);
   else window->addSubview(view);
+  // The screen on top has changed: the status bar takes its style.
+  if (covers) Application::shared()->statusBarAppearanceChanged();
   if (animated) fadeForTransition(*controller, true);
   std::weak_ptr<ViewController> weakPresenter = presenter, weakPresented = controller;
   auto finish = [weakPresenter, weakPresented, covers, completion] {
@@ -206,6 +208,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
       if (p->presented_ == controller) p->presented_.reset();
       if (covered) p->endAppearanceTransition();
     }
+    // The screen beneath is on top again: the status bar takes its style back.
+    if (covered) Application::shared()->statusBarAppearanceChanged();
     if (completion) completion();
   };
   finishTransition(animated, std::move(finish));

@@ -27,11 +27,14 @@
 #include "support/media/FilmFiles.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
+#include "ui/Application.h"
 #include "ui/Image.h"
+#include "ui/MenuController.h"
 #include "ui/ImageView.h"
 #include "ui/MoviePlayerViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -261,6 +264,76 @@ TEST_F(ChatMediaRoad, TextPicturesAndAVoiceReachTheOtherSideAndShowThere) {
   ASSERT_TRUE(receivedAgain);
   EXPECT_TRUE(mediaRoadNear(*ownAgain, green));
   EXPECT_TRUE(mediaRoadNear(*receivedAgain, blue));
+}
+
+// The picture viewer's dark status-bar text goes with it: the chat, on its green bar, has its light
+// text back once the viewer has closed.
+TEST_F(ChatMediaRoad, ThePictureViewerClosedGivesTheChatItsLightStatusBarBack) {
+  openTeacherChat();
+  teacherChat->didSendText("请看今天的作业");
+  settle();
+  auto parentChat = openParentChatFromTheList();
+  ASSERT_TRUE(parentChat);
+  picker->setChoices({pictureFile("green.png", ui::Color::rgb255(40, 160, 60))});
+  parentChat->moreViewPhotoAction(*IMChatBarMoreView::create({0, 0, 320, 80}, 0));
+  settle();
+  auto picture = lastOfType(*parentChat, 2);
+  ASSERT_TRUE(picture);
+  auto application = ui::Application::shared();
+  ASSERT_EQ(application->statusBarStyle(), 1) << "white text over the chat's green bar";
+
+  std::vector<std::shared_ptr<IMChatImageBubbleView>> bubbles;
+  mediaRoadBubbles(parentChat->view(), bubbles);
+  std::shared_ptr<IMChatImageBubbleView> bubble;
+  for (const auto& b : bubbles)
+    if (b->model() && b->model()->messageId() == picture->messageId()) bubble = b;
+  ASSERT_TRUE(bubble);
+  app.tap(*bubble);
+  app.advance(1.0);
+  settle();
+  auto navigation = parentChat->navigationController();
+  ASSERT_TRUE(navigation);
+  auto viewer = app.window().rootViewController()->presentedViewController();
+  ASSERT_TRUE(viewer) << "the picture viewer is up";
+
+  const ui::Rect bounds = app.window().bounds();
+  app.tapAt({bounds.midX(), bounds.midY()});
+  app.advance(1.0);
+  settle();
+  ASSERT_FALSE(app.window().rootViewController()->presentedViewController()) << "one tap closes it";
+  EXPECT_EQ(navigation->topViewController(), parentChat);
+  EXPECT_EQ(application->statusBarStyle(), 1) << "the chat's white text back";
+  EXPECT_FALSE(application->topScreenHidesStatusBar());
+}
+
+// The message menu, laid on the window from the held bubble's place, stands just above that bubble
+// as the app's chat draws it under its green bar: right below the menu a tap finds the bubble.
+TEST_F(ChatMediaRoad, TheMessageMenuStandsJustAboveTheHeldBubble) {
+  openTeacherChat();
+  teacherChat->didSendText("请看今天的作业");
+  settle();
+  auto parentChat = openParentChatFromTheList();
+  ASSERT_TRUE(parentChat);
+  auto text = app.findByText("请看今天的作业");
+  ASSERT_TRUE(text);
+  std::shared_ptr<ui::View> bubble;
+  for (auto v = text; v && !bubble; v = v->superview())
+    if (std::dynamic_pointer_cast<IMChatBaseBubbleView>(v)) bubble = v;
+  ASSERT_TRUE(bubble);
+
+  app.longPress(*text);
+  settle();
+  auto& menu = ui::MenuController::sharedMenuController();
+  ASSERT_TRUE(menu.isMenuVisible());
+  const ui::Rect bar = menu.menuFrame();
+  const auto below = app.window().hitTest({bar.midX(), bar.maxY() + 8}, nullptr);
+  EXPECT_TRUE(below && (below == bubble || below->isDescendantOf(bubble.get())))
+      << "the bubble right below the menu at y " << bar.maxY() + 8;
+  EXPECT_TRUE(app.findByText("复制"));
+  const auto picture = fs::current_path() / "screenshots" / "chat-message-menu.png";
+  fs::create_directories(picture.parent_path());
+  EXPECT_TRUE(app.screenshot(picture));
+  menu.setMenuVisible(false);
 }
 
 // Films of any kind from the parent's album reach the teacher's kit as MP4 files that play: a

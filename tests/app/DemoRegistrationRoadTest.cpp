@@ -31,7 +31,6 @@
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "messaging/ChatListViewController.h"
 #include "messaging/ChatSendHelper.h"
-#include "messaging/ChatViewController.h"
 #include "notices/NoticesHooks.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "studyfeed/parentschool/StoreViewCtrl.h"
@@ -40,7 +39,6 @@
 #include "ui/Application.h"
 #include "ui/TableView.h"
 #include "app/ZQVWelComeViewController.h"
-#include "foundation/BaseViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "DemoServiceRoad.h"
@@ -292,15 +290,7 @@ class DemoClassGroupDetails : public DemoRegistrationRoad, public ::testing::Wit
 
 TEST_P(DemoClassGroupDetails, AreTheClassGroupsOwnWithTheOpenersCard) {
   ASSERT_TRUE(signInFromWelcomeAs(GetParam().account, "123456"));
-  auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
-  ASSERT_TRUE(navigation);
-  navigation->pushViewController(ChatViewController::initWithChatter("demo-class-group", true, "三年二班家长群"), false);
-  settle();
-  auto groupItem = app.findByTag(BaseViewController::kRightTag);
-  ASSERT_TRUE(groupItem);
-  app.tap(*groupItem);
-  settle();
-  auto details = topAs<ZQVChatGroupDetailViewController>();
+  auto details = openClassGroupDetails();
   ASSERT_TRUE(details);
   ASSERT_TRUE(details->zqvGroup());
   EXPECT_EQ(details->zqvGroup()->groupId, "3004");

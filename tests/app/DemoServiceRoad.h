@@ -20,7 +20,10 @@
 #include "children/screens/ZQVAddChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/screens/ZQVClassCreationChildViewController.h"
+#include "foundation/BaseViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
+#include "groups/screens/ZQVChatGroupDetailViewController.h"
+#include "messaging/ChatViewController.h"
 #include "kits/ChatHub.h"
 #include "net/HttpEngine.h"
 #include "settings/ZQVSettingTableViewController.h"
@@ -93,6 +96,19 @@ class DemoServiceRoad : public ShellFixture {
     app.advance(10.0);
     app.runUntilIdle();
     return user() != nullptr;
+  }
+  // The demo class group's chat (三年二班家长群) pushed on the root navigation, then its details
+  // (群资料) from the chat's right item; null when they do not open.
+  std::shared_ptr<ZQVChatGroupDetailViewController> openClassGroupDetails() {
+    auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
+    if (!navigation) return nullptr;
+    navigation->pushViewController(ChatViewController::initWithChatter("demo-class-group", true, "三年二班家长群"), false);
+    settle();
+    auto groupItem = app.findByTag(BaseViewController::kRightTag);
+    if (!groupItem) return nullptr;
+    app.tap(*groupItem);
+    settle();
+    return topAs<ZQVChatGroupDetailViewController>();
   }
   // The registration's steps with `number`, up to the page the code step leads to; false when a
   // step does not show.

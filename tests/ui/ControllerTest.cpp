@@ -1,6 +1,9 @@
 // Screens: appearance calls, the shared navigation bar, modal presentation, tabs and badges.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "support/ui/UiEnvironment.h"
 #include "sys/MainLoop.h"
 #include "ui/Application.h"
@@ -121,6 +124,120 @@ TEST(Navigation, BackSwipeFromTheEdgePopsUnlessTurnedOff) {
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
+// A screen that shows or hides the navigation bar for itself when it is about to appear or has
+// appeared, as the screens with a top bar of their own do.
+class BarScreen : public ViewController {
+ public:
+  enum class When { Never, WillAppear, DidAppear };
+  BarScreen(When when, bool hidden) : when_(when), hidden_(hidden) {}
+  void viewWillAppear(bool animated) override {
+    if (when_ == When::WillAppear) navigationController()->setNavigationBarHidden(hidden_, animated);
+  }
+  void viewDidAppear(bool animated) override {
+    if (when_ == When::DidAppear) navigationController()->setNavigationBarHidden(hidden_, animated);
+  }
+
+ private:
+  When when_;
+  bool hidden_;
+};
+
+// The screen on top keeps the bar it asked for while it appeared, whatever the screen that pushed
+// or popped to it does to the bar after the call (a list putting its bar back once it has pushed a
+// result's card); a pusher's change stands where the top screen asked nothing.
+TEST(Navigation, TheTopScreensBarRequestHoldsWhateverItsPusherDoesAfter) {
+  using When = BarScreen::When;
+  struct Case {
+    const char* name;
+    When when;
+    bool asksHidden;
+    bool pusherHides;  // what the pusher sets right after its call
+    bool expectHidden;
+  } const cases[] = {
+      {"hidden on will-appear, the pusher shows it", When::WillAppear, true, false, true},
+      {"shown on will-appear, the pusher hides it", When::WillAppear, false, true, false},
+      {"hidden on did-appear, the pusher shows it", When::DidAppear, true, false, true},
+      {"no request, the pusher hides it", When::Never, false, true, true},
+      {"no request, the pusher shows it", When::Never, false, false, false},
+  };
+  for (const auto& c : cases) {
+    for (bool animated : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (animated ? ", animated" : ", at once"));
+      test::UiEnvironment env;
+      auto nav = std::make_shared<ui::NavigationController>(std::make_shared<Screen>("list"));
+      nav->navigationBar()->setTranslucent(false);  // the screen goes below the bar
+      env.show(nav);
+      auto top = std::make_shared<BarScreen>(c.when, c.asksHidden);
+      nav->pushViewController(top, animated);
+      nav->setNavigationBarHidden(c.pusherHides, false);
+      env.advance(1);
+      env.window().layoutIfNeeded();
+      EXPECT_EQ(nav->isNavigationBarHidden(), c.expectHidden);
+      EXPECT_EQ(top->view()->frame().minY(), c.expectHidden ? 0 : 64) << "the screen laid out for its bar";
+    }
+  }
+}
+
+// The same for a pop: the screen popped to keeps its request over what the leaving one does after.
+TEST(Navigation, TheScreenPoppedToKeepsItsBarRequest) {
+  for (bool animated : {true, false}) {
+    SCOPED_TRACE(animated ? "animated" : "at once");
+    test::UiEnvironment env;
+    auto card = std::make_shared<BarScreen>(BarScreen::When::WillAppear, true);
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<Screen>("list"));
+    env.show(nav);
+    nav->pushViewController(card, false);
+    nav->pushViewController(std::make_shared<BarScreen>(BarScreen::When::WillAppear, false), false);
+    env.advance(1);
+    ASSERT_FALSE(nav->isNavigationBarHidden());
+    nav->popViewControllerAnimated(animated);
+    nav->setNavigationBarHidden(false, true);  // the leaving screen's own "bar back" after its pop
+    env.advance(1);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    // A request stays with its transition: a later change by the screen itself stands.
+    nav->setNavigationBarHidden(false, false);
+    env.advance(1);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+  }
+}
+
+// A view's place converted to the window is where a tap lands on it, also while a layout is still
+// pending: the tab bar of tabs pushed under a navigation's opaque bar, and the top button of a
+// screen pushed after it when the bar is hidden and shown again. Menus and the views placed from
+// such a point go where the view is drawn.
+TEST(Navigation, AViewConvertedToTheWindowIsWhereATapHitsIt) {
+  test::UiEnvironment env;
+  auto tabs = std::make_shared<ui::TabBarController>();
+  tabs->setViewControllers({std::make_shared<Screen>("first"), std::make_shared<Screen>("second")});
+  auto nav = std::make_shared<ui::NavigationController>(std::make_shared<Screen>("start"));
+  nav->navigationBar()->setTranslucent(false);
+  env.show(nav);
+  auto screen = std::make_shared<ViewController>();
+  auto button = std::make_shared<ui::Button>(ui::Rect(0, 0, 100, 44));
+  screen->view()->addSubview(button);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    ui::View* view;
+  } const steps[] = {
+      {"the tab bar under the navigation bar", [&] { nav->pushViewController(tabs, false); }, tabs->tabBar().get()},
+      {"a pushed screen's button", [&] { nav->pushViewController(screen, false); }, button.get()},
+      {"the button with the bar hidden", [&] { nav->setNavigationBarHidden(true); }, button.get()},
+      {"the button with the bar back", [&] { nav->setNavigationBarHidden(false); }, button.get()},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const ui::Point centre = step.view->convertPoint(step.view->bounds().center(), nullptr);
+    EXPECT_LE(centre.y, env.window().bounds().height());
+    const auto hit = env.tapAt(centre);
+    EXPECT_TRUE(hit && (hit.get() == step.view || hit->isDescendantOf(step.view))) << centre.x << ", " << centre.y;
+    EXPECT_EQ(step.view->convertPoint(step.view->bounds().center(), nullptr), centre) << "the same once laid out";
+    env.advance(1);
+  }
+}
+
 TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
   test::UiEnvironment env;
   auto root = std::make_shared<Screen>("root");
@@ -147,6 +264,54 @@ TEST(Modal, PresentAndDismissSendAppearanceCallsAndCompletion) {
   EXPECT_TRUE(root->isVisible());
   EXPECT_EQ(sheet->log.back(), "didDisappear");
   EXPECT_EQ(root->log.back(), "didAppear");
+}
+
+// A screen with a look of its own: light or dark status-bar text, the status bar shown or not.
+class StyledScreen : public ViewController {
+ public:
+  StyledScreen(ui::StatusBarStyle style, bool hidesStatusBar) : style_(style), hides_(hidesStatusBar) {}
+  ui::StatusBarStyle preferredStatusBarStyle() const override { return style_; }
+  bool prefersStatusBarHidden() const override { return hides_; }
+
+ private:
+  ui::StatusBarStyle style_;
+  bool hides_;
+};
+
+// The status bar follows the screen on top as screens are presented and dismissed (a picture viewer
+// with dark text closed over a screen with light text on a green bar); a screen shown over full
+// screen, like an alert, leaves it to the one beneath.
+TEST(Modal, TheStatusBarFollowsTheScreenOnTop) {
+  for (bool animated : {true, false}) {
+    SCOPED_TRACE(animated ? "animated" : "at once");
+    test::UiEnvironment env;
+    auto app = ui::Application::shared();
+    auto root = std::make_shared<StyledScreen>(ui::StatusBarStyle::LightContent, true);
+    env.show(root);
+    root->setNeedsStatusBarAppearanceUpdate();
+    ASSERT_EQ(app->statusBarStyle(), 1);
+    ASSERT_TRUE(app->topScreenHidesStatusBar());
+
+    auto viewer = std::make_shared<StyledScreen>(ui::StatusBarStyle::Default, false);
+    root->presentViewController(viewer, animated);
+    env.advance(1);
+    EXPECT_EQ(app->statusBarStyle(), 0) << "the viewer's dark text";
+    EXPECT_FALSE(app->topScreenHidesStatusBar());
+    viewer->dismissViewController(animated);
+    env.advance(1);
+    EXPECT_EQ(app->statusBarStyle(), 1) << "the light text back with the screen beneath";
+    EXPECT_TRUE(app->topScreenHidesStatusBar());
+
+    auto alert = std::make_shared<StyledScreen>(ui::StatusBarStyle::Default, false);
+    alert->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    root->presentViewController(alert, animated);
+    env.advance(1);
+    root->setNeedsStatusBarAppearanceUpdate();
+    EXPECT_EQ(app->statusBarStyle(), 1) << "an alert leaves the text alone";
+    EXPECT_TRUE(app->topScreenHidesStatusBar()) << "and the status bar hidden";
+    alert->dismissViewController(animated);
+    env.advance(1);
+  }
 }
 
 // A full-screen screen dismissed before its own presentation has finished: the presenter stays on
