@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string_view>
@@ -324,6 +325,9 @@ struct CurlWorker::State {
   // (the request then waited out the poll's whole time); under the mutex.
   std::int64_t wakeUps = 0;
   std::int64_t missedWakeUps = 0;
+  // Tests' look at the moment the worker goes to sleep; its own lock, as it may call wake().
+  std::mutex aboutToSleepMutex;
+  std::function<void()> aboutToSleep;
 
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
@@ -634,11 +638,17 @@ struct CurlWorker::State {
       // in `wokenBefore` and taken for a missed one.
       const std::int64_t wokenBefore = wokenSoFar();
       if (!pending.load(std::memory_order_seq_cst)) {
+        tellAboutToSleep();
         curlLibrary().multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
         noteMissedWakeUp(wokenBefore);
       }
       polling.store(false, std::memory_order_relaxed);
     }
+  }
+
+  void tellAboutToSleep() {
+    std::lock_guard lock(aboutToSleepMutex);
+    if (aboutToSleep) aboutToSleep();
   }
 
   std::int64_t wokenSoFar() {
@@ -703,6 +713,11 @@ void CurlWorker::start(std::shared_ptr<HttpOperation> operation) {
 std::int64_t CurlWorker::missedWakeUps() const {
   std::lock_guard lock(d_->mutex);
   return d_->missedWakeUps;
+}
+
+void CurlWorker::setAboutToSleep(std::function<void()> hook) {
+  std::lock_guard lock(d_->aboutToSleepMutex);
+  d_->aboutToSleep = std::move(hook);
 }
 
 void CurlWorker::closeIdleConnections() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace net {
@@ -22,6 +23,11 @@ class CurlWorker {
   // How often a request waited for the worker's poll to time out because its wake-up was lost: a
   // request should always start at once, so any count is a fault.
   std::int64_t missedWakeUps() const;
+
+  // Tests: called on the worker thread each time it has found no work waiting and is about to sleep
+  // in its poll, so that a test can ask for work at that very moment (the poll must end at once).
+  // Setting another (or none) waits for a call under way to return.
+  void setAboutToSleep(std::function<void()> hook);
 
   // Worker thread: hands the latest progress to the main loop, one pending delivery at a time.
   static void publishProgress(const std::shared_ptr<HttpOperation>& operation, std::int64_t received,

@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -327,22 +326,36 @@ TEST_F(HttpEngineTest, ARequestStartsAtOnceWhetherTheWorkerIsBusyWaitingOrAsleep
   }
 }
 
-// Wake-ups that land while the worker looks for work and goes to poll: none counts as missed, for a
-// wake-up that reaches a poll ends it at once (only work that waited out a poll's whole time counts).
-// Each comes a random few microseconds after the last, about as long as the worker takes to wake and
-// look again, so that some land just as it checks for work.
+// Work asked for just as the worker has found none and goes to sleep in its poll ends that sleep at
+// once: the worker shows it is polling before it looks for work, so the request's wake-up reaches
+// the poll (asked for the other way round, the request would wait out the poll's whole second).
 TEST_F(HttpEngineTest, AWakeUpAsTheWorkerGoesToPollIsNeverMissed) {
   service.reply("/next", fake::Reply::result(1, ""));
   ASSERT_TRUE(run(apiPost("/next")).response);  // the worker serves
   const auto idle = apiPost("/next");            // never started: stopping it only wakes the worker
-  const std::int64_t missedBefore = net::CurlWorker::shared().missedWakeUps();
-  std::minstd_rand random(7);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-  while (std::chrono::steady_clock::now() < until) {
-    net::CurlWorker::shared().stop(idle.get());
-    for (auto spin = random() % 30000; spin > 0; --spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+  auto& worker = net::CurlWorker::shared();
+  const std::int64_t missedBefore = worker.missedWakeUps();
+  std::mutex mutex;
+  std::condition_variable slept;
+  std::vector<std::chrono::steady_clock::time_point> sleeps;
+  worker.setAboutToSleep([&] {
+    std::lock_guard lock(mutex);
+    sleeps.push_back(std::chrono::steady_clock::now());
+    if (sleeps.size() == 1) worker.stop(idle.get());  // work comes as the worker goes to sleep
+    slept.notify_all();
+  });
+  worker.stop(idle.get());  // the worker looks again, finds nothing and goes to sleep
+  {
+    std::unique_lock lock(mutex);
+    slept.wait_for(lock, std::chrono::seconds(3), [&] { return sleeps.size() >= 2; });
   }
-  EXPECT_EQ(net::CurlWorker::shared().missedWakeUps(), missedBefore);
+  worker.setAboutToSleep(nullptr);
+  std::lock_guard lock(mutex);
+  ASSERT_GE(sleeps.size(), 2u);
+  // The wake-up ended the first sleep: the worker went round and slept again well within the
+  // poll's second.
+  EXPECT_LT(sleeps[1] - sleeps[0], std::chrono::milliseconds(500));
+  EXPECT_EQ(worker.missedWakeUps(), missedBefore);
 }
 
 class DownloadTest : public NetTest {
