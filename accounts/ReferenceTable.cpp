@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "server/SqlConnection.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DispatchQueue.h"
@@ -37,6 +39,22 @@ std::vector<TextRow> queryTextRows(SqlConnection& db, const std::string& sql, co
   });
   if (!read) rows.clear();
   return rows;
+}
+
+std::optional<bool> referenceRowExists(SqlConnection& db, const std::string& sql, const SqlArgs& args) {
+  bool found = false;
+  const bool read = readSqlRows(db, sql, args, [&found](SQLite::Statement& row) {
+    found = row.getColumn(0).getInt64() != 0;
+    return false;
+  });
+  if (!read) return std::nullopt;
+  return found;
+}
+
+std::optional<bool> userInfoRowExists(const std::string& sql, const SqlArgs& args) {
+  auto db = ZQVUserInfoOperation::openDatabase();
+  if (!db) return std::nullopt;
+  return referenceRowExists(*db, sql, args);
 }
 
 std::optional<TextRow> lastUserInfoRow(const std::string& sql, const std::string& value) {

@@ -20,6 +20,11 @@ bool createTableIn(SqlConnection& db, const char* table, const char* createSql);
 using TextRow = std::map<std::string, std::string>;
 // The rows of a query with its "?" arguments; none when the statement fails.
 std::vector<TextRow> queryTextRows(SqlConnection& db, const std::string& sql, const SqlArgs& args = {});
+// Whether a "SELECT COUNT(*) ..." with its "?" arguments counts any row; nothing when the statement
+// fails, which a caller about to insert on the answer must not take for "no".
+std::optional<bool> referenceRowExists(SqlConnection& db, const std::string& sql, const SqlArgs& args);
+// The same in the user-info database; nothing when it cannot be opened either.
+std::optional<bool> userInfoRowExists(const std::string& sql, const SqlArgs& args);
 // The last row a query with one "?" argument finds in the user-info database; nothing when none
 // does or the database cannot be opened.
 std::optional<TextRow> lastUserInfoRow(const std::string& sql, const std::string& value);

@@ -60,9 +60,10 @@ bool ZQVUserInfoDB::addItemUser(ZQVUserInfoModel& user) {
   // One connection lock for the look-up and the write, so two threads cannot both insert.
   auto db = ZQVUserInfoOperation::openDatabase();
   if (!db) return false;
-  auto stored = getItem(str(user.userId));
-  if (stored && stored->userId == user.userId) return updateItem(user);
-  return addItem(user);
+  // A look that fails is not "absent": an insert on it could make a second row.
+  const auto stored = referenceRowExists(*db, "SELECT COUNT(*) FROM USERINFO_TABLE WHERE userId = ?", {str(user.userId)});
+  if (!stored) return false;
+  return *stored && user.userId ? updateItem(user) : addItem(user);
 }
 
 bool ZQVUserInfoDB::addItem(ZQVUserInfoModel& user) {

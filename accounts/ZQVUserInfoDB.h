@@ -12,7 +12,8 @@ class ZQVUserInfoDB {
  public:
   // Makes the table when it is missing; true only when it made it.
   static bool create();
-  // Updates the user's row when there is one, else adds it.
+  // Updates the user's row when there is one, else adds it; writes nothing (false) when the look for
+  // the row fails.
   static bool addItemUser(ZQVUserInfoModel& user);
   static bool addItem(ZQVUserInfoModel& user);
   static bool updateItem(ZQVUserInfoModel& user);

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "accounts/ReferenceTable.h"
 #include "accounts/requests/ZQVClassInitRequest.h"
 #include "sys/DispatchQueue.h"
@@ -74,7 +76,12 @@ bool ZQVProvinceTableDB::create() {
 }
 
 bool ZQVProvinceTableDB::addItemPhase(const ZQVProvinceModel& model) {
-  if (getOneItem1(model.provinceName)) return false;
+  auto db = city_db_detail::provinces();
+  if (!db) return false;
+  // A look that fails is not "absent": an insert on it could make a second row.
+  const auto stored =
+      referenceRowExists(*db, "SELECT COUNT(*) FROM PROVINCE_TABLE WHERE provinceName = ?", {model.provinceName});
+  if (!stored || *stored) return false;
   return addItem(model);
 }
 
@@ -172,7 +179,11 @@ bool ZQVSchoolTableDB::create() {
 }
 
 bool ZQVSchoolTableDB::addItemPhase(const ZQVSchoolInfoModel& model) {
-  if (getOneItem1(model.schoolId)) return false;
+  auto db = city_db_detail::schools();
+  if (!db) return false;
+  // A look that fails is not "absent": an insert on it could make a second row.
+  const auto stored = referenceRowExists(*db, "SELECT COUNT(*) FROM SCHOOL_TABLE WHERE schoolId = ?", {model.schoolId});
+  if (!stored || *stored) return false;
   return addItem(model);
 }
 
@@ -240,7 +251,11 @@ bool ZQVCityTableDB::create() {
 }
 
 bool ZQVCityTableDB::addItemPhase(const ZQVCityModel& model) {
-  if (getOneItem1(model.cityId)) return false;
+  auto db = city_db_detail::cities();
+  if (!db) return false;
+  // A look that fails is not "absent": an insert on it could make a second row.
+  const auto stored = referenceRowExists(*db, "SELECT COUNT(*) FROM CITY_TABLE WHERE cityId = ?", {model.cityId});
+  if (!stored || *stored) return false;
   return addItem(model);
 }
 

@@ -22,7 +22,7 @@ using ZQVProvinceList = std::vector<std::shared_ptr<ZQVProvinceModel>>;
 class ZQVProvinceTableDB {
  public:
   static bool create();
-  // Inserts only a province not stored yet.
+  // Inserts only a province known not to be stored yet (not when the look for it fails).
   static bool addItemPhase(const ZQVProvinceModel& model);
   static bool addItem(const ZQVProvinceModel& model);
   static bool updateItem(const ZQVProvinceModel& model);
@@ -42,7 +42,8 @@ class ZQVProvinceTableDB {
 class ZQVSchoolTableDB {
  public:
   static bool create();
-  // Inserts only a school whose id is not stored yet; a stored school never changes.
+  // Inserts only a school whose id is known not to be stored yet (not when the look for it fails); a
+  // stored school never changes.
   static bool addItemPhase(const ZQVSchoolInfoModel& model);
   static bool addItem(const ZQVSchoolInfoModel& model);
   static bool updateItem(const ZQVSchoolInfoModel& model);
@@ -58,6 +59,7 @@ class ZQVSchoolTableDB {
 class ZQVCityTableDB {
  public:
   static bool create();
+  // Inserts only a city whose id is known not to be stored yet (not when the look for it fails).
   static bool addItemPhase(const ZQVCityModel& model);
   static bool addItem(const ZQVCityModel& model);
   static bool updateItem(const ZQVCityModel& model);

@@ -80,9 +80,10 @@ bool ZQVClassInfoDB::updateItem(const ZQVClassInfoModelPtr& model) {
 
 bool ZQVClassInfoDB::addItemClass(const ZQVClassInfoModelPtr& model) {
   if (!model) return false;
-  auto stored = getItem(model->classId);
-  if (stored && stored->classId == model->classId) return updateItem(model);
-  return addItem(model);
+  // A look that fails is not "absent": an insert on it could make a second row.
+  const auto stored = userInfoRowExists("SELECT COUNT(*) FROM CLASSINFO_TABLE WHERE classId = ?", {model->classId});
+  if (!stored) return false;
+  return *stored ? updateItem(model) : addItem(model);
 }
 
 ZQVClassInfoModelPtr ZQVClassInfoDB::getItem(const std::string& classId) {

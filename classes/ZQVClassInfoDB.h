@@ -25,7 +25,8 @@ class ZQVClassInfoDB {
   // fillUp first; false without a model or a connection.
   static bool addItem(const ZQVClassInfoModelPtr& model);
   static bool updateItem(const ZQVClassInfoModelPtr& model);
-  // Updates the row of the model's id when there is one, else inserts.
+  // Updates the row of the model's id when there is one, else inserts; writes nothing (false) when the
+  // look for the row fails.
   static bool addItemClass(const ZQVClassInfoModelPtr& model);
   // The last row of that id.
   static ZQVClassInfoModelPtr getItem(const std::string& classId);
@@ -60,6 +61,8 @@ class ZQVPhaseOfStudyingDB {
   static bool deleteItem(const std::string& phaseId);
   static bool addItem(const ZQVPhaseOfStudyingModel& model);
   static bool updateItem(const ZQVPhaseOfStudyingModel& model);
+  // Updates the row of the model's id when there is one, else inserts; writes nothing (false) when the
+  // look for the row fails.
   static bool addItemPhase(const ZQVPhaseOfStudyingModel& model);
   static std::optional<ZQVPhaseOfStudyingModel> getItem1(const std::string& phaseId);
   // A non-empty name or id that no row holds starts a refresh; `loadBlock` runs on the main loop
@@ -78,6 +81,8 @@ class ZQVGradeDB {
   static bool deleteItem(const std::string& gradeId);
   static bool addItem(const ZQVGradeModel& model);
   static bool updateItem(const ZQVGradeModel& model);
+  // Updates the row of the model's id when there is one, else inserts; writes nothing (false) when the
+  // look for the row fails.
   static bool addItemPhase(const ZQVGradeModel& model);
   static std::optional<ZQVGradeModel> getOneItem1(const std::string& gradeName);
   static std::optional<ZQVGradeModel> getItem1(const std::string& gradeId);

@@ -47,9 +47,10 @@ bool ZQVGradeDB::updateItem(const ZQVGradeModel& model) {
 }
 
 bool ZQVGradeDB::addItemPhase(const ZQVGradeModel& model) {
-  auto stored = getItem1(model.gradeId);
-  if (stored && stored->gradeId == model.gradeId) return updateItem(model);
-  return addItem(model);
+  // A look that fails is not "absent": an insert on it could make a second row.
+  const auto stored = userInfoRowExists("SELECT COUNT(*) FROM GRADEDB_TABLE WHERE gradeId = ?", {model.gradeId});
+  if (!stored) return false;
+  return *stored ? updateItem(model) : addItem(model);
 }
 
 std::optional<ZQVGradeModel> ZQVGradeDB::getOneItem1(const std::string& gradeName) {

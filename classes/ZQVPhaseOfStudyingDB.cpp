@@ -49,9 +49,11 @@ bool ZQVPhaseOfStudyingDB::updateItem(const ZQVPhaseOfStudyingModel& model) {
 }
 
 bool ZQVPhaseOfStudyingDB::addItemPhase(const ZQVPhaseOfStudyingModel& model) {
-  auto stored = getItem1(model.phaseId);
-  if (stored && stored->phaseId == model.phaseId) return updateItem(model);
-  return addItem(model);
+  // A look that fails is not "absent": an insert on it could make a second row.
+  const auto stored =
+      userInfoRowExists("SELECT COUNT(*) FROM PHASEOFSTUDYING_TABLE WHERE phaseId = ?", {model.phaseId});
+  if (!stored) return false;
+  return *stored ? updateItem(model) : addItem(model);
 }
 
 std::optional<ZQVPhaseOfStudyingModel> ZQVPhaseOfStudyingDB::getItem1(const std::string& phaseId) {

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 #include "notices/ZQVActivityNotificationModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/SqlValue.h"
@@ -37,13 +39,20 @@ SharedDatabase::Lock openActivityTable() {
   return db;
 }
 
-ZQVActivityNotificationDB::Activities selectActivities(const std::string& where, const SqlArgs& args) {
+// The activities the query finds; nothing when the table cannot be opened or read.
+std::optional<ZQVActivityNotificationDB::Activities> readActivities(const std::string& where, const SqlArgs& args) {
   ZQVActivityNotificationDB::Activities activities;
   auto db = openActivityTable();
-  if (!db) return activities;
-  Db::query(*db, "SELECT * FROM " + kQuotedTable + " " + where, args,
-            [&](SQLite::Statement& row) { activities.push_back(ZQVActivityNotificationDB::resultSetToModel(row)); });
+  if (!db) return std::nullopt;
+  const bool done =
+      Db::query(*db, "SELECT * FROM " + kQuotedTable + " " + where, args,
+                [&](SQLite::Statement& row) { activities.push_back(ZQVActivityNotificationDB::resultSetToModel(row)); });
+  if (!done) return std::nullopt;
   return activities;
+}
+
+ZQVActivityNotificationDB::Activities selectActivities(const std::string& where, const SqlArgs& args) {
+  return readActivities(where, args).value_or(ZQVActivityNotificationDB::Activities());
 }
 
 }  // namespace activity_notification_db_detail
@@ -125,8 +134,13 @@ void ZQVActivityNotificationDB::deleteItem(const std::string& activityId, const 
 }
 
 ZQVActivityNotificationDB::Activity ZQVActivityNotificationDB::getItem(const std::string& activityId) {
-  auto activities = selectActivities("WHERE activityId = ?", {activityId});
-  return activities.empty() ? nullptr : activities.back();
+  return readItem(activityId).value_or(nullptr);
+}
+
+std::optional<ZQVActivityNotificationDB::Activity> ZQVActivityNotificationDB::readItem(const std::string& activityId) {
+  auto activities = readActivities("WHERE activityId = ?", {activityId});
+  if (!activities) return std::nullopt;
+  return activities->empty() ? nullptr : activities->back();
 }
 
 ZQVActivityNotificationDB::Activity ZQVActivityNotificationDB::newActivityNotification() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class ZQVActivityNotificationDB {
   // The rows of the activity; the class is not looked at (activities belong to no class).
   static void deleteItem(const std::string& activityId, const std::string& classId);
   static Activity getItem(const std::string& activityId);
+  // The stored activity, null when there is none; nothing when the table cannot be read.
+  static std::optional<Activity> readItem(const std::string& activityId);
   static Activity newActivityNotification();
   static Activities getArray();
 };

@@ -32,11 +32,12 @@ GroupSessionTable openGroupSessionTable() {
   return table;
 }
 
-ZQVGRoupNoticeSessionDB::Sessions selectGroupSessions(const std::string& where, const SqlArgs& args) {
+// The rows the query finds; nothing when the table cannot be opened or read.
+std::optional<ZQVGRoupNoticeSessionDB::Sessions> readGroupSessions(const std::string& where, const SqlArgs& args) {
   ZQVGRoupNoticeSessionDB::Sessions sessions;
   auto table = openGroupSessionTable();
-  if (!table) return sessions;
-  Helpers::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
+  if (!table) return std::nullopt;
+  const bool done = Helpers::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
     auto session = std::make_shared<ZQVGroupNoticeModel>();
     session->groupid = Helpers::text(row, "groupid");
     session->groupName = Helpers::text(row, "groupName");
@@ -44,7 +45,12 @@ ZQVGRoupNoticeSessionDB::Sessions selectGroupSessions(const std::string& where, 
     session->sendTime = Helpers::text(row, "sendTime");
     sessions.push_back(session);
   });
+  if (!done) return std::nullopt;
   return sessions;
+}
+
+ZQVGRoupNoticeSessionDB::Sessions selectGroupSessions(const std::string& where, const SqlArgs& args) {
+  return readGroupSessions(where, args).value_or(ZQVGRoupNoticeSessionDB::Sessions());
 }
 
 }  // namespace group_session_detail
@@ -85,8 +91,13 @@ void ZQVGRoupNoticeSessionDB::deleteItem(const std::string& groupid) {
 }
 
 ZQVGRoupNoticeSessionDB::Session ZQVGRoupNoticeSessionDB::getItem(const std::string& groupid) {
-  auto rows = selectGroupSessions("WHERE groupid = ?", {groupid});
-  return rows.empty() ? nullptr : rows.back();
+  return readItem(groupid).value_or(nullptr);
+}
+
+std::optional<ZQVGRoupNoticeSessionDB::Session> ZQVGRoupNoticeSessionDB::readItem(const std::string& groupid) {
+  auto rows = readGroupSessions("WHERE groupid = ?", {groupid});
+  if (!rows) return std::nullopt;
+  return rows->empty() ? nullptr : rows->back();
 }
 
 ZQVGRoupNoticeSessionDB::Sessions ZQVGRoupNoticeSessionDB::getArray() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class ZQVGRoupNoticeSessionDB {
   static void deleteItem(const std::string& groupid);
   // The last row of the group, or nothing.
   static Session getItem(const std::string& groupid);
+  // The group's row, null when there is none; nothing when the table cannot be read.
+  static std::optional<Session> readItem(const std::string& groupid);
   // Every row, newest `sendTime` first.
   static Sessions getArray();
   // Rows whose group name holds `key` literally, newest first.

@@ -50,16 +50,22 @@ GroupNoticeTable openGroupNoticeTable() {
   return table;
 }
 
-GroupNotices selectGroupNotices(const std::string& where, const SqlArgs& args) {
+// The bulletins the query finds; nothing when the table cannot be opened or read.
+std::optional<GroupNotices> readGroupNotices(const std::string& where, const SqlArgs& args) {
   GroupNotices notices;
   auto table = openGroupNoticeTable();
-  if (!table) return notices;
-  Helpers::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
+  if (!table) return std::nullopt;
+  const bool done = Helpers::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
     auto notice = std::make_shared<ZQVGroupNoticeModel>();
     for (const auto& column : kGroupNoticeColumns) (*notice).*column.field = Helpers::text(row, column.name);
     notices.push_back(notice);
   });
+  if (!done) return std::nullopt;
   return notices;
+}
+
+GroupNotices selectGroupNotices(const std::string& where, const SqlArgs& args) {
+  return readGroupNotices(where, args).value_or(GroupNotices());
 }
 
 Notice firstGroupNotice(const GroupNotices& notices) { return notices.empty() ? nullptr : notices.front(); }
@@ -149,8 +155,14 @@ void ZQVGroupNoticeReceiveDB::deleteItem(const std::string& noticeid, const std:
 
 ZQVGroupNoticeReceiveDB::Notice ZQVGroupNoticeReceiveDB::getItem(const std::string& noticeid,
                                                                  const std::string& groupid) {
-  auto notices = selectGroupNotices("WHERE noticeid = ? AND groupid = ?", {noticeid, groupid});
-  return notices.empty() ? nullptr : notices.back();
+  return readItem(noticeid, groupid).value_or(nullptr);
+}
+
+std::optional<ZQVGroupNoticeReceiveDB::Notice> ZQVGroupNoticeReceiveDB::readItem(const std::string& noticeid,
+                                                                                const std::string& groupid) {
+  auto notices = readGroupNotices("WHERE noticeid = ? AND groupid = ?", {noticeid, groupid});
+  if (!notices) return std::nullopt;
+  return notices->empty() ? nullptr : notices->back();
 }
 
 ZQVGroupNoticeReceiveDB::Notice ZQVGroupNoticeReceiveDB::getNewItemClass(const std::string& groupid) {
@@ -178,13 +190,19 @@ ZQVGroupNoticeReceiveDB::Notices ZQVGroupNoticeReceiveDB::searchKey(const std::s
 }
 
 std::string ZQVGroupNoticeReceiveDB::getClassUnreadCount(const std::string& groupid) {
+  return readClassUnreadCount(groupid).value_or("0");
+}
+
+std::optional<std::string> ZQVGroupNoticeReceiveDB::readClassUnreadCount(const std::string& groupid) {
   long long sum = 0;
   auto table = openGroupNoticeTable();
-  if (table) {
-    Helpers::query(table.db(), "SELECT TOTAL(CAST(unreadCount AS INTEGER)) FROM " + table.name +
-                       " WHERE groupid = ? AND unreadCount IS NOT NULL AND unreadCount != '0'",
-                   {groupid}, [&](SQLite::Statement& row) { sum = static_cast<long long>(row.getColumn(0).getDouble()); });
-  }
+  if (!table) return std::nullopt;
+  const bool done = Helpers::query(
+      table.db(),
+      "SELECT TOTAL(CAST(unreadCount AS INTEGER)) FROM " + table.name +
+          " WHERE groupid = ? AND unreadCount IS NOT NULL AND unreadCount != '0'",
+      {groupid}, [&](SQLite::Statement& row) { sum = static_cast<long long>(row.getColumn(0).getDouble()); });
+  if (!done) return std::nullopt;
   return std::to_string(sum);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class ZQVGroupNoticeReceiveDB {
   static void deleteItem(const std::string& noticeid, const std::string& groupid);
   // The last stored row of that notice id and group, or nothing.
   static Notice getItem(const std::string& noticeid, const std::string& groupid);
+  // The stored bulletin, null when there is none; nothing when the table cannot be read.
+  static std::optional<Notice> readItem(const std::string& noticeid, const std::string& groupid);
   // The newest bulletin of one group.
   static Notice getNewItemClass(const std::string& groupid);
   static Notices getArrayStartItem(long start);
@@ -37,6 +40,8 @@ class ZQVGroupNoticeReceiveDB {
   static Notices searchKey(const std::string& key);
   // The sum of one group's unread counts as decimal text, "0" when none.
   static std::string getClassUnreadCount(const std::string& groupid);
+  // The same; nothing when the table cannot be read.
+  static std::optional<std::string> readClassUnreadCount(const std::string& groupid);
   // The newest bulletin's time in milliseconds since 1970, 0 when there is none.
   static std::int64_t latestMessageTime();
   static Notice latestMessage();

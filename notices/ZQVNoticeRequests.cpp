@@ -384,8 +384,10 @@ void ZQVActivityNotificationListRequest::activityNotificationId(const std::strin
           if (data != reply.end() && data->is_object()) activity = ZQVActivityNotificationModel::initDictionary(*data);
           // Without its id or page there is nothing to keep or to open.
           if (activity && (activity->activityId.empty() || activity->url.empty())) activity.reset();
-          if (activity && !ZQVActivityNotificationDB::getItem(activity->activityId)) {
-            ZQVActivityNotificationDB::addItem(activity);
+          if (activity) {
+            // Stored only when known to be absent: a failed look could make a second row.
+            const auto stored = ZQVActivityNotificationDB::readItem(activity->activityId);
+            if (stored && !*stored) ZQVActivityNotificationDB::addItem(activity);
           }
           if (done) done(activity);
         },

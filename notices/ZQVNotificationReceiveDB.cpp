@@ -39,18 +39,24 @@ Table open() {
   return table;
 }
 
-Notices select(const std::string& where, const SqlArgs& args, bool oldestFirst) {
+// The notices the query finds; nothing when the table cannot be opened or read.
+std::optional<Notices> readNotices(const std::string& where, const SqlArgs& args, bool oldestFirst) {
   Notices notices;
   auto table = open();
-  if (!table) return notices;
-  Db::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
+  if (!table) return std::nullopt;
+  const bool done = Db::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
     if (oldestFirst) {
       notices.insert(notices.begin(), ZQVNotificationReceiveDB::resultSetToModel(row));
     } else {
       notices.push_back(ZQVNotificationReceiveDB::resultSetToModel(row));
     }
   });
+  if (!done) return std::nullopt;
   return notices;
+}
+
+Notices select(const std::string& where, const SqlArgs& args, bool oldestFirst) {
+  return readNotices(where, args, oldestFirst).value_or(Notices());
 }
 
 Notice newest(const std::string& kind) {
@@ -191,19 +197,24 @@ bool ZQVNotificationReceiveDB::rememberDeleted(const std::string& notieId) {
   return table && execSql(table.db(), "INSERT OR IGNORE INTO " + table.name + " (notieId) VALUES (?)", {notieId});
 }
 
-bool ZQVNotificationReceiveDB::wasDeleted(const std::string& notieId) {
+std::optional<bool> ZQVNotificationReceiveDB::wasDeleted(const std::string& notieId) {
   auto table = openDeleted();
+  if (!table) return std::nullopt;
   bool found = false;
-  if (table) {
-    Db::query(table.db(), "SELECT 1 FROM " + table.name + " WHERE notieId = ?", {notieId},
-              [&](SQLite::Statement&) { found = true; });
-  }
+  const bool read = Db::query(table.db(), "SELECT 1 FROM " + table.name + " WHERE notieId = ?", {notieId},
+                              [&](SQLite::Statement&) { found = true; });
+  if (!read) return std::nullopt;
   return found;
 }
 
 ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getItem(const std::string& notieId, const std::string&) {
-  auto notices = select("WHERE notieId = ?", {notieId}, false);
-  return notices.empty() ? nullptr : notices.back();
+  return readItem(notieId).value_or(nullptr);
+}
+
+std::optional<ZQVNotificationReceiveDB::Notice> ZQVNotificationReceiveDB::readItem(const std::string& notieId) {
+  auto notices = readNotices("WHERE notieId = ?", {notieId}, false);
+  if (!notices) return std::nullopt;
+  return notices->empty() ? nullptr : notices->back();
 }
 
 ZQVNotificationReceiveDB::Notice ZQVNotificationReceiveDB::getNewItem() { return newest("1"); }

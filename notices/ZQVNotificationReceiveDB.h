@@ -42,10 +42,14 @@ class ZQVNotificationReceiveDB {
   static bool updateItem(const Notice& notice);
   static void deleteItem(const std::string& notieId, const std::string& classId);
   static Notice getItem(const std::string& notieId, const std::string& classId);
+  // The stored notice of that id, null when there is none; nothing when the table cannot be read,
+  // which a caller about to insert on the answer must not take for "none".
+  static std::optional<Notice> readItem(const std::string& notieId);
   // Ids of notices the parent deleted, kept in a table of their own ("NOTIFICATION_DELETED_<userId>"),
   // so that a notice the service delivers again does not come back. False when nothing was written.
   static bool rememberDeleted(const std::string& notieId);
-  static bool wasDeleted(const std::string& notieId);
+  // Whether the parent deleted the notice; nothing when the table cannot be read.
+  static std::optional<bool> wasDeleted(const std::string& notieId);
 
   // The newest notice of a kind.
   static Notice getNewItem();

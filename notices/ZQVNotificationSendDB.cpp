@@ -29,16 +29,22 @@ SendTable openSendTable() {
   return table;
 }
 
-ZQVNotificationSendDB::Notices selectSent(const std::string& where, const SqlArgs& args) {
+// The notices the query finds; nothing when the table cannot be opened or read.
+std::optional<ZQVNotificationSendDB::Notices> readSent(const std::string& where, const SqlArgs& args) {
   ZQVNotificationSendDB::Notices notices;
   auto table = openSendTable();
-  if (!table) return notices;
-  Db::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
+  if (!table) return std::nullopt;
+  const bool done = Db::query(table.db(), "SELECT * FROM " + table.name + " " + where, args, [&](SQLite::Statement& row) {
     auto notice = std::make_shared<ZQVNotificationSendModel>();
     readNotification(row, sentNotificationColumns(), *notice);
     notices.push_back(notice);
   });
+  if (!done) return std::nullopt;
   return notices;
+}
+
+ZQVNotificationSendDB::Notices selectSent(const std::string& where, const SqlArgs& args) {
+  return readSent(where, args).value_or(ZQVNotificationSendDB::Notices());
 }
 
 }  // namespace notification_send_detail
@@ -75,8 +81,13 @@ void ZQVNotificationSendDB::deleteItem(const std::string& notieId) {
 }
 
 ZQVNotificationSendDB::Notice ZQVNotificationSendDB::getItem(const std::string& notieId) {
-  auto notices = selectSent("WHERE notieId = ?", {notieId});
-  return notices.empty() ? nullptr : notices.back();
+  return readItem(notieId).value_or(nullptr);
+}
+
+std::optional<ZQVNotificationSendDB::Notice> ZQVNotificationSendDB::readItem(const std::string& notieId) {
+  auto notices = readSent("WHERE notieId = ?", {notieId});
+  if (!notices) return std::nullopt;
+  return notices->empty() ? nullptr : notices->back();
 }
 
 ZQVNotificationSendDB::Notices ZQVNotificationSendDB::getArrayStartItem(long start) { return getArrayStartItem(start, 10); }

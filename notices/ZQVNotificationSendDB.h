@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class ZQVNotificationSendDB {
   static bool updateItem(const Notice& notice);
   static void deleteItem(const std::string& notieId);
   static Notice getItem(const std::string& notieId);
+  // The stored notice of that id, null when there is none; nothing when the table cannot be read.
+  static std::optional<Notice> readItem(const std::string& notieId);
   static Notices getArrayStartItem(long start);
   static Notices getArrayStartItem(long start, long count);
   // Sent notices whose title, content or class names hold `key` literally.

@@ -59,15 +59,22 @@ void ZQVOperationGroupNotice::addReceiveModelToDB(const ZQVGroupNoticeModel& not
   if (!userId) return;
   auto hold = ZQVGroupNoticeDatabaseOperation::openDatabase();
   auto copy = std::make_shared<ZQVGroupNoticeModel>(notice);
-  if (ZQVGroupNoticeReceiveDB::getItem(copy->noticeid, copy->groupid)) {
+  // A look that fails is not "absent": an insert on it could make a second row, and a sum that
+  // could not be read is not 0.
+  const auto stored = ZQVGroupNoticeReceiveDB::readItem(copy->noticeid, copy->groupid);
+  if (!stored) return;
+  if (*stored) {
     ZQVGroupNoticeReceiveDB::updateItem(copy);
   } else {
     ZQVGroupNoticeReceiveDB::addItem(copy);
   }
-  if (auto session = ZQVGRoupNoticeSessionDB::getItem(copy->groupid)) {
-    session->unreadCount = ZQVGroupNoticeReceiveDB::getClassUnreadCount(copy->groupid);
-    ZQVGRoupNoticeSessionDB::updateItem(session);
-  } else {
+  const auto session = ZQVGRoupNoticeSessionDB::readItem(copy->groupid);
+  if (session && *session) {
+    if (auto unread = ZQVGroupNoticeReceiveDB::readClassUnreadCount(copy->groupid)) {
+      (*session)->unreadCount = *unread;
+      ZQVGRoupNoticeSessionDB::updateItem(*session);
+    }
+  } else if (session) {
     ZQVGRoupNoticeSessionDB::addItem(copy);
   }
   storeUnreadSum(*userId, ZQVGRoupNoticeSessionDB::countSession());
@@ -82,8 +89,10 @@ void ZQVOperationGroupNotice::deleteReceiveItem(const ZQVGroupNoticeModel& notic
   auto newest = ZQVGroupNoticeReceiveDB::getNewItemClass(notice.groupid);
   if (session && newest) {
     // The group's sum as stored now: deleting a bulletin twice, or one never stored, lowers nothing.
-    newest->unreadCount = ZQVGroupNoticeReceiveDB::getClassUnreadCount(notice.groupid);
-    ZQVGRoupNoticeSessionDB::updateItem(newest);
+    if (auto unread = ZQVGroupNoticeReceiveDB::readClassUnreadCount(notice.groupid)) {
+      newest->unreadCount = *unread;
+      ZQVGRoupNoticeSessionDB::updateItem(newest);
+    }
   }
   storeUnreadSum(*userId, ZQVGRoupNoticeSessionDB::countSession());
 }

@@ -15,7 +15,8 @@ class ZQVOperationGroupNotice {
   using Notices = std::vector<Notice>;
 
   // Stores the bulletin (replacing the one of the same notice id in its group) and sets its
-  // group's summary row to the group's unread sum.
+  // group's summary row to the group's unread sum. Nothing is stored when the look for the stored
+  // bulletin fails, and a summary row keeps its sum when the group's sum cannot be read.
   static void addReceiveModelToDB(const ZQVGroupNoticeModel& notice);
   // Deletes the bulletin; the group's summary row takes the newest remaining bulletin's name and
   // time and the group's unread sum.

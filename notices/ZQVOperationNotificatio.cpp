@@ -108,7 +108,9 @@ using Op = ZQVOperationNotificatio;
 bool Op::addReceiveModelToDB(const Notice& notice) {
   auto userId = currentUserId();
   if (!userId || !notice) return false;
-  auto stored = ReceiveDB::getItem(notice->notieId, notice->classId);
+  const auto look = ReceiveDB::readItem(notice->notieId);
+  if (!look) return false;  // not known to be absent: an insert could make a second row
+  const auto& stored = *look;
   bool written = false;
   if (stored && stored->notieId == notice->notieId) {
     // The stored unread state stands; the caller's own notice is left as it is.
@@ -124,7 +126,9 @@ bool Op::addReceiveModelToDB(const Notice& notice) {
 
 bool Op::addDeliveredModelToDB(const Notice& notice) {
   if (!currentUserId() || !notice) return false;
-  if (ReceiveDB::wasDeleted(notice->notieId)) return true;
+  const auto deleted = ReceiveDB::wasDeleted(notice->notieId);
+  if (!deleted) return false;  // it may be one the parent deleted: not stored, the pull asks again
+  if (*deleted) return true;
   return addReceiveModelToDB(notice);
 }
 
@@ -206,7 +210,9 @@ void Op::updateAllSchoolNotificationCount() { reset(kAllSchool, &ReceiveDB::upda
 
 void Op::addSendModelToDB(const SentNotice& notice) {
   if (!currentUserId() || !notice) return;
-  auto stored = ZQVNotificationSendDB::getItem(notice->notieId);
+  const auto look = ZQVNotificationSendDB::readItem(notice->notieId);
+  if (!look) return;  // not known to be absent: an insert could make a second row
+  const auto& stored = *look;
   if (stored && stored->notieId == notice->notieId) {
     ZQVNotificationSendDB::updateItem(notice);
   } else {

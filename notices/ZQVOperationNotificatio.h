@@ -24,10 +24,12 @@ class ZQVOperationNotificatio {
 
   // Stores a received notice: a notice already stored keeps its stored unread state and takes the
   // given fields; then the sums are worked out again. False when nothing was written (no user, no
-  // notice, or the table refused the write).
+  // notice, the table refused the write, or the look for a stored one failed: then nothing is
+  // inserted, as it could be a second row).
   static bool addReceiveModelToDB(const Notice& notice);
   // Stores a notice the service delivered: as addReceiveModelToDB, except that a notice the parent
-  // deleted stays deleted (true: there is nothing left to store).
+  // deleted stays deleted (true: there is nothing left to store). When the deleted ids cannot be
+  // read, nothing is stored (false).
   static bool addDeliveredModelToDB(const Notice& notice);
   // Deletes the notice and remembers that the parent did.
   static void deleteReceiveItem(const Notice& notice);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "server/ServerHooks.h"
 #include "studyfeed/feed/ZQVStudyDynamicDB.h"
@@ -47,7 +48,9 @@ bool ZQVOperationStudyDynamic::addStudyDynamicModelToDB(const std::shared_ptr<ZQ
                                                         const std::string& owner) {
   auto key = cacheKeyOf(owner);
   if (!key || !item) return false;
-  auto stored = ZQVStudyDynamicDB::getItem(item->noticeId, owner);
+  const auto look = ZQVStudyDynamicDB::readItem(item->noticeId, owner);
+  if (!look) return false;  // not known to be absent: an insert could make a second row
+  const auto& stored = *look;
   bool written = false;
   if (stored && stored->noticeId == item->noticeId) {
     // An item that comes again (a pull asking once more) must not make a read item unread.

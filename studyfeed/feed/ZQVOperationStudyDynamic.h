@@ -11,7 +11,8 @@ class ZQVOperationStudyDynamic {
  public:
   // Adds the item, or replaces the stored one with its `noticeId`, which keeps its read mark (the
   // caller's item is left as it is); then recounts the unread sum. False when nothing was written
-  // (no parent, no item, or the table refused the write).
+  // (no parent, no item, the table refused the write, or the look for the stored item failed: then
+  // nothing is inserted, as it could be a second row).
   static bool addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item);
   // The same for `owner`, whoever is signed in by now: a pull stores for the parent it began for.
   static bool addStudyDynamicModelToDB(const std::shared_ptr<ZQVStudyDynamicModel>& item, const std::string& owner);

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <functional>
+#include <optional>
 
 #include "server/ServerHooks.h"
 #include "server/SqlConnection.h"
@@ -60,10 +61,10 @@ struct FeedRow {
   const std::string& dataServerDomain() const { return columns[7]; }
 };
 
-// Runs the query and hands each row on; stops quietly at the first failure.
-void eachRow(const FeedTable& table, const std::string& tail, const SqlArgs& args,
+// Runs the query and hands each row on; stops quietly at the first failure, and answers false then.
+bool eachRow(const FeedTable& table, const std::string& tail, const SqlArgs& args,
              const std::function<void(const FeedRow&)>& each) {
-  readSqlRows(table.db(), std::string("SELECT ") + kColumns + " FROM " + table.name + " " + tail, args,
+  return readSqlRows(table.db(), std::string("SELECT ") + kColumns + " FROM " + table.name + " " + tail, args,
               [&each](SQLite::Statement& query) {
                 FeedRow row;
                 for (int i = 0; i < 8; ++i) {
@@ -93,15 +94,22 @@ ZQVStudyDynamicDB::Item itemOfRow(const FeedRow& row) {
   return item;
 }
 
-std::vector<ZQVStudyDynamicDB::Item> itemsOf(const std::string& tail, const SqlArgs& args,
-                                             const std::string& owner = signedInOwner()) {
+// The items the query finds; nothing when the table cannot be opened or read.
+std::optional<std::vector<ZQVStudyDynamicDB::Item>> readItems(const std::string& tail, const SqlArgs& args,
+                                                              const std::string& owner) {
   std::vector<ZQVStudyDynamicDB::Item> items;
   auto table = openFeed(owner);
-  if (!table) return items;
-  eachRow(table, tail, args, [&](const FeedRow& row) {
+  if (!table) return std::nullopt;
+  const bool done = eachRow(table, tail, args, [&](const FeedRow& row) {
     if (auto item = itemOfRow(row)) items.push_back(std::move(item));
   });
+  if (!done) return std::nullopt;
   return items;
+}
+
+std::vector<ZQVStudyDynamicDB::Item> itemsOf(const std::string& tail, const SqlArgs& args,
+                                             const std::string& owner = signedInOwner()) {
+  return readItems(tail, args, owner).value_or(std::vector<ZQVStudyDynamicDB::Item>());
 }
 
 // The sum of the unread marks as integers (leading digits, "" counting 0); read rows are skipped
@@ -189,8 +197,13 @@ ZQVStudyDynamicDB::Item ZQVStudyDynamicDB::getItem(const std::string& noticeId) 
 }
 
 ZQVStudyDynamicDB::Item ZQVStudyDynamicDB::getItem(const std::string& noticeId, const std::string& owner) {
-  auto items = itemsOf("WHERE noticeId = ?", {noticeId}, owner);
-  return items.empty() ? nullptr : items.back();
+  return readItem(noticeId, owner).value_or(nullptr);
+}
+
+std::optional<ZQVStudyDynamicDB::Item> ZQVStudyDynamicDB::readItem(const std::string& noticeId, const std::string& owner) {
+  auto items = readItems("WHERE noticeId = ?", {noticeId}, owner);
+  if (!items) return std::nullopt;
+  return items->empty() ? nullptr : items->back();
 }
 
 std::vector<ZQVStudyDynamicDB::Item> ZQVStudyDynamicDB::getArray() {

@@ -26,6 +26,9 @@ class ZQVStudyDynamicDB {
   static bool addItem(const Item& item, const std::string& owner);
   static bool updateItem(const Item& item, const std::string& owner);
   static Item getItem(const std::string& noticeId, const std::string& owner);
+  // The stored item, null when there is none; nothing when the table cannot be read, which a caller
+  // about to insert on the answer must not take for "none".
+  static std::optional<Item> readItem(const std::string& noticeId, const std::string& owner);
   static long long getStudyDynamicUnreadCount(const std::string& owner);
   static bool updateDataServerDomain(const std::string& domain, const std::string& owner);
   // Every item of the user, oldest first.

@@ -1,12 +1,18 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "ClassesFixture.h"
 #include "accounts/ReferenceTable.h"
 #include "accounts/ZQVClassInfoModel.h"
+#include "accounts/ZQVUserInfoDB.h"
+#include "accounts/ZQVUserInfoModel.h"
+#include "classes/ZQVCityDbOperation.h"
 #include "classes/ZQVClassInfoDB.h"
 #include "server/ZQVUserInfoOperation.h"
+#include "support/sql/FileLocks.h"
 #include "sys/MainLoop.h"
 
 namespace {
@@ -185,6 +191,61 @@ TEST_F(ReferenceTables, ClassUpsertsKeepOneRowPerIdAndFillDefaults) {
   EXPECT_FALSE(ZQVClassInfoDB::addItem(nullptr));
   EXPECT_TRUE(ZQVClassInfoDB::deleteItem("3"));
   EXPECT_FALSE(ZQVClassInfoDB::getItem("3"));
+}
+
+// Another connection has the file whole while a writer looks for the row it is about to write, and
+// lets go once that look failed: the writer does not take the failed look for "absent" and insert
+// the row a second time; it says nothing was written. Written again later, the row is updated (or,
+// in the tables that never change a stored row, left as it is).
+TEST_F(ReferenceTables, ARowThatCouldNotBeLookedForIsNotInsertedASecondTime) {
+  auto classInfo = std::make_shared<ZQVClassInfoModel>();
+  classInfo->classId = "3";
+  ZQVUserInfoModel user;
+  user.userId = "20001";
+  user.realName = "王丽";
+  ZQVProvinceModel province;
+  province.provinceName = "浙江";
+  ZQVCityModel city;
+  city.cityId = "3301";
+  city.provinceName = "浙江";
+  struct Case {
+    const char* table;
+    std::filesystem::path (*file)();
+    std::function<bool()> store;
+    bool storedAgain;  // what a store of a stored row answers
+  } const cases[] = {
+      {"CLASSINFO_TABLE", &ZQVUserInfoOperation::dbPath, [&] { return ZQVClassInfoDB::addItemClass(classInfo); }, true},
+      {"GRADEDB_TABLE", &ZQVUserInfoOperation::dbPath, [] { return ZQVGradeDB::addItemPhase({"二年级", "2"}); }, true},
+      {"PHASEOFSTUDYING_TABLE", &ZQVUserInfoOperation::dbPath,
+       [] { return ZQVPhaseOfStudyingDB::addItemPhase({"1", "小学"}); }, true},
+      {"USERINFO_TABLE", &ZQVUserInfoOperation::dbPath, [&] { return ZQVUserInfoDB::addItemUser(user); }, true},
+      {"PROVINCE_TABLE", &ZQVCityDbOperation::dbPath, [&] { return ZQVProvinceTableDB::addItemPhase(province); }, false},
+      {"CITY_TABLE", &ZQVCityDbOperation::dbPath, [&] { return ZQVCityTableDB::addItemPhase(city); }, false},
+      {"SCHOOL_TABLE", &ZQVCityDbOperation::dbPath,
+       [] { return ZQVSchoolTableDB::addItemPhase({"330106", "77", "西湖小学"}); }, false},
+  };
+  ZQVUserInfoDB::create();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    auto rows = [&] {
+      SQLite::Database db(c.file().string(), SQLite::OPEN_READONLY);
+      return db.execAndGet(std::string("SELECT COUNT(*) FROM ") + c.table).getInt();
+    };
+    ASSERT_TRUE(c.store());
+    ASSERT_EQ(rows(), 1);
+    {
+      // The look for the row, whichever of its columns it reads.
+      const std::string from = std::string(" FROM ") + c.table + " WHERE ";
+      HoldsTheFileDuring holder(
+          [&from](const std::string& sql) { return sql.rfind("SELECT ", 0) == 0 && sql.find(from) != std::string::npos; },
+          c.file());
+      EXPECT_FALSE(c.store());
+      EXPECT_GE(holder.holds(), 1) << "the look was held";
+    }
+    EXPECT_EQ(rows(), 1) << "one row still";
+    EXPECT_EQ(c.store(), c.storedAgain);
+    EXPECT_EQ(rows(), 1);
+  }
 }
 
 class NoReferenceDatabase : public ClassesFixture {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-#include "../groups/LockWaitWatch.h"
+#include "support/sql/FileLocks.h"
 #include "ContactsFixture.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVMyColleaguesDB.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "GroupsFixture.h"
-#include "LockWaitWatch.h"
+#include "support/sql/FileLocks.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatBaseDB.h"
 #include "groups/ZQVChatClassMemberDB.h"

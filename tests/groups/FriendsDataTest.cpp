@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "GroupsFixture.h"
-#include "LockWaitWatch.h"
+#include "support/sql/FileLocks.h"
 #include "contacts/CTLinkmanMode.h"
 #include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"

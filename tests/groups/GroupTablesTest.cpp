@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GroupsFixture.h"
-#include "LockWaitWatch.h"
+#include "support/sql/FileLocks.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatAddGroupDB.h"

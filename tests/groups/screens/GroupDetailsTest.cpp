@@ -1,5 +1,5 @@
 #include "GroupScreensFixture.h"
-#include "../LockWaitWatch.h"
+#include "support/sql/FileLocks.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"

@@ -6,15 +6,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
-#include "groups/ZQVChatBaseDB.h"
-#include "server/ZQVCacheDB.h"
 #include "sys/DebugLog.h"
+
+// The signed-in user's file of the chat, contact and group tables in the cache folder.
+std::filesystem::path signedInUsersFile();
 
 // SQLite's own file layer with one change: the test hears when a connection waits for another's
 // lock (SQLite's busy handler waits through the layer's sleep). Hurried, the waits take no time, so
@@ -79,37 +81,37 @@ class LockWaitWatch {
   bool stopped_ = false;
 };
 
-// Another connection to the signed-in user's file in the middle of a write, as the main loop is
-// while it stores group members or the friend list. Like the app's own connections it waits for a
-// lock another holds for a moment (the store's connection holds the file's shared lock between its
-// tries for the write lock), so its begin and its commit do not fail by the moment they meet.
+// Another connection to a file (the signed-in user's unless told) in the middle of a write, as the
+// main loop is while it stores group members or the friend list. Like the app's own connections it
+// waits for a lock another holds for a moment (the store's connection holds the file's shared lock
+// between its tries for the write lock), so its begin and its commit do not fail by the moment
+// they meet.
 struct OtherWriter {
-  OtherWriter()
-      : db(ZQVCacheDB::dbPathWithDBName(ZQVChatBaseDB::dbName())->string(), SQLite::OPEN_READWRITE, 10000),
-        transaction(db, SQLite::TransactionBehavior::IMMEDIATE) {}
+  explicit OtherWriter(const std::filesystem::path& file = signedInUsersFile())
+      : db(file.string(), SQLite::OPEN_READWRITE, 10000), transaction(db, SQLite::TransactionBehavior::IMMEDIATE) {}
   SQLite::Database db;
   SQLite::Transaction transaction;
 };
 
-// Another connection that has the signed-in user's file whole: no other connection reads or
-// writes it until it lets go.
+// Another connection that has a file (the signed-in user's unless told) whole: no other connection
+// reads or writes it until it lets go.
 struct FileHolder {
-  FileHolder()
-      : db(ZQVCacheDB::dbPathWithDBName(ZQVChatBaseDB::dbName())->string(), SQLite::OPEN_READWRITE),
-        transaction(db, SQLite::TransactionBehavior::EXCLUSIVE) {}
+  explicit FileHolder(const std::filesystem::path& file = signedInUsersFile())
+      : db(file.string(), SQLite::OPEN_READWRITE), transaction(db, SQLite::TransactionBehavior::EXCLUSIVE) {}
   SQLite::Database db;
   SQLite::Transaction transaction;
 };
 
-// Holds the signed-in user's file (FileHolder) from the start of each statement that `takes`
-// names until that statement has failed or the next other one starts, so that one read in the
+// Holds a file (FileHolder; the signed-in user's unless told) from the start of each statement that
+// `takes` names until that statement has failed or the next other one starts, so that one read in the
 // middle of a caller's work fails while what comes before and after it works. It hears the
 // statements through the debug log, where each is written as it starts, before it asks for its
 // lock, and again when it fails. With a hurried LockWaitWatch the held statement gives up at once.
 class HoldsTheFileDuring {
  public:
-  explicit HoldsTheFileDuring(std::function<bool(const std::string& sql)> takes) {
-    previous_ = sys::setDebugLogSink([state = state_, takes = std::move(takes)](const std::string& line) {
+  explicit HoldsTheFileDuring(std::function<bool(const std::string& sql)> takes,
+                              std::filesystem::path file = signedInUsersFile()) {
+    previous_ = sys::setDebugLogSink([state = state_, takes = std::move(takes), file = std::move(file)](const std::string& line) {
       std::lock_guard lock(state->mutex);
       const bool starts = line.rfind("SQL: ", 0) == 0;
       if (!starts || !takes(line.substr(5))) {
@@ -118,7 +120,7 @@ class HoldsTheFileDuring {
       }
       if (state->holder) return;
       try {
-        state->holder.emplace();
+        state->holder.emplace(file);
         ++state->holds;
       } catch (const std::exception&) {
         // Another connection is in the middle of its work: this statement is not held.
