@@ -149,8 +149,9 @@ class ScrollView : public View, public PinchTarget {
   // within its edges, and the delegate hears of the scroll. A paging view turns one page per
   // gesture instead (wheel events closer together than kWheelGestureGap are one gesture), as a
   // flick of a finger would. False when it did not move: not scrollable that way, already at that
-  // edge, or held by a finger. `notches`: a mouse wheel's clicks behind the points, none for a
-  // touchpad (see pullByWheel).
+  // edge, or held by a finger. A turn that heads further past an edge the content is still springing
+  // back from catches it there and pulls on (see pullByWheel). `notches`: a mouse wheel's clicks
+  // behind the points, none for a touchpad (see pullByWheel).
   bool scrollByWheel(Point delta, Point notches = {});
   // The wheel turned on at an edge the content cannot move past (in a gesture of its own, not the
   // one that scrolled it there): a bouncing view is pulled past it, as by a finger (the delegate
