@@ -158,11 +158,12 @@ class ScrollView : public View, public PinchTarget {
   // hears of a drag, so a pull-to-refresh header or a load-more footer sees it), and lets go once
   // the wheel has been quiet for kWheelGestureGap. A mouse wheel's notches come further apart than
   // a touchpad's points: a pull by notches waits kWheelNotchGap for the next, so a turn that keeps
-  // heading past the edge notch by notch is one pull, unless it is pulled as far as it goes. A turn
-  // back inside ends the pull at the edge. False when it does not bounce that way.
+  // heading past the edge notch by notch is one pull, unless it is pulled as far as it goes (a
+  // person who clicks one a second, a few tenths late, still pulls once). A turn back inside ends
+  // the pull at the edge. False when it does not bounce that way.
   bool pullByWheel(Point delta, Point notches = {});
   static constexpr double kWheelGestureGap = 0.25;
-  static constexpr double kWheelNotchGap = 1.0;
+  static constexpr double kWheelNotchGap = 1.5;
   // A pinch (or Ctrl with the wheel) at `location` (content coordinates): zooms by `scale`, keeping
   // that point under the pointer. False when the view has nothing to zoom.
   bool zoomByPinch(Point location, double scale) override;

@@ -437,8 +437,7 @@ TEST_F(HomeworkHistoryScreen, ADragOverAListTurnsToTheOtherAndTheWheelLoadsTheNe
 
 // A mouse wheel clicked notch by notch (60 points each) past the history's end asks for the next
 // page after two notches, and past its top for the first page, at any pace a person clicks (one a
-// second too: a notch that comes as the first pull springs back catches it); one notch alone only
-// springs back.
+// second, give or take a few tenths); one notch alone only springs back.
 TEST_F(HomeworkHistoryScreen, NotchesOfAMouseWheelPastAnEndLoadAtAnyPace) {
   service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, 1, "2026-02-20")));
   ASSERT_NO_FATAL_FAILURE(openFromTheTab());
@@ -465,9 +464,9 @@ TEST_F(HomeworkHistoryScreen, NotchesOfAMouseWheelPastAnEndLoadAtAnyPace) {
       {"two notches past the end, 0.1 s apart", true, 2, 0.1, true},
       {"two notches past the end, 0.4 s apart", true, 2, 0.4, true},
       {"two notches past the end, 0.8 s apart", true, 2, 0.8, true},
-      // The first pull has let go and springs back; the second notch catches it.
       {"two notches past the end, 1.1 s apart", true, 2, 1.1, true},
       {"two notches past the end, 1.2 s apart", true, 2, 1.2, true},
+      {"two notches past the end, 1.4 s apart", true, 2, 1.4, true},
       {"one notch past the end", true, 1, 0, false},
       {"two notches past the top, 0.6 s apart", false, 2, 0.6, true},
       {"two notches past the top, 1.1 s apart", false, 2, 1.1, true},
