@@ -246,6 +246,15 @@ bool ScrollView::scrollByWheel(Point delta, Point notches) {
   if (pagingEnabled_) return pageByWheel(delta);
   if (wheelPulling_) return pullByWheel(delta, notches);
   const Point offset = contentOffset();
+  // Content still springing back from past an edge (a pull just let go, a fling's bounce) is caught
+  // by a turn that heads further past it and pulled on from where it is, as a finger catches it;
+  // clamping it would throw it to the edge, against the turn.
+  const bool sideways = std::abs(delta.x) > std::abs(delta.y);
+  const double turn = sideways ? delta.x : delta.y;
+  const double at = sideways ? offset.x : offset.y;
+  if (turn < 0 ? at > (sideways ? maximumContentOffset().x : maximumContentOffset().y)
+               : turn > 0 && at < (sideways ? minimumContentOffset().x : minimumContentOffset().y))
+    if (pullByWheel(delta, notches)) return true;
   const Point target = clamped({canScrollHorizontally() ? offset.x - delta.x : offset.x,
                                 canScrollVertically() ? offset.y - delta.y : offset.y});
   if (target == offset) return false;

@@ -149,19 +149,21 @@ class ScrollView : public View, public PinchTarget {
   // within its edges, and the delegate hears of the scroll. A paging view turns one page per
   // gesture instead (wheel events closer together than kWheelGestureGap are one gesture), as a
   // flick of a finger would. False when it did not move: not scrollable that way, already at that
-  // edge, or held by a finger. `notches`: a mouse wheel's clicks behind the points, none for a
-  // touchpad (see pullByWheel).
+  // edge, or held by a finger. A turn that heads further past an edge the content is still springing
+  // back from catches it there and pulls on (see pullByWheel). `notches`: a mouse wheel's clicks
+  // behind the points, none for a touchpad (see pullByWheel).
   bool scrollByWheel(Point delta, Point notches = {});
   // The wheel turned on at an edge the content cannot move past (in a gesture of its own, not the
   // one that scrolled it there): a bouncing view is pulled past it, as by a finger (the delegate
   // hears of a drag, so a pull-to-refresh header or a load-more footer sees it), and lets go once
   // the wheel has been quiet for kWheelGestureGap. A mouse wheel's notches come further apart than
   // a touchpad's points: a pull by notches waits kWheelNotchGap for the next, so a turn that keeps
-  // heading past the edge notch by notch is one pull, unless it is pulled as far as it goes. A turn
-  // back inside ends the pull at the edge. False when it does not bounce that way.
+  // heading past the edge notch by notch is one pull, unless it is pulled as far as it goes (a
+  // person who clicks one a second, a few tenths late, still pulls once). A turn back inside ends
+  // the pull at the edge. False when it does not bounce that way.
   bool pullByWheel(Point delta, Point notches = {});
   static constexpr double kWheelGestureGap = 0.25;
-  static constexpr double kWheelNotchGap = 1.0;
+  static constexpr double kWheelNotchGap = 1.5;
   // A pinch (or Ctrl with the wheel) at `location` (content coordinates): zooms by `scale`, keeping
   // that point under the pointer. False when the view has nothing to zoom.
   bool zoomByPinch(Point location, double scale) override;

@@ -436,8 +436,8 @@ TEST_F(HomeworkHistoryScreen, ADragOverAListTurnsToTheOtherAndTheWheelLoadsTheNe
 }
 
 // A mouse wheel clicked notch by notch (60 points each) past the history's end asks for the next
-// page after two notches, and past its top for the first page, at any pace a person clicks; one
-// notch alone only springs back.
+// page after two notches, and past its top for the first page, at any pace a person clicks (one a
+// second, give or take a few tenths); one notch alone only springs back.
 TEST_F(HomeworkHistoryScreen, NotchesOfAMouseWheelPastAnEndLoadAtAnyPace) {
   service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, 1, "2026-02-20")));
   ASSERT_NO_FATAL_FAILURE(openFromTheTab());
@@ -464,15 +464,19 @@ TEST_F(HomeworkHistoryScreen, NotchesOfAMouseWheelPastAnEndLoadAtAnyPace) {
       {"two notches past the end, 0.1 s apart", true, 2, 0.1, true},
       {"two notches past the end, 0.4 s apart", true, 2, 0.4, true},
       {"two notches past the end, 0.8 s apart", true, 2, 0.8, true},
+      {"two notches past the end, 1.1 s apart", true, 2, 1.1, true},
+      {"two notches past the end, 1.2 s apart", true, 2, 1.2, true},
+      {"two notches past the end, 1.4 s apart", true, 2, 1.4, true},
       {"one notch past the end", true, 1, 0, false},
       {"two notches past the top, 0.6 s apart", false, 2, 0.6, true},
+      {"two notches past the top, 1.1 s apart", false, 2, 1.1, true},
       {"one notch past the top", false, 1, 0, false},
   };
   int first = 11;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // A quick spin to the edge stops there.
-    click(60, 0.02, c.down);
+    click(150, 0.02, c.down);
     const double edge = c.down ? table->contentSize().height - table->frame().height() : 0;
     ASSERT_NEAR(table->contentOffset().y, edge, 1);
     const auto asked = service().requestsTo("/001/12/3").size();

@@ -343,6 +343,40 @@ TEST_F(ScrollViewTest, APullByNotchesWaitsForTheNextNotch) {
   EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "willBeginDragging"), 2) << "one pull more";
 }
 
+// A turn that heads further past an edge the content is still springing back from catches it where
+// it is and pulls on from there, as a finger would; it never throws the content to the edge, against
+// the turn. A notch clicked just after the pull let go so keeps what is left of it.
+TEST_F(ScrollViewTest, ATurnPastAnEdgeCatchesTheContentSpringingBackFromIt) {
+  struct Case {
+    const char* what;
+    ui::Point notches;  // per turn of 60 points
+    double lateBy;      // how long after the pull let go the next turn comes
+  } const cases[] = {
+      {"a notch just after the pull let go", {0, -1}, 0.05},
+      {"a notch a fifth of a second after", {0, -1}, 0.2},
+      {"a touchpad's points", {0, 0}, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setContentOffset({0, 3600});
+    env.advance(2);
+    recorder->calls.clear();
+    EXPECT_TRUE(env.window().sendWheel({150, 200}, {0, -60}, c.notches));
+    env.advance((c.notches.y != 0 ? ui::ScrollView::kWheelNotchGap : ui::ScrollView::kWheelGestureGap) + c.lateBy);
+    ASSERT_FALSE(scroll->isDragging()) << "let go";
+    const double springing = scroll->contentOffset().y;
+    ASSERT_GT(springing, 3600) << "still past the end";
+    ASSERT_LT(springing, 3660) << "springing back";
+    EXPECT_TRUE(env.window().sendWheel({150, 200}, {0, -60}, c.notches));
+    EXPECT_TRUE(scroll->isDragging()) << "caught by the turn";
+    EXPECT_EQ(scroll->contentOffset().y, springing + 60) << "pulled on from where it was";
+    env.advance(3);
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_EQ(scroll->contentOffset().y, 3600) << "sprung back";
+    EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "willBeginDragging"), 2) << "a pull each";
+  }
+}
+
 }  // namespace
 
 namespace {
