@@ -67,7 +67,8 @@ void directMp3(const fs::path& wav, const fs::path& mp3) {
     if (bytes > 0) std::fwrite(coded.data(), 1, static_cast<std::size_t>(bytes), out);
     if (!frames) break;
   }
-  lame_mp3_tags_fid(lame, out);
+  // Like the app, the loop leaves the first frame as the encoder handed it out (no tag written back
+  // into it afterwards), so both files hold the same bytes.
   lame_close(lame);
   std::fclose(out);
   std::fclose(in);
