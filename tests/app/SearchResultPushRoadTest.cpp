@@ -5,11 +5,12 @@
 #include <string>
 
 #include "DemoServiceRoad.h"
-#include "accounts/ZQVClassInfoModel.h"
+#include "contacts/screens/ZQVClassAddressListViewController.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVClassCardViewController.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
+#include "groups/screens/ZQVChatContactViewController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
@@ -96,17 +97,28 @@ TEST_F(SearchResultPushRoad, AGroupMemberCardFromTheSearchOpensWithoutTheNavigat
   EXPECT_TRUE(nav->isNavigationBarHidden());
 }
 
-// The class address list: searching "李" and opening the teacher 李华 pushes the card at once.
+// The class address list, reached from "校通讯录" (pushed as the program does) through the screens
+// the app's hooks open: searching "李" and opening the teacher 李华 pushes the card at once.
 TEST_F(SearchResultPushRoad, AClassMemberCardFromTheSearchOpensWithoutTheNavigationBar) {
   ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
   auto nav = navigation();
   ASSERT_TRUE(nav);
-  ZQVClassInfoModel classInfo;
-  classInfo.classId = "7001";
-  classInfo.className = "三年二班";
-  auto list = ZQVClassAddressMemberListViewController::initWithClassInfo(classInfo);
-  nav->pushViewController(list, true);
+  nav->pushViewController(std::make_shared<ZQVChatContactViewController>(), true);
   settle();
+  auto contacts = topAs<ZQVChatContactViewController>();
+  ASSERT_TRUE(contacts);
+  auto classesRow = contacts->tableview()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(classesRow);
+  app.tap(*classesRow);
+  settle();
+  if (auto classes = topAs<ZQVClassAddressListViewController>()) {  // more than one class: 3班 is 7001
+    auto classRow = app.findByText("3班");
+    ASSERT_TRUE(classRow);
+    app.tap(*classRow);
+    settle();
+  }
+  auto list = topAs<ZQVClassAddressMemberListViewController>();
+  ASSERT_TRUE(list);
   ASSERT_TRUE(app.findByText("李华")) << "the class's members fetched";
 
   searchAndOpen(*list->searchBar(), *list->searchController(), "李", "李华", "class-member-search");
