@@ -27,6 +27,8 @@ namespace news_detail_detail {
 
 constexpr int kAddedTag = 1;
 constexpr int kNotAddedTag = 2;
+// The favourites could not be read: the star shows "not added" and a tap reads them again first.
+constexpr int kUnreadTag = 3;
 
 std::optional<std::string> describedOf(const sys::Json& data, const char* key) {
   if (!data.is_object() || !data.contains(key) || data[key].is_null()) return std::nullopt;
@@ -263,16 +265,23 @@ void NewsDetailViewCtrl::navRightBtn() {
 }
 
 void NewsDetailViewCtrl::setFavariteStatuWithBtn(ui::Button& button) {
-  if (ZQVCacheWithFavarite::isFavariteWithContentID(idText())) {
+  const auto added = ZQVCacheWithFavarite::readIsFavarite(idText());
+  if (added && *added) {
     button.setImage(ui::Image::named("zy_Favorites"), ui::ControlState::Normal);
     button.setTag(news_detail_detail::kAddedTag);
   } else {
     button.setImage(ui::Image::named("news_detail_connection"), ui::ControlState::Normal);
-    button.setTag(news_detail_detail::kNotAddedTag);
+    button.setTag(added ? news_detail_detail::kNotAddedTag : news_detail_detail::kUnreadTag);
   }
 }
 
 void NewsDetailViewCtrl::connectionBtnAction(ui::Button& button) {
+  if (button.tag() == news_detail_detail::kUnreadTag) {
+    // Not known to be missing: only a favourite read to be missing is added.
+    setFavariteStatuWithBtn(button);
+    if (button.tag() == news_detail_detail::kUnreadTag) popView(kUnreadNotice);
+    if (button.tag() != news_detail_detail::kNotAddedTag) return;
+  }
   sys::Json marks = ZQVUserDefaults::getConnection();
   if (button.tag() == news_detail_detail::kNotAddedTag) {
     school_web::event("Collect");

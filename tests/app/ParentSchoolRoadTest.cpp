@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -145,16 +144,6 @@ class ParentSchoolRoad : public ShellFixture {
     store->tableViewDidSelectRowAtIndexPath(*store->tableview(), {0, 0});
     settle();
     return topAs<NewsDetailViewCtrl>();
-  }
-  // On the service's thread, inside a handler: `step` runs on the main loop before the reply is made.
-  static void onTheMainLoopBeforeTheReply(std::function<void()> step) {
-    auto ran = std::make_shared<std::promise<void>>();
-    auto done = ran->get_future();
-    sys::mainQueue().async([step = std::move(step), ran] {
-      step();
-      ran->set_value();
-    });
-    done.wait_for(std::chrono::seconds(5));
   }
   void goBack() {
     if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController()))
