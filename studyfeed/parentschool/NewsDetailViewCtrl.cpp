@@ -221,7 +221,7 @@ void NewsDetailViewCtrl::webViewDidFinishLoad(ui::WebView& webView) {
     inner->setContentSize({news_detail_detail::screenW(), news_detail_detail::screenH() - 64 + webView.frame().y()});
 }
 
-void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView&) {
+void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (!webView_ || coupling_) return;
   coupling_ = true;
   auto inner = webView_->scrollView();
@@ -231,7 +231,10 @@ void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView&) {
   if (w > 0 && o < T) {
     scroollView_->setContentOffset({scroollView_->contentOffset().x, std::min(o + w, T)});
     inner->setContentOffset({inner->contentOffset().x, 0});
-  } else if (w <= 0 && o > 0) {
+  } else if (w <= 0 && o > 0 && &scrollView == inner.get()) {
+    // The article pulled down at its top brings the title back. The outer view's own scrolling
+    // (a drag or a flick over the title, the wheel there) is left alone: a point added on each of
+    // its steps would keep a flick from ever coming to rest.
     double outer = o + w + 1;
     if (outer < 0) {
       inner->setBounces(false);
