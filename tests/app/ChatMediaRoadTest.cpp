@@ -456,7 +456,8 @@ TEST_F(ChatMediaRoad, TheMessageMenuOutlivesAReloadButNotAWheel) {
     }
     EXPECT_TRUE(menuStandsOver(bubbleOf(text)));
     auto remove = app.findByText("删除");
-    ASSERT_TRUE(remove);
+    EXPECT_TRUE(remove);
+    if (!remove) continue;
     app.tap(*remove);
     settle();
     EXPECT_TRUE(menuGone());
