@@ -406,9 +406,9 @@ TEST_F(ChatMediaRoad, TheLastMessageHeldWithTheKeyboardUpGetsALiveMenuOverIt) {
   EXPECT_TRUE(menuGone());
 }
 
-// After a hold, the menu lives on while the list reloads under it and still shows the held message
-// (a read receipt from the teacher): over that message, and its 删除 deletes it. A wheel notch or a
-// pinch that moves the content takes it away.
+// After a hold, the menu lives on while the list reloads or moves on its own and still shows the
+// held message (a read receipt from the teacher, a new message): over that message, and its 删除
+// deletes it. A wheel notch that moves the content takes it away.
 TEST_F(ChatMediaRoad, TheMessageMenuOutlivesAReloadButNotAWheel) {
   struct Case {
     const char* name;
@@ -424,6 +424,18 @@ TEST_F(ChatMediaRoad, TheMessageMenuOutlivesAReloadButNotAWheel) {
          settle();
          auto parents = app.chat->conversationForChatter("20009", kits::ChatType::Chat)->loadMessageWithId(held);
          ASSERT_TRUE(parents && parents->isReadAcked) << "the receipt arrived";
+       },
+       true},
+      {"a message from the teacher that moves the list",
+       [&](ChatViewController& chat, const std::string&) {
+         const double before = chat.tableview()->contentOffset().y;
+         kits::ChatMessage message("20001", kits::ChatMessageBody::makeText("明天交作业"));
+         message.from = "20009";
+         message.setExt({{"fromConversavtionName", "李老师"}});
+         app.hub->injectMessage(message);
+         app.advance(0.5);
+         settle();
+         ASSERT_GT(chat.tableview()->contentOffset().y, before) << "the list follows the new message";
        },
        true},
       {"a wheel notch",
