@@ -61,6 +61,12 @@ std::shared_ptr<ScrollView> strandedScrollView(const View& window, const std::sh
   return scroll->isTracking() ? scroll : nullptr;
 }
 
+// A wheel or a pinch moved the content: the edit menu would stand over something else now.
+bool contentMovedUnderMenu() {
+  MenuController::sharedMenuController().setMenuVisible(false);
+  return true;
+}
+
 }  // namespace
 
 Point Touch::locationInView(const View* v) const { return v ? v->convertPointFrom(locationInWindow, nullptr) : locationInWindow; }
@@ -115,12 +121,14 @@ bool Window::sendWheel(Point location, Point delta, Point notches) {
   for (ViewPtr v = hit; v; v = v->superview()) {
     if (auto* wheels = dynamic_cast<WheelTarget*>(v.get());
         wheels && wheels->turnByWheel(v->convertPointFrom(location, nullptr), delta, notches))
-      return true;
-    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta, notches)) return true;
+      return contentMovedUnderMenu();
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta, notches))
+      return contentMovedUnderMenu();
   }
   // Nothing moves that way: the innermost view at its edge is pulled past it, as a finger would.
   for (ViewPtr v = hit; v; v = v->superview())
-    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta, notches)) return true;
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta, notches))
+      return contentMovedUnderMenu();
   return false;
 }
 
@@ -130,7 +138,7 @@ bool Window::sendPinch(Point location, double scale) {
   layoutIfNeeded();
   for (ViewPtr v = hitTest(convertPointFrom(location, nullptr), nullptr); v; v = v->superview())
     if (auto* zooms = dynamic_cast<PinchTarget*>(v.get()); zooms && zooms->zoomByPinch(v->convertPointFrom(location, nullptr), scale))
-      return true;
+      return contentMovedUnderMenu();
   return false;
 }
 
