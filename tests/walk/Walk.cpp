@@ -170,8 +170,18 @@ class Walker {
     const auto started = Clock::now();
     guarded(e.kind, [&] { perform(e); });
     if (!failure_) settle(e.gap);
-    if (std::getenv("WALK_VERBOSE"))
+    if (std::getenv("WALK_VERBOSE")) {
       std::fprintf(stderr, "%5zu %6.3f s  %s\n", index, since(started), format(e).c_str());
+      if (std::string(std::getenv("WALK_VERBOSE")) == "2")
+        env_->app.screenshot(std::filesystem::current_path() / "screenshots" / ("step-" + std::to_string(index) + ".png"));
+      auto top = tree::topScreen(window());
+      std::fprintf(stderr, "        top: %s\n", top ? tree::name(*top).c_str() : "none");
+      for (const auto& v : tree::laidOnWindow(window())) {
+        const auto f = v->frame();
+        std::fprintf(stderr, "        laid: %s %s (%g,%g %gx%g)\n", tree::describe(*v).c_str(),
+                     tree::shownOnWindow(*v) ? "shown" : "not shown", f.origin.x, f.origin.y, f.size.width, f.size.height);
+      }
+    }
   }
 
   // What a person does next, picked from what the window shows.
@@ -473,28 +483,33 @@ class Walker {
     return e;
   }
 
+  // 返回 and the opener again, twice: both openings, each given the same time to load, must show
+  // the same rows. (Comparing with the screen as the walk left it would count what the walk did on
+  // it, a filter or a deletion.)
   void reopen(const Event& e) {
     auto first = tree::topScreen(window());
     if (!first) return;
-    const Rows rows = rowsOf(first);
-    const std::string title = first->title();
     const ui::ViewController& firstScreen = *first;
     const auto& type = typeid(firstScreen);
-    tapAt(e.b);
-    advance(1.0);
-    if (failure_) return;
-    auto below = tree::topScreen(window());
-    if (below == first) return;
-    tapAt(e.a);
-    advance(1.5);
-    if (failure_) return;
-    auto again = tree::topScreen(window());
-    if (!again || again == first) return;
-    const ui::ViewController& againScreen = *again;
-    if (typeid(againScreen) != type || again->title() != title) return;
-    const std::string differ = rowsDiffer(rows, rowsOf(again));
+    const std::string title = first->title();
+    std::vector<Rows> openings;
+    for (int i = 0; i < 2 && !failure_; ++i) {
+      auto leaving = tree::topScreen(window());
+      tapAt(e.b);
+      advance(1.0);
+      if (failure_ || tree::topScreen(window()) == leaving) return;
+      tapAt(e.a);
+      advance(1.5);
+      auto again = tree::topScreen(window());
+      if (failure_ || !again || again == leaving) return;
+      const ui::ViewController& againScreen = *again;
+      if (typeid(againScreen) != type || again->title() != title) return;
+      openings.push_back(rowsOf(again));
+    }
+    if (openings.size() != 2) return;
+    const std::string differ = rowsDiffer(openings[0], openings[1]);
     if (!differ.empty() && !skips("rows"))
-      fail(4, tree::name(*again) + " opened again showed other rows: " + differ);
+      fail(4, tree::name(*first) + " opened twice showed other rows: " + differ);
   }
 
   // --- Invariant 2: a click lands on what is drawn where it lands ---
@@ -513,8 +528,16 @@ class Walker {
                     ", which no finger set going");
       return;
     }
-    if (!aimed->isDescendantOf(hit.get()) && tree::drawnAbove(window(), *hit, *aimed) && tree::coversVisibly(*hit, *aimed, p))
+    const bool above = !aimed->isDescendantOf(hit.get()) && tree::drawnAbove(window(), *hit, *aimed);
+    if (above && tree::coversVisibly(*hit, *aimed, p)) return;
+    // A clear view over the screen that takes a tap to close what it belongs to (a pop-up menu's
+    // surround) is sound when the tap closes it; one that stays takes clicks meant for what shows.
+    if (above && tree::animatingOnWindow(*hit)) return;  // a drawer sliding out, its dimming fading
+    if (above) {
+      if (!clearCover_) clearCover_ = ClearCover{env_->app.now(), hit, "a click aimed at " + tree::describe(*aimed) + where + " reached " + tree::describe(*hit) +
+                                        ", a clear view above it, which stayed for a second"};
       return;
+    }
     fail(2, "a click aimed at " + tree::describe(*aimed) + where + " reached " + tree::describe(*hit) +
                 (aimed->isDescendantOf(hit.get()) ? ", around it" : tree::drawnAbove(window(), *hit, *aimed) ? ", a clear view above it" : ", beneath it"));
   }
@@ -523,6 +546,12 @@ class Walker {
 
   void check(bool first) {
     if (failure_) return;
+    // A clear view that took a click must be gone within a second, as a closing drawer is.
+    if (clearCover_ && env_->app.now() - clearCover_->at >= 1.0) {
+      auto cover = clearCover_->view.lock();
+      if (cover && tree::shownOnWindow(*cover) && !tree::animatingOnWindow(*cover)) return fail(2, clearCover_->what);
+      clearCover_.reset();
+    }
     checkLaidOnWindow();
     checkMenu();
     checkBars(first);
@@ -534,6 +563,7 @@ class Walker {
     std::weak_ptr<ui::ViewController> by;
     std::string byName;
     double goneSince = -1;
+    bool shown = false;
   };
 
   void checkLaidOnWindow() {
@@ -546,10 +576,18 @@ class Walker {
       auto it = laid_.find(view.get());
       Laid entry;
       if (it != laid_.end() && it->second.view.lock() == view) entry = it->second;
-      else entry = Laid{view, top, top ? tree::name(*top) : "nothing", -1};
+      else entry = Laid{view, top, top ? tree::name(*top) : "nothing", -1, false};
+      // Each showing belongs to the screen on top when it begins (a drawer kept on the window
+      // and shown again).
+      const bool shown = tree::shownOnWindow(*view);
+      if (shown && !entry.shown) {
+        entry.by = top;
+        entry.byName = top ? tree::name(*top) : "nothing";
+      }
+      entry.shown = shown;
       auto by = entry.by.lock();
       const bool byGone = !by || !by->isViewLoaded() || !by->view()->window();
-      if (byGone && tree::shownOnWindow(*view)) {
+      if (byGone && shown) {
         if (entry.goneSince < 0) entry.goneSince = now;
         if (now - entry.goneSince > kOutliveGrace) {
           fail(1, tree::describe(*view) + " laid on the window over " + entry.byName + " is still shown " +
@@ -611,6 +649,13 @@ class Walker {
   }
 
   static constexpr double kOutliveGrace = 4.0;
+
+  struct ClearCover {
+    double at = 0;
+    std::weak_ptr<ui::View> view;
+    std::string what;
+  };
+  std::optional<ClearCover> clearCover_;
 
   Options options_;
   std::uint64_t seed_;

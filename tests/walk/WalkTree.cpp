@@ -230,6 +230,21 @@ bool moving(const ui::View& view) {
   return false;
 }
 
+namespace {
+bool animatingWithin(const ui::View& v) {
+  const auto shown = v.presentation();
+  if (std::abs(shown.alpha - v.alpha()) > 0.01 || !(shown.center == v.center()) || !(shown.transform == v.transform()))
+    return true;
+  return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& sub) { return animatingWithin(*sub); });
+}
+}  // namespace
+
+bool animatingOnWindow(const ui::View& view) {
+  const ui::View* top = &view;
+  while (top->superview() && !dynamic_cast<const ui::Window*>(top->superview().get())) top = top->superview().get();
+  return animatingWithin(*top);
+}
+
 bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below) {
   std::vector<std::shared_ptr<ui::View>> order;
   collect(std::static_pointer_cast<ui::View>(window.shared_from_this()), order);

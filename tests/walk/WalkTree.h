@@ -53,6 +53,9 @@ bool changesWithTime(const std::string& text);
 bool takesText(const ui::Responder& responder);
 // Whether the view or one around it is being animated or moved by a finger.
 bool moving(const ui::View& view);
+// Whether anything within what `view` lies in on the window (its view straight on the window and
+// all beneath it) is being animated: a drawer sliding out, a dimming fading.
+bool animatingOnWindow(const ui::View& view);
 // Whether `above` is drawn after `below`.
 bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below);
 // Whether `cover`, drawn over `covered`, shows something at `point` itself: a colour, a text, a
