@@ -160,6 +160,7 @@ class Walker {
   }
 
   const std::optional<Failure>& failure() const { return failure_; }
+  const std::set<std::string>& screens() const { return screens_; }
 
   void play(const Event& e, std::size_t index) {
     index_ = index;
@@ -564,6 +565,7 @@ class Walker {
     std::string byName;
     double goneSince = -1;
     bool shown = false;
+    bool attributed = false;
   };
 
   void checkLaidOnWindow() {
@@ -576,15 +578,23 @@ class Walker {
       auto it = laid_.find(view.get());
       Laid entry;
       if (it != laid_.end() && it->second.view.lock() == view) entry = it->second;
-      else entry = Laid{view, top, top ? tree::name(*top) : "nothing", -1, false};
+      else entry = Laid{view, {}, "", -1, false, false};
       // Each showing belongs to the screen on top when it begins (a drawer kept on the window
       // and shown again).
+      // A screen coming or going may still be on top for a moment: the showing is the screen's on
+      // top once the transition is over.
       const bool shown = tree::shownOnWindow(*view);
-      if (shown && !entry.shown) {
+      if (shown && !entry.shown) entry.attributed = false;
+      if (shown && !entry.attributed && !ui::Application::shared()->isIgnoringInteractionEvents()) {
         entry.by = top;
         entry.byName = top ? tree::name(*top) : "nothing";
+        entry.attributed = true;
       }
       entry.shown = shown;
+      if (!entry.attributed) {
+        seen[view.get()] = entry;
+        continue;
+      }
       auto by = entry.by.lock();
       const bool byGone = !by || !by->isViewLoaded() || !by->view()->window();
       if (byGone && shown) {
@@ -629,6 +639,8 @@ class Walker {
     if (!first && top == settledTop_.lock() && depth == settledDepth_) return;
     settledTop_ = top;
     settledDepth_ = depth;
+    const ui::ViewController& screen = *top;
+    screens_.insert(tree::name(screen).substr(0, tree::name(screen).find(' ')));
     if (nav && !skips("navbar")) {
       const bool hidden = nav->isNavigationBarHidden();
       if (nav->navigationBar()->isHidden() != hidden)
@@ -656,6 +668,7 @@ class Walker {
     std::string what;
   };
   std::optional<ClearCover> clearCover_;
+  std::set<std::string> screens_;
 
   Options options_;
   std::uint64_t seed_;
@@ -772,6 +785,7 @@ Outcome generate(std::uint64_t seed, int count, const Options& options) {
       walker.play(e, script.events.size() - 1);
     }
     out.failure = walker.failure();
+    out.screens = walker.screens();
   }
   out.events = script.events.size();
   out.script = std::move(script);

@@ -72,6 +72,7 @@ struct Outcome {
   Script script;  // what was played, up to and including the failing event
   std::size_t events = 0;
   double seconds = 0;  // real time taken
+  std::set<std::string> screens;  // the screens that came on top
 };
 
 // Generates `count` events from `seed` on the app as it goes, and plays them.

@@ -67,8 +67,11 @@ TEST(Walk, Seed) {
   if (seed < 0) GTEST_SKIP() << "WALK_SEED names the seed (scripts/walk runs many)";
   const auto options = optionsFor("seed-" + std::to_string(seed));
   const auto out = walk::generate(std::uint64_t(seed), fromEnvironment("WALK_EVENTS", 500), options);
-  std::printf("walk seed %d: %zu events in %.1f s (%.1f a second)%s\n", seed, out.events, out.seconds,
-              out.events / std::max(out.seconds, 1e-3), out.failure ? ", FAILED" : ", clean");
+  std::string screens;
+  for (const auto& name : out.screens) screens += " " + name;
+  std::printf("walk seed %d: %zu events in %.1f s (%.1f a second)%s; %zu screens on top:%s\n", seed, out.events,
+              out.seconds, out.events / std::max(out.seconds, 1e-3), out.failure ? ", FAILED" : ", clean",
+              out.screens.size(), screens.c_str());
   if (out.failure) report(out, options);
 }
 
