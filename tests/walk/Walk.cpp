@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -339,12 +340,20 @@ class Walker {
 
   // --- Playing ---
 
+  // The main thread's processor time, not the clock on the wall: a step that waits for the
+  // service's reply (or a name look-up that times out) is no stall of the loop, while one that
+  // computes is, however busy the machine.
+  static double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  }
   void timed(const char* what, const std::function<void()>& step) {
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     step();
-    const double took = since(start);
+    const double took = threadSeconds() - start;
     if (took > options_.stepBudget)
-      fail(5, std::string(what) + " took " + number(took) + " s, over the budget of " + number(options_.stepBudget) + " s");
+      fail(5, std::string(what) + " took " + number(took) + " s of the processor, over the budget of " + number(options_.stepBudget) + " s");
   }
 
   std::shared_ptr<ui::View> touch(ui::TouchPhase phase, ui::Point p, int id) {
@@ -811,12 +820,13 @@ Outcome replay(const Script& script, const Options& options) {
   return out;
 }
 
-Script shrink(const Script& script, const Failure& failure, int trials, const Options& options) {
+Script shrink(const Script& script, const Failure& failure, int trials, double seconds, const Options& options) {
   Options quiet = options;
   quiet.screenshot.clear();
   quiet.trace.clear();
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   auto fails = [&](const Script& candidate) {
-    if (trials-- <= 0) return false;
+    if (trials-- <= 0 || Clock::now() > deadline) return false;
     auto out = replay(candidate, quiet);
     return out.failure && out.failure->invariant == failure.invariant;
   };
@@ -824,7 +834,7 @@ Script shrink(const Script& script, const Failure& failure, int trials, const Op
   if (best.events.size() > failure.event + 1) best.events.resize(failure.event + 1);
   // Delta debugging: drop ever smaller chunks while the walk still fails the same way.
   std::size_t chunks = 2;
-  while (best.events.size() >= 2 && trials > 0) {
+  while (best.events.size() >= 2 && trials > 0 && Clock::now() < deadline) {
     const std::size_t size = best.events.size();
     const std::size_t chunk = (size + chunks - 1) / chunks;
     bool dropped = false;

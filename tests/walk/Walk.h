@@ -56,7 +56,7 @@ struct Failure {
 
 struct Options {
   // Longest a step of the main loop (an event's delivery, or a tenth of a second of the clock with
-  // what falls due in it) may take, in real seconds.
+  // what falls due in it) may take, in seconds of the main thread's processor time.
   double stepBudget = 2.0;
   // Where a failure's screenshot goes (none when empty).
   std::filesystem::path screenshot;
@@ -79,8 +79,10 @@ struct Outcome {
 Outcome generate(std::uint64_t seed, int count, const Options& options = {});
 // Plays a written walk on a fresh app.
 Outcome replay(const Script& script, const Options& options = {});
-// The shortest list found that still fails with the same invariant, within `trials` replays.
-Script shrink(const Script& script, const Failure& failure, int trials = 80, const Options& options = {});
+// The shortest list found that still fails with the same invariant, within `trials` replays and
+// about `seconds` of real time.
+Script shrink(const Script& script, const Failure& failure, int trials = 80, double seconds = 300,
+              const Options& options = {});
 
 // The budget in this build: sanitizers at -O0 are several times slower.
 double defaultStepBudget();

@@ -20,6 +20,8 @@
 #include "settings/ZQVSettingTableViewController.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
+#include "ui/AlertController.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TextField.h"
@@ -77,18 +79,27 @@ void WalkApp::settle() {
 
 bool WalkApp::signedIn() const { return ZQVUserInformation::loginUser() != nullptr; }
 
+// An alert or a sheet is up: a person answers it before reaching the drawer or the settings.
+bool WalkApp::asking() {
+  if (!ui::AlertView::visibleAlerts().empty()) return true;
+  for (const auto& view : tree::laidOnWindow(app.window()))
+    if (std::dynamic_pointer_cast<ui::ActionSheet>(view) && tree::shownOnWindow(*view)) return true;
+  return std::dynamic_pointer_cast<ui::AlertController>(tree::topScreen(app.window())) != nullptr;
+}
+
 void WalkApp::start(const std::string& who) {
   launchPastStart(app);
   if (who != "welcome") signIn(who, "");
 }
 
 void WalkApp::signOut() {
-  if (!signedIn() || !app.delegate) return;
+  if (!signedIn() || !app.delegate || asking()) return;
   app.delegate->logOutMethod();
   settle();
 }
 
 void WalkApp::signIn(const std::string& who, const std::string& number) {
+  if (asking()) return;
   signOut();
   auto& window = app.window();
   std::shared_ptr<ZQVParentLogViewController> form = topAs<ZQVParentLogViewController>(window);

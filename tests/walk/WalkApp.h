@@ -20,6 +20,7 @@ class WalkApp {
   // Launches past the start page, then signs in from the welcome screen as `who` ("demo",
   // "lilaoshi"), or stays there ("welcome").
   void start(const std::string& who);
+  // Both do nothing while an alert or a sheet is up, as a person cannot reach the sign-out then.
   // Signs out when someone is signed in, then in as "demo", "lilaoshi" or a new account of
   // `number`, through the screens a person uses: the welcome screen's 登录 or the drawer's
   // 登录/注册, the sign-in form, the registration's steps. Does nothing where no way to sign in shows.
@@ -33,6 +34,7 @@ class WalkApp {
  private:
   void settle();
   bool signedIn() const;
+  bool asking();
   bool registerFrom(const std::string& number);
 };
 

@@ -36,7 +36,9 @@ walk::Options optionsFor(const std::string& name) {
 // Shrinks a failed walk and reports it with what replays it.
 void report(const walk::Outcome& out, const walk::Options& options) {
   const auto& failure = *out.failure;
-  const walk::Script shrunk = walk::shrink(out.script, failure, fromEnvironment("WALK_SHRINK_TRIALS", 60), options);
+  // Within a few minutes, also in CI's sanitized build, where a replay takes ten times as long.
+  const walk::Script shrunk = walk::shrink(out.script, failure, fromEnvironment("WALK_SHRINK_TRIALS", 60),
+                                           fromEnvironment("WALK_SHRINK_SECONDS", 240), options);
   const walk::Outcome again = walk::replay(shrunk, options);
   const walk::Failure& shown = again.failure ? *again.failure : failure;
   ADD_FAILURE() << "walk seed " << out.script.seed << ": invariant " << failure.invariant << " broke after event "
