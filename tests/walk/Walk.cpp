@@ -178,6 +178,10 @@ class Walker {
         env_->app.screenshot(std::filesystem::current_path() / "screenshots" / ("step-" + std::to_string(index) + ".png"));
       auto top = tree::topScreen(window());
       std::fprintf(stderr, "        top: %s\n", top ? tree::name(*top).c_str() : "none");
+      if (std::string(std::getenv("WALK_VERBOSE")) == "3")
+        for (const auto& t : tree::targets(window()))
+          std::fprintf(stderr, "        target %s %s at %s %s\n", t.onTop ? "on top" : "covered", t.description.c_str(),
+                       number(t.point.x).c_str(), number(t.point.y).c_str());
       for (const auto& v : tree::laidOnWindow(window())) {
         const auto f = v->frame();
         std::fprintf(stderr, "        laid: %s %s (%g,%g %gx%g)\n", tree::describe(*v).c_str(),

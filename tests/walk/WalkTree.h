@@ -48,7 +48,8 @@ bool shownOnWindow(const ui::View& view);
 // Shown views under `root`, in drawing order.
 std::vector<std::shared_ptr<ui::View>> shownIn(const std::shared_ptr<ui::View>& root);
 std::vector<std::shared_ptr<ui::Label>> labelsIn(const ui::View& view);
-// Whether a label's text is one that changes with the clock alone ("刚刚", "3分钟前", "08:15").
+// Whether a label's text is one that changes with the clock alone ("刚刚", "3分钟前", "08:15", a
+// recording's place while it plays, 00'07").
 bool changesWithTime(const std::string& text);
 bool takesText(const ui::Responder& responder);
 // Whether the view or one around it is being animated or moved by a finger.
