@@ -82,8 +82,15 @@ bool WalkApp::signedIn() const { return ZQVUserInformation::loginUser() != nullp
 // An alert or a sheet is up: a person answers it before reaching the drawer or the settings.
 bool WalkApp::asking() {
   if (!ui::AlertView::visibleAlerts().empty()) return true;
-  for (const auto& view : tree::laidOnWindow(app.window()))
-    if (std::dynamic_pointer_cast<ui::ActionSheet>(view) && tree::shownOnWindow(*view)) return true;
+  // A sheet, a picker or a pop-up of the app's own covers the window and takes the touches; the
+  // drawer is the way to the sign-in.
+  const double windowArea = app.window().bounds().width() * app.window().bounds().height();
+  for (const auto& view : tree::laidOnWindow(app.window())) {
+    if (!tree::shownOnWindow(*view) || !view->isUserInteractionEnabled()) continue;
+    if (std::dynamic_pointer_cast<ZQVSettingTableViewController>(view->viewController())) continue;
+    const auto frame = test::UiEnvironment::frameInWindow(*view).intersection(app.window().bounds());
+    if (std::dynamic_pointer_cast<ui::ActionSheet>(view) || frame.width() * frame.height() >= windowArea / 2) return true;
+  }
   return std::dynamic_pointer_cast<ui::AlertController>(tree::topScreen(app.window())) != nullptr;
 }
 
