@@ -561,10 +561,13 @@ class Walker {
   void check(bool first) {
     if (failure_) return;
     // A clear view that took a click must be gone within a second, as a closing drawer is.
-    if (clearCover_ && env_->app.now() - clearCover_->at >= 1.0) {
+    if (clearCover_) {
       auto cover = clearCover_->view.lock();
-      if (cover && tree::shownOnWindow(*cover) && !tree::animatingOnWindow(*cover)) return fail(2, clearCover_->what);
-      clearCover_.reset();
+      if (!cover || !tree::shownOnWindow(*cover)) clearCover_.reset();  // gone (and any showing again is another)
+      else if (env_->app.now() - clearCover_->at >= 1.0) {
+        if (!tree::animatingOnWindow(*cover)) return fail(2, clearCover_->what);
+        clearCover_.reset();
+      }
     }
     checkLaidOnWindow();
     checkMenu();
@@ -749,8 +752,12 @@ Script parseScript(const std::string& text) {
       in >> script.start;
       continue;
     }
+    // Anything else around a pasted list (the line that introduced it) is no event.
+    char* end = nullptr;
+    const double gap = std::strtod(head.c_str(), &end);
+    if (head.empty() || *end != '\0') continue;
     Event e;
-    e.gap = std::stod(head);
+    e.gap = gap;
     e.note = note;
     in >> e.kind;
     auto point = [&](ui::Point& p) { in >> p.x >> p.y; };

@@ -211,9 +211,9 @@ std::vector<std::shared_ptr<ui::Label>> labelsIn(const ui::View& view) {
 }
 
 bool changesWithTime(const std::string& text) {
-  for (const char* mark : {"刚刚", "前", "昨天", "今天", ":", "月", "日", "年", "'\""})
+  for (const char* mark : {"刚刚", "前", "昨天", "今天", ":", "月", "日", "年"})
     if (text.find(mark) != std::string::npos) return true;
-  return false;
+  return text.find('\'') != std::string::npos && text.find('"') != std::string::npos;
 }
 
 bool takesText(const ui::Responder& responder) {
