@@ -11,7 +11,9 @@
 namespace {
 
 // The seeds CI walks, and how far. Each seed is a case of its own, so the shards share them out.
-constexpr int kCiSeeds = 12;
+// Measured in the sanitized build, the four shards on two cores: 12 seeds took 73 s of wall time
+// (127 s of processor time); 16 keep the program's ctest at about a minute and a half.
+constexpr int kCiSeeds = 16;
 constexpr int kCiEvents = 120;
 
 int fromEnvironment(const char* name, int fallback) {
