@@ -1,12 +1,16 @@
 #include "app/ContactsWalk.h"
 
 #include <cstdio>
+#include <optional>
+
+#include "app/WalkSteps.h"
 
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
+#include "contacts/screens/ContactsPeople.h"
 #include "contacts/screens/ZQVChatContactFromMobileViewController.h"
 #include "contacts/screens/ZQVClassAddressChooseMemberListViewController.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
@@ -21,6 +25,8 @@
 #include "sys/UserDefaults.h"
 #include "ui/TableView.h"
 
+using walk_steps::opened;
+
 namespace contacts_walk_detail {
 
 bool contactsWalkFailed(const char* what) {
@@ -28,7 +34,28 @@ bool contactsWalkFailed(const char* what) {
   return false;
 }
 
+// The first row of a member list's sections (each an object of one key, the index letter, with
+// the rows under it) that `wanted` picks.
+template <typename Wanted>
+std::optional<ui::IndexPath> firstRow(const sys::Json& sections, Wanted wanted) {
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const auto& rows = contacts_people::sectionRows(sections[s]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (wanted(rows[r])) return ui::IndexPath::forRow(int(r), int(s));
+  }
+  return std::nullopt;
+}
+
+// A teacher's row with a phone number: it opens the teacher's card at once, with a way to reach them.
+bool reachableTeacher(const sys::Json& row) {
+  const std::string mobile = contacts_people::entryText(row, "mobile");
+  return contacts_people::entryText(row, "userType") == "T" && !mobile.empty() && mobile != "(null)";
+}
+
 }  // namespace contacts_walk_detail
+
+using contacts_walk_detail::firstRow;
+using contacts_walk_detail::reachableTeacher;
 
 bool contactsWalk(const std::function<void(double)>& runFor, const std::function<bool(const std::string&)>& shoot) {
   using contacts_walk_detail::contactsWalkFailed;
@@ -62,24 +89,29 @@ bool contactsWalk(const std::function<void(double)>& runFor, const std::function
           break;
         }
       }
-      if (navigation->topViewController() != colleagues && !shoot("colleague.png")) return false;
+      if (!opened(navigation->topViewController() != colleagues, "the card of the colleague 20010")) return false;
+      if (!shoot("colleague.png")) return false;
       navigation->popToViewController(book, false);
       runFor(1.0);
     }
     const int classSection = int(home->dataSource().size()) - 1;
     home->tableViewDidSelectRowAtIndexPath(*home->tableview(), ui::IndexPath::forRow(0, classSection));
     runFor(2.5);
-    if (std::dynamic_pointer_cast<ZQVMyClassesListViewController>(navigation->topViewController()) &&
+    if (!opened(bool(std::dynamic_pointer_cast<ZQVMyClassesListViewController>(navigation->topViewController())),
+                "the teacher's class list") ||
         !shoot("class-page.png")) {
       return false;
     }
   } else if (auto books = book->classesListCtrl()) {
     if (!shoot("contacts-book.png")) return false;
     auto page = books->classPage();
-    if (page && !page->dataSource().empty()) {
-      page->tableViewDidSelectRowAtIndexPath(*page->tableview(), ui::IndexPath::forRow(0, 0));
-      runFor(1.5);
-      if (navigation->topViewController() != book && !shoot("contacts-member.png")) return false;
+    const auto row = page ? firstRow(page->dataSource(), reachableTeacher) : std::nullopt;
+    if (!row) return contactsWalkFailed("the class page lists no teacher with a phone number");
+    page->tableViewDidSelectRowAtIndexPath(*page->tableview(), *row);
+    runFor(1.5);
+    if (!opened(navigation->topViewController() != book, "the card of a teacher with a phone number") ||
+        !shoot("contacts-member.png")) {
+      return false;
     }
   }
   navigation->popToViewController(root, false);
@@ -107,36 +139,37 @@ bool phoneContactsWalk(const std::function<void(double)>& runFor, const std::fun
   if (!shoot("phone-contacts.png")) return false;
   navigation->popToViewController(contacts, false);
 
-  const auto classes = user->genearChildClassList();
-  if (classes.empty() || !classes.front()) {
-    navigation->popToViewController(root, false);
-    return true;
-  }
-  auto members = ZQVClassAddressMemberListViewController::initWithClassInfo(*classes.front());
+  // The class of the demo's first child: its members include a pupil with two parents.
+  std::shared_ptr<ZQVClassInfoModel> classInfo;
+  for (const auto& c : user->genearChildClassList())
+    if (c && c->classId == "7001") classInfo = c;
+  if (!classInfo) return contactsWalkFailed("the parent's children are in no class 7001");
+  auto members = ZQVClassAddressMemberListViewController::initWithClassInfo(*classInfo);
   navigation->pushViewController(members, false);
   runFor(3.0);
   if (!shoot("class-members.png")) return false;
   auto& table = *members->tableview();
-  if (!members->dataSource().empty()) {
-    members->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::forRow(0, 0));
-    runFor(1.5);
-    if (std::dynamic_pointer_cast<ZQVClassCardViewController>(navigation->topViewController()) && !shoot("card-teacher.png"))
-      return false;
-    navigation->popToViewController(members, false);
-    runFor(0.5);
+  const auto teacher = firstRow(members->dataSource(), reachableTeacher);
+  if (!teacher) return contactsWalkFailed("the class lists no teacher with a phone number");
+  members->tableViewDidSelectRowAtIndexPath(table, *teacher);
+  runFor(1.5);
+  if (!opened(bool(std::dynamic_pointer_cast<ZQVClassCardViewController>(navigation->topViewController())),
+              "the card of a teacher with a phone number") ||
+      !shoot("card-teacher.png")) {
+    return false;
   }
-  // The first pupil with several parents.
-  const auto& sections = members->dataSource();
-  for (std::size_t s = 0; s < sections.size(); ++s) {
-    const auto& rows = sections[s].begin().value();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (rows[r].value("name", "") != "周小雨") continue;
-      members->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::forRow(int(r), int(s)));
-      runFor(2.0);
-      if (std::dynamic_pointer_cast<ZQVClassAddressChooseMemberListViewController>(navigation->topViewController()) &&
-          !shoot("chooser.png"))
-        return false;
-    }
+  navigation->popToViewController(members, false);
+  runFor(0.5);
+  // A pupil with several parents: the chooser of whom to reach.
+  const auto pupil =
+      firstRow(members->dataSource(), [](const sys::Json& row) { return contacts_people::entryText(row, "name") == "周小雨"; });
+  if (!pupil) return contactsWalkFailed("the class lists no pupil 周小雨");
+  members->tableViewDidSelectRowAtIndexPath(table, *pupil);
+  runFor(2.0);
+  if (!opened(bool(std::dynamic_pointer_cast<ZQVClassAddressChooseMemberListViewController>(navigation->topViewController())),
+              "the chooser of 周小雨's parents") ||
+      !shoot("chooser.png")) {
+    return false;
   }
   navigation->popToViewController(root, false);
   runFor(0.5);

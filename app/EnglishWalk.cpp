@@ -100,7 +100,10 @@ bool unitWalk(const std::shared_ptr<ui::NavigationController>& navigation, ZQVVe
     if (!shoot("english-dialogues.png")) return false;
     list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
     runFor(2.5);
-    if (topAs<ZQVVerboDialogBrowseViewController>(navigation) && !shoot("english-browse.png")) return false;
+    if (!walk_steps::opened(bool(topAs<ZQVVerboDialogBrowseViewController>(navigation)), "the read dialogue's browser") ||
+        !shoot("english-browse.png")) {
+      return false;
+    }
     break;
   }
   for (const auto& screen : navigation->viewControllers())

@@ -147,7 +147,8 @@ bool tabRoads(const std::shared_ptr<ZQVLearningGardenViewController>& tab,
   return true;
 }
 
-// A finished offline homework from the history: its pictures and its recording, played.
+// A finished offline homework from the history with the child's recording: its pictures and its
+// recording, played. (One handed in on this walk, first in the list, keeps no recording.)
 bool finishedRoad(const std::shared_ptr<ZQVLearningGardenViewController>& tab,
                   const std::shared_ptr<ui::NavigationController>& navigation, const RunFor& runFor, const Shoot& shoot) {
   tab->rightItemAction();
@@ -159,6 +160,8 @@ bool finishedRoad(const std::shared_ptr<ZQVLearningGardenViewController>& tab,
   for (std::size_t i = 0; i < rows.size(); ++i) {
     auto* homework = std::get_if<HomeWorkPtr>(&rows[i]);
     if (!homework || (*homework)->homeworkType != "99") continue;
+    const auto& answer = (*homework)->studentAttach;
+    if (!answer || !answer->audio || answer->audio->empty()) continue;
     finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
     break;
   }

@@ -120,10 +120,13 @@ bool spokenWalk(const std::function<void(double seconds)>& runFor,
   runFor(2.5);
   if (!shoot("spoken-finished.png")) return false;
   // Its dialogues are all read: the dialogue row opens their browser.
-  if (auto finished = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation)) {
-    finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(2, 1));
-    runFor(2.0);
-    if (topAs<ZQVSpokenHomeworkDialogBrowseViewController>(navigation) && !shoot("readalong-browse.png")) return false;
+  auto finished = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation);
+  if (!walk_steps::opened(bool(finished), "the finished homework's details")) return false;
+  finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(2, 1));
+  runFor(2.0);
+  if (!walk_steps::opened(bool(topAs<ZQVSpokenHomeworkDialogBrowseViewController>(navigation)), "the read dialogues' browser") ||
+      !shoot("readalong-browse.png")) {
+    return false;
   }
   navigation->popToViewController(tabBar, false);
 

@@ -54,6 +54,13 @@ inline bool showsText(const std::shared_ptr<ui::Window>& window, const std::stri
   return labelShown(window, text);
 }
 
+// Whether the screen a step of a walk expected opened: when not, the walk stops there, and the
+// screen it expected is named on the error output.
+inline bool opened(bool shown, const char* screen) {
+  if (!shown) std::fprintf(stderr, "vavo: walk step \"%s\" did not open\n", screen);
+  return shown;
+}
+
 inline void tap(const std::shared_ptr<ui::Button>& button) {
   if (button) button->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
 }

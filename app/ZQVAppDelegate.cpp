@@ -27,6 +27,7 @@
 #include "kits/ShareKit.h"
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
+#include "messaging/MessageReadManager.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/screens/ZQVActivityNotificationDetailViewController.h"
 #include "server/ServerHooks.h"
@@ -542,6 +543,9 @@ void ZQVAppDelegate::logOutMethod() {
 void ZQVAppDelegate::outLogin() {
   ZQVUserInformation::outLogin();
   imKitLogout();
+  // The picture viewer the chats share keeps the last pictures it showed: none of them is kept for
+  // whoever signs in next.
+  MessageReadManager::resetShared();
   sys::NotificationCenter::defaultCenter().post("removeBageValue");
 }
 

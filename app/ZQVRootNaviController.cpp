@@ -1,5 +1,7 @@
 #include "app/ZQVRootNaviController.h"
 
+#include "english/ZQVVerboToBoxViewController.h"
+#include "foundation/BaseViewController.h"
 #include "ui/Image.h"
 #include "ui/NavigationBar.h"
 
@@ -16,6 +18,13 @@ bool ZQVRootNaviController::shouldAutorotate() const {
 unsigned ZQVRootNaviController::supportedInterfaceOrientations() const {
   auto top = topViewController();
   return top ? top->supportedInterfaceOrientations() : ui::InterfaceOrientationMask::Portrait;
+}
+
+std::shared_ptr<ui::ViewController> ZQVRootNaviController::childViewControllerForStatusBarStyle() const {
+  auto top = topViewController();
+  if (std::dynamic_pointer_cast<BaseViewController>(top) || std::dynamic_pointer_cast<ZQVVerboToBoxViewController>(top))
+    return top;
+  return nullptr;
 }
 
 void ZQVRootNaviController::dressNavigationBar() {

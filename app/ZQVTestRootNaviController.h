@@ -10,4 +10,7 @@ class ZQVTestRootNaviController : public ZQVRootNaviController {
   ui::StatusBarStyle preferredStatusBarStyle() const override {
     return ui::NavigationController::preferredStatusBarStyle();
   }
+  std::shared_ptr<ui::ViewController> childViewControllerForStatusBarStyle() const override {
+    return ui::NavigationController::childViewControllerForStatusBarStyle();
+  }
 };

@@ -441,19 +441,21 @@ bool settingsWalk(const fs::path& screenshots) {
   back();
   drawer->goHelpPage();
   runFor(2.0);
-  if (!shoot(screenshots / "settings-help.png")) return false;
-  if (auto help = std::dynamic_pointer_cast<ZQVClientHelpListViewController>(topScreen())) {
-    if (!help->dataSource().empty()) {
-      help->tableViewDidSelectRowAtIndexPath(*help->tableview(), ui::IndexPath::forRow(0, 0));
-      runFor(2.0);
-      if (!shoot(screenshots / "settings-help-answer.png")) return false;
-      topScreen()->navigationController()->popViewControllerAnimated(false);
-      runFor(0.5);
-    }
-    help->clientHelpBotView()->button2Click();
-    runFor(1.0);
-    if (!shoot(screenshots / "settings-feedback.png")) return false;
+  auto help = std::dynamic_pointer_cast<ZQVClientHelpListViewController>(topScreen());
+  if (!walk_steps::opened(bool(help), "the help list") || !shoot(screenshots / "settings-help.png")) return false;
+  if (!walk_steps::opened(!help->dataSource().empty(), "the help list's questions")) return false;
+  help->tableViewDidSelectRowAtIndexPath(*help->tableview(), ui::IndexPath::forRow(0, 0));
+  runFor(2.0);
+  if (!walk_steps::opened(topScreen() != help, "the first help question's answer") ||
+      !shoot(screenshots / "settings-help-answer.png")) {
+    return false;
   }
+  topScreen()->navigationController()->popViewControllerAnimated(false);
+  runFor(0.5);
+  help->clientHelpBotView()->button2Click();
+  runFor(1.0);
+  if (!walk_steps::opened(topScreen() != help, "the feedback form") || !shoot(screenshots / "settings-feedback.png"))
+    return false;
   back();
   ZQVSettingTableViewController::popSettingTableVIewController();
   runFor(0.5);
@@ -501,11 +503,12 @@ bool groupsWalk(const fs::path& screenshots) {
   navigation->pushViewController(contacts, false);
   runFor(2.0);
   if (!shoot(screenshots / "friends-contacts.png")) return false;
-  if (auto friendRecord = ZQVChatContactDB::loadPersonWithPersonID("20009")) {
-    contacts->goContactCardViewController(friendRecord);
-    runFor(2.0);
-    if (!shoot(screenshots / "friends-card.png")) return false;
-  }
+  auto friendRecord = ZQVChatContactDB::loadPersonWithPersonID("20009");
+  if (!walk_steps::opened(bool(friendRecord), "the friend 20009 in the friends list")) return false;
+  contacts->goContactCardViewController(friendRecord);
+  runFor(2.0);
+  if (!walk_steps::opened(topScreen() != contacts, "the friend's card") || !shoot(screenshots / "friends-card.png"))
+    return false;
   navigation->popToViewController(root, false);
   navigation->pushViewController(noticesHooks().makeGroupList(), false);
   auto invite = std::make_shared<ZQVInviteAddContactViewController>();

@@ -121,6 +121,8 @@ void ZQVAutoLearningViewController::loginComplete() {
   removeChooser();
   setNLeftView(nullptr);
   isReLogin_ = true;
+  // Whoever signs in next finds the products from the top, not where the previous parent left them.
+  if (auto table = tableview()) table->setContentOffset(table->minimumContentOffset());
   const auto& isSelected = englishHooks().isSelectedTabRoot;
   if (isSelected && isSelected(self<ZQVAutoLearningViewController>())) {
     refreshLoad();

@@ -1400,7 +1400,14 @@ void ChatViewController::didChangeFrameToHeight(double toHeight) {
         if (auto me = weak.lock(); me && me->listMoves_ == move) me->listEndHeight_.reset();
       });
   const double content = table->contentSize().height;
-  if (content > frame.height()) table->setContentOffset(ui::Point{0, content - frame.height()}, true);
+  if (content > frame.height()) {
+    table->setContentOffset(ui::Point{0, content - frame.height()}, true);
+    return;
+  }
+  // A chat shorter than the list rests at its top: the offset the list took while a panel or the
+  // keyboard made it short would otherwise leave an empty band under the last message.
+  const double top = table->minimumContentOffset().y;
+  if (table->contentOffset().y > top) table->setContentOffset(ui::Point{0, top}, true);
 }
 
 double ChatViewController::listHeightAtRest() const {

@@ -126,6 +126,12 @@ void Application::statusBarAppearanceChanged() {
     if (std::find(chain.begin(), chain.end(), owner) == chain.end()) top = owner;
     break;
   }
+  // A container on top may hand the say to a child of its own (a navigation to its top screen).
+  for (int depth = 0; depth < 64; ++depth) {
+    auto child = top->childViewControllerForStatusBarStyle();
+    if (!child) break;
+    top = std::move(child);
+  }
   statusBarStyle_ = int(top->preferredStatusBarStyle());
   View::markDisplayChanged();
 }

@@ -4,6 +4,7 @@
 
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
+#include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Window.h"
 
@@ -150,6 +151,8 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
   if (to) container->insertSubview(to->view(), 0);
   if (from && from != to && from->isViewLoaded()) from->view()->removeFromSuperview();
   syncBar();
+  // Another screen is on top: where it speaks for the status bar, the bar takes its style.
+  if (onScreen) Application::shared()->statusBarAppearanceChanged();
   std::weak_ptr<NavigationController> weak = self;
   auto finish = [weak, from, to, animated, onScreen, leaving, serial] {
     auto nav = weak.lock();

@@ -1,11 +1,34 @@
 #include "ui/SearchBar.h"
 
 #include "ui/Button.h"
+#include "ui/Canvas.h"
 #include "ui/ImageView.h"
 #include "ui/SearchDisplayController.h"
 #include "ui/TextField.h"
 
 namespace ui {
+
+namespace {
+
+// The magnifier at the start of the search field; the placeholder, the text and the caret begin
+// after it.
+class SearchBarGlyph : public View {
+ public:
+  static constexpr double kWidth = 26;
+  SearchBarGlyph() : View(Rect{0, 0, kWidth, 20}) {
+    setBackgroundColor(std::nullopt);
+    setOpaque(false);
+    setUserInteractionEnabled(false);
+  }
+  void draw(Canvas& canvas, const Rect&) override {
+    const Canvas::Stroke stroke{Color::rgb255(142, 142, 147), 1.5, {}};
+    canvas.strokeEllipse({7, 4, 10, 10}, stroke);
+    canvas.drawLine({15.5, 12.5}, {19.5, 16.5}, stroke);
+  }
+  const char* className() const override { return "SearchBarGlyph"; }
+};
+
+}  // namespace
 
 // Carries the inner field's questions and news to the bar's delegate (and its display controller).
 class SearchBar::FieldDelegate : public TextFieldDelegate {
@@ -56,6 +79,8 @@ SearchBar::SearchBar(const Rect& frame) : View(frame.isEmpty() ? Rect{frame.orig
   textField_->setFont(Font::systemFont(14));
   textField_->setClearButtonMode(TextFieldViewMode::WhileEditing);
   textField_->setReturnKeyType(ReturnKeyType::Search);
+  textField_->setLeftView(std::make_shared<SearchBarGlyph>());
+  textField_->setLeftViewMode(TextFieldViewMode::Always);
   cancelButton_ = std::make_shared<Button>();
   cancelButton_->setTitle("取消");
   cancelButton_->setTitleColor(Color::systemBlue());

@@ -88,6 +88,9 @@ class ViewController : public Responder {
 
   // --- Status bar and rotation ---
   virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+  // A container that lets one of its children speak for the status bar's style answers that child
+  // (which may hand it on in turn); none: its own preferredStatusBarStyle counts.
+  virtual std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const { return nullptr; }
   virtual bool prefersStatusBarHidden() const { return false; }
   void setNeedsStatusBarAppearanceUpdate();
   virtual bool shouldAutorotate() const { return false; }

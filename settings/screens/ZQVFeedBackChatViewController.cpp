@@ -168,7 +168,14 @@ void ZQVFeedBackChatViewController::scrollViewToBottom(bool animated) {
   auto table = tableview();
   const double content = table->contentSize().height;
   const double height = table->frame().height();
-  if (content > height) table->setContentOffset({0, content - height}, animated);
+  if (content > height) {
+    table->setContentOffset({0, content - height}, animated);
+    return;
+  }
+  // A conversation shorter than the list rests at its top, wherever the list took it while a panel
+  // or the keyboard made it short.
+  const double top = table->minimumContentOffset().y;
+  if (table->contentOffset().y > top) table->setContentOffset({0, top}, animated);
 }
 
 // --- Table ---

@@ -23,7 +23,9 @@ void ZQVNewsListViewController::viewDidLoad() {
   tableviewShow();
   createHeaderView();
   tableview()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableview()->setFrame({0, 0, view()->frame().width(), sys::Device::screenHeight() - 64 - 49 - 44});
+  // The tab shows one category with its strip hidden and never tells its page that it appears:
+  // the list takes the frame it has on screen from the start, down to the tab bar.
+  tableview()->setFrame({0, 0, view()->frame().width(), sys::Device::screenHeight() - 64 - 49});
   loadData();
 }
 

@@ -458,11 +458,7 @@ TEST_F(DemoRegistrationRoad, AfterMakingAChildInAClassTheConversationListShowsIt
   ASSERT_TRUE(card);
 
   // 进入班级群 → 我的群组 → 返回.
-  app.tap(*card->goClassButton());
-  settle();
-  app.advance(2.0);
-  app.runUntilIdle();
-  auto groups = topAs<ZQVGroupListViewController>();
+  auto groups = enterClassGroup(*card);
   ASSERT_TRUE(groups);
   groups->navigationController()->popViewControllerAnimated(true);
   settle();

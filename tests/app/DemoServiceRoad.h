@@ -23,6 +23,7 @@
 #include "foundation/BaseViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
 #include "messaging/ChatViewController.h"
 #include "kits/ChatHub.h"
 #include "net/HttpEngine.h"
@@ -100,9 +101,13 @@ class DemoServiceRoad : public ShellFixture {
   // The demo class group's chat (三年二班家长群) pushed on the root navigation, then its details
   // (群资料) from the chat's right item; null when they do not open.
   std::shared_ptr<ZQVChatGroupDetailViewController> openClassGroupDetails() {
+    return openGroupDetails("demo-class-group", "三年二班家长群");
+  }
+  // The same for the group chat of that messaging id, titled `title`.
+  std::shared_ptr<ZQVChatGroupDetailViewController> openGroupDetails(const std::string& imGroupId, const std::string& title) {
     auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
     if (!navigation) return nullptr;
-    navigation->pushViewController(ChatViewController::initWithChatter("demo-class-group", true, "三年二班家长群"), false);
+    navigation->pushViewController(ChatViewController::initWithChatter(imGroupId, true, title), false);
     settle();
     auto groupItem = app.findByTag(BaseViewController::kRightTag);
     if (!groupItem) return nullptr;
@@ -208,6 +213,16 @@ class DemoServiceRoad : public ShellFixture {
     settle();
     auto cards = app.findAllOf<ZQVAddChildSucessPageVIew>();
     return cards.size() == 1 ? cards[0] : nullptr;
+  }
+
+  // "进入班级群" on a success card, its list's fetch waited out: the group list; null when another
+  // screen is on top.
+  std::shared_ptr<ZQVGroupListViewController> enterClassGroup(ZQVAddChildSucessPageVIew& card) {
+    app.tap(*card.goClassButton());
+    settle();
+    app.advance(2.0);
+    app.runUntilIdle();
+    return topAs<ZQVGroupListViewController>();
   }
 
   // The demo's messaging service as scripts/run fills it: its accounts and its history.

@@ -28,6 +28,8 @@
 #include "groups/screens/ZQVApplyGroupViewController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "groups/screens/ZQVContactCardViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "groups/screens/ZQVModifyGroupNameViewController.h"
 #include "messaging/ChatListCell.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatViewBaseCell.h"
@@ -66,6 +68,32 @@ class DemoServiceRoads : public DemoServiceRoad {
     app.tap(*success->mainButton());
     settle();
     return topAs<ZQVAddChildViewController>();
+  }
+  // The same with a relation chosen on its sheet.
+  std::shared_ptr<ZQVAddChildViewController> bindFormWithARelation() {
+    auto bind = bindFormOfANewParent();
+    if (!bind) return nullptr;
+    bind->kinshipView()->tap();
+    settle();
+    app.tap(*app.findByText("确定"));
+    settle();
+    return bind;
+  }
+  // The demo's child account and password on the bind form, sent: the class code step that follows.
+  std::shared_ptr<ZQVAddClassViewController> bindTheDemoChild(ZQVAddChildViewController& bind) {
+    retype(*bind.accountView()->contentField(), "xiaogang01");
+    retype(*bind.passwordView()->contentField(), "123456");
+    app.tap(*bind.submitButton());
+    settle();
+    return topAs<ZQVAddClassViewController>();
+  }
+  // The demo's class code on the class code step, sent: the success card; null unless one shows.
+  std::shared_ptr<ZQVAddChildSucessPageVIew> joinTheDemoClass(ZQVAddClassViewController& join) {
+    retype(*join.classIdView()->contentField(), "C7001");
+    app.tap(*join.classIdView()->button());
+    settle();
+    auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
+    return pages.size() == 1 ? pages[0] : nullptr;
   }
   // The success page's close button, and the road's end on the main screen waited out.
   void closeCard(ZQVAddChildSucessPageVIew& card) {
@@ -122,12 +150,8 @@ class DemoServiceRoads : public DemoServiceRoad {
 // refuses codes of no class; the demo's child account and class code go through, and the bound
 // child's name is then the parent's to set.
 TEST_F(DemoServiceRoads, ABindAndAClassCodeTheServiceDoesNotKnowAreRefused) {
-  auto bind = bindFormOfANewParent();
+  auto bind = bindFormWithARelation();
   ASSERT_TRUE(bind);
-  bind->kinshipView()->tap();
-  settle();
-  app.tap(*app.findByText("确定"));
-  settle();
   const struct {
     const char* what;
     const char* account;
@@ -145,11 +169,7 @@ TEST_F(DemoServiceRoads, ABindAndAClassCodeTheServiceDoesNotKnowAreRefused) {
     EXPECT_EQ(bind->accountView()->contentField()->text(), r.account) << "with what was typed";
     noticeGone();
   }
-  retype(*bind->accountView()->contentField(), "xiaogang01");
-  retype(*bind->passwordView()->contentField(), "123456");
-  app.tap(*bind->submitButton());
-  settle();
-  auto join = topAs<ZQVAddClassViewController>();
+  auto join = bindTheDemoChild(*bind);
   ASSERT_TRUE(join) << "the bound child is in no class";
 
   for (const char* code : {"C7002", "c7001"}) {
@@ -163,12 +183,9 @@ TEST_F(DemoServiceRoads, ABindAndAClassCodeTheServiceDoesNotKnowAreRefused) {
     EXPECT_TRUE(app.findAllOf<ZQVAddChildSucessPageVIew>().empty());
     noticeGone();
   }
-  retype(*join->classIdView()->contentField(), "C7001");
-  app.tap(*join->classIdView()->button());
-  settle();
-  auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
-  ASSERT_EQ(pages.size(), 1u);
-  closeCard(*pages[0]);
+  auto card = joinTheDemoClass(*join);
+  ASSERT_TRUE(card);
+  closeCard(*card);
   ASSERT_TRUE(user());
   ASSERT_EQ(user()->genearChilds.size(), 1u);
   EXPECT_EQ(str(user()->genearChilds[0]->realName), "李小刚");
@@ -191,6 +208,73 @@ TEST_F(DemoServiceRoads, AChildMadeInAClassIsNamedOnItsPage) {
   ASSERT_TRUE(record);
   ASSERT_EQ((*record)["genearChilds"].size(), 1u);
   EXPECT_EQ((*record)["genearChilds"][0]["realName"], "赵小溪") << "the service keeps the name";
+}
+
+// 王家亲友 → 群资料 → 群名称 "王家亲友B" → 保存: the name is the service's, so the next 群资料 and
+// the next sign-in's group list still give it.
+TEST_F(DemoServiceRoads, ARenamedGroupKeepsItsNameOnTheNextVisitAndSignIn) {
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto details = openGroupDetails("90002", "王家亲友");
+  ASSERT_TRUE(details);
+  ASSERT_TRUE(details->zqvGroup());
+  EXPECT_EQ(details->zqvGroup()->groupId, "3002");
+  details->tableViewDidSelectRowAtIndexPath(*details->tableview(), {0, 0});
+  settle();
+  auto editor = topAs<ZQVModifyGroupNameViewController>();
+  ASSERT_TRUE(editor) << "she manages the group";
+  retype(*editor->nameField(), "王家亲友B");
+  editor->rightItemAction();
+  settle();
+  EXPECT_FALSE(app.findByText("网络异常稍后重试"));
+  ASSERT_EQ(top(), details) << "saved, the editor closes";
+  ASSERT_EQ(demo->requestsTo("/05/16").size(), 1u);
+
+  // Back to the chat, and 群资料 again.
+  navigation()->popViewControllerAnimated(false);
+  settle();
+  auto again = openGroupDetails("90002", "王家亲友");
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->zqvGroup());
+  EXPECT_EQ(again->zqvGroup()->groupName, "王家亲友B");
+  EXPECT_TRUE(app.findByText("王家亲友B"));
+  shot("group-renamed");
+  navigation()->popToRootViewControllerAnimated(false);
+  settle();
+
+  // Signed out and in again: the group list the sign-in fetches names it so.
+  auto signIn = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
+  ASSERT_TRUE(signIn);
+  const auto listsBefore = demo->requestsTo("/05/0").size();
+  signIn->tf_Account()->setText("demo");
+  signIn->tf_Secrect()->setText("123456");
+  app.tap(*signIn->logBtn());
+  settle();
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(user());
+  EXPECT_GT(demo->requestsTo("/05/0").size(), listsBefore) << "the sign-in asks for the groups";
+  auto family = ZQVChatGroupListDB::loadGroupWithGroupID("3002");
+  ASSERT_TRUE(family);
+  EXPECT_EQ(family->groupName, "王家亲友B");
+}
+
+// A new parent binds xiaogang01 and joins class C7001 with him: 进入班级群 lists the class's group.
+TEST_F(DemoServiceRoads, AJoinedClassesGroupIsInTheNewParentsGroups) {
+  auto bind = bindFormWithARelation();
+  ASSERT_TRUE(bind);
+  auto join = bindTheDemoChild(*bind);
+  ASSERT_TRUE(join);
+  auto card = joinTheDemoClass(*join);
+  ASSERT_TRUE(card);
+
+  auto groups = enterClassGroup(*card);
+  ASSERT_TRUE(groups);
+  std::vector<std::string> names;
+  for (const auto& group : groups->dataSource()) names.push_back(group->groupName);
+  EXPECT_EQ(names, std::vector<std::string>{"一年级一班家长群"});
+  EXPECT_FALSE(groups->noContentTitleImageView()) << "no 你还没有加入任何群组";
+  shot("joined-class-group");
 }
 
 // The demo parent's own children, as her files list them, are hers to name on their pages.

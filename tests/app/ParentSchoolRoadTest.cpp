@@ -215,6 +215,34 @@ TEST_F(ParentSchoolRoad, TheTabListsArticlesAndOpensTheWebsitesPage) {
   EXPECT_EQ(again->disTitleLabel()->textColor(), ui::Color::lightGray()) << "grey on return";
 }
 
+// A list longer than the screen, scrolled to its end by the parent's finger: its last article
+// rests on the tab bar, with no band of the page's grey between them.
+TEST_F(ParentSchoolRoad, TheListReachesDownToTheTabBar) {
+  app.service.reply("/001/02/1",
+                    fake::Reply::result(1, "", parent_school_road_test::articleList({68, 67, 66, 65, 64, 63, 62, 61})));
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto tab = openTab(tabBar);
+  ASSERT_TRUE(tab);
+  ASSERT_EQ(tab->pageListArr().size(), 1u);
+  auto list = tab->pageListArr()[0];
+  ASSERT_EQ(list->datasource().size(), 8u);
+  auto table = list->tableview();
+  const double barTop = test::UiEnvironment::frameInWindow(*tabBar->tabBar()).y();
+  EXPECT_EQ(test::UiEnvironment::frameInWindow(*table).maxY(), barTop) << "the list's frame";
+  for (int i = 0; i < 6 && table->contentOffset().y < table->maximumContentOffset().y; ++i) {
+    const ui::Rect shown = test::UiEnvironment::frameInWindow(*table);
+    app.swipe({shown.midX(), shown.maxY() - 40}, {shown.midX(), shown.y() + 40}, 0.3, 10);
+    settle();
+  }
+  ASSERT_GT(table->contentOffset().y, 0);
+  ASSERT_EQ(table->contentOffset().y, table->maximumContentOffset().y) << "scrolled to the end";
+  auto last = table->cellForRowAtIndexPath({0, 7});
+  ASSERT_TRUE(last);
+  EXPECT_EQ(test::UiEnvironment::frameInWindow(*last).maxY(), barTop) << "the last article on the tab bar";
+  shot("school-list-end");
+}
+
 TEST_F(ParentSchoolRoad, TheDrawerOpensTheSubscriptionAndAChangeReloadsTheTab) {
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);

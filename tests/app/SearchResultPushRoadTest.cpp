@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "DemoServiceRoad.h"
 #include "contacts/screens/ZQVClassAddressListViewController.h"
 #include "contacts/screens/ZQVClassAddressMemberListViewController.h"
 #include "contacts/screens/ZQVClassCardViewController.h"
+#include "contacts/screens/ZQVMyColleaguesListViewController.h"
 #include "foundation/IMSearchBar.h"
 #include "foundation/IMSearchDisplayController.h"
 #include "groups/screens/ZQVChatContactViewController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
+#include "groups/screens/ZQVCreationGroupViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
+#include "groups/screens/ZQVInviteAddContactViewController.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/NavigationBar.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -40,6 +47,10 @@ class SearchResultPushRoad : public DemoServiceRoad {
     app.type(text);
     settle();
     picture(resultsPicture);
+    openResult(search, name);
+  }
+  // Taps the row of the search's results that shows `name`.
+  void openResult(IMSearchDisplayController& search, const std::string& name) {
     auto results = search.searchResultsTableView();
     ASSERT_TRUE(results);
     ASSERT_TRUE(test::UiEnvironment::isShown(*results)) << "the results are up";
@@ -129,5 +140,150 @@ TEST_F(SearchResultPushRoad, AClassMemberCardFromTheSearchOpensWithoutTheNavigat
   picture("class-member-card-from-search");
   expectOpensWithoutTheBar(*card, *message);
 }
+
+// The status bar over a list's search. Searching, the navigation bar goes and a light grey strip
+// lies under the status bar: its text turns dark while the search is up (after typing, and back
+// from a card opened from the results, where it was light), and light again with 取消.
+enum class SearchRoad { GroupMembers, Invitation, Colleagues };
+struct StatusBarCase {
+  const char* name;
+  const char* account;
+  SearchRoad road;
+  const char* text;    // typed into the search
+  const char* result;  // the result whose card is opened; null: the results open no card
+  bool keepsSearch;    // the search is still up back from the card (else the list left it for the card)
+};
+void PrintTo(const StatusBarCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchStatusBar : public SearchResultPushRoad, public ::testing::WithParamInterface<StatusBarCase> {
+ protected:
+  // A list with a search as the road reaches it.
+  struct SearchList {
+    std::shared_ptr<BaseTableViewController> screen;
+    std::shared_ptr<IMSearchBar> bar;
+    std::shared_ptr<IMSearchDisplayController> search;
+  };
+  SearchList open(SearchRoad road) {
+    switch (road) {
+      case SearchRoad::GroupMembers: return groupMembers();
+      case SearchRoad::Invitation: return invitation();
+      case SearchRoad::Colleagues: return colleagues();
+    }
+    return {};
+  }
+  template <class Screen>
+  static SearchList listOf(const std::shared_ptr<Screen>& screen) {
+    if (!screen) return {};
+    return {screen, screen->searchBar(), screen->searchController()};
+  }
+  bool tapText(const std::string& text) {
+    auto view = app.findByText(text);
+    if (!view) return false;
+    app.tap(*view);
+    settle();
+    return true;
+  }
+  // 三年二班家长群 → 群资料 → 群成员.
+  SearchList groupMembers() {
+    auto details = openClassGroupDetails();
+    if (!details) return {};
+    auto membersRow = details->tableview()->cellForRowAtIndexPath({0, 3});
+    if (!membersRow) return {};
+    app.tap(*membersRow);
+    settle();
+    return listOf(topAs<ZQVGroupMembersListVIewController>());
+  }
+  // The home page's menu (its right item), then `entry` in it.
+  bool fromHomeMenu(const std::string& entry) {
+    auto menu = app.findByTag(BaseViewController::kRightTag);
+    if (!menu) return false;
+    app.tap(*menu);
+    settle();
+    return tapText(entry);
+  }
+  // 群聊天 → 创建群组 → a new group → 邀请.
+  SearchList invitation() {
+    if (!fromHomeMenu("群聊天")) return {};
+    auto more = app.findByTag(BaseViewController::kRightTag);
+    if (!more) return {};
+    app.tap(*more);
+    settle();
+    if (!tapText("创建群组")) return {};
+    auto create = topAs<ZQVCreationGroupViewController>();
+    if (!create) return {};
+    typeInto(*create->groupCodeField(), "周末读书会");
+    typeInto(*create->nickNameField(), "小燕妈妈");
+    app.tap(*create->creationButton());
+    settle();
+    if (!tapText("邀请")) return {};
+    return listOf(topAs<ZQVInviteAddContactViewController>());
+  }
+  // The teacher's 班通讯录 → 我的同事.
+  SearchList colleagues() {
+    // A teacher without children of her own passes the page offering to join a class.
+    if (auto joinClass = topAs<ZQVRegisterFinishViewController>(); joinClass && !intoMainScreen(*joinClass)) return {};
+    if (!fromHomeMenu("班通讯录") || !tapText("我的同事")) return {};
+    return listOf(topAs<ZQVMyColleaguesListViewController>());
+  }
+  // The status bar's style, and its clock drawn in that style's ink.
+  void expectStatusText(int style, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(ui::Application::shared()->statusBarStyle(), style);
+    const ui::Color ink = style == 1 ? ui::Color::white() : ui::Color::black();
+    EXPECT_GT(test::UiEnvironment::pixelsNear(app.snapshot(), {150, 2, 75, 16}, ink), 30) << "the clock in that ink";
+  }
+};
+
+TEST_P(SearchStatusBar, IsDarkOverTheSearchStripAndLightAgainAfterCancel) {
+  const auto& c = GetParam();
+  ASSERT_TRUE(signInFromWelcomeAs(c.account, "123456"));
+  const SearchList list = open(c.road);
+  ASSERT_TRUE(list.screen && list.bar && list.search) << "the list opens";
+  expectStatusText(1, "the list under the green bar");
+
+  app.tap(*list.bar);
+  settle();
+  expectStatusText(0, "the search begun");
+  app.type(c.text);
+  settle();
+  expectStatusText(0, "after typing");
+  picture(std::string("status-bar-") + c.name);
+
+  if (c.result) {
+    openResult(*list.search, c.result);
+    ASSERT_NE(top(), list.screen) << "the card opens";
+    expectStatusText(1, "the card");
+    navigation()->popViewControllerAnimated(true);
+    settle();
+    ASSERT_EQ(top(), list.screen);
+    if (c.keepsSearch) {
+      ASSERT_EQ(list.bar->text(), c.text) << "the search still up";
+      expectStatusText(0, "back from the card");
+    } else {
+      ASSERT_EQ(list.bar->text(), "") << "the search left for the card";
+      expectStatusText(1, "back from the card, under the green bar");
+      app.tap(*list.bar);
+      app.type(c.text);
+      settle();
+      expectStatusText(0, "searching again");
+    }
+  }
+
+  app.tap(*list.bar->cancelButton());
+  settle();
+  EXPECT_TRUE(list.bar->text().empty());
+  expectStatusText(1, "取消");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, SearchStatusBar,
+    ::testing::Values(StatusBarCase{"group-members", "demo", SearchRoad::GroupMembers, "赵", "赵敏", true},
+                      StatusBarCase{"invitation", "demo", SearchRoad::Invitation, "赵", nullptr, false},
+                      StatusBarCase{"colleagues", "lilaoshi", SearchRoad::Colleagues, "张", "张伟", false}),
+    [](const ::testing::TestParamInfo<StatusBarCase>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 }  // namespace

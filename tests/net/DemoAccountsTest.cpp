@@ -978,3 +978,233 @@ TEST_F(DemoAccountState, EachIdIsOnePersonInEveryFileAndEveryMemberHasANickname)
   }
   EXPECT_EQ(unnamedMembers, std::vector<std::string>());
 }
+
+namespace {
+
+// The group of that id in a group list; null when it is not there.
+Json groupIn(const Json& groups, const std::string& groupId) {
+  if (groups.is_array())
+    for (const auto& group : groups)
+      if (group.value("groupId", "") == groupId) return group;
+  return nullptr;
+}
+
+}  // namespace
+
+// 王芳, who manages 王家亲友, renames it: every member's list, its details and a search by its number
+// name it so from then on, her sign-in's list too. Only a manager renames a group.
+TEST_F(DemoAccountState, AManagersRenameNamesTheGroupForEveryMember) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/001/03/17/1", {{"groupId", "3002"}, {"userIds", {me}}}, "20001")), "1");
+
+  const Json renamed = post("/05/16", {{"userId", "20001"}, {"groupId", "3002"}, {"groupName", "王家亲友B"}}, "20001");
+  ASSERT_EQ(resultOf(renamed), "1") << renamed.dump();
+  const struct {
+    const char* what;
+    std::string path;
+    Json params;
+    std::string asker;
+  } shown[] = {
+      {"her list", "/05/0", {{"avatarCount", "4"}}, "20001"},
+      {"her details", "/05/1", {{"groupIds", {"3002"}}}, "20001"},
+      {"a member's list", "/05/0", {{"avatarCount", "4"}}, me},
+      {"a member's details", "/05/1", {{"groupIds", "3002"}}, me},
+      {"a search by someone outside", "/05/19", {{"groupId", "3002"}}, "20009"},
+  };
+  for (const auto& s : shown) {
+    SCOPED_TRACE(s.what);
+    const Json reply = post(s.path, s.params, s.asker);
+    ASSERT_EQ(resultOf(reply), "1");
+    EXPECT_EQ(groupIn(reply["data"], "3002").value("groupName", ""), "王家亲友B") << reply.dump();
+  }
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20001")["data"], "3002").value("groupNickName", ""), "王芳")
+      << "her nickname stays hers";
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20001")["data"], "3001").value("groupName", ""), "一年级一班家长群")
+      << "her other groups keep their names";
+
+  const struct {
+    const char* what;
+    Json params;
+    std::string asker;
+    const char* msg;
+  } refused[] = {
+      {"a member who does not manage it", {{"groupId", "3002"}, {"groupName", "我的群"}}, me, "只有群管理员可以修改群名称"},
+      {"someone outside it", {{"groupId", "3002"}, {"groupName", "我的群"}}, "20009", "你不在此群中"},
+      {"no name", {{"groupId", "3002"}, {"groupName", ""}}, "20001", "请输入群名称"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    const Json reply = post("/05/16", r.params, r.asker);
+    EXPECT_EQ(resultOf(reply), "0");
+    EXPECT_EQ(reply.value("msg", ""), r.msg);
+  }
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), me)["data"], "3002").value("groupName", ""), "王家亲友B");
+}
+
+// 我的群名片: a member's nickname is their own: it shows in their list and details and in the
+// group's members, each asked for alone too; the others keep theirs. Nobody sets another's.
+TEST_F(DemoAccountState, AMembersNicknameIsKeptInTheirListAndAmongTheMembers) {
+  const Json changed = post("/05/15", {{"userId", "20001"}, {"groupId", "3002"}, {"groupNickName", "芳芳"}}, "20001");
+  ASSERT_EQ(resultOf(changed), "1") << changed.dump();
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20001")["data"], "3002").value("groupNickName", ""), "芳芳");
+  EXPECT_EQ(groupIn(post("/05/1", {{"groupIds", {"3002"}}}, "20001")["data"], "3002").value("groupNickName", ""), "芳芳");
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3002"}}, "20001")),
+            (std::vector<std::string>{"20001 芳芳", "20014 大哥", "20043 刘梅"}));
+  EXPECT_EQ(post("/05/14", {{"userId", "20001"}, {"groupId", "3002"}}, "20001")["data"].value("groupNickName", ""), "芳芳");
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20001")["data"], "3004").value("groupNickName", ""), "王芳")
+      << "only in that group";
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20009")["data"], "3004").value("groupNickName", ""), "李老师");
+
+  // Sent empty, it is her name again.
+  ASSERT_EQ(resultOf(post("/05/15", {{"userId", "20001"}, {"groupId", "3002"}, {"groupNickName", ""}}, "20001")), "1");
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20001")["data"], "3002").value("groupNickName", ""), "王芳");
+
+  const Json others = post("/05/15", {{"userId", "20014"}, {"groupId", "3002"}, {"groupNickName", "老大"}}, "20001");
+  EXPECT_EQ(resultOf(others), "0");
+  EXPECT_EQ(others.value("msg", ""), "只能修改自己的群昵称");
+  EXPECT_EQ(resultOf(post("/05/15", {{"userId", "20009"}, {"groupId", "3002"}, {"groupNickName", "李老师"}}, "20009")), "0")
+      << "not her group";
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3002"}}, "20001")),
+            (std::vector<std::string>{"20001 王芳", "20014 大哥", "20043 刘梅"}));
+}
+
+// A new parent whose child joins class C7001, by joining with a bound child or by a child made in
+// it, is one of the class group's members, and the group is in her list.
+TEST_F(DemoAccountState, JoiningAClassBringsTheParentIntoTheClassGroup) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  const Json bound = post("/03/6", {{"account", "xiaogang01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"}}, me);
+  ASSERT_EQ(resultOf(bound), "1");
+  EXPECT_TRUE(groupIn(post("/05/0", Json::object(), me)["data"], "3001").is_null()) << "a child in no class";
+  const std::vector<std::string> before = memberRows(post("/05/13", {{"groupId", "3001"}}, "20001"));
+  const std::string countBefore = userCountOf(post("/05/0", Json::object(), "20001")["data"], "3001");
+  ASSERT_NE(countBefore, "<none>");
+
+  const struct {
+    const char* how;
+    const char* path;
+    Json params;
+  } joins[] = {
+      {"a bound child joins", "/001/04/4/0", {{"classCode", "C7001"}, {"studentIds", {bound["data"].value("userId", "")}}}},
+      {"a child made in the class", "/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"relation", "2"}}},
+  };
+  for (const auto& j : joins) {
+    SCOPED_TRACE(j.how);
+    ASSERT_EQ(resultOf(post(j.path, j.params, me)), "1");
+    const Json mine = groupIn(post("/05/0", {{"avatarCount", "4"}}, me)["data"], "3001");
+    ASSERT_FALSE(mine.is_null()) << "the class group is in her list";
+    EXPECT_EQ(mine.value("classId", ""), "7001");
+    EXPECT_EQ(mine.value("imGroupId", ""), "90001");
+    EXPECT_EQ(mine.value("isMaster", ""), "0");
+    EXPECT_EQ(groupIn(post("/05/1", {{"groupIds", {"3001"}}}, me)["data"], "3001").value("groupName", ""), "一年级一班家长群");
+    std::vector<std::string> after = before;
+    after.push_back(me + " ");
+    EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3001"}}, "20001")), after) << "once, however many children";
+    EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20001")["data"], "3001"),
+              std::to_string(std::stoi(countBefore) + 1));
+  }
+}
+
+// A group a parent creates has her as its member and manager in every answer: with 孙妈妈 invited it
+// has two members, her first.
+TEST_F(DemoAccountState, ACreatedGroupsCreatorIsItsMemberAndManager) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", me}, {"realName", "周燕"}}, me)), "1");
+  const Json made = post("/001/03/10", {{"groupName", "周末读书会"}, {"groupNickName", "小燕妈妈"}}, me);
+  ASSERT_EQ(resultOf(made), "1");
+  const std::string groupId = made["data"].value("groupId", "");
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", groupId}}, me)), std::vector<std::string>{me + " 小燕妈妈"});
+  ASSERT_EQ(resultOf(post("/001/03/17/1", {{"groupId", groupId}, {"userIds", {"20016"}}}, me)), "1");
+
+  const Json members = post("/05/13", {{"groupId", groupId}}, me);
+  EXPECT_EQ(memberRows(members), (std::vector<std::string>{me + " 小燕妈妈", "20016 孙妈妈"}));
+  EXPECT_EQ(members["data"]["users"][0].value("realName", ""), "周燕");
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), me)["data"], groupId), "2");
+  const Json herself = post("/05/14", {{"userId", me}, {"groupId", groupId}}, me);
+  ASSERT_EQ(resultOf(herself), "1");
+  EXPECT_EQ(herself["data"].value("groupNickName", ""), "小燕妈妈");
+  const Json group = groupIn(post("/05/1", {{"groupIds", {groupId}}}, me)["data"], groupId);
+  EXPECT_EQ(group.value("isMaster", ""), "1");
+  EXPECT_EQ(group["managers"], Json::array({me}));
+}
+
+// One group id is one group: a search by its number names it as the lists do, and no two files
+// of the demo give one id two names.
+TEST_F(DemoAccountState, EachGroupIdIsOneGroupInEveryAnswerAndFile) {
+  const Json listed = groupIn(post("/05/0", Json::object(), "20001")["data"], "3003");
+  ASSERT_FALSE(listed.is_null());
+  for (const std::string& asker : {"20001", "20009"}) {
+    SCOPED_TRACE(asker);
+    const Json found = post("/05/19", {{"groupId", "3003"}}, asker);
+    ASSERT_EQ(resultOf(found), "1");
+    ASSERT_FALSE(found["data"].empty());
+    for (const char* key : {"groupName", "imGroupId", "classId", "groupType", "userCount"})
+      EXPECT_EQ(found["data"].back().value(key, ""), listed.value(key, "")) << key;
+  }
+  EXPECT_EQ(post("/05/19", {{"groupId", "9999"}}, "20001")["data"], Json::array()) << "a number no group has";
+
+  std::map<std::string, std::map<std::string, std::string>> names;  // group id → name → a file naming it so
+  std::function<void(const Json&, const std::string&)> walk = [&](const Json& value, const std::string& file) {
+    if (value.is_object()) {
+      const Json id = value.value("groupId", Json());
+      const Json name = value.value("groupName", Json());
+      if (id.is_string() && name.is_string()) names[id.get<std::string>()].emplace(name.get<std::string>(), file);
+      for (const auto& [key, inner] : value.items()) walk(inner, file);
+    } else if (value.is_array()) {
+      for (const auto& inner : value) walk(inner, file);
+    }
+  };
+  const auto demo = test::Environment::sourceDir() / "tools" / "demo" / "api";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(demo)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    walk(Json::parse(in, nullptr, false), std::filesystem::relative(entry.path(), demo).string());
+  }
+  for (const auto& [id, named] : names) {
+    if (named.size() < 2) continue;
+    std::string all;
+    for (const auto& [name, file] : named) all += " " + name + " (" + file + ")";
+    ADD_FAILURE() << id << " is" << all;
+  }
+}
+
+// A spoken homework the parent hands in is done from then on: no longer among the child's
+// unfinished, first among the finished, and counted so; only a parent's own child's.
+TEST_F(DemoAccountState, AHandedInHomeworkIsDoneInEveryList) {
+  auto unfinished = [&] {
+    std::vector<std::string> ids;
+    const Json reply = post("/001/12/1", {{"studentUserId", "30001"}}, "20001");
+    for (const auto& homework : reply["data"]) ids.push_back(homework.value("homeworkId", ""));
+    return ids;
+  };
+  auto countsOf = [&](const Json& lines) {
+    for (const auto& line : lines)
+      if (line.value("studentUserId", "") == "30001")
+        return line.value("finishedCount", "") + "/" + line.value("waitingToFishCount", "");
+    return std::string("<none>");
+  };
+  const std::vector<std::string> before = unfinished();
+  ASSERT_NE(std::find(before.begin(), before.end(), "102"), before.end());
+  const Json firstFinished = post("/001/12/3", {{"studentUserId", "30001"}, {"pageSize", "20"}}, "20001")["data"];
+  ASSERT_EQ(countsOf(post("/001/10/1", Json::object(), "20001")["data"]), "12/8");
+
+  EXPECT_EQ(resultOf(post("/001/14/4", {{"homeworkId", "102"}, {"studentUserId", "30001"}}, "20009")), "0")
+      << "not the teacher's child";
+  EXPECT_EQ(unfinished(), before);
+  ASSERT_EQ(resultOf(post("/001/14/4", {{"homeworkId", "102"}, {"studentUserId", "30001"}}, "20001")), "1");
+
+  std::vector<std::string> after = before;
+  after.erase(std::find(after.begin(), after.end(), "102"));
+  EXPECT_EQ(unfinished(), after);
+  EXPECT_EQ(countsOf(post("/001/10/1", Json::object(), "20001")["data"]), "13/7");
+  const Json finished = post("/001/12/3", {{"studentUserId", "30001"}, {"pageSize", "20"}}, "20001")["data"];
+  EXPECT_EQ(countsOf(Json::array({finished})), "13/7");
+  ASSERT_EQ(finished["datas"].size(), firstFinished["datas"].size() + 1);
+  EXPECT_EQ(finished["datas"][0].value("homeworkId", ""), "102");
+  EXPECT_EQ(finished["datas"][0].value("homeworkName", ""), "Unit 3 口语跟读");
+  EXPECT_FALSE(finished["datas"][0].value("completeTime", "").empty());
+  EXPECT_EQ(countsOf(Json::array({post("/001/12/2", {{"studentUserId", "30001"}}, "20001")["data"]})), "13/7");
+  EXPECT_EQ(post("/001/12/1", {{"studentUserId", "30002"}}, "20001")["data"].size(), 6u) << "her other child's stay";
+}

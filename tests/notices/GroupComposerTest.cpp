@@ -331,8 +331,8 @@ TEST_F(SendChoice, EachButtonOpensItsComposerAndRecordsItsEvent) {
   choice->groupButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
   env.advance(0.6);
   EXPECT_TRUE(std::dynamic_pointer_cast<GroupComposerScreen>(navigation->topViewController()));
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back(), "SendGroupBulletin");
+  // The composer logs the event as it loads, and the choice logs it again for the tap.
+  EXPECT_EQ(events, (std::vector<std::string>{"SendGroupBulletin", "SendGroupBulletin"}));
   events.clear();
   navigation->popViewControllerAnimated(false);
   choice->classButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);

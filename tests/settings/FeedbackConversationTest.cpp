@@ -10,6 +10,7 @@
 #include "kits/ImagePicker.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/IMChatViewCell.h"
+#include "messaging/IMMessageToolBar.h"
 #include "messaging/MessageModelManager.h"
 #include "settings/screens/ZQVFeedBackChatViewController.h"
 #include "sys/DateFormat.h"
@@ -120,6 +121,29 @@ TEST_F(FeedbackConversation, OpensFromTheNewReplyAlertWithTimeRowsFiveMinutesApa
   // The input bar sits under the list.
   EXPECT_EQ(chat->chatToolBar()->frame().maxY(), chat->view()->frame().height());
   EXPECT_TRUE(shows("客服 10:20:00"));
+}
+
+// A short conversation made short enough to scroll by the face panel: when the panel goes, the
+// replies stand from the list's top again, with no empty band under the last one.
+TEST_F(FeedbackConversation, AShortConversationStandsFromTheTopWhenThePanelGoes) {
+  for (const char* time : {"10:00:00", "10:01:00", "10:02:00", "10:03:00"})
+    kit->addServiceReply(std::string("客服 ") + time + "：您好，请问还有什么可以帮您？", todayAt(time));
+  auto chat = open();
+  ASSERT_TRUE(chat);
+  auto table = chat->tableview();
+  auto bar = chat->chatToolBar();
+  ASSERT_LT(table->contentSize().height, table->frame().height()) << "a conversation shorter than the list";
+  app.tap(*bar->faceButton());
+  app.advance(0.5);
+  app.runUntilIdle();
+  ASSERT_GT(table->contentSize().height, table->frame().height()) << "the short list scrolls";
+  ASSERT_GT(table->contentOffset().y, 0);
+  const ui::Rect list = test::UiEnvironment::frameInWindow(*table);
+  app.tapAt({list.midX(), list.y() + 10});
+  app.advance(0.5);
+  app.runUntilIdle();
+  ASSERT_EQ(bar->frame().height(), IMMessageToolBar::defaultHeight());
+  EXPECT_EQ(table->contentOffset().y, table->minimumContentOffset().y);
 }
 
 TEST_F(FeedbackConversation, TextIsSentTrimmedAndBlanksAreNot) {

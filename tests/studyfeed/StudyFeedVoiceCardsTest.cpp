@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "StudyFeedFixture.h"
 #include "StudyFeedTestParts.h"
 #include "studyfeed/StudyFeedHooks.h"
@@ -16,6 +20,7 @@
 #include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/Window.h"
 
 using sys::Json;
 
@@ -261,7 +266,7 @@ struct SpokenClicks : ZQVStudyDynamicSpokenTableViewCellDelegate, ZQVStudyDynami
 };
 }  // namespace
 
-TEST_F(StudyFeedVoice, SpokenAndReadCardsShowAndReport) {
+TEST_F(StudyFeedVoice, SpokenCardsShowAndReport) {
   auto clicks = std::make_shared<SpokenClicks>();
   auto closed = itemOf(with(kSpoken, {{"learningDynaType", "3"}, {"scoreAudioPath", "t.amr"}}));
   auto spoken = ZQVStudyDynamicSpokenTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "s0");
@@ -290,18 +295,86 @@ TEST_F(StudyFeedVoice, SpokenAndReadCardsShowAndReport) {
   EXPECT_EQ(shownText(*late->unfinishedView()->remindLabel()), "请督促孩子补练作业");
   tapButton(*late->buttonView()->button());
   EXPECT_EQ(clicks->codes, (std::vector<int>{91, 21}));
+}
 
-  auto readLate = ZQVStudyDynamicReadTableViewCell::initUnfinishedWithStyle(ui::TableViewCellStyle::Default, "r2");
-  readLate->setDelegate(clicks);
-  readLate->showCellDataUnfinishedModel(itemOf(with(kSpoken, {{"homeworkType", "4"}, {"learningDynaType", "2"}})));
-  EXPECT_EQ(shownText(*readLate->remindLabel()), "本次作业 未能按时完成");
-  EXPECT_EQ(readLate->remindLabel1()->text(), "下次请督促孩子按时完成作业");
-  EXPECT_TRUE(readLate->childReadView()->isHidden());
-  EXPECT_EQ(clicks->codes.size(), 2u) << "the read-aloud card has nothing to tap";
-  // Its unfinished block is declared and never made, in either variant: the late card says it
-  // in its two lines.
-  auto readClosed = ZQVStudyDynamicReadTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "r0");
-  readClosed->showCellDataModel(itemOf(with(kSpoken, {{"homeworkType", "4"}, {"learningDynaType", "3"}})), "");
-  EXPECT_FALSE(readLate->unfinishedView());
-  EXPECT_FALSE(readClosed->unfinishedView());
+namespace studyfeed_voice_test {
+
+// The texts a person sees in `view`: labels neither hidden nor inside a hidden view.
+void shownTexts(const ui::View& view, std::vector<std::string>& texts) {
+  if (view.isHidden() || view.alpha() <= 0) return;
+  if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
+    const std::string text = shownText(*label);
+    if (!text.empty()) texts.push_back(text);
+  }
+  for (const auto& sub : view.subviews()) shownTexts(*sub, texts);
+}
+
+std::vector<std::string> shownTexts(const ui::View& view) {
+  std::vector<std::string> texts;
+  shownTexts(view, texts);
+  return texts;
+}
+
+bool holdsText(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}  // namespace studyfeed_voice_test
+
+// The read-aloud cards: the result card holds the child's one recording and the plain score block;
+// the late card only its two reminder lines. Neither has anything that reports to the screen.
+TEST_F(StudyFeedVoice, TheReadAloudCardsShowTheReadingOrTheReminderAndReportNothing) {
+  auto clicks = std::make_shared<SpokenClicks>();
+  const Json readJson = with(kSpoken, {{"homeworkType", "4"}, {"learningDynaType", "3"}, {"audioPath", "r.amr"},
+                                       {"audioLength", 12000}});
+  auto read = ZQVStudyDynamicReadTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "r0");
+  read->setDelegate(clicks);
+  player.playing = true;
+  read->showCellDataModel(itemOf(readJson), "201");
+  env.window().addSubview(read);
+  read->setFrame({0, 0, env.window().bounds().width(), ZQVStudyDynamicReadTableViewCell::cellHeightModel(*itemOf(readJson))});
+  env.window().layoutIfNeeded();
+
+  auto voice = read->childReadView()->childVoiceView();
+  EXPECT_FALSE(read->childReadView()->isHidden());
+  EXPECT_EQ(voice->voiceUrls(), (std::vector<std::string>{"http://f/r.amr"}));
+  EXPECT_EQ(voice->timeLabel()->text(), "12\"");
+  EXPECT_EQ(voice->recordingType(), ZQVStudyDynamicPlayVoiceView::kPlaying) << "its own notice sounds: the stop button";
+  EXPECT_FALSE(read->dashLine2()->isHidden());
+  EXPECT_DOUBLE_EQ(read->dashLine2()->frame().y(), read->childReadView()->frame().maxY()) << "under the child's reading";
+  EXPECT_FALSE(read->scoreView()->isHidden());
+  EXPECT_EQ(read->scoreView()->keyLabel1()->text(), "成绩：") << "the plain score form";
+  EXPECT_TRUE(read->recommendView()->isHidden());
+  EXPECT_TRUE(!read->dashLine() || read->dashLine()->isHidden()) << "no notched separator shows";
+  const auto resultTexts = shownTexts(*read->bgView());
+  EXPECT_TRUE(holdsText(resultTexts, "听听孩子的朗读"));
+  EXPECT_TRUE(holdsText(resultTexts, "成绩："));
+  EXPECT_FALSE(holdsText(resultTexts, "本次作业 未能按时完成"));
+
+  auto late = ZQVStudyDynamicReadTableViewCell::initUnfinishedWithStyle(ui::TableViewCellStyle::Default, "r2");
+  late->setDelegate(clicks);
+  const Json lateJson = with(kSpoken, {{"homeworkType", "4"}, {"learningDynaType", "2"}});
+  late->showCellDataUnfinishedModel(itemOf(lateJson));
+  env.window().addSubview(late);
+  late->setFrame({0, read->frame().maxY(), env.window().bounds().width(),
+                  ZQVStudyDynamicReadTableViewCell::cellHeightUnfinishedModel(*itemOf(lateJson))});
+  env.window().layoutIfNeeded();
+  EXPECT_EQ(shownText(*late->remindLabel()), "本次作业 未能按时完成");
+  EXPECT_EQ(late->remindLabel1()->text(), "下次请督促孩子按时完成作业");
+  EXPECT_TRUE(late->childReadView()->isHidden());
+  EXPECT_TRUE(late->dashLine2()->isHidden());
+  EXPECT_FALSE(late->scoreView()) << "no score block";
+  const auto lateTexts = shownTexts(*late->bgView());
+  EXPECT_TRUE(holdsText(lateTexts, "本次作业 未能按时完成"));
+  EXPECT_TRUE(holdsText(lateTexts, "下次请督促孩子按时完成作业"));
+  for (const char* other : {"听听孩子的朗读", "成绩：", "去补练作业", "请督促孩子补练作业"})
+    EXPECT_FALSE(holdsText(lateTexts, other)) << other << ": the late card says it in its two lines only";
+
+  // Taps anywhere on either card report nothing to the screen.
+  for (const auto& card : {std::static_pointer_cast<ui::View>(read), std::static_pointer_cast<ui::View>(late)}) {
+    const auto frame = test::UiEnvironment::frameInWindow(*card);
+    for (double y = frame.y() + 5; y < frame.maxY(); y += 10)
+      for (double x = frame.x() + 5; x < frame.maxX(); x += 20) env.tapAt({x, y});
+  }
+  EXPECT_TRUE(clicks->codes.empty());
 }

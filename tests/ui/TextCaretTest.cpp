@@ -138,6 +138,53 @@ TEST_F(TextCaretTest, EveryOneLineInputShowsTheTypedEndWithItsCaret) {
   }
 }
 
+// The first column (window points) of `area` where two snapshots at scale 2 differ; the area's
+// right edge when they are alike.
+double firstDifference(const QImage& a, const QImage& b, const ui::Rect& area) {
+  for (int x = int(area.x() * 2); x < int(area.maxX() * 2); ++x)
+    for (int y = int(area.y() * 2); y < int(area.maxY() * 2); ++y)
+      if (a.pixel(x, y) != b.pixel(x, y)) return x / 2.0;
+  return area.maxX();
+}
+
+// A search bar's field starts with its magnifier: the placeholder, the caret over it and the typed
+// text all begin after the glyph, none of them on the field's left edge.
+TEST_F(TextCaretTest, ASearchFieldBeginsItsPlaceholderCaretAndTextAfterItsGlyph) {
+  auto bar = std::make_shared<ui::SearchBar>(ui::Rect(0, 100, 320, 44));
+  env.window().addSubview(bar);
+  env.window().layoutIfNeeded();
+  const ui::Rect field = test::UiEnvironment::frameInWindow(*bar->textField());
+  const ui::Rect glyph{field.x(), field.y(), 24, field.height()};
+  // Where "搜索" begins: the first column that changes when the field gets it as its placeholder.
+  const auto placeholderStart = [&] {
+    bar->setPlaceholder("");
+    const QImage without = env.snapshot();
+    bar->setPlaceholder("搜索");
+    return firstDifference(without, env.snapshot(), field);
+  };
+
+  EXPECT_GT(test::UiEnvironment::pixelsNear(env.snapshot(), glyph, ui::Color::rgb255(142, 142, 147), 2, 0.08), 20)
+      << "the magnifier is drawn";
+  const double idle = placeholderStart();
+  EXPECT_GE(idle, glyph.maxX()) << "\"搜索\" after the magnifier";
+  EXPECT_LT(idle, field.maxX()) << "and shown";
+
+  env.tap(*bar->textField());
+  ASSERT_TRUE(bar->isFirstResponder());
+  const Columns caret = caretColumns(env.snapshot(), field);
+  ASSERT_GT(caret.count, 0) << "no caret drawn";
+  EXPECT_GE(caret.first, glyph.maxX()) << "the caret clears the magnifier";
+  EXPECT_NEAR(placeholderStart(), caret.first, 2) << "the caret stands where \"搜\" begins, after the magnifier";
+  env.screenshot("screenshots/ui/search-field-empty.png");
+
+  env.type("赵");
+  const QImage typed = env.snapshot();
+  EXPECT_EQ(test::UiEnvironment::pixelsNear(typed, glyph, ui::Color::black(), 2, 0.3), 0) << "no text under the magnifier";
+  EXPECT_GT(test::UiEnvironment::pixelsNear(typed, {glyph.maxX(), field.y(), 30, field.height()}, ui::Color::black(), 2, 0.3), 20)
+      << "the text after it";
+  env.screenshot("screenshots/ui/search-field.png");
+}
+
 // The caret blinks half a second on, half a second off, and shows steadily while keys are pressed.
 TEST_F(TextCaretTest, TheCaretBlinksOnTheMainLoopsClock) {
   const ui::Rect frame{20, 100, 300, 40};

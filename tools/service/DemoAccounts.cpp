@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -208,6 +209,12 @@ struct DemoAccounts::State {
   // member rows by group id, and each joiner's own copy of the group by user id.
   std::map<std::string, std::vector<sys::Json>> joined;
   std::map<std::string, std::vector<sys::Json>> memberships;
+  // A group's name as its managers set it since ("/05/16"), by group id; each member's nickname as
+  // they set it since ("/05/15"), by group id and user id.
+  std::map<std::string, std::string> groupNames;
+  std::map<std::string, std::map<std::string, std::string>> nickNames;
+  // The homework handed in while the service runs ("/001/14/4"): (child's user id, homework id).
+  std::set<std::pair<std::string, std::string>> handedIn;
 
   // The account named by its account name or its phone.
   Account* find(const std::string& name) {
@@ -484,8 +491,9 @@ struct DemoAccounts::State {
     if (auto it = memberships.find(account.userId); it != memberships.end()) {
       for (const auto& group : it->second) groups.push_back(group);
     }
-    // Those who joined since count among the members.
     for (auto& group : groups) {
+      withGroupChanges(group, account.userId);
+      // Those who joined since count among the members.
       auto it = joined.find(demo_accounts_detail::textOf(group, "groupId"));
       if (it == joined.end()) continue;
       const long long count = sys::integerValue(demo_accounts_detail::textOf(group, "userCount"));
@@ -494,20 +502,114 @@ struct DemoAccounts::State {
     return groups;
   }
 
+  // A group as `userId` is given it with what changed since: its name as a manager last set it,
+  // the user's own nickname as they last set it. The lock held.
+  void withGroupChanges(sys::Json& group, const std::string& userId) const {
+    const std::string groupId = demo_accounts_detail::textOf(group, "groupId");
+    if (auto name = groupNames.find(groupId); name != groupNames.end()) group["groupName"] = name->second;
+    if (auto nickName = nickNameOf(groupId, userId)) group["groupNickName"] = *nickName;
+  }
+  std::optional<std::string> nickNameOf(const std::string& groupId, const std::string& userId) const {
+    auto group = nickNames.find(groupId);
+    if (group == nickNames.end()) return std::nullopt;
+    auto nickName = group->second.find(userId);
+    if (nickName == group->second.end()) return std::nullopt;
+    return nickName->second;
+  }
+
+  // The account that created the group of that id while the service runs; nothing for the demo's
+  // files' groups. The lock held.
+  const Account* creatorOf(const std::string& groupId) const {
+    for (const auto& account : accounts) {
+      for (const auto& group : account.groups)
+        if (demo_accounts_detail::textOf(group, "groupId") == groupId) return &account;
+    }
+    return nullptr;
+  }
+
+  // The first group any account's list holds that `wanted` takes, as nobody in particular sees it
+  // (no nickname, nobody's own); null when no list holds one. The lock held.
+  sys::Json groupWhere(const std::function<bool(const sys::Json&)>& wanted) const {
+    for (const auto& account : accounts) {
+      for (auto& group : groupsOf(account)) {
+        if (!wanted(group)) continue;
+        group["groupNickName"] = "";
+        group["isMaster"] = "0";
+        return group;
+      }
+    }
+    return nullptr;
+  }
+  sys::Json groupById(const std::string& groupId) const {
+    if (groupId.empty()) return nullptr;
+    return groupWhere([&](const sys::Json& group) { return demo_accounts_detail::textOf(group, "groupId") == groupId; });
+  }
+
+  // Whether `userId` manages the group as their list gives it.
+  static bool manages(const sys::Json& group, const std::string& userId) {
+    if (demo_accounts_detail::textOf(group, "isMaster") == "1") return true;
+    if (!group.contains("managers") || !group["managers"].is_array()) return false;
+    return std::any_of(group["managers"].begin(), group["managers"].end(), [&](const sys::Json& id) {
+      return (id.is_string() ? id.get<std::string>() : id.dump()) == userId;
+    });
+  }
+
+  // `userId` joins the group of each class of `classes` (a class's group is the one whose "classId"
+  // is the class's). The lock held.
+  void joinClassGroups(const sys::Json& classes, const std::string& userId) {
+    if (!classes.is_array()) return;
+    for (const auto& one : classes) {
+      const std::string classId = demo_accounts_detail::textOf(one, "classId");
+      if (classId.empty()) continue;
+      const sys::Json group = groupWhere(
+          [&](const sys::Json& g) { return demo_accounts_detail::textOf(g, "classId") == classId; });
+      if (!group.is_null()) join(group, userId, "");
+    }
+  }
+
   // The members of a group as the demo's file lists them ("/05/13@groupId=<id>"), with those who
   // joined since at the end of the parents' ("genearchs", a class group) or the users' list; the
   // lock held. Null when the group has neither.
   sys::Json membersOf(const std::string& groupId) const {
     sys::Json data;
-    if (auto file = service->demoJson("/05/13", {{"groupId", groupId}});
-        file && file->contains("data") && (*file)["data"].is_object())
+    if (const Account* creator = creatorOf(groupId)) {
+      // A group created since: its creator first, under the nickname they created it with.
+      sys::Json nickName;
+      for (const auto& group : creator->groups)
+        if (demo_accounts_detail::textOf(group, "groupId") == groupId) nickName = group["groupNickName"];
+      data = {{"groupId", groupId},
+              {"users", {memberRow(personRecord(creator->userId), nickName.is_string() ? nickName.get<std::string>() : "")}}};
+    } else if (auto file = service->demoJson("/05/13", {{"groupId", groupId}});
+               file && file->contains("data") && (*file)["data"].is_object()) {
       data = (*file)["data"];
-    auto it = joined.find(groupId);
-    if (it == joined.end() || it->second.empty()) return data;
-    if (!data.is_object()) data = {{"groupId", groupId}, {"users", sys::Json::array()}};
-    const char* list = data.contains("genearchs") ? "genearchs" : "users";
-    for (const auto& member : it->second) data[list].push_back(member);
+    }
+    if (auto it = joined.find(groupId); it != joined.end() && !it->second.empty()) {
+      if (!data.is_object()) data = {{"groupId", groupId}, {"users", sys::Json::array()}};
+      const char* list = data.contains("genearchs") ? "genearchs" : "users";
+      for (const auto& member : it->second) data[list].push_back(member);
+    }
+    if (!data.is_object()) return data;
+    // Each member's nickname as they set it since.
+    for (const char* list : {"teachers", "genearchs", "users"}) {
+      if (!data.contains(list) || !data[list].is_array()) continue;
+      for (auto& member : data[list])
+        if (auto nickName = nickNameOf(groupId, demo_accounts_detail::textOf(member, "userId")))
+          member["groupNickName"] = *nickName;
+    }
     return data;
+  }
+  // A member row of a person as the service knows them (their record), under `nickName` (their
+  // name when empty).
+  static sys::Json memberRow(const sys::Json& person, const std::string& nickName) {
+    const std::string name = demo_accounts_detail::textOf(person, "realName");
+    return {{"userId", demo_accounts_detail::textOf(person, "userId")},
+            {"realName", name},
+            {"userType", demo_accounts_detail::textOf(person, "userType")},
+            {"sex", demo_accounts_detail::textOf(person, "sex")},
+            {"mobile", demo_accounts_detail::textOf(person, "mobile")},
+            {"avatar", demo_accounts_detail::textOf(person, "avatar")},
+            {"groupNickName", nickName.empty() ? name : nickName},
+            {"isImUser", "1"}};
   }
   static std::vector<sys::Json> everyMember(const sys::Json& members) {
     std::vector<sys::Json> all;
@@ -539,14 +641,7 @@ struct DemoAccounts::State {
     const long long before = static_cast<long long>(joined[groupId].size());
     const sys::Json person = personRecord(userId);
     const std::string name = demo_accounts_detail::textOf(person, "realName");
-    joined[groupId].push_back({{"userId", userId},
-                               {"realName", name},
-                               {"userType", demo_accounts_detail::textOf(person, "userType")},
-                               {"sex", demo_accounts_detail::textOf(person, "sex")},
-                               {"mobile", demo_accounts_detail::textOf(person, "mobile")},
-                               {"avatar", demo_accounts_detail::textOf(person, "avatar")},
-                               {"groupNickName", nickName.empty() ? name : nickName},
-                               {"isImUser", "1"}});
+    joined[groupId].push_back(memberRow(person, nickName));
     sys::Json theirs = group;
     theirs["groupNickName"] = nickName.empty() ? name : nickName;
     theirs["isMaster"] = "0";
@@ -567,9 +662,6 @@ struct DemoAccounts::State {
   Reply groupMembers(const Request& request) {
     const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
     std::lock_guard lock(mutex);
-    if (joined.count(groupId) == 0) {
-      if (auto reply = service->demoReply(request)) return *reply;
-    }
     sys::Json members = membersOf(groupId);
     if (members.is_null()) return Reply::result(1, "没有找到群成员");
     return Reply::result(1, "", members);
@@ -617,6 +709,47 @@ struct DemoAccounts::State {
     }
     return Reply::result(1, "");
   }
+  // "/05/16": a manager renames a group; every member's list and details give the new name.
+  Reply renameGroup(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    const std::string name = demo_accounts_detail::textOf(request.params, "groupName");
+    if (name.empty()) return Reply::result(0, "请输入群名称");
+    std::lock_guard lock(mutex);
+    const sys::Json group = askersGroup(request, groupId);
+    if (group.is_null()) return Reply::result(0, "你不在此群中");
+    if (!manages(group, demo_accounts_detail::sessionUser(request))) return Reply::result(0, "只有群管理员可以修改群名称");
+    groupNames[groupId] = name;
+    return Reply::result(1, "");
+  }
+
+  // "/05/15": a member's own nickname in a group (their name when they send none), in their list
+  // and in the group's members.
+  Reply renameInGroup(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    const std::string userId = demo_accounts_detail::textOf(request.params, "userId");
+    const std::string asker = demo_accounts_detail::sessionUser(request);
+    std::lock_guard lock(mutex);
+    if (!userId.empty() && userId != asker) return Reply::result(0, "只能修改自己的群昵称");
+    if (askersGroup(request, groupId).is_null()) return Reply::result(0, "你不在此群中");
+    const std::string nickName = demo_accounts_detail::textOf(request.params, "groupNickName");
+    nickNames[groupId][asker] = nickName.empty() ? demo_accounts_detail::textOf(personRecord(asker), "realName") : nickName;
+    return Reply::result(1, "");
+  }
+
+  // "/05/19": the group of the number typed, as every list names it (the asker's own when they are
+  // in it); the demo's files answer a number no list holds.
+  Reply searchGroup(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    {
+      std::lock_guard lock(mutex);
+      sys::Json group = askersGroup(request, groupId);
+      if (group.is_null()) group = groupById(groupId);
+      if (!group.is_null()) return Reply::result(1, "", sys::Json::array({group}));
+    }
+    if (auto reply = service->demoReply(request)) return *reply;
+    return Reply::result(1, "没有找到该群", sys::Json::array());
+  }
+
   // The groups of the user who asks; nothing for a user the demo does not know.
   std::optional<sys::Json> groupsOf(const Request& request) {
     std::lock_guard lock(mutex);
@@ -830,6 +963,8 @@ struct DemoAccounts::State {
       child["relation"] = demo_accounts_detail::textOf(request.params, "relation");
       if (!demo_accounts_detail::childOf(account.record, demo_accounts_detail::textOf(child, "userId")))
         account.record["genearChilds"].push_back(child);
+      // A child in a class brings the parent into the class's group.
+      joinClassGroups(child.value("classes", sys::Json::array()), account.userId);
       return Reply::json(reply);
     });
   }
@@ -857,6 +992,7 @@ struct DemoAccounts::State {
                                  demo_accounts_detail::textOf(request.params, "relation"));
       child["classes"].push_back(*found);
       account.record["genearChilds"].push_back(child);
+      joinClassGroups(child["classes"], account.userId);
       // The child's own account, which signs in with the password the parent is shown.
       Account student;
       student.userId = demo_accounts_detail::textOf(child, "userId");
@@ -887,6 +1023,8 @@ struct DemoAccounts::State {
         if (!demo_accounts_detail::inClass(child, demo_accounts_detail::textOf(*found, "classId")))
           child["classes"].push_back(*found);
       }
+      // The parent is one of the class's parents now, in its group too.
+      if (!ids.empty()) joinClassGroups(sys::Json::array({*found}), account.userId);
       return Reply::result(1, "");
     });
   }
@@ -1004,25 +1142,108 @@ struct DemoAccounts::State {
     return Reply::result(1, "", data);
   }
 
-  // "/001/10/1": one line of homework counts per child, nothing done yet.
-  Reply homeworkCounts(const Request& request) {
-    return ownOrFiles(demo_accounts_detail::askedBySession(request), demo_accounts_detail::sessionUser(request), [&](Account& account) {
-      sys::Json counts = sys::Json::array();
-      for (const auto& child : account.record["genearChilds"])
-        counts.push_back({{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
-                          {"studentUserId", child["userId"]}});
-      return Reply::result(1, "", counts);
-    });
+  // "/001/14/4" (spoken), "/001/13/4" (offline): a parent hands in one of their child's homework;
+  // from then on the child's lists have it done.
+  Reply handIn(const Request& request) {
+    const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
+    const std::string homeworkId = demo_accounts_detail::textOf(request.params, "homeworkId");
+    if (studentId.empty() || homeworkId.empty()) return Reply::result(0, "作业不存在");
+    std::lock_guard lock(mutex);
+    Account* asker = byId(demo_accounts_detail::sessionUser(request));
+    auto own = asker ? recordOf(*asker) : std::nullopt;
+    if (!own) return Reply::result(0, "用户不存在");
+    if (!demo_accounts_detail::childOf(*own, studentId)) return Reply::result(0, "孩子不存在");
+    handedIn.emplace(studentId, homeworkId);
+    return Reply::result(1, "");
   }
 
-  // "/001/12/1", "/001/12/2", "/001/12/3": a new account's children have no homework yet.
+  // The child's homework of the demo's unfinished list that was handed in since, done now (their
+  // completion time the time of asking); the lock held.
+  std::vector<sys::Json> handedInOf(const std::string& studentId) const {
+    std::vector<sys::Json> done;
+    auto file = service->demoJson("/001/12/1", {{"studentUserId", studentId}});
+    if (!file || !file->contains("data") || !(*file)["data"].is_array()) return done;
+    for (const auto& homework : (*file)["data"]) {
+      const std::string homeworkId = demo_accounts_detail::textOf(homework, "homeworkId");
+      if (handedIn.count({studentId, homeworkId}) == 0) continue;
+      sys::Json finished = homework;
+      finished["completeTime"] = demo_accounts_detail::textOf(homework, "sysTime");
+      finished["completeId"] = homeworkId;
+      finished["usedTime"] = "0";
+      finished["errorCnt"] = "0";
+      done.push_back(std::move(finished));
+    }
+    return done;
+  }
+  // A child's counts ("finishedCount", "waitingToFishCount") with `done` more finished.
+  static void countDone(sys::Json& counts, std::size_t done) {
+    if (!counts.is_object() || done == 0) return;
+    const long long n = static_cast<long long>(done);
+    counts["finishedCount"] = std::to_string(sys::integerValue(demo_accounts_detail::textOf(counts, "finishedCount")) + n);
+    counts["waitingToFishCount"] = std::to_string(
+        std::max(0LL, sys::integerValue(demo_accounts_detail::textOf(counts, "waitingToFishCount")) - n));
+  }
+
+  // "/001/10/1": one line of homework counts per child: a new account's children nothing done yet,
+  // the demo's files' children with what was handed in since.
+  Reply homeworkCounts(const Request& request) {
+    const Request asked = demo_accounts_detail::askedBySession(request);
+    {
+      std::lock_guard lock(mutex);
+      if (Account* account = newAccountOf(demo_accounts_detail::sessionUser(request))) {
+        sys::Json counts = sys::Json::array();
+        for (const auto& child : account->record["genearChilds"])
+          counts.push_back({{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
+                            {"studentUserId", child["userId"]}});
+        return Reply::result(1, "", counts);
+      }
+    }
+    auto file = service->demoJson(asked.path, asked.params);
+    if (!file) return Reply::json({{"result", 0}, {"msg", "nothing is served at " + request.path}}, 404);
+    std::lock_guard lock(mutex);
+    if (file->contains("data") && (*file)["data"].is_array()) {
+      for (auto& counts : (*file)["data"])
+        countDone(counts, handedInOf(demo_accounts_detail::textOf(counts, "studentUserId")).size());
+    }
+    return Reply::json(*file);
+  }
+
+  // "/001/12/1" (unfinished), "/001/12/2" (out of time), "/001/12/3" (finished): a new account's
+  // children have no homework yet; the demo's files' children's lists have what was handed in since
+  // among the finished (at the top of the first page), no longer among the unfinished.
   Reply homeworkList(const Request& request) {
-    return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account&) {
-      if (request.path == "/001/12/1") return Reply::result(1, "", sys::Json::array());
-      return Reply::result(1, "", {{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
-                                   {"studentUserId", demo_accounts_detail::textOf(request.params, "studentUserId")},
-                                   {"datas", sys::Json::array()}});
-    });
+    {
+      std::lock_guard lock(mutex);
+      if (newAccountOf(demo_accounts_detail::sessionUser(request))) {
+        if (request.path == "/001/12/1") return Reply::result(1, "", sys::Json::array());
+        return Reply::result(1, "", {{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
+                                     {"studentUserId", demo_accounts_detail::textOf(request.params, "studentUserId")},
+                                     {"datas", sys::Json::array()}});
+      }
+    }
+    auto file = service->demoJson(request.path, request.params);
+    if (!file) return Reply::json({{"result", 0}, {"msg", "nothing is served at " + request.path}}, 404);
+    if (!file->contains("data")) return Reply::json(*file);
+    const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
+    std::lock_guard lock(mutex);
+    const std::vector<sys::Json> done = handedInOf(studentId);
+    sys::Json& data = (*file)["data"];
+    if (request.path == "/001/12/1" && data.is_array()) {
+      data.erase(std::remove_if(data.begin(), data.end(),
+                                [&](const sys::Json& homework) {
+                                  return handedIn.count({studentId, demo_accounts_detail::textOf(homework, "homeworkId")}) != 0;
+                                }),
+                 data.end());
+    } else if (data.is_object()) {
+      countDone(data, done.size());
+      const bool firstPage = !request.params.is_object() || !request.params.contains("lastTime");
+      if (request.path == "/001/12/3" && firstPage && data.contains("datas") && data["datas"].is_array()) {
+        sys::Json datas(done);
+        for (auto& homework : data["datas"]) datas.push_back(std::move(homework));
+        data["datas"] = std::move(datas);
+      }
+    }
+    return Reply::json(*file);
   }
 
   // "/03/11" (subscribed age bands) and "/03/12" (school stage): the parent's settings, kept in
@@ -1079,6 +1300,9 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/001/03/17/1", &State::inviteIntoGroup},
       {"/05/13", &State::groupMembers},
       {"/05/14", &State::groupMember},
+      {"/05/15", &State::renameInGroup},
+      {"/05/16", &State::renameGroup},
+      {"/05/19", &State::searchGroup},
       {"/03/17", &State::parentsOfStudent},
       {"/06/1", &State::ownList},
       {"/06/4", &State::noneYet},
@@ -1103,6 +1327,8 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/001/12/1", &State::homeworkList},
       {"/001/12/2", &State::homeworkList},
       {"/001/12/3", &State::homeworkList},
+      {"/001/14/4", &State::handIn},
+      {"/001/13/4", &State::handIn},
       {"/03/11", &State::subscription},
       {"/03/12", &State::schoolStage},
   };

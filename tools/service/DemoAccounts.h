@@ -37,14 +37,20 @@ class FakeService;
 // "/03/20"); the classes they join by code ("/001/04/4/0", the class "/001/04/3" finds: only the
 // code of a class file, else "班级不存在", also when joining or making a child), their members ("/001/04/1") and the class list
 // ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
-// ("/001/10/1", "/001/12/1" to "/001/12/3", none yet); settings ("/03/11", "/03/12", "/04/6"); and
+// ("/001/10/1", "/001/12/1" to "/001/12/3", none yet; the files' children's with what a parent
+// handed in since, "/001/14/4" and "/001/13/4", done); settings ("/03/11", "/03/12", "/04/6"); and
 // notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
 //
 // Groups ("/05/0"): a known account's from its own file ("/05/0@userId=<id>", else "/05/0"), a new
 // account's none at first; each account's groups name its own nickname. Any account may create up
 // to five groups ("/001/03/10", counted by "/001/03/18"; the count and the new group are one
-// step), which join its list. A group's details
-// ("/05/1", by id) are taken from the asker's list: none for a group the asker is not in.
+// step), which join its list, with the creator as their first member ("/05/13", "/05/14"). A
+// group's details ("/05/1", by id) are taken from the asker's list: none for a group the asker is
+// not in. A manager's new name for a group ("/05/16") is the group's in every member's list, and a
+// member's own nickname ("/05/15") theirs in their list and among the members. A search by number
+// ("/05/19") answers the group as the lists give it (the asker's own when they are in it). A
+// parent whose child joins a class ("/001/04/4/0", "/001/04/4", or bound already in one) joins the
+// group of that class (the group whose "classId" is the class's), as an accepted applicant does.
 //
 // A child made inside a class ("/001/04/4") is an account of its own, which signs in with the demo
 // password the parent is shown and is answered as that parent's list has the child; its parent

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     fake::SpokenRoute::Options spoken;
     spoken.demoFolder = options.demoFolder;
     fake::SpokenRoute::install(service, spoken);
-    // Accounts are made and changed as the app asks, for as long as the service runs.
+    // Accounts are made and changed as the app asks, for as long as the service runs. They answer
+    // homework handed in ("/001/14/4") themselves, so that the children's lists have it done.
     fake::DemoAccounts::Options accounts;
     accounts.demoFolder = options.demoFolder;
     fake::DemoAccounts::install(service, accounts);

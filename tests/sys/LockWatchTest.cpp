@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+
+#include "support/locks/LockWatch.h"
+
+namespace lock_watch_test {
+
+using namespace std::chrono_literals;
+using Watch = std::function<void()>;
+
+// One way a thread takes a lock: `take` prepares what it needs, calls `watch` right before the
+// call under test, makes that call and lets go of the lock.
+struct Way {
+  const char* name;
+  void (*take)(const Watch& watch);
+};
+
+// Takes `m` with `lock` and lets it go with `unlock` when `lock` got it.
+template <typename Mutex, typename Lock, typename Unlock>
+void takeOnce(const Watch& watch, Lock lock, Unlock unlock) {
+  Mutex m;
+  watch();
+  if (lock(m)) unlock(m);
+}
+
+template <typename Mutex>
+void lockIt(const Watch& watch) {
+  takeOnce<Mutex>(
+      watch, [](Mutex& m) { return m.lock(), true; }, [](Mutex& m) { m.unlock(); });
+}
+
+template <typename Mutex>
+void lockToRead(const Watch& watch) {
+  takeOnce<Mutex>(
+      watch, [](Mutex& m) { return m.lock_shared(), true; }, [](Mutex& m) { m.unlock_shared(); });
+}
+
+template <typename Mutex>
+void tryIt(const Watch& watch) {
+  takeOnce<Mutex>(
+      watch, [](Mutex& m) { return m.try_lock(); }, [](Mutex& m) { m.unlock(); });
+}
+
+template <typename Mutex>
+void tryToRead(const Watch& watch) {
+  takeOnce<Mutex>(
+      watch, [](Mutex& m) { return m.try_lock_shared(); }, [](Mutex& m) { m.unlock_shared(); });
+}
+
+template <typename Mutex>
+void tryForAWhile(const Watch& watch) {
+  takeOnce<Mutex>(
+      watch, [](Mutex& m) { return m.try_lock_for(50ms); }, [](Mutex& m) { m.unlock(); });
+}
+
+template <typename Mutex>
+void tryUntilATimeOfDay(const Watch& watch) {
+  takeOnce<Mutex>(
+      watch, [](Mutex& m) { return m.try_lock_until(std::chrono::system_clock::now() + 50ms); },
+      [](Mutex& m) { m.unlock(); });
+}
+
+template <typename Mutex>
+void tryToReadForAWhile(const Watch& watch) {
+  takeOnce<Mutex>(
+      watch, [](Mutex& m) { return m.try_lock_shared_for(50ms); }, [](Mutex& m) { m.unlock_shared(); });
+}
+
+template <typename Mutex>
+void tryToReadUntilATimeOfDay(const Watch& watch) {
+  takeOnce<Mutex>(
+      watch, [](Mutex& m) { return m.try_lock_shared_until(std::chrono::system_clock::now() + 50ms); },
+      [](Mutex& m) { m.unlock_shared(); });
+}
+
+// A condition wait that another thread ends: that thread can notify only once the wait has let the
+// mutex go, so the wait really waits and then takes the mutex back.
+template <typename Wait>
+void wokenWait(const Watch& watch, Wait wait) {
+  std::mutex mutex;
+  std::condition_variable woken;
+  bool ready = false;
+  std::unique_lock lock(mutex);
+  watch();
+  std::thread waker([&] {
+    std::lock_guard waking(mutex);
+    ready = true;
+    woken.notify_all();
+  });
+  wait(woken, lock, ready);
+  lock.unlock();
+  waker.join();
+}
+
+// A condition wait that times out: it too takes its mutex back.
+template <typename Wait>
+void timedOutWait(const Watch& watch, Wait wait) {
+  std::mutex mutex;
+  std::condition_variable never;
+  std::unique_lock lock(mutex);
+  watch();
+  wait(never, lock);
+}
+
+const Way kWays[] = {
+    {"std::mutex", lockIt<std::mutex>},
+    {"std::recursive_mutex", lockIt<std::recursive_mutex>},
+    {"std::mutex tried", tryIt<std::mutex>},
+    {"std::timed_mutex for a while", tryForAWhile<std::timed_mutex>},
+    {"std::timed_mutex until a time of day", tryUntilATimeOfDay<std::timed_mutex>},
+    {"std::recursive_timed_mutex for a while", tryForAWhile<std::recursive_timed_mutex>},
+    {"std::shared_mutex to write", lockIt<std::shared_mutex>},
+    {"std::shared_mutex to read", lockToRead<std::shared_mutex>},
+    {"std::shared_mutex tried to write", tryIt<std::shared_mutex>},
+    {"std::shared_mutex tried to read", tryToRead<std::shared_mutex>},
+    {"std::shared_timed_mutex to write for a while", tryForAWhile<std::shared_timed_mutex>},
+    {"std::shared_timed_mutex to read for a while", tryToReadForAWhile<std::shared_timed_mutex>},
+    {"std::shared_timed_mutex to write until a time of day", tryUntilATimeOfDay<std::shared_timed_mutex>},
+    {"std::shared_timed_mutex to read until a time of day", tryToReadUntilATimeOfDay<std::shared_timed_mutex>},
+    {"std::condition_variable woken",
+     [](const Watch& watch) {
+       wokenWait(watch, [](std::condition_variable& c, std::unique_lock<std::mutex>& lock, bool& ready) {
+         c.wait(lock, [&] { return ready; });
+       });
+     }},
+    {"std::condition_variable woken before a while",
+     [](const Watch& watch) {
+       wokenWait(watch, [](std::condition_variable& c, std::unique_lock<std::mutex>& lock, bool& ready) {
+         c.wait_for(lock, 10s, [&] { return ready; });
+       });
+     }},
+    {"std::condition_variable after a while",
+     [](const Watch& watch) {
+       timedOutWait(watch, [](std::condition_variable& c, std::unique_lock<std::mutex>& lock) { c.wait_for(lock, 1ms); });
+     }},
+    {"std::condition_variable until a time of day",
+     [](const Watch& watch) {
+       timedOutWait(watch, [](std::condition_variable& c, std::unique_lock<std::mutex>& lock) {
+         c.wait_until(lock, std::chrono::system_clock::now() + 1ms);
+       });
+     }},
+    {"pthread_cond_wait woken",
+     [](const Watch& watch) {
+       wokenWait(watch, [](std::condition_variable& c, std::unique_lock<std::mutex>& lock, bool& ready) {
+         while (!ready) pthread_cond_wait(c.native_handle(), lock.mutex()->native_handle());
+       });
+     }},
+};
+
+// The step on a thread of its own: `asked` is how many locks it asked for from `watch` on.
+struct LockStep {
+  std::atomic<int> asking{0}, held{0}, open{0}, done{0};
+  int asked = 0;
+};
+
+}  // namespace lock_watch_test
+
+using namespace lock_watch_test;
+
+// Every way the app's threads take a lock is seen: it is counted, the thread says it is about to
+// ask, and it can be held inside the lock until the test lets it go.
+TEST(LockWatch, SeesEveryWayAThreadTakesALock) {
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.name);
+    LockStep run;
+    std::thread step([&] {
+      int before = 0;
+      way.take([&] {
+        before = test::locksTakenOnThisThread();
+        test::signalNextLockAttempt(run.asking);
+        test::holdNextLock(run.held, run.open);
+      });
+      run.asked = test::locksTakenOnThisThread() - before;
+      test::clearLockWatches();
+      run.done.store(1);
+    });
+    // A lock the watch misses is never held: the step then ends by itself.
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    while (!run.held.load() && !run.done.load() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(run.asking.load(), 1) << "not told the thread was asking";
+    EXPECT_EQ(run.held.load(), 1) << "not held";
+    EXPECT_EQ(run.done.load(), 0) << "the step went on past the lock";
+    run.open.store(1);
+    run.open.notify_all();
+    step.join();
+    EXPECT_GE(run.asked, 1) << "not counted";
+  }
+}
