@@ -93,6 +93,38 @@ TEST(Walk, Replay) {
   if (out.failure) report(out, options);
 }
 
+// Walks that once broke an invariant, shrunk, each played again on a fresh app.
+struct KnownWalk {
+  const char* fault;
+  const char* events;
+};
+const KnownWalk kKnownWalks[] = {
+    // The sign-in screen pushed on the root navigation kept the light status bar of the welcome
+    // screen beneath it.
+    {"status bar after a push on the root navigation", R"(
+seed 12
+start welcome
+0.077 tap 100 627.5  # Button "登录/注册"
+)"},
+    // The drawer, stepping aside for the sign-in screen it presented, left its light status bar
+    // over that screen once it was off the window.
+    {"status bar after the drawer steps aside", R"(
+seed 2
+start demo
+0.948 signout
+0.729 tap 32 42  # Button
+0.812 tap 156.25 163  # Button "登录/注册"
+)"},
+};
+
+TEST(Walk, KnownFaultsStayMended) {
+  for (const auto& known : kKnownWalks) {
+    const auto out = walk::replay(walk::parseScript(known.events), optionsFor("known"));
+    EXPECT_FALSE(out.failure) << known.fault << ": " << out.failure->what;
+    EXPECT_GT(out.events, 0u) << known.fault;
+  }
+}
+
 // A walk written down plays back as the same events, so a failure's list replays it.
 TEST(Walk, WrittenWalkReadsBack) {
   walk::Script script;

@@ -177,7 +177,13 @@ std::shared_ptr<ui::ViewController> statusBarScreen(ui::Window& window) {
     if (std::find(chain.begin(), chain.end(), owner) == chain.end()) top = owner;
     break;
   }
-  return inside(top);
+  // A container that hands the say to a child (a navigation to its top screen) speaks for it.
+  for (int depth = 0; depth < 64; ++depth) {
+    auto child = top->childViewControllerForStatusBarStyle();
+    if (!child) break;
+    top = std::move(child);
+  }
+  return top;
 }
 
 std::vector<std::shared_ptr<ui::View>> laidOnWindow(ui::Window& window) {

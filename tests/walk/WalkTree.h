@@ -37,8 +37,10 @@ std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point point);
 // The screen a person sees on top: through presented screens, a navigation's top and a tab bar's
 // selected page.
 std::shared_ptr<ui::ViewController> topScreen(ui::Window& window);
-// The screen whose status bar shows: as topScreen, past screens shown over full screen (an alert,
-// a sheet), or the screen whose view was put on the window by hand above the others (a drawer).
+// The screen whose say the status bar's style is: the last screen presented over full screen (not
+// an alert or a sheet shown over it), or the screen whose view was put on the window by hand above
+// the others (a drawer); a container there that hands the say to a child (a navigation to its top
+// screen) gives it on.
 std::shared_ptr<ui::ViewController> statusBarScreen(ui::Window& window);
 // What lies straight on the window besides the screens' views: menus, sheets, alerts, toasts,
 // drawers, the dimming.
