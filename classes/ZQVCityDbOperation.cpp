@@ -6,6 +6,7 @@
 
 #include "accounts/ReferenceTable.h"
 #include "accounts/requests/ZQVClassInitRequest.h"
+#include "server/SqlConnection.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 
@@ -24,16 +25,21 @@ constexpr const char* kCityCreate = "CREATE TABLE CITY_TABLE (cityId text,cityNa
 
 SharedDatabase::Lock provinces() { return openWithTable("PROVINCE_TABLE", kProvinceCreate); }
 SharedDatabase::Lock cities() { return openWithTable("CITY_TABLE", kCityCreate); }
-SharedDatabase::Lock schools() {
-  auto db = openWithTable("SCHOOL_TABLE", kSchoolCreate);
-  if (db) {
-    // Reads by area and look-ups by school stay quick however many schools are stored.
-    try {
-      db->exec("CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_cityId ON SCHOOL_TABLE (cityId)");
-      db->exec("CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_schoolId ON SCHOOL_TABLE (schoolId)");
-    } catch (const std::exception&) {
-    }
+// Makes the school table, with its indexes, when it is missing; true when it made it. Reads by
+// area and look-ups by school stay quick however many schools are stored.
+bool makeSchoolTable(SqlConnection& db) {
+  if (!createTableIn(db, "SCHOOL_TABLE", kSchoolCreate)) return false;
+  try {
+    db.exec("CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_cityId ON SCHOOL_TABLE (cityId)");
+    db.exec("CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_schoolId ON SCHOOL_TABLE (schoolId)");
+  } catch (const std::exception&) {
   }
+  return true;
+}
+
+SharedDatabase::Lock schools() {
+  auto db = ZQVCityDbOperation::openDatabase();
+  if (db) makeSchoolTable(*db);
   return db;
 }
 
@@ -175,7 +181,7 @@ void ZQVProvinceTableDB::loadPhasegrade(std::function<void(std::optional<ZQVProv
 
 bool ZQVSchoolTableDB::create() {
   auto db = ZQVCityDbOperation::openDatabase();
-  return db && createTableIn(*db, "SCHOOL_TABLE", city_db_detail::kSchoolCreate);
+  return db && city_db_detail::makeSchoolTable(*db);
 }
 
 bool ZQVSchoolTableDB::addItemPhase(const ZQVSchoolInfoModel& model) {

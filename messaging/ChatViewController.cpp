@@ -239,6 +239,9 @@ void ChatViewController::viewDidLoad() {
   center.addObserver(me, "applicationDidEnterBackground", [weak](const sys::Notification&) {
     if (auto self = weak.lock()) self->applicationDidEnterBackground();
   });
+  center.addObserver(me, ui::MenuController::DidHideMenuNotification, [weak](const sys::Notification&) {
+    if (auto self = weak.lock()) self->menuDidHide();
+  });
   observesBackground_ = true;
 
   messageQueue_ = sys::DispatchQueue::serial("chat.messageQueue");
@@ -380,6 +383,8 @@ std::optional<double> ChatViewController::tableViewHeightForRowAtIndexPath(ui::T
 }
 
 void ChatViewController::scrollViewDidScrollSubView(ui::ScrollView& scrollView) {
+  // The list moved on its own (a message came, a page loaded above): the menu follows its message.
+  if (menuHeld_ && menuStandsOverList()) pointMenuAtHeldMessage();
   const auto offset = scrollView.contentOffset();
   if (offset.x == 0 && offset.y == 0 && !dataSource_.empty()) refreshLoad();
 }
@@ -1281,17 +1286,66 @@ void ChatViewController::showMenuForRow(int row) {
   if (!model || !*model) return;
   auto cell = std::dynamic_pointer_cast<IMChatViewCell>(tableview()->cellForRowAtIndexPath(ui::IndexPath{0, row}));
   if (!cell) return;
-  cell->becomeFirstResponder();
   // The message is remembered by its id: a page loaded above meanwhile moves its row.
   longPressMessageId_ = (*model)->messageId();
-  auto& menu = ui::MenuController::sharedMenuController();
+  menuHeld_ = true;
+  // The keyboard goes down for the cell, and the list grows after the input bar: the held message
+  // may leave the screen for the moment the list takes to grow, and the menu then comes with it.
+  cell->becomeFirstResponder();
+  pointMenuAtHeldMessage();
+}
+
+void ChatViewController::pointMenuAtHeldMessage() {
+  auto table = tableview();
+  if (!menuHeld_ || !longPressMessageId_ || !table || !table->window()) return;
+  const auto row = rowOfMessageId(*longPressMessageId_);
+  if (!row) return;
+  auto cell = std::dynamic_pointer_cast<IMChatViewCell>(table->cellForRowAtIndexPath(ui::IndexPath{0, *row}));
+  auto bubble = cell ? cell->bubbleView() : nullptr;
+  if (!bubble || !cell->window()) return;
+  // The bubble where the cell's own layout puts it.
+  cell->layoutIfNeeded();
+  if (!bubble->superview()) return;
+  if (!cell->isFirstResponder()) cell->becomeFirstResponder();
+  menuCell_ = cell;
+  const auto& model = std::get<std::shared_ptr<MessageModel>>(dataSource_[static_cast<std::size_t>(*row)]);
   std::vector<ui::MenuItem> items;
-  if ((*model)->type == 1) items.push_back({"复制", kCopyAction});
+  if (model->type == 1) items.push_back({"复制", kCopyAction});
   items.push_back({"删除", kDeleteAction});
+  auto& menu = ui::MenuController::sharedMenuController();
+  menu.setTargetRect(bubble->frame(), bubble->superview());
   menu.setMenuItems(std::move(items));
-  auto bubble = cell->bubbleView();
-  if (bubble && bubble->superview()) menu.setTargetRect(bubble->frame(), bubble->superview());
   menu.setMenuVisible(true, true);
+}
+
+bool ChatViewController::menuStandsOverList() const {
+  auto& menu = ui::MenuController::sharedMenuController();
+  auto target = menu.targetView();
+  auto table = tableview();
+  return menu.isMenuVisible() && target && table && target->isDescendantOf(table.get());
+}
+
+void ChatViewController::menuDidHide() {
+  if (!menuHeld_) return;
+  // The list took the held message's cell off as it laid its rows out again (a reload, a row
+  // reloaded or scrolled away): the menu lives on when the list shows the message again at once.
+  // Any other way (a touch off it, a wheel, the chat leaving the window) ends it.
+  auto cell = menuCell_.lock();
+  auto table = tableview();
+  if (!cell || cell->window() || !table || !table->window()) {
+    menuHeld_ = false;
+    return;
+  }
+  std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+  sys::MainLoop::shared().post([weak] {
+    if (auto me = weak.lock(); me && !me->menuStandsOverList()) me->menuHeld_ = false;
+  });
+}
+
+void ChatViewController::tableViewWillDisplayCell(ui::TableView&, const ui::TableViewCellPtr& cell,
+                                                  const ui::IndexPath& indexPath) {
+  if (!menuHeld_ || !longPressMessageId_ || (menuStandsOverList() && menuCell_.lock() == cell)) return;
+  if (rowOfMessageId(*longPressMessageId_) == indexPath.row) pointMenuAtHeldMessage();
 }
 
 bool ChatViewController::canPerformMenuAction(const std::string& action) const {
@@ -1304,6 +1358,7 @@ void ChatViewController::performMenuAction(const std::string& action) {
 }
 
 void ChatViewController::copyMenuAction() {
+  menuHeld_ = false;
   if (longPressMessageId_) {
     if (auto row = rowOfMessageId(*longPressMessageId_)) {
       const auto& model = std::get<std::shared_ptr<MessageModel>>(dataSource_[static_cast<std::size_t>(*row)]);
@@ -1314,6 +1369,7 @@ void ChatViewController::copyMenuAction() {
 }
 
 void ChatViewController::deleteMenuAction() {
+  menuHeld_ = false;
   if (!longPressMessageId_) return;
   const std::string id = *longPressMessageId_;
   longPressMessageId_.reset();
@@ -1422,6 +1478,7 @@ void ChatViewController::didMoveToParentViewController(const std::shared_ptr<ui:
 }
 
 void ChatViewController::inputTextViewWillBeginEditing(IMMessageTextView&) {
+  menuHeld_ = false;
   ui::MenuController::sharedMenuController().setMenuItems({});
 }
 

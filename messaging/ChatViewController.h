@@ -97,6 +97,8 @@ class ChatViewController : public BaseTableViewController,
   ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
                                                          const ui::IndexPath& indexPath) override;
+  void tableViewWillDisplayCell(ui::TableView& tableView, const ui::TableViewCellPtr& cell,
+                                const ui::IndexPath& indexPath) override;
   void scrollViewDidScrollSubView(ui::ScrollView& scrollView) override;
   void refreshLoad() override;
 
@@ -262,6 +264,14 @@ class ChatViewController : public BaseTableViewController,
   std::shared_ptr<ui::GestureRecognizer> longPress_;
   std::shared_ptr<ui::GestureRecognizer> tapToHide_;
   std::optional<std::string> longPressMessageId_;
+  // The message menu lives for the held message from the long press to a menu action, typing, a
+  // touch off it or the list moved by hand. While it lives it stands over that message whenever
+  // the list shows it: a reload of the list takes the cell it pointed at away and brings another.
+  bool menuHeld_ = false;
+  std::weak_ptr<ui::View> menuCell_;
+  void pointMenuAtHeldMessage();
+  void menuDidHide();
+  bool menuStandsOverList() const;
   std::shared_ptr<const void> loginObserver_;
   std::shared_ptr<ui::View> recordOverlay_;
   // Exports a film `userId` chose and sends it after the films chosen before it.

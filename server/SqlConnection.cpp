@@ -89,6 +89,12 @@ bool SqlConnection::Run::preparedAgain() const { return preparedAgainSinceMade(h
 
 SqlConnection::SqlConnection(const std::string& path, int flags, int busyTimeoutMs)
     : SQLite::Database(path, flags, busyTimeoutMs) {
+  // Left to itself SQLite prepares a statement again at its first step whenever a value bound to
+  // the right of a LIKE or GLOB may change the plan: every "LIKE ?" search would be compiled at
+  // each run, and counted as a change of the schema. The searches all look for text anywhere in a
+  // column, which no plan can narrow, so the plan is fixed when the statement is prepared and a
+  // re-preparation means the schema changed.
+  sqlite3_db_config(getHandle(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
   logStatementsOf(*this);
   sqlite3_set_authorizer(getHandle(), &SqlConnection::authorize, this);
 }

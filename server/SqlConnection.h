@@ -21,7 +21,9 @@ struct sqlite3_stmt;
 // "SELECT *" would go on reading the columns of the table as it was. So the connection lets its
 // kept statements go when the schema changes: on its own ALTER or DROP (seen as SQLite compiles
 // it; such statements are never kept, so each run of one is seen) and, for a change made through
-// another connection, once a kept statement has been prepared again underneath.
+// another connection, once a kept statement has been prepared again underneath. Bound values
+// never make SQLite prepare a statement again on these connections (a "LIKE ?" included), so a
+// statement prepared again underneath always means a change of the schema.
 class SqlConnection : public SQLite::Database {
  public:
   // The statement of one run: a kept one, handed back reset and unbound when the run ends. While

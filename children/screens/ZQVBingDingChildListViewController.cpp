@@ -1,6 +1,7 @@
 #include "children/screens/ZQVBingDingChildListViewController.h"
 
 #include "accounts/AccountsHooks.h"
+#include "accounts/Asker.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVRelationInfoDB.h"
@@ -362,13 +363,15 @@ void ZQVBingDingChildListViewController::bingingCilck() {
   inFlight_ = request;
   std::weak_ptr<ZQVBingDingChildListViewController> weak = self<ZQVBingDingChildListViewController>();
   request->bangdingChildAction1(
-      [weak, ticked = selectedArray_](const sys::Json&) {
+      [weak, ticked = selectedArray_, asker = Asker()](const sys::Json&) {
         // The service has bound them: so has the parent's record, whether or not the list is still
-        // on screen.
-        const bool anyClass = addBoundChildren(ticked);
+        // on screen, as long as that parent is the one signed in.
+        const bool mine = asker.stillSignedIn();
+        const bool anyClass = mine && addBoundChildren(ticked);
         auto screen = weak.lock();
         if (!screen) return;
         screen->inFlight_.reset();
+        if (!mine) return;
         auto finish = std::make_shared<ZQVRegisterFinishViewController>();
         finish->setType(anyClass ? 0 : 1);
         finish->setPageType(screen->pageType_);

@@ -1,5 +1,6 @@
 #include "groups/screens/GroupTextEditorViewController.h"
 
+#include "accounts/Asker.h"
 #include "foundation/ZQVStringUtil.h"
 #include "sys/Device.h"
 #include "sys/Text.h"
@@ -50,7 +51,7 @@ void GroupTextEditorViewController::rightItemAction() {
   saving_ = true;
   showWaitWithMessage(t.waitText);
   std::weak_ptr<GroupTextEditorViewController> weak = self<GroupTextEditorViewController>();
-  send(text, [weak, store = storeAction(text)](const std::optional<sys::Error>& error) {
+  send(text, [weak, store = storeAction(text), asker = Asker()](const std::optional<sys::Error>& error) {
     auto me = weak.lock();
     if (me) {
       me->saving_ = false;
@@ -60,8 +61,9 @@ void GroupTextEditorViewController::rightItemAction() {
       if (me) me->showErr(&*error, "网络异常稍后重试");
       return;
     }
-    // The service has the new text: so does the phone, whether or not the parent is still here.
-    store();
+    // The service has the new text: so does the phone, whether or not the parent is still here, as
+    // long as the parent who saved it is the one signed in.
+    if (asker.stillSignedIn()) store();
     if (!me) return;
     auto navigation = me->navigationController();
     if (navigation && navigation->topViewController() == me) navigation->popViewControllerAnimated(true);

@@ -10,8 +10,8 @@
 // What the group name and nickname editors share: one field of at most 15 UTF-16 units under the
 // navigation bar, saved by the right item "保存" with a wait overlay; success stores the text and
 // pops the screen, a failure shows the service's message and keeps the text. A save under way
-// takes no second tap. A success is stored even when the parent went back before it came; only a
-// screen still on top is popped.
+// takes no second tap. A success is stored even when the parent went back before it came, unless
+// that parent has signed out by then; only a screen still on top is popped.
 class GroupTextEditorViewController : public BaseViewController, public ui::TextFieldDelegate {
  public:
   static constexpr std::size_t kMaxUnits = 15;

@@ -1,5 +1,6 @@
 #include "groups/screens/ZQVChatGroupCardViewController.h"
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "foundation/FoundationHooks.h"
@@ -289,11 +290,14 @@ void ZQVChatGroupCardViewController::alertViewClickedButtonAtIndex(ui::AlertView
   auto me = self<ZQVChatGroupCardViewController>();
   const auto member = member_;
   ZQVKickOutGroupRequest::kickOutGroupRequestNetWork()->kickOutGroupAction(
-      [me, member](const sys::Json&) {
+      [me, member, asker = Asker()](const sys::Json&) {
         me->removing_ = false;
         me->closeWaitView();
-        ZQVChatGroupMemberDB::deleteGroupMember(member->userId, member->groupId);
-        ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsDetailWithGroupID(member->groupId);
+        // Out of the tables of the manager who removed the member, and only while signed in.
+        if (asker.stillSignedIn()) {
+          ZQVChatGroupMemberDB::deleteGroupMember(member->userId, member->groupId);
+          ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsDetailWithGroupID(member->groupId);
+        }
         auto navigation = me->navigationController();
         if (navigation) navigation->setNavigationBarHidden(false, true);
         ZQVGroupListViewController::popToGroupList(navigation);

@@ -1,5 +1,6 @@
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 
+#include "accounts/Asker.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVStringUtil.h"
 #include "foundation/ZQVUIAlertView.h"
@@ -261,10 +262,12 @@ void ZQVChatGroupDetailViewController::quitGroup() {
   auto me = self<ZQVChatGroupDetailViewController>();
   auto group = zqvGroup_;
   ZQVQuitGroupRequest::quitGroupRequestNetWork()->quitGroupAction(
-      [me, group](const sys::Json&) {
+      [me, group, asker = Asker()](const sys::Json&) {
         me->quitting_ = false;
         me->closeWaitView();
-        ZQVChatManager::sharedInstance()->removeGroupWithGroup(group);
+        // The group leaves the list of the parent who left it: another parent signed in by now
+        // keeps theirs.
+        if (asker.stillSignedIn()) ZQVChatManager::sharedInstance()->removeGroupWithGroup(group);
         ZQVGroupListViewController::popToGroupList(me->navigationController());
       },
       [me, word](const sys::Error&) {

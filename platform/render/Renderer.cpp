@@ -324,6 +324,9 @@ QImage Renderer::render(ui::View& view) {
 void Renderer::renderInto(ui::View& view, QImage& target) {
   installQtBackend();
   view.layoutIfNeeded();
+  // A view that converts a place while it draws reads it as it is: no layout changes the tree
+  // being painted.
+  const ui::View::PlacesAsTheyAre painting;
   target.setDotsPerMeterX(2835);
   target.setDotsPerMeterY(2835);
   QPainter p(&target);

@@ -142,15 +142,16 @@ void MapView::touchesBegan(const Touches&, const Event&) {
 void MapView::touchesMoved(const Touches& touches, const Event&) {
   if (touches.empty() || !scrollEnabled_ || !touches.front()->movedPastTapSlop) return;
   const Touch& t = *touches.front();
+  // The place under the finger when it went down stays under it. Read before anything changes:
+  // the conversion may run the layouts pending above the map.
+  const Coordinate grabbed = coordinateAt(convertPointFrom(t.startLocationInWindow, nullptr), panStart_);
+  const Coordinate now = coordinateAt(t.locationInView(this), panStart_);
   if (!panning_) {
     panning_ = true;
     // The parent moved the map by hand: it no longer follows the device.
     trackingMode_ = UserTrackingMode::None;
     if (auto d = delegate()) d->mapViewRegionWillChangeAnimated(*this, false);
   }
-  // The place under the finger when it went down stays under it.
-  const Coordinate grabbed = coordinateAt(convertPointFrom(t.startLocationInWindow, nullptr), panStart_);
-  const Coordinate now = coordinateAt(t.locationInView(this), panStart_);
   region_.center = {std::clamp(panStart_.center.latitude + grabbed.latitude - now.latitude, -90.0, 90.0),
                     wrapLongitude(panStart_.center.longitude + grabbed.longitude - now.longitude)};
   setNeedsDisplay();

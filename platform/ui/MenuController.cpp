@@ -51,28 +51,24 @@ std::vector<MenuItem> MenuController::visibleItems() const {
 }
 
 void MenuController::setMenuVisible(bool visible, bool animated) {
-  removeMenuView();
-  if (!visible) {
-    if (visible_) {
-      visible_ = false;
-      sys::NotificationCenter::defaultCenter().post(DidHideMenuNotification, this);
-    }
-    return;
-  }
+  if (!visible) return hide();
+  const int call = ++shows_;
+  auto target = targetView_.lock();
+  auto window = target ? target->window() : nullptr;
+  // The target's place is read before anything here changes: reading it runs the layouts still
+  // pending above it, which may take it off its window or show or hide this menu meanwhile.
+  const Rect anchor = window ? target->convertRect(targetRect_, nullptr) : Rect{};
+  if (call != shows_) return;
   std::vector<MenuItem> shown;
   for (const MenuItem& item : items_)
     if (performerFor(item.action)) shown.push_back(item);
-  auto target = targetView_.lock();
-  if (shown.empty() || !target) {
-    visible_ = false;
-    return;
-  }
+  if (shown.empty() || !window || target->window() != window) return hide();
+  removeMenuView();
   sys::NotificationCenter::defaultCenter().post(WillShowMenuNotification, this);
+  if (call != shows_) return;
+  if (target->window() != window) return hide();
   visible_ = true;
-  auto window = target->window();
-  if (!window) return;
   // A dark bar of buttons above the target (below it when there is no room above).
-  Rect anchor = target->convertRect(targetRect_, nullptr);
   double width = kItemWidth * static_cast<double>(shown.size());
   double x = std::clamp(anchor.midX() - width / 2, 4.0, std::max(4.0, window->bounds().width() - width - 4));
   double y = anchor.minY() - kBarHeight - 6 >= 20 ? anchor.minY() - kBarHeight - 6 : anchor.maxY() + 6;
@@ -89,6 +85,14 @@ void MenuController::setMenuVisible(bool visible, bool animated) {
     menuView_->addSubview(button);
   }
   window->addSubview(menuView_);
+}
+
+void MenuController::hide() {
+  ++shows_;
+  removeMenuView();
+  if (!visible_) return;
+  visible_ = false;
+  sys::NotificationCenter::defaultCenter().post(DidHideMenuNotification, this);
 }
 
 bool MenuController::tapItem(const std::string& title) {
@@ -127,6 +131,7 @@ void MenuController::removeMenuView() {
 }
 
 void MenuController::reset() {
+  ++shows_;
   removeMenuView();
   items_.clear();
   targetView_.reset();

@@ -62,12 +62,17 @@ class MenuController {
  private:
   MenuController() = default;
   void removeMenuView();
+  void hide();
 
   std::vector<MenuItem> items_;
   Rect targetRect_;
   std::weak_ptr<View> targetView_;
+  // The bar is on the window exactly while the menu counts as visible.
   bool visible_ = false;
   std::shared_ptr<View> menuView_;
+  // Counts the calls that show or hide the menu: a show that finds another one made while it read
+  // its target's place leaves the menu to that one.
+  int shows_ = 0;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "sys/MainLoop.h"
 #include "ui/Control.h"
@@ -123,8 +124,9 @@ void ScrollView::scrollToTop() {
 // --- Dragging ---
 
 void ScrollView::beginTracking() {
-  if (isGliding()) stoppedByTouch_ = true;
+  // A pull the wheel held lets go and springs back: the finger stops it there, as any glide.
   endWheelPull();
+  if (isGliding()) stoppedByTouch_ = true;
   tracking_ = true;
   if (settling_) {
     stopSettling();
@@ -407,6 +409,24 @@ std::shared_ptr<ScrollView> ScrollView::stoppedByTouchOn(const View& view) {
       return nullptr;
     }
   return nullptr;
+}
+
+std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& view) {
+  std::vector<std::shared_ptr<ScrollView>> held;
+  for (auto v = std::const_pointer_cast<View>(view.self<View>()); v; v = v->superview())
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v); scroll && scroll->wheelPulling_) {
+      scroll->endWheelPull();
+      scroll->stopSettling();
+      scroll->decelerating_ = false;
+      held.push_back(scroll);
+    }
+  return held;
+}
+
+void ScrollView::touchLifted() {
+  if (tracking_ || dragging_ || settling_ || wheelPulling_) return;
+  stoppedByTouch_ = true;
+  settleIntoPlace();
 }
 
 std::shared_ptr<ScrollView> ScrollView::takeDragFromControl(const View& control, const Touch& touch) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/View.h"
 #include "ui/WheelTarget.h"
@@ -98,9 +99,10 @@ class ScrollView : public View, public PinchTarget {
   bool isDecelerating() const { return decelerating_; }
   // Whether a scroll view around this one follows the current touch's drag instead.
   bool isDragTakenOver() const { return !dragTakenBy_.expired(); }
-  // Whether the content moves by itself: it decelerates after a flick, springs back inside its
-  // edges or settles on a page; or the wheel holds it past an edge, about to spring back.
-  bool isGliding() const { return settling_ || wheelPulling_; }
+  // Whether the content moves by itself, as a finger could stop it: it decelerates after a flick,
+  // springs back inside its edges or settles on a page. Content the wheel holds past an edge is
+  // no glide: nothing moves it until the wheel lets go (see heldByTouchOn).
+  bool isGliding() const { return settling_; }
   // A finger goes down on `view` (the view hit): the innermost scroll view around it (or `view`
   // itself) whose content glides, if it takes such a touch. That touch only stops the glide: the
   // caller gives the whole touch to that scroll view (as a plain scroll view's, beginning with
@@ -108,6 +110,15 @@ class ScrollView : public View, public PinchTarget {
   // goes on from where the content stopped. Null when none glides, or when the view keeps its
   // touches (touchStopsGlide): the content then stops at once, and the touch is the view's.
   static std::shared_ptr<ScrollView> stoppedByTouchOn(const View& view);
+  // A finger goes down on `view`: each scroll view around it that the wheel holds past an edge lets
+  // the wheel go (its delegate hears the pull end, as of a drag), and the finger holds the content
+  // where it is instead, so whatever lies under the finger stays there and takes the touch (a row,
+  // a row's button, a link). Each springs back once the finger lifts (touchLifted), whichever view
+  // had the touch. The scroll views the finger holds.
+  static std::vector<std::shared_ptr<ScrollView>> heldByTouchOn(const View& view);
+  // The finger that held this view (heldByTouchOn) lifted: content it left out of place springs
+  // back. Content the touch dragged on is the drag's to settle.
+  void touchLifted();
   // Whether a finger going down on `view` in this view only stops its glide; a view that stays
   // put over the moving content (a list's section index) keeps its touches.
   virtual bool touchStopsGlide(const View& view) const { return true; }

@@ -380,6 +380,9 @@ void TableView::layoutRows() {
   if (inLayout_) return;
   ensureLoaded();
   inLayout_ = true;
+  // The rows' cells come and go from here: what the data source and delegate do meanwhile reads
+  // places as they are.
+  const PlacesAsTheyAre pass;
   measureVisibleRows();
   Rect visible = bounds();
   // Rows that left the screen go back to the pool first, so the rows that come in can reuse them.

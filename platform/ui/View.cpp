@@ -452,7 +452,16 @@ Point View::fromSuperview(Point point) const {
   return {point.x - tx, point.y - ty};
 }
 
+namespace {
+// How many layout and drawing passes are under way (they may nest).
+int passesReadingPlacesAsTheyAre = 0;
+}  // namespace
+
+View::PlacesAsTheyAre::PlacesAsTheyAre() { ++passesReadingPlacesAsTheyAre; }
+View::PlacesAsTheyAre::~PlacesAsTheyAre() { --passesReadingPlacesAsTheyAre; }
+
 void View::layoutAncestorsIfNeeded() const {
+  if (passesReadingPlacesAsTheyAre > 0) return;
   std::vector<View*> chain;
   for (View* v = superview_; v; v = v->superview_) chain.push_back(v);
   if (chain.empty() || !dynamic_cast<Window*>(chain.back())) return;
@@ -519,6 +528,7 @@ void View::setNeedsLayout() {
 void View::layoutOwnIfNeeded() {
   if (!needsLayout_) return;
   needsLayout_ = false;
+  const PlacesAsTheyAre pass;
   layoutSubviews();
   if (auto vc = controller_.lock(); vc && vc->isViewLoaded() && vc->view().get() == this) vc->viewDidLayoutSubviews();
 }

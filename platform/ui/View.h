@@ -139,6 +139,10 @@ class View : public Responder {
   // --- Coordinates and hit testing ---
   // In a window, the layouts still pending above either view run first, so the conversion reads the
   // places the next drawing and hit test use (a bar hidden, a container moved since the last pass).
+  // Those layouts may take views off the window: a caller reads the places it needs before it
+  // changes anything that depends on them. Inside a layout or a drawing pass (a PlacesAsTheyAre
+  // alive) a conversion runs no layout and reads the places as they are: the pass must not find
+  // the tree it walks changed under it.
   Point convertPoint(Point point, const View* to) const;    // to window coordinates when `to` is null
   Point convertPointFrom(Point point, const View* from) const;
   Rect convertRect(const Rect& rect, const View* to) const;
@@ -146,6 +150,14 @@ class View : public Responder {
   // The deepest visible, touchable view under `point` (own coordinates); views that are hidden,
   // nearly transparent (alpha < 0.01) or have touch handling off are skipped with their subviews.
   virtual std::shared_ptr<View> hitTest(Point point, const Event* event);
+
+  class PlacesAsTheyAre {
+   public:
+    PlacesAsTheyAre();
+    ~PlacesAsTheyAre();
+    PlacesAsTheyAre(const PlacesAsTheyAre&) = delete;
+    PlacesAsTheyAre& operator=(const PlacesAsTheyAre&) = delete;
+  };
 
   // --- Layout ---
   virtual void layoutSubviews() {}

@@ -39,6 +39,9 @@ struct Window::ActiveTouch {
   std::shared_ptr<ScrollView> dragTakenBy;
   // The touch went down while a scroll view around `view` glided: it only stopped it.
   bool stoppedGlide = false;
+  // The scroll views around `view` the wheel held past an edge when the touch began: the touch
+  // holds them there instead, until it ends.
+  std::vector<std::weak_ptr<ScrollView>> held;
 };
 
 namespace {
@@ -56,6 +59,12 @@ std::shared_ptr<ScrollView> strandedScrollView(const View& window, const std::sh
   auto scroll = scrollViews.front().lock();
   if (!scroll || view->isDescendantOf(scroll.get())) return nullptr;
   return scroll->isTracking() ? scroll : nullptr;
+}
+
+// A wheel or a pinch moved the content: the edit menu would stand over something else now.
+bool contentMovedUnderMenu() {
+  MenuController::sharedMenuController().setMenuVisible(false);
+  return true;
 }
 
 }  // namespace
@@ -112,12 +121,14 @@ bool Window::sendWheel(Point location, Point delta, Point notches) {
   for (ViewPtr v = hit; v; v = v->superview()) {
     if (auto* wheels = dynamic_cast<WheelTarget*>(v.get());
         wheels && wheels->turnByWheel(v->convertPointFrom(location, nullptr), delta, notches))
-      return true;
-    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta, notches)) return true;
+      return contentMovedUnderMenu();
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(delta, notches))
+      return contentMovedUnderMenu();
   }
   // Nothing moves that way: the innermost view at its edge is pulled past it, as a finger would.
   for (ViewPtr v = hit; v; v = v->superview())
-    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta, notches)) return true;
+    if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->pullByWheel(delta, notches))
+      return contentMovedUnderMenu();
   return false;
 }
 
@@ -127,7 +138,7 @@ bool Window::sendPinch(Point location, double scale) {
   layoutIfNeeded();
   for (ViewPtr v = hitTest(convertPointFrom(location, nullptr), nullptr); v; v = v->superview())
     if (auto* zooms = dynamic_cast<PinchTarget*>(v.get()); zooms && zooms->zoomByPinch(v->convertPointFrom(location, nullptr), scale))
-      return true;
+      return contentMovedUnderMenu();
   return false;
 }
 
@@ -154,6 +165,10 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
     t.view = at->view;
     // A touch off the edit menu closes it and goes on where it landed.
     MenuController::sharedMenuController().touchBegan(at->view.get());
+    // Content the wheel holds past an edge does not move by itself: the finger holds it instead,
+    // and what lies under the finger takes the touch as on content at rest.
+    if (at->view)
+      for (const auto& scroll : ScrollView::heldByTouchOn(*at->view)) at->held.push_back(scroll);
     // A finger that goes down while a scroll view around the view glides only stops it: the whole
     // touch is that scroll view's, and nothing in its content is tapped (a row, an item, a button,
     // a link, a tap recognizer's view); a drag goes on from where the content stopped.
@@ -270,6 +285,8 @@ void Window::endTouch(int id, bool cancelled) {
     if (stranded && cancelled) stranded->touchesCancelled({at->touch}, event);
     else if (stranded) stranded->touchesEnded({at->touch}, event);
   }
+  for (const auto& held : at->held)
+    if (auto scroll = held.lock()) scroll->touchLifted();
 }
 
 void Window::cancelTouches() {

@@ -27,6 +27,8 @@ namespace news_detail_detail {
 
 constexpr int kAddedTag = 1;
 constexpr int kNotAddedTag = 2;
+// The favourites could not be read: the star shows "not added" and a tap reads them again first.
+constexpr int kUnreadTag = 3;
 
 std::optional<std::string> describedOf(const sys::Json& data, const char* key) {
   if (!data.is_object() || !data.contains(key) || data[key].is_null()) return std::nullopt;
@@ -219,7 +221,7 @@ void NewsDetailViewCtrl::webViewDidFinishLoad(ui::WebView& webView) {
     inner->setContentSize({news_detail_detail::screenW(), news_detail_detail::screenH() - 64 + webView.frame().y()});
 }
 
-void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView&) {
+void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (!webView_ || coupling_) return;
   coupling_ = true;
   auto inner = webView_->scrollView();
@@ -229,7 +231,10 @@ void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView&) {
   if (w > 0 && o < T) {
     scroollView_->setContentOffset({scroollView_->contentOffset().x, std::min(o + w, T)});
     inner->setContentOffset({inner->contentOffset().x, 0});
-  } else if (w <= 0 && o > 0) {
+  } else if (w <= 0 && o > 0 && &scrollView == inner.get()) {
+    // The article pulled down at its top brings the title back. The outer view's own scrolling
+    // (a drag or a flick over the title, the wheel there) is left alone: a point added on each of
+    // its steps would keep a flick from ever coming to rest.
     double outer = o + w + 1;
     if (outer < 0) {
       inner->setBounces(false);
@@ -263,16 +268,23 @@ void NewsDetailViewCtrl::navRightBtn() {
 }
 
 void NewsDetailViewCtrl::setFavariteStatuWithBtn(ui::Button& button) {
-  if (ZQVCacheWithFavarite::isFavariteWithContentID(idText())) {
+  const auto added = ZQVCacheWithFavarite::readIsFavarite(idText());
+  if (added && *added) {
     button.setImage(ui::Image::named("zy_Favorites"), ui::ControlState::Normal);
     button.setTag(news_detail_detail::kAddedTag);
   } else {
     button.setImage(ui::Image::named("news_detail_connection"), ui::ControlState::Normal);
-    button.setTag(news_detail_detail::kNotAddedTag);
+    button.setTag(added ? news_detail_detail::kNotAddedTag : news_detail_detail::kUnreadTag);
   }
 }
 
 void NewsDetailViewCtrl::connectionBtnAction(ui::Button& button) {
+  if (button.tag() == news_detail_detail::kUnreadTag) {
+    // Not known to be missing: only a favourite read to be missing is added.
+    setFavariteStatuWithBtn(button);
+    if (button.tag() == news_detail_detail::kUnreadTag) popView(kUnreadNotice);
+    if (button.tag() != news_detail_detail::kNotAddedTag) return;
+  }
   sys::Json marks = ZQVUserDefaults::getConnection();
   if (button.tag() == news_detail_detail::kNotAddedTag) {
     school_web::event("Collect");

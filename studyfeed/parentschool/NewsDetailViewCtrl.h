@@ -32,6 +32,7 @@ class NewsDetailViewCtrl : public BaseViewController, public ui::WebViewDelegate
   static constexpr const char* kTitle = "文章详情";
   static constexpr const char* kAddedNotice = "收藏成功";
   static constexpr const char* kRemovedNotice = "取消收藏";
+  static constexpr const char* kUnreadNotice = "收藏读取失败";
 
   static std::shared_ptr<NewsDetailViewCtrl> initWithContentId(long long contentId);
   long long globalContentId() const { return contentId_; }

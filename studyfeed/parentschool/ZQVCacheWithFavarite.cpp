@@ -136,14 +136,19 @@ bool ZQVCacheWithFavarite::updateFavariteContentCache() {
 }
 
 bool ZQVCacheWithFavarite::isFavariteWithContentID(const std::string& contentId) {
-  if (!createTableOrColumnWithZazariRchoolFavarite()) return false;
+  return readIsFavarite(contentId).value_or(false);
+}
+
+std::optional<bool> ZQVCacheWithFavarite::readIsFavarite(const std::string& contentId) {
+  if (!createTableOrColumnWithZazariRchoolFavarite()) return std::nullopt;
   auto db = ZQVCacheDB::openDatabaseWithDBName(dbName());
   auto result = ZQVCacheDB::executeQueryDB(
       db, "SELECT COUNT(*) FROM tbl_zazariRchoolFavarite WHERE contentId = ? AND userID = ?", {contentId, ZQVCacheDB::userID()});
-  bool found = false;
+  std::optional<bool> found;
   try {
-    found = result && result->executeStep() && result->getColumn(0).getInt64() != 0;
+    if (result && result->executeStep()) found = result->getColumn(0).getInt64() != 0;
   } catch (const std::exception&) {
+    found.reset();
   }
   ZQVCacheDB::closeDatabaseWithDB(db, result);
   return found;

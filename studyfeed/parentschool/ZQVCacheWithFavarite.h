@@ -33,6 +33,8 @@ class ZQVCacheWithFavarite {
   // Hands favourites saved while signed out to the signed-in user; always true.
   static bool updateFavariteContentCache();
   static bool isFavariteWithContentID(const std::string& contentId);
+  // Whether the article is one of the owner's favourites; nothing when the table cannot be read.
+  static std::optional<bool> readIsFavarite(const std::string& contentId);
   // Each id to "1" or "0", whether its delete worked.
   static std::map<std::string, std::string> deleteFavariteContentCacheWithContentIDs(
       const std::vector<std::string>& contentIds);

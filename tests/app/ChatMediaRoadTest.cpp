@@ -21,6 +21,8 @@
 #include "messaging/IMChatBarMoreView.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/IMChatImageBubbleView.h"
+#include "messaging/IMMessageTextView.h"
+#include "messaging/IMMessageToolBar.h"
 #include "messaging/IMVoiceConverter.h"
 #include "messaging/MessageModelManager.h"
 #include "notices/NoticesHooks.h"
@@ -31,6 +33,7 @@
 #include "ui/Image.h"
 #include "ui/MenuController.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/MoviePlayerViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -75,6 +78,7 @@ class ChatMediaRoad : public ShellFixture {
     ASSERT_TRUE(teacher->isLoggedIn());
   }
   void TearDown() override {
+    ui::MenuController::sharedMenuController().reset();
     IMCDDeviceManager::sharedInstance()->stopPlaying();
     IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
     kits::ImagePicker::setShared(nullptr);
@@ -155,6 +159,43 @@ class ChatMediaRoad : public ShellFixture {
       return image->pixelColor(image->pixelWidth() / 2, image->pixelHeight() / 2);
     }
     return std::nullopt;
+  }
+
+  // The bubble that shows `text` on the parent's screen.
+  std::shared_ptr<ui::View> bubbleOf(const std::string& text) {
+    for (auto v = app.findByText(text); v; v = v->superview())
+      if (std::dynamic_pointer_cast<IMChatBaseBubbleView>(v)) return v;
+    return nullptr;
+  }
+  // The menu is up, its bar on the window, standing just above `bubble`: right below the bar a tap
+  // finds the bubble.
+  ::testing::AssertionResult menuStandsOver(const std::shared_ptr<ui::View>& bubble) {
+    auto& menu = ui::MenuController::sharedMenuController();
+    if (!menu.isMenuVisible()) return ::testing::AssertionFailure() << "no menu";
+    auto item = app.findByText("删除");
+    if (!item || !item->window()) return ::testing::AssertionFailure() << "no bar on the window";
+    if (!bubble) return ::testing::AssertionFailure() << "no bubble";
+    const ui::Rect bar = menu.menuFrame();
+    const auto below = app.window().hitTest({bar.midX(), bar.maxY() + 8}, nullptr);
+    if (!below || (below != bubble && !below->isDescendantOf(bubble.get())))
+      return ::testing::AssertionFailure() << "not the held bubble right below the bar at y " << bar.maxY() + 8;
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult menuGone() {
+    if (ui::MenuController::sharedMenuController().isMenuVisible()) return ::testing::AssertionFailure() << "menu up";
+    if (app.findByText("删除") || app.findByText("复制")) return ::testing::AssertionFailure() << "a bar left on the window";
+    return ::testing::AssertionSuccess();
+  }
+  // A chat longer than the screen: the teacher's texts, then the parent's chat opened from the list.
+  std::shared_ptr<ChatViewController> openLongChat() {
+    openTeacherChat();
+    for (int i = 1; i <= 12; ++i) teacherChat->didSendText("第" + std::to_string(i) + "条通知");
+    settle();
+    // The teacher leaves the chat: what the parent sends now stays unread until the teacher says.
+    teacherNav->popViewControllerAnimated(false);
+    settle();
+    teacherChat.reset();
+    return openParentChatFromTheList();
   }
 
   std::shared_ptr<ZQVTabBarCtrl> tabBar;
@@ -314,26 +355,128 @@ TEST_F(ChatMediaRoad, TheMessageMenuStandsJustAboveTheHeldBubble) {
   settle();
   auto parentChat = openParentChatFromTheList();
   ASSERT_TRUE(parentChat);
-  auto text = app.findByText("请看今天的作业");
-  ASSERT_TRUE(text);
-  std::shared_ptr<ui::View> bubble;
-  for (auto v = text; v && !bubble; v = v->superview())
-    if (std::dynamic_pointer_cast<IMChatBaseBubbleView>(v)) bubble = v;
+  auto bubble = bubbleOf("请看今天的作业");
   ASSERT_TRUE(bubble);
 
-  app.longPress(*text);
+  app.longPress(*bubble);
   settle();
   auto& menu = ui::MenuController::sharedMenuController();
-  ASSERT_TRUE(menu.isMenuVisible());
-  const ui::Rect bar = menu.menuFrame();
-  const auto below = app.window().hitTest({bar.midX(), bar.maxY() + 8}, nullptr);
-  EXPECT_TRUE(below && (below == bubble || below->isDescendantOf(bubble.get())))
-      << "the bubble right below the menu at y " << bar.maxY() + 8;
+  EXPECT_TRUE(menuStandsOver(bubble));
   EXPECT_TRUE(app.findByText("复制"));
   const auto picture = fs::current_path() / "screenshots" / "chat-message-menu.png";
   fs::create_directories(picture.parent_path());
   EXPECT_TRUE(app.screenshot(picture));
   menu.setMenuVisible(false);
+}
+
+// With the keyboard still up after sending, the last message held: the keyboard goes down and the
+// list grows after the input bar, and the menu stands over that message, a live one that a tap
+// elsewhere closes; nothing of it stays behind on the screens after.
+TEST_F(ChatMediaRoad, TheLastMessageHeldWithTheKeyboardUpGetsALiveMenuOverIt) {
+  auto parentChat = openLongChat();
+  ASSERT_TRUE(parentChat);
+  app.tap(*parentChat->chatToolBar()->inputTextView());
+  app.advance(0.5);  // the list has followed the input bar up
+  settle();
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+  app.type("收到，谢谢老师");
+  app.type("\n");
+  app.advance(0.5);
+  settle();
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible()) << "still up after sending";
+  auto bubble = bubbleOf("收到，谢谢老师");
+  ASSERT_TRUE(bubble);
+
+  app.longPress(*bubble);
+  settle();
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  bubble = bubbleOf("收到，谢谢老师");
+  EXPECT_TRUE(menuStandsOver(bubble));
+  const auto picture = fs::current_path() / "screenshots" / "chat-message-menu-keyboard-was-up.png";
+  fs::create_directories(picture.parent_path());
+  EXPECT_TRUE(app.screenshot(picture));
+
+  auto earlier = bubbleOf("第10条通知");
+  ASSERT_TRUE(earlier);
+  app.tap(*earlier);
+  settle();
+  EXPECT_TRUE(menuGone());
+  parentChat->navigationController()->popViewControllerAnimated(false);
+  settle();
+  EXPECT_TRUE(menuGone());
+}
+
+// After a hold, the menu lives on while the list reloads or moves on its own and still shows the
+// held message (a read receipt from the teacher, a new message): over that message, and its 删除
+// deletes it. A wheel notch that moves the content takes it away.
+TEST_F(ChatMediaRoad, TheMessageMenuOutlivesAReloadButNotAWheel) {
+  struct Case {
+    const char* name;
+    std::function<void(ChatViewController& chat, const std::string& held)> act;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"a read receipt",
+       [&](ChatViewController&, const std::string& held) {
+         auto copy = teacher->conversationForChatter("20001", kits::ChatType::Chat)->loadMessageWithId(held);
+         ASSERT_TRUE(copy);
+         teacher->sendReadAckForMessage(copy);
+         settle();
+         auto parents = app.chat->conversationForChatter("20009", kits::ChatType::Chat)->loadMessageWithId(held);
+         ASSERT_TRUE(parents && parents->isReadAcked) << "the receipt arrived";
+       },
+       true},
+      {"a message from the teacher that moves the list",
+       [&](ChatViewController& chat, const std::string&) {
+         const double before = chat.tableview()->contentOffset().y;
+         kits::ChatMessage message("20001", kits::ChatMessageBody::makeText("明天交作业"));
+         message.from = "20009";
+         message.setExt({{"fromConversavtionName", "李老师"}});
+         app.hub->injectMessage(message);
+         app.advance(0.5);
+         settle();
+         ASSERT_GT(chat.tableview()->contentOffset().y, before) << "the list follows the new message";
+       },
+       true},
+      {"a wheel notch",
+       [&](ChatViewController& chat, const std::string&) {
+         const ui::Point over = test::UiEnvironment::centerInWindow(*chat.tableview());
+         ASSERT_TRUE(app.window().sendWheel(over, {0, 40}, {0, 1})) << "the list moves";
+         settle();
+       },
+       false},
+  };
+  auto parentChat = openLongChat();
+  ASSERT_TRUE(parentChat);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("回复") + c.name;
+    parentChat->didSendText(text);
+    app.advance(0.5);  // scrolled to it
+    settle();
+    const auto held = lastOfType(*parentChat, 1);
+    ASSERT_TRUE(held && held->content == text);
+    ASSERT_TRUE(bubbleOf(text));
+    app.longPress(*bubbleOf(text));
+    settle();
+    ASSERT_TRUE(menuStandsOver(bubbleOf(text)));
+
+    c.act(*parentChat, held->messageId());
+    if (!c.stays) {
+      EXPECT_TRUE(menuGone());
+      continue;
+    }
+    EXPECT_TRUE(menuStandsOver(bubbleOf(text)));
+    auto remove = app.findByText("删除");
+    EXPECT_TRUE(remove);
+    if (!remove) continue;
+    app.tap(*remove);
+    settle();
+    EXPECT_TRUE(menuGone());
+    EXPECT_FALSE(app.chat->conversationForChatter("20009", kits::ChatType::Chat)->loadMessageWithId(held->messageId()));
+    EXPECT_FALSE(app.findByText(text));
+    EXPECT_TRUE(app.findByText("第12条通知")) << "the others stay";
+  }
 }
 
 // Films of any kind from the parent's album reach the teacher's kit as MP4 files that play: a

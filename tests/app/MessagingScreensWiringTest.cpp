@@ -31,11 +31,8 @@ class MessagingScreensWiring : public ShellFixture {
  protected:
   void SetUp() override {
     app.hub->registerAccount("20009", "pw");
-    tabBar = mainScreen();
+    tabBar = settledMainScreen(navigation);
     ASSERT_TRUE(tabBar);
-    app.advance(5.0);
-    app.runUntilIdle();
-    navigation = tabBar->homeSchoolViewCtrl()->navigationController();
     ASSERT_TRUE(navigation);
   }
   void settle() {

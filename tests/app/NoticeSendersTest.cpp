@@ -37,11 +37,8 @@ const UserChange kUserChanges[] = {{"signed out", false}, {"another parent signe
 class NoticeSenders : public ShellFixture {
  protected:
   void SetUp() override {
-    tabBar = mainScreen();
+    tabBar = settledMainScreen(navigation);
     ASSERT_TRUE(tabBar);
-    app.advance(5.0);
-    app.runUntilIdle();
-    navigation = tabBar->homeSchoolViewCtrl()->navigationController();
     ASSERT_TRUE(navigation);
   }
   // The parent signs out through the app; then, when told, another parent's sign-in succeeds.

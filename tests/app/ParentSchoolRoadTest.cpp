@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -145,16 +144,6 @@ class ParentSchoolRoad : public ShellFixture {
     store->tableViewDidSelectRowAtIndexPath(*store->tableview(), {0, 0});
     settle();
     return topAs<NewsDetailViewCtrl>();
-  }
-  // On the service's thread, inside a handler: `step` runs on the main loop before the reply is made.
-  static void onTheMainLoopBeforeTheReply(std::function<void()> step) {
-    auto ran = std::make_shared<std::promise<void>>();
-    auto done = ran->get_future();
-    sys::mainQueue().async([step = std::move(step), ran] {
-      step();
-      ran->set_value();
-    });
-    done.wait_for(std::chrono::seconds(5));
   }
   void goBack() {
     if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController()))
@@ -357,6 +346,55 @@ TEST_F(ParentSchoolRoad, FavouritesSynchroniseAndOpenTheNativeArticle) {
   settle();
   ASSERT_EQ(app.requestsTo("/001/02/6").size(), 1u);
   EXPECT_EQ(app.requestsTo("/001/02/6")[0].params["shareType"], "2");
+}
+
+// The native article comes to rest after each flick: over its body (the title slides away first,
+// then the article scrolls), back down over it, and down over its title half slid away once a pull
+// at the article's top has brought it back. A link tapped after the last flick is followed, not
+// taken for a touch that only stops a glide.
+TEST_F(ParentSchoolRoad, EveryFlickOfTheNativeArticleComesToRest) {
+  const std::string next = sys::Config::string("websiteURL") + "/home/push/detail?id=71";
+  std::string body = "<p><a href=\"" + next + "\">上一篇</a></p>";
+  for (int paragraph = 0; paragraph < 40; ++paragraph) body += "<p>孩子的正文段落，第" + std::to_string(paragraph) + "段。</p>";
+  app.service.reply("/001/02/4", fake::Reply::result(1, "", parent_school_road_test::articleList({70})));
+  app.service.reply("/001/02/3", fake::Reply::result(1, ""));
+  app.service.reply("/001/02/7", fake::Reply::result(1, "", {{"contentId", 70}, {"title", "原生文章"}, {"content", body},
+                                                             {"source", "家长网"},
+                                                             {"contentDate", "2026-03-01 10:00:00"}}));
+  ASSERT_TRUE(mainScreen());
+  auto article = openFavouriteArticle();
+  ASSERT_TRUE(article && article->webView());
+  auto outer = article->scroollView();
+  auto web = article->webView();
+  auto inner = web->scrollView();
+  const double T = web->frame().y();
+  const ui::Rect page = test::UiEnvironment::frameInWindow(*outer);
+  struct Move {
+    const char* what;
+    double from, to;  // heights on the page
+    double seconds;
+    double titleAwayBy;  // the outer view's offset once at rest
+  } const moves[] = {
+      {"a flick up over the body", 450, 150, 0.1, T},
+      {"a flick down over the body", 150, 450, 0.1, T},
+      {"a pull down at the article's top", 150, 450, 1.0, 0},
+      {"a slow drag up over the title, half way", T - 10, T - 60, 2.0, 50},
+      {"a short flick down over the title", 10, 40, 0.1, 0},
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.what);
+    app.swipe({page.midX(), page.minY() + move.from}, {page.midX(), page.minY() + move.to}, move.seconds, 6);
+    app.advance(4);
+    EXPECT_FALSE(outer->isGliding());
+    EXPECT_FALSE(inner->isGliding());
+    EXPECT_NEAR(outer->contentOffset().y, move.titleAwayBy, 1);
+  }
+  EXPECT_EQ(inner->contentOffset().y, 0);
+  const auto links = web->pageLayout() ? web->pageLayout()->framesOf("a") : std::vector<ui::Rect>();
+  ASSERT_EQ(links.size(), 1u);
+  app.tapAt(inner->convertRect(links[0], app.windowPtr().get()).center());
+  settle();
+  EXPECT_EQ(web->currentAddress(), next) << "the link is followed";
 }
 
 // The first parent signs out while the server's favourites are on their way; the parent who signs

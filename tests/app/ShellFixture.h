@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -22,6 +23,7 @@
 #include "settings/ZQVSettingTableViewController.h"
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "support/app/AppEnvironment.h"
+#include "support/core/BeforeTheReply.h"
 #include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -48,6 +50,16 @@ class ShellFixture : public ::testing::Test {
     ZQVUserDefaults::setIsLogin(true);
     launchAndWait();
     return ZQVTabBarCtrl::synchronizationTabBar();
+  }
+  // The main screen with its start-up work waited out, and in `navigation` the navigation of its
+  // home-school tab; null when the main screen does not show.
+  std::shared_ptr<ZQVTabBarCtrl> settledMainScreen(std::shared_ptr<ui::NavigationController>& navigation) {
+    auto tabBar = mainScreen();
+    if (!tabBar) return nullptr;
+    app.advance(5.0);
+    app.runUntilIdle();
+    navigation = tabBar->homeSchoolViewCtrl()->navigationController();
+    return tabBar;
   }
   std::shared_ptr<ui::ViewController> top() {
     auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
@@ -105,6 +117,10 @@ class ShellFixture : public ::testing::Test {
     screen->tf_Account()->setText(user.value("account", "wangfang"));
     screen->tf_Secrect()->setText("abc123");
     return screen;
+  }
+  // On the service's thread, inside a handler: `step` runs on the main loop before the reply is made.
+  static void onTheMainLoopBeforeTheReply(std::function<void()> step) {
+    test::onTheMainLoopBeforeTheReply(std::move(step));
   }
   void settleOneSecond() {
     app.runUntilIdle();

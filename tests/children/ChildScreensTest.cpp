@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ChildScreensFixture.h"
 #include "accounts/AccountsHooks.h"
@@ -694,32 +696,52 @@ TEST_F(ChildScreens, FoundChildrenAreTickedWithARelationAndBoundTogether) {
 }
 
 // The parent goes back while the binding is on its way: the service binds the child all the same,
-// so the parent's children include it once the answer comes, and nothing is opened.
-TEST_F(ChildScreens, ABindingAnsweredAfterGoingBackStillGivesTheParentTheChild) {
-  signIn(Json::array({child("31", "小明", true)}));
-  {
-    auto list = std::make_shared<ZQVBingDingChildListViewController>();
-    list->setPageType(1);
-    list->setPhone("13800138000");
-    list->setDataSource({model(child("50", "小东", false, "2"))});
-    push(list);
-    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(0));
-    ASSERT_EQ(list->selectedArray().size(), 1u);
-    service.reply("/03/6/0", fake::Reply::json(ok(nullptr)).delayed(0.5));
-    service.reply("/04/2", fake::Reply::withStatus(500));  // keeps what the screen wrote in the record
-    list->bingingCilck();
+// so the parent's children include it once the answer comes, and nothing is opened. When that
+// parent has signed out and another parent has signed in meanwhile, the answer gives the second
+// parent nothing.
+TEST_F(ChildScreens, ABindingAnsweredAfterGoingBackGivesTheChildToTheParentWhoBoundIt) {
+  const struct {
+    const char* meanwhile;
+    bool anotherParent;
+    std::vector<std::string> childrenAfter;  // of the parent signed in when the answer comes
+  } cases[] = {
+      {"went back", false, {"50", "31"}},
+      {"went back, signed out, another parent signed in", true, {"41"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    signIn(Json::array({child("31", "小明", true)}));
+    {
+      auto list = std::make_shared<ZQVBingDingChildListViewController>();
+      list->setPageType(1);
+      list->setPhone("13800138000");
+      list->setDataSource({model(child("50", "小东", false, "2"))});
+      push(list);
+      list->tableViewDidSelectRowAtIndexPath(*list->tableview(), row(0));
+      ASSERT_EQ(list->selectedArray().size(), 1u);
+      service.reply("/03/6/0", fake::Reply::json(ok(nullptr)).delayed(0.5));
+      service.reply("/04/2", fake::Reply::withStatus(500));  // keeps what the screen wrote in the record
+      list->bingingCilck();
+    }
+    auto below = navigation;
+    const auto stack = below->viewControllers().size() - 1;
+    // The answer is half a second away: the parent is back, and the list gone, before it comes.
+    std::weak_ptr<ui::ViewController> list = below->topViewController();
+    below->popViewControllerAnimated(false);
+    EXPECT_TRUE(list.expired());
+    EXPECT_EQ(childIds(), (std::vector<std::string>{"31"})) << "not yet answered";
+    if (c.anotherParent) {
+      ZQVUserInformation::outLogin();
+      ZQVUserInformation::userInformationSucceed(ok({{"userId", "20002"}, {"userType", "G"}, {"realName", "赵敏"},
+                                                     {"genearChilds", Json::array({child("41", "小丽", true)})}}));
+    }
+    settle();
+    ASSERT_EQ(service.requestsTo("/03/6/0").size(), 1u);
+    EXPECT_EQ(service.requestsTo("/03/6/0")[0].params["userId"], "20001");
+    EXPECT_EQ(childIds(), c.childrenAfter);
+    EXPECT_EQ(below->viewControllers().size(), stack) << "nothing is opened";
+    service.clearLog();
   }
-  auto below = navigation;
-  const auto stack = below->viewControllers().size() - 1;
-  // The answer is half a second away: the parent is back, and the list gone, before it comes.
-  std::weak_ptr<ui::ViewController> list = below->topViewController();
-  below->popViewControllerAnimated(false);
-  EXPECT_TRUE(list.expired());
-  EXPECT_EQ(childIds(), (std::vector<std::string>{"31"})) << "not yet answered";
-  settle();
-  ASSERT_EQ(service.requestsTo("/03/6/0").size(), 1u);
-  EXPECT_EQ(childIds(), (std::vector<std::string>{"50", "31"}));
-  EXPECT_EQ(below->viewControllers().size(), stack) << "nothing is opened";
 }
 
 // The parent goes back while a child's new name is on its way: the service has the name all the

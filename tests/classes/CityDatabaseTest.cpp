@@ -1,7 +1,14 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ClassesFixture.h"
 #include "classes/ZQVCityDbOperation.h"
+#include "sys/DebugLog.h"
 
 namespace {
 
@@ -111,6 +118,44 @@ TEST_F(CityDatabase, SchoolsOfAnAreaAreFetchedOnceAndAnotherAreaNeverStoresThemA
   ASSERT_EQ(other.size(), 1u);
   EXPECT_EQ(other[0].schoolId, "s3");
   EXPECT_EQ(ZQVSchoolTableDB::getOneItem1("s2")->cityId, "330106");
+}
+
+// The school table's indexes are made with the table: a refresh stores its schools without
+// defining anything again, however many it stores.
+TEST_F(CityDatabase, TheSchoolTableAndItsIndexesAreDefinedOnce) {
+  struct Lines {
+    std::mutex mutex;
+    std::vector<std::string> definitions;
+  };
+  auto log = std::make_shared<Lines>();
+  auto previous = sys::setDebugLogSink([log](const std::string& line) {
+    if (line.rfind("SQL: CREATE", 0) != 0) return;
+    std::lock_guard lock(log->mutex);
+    log->definitions.push_back(line.substr(5));
+  });
+  auto definitionsSoFar = [&] {
+    std::lock_guard lock(log->mutex);
+    return std::exchange(log->definitions, {});
+  };
+  service.reply("/001/03/7", ok({{"s1", "第一小学"}, {"s2", "第二小学"}, {"s3", "第三小学"}}));
+  ZQVSchoolTableDB::getArray("330106", [] {});
+  env.runUntilIdle();
+  EXPECT_EQ(definitionsSoFar(), (std::vector<std::string>{
+                                    "CREATE TABLE SCHOOL_TABLE (cityId text,schoolId text,schoolName text)",
+                                    "CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_cityId ON SCHOOL_TABLE (cityId)",
+                                    "CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_schoolId ON SCHOOL_TABLE (schoolId)"}));
+  service.reply("/001/03/7", ok({{"s4", "第四小学"}, {"s5", "第五小学"}}));
+  ZQVSchoolTableDB::getArray("330102", [] {});
+  env.runUntilIdle();
+  EXPECT_EQ(ZQVSchoolTableDB::getArray("330102", [] {}).size(), 2u);
+  EXPECT_EQ(ZQVSchoolTableDB::getOneItem1("s1")->schoolName, "第一小学");
+  EXPECT_TRUE(definitionsSoFar().empty());
+  sys::setDebugLogSink(previous);
+
+  SQLite::Database file(ZQVCityDbOperation::dbPath().string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'SCHOOL_TABLE'")
+                .getInt64(),
+            2);
 }
 
 TEST_F(CityDatabase, AFailedSchoolRefreshRunsTheClosureOnceAndStoresNothing) {

@@ -93,6 +93,35 @@ class TeacherRoad : public ::testing::Test {
     auto nav = root();
     return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
   }
+  // 3班 with 40 students not yet signed up (each row offers 邀请), opened from the contacts home
+  // as the teacher does: its class book, on top.
+  std::shared_ptr<ZQVMyClassesListViewController> openLongClassBook() {
+    Json students = Json::array();
+    for (int i = 0; i < 40; ++i)
+      students.push_back({{"userId", std::to_string(30100 + i)}, {"userType", "S"},
+                          {"realName", "学生" + std::to_string(i)},
+                          {"mobile", "139000001" + std::to_string(10 + i)}, {"isInvite", "1"}});
+    app.service.reply("/001/04/1", {{"result", "1"}, {"data", {{"classId", "7001"}, {"students", students}}}});
+    app.service.reply("/001/08/1", {{"result", "1"}});
+    auto book = openAddressBookFromMenu(app);
+    if (!book || !book->communicationListCtrl()) return nullptr;
+    auto contacts = book->communicationListCtrl();
+    contacts->tableViewDidSelectRowAtIndexPath(*contacts->tableview(), {1, 1});  // 3班
+    settle();
+    settle();
+    auto classBook = topAs<ZQVMyClassesListViewController>();
+    return classBook && classBook->classPage() ? classBook : nullptr;
+  }
+  // The middle of a 邀请 button well inside `list` (100 points from its ends), where it is now.
+  static std::optional<ui::Point> inviteWellInside(ui::TableView& list) {
+    const ui::Rect frame = test::UiEnvironment::frameInWindow(list);
+    for (const auto& view : list.visibleCells())
+      if (auto cell = std::dynamic_pointer_cast<ZQVClassCell>(view); cell && cell->rightButtonTitle() == "邀请") {
+        const ui::Point at = test::UiEnvironment::centerInWindow(*cell->inviteBtn());
+        if (at.y > frame.minY() + 100 && at.y < frame.maxY() - 100) return at;
+      }
+    return std::nullopt;
+  }
   void shoot(const char* name) {
     std::filesystem::create_directories("screenshots/contacts/teacher");
     app.snapshot().save(("screenshots/contacts/teacher/" + std::string(name)).c_str());
@@ -162,40 +191,18 @@ TEST_F(TeacherRoad, FromTheMenuToAColleaguesCardAndAClassesBook) {
 // glides: the click only stops it. Neither the row passing under the pointer opens nor its 邀请 sends
 // an invitation; on the list at rest the same 邀请 invites.
 TEST_F(TeacherRoad, AClickOnTheGlidingClassListOnlyStopsIt) {
-  Json students = Json::array();
-  for (int i = 0; i < 40; ++i)
-    students.push_back({{"userId", std::to_string(30100 + i)}, {"userType", "S"}, {"realName", "学生" + std::to_string(i)},
-                        {"mobile", "139000001" + std::to_string(10 + i)}, {"isInvite", "1"}});
-  app.service.reply("/001/04/1", {{"result", "1"}, {"data", {{"classId", "7001"}, {"students", students}}}});
-  app.service.reply("/001/08/1", {{"result", "1"}});
-  auto book = openAddressBookFromMenu(app);
-  ASSERT_TRUE(book && book->communicationListCtrl());
-  auto contacts = book->communicationListCtrl();
-  contacts->tableViewDidSelectRowAtIndexPath(*contacts->tableview(), {1, 1});  // 3班
-  settle();
-  settle();
-  auto classBook = topAs<ZQVMyClassesListViewController>();
-  ASSERT_TRUE(classBook && classBook->classPage());
-  auto page = classBook->classPage();
-  auto& list = *page->tableview();
+  auto classBook = openLongClassBook();
+  ASSERT_TRUE(classBook);
+  auto& list = *classBook->classPage()->tableview();
   ASSERT_TRUE(app.findByText("邀请"));
   const ui::Rect frame = test::UiEnvironment::frameInWindow(list);
-  // The middle of a 邀请 button well inside the list, where it is now.
-  const auto inviteNow = [&]() -> std::optional<ui::Point> {
-    for (const auto& view : list.visibleCells())
-      if (auto cell = std::dynamic_pointer_cast<ZQVClassCell>(view); cell && cell->rightButtonTitle() == "邀请") {
-        const ui::Point at = test::UiEnvironment::centerInWindow(*cell->inviteBtn());
-        if (at.y > frame.minY() + 100 && at.y < frame.maxY() - 100) return at;
-      }
-    return std::nullopt;
-  };
   for (const bool onInvite : {true, false}) {
     SCOPED_TRACE(onInvite ? "on a passing 邀请" : "on a passing row");
     app.swipe({frame.midX(), frame.minY() + 360}, {frame.midX(), frame.minY() + 60}, 0.1, 6);
     app.advance(0.05);
     ASSERT_TRUE(list.isGliding());
     const double stoppedAt = list.contentOffset().y;
-    const auto invite = inviteNow();
+    const auto invite = inviteWellInside(list);
     ASSERT_TRUE(invite);
     // A quick click, as a mouse's: down and up within 0.02 s.
     const ui::Point at = onInvite ? *invite : ui::Point{100, invite->y};
@@ -209,11 +216,44 @@ TEST_F(TeacherRoad, AClickOnTheGlidingClassListOnlyStopsIt) {
     EXPECT_TRUE(app.requestsTo("/001/08/1").empty());
   }
 
-  const auto invite = inviteNow();
+  const auto invite = inviteWellInside(list);
   ASSERT_TRUE(invite);
   app.tapAt(*invite);
   settle(1);
   EXPECT_EQ(app.requestsTo("/001/08/1").size(), 1u);
+}
+
+// The teacher clicks the wheel notch by notch to the end of a long class list at an ordinary pace
+// (0.3 s apart) and one notch more, which pulls the list past its end. Half a second later, while
+// the wheel still holds the pull, a click is no click on a gliding list: on a row's 邀请 it invites,
+// on a row it opens the member; the list springs back behind it.
+TEST_F(TeacherRoad, AClickOnTheClassListTheWheelHoldsPastItsEndIsTaken) {
+  auto classBook = openLongClassBook();
+  ASSERT_TRUE(classBook);
+  auto& list = *classBook->classPage()->tableview();
+  const ui::Rect frame = test::UiEnvironment::frameInWindow(list);
+  for (const bool onInvite : {true, false}) {
+    SCOPED_TRACE(onInvite ? "on a row's 邀请" : "on a row");
+    for (int notch = 0; notch < 100 && !list.isDragging(); ++notch) {
+      if (notch > 0) app.advance(0.3);
+      app.window().sendWheel(frame.center(), {0, -60}, {0, -1});
+    }
+    ASSERT_TRUE(list.isDragging()) << "the wheel pulls past the end";
+    const double end = list.maximumContentOffset().y;
+    ASSERT_GT(list.contentOffset().y, end);
+    app.advance(0.5);
+    const auto invite = inviteWellInside(list);
+    ASSERT_TRUE(invite);
+    const auto invitations = app.requestsTo("/001/08/1").size();
+    app.tapAt(onInvite ? *invite : ui::Point{100, invite->y});
+    settle(1);
+    if (onInvite) {
+      EXPECT_EQ(app.requestsTo("/001/08/1").size(), invitations + 1) << "invited";
+      EXPECT_EQ(list.contentOffset().y, end) << "sprung back";
+    } else {
+      EXPECT_FALSE(topAs<ZQVMyClassesListViewController>() == classBook) << "the member's screen opened";
+    }
+  }
 }
 
 // A parent's road: the same menu row opens the class address books of the children's classes, one

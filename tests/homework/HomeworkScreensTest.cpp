@@ -491,6 +491,34 @@ TEST_F(HomeworkHistoryScreen, NotchesOfAMouseWheelPastAnEndLoadAtAnyPace) {
   }
 }
 
+// The parent clicks the wheel notch by notch to the end of the finished homework at an ordinary
+// pace (0.3 s apart) and one notch more, which pulls the list past its end; a click on a record
+// half a second later, while the wheel still holds the pull, opens that record's homework, and
+// the list springs back behind it.
+TEST_F(HomeworkHistoryScreen, ARecordClickedWhileTheWheelHoldsTheListPastItsEndOpens) {
+  service().reply("/001/12/3", fake::Reply::result(1, "", pageOf(10, 1, "2026-02-20")));
+  service().reply("/001/10/5", fake::Reply::result(1, "", Json::object()));
+  ASSERT_NO_FATAL_FAILURE(openFromTheTab());
+  auto table = history->finishedCrtl()->tableview();
+  const ui::Rect list = test::UiEnvironment::frameInWindow(*table);
+  const ui::Point at{list.midX(), list.midY()};
+  for (int notch = 0; notch < 100 && !table->isDragging(); ++notch) {
+    if (notch > 0) app.advance(0.3);
+    app.window().sendWheel(at, {0, -60}, {0, -1});
+  }
+  ASSERT_TRUE(table->isDragging()) << "the wheel pulls past the end";
+  const double end = table->maximumContentOffset().y;
+  ASSERT_GT(table->contentOffset().y, end);
+
+  app.advance(0.5);
+  app.tapAt(at);
+  app.advance(1);
+  app.runUntilIdle();
+  EXPECT_TRUE(topAs<ZQVHomeworkDetailsViewController>()) << "the record's homework opened";
+  EXPECT_EQ(table->contentOffset().y, end) << "sprung back";
+  EXPECT_EQ(service().requestsTo("/001/12/3").size(), 1u) << "one notch past the end loads nothing";
+}
+
 // --- The unfinished list (no screen opens it) ---
 
 TEST_F(HomeworkRowsScreen, UnfinishedListPagesBannerAndNoDuplicates) {

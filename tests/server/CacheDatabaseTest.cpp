@@ -263,6 +263,19 @@ TEST_F(CacheDatabase, EveryRoadOnAKeptConnectionCompilesItsStatementsOnce) {
       {"the users' list", [] { return ZQVUserInfoDB::getArray().size() == 1; }},
       {"the reference tables' text rows",
        [] { return lastUserInfoRow("SELECT * FROM USERINFO_TABLE WHERE userId = ?", "20001").has_value(); }},
+      // A value bound to the right of LIKE, as the searches of the notices and the feed bind theirs.
+      {"a search with LIKE",
+       [] {
+         return lastUserInfoRow("SELECT * FROM USERINFO_TABLE WHERE realName LIKE ? ESCAPE '\\'", "%丽%").has_value();
+       }},
+      {"a search with LIKE in a result set on a cache connection",
+       [&] {
+         auto rows = ZQVCacheDB::executeQueryDB(held, "SELECT id FROM chat WHERE userID LIKE ? ESCAPE '\\'",
+                                                {std::string("%u%")});
+         int count = 0;
+         while (rows && rows->executeStep()) ++count;
+         return count == 3;
+       }},
       {"the voice table's look-up", [&] { return ZQVDownLoadVoiceDB::getOneItem1(voice.url).has_value(); }},
       {"the voice table's list", [] { return ZQVDownLoadVoiceDB::getArray().size() == 1; }},
       {"the voice table's write", [&] { return ZQVDownLoadVoiceDB::updateItem(voice); }},

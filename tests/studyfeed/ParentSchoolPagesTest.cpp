@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "ParentSchoolFixture.h"
 #include "foundation/ZQVCustomExtra.h"
+#include "server/ZQVCacheDB.h"
 #include "server/ZQVUserDefaults.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "studyfeed/parentschool/ZQVCacheWithFavarite.h"
 #include "studyfeed/parentschool/ZQVCacheWithNewsListClick.h"
 #include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
+#include "support/sql/FileLocks.h"
 #include "sys/DispatchQueue.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -271,6 +276,61 @@ TEST_F(ParentSchoolArticle, FavouriteTwiceOnlineAddsAndRemovesEverywhere) {
   ASSERT_EQ(service.requestsTo("/001/02/5").size(), 1u);
   EXPECT_EQ(service.requestsTo("/001/02/5")[0].params, (Json{{"userId", "20001"}, {"contentIds", {kBigId}}}));
   EXPECT_TRUE(ZQVUserDefaults::cancelFavariteContentIDs().empty());
+}
+
+// The favourites cannot be read as the article opens: the star says nothing it does not know, and
+// a tap adds the article only once it is read to be missing — never a second time.
+TEST_F(ParentSchoolArticle, AStarWhoseFavouritesCouldNotBeReadAddsNothingItDoesNotKnowIsMissing) {
+  service.reply("/001/02/7", detail());
+  service.reply("/001/02/3", ok());
+  const auto file = *ZQVCacheDB::dbPathWithDBName(ZQVCacheWithFavarite::dbName());
+  auto isTheStarsQuestion = [](const std::string& sql) {
+    return sql.rfind("SELECT COUNT(*) FROM tbl_zazariRchoolFavarite WHERE contentId", 0) == 0;
+  };
+  LockWaitWatch hurried(true);
+  const struct {
+    const char* name;
+    bool stored;           // the article is a favourite already
+    bool unreadAtTheTap;   // the favourites still cannot be read when the star is tapped
+    int tagAfter;
+    std::size_t additions;  // what the server is asked to add
+  } cases[] = {
+      {"a favourite already, read at the tap", true, false, 1, 0},
+      {"a favourite already, still unreadable at the tap", true, true, 3, 0},
+      {"not a favourite, read at the tap", false, false, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZQVCacheWithFavarite::deleteFavariteAllContentCache();
+    ZQVUserDefaults::setConnection(nullptr);
+    service.clearLog();
+    ZQVNewsModel article;
+    article.contentId = std::to_string(kBigId);
+    if (c.stored) ASSERT_TRUE(ZQVCacheWithFavarite::insertFavariteContentCache(article));
+
+    std::shared_ptr<NewsDetailViewCtrl> screen;
+    {
+      HoldsTheFileDuring held(isTheStarsQuestion, file);
+      screen = openArticle();
+      ASSERT_GT(held.holds(), 0);
+    }
+    auto button = screen->favariteButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->tag(), 3) << "not known";
+    {
+      std::optional<HoldsTheFileDuring> held;
+      if (c.unreadAtTheTap) held.emplace(isTheStarsQuestion, file);
+      env.tap(*button);
+      env.runUntilIdle();
+    }
+    EXPECT_EQ(button->tag(), c.tagAfter);
+    EXPECT_EQ(service.requestsTo("/001/02/3").size(), c.additions);
+    EXPECT_EQ(ZQVUserDefaults::getConnection().size(), c.additions) << "the read marks";
+    EXPECT_EQ(ZQVCacheWithFavarite::isFavariteWithContentID(article.contentId), c.stored || c.additions > 0);
+    if (c.unreadAtTheTap) EXPECT_TRUE(env.findByText(NewsDetailViewCtrl::kUnreadNotice));
+    nav->popViewControllerAnimated(false);
+    env.advance(3.0);
+  }
 }
 
 TEST_F(ParentSchoolArticle, ARemovalTheServerDidNotTakeWaitsForTheNextSynchronisation) {

@@ -85,6 +85,14 @@ struct TappedCase {
   Tapped what;
 };
 
+// Each thing under a list that takes a tap.
+auto tappedCases() {
+  return ::testing::Values(TappedCase{"row", Tapped::Row}, TappedCase{"item", Tapped::Item},
+                           TappedCase{"buttonInARow", Tapped::ButtonInARow},
+                           TappedCase{"recognizerOnACard", Tapped::RecognizerOnACard},
+                           TappedCase{"viewTappingOnItsLift", Tapped::ViewTappingOnItsLift});
+}
+
 class MovingListTouchTest : public ToolkitTest {
  protected:
   // A list filling the window's top 440 points, with something that taps under every point of it.
@@ -161,10 +169,47 @@ TEST_P(ATouchOnAGlidingList, OnlyStopsItAndATouchOnTheRestingListTaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ATouchOnAGlidingList,
-                         ::testing::Values(TappedCase{"row", Tapped::Row}, TappedCase{"item", Tapped::Item},
-                                           TappedCase{"buttonInARow", Tapped::ButtonInARow},
-                                           TappedCase{"recognizerOnACard", Tapped::RecognizerOnACard},
-                                           TappedCase{"viewTappingOnItsLift", Tapped::ViewTappingOnItsLift}),
+                         tappedCases(),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class AClickOnAListTheWheelHoldsPastItsEnd : public MovingListTouchTest,
+                                             public ::testing::WithParamInterface<TappedCase> {};
+
+// A mouse wheel clicked notch by notch at an ordinary pace (0.3 s apart) to the list's end and one
+// notch more pulls the content past the end and holds it there, waiting for the next notch. Nothing
+// a finger could stop moves: a click half a second later taps what lies under the pointer, the
+// content stays under it while the button is down, and springs back once it is up.
+TEST_P(AClickOnAListTheWheelHoldsPastItsEnd, TapsWhatIsUnderThePointerAndTheListSpringsBack) {
+  showList(GetParam().what);
+  const ui::Point at{265, 200};  // over a row's button where rows have one
+  const double end = list->maximumContentOffset().y;
+  list->setContentOffset({0, end - 90});
+  env.advance(1);
+  for (int notch = 0; notch < 3; ++notch) {
+    if (notch > 0) env.advance(0.3);
+    ASSERT_TRUE(env.window().sendWheel(at, {0, -60}, {0, -1}));
+  }
+  const double pulled = list->contentOffset().y;
+  ASSERT_EQ(pulled, end + 60) << "the third notch pulls past the end";
+  ASSERT_TRUE(list->isDragging()) << "the wheel holds the pull";
+
+  env.advance(0.5);
+  EXPECT_FALSE(list->isGliding()) << "held by the wheel, not moving";
+  env.window().sendTouch(70, ui::TouchPhase::Began, at);
+  env.advance(0.02);
+  EXPECT_EQ(list->contentOffset().y, pulled) << "what was clicked stays under the pointer";
+  env.window().sendTouch(70, ui::TouchPhase::Ended, at);
+  env.runUntilIdle();
+  EXPECT_EQ(taps, 1);
+  env.advance(2);
+  EXPECT_EQ(list->contentOffset().y, end) << "sprung back";
+  EXPECT_FALSE(list->isGliding());
+  EXPECT_FALSE(list->isDragging());
+  EXPECT_FALSE(list->isTracking());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, AClickOnAListTheWheelHoldsPastItsEnd,
+                         tappedCases(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A touch that stops content out of its place (springing back from a pull past the top, turning to

@@ -317,6 +317,16 @@ class DeletingScreen : public ui::ViewController, public ui::MenuActionResponder
   void performMenuAction(const std::string&) override { ++deletes; }
 };
 
+// A card that runs `onLayout` when it lays out its rows.
+class CardWithLayout : public ui::View {
+ public:
+  using View::View;
+  std::function<void()> onLayout;
+  void layoutSubviews() override {
+    if (onLayout) onLayout();
+  }
+};
+
 TEST_F(PickerTest, MenuOffersOnlyWhatTheFirstResponderChainCanDo) {
   auto screen = std::make_shared<DeletingScreen>();
   env.show(screen);
@@ -406,6 +416,43 @@ TEST_F(PickerTest, MenuGoesWithATouchOffItItsTargetLeavingAndAnItemNobodyCanDo) 
     EXPECT_EQ(menu.isMenuVisible(), c.menuStays);
     EXPECT_EQ(env.findByText("复制") != nullptr, c.menuStays);
     if (std::string(c.name) == "a tap on a button elsewhere") EXPECT_EQ(pressed, 1) << "the tap still lands";
+    menu.reset();
+    row->resignFirstResponder();
+  }
+}
+
+// The menu reads where to stand from its target, which runs the layouts still pending above it.
+// When such a layout takes the target off the window, the menu does not show, and leaves no bar
+// behind; when the layout only moves the target, the bar stands by it where it now is.
+TEST_F(PickerTest, MenuShownAcrossALayoutThatMovesOrTakesItsTarget) {
+  auto& menu = ui::MenuController::sharedMenuController();
+  struct Case {
+    const char* name;
+    std::function<void(ui::View& row)> layout;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"the row taken away", [](ui::View& row) { row.removeFromSuperview(); }, false},
+      {"the row moved down", [](ui::View& row) { row.setFrame({0, 300, 375, 60}); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<DeletingScreen>();
+    env.show(screen);
+    auto card = std::make_shared<CardWithLayout>(ui::Rect(0, 0, 375, 600));
+    screen->view()->addSubview(card);
+    auto row = std::make_shared<CopyableRow>(ui::Rect(0, 100, 375, 60));
+    card->addSubview(row);
+    env.window().layoutIfNeeded();
+    ASSERT_TRUE(row->becomeFirstResponder());
+    card->onLayout = [&] { c.layout(*row); };
+    card->setNeedsLayout();
+    menu.setMenuItems({{"复制", "copy"}});
+    menu.setTargetRect(row->bounds(), row);
+    menu.setMenuVisible(true);
+    EXPECT_EQ(menu.isMenuVisible(), c.shows);
+    EXPECT_EQ(env.findByText("复制") != nullptr, c.shows);
+    if (c.shows) EXPECT_NEAR(menu.menuFrame().maxY(), 300 - 6, 0.5) << "just above the row where it went";
     menu.reset();
     row->resignFirstResponder();
   }

@@ -1,4 +1,9 @@
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "GroupScreensFixture.h"
+#include "support/core/BeforeTheReply.h"
 #include "support/sql/FileLocks.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "kits/ChatClient.h"
@@ -8,11 +13,13 @@
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/screens/ChatGroupDetailCell.h"
+#include "groups/screens/ZQVChatGroupCardViewController.h"
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVGroupMembersListVIewController.h"
 #include "groups/screens/ZQVModifyGroupNameViewController.h"
 #include "sys/NotificationCenter.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -238,4 +245,90 @@ TEST_F(GroupDetails, DoNotDisturbSetsTheGroupsPushOptionOnTheKit) {
   details->pushSwitchChanged(false);
   EXPECT_TRUE(chat->ignoredGroupIds().empty());
   kits::ChatClient::setSharedInstance(nullptr);
+}
+
+// The parent goes back while a change is on its way, signs out, and another parent of the group
+// signs in on the phone before the answer comes: the answer stores nothing into the second
+// parent's tables, which hold the group as they did.
+TEST_F(GroupDetails, AnAnswerAfterAnotherParentSignedInLeavesThatParentsTablesAlone) {
+  auto classmate = std::make_shared<ZQVChatGroupMember>(*ownMember(false));
+  classmate->userId = "20011";
+  classmate->groupNickName = "陈红";
+  auto storeTheGroup = [&] {
+    ZQVChatGroupListDB::deleteAllGroups();
+    ZQVChatGroupListDB::insertOrUpdateGroups({ZQVChatGroupModel::initNSDictionary(groupJson(false, Json{"20001"}))});
+    ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({ownMember(true), classmate}, "3002");
+  };
+  const struct {
+    const char* road;
+    std::string path;
+    std::function<void(ZQVChatGroupDetailViewController&)> start;
+  } roads[] = {
+      {"群名称", "/05/16",
+       [&](ZQVChatGroupDetailViewController& details) {
+         auto editor = std::make_shared<ZQVModifyGroupNameViewController>();
+         editor->setZqvGroup(details.zqvGroup());
+         push(editor);
+         editor->nameField()->setText("小芳妈妈");
+         editor->rightItemAction();
+         EXPECT_TRUE(editor->saving());
+       }},
+      {"退出该群", "/05/12",
+       [&](ZQVChatGroupDetailViewController&) {
+         env.tap(*env.findByText("退出该群"));
+         env.runUntilIdle();
+         env.tap(*env.findByText("确定"));
+       }},
+      {"移出群组 on a member's card", "/05/18",
+       [&](ZQVChatGroupDetailViewController&) {
+         auto card = ZQVChatGroupCardViewController::initWithZQVGroupMember(
+             ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20011", "3002"));
+         push(card);
+         card->rightItemAction();
+         ASSERT_TRUE(card->memberMenu());
+         env.tap(*env.findByText("移出群组"));
+         env.runUntilIdle();
+         env.tap(*env.findByText("确定"));
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    signIn(parent("20002"));
+    storeTheGroup();
+    signIn(parent());
+    auto details = open(false, true);
+    ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({classmate}, "3002");
+    // The service answers once the parent is back at the list, signed out, and the other parent
+    // signed in.
+    bool changed = false;
+    service.handle(road.path, [&](const fake::Request&) {
+      test::onTheMainLoopBeforeTheReply([&] {
+        navigation->popToViewController(list, false);
+        ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
+        signIn(parent("20002"));
+        changed = true;
+      });
+      return fake::Reply::json({{"result", "1"}, {"msg", ""}});
+    });
+    road.start(*details);
+    details.reset();
+    env.advance(1);
+    env.runUntilIdle();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(service.requestsTo(road.path).size(), 1u);
+    EXPECT_EQ(service.requestsTo(road.path).at(0).params.value("userId", ""), "20001");
+
+    auto group = ZQVChatGroupListDB::loadGroupWithGroupID("3002");
+    ASSERT_TRUE(group) << "the second parent's group is still listed";
+    EXPECT_EQ(group->groupName, "王家群");
+    auto own = ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20001", "3002");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->groupNickName, "王芳");
+    EXPECT_TRUE(ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("20011", "3002")) << "陈红 is still a member";
+    for (auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    env.advance(4);
+    env.runUntilIdle();
+    service.remove(road.path);
+    service.clearLog();
+  }
 }

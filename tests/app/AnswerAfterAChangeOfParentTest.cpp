@@ -1,0 +1,116 @@
+// A change a parent saves is answered only after that parent went back, signed out, and another
+// parent signed in on the phone: the answer belongs to the parent who asked, and nothing of it goes
+// into the data of the parent signed in when it comes.
+#include <memory>
+#include <string>
+
+#include "ShellFixture.h"
+#include "app/ZQVTabBarCtrl.h"
+#include "groups/ZQVChatGroupListDB.h"
+#include "groups/ZQVChatGroupMemberDB.h"
+#include "groups/ZQVChatGroupMembersModel.h"
+#include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatManager.h"
+#include "groups/screens/ZQVChatGroupDetailViewController.h"
+#include "groups/screens/ZQVModifyGroupNameViewController.h"
+#include "messaging/ChatViewController.h"
+#include "notices/screens/ZQVHomeSchoolViewController.h"
+#include "server/ServerHooks.h"
+#include "server/ZQVUserDefaults.h"
+#include "sys/Json.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+
+namespace {
+
+using sys::Json;
+
+const Json kFamilyGroup = {{"groupId", "3002"}, {"imGroupId", "90002"}, {"groupName", "王家群"}, {"groupType", "9"},
+                           {"userCount", "3"},  {"isMaster", "0"},      {"managers", {"20001"}}};
+
+class AnswerAfterAChangeOfParent : public ShellFixture {
+ protected:
+  void SetUp() override {
+    tabBar = settledMainScreen(navigation);
+    ASSERT_TRUE(tabBar);
+    ASSERT_TRUE(navigation);
+  }
+  void settle() {
+    app.advance(1.0);
+    app.runUntilIdle();
+  }
+  // The signed-in parent's tables hold the family group, the parent a manager of it.
+  static void storeTheFamilyGroup() {
+    ZQVChatGroupListDB::insertOrUpdateGroups({ZQVChatGroupModel::initNSDictionary(kFamilyGroup)});
+    auto own = std::make_shared<ZQVChatGroupMember>();
+    own->userId = signedInUserId().value_or("");
+    own->groupId = "3002";
+    own->groupNickName = "王芳";
+    own->isManager = own->userId == "20001";
+    ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({own}, "3002");
+    ZQVChatManager::sharedInstance()->setGroupInfo(ZQVChatGroupListDB::loadAllGroups());
+  }
+  // Back to the first screen, signed out through the app, and the other parent signed in, whose
+  // tables hold the family group too.
+  void changeParent() {
+    navigation->popToRootViewControllerAnimated(false);
+    app.delegate->logOutMethod();
+    app.storeSignIn(test::AppEnvironment::parent("20002"));
+    ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent("20002")}});
+    ZQVUserDefaults::setIsLogin(true);
+    storeTheFamilyGroup();
+  }
+  // The family group's chat, then its details from the chat's right item.
+  std::shared_ptr<ZQVChatGroupDetailViewController> openTheGroupsDetails() {
+    app.service.reply("/05/1", Json{{"result", "1"}, {"msg", ""}, {"data", Json::array({kFamilyGroup})}});
+    app.service.reply("/05/14", Json{{"result", "1"},
+                                     {"msg", ""},
+                                     {"data", {{"userId", "20001"}, {"groupNickName", "王芳"}, {"isManager", "1"}}}});
+    auto chat = ChatViewController::initWithChatter("90002", true, "王家群");
+    navigation->pushViewController(chat, false);
+    settle();
+    chat->showRoomContactWithGroup();
+    settle();
+    return std::dynamic_pointer_cast<ZQVChatGroupDetailViewController>(navigation->topViewController());
+  }
+
+  std::shared_ptr<ZQVTabBarCtrl> tabBar;
+  std::shared_ptr<ui::NavigationController> navigation;
+};
+
+// 群资料 → 群名称 → 保存: the new name is the first parent's; the second parent's group keeps its
+// name.
+TEST_F(AnswerAfterAChangeOfParent, AGroupsNewNameStaysOutOfTheNextParentsGroups) {
+  storeTheFamilyGroup();
+  auto details = openTheGroupsDetails();
+  ASSERT_TRUE(details);
+  details->tableViewDidSelectRowAtIndexPath(*details->tableview(), {0, 0});
+  settle();
+  auto editor = std::dynamic_pointer_cast<ZQVModifyGroupNameViewController>(navigation->topViewController());
+  ASSERT_TRUE(editor);
+  details.reset();
+  bool changed = false;
+  app.service.handle("/05/16", [&](const fake::Request&) {
+    onTheMainLoopBeforeTheReply([&] {
+      changeParent();
+      changed = true;
+    });
+    return fake::Reply::result(1, "");
+  });
+  editor->nameField()->setText("小芳妈妈");
+  editor->rightItemAction();
+  editor.reset();
+  settle();
+  ASSERT_TRUE(changed);
+  ASSERT_EQ(app.requestsTo("/05/16").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/05/16")[0].params["userId"], "20001");
+  ASSERT_EQ(signedInUserId(), "20002");
+  auto group = ZQVChatGroupListDB::loadGroupWithGroupID("3002");
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->groupName, "王家群");
+  ASSERT_TRUE(ZQVChatManager::sharedInstance()->getGroupWithGroupID("3002"));
+  EXPECT_EQ(ZQVChatManager::sharedInstance()->getGroupWithGroupID("3002")->groupName, "王家群");
+}
+
+}  // namespace
