@@ -13,21 +13,9 @@
 #include <random>
 #include <sstream>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "WalkApp.h"
 #include "WalkTree.h"
-#include "accounts/ZQVUserInformation.h"
-#include "accounts/screens/ZQVGetAccountSecrectViewController.h"
-#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
-#include "accounts/screens/ZQVParentLogViewController.h"
-#include "accounts/screens/ZQVRegisterFinishViewController.h"
-#include "accounts/screens/ZQVValidationPasswordView.h"
-#include "app/ZQVAppDelegate.h"
-#include "app/ZQVTabBarCtrl.h"
-#include "app/ZQVWelComeViewController.h"
-#include "foundation/ZQVTitleAndContentView.h"
-#include "settings/ZQVSettingTableViewController.h"
 #include "support/core/SharedInstances.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
@@ -39,10 +27,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Responder.h"
 #include "ui/ScrollView.h"
-#include "ui/TabBar.h"
 #include "ui/TableView.h"
-#include "ui/TableViewCell.h"
-#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace walk {
