@@ -109,6 +109,18 @@ seed 12
 start welcome
 0.077 tap 100 627.5  # Button "登录/注册"
 )"},
+    // The last message held while the keyboard was still up after sending it: the menu's bar was
+    // left on the window, dead, while the menu counted as hidden.
+    {"edit menu after sending with the keyboard up", R"(
+seed 1
+start demo
+1 tap 187.5 405  # ChatListCell "李老师"
+0.5 tap 163.5 644  # IMMessageTextView
+0.3 type "收到谢谢老师"
+0.3 type "\n"
+0.5 press 264.5 349 1  # IMChatTextBubbleView "收到谢谢老师"
+1 wait
+)"},
     // The drawer, stepping aside for the sign-in screen it presented, left its light status bar
     // over that screen once it was off the window.
     {"status bar after the drawer steps aside", R"(
