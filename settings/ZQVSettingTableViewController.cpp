@@ -140,7 +140,12 @@ void ZQVSettingTableViewController::removeViewLater(double seconds) {
   cancelPendingRemoval();
   std::weak_ptr<ZQVSettingTableViewController> weak = self<ZQVSettingTableViewController>();
   removal_ = sys::Timer::scheduled(seconds, false, [weak](sys::Timer&) {
-    if (auto me = weak.lock()) me->view()->removeFromSuperview();
+    auto me = weak.lock();
+    if (!me) return;
+    me->view()->removeFromSuperview();
+    // The drawer spoke for the status bar while it lay over the screens; now the screen on top
+    // does again (a sign-in screen presented as the drawer stepped aside has its own style).
+    ui::Application::shared()->statusBarAppearanceChanged();
   });
 }
 

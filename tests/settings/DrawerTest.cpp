@@ -150,6 +150,23 @@ TEST_F(DrawerFixture, SignedOutItOffersSignInAndRefusesTheChildrenRow) {
   EXPECT_TRUE(Drawer::isShown());
 }
 
+// Once the drawer has stepped aside for the sign-in screen, the status bar is that screen's, not
+// what the drawer said on its way out.
+TEST_F(DrawerFixture, SteppedAsideItLeavesTheStatusBarToTheScreenOnTop) {
+  auto tabBar = signedOut();
+  ASSERT_TRUE(tabBar);
+  auto drawer = open();
+  app.tap(*drawer->goLoginButton());
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto signIn = std::dynamic_pointer_cast<ZQVRootNaviController>(presentedFrom(tabBar->selectedViewController()));
+  ASSERT_TRUE(signIn);
+  ASSERT_FALSE(onWindow());
+  auto form = signIn->topViewController();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(ui::Application::shared()->statusBarStyle(), int(form->preferredStatusBarStyle()));
+}
+
 TEST_F(DrawerFixture, ItStepsAsideForTheScreensItOpensAndComesBack) {
   ASSERT_TRUE(signedIn());
   struct Case {

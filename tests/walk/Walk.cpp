@@ -1,0 +1,856 @@
+#include "Walk.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <typeinfo>
+
+#include "WalkApp.h"
+#include "WalkTree.h"
+#include "support/core/SharedInstances.h"
+#include "sys/Json.h"
+#include "sys/MainLoop.h"
+#include "ui/Application.h"
+#include "ui/CollectionView.h"
+#include "ui/Label.h"
+#include "ui/MenuController.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Responder.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+namespace walk {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string number(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.3f", v);
+  std::string s = buffer;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+std::string quoted(const std::string& text) { return sys::Json(text).dump(); }
+
+// --- What a screen's lists show, for comparing two openings ---
+
+struct Rows {
+  std::vector<std::vector<int>> counts;                       // per list, rows per section
+  std::map<std::tuple<int, int, int>, std::string> titles;   // (list, section, row) → its words
+  bool empty() const { return counts.empty(); }
+};
+
+// The words of a row: its labels' texts, leaving out those that change with the clock alone.
+std::string wordsOf(const ui::View& cell) {
+  std::string words;
+  for (const auto& label : tree::labelsIn(cell)) {
+    const std::string& t = label->text();
+    if (t.empty() || tree::changesWithTime(t)) continue;
+    if (!words.empty()) words += " | ";
+    words += t;
+  }
+  return words;
+}
+
+Rows rowsOf(const std::shared_ptr<ui::ViewController>& screen) {
+  Rows rows;
+  if (!screen || !screen->isViewLoaded()) return rows;
+  int list = 0;
+  for (const auto& view : tree::shownIn(screen->view())) {
+    if (auto table = std::dynamic_pointer_cast<ui::TableView>(view)) {
+      std::vector<int> counts;
+      const int sections = table->numberOfSections();
+      for (int s = 0; s < sections; ++s) {
+        const int n = table->numberOfRowsInSection(s);
+        counts.push_back(n);
+        for (int r = 0; r < std::min(n, 6) && s < 4; ++r)
+          if (auto cell = table->cellForRowAtIndexPath(ui::IndexPath::forRow(r, s)))
+            rows.titles[{list, s, r}] = wordsOf(*cell);
+      }
+      rows.counts.push_back(counts);
+      ++list;
+    } else if (auto collection = std::dynamic_pointer_cast<ui::CollectionView>(view)) {
+      std::vector<int> counts;
+      const int sections = collection->numberOfSections();
+      for (int s = 0; s < sections; ++s) counts.push_back(collection->numberOfItemsInSection(s));
+      rows.counts.push_back(counts);
+      ++list;
+    }
+  }
+  return rows;
+}
+
+std::string describe(const std::vector<int>& counts) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < counts.size(); ++i) s += (i ? "," : "") + std::to_string(counts[i]);
+  return s + "]";
+}
+
+// What differs between two openings of a screen; empty when nothing does.
+std::string rowsDiffer(const Rows& first, const Rows& again) {
+  if (first.counts.size() != again.counts.size())
+    return std::to_string(first.counts.size()) + " lists, then " + std::to_string(again.counts.size());
+  for (std::size_t i = 0; i < first.counts.size(); ++i)
+    if (first.counts[i] != again.counts[i])
+      return "list " + std::to_string(i) + " had rows " + describe(first.counts[i]) + ", then " + describe(again.counts[i]);
+  for (const auto& [key, words] : first.titles) {
+    auto it = again.titles.find(key);
+    if (it != again.titles.end() && it->second != words)
+      return "row " + std::to_string(std::get<2>(key)) + " of section " + std::to_string(std::get<1>(key)) + " showed \"" +
+             words + "\", then \"" + it->second + "\"";
+  }
+  return {};
+}
+
+const char* kTexts[] = {"hello", "Abc 123", "你好", "三年二班的家长", "😀", "👍🏽🎉", "王芳 wang", "\n",
+                        "a",     "中文输入😀abc", "  ", "好的，谢谢老师！"};
+const char* kKeys[] = {"backspace", "backspace", "left", "right", "home", "end", "paste"};
+
+// --- The walker ---
+
+class Walker {
+ public:
+  Walker(const Script& script, const Options& options) : options_(options), seed_(script.seed) {
+    sys::MainLoop::shared().setSettleGuard(30);
+    ui::MenuController::sharedMenuController().reset();
+    env_ = std::make_unique<WalkApp>();
+    guarded("start", [&] { env_->start(script.start); });
+    if (!options_.trace.empty()) {
+      trace_.open(options_.trace, std::ios::trunc);
+      trace_ << "seed " << script.seed << "\nstart " << script.start << "\n";
+      trace_.flush();
+    }
+    check(true);
+  }
+  ~Walker() {
+    env_.reset();
+    ui::MenuController::sharedMenuController().reset();
+    test::putBackSharedInstances();
+    sys::MainLoop::shared().setSettleGuard(60);
+  }
+
+  const std::optional<Failure>& failure() const { return failure_; }
+  const std::set<std::string>& screens() const { return screens_; }
+
+  void play(const Event& e, std::size_t index) {
+    index_ = index;
+    if (trace_.is_open()) {
+      trace_ << format(e) << "\n";
+      trace_.flush();
+    }
+    const auto started = Clock::now();
+    guarded(e.kind, [&] { perform(e); });
+    if (!failure_) settle(e.gap);
+    if (std::getenv("WALK_VERBOSE")) {
+      std::fprintf(stderr, "%5zu %6.3f s  %s\n", index, since(started), format(e).c_str());
+      if (std::string(std::getenv("WALK_VERBOSE")) == "2")
+        env_->app.screenshot(std::filesystem::current_path() / "screenshots" / ("step-" + std::to_string(index) + ".png"));
+      auto top = tree::topScreen(window());
+      std::fprintf(stderr, "        top: %s\n", top ? tree::name(*top).c_str() : "none");
+      if (std::string(std::getenv("WALK_VERBOSE")) == "3")
+        for (const auto& t : tree::targets(window()))
+          std::fprintf(stderr, "        target %s %s at %s %s\n", t.onTop ? "on top" : "covered", t.description.c_str(),
+                       number(t.point.x).c_str(), number(t.point.y).c_str());
+      for (const auto& v : tree::laidOnWindow(window())) {
+        const auto f = v->frame();
+        std::fprintf(stderr, "        laid: %s %s (%g,%g %gx%g)\n", tree::describe(*v).c_str(),
+                     tree::shownOnWindow(*v) ? "shown" : "not shown", f.origin.x, f.origin.y, f.size.width, f.size.height);
+      }
+    }
+  }
+
+  // What a person does next, picked from what the window shows.
+  Event next(std::mt19937_64& rng) {
+    Event e;
+    e.gap = pickGap(rng);
+    auto window = env_->app.windowPtr();
+    window->layoutIfNeeded();
+    const auto targets = tree::targets(*window);
+    std::vector<const tree::Target*> taps, fields, scrolls, backs, tabs;
+    for (const auto& t : targets) {
+      if (t.kind == tree::Target::Scroll) scrolls.push_back(&t);
+      else taps.push_back(&t);
+      if (t.kind == tree::Target::Field) fields.push_back(&t);
+      if (t.inNavigationBar && t.point.x < 90) backs.push_back(&t);
+      if (t.inTabBar) tabs.push_back(&t);
+    }
+    const int roll = int(rng() % 100);
+    auto pick = [&](const std::vector<const tree::Target*>& from) -> const tree::Target* {
+      if (from.empty()) return nullptr;
+      // Mostly what the window shows on top, now and then something covered.
+      double total = 0;
+      for (auto* t : from) total += t->onTop ? 10 : 1;
+      double r = std::uniform_real_distribution<double>(0, total)(rng);
+      for (auto* t : from) {
+        r -= t->onTop ? 10 : 1;
+        if (r <= 0) return t;
+      }
+      return from.back();
+    };
+    auto tap = [&](const tree::Target* t) {
+      if (!t) {
+        e.kind = "wait";
+        return;
+      }
+      e.kind = "tap";
+      e.a = t->point;
+      e.note = t->description;
+    };
+    if (roll < 40) {
+      tap(pick(taps));
+    } else if (roll < 45) {
+      tap(pick(backs));
+    } else if (roll < 49) {
+      tap(pick(tabs));
+    } else if (roll < 53) {
+      const auto& bounds = window->bounds();
+      e.kind = "tap";
+      e.a = {std::uniform_real_distribution<double>(0, bounds.width())(rng),
+             std::uniform_real_distribution<double>(0, bounds.height())(rng)};
+    } else if (roll < 57) {
+      if (auto t = pick(taps)) {
+        e.kind = "press";
+        e.a = t->point;
+        e.value = std::uniform_real_distribution<double>(0.6, 1.6)(rng);
+        e.note = t->description;
+      } else {
+        tap(nullptr);
+      }
+    } else if (roll < 66) {
+      auto t = pick(scrolls);
+      const bool edge = !t || rng() % 8 == 0;
+      const ui::Point from = edge ? ui::Point{2, 200 + double(rng() % 200)} : t->point;
+      const bool sideways = !edge && rng() % 4 == 0;
+      const double length = std::uniform_real_distribution<double>(40, 260)(rng) * (rng() % 2 ? 1 : -1);
+      e.a = from;
+      e.b = edge ? ui::Point{from.x + 220, from.y} : sideways ? ui::Point{from.x + length, from.y} : ui::Point{from.x, from.y + length};
+      if (edge || rng() % 2) {
+        e.kind = "drag";
+        e.value = std::uniform_real_distribution<double>(0.2, 0.8)(rng);
+      } else {
+        e.kind = "flick";
+      }
+      e.note = edge ? "the left edge" : t->description;
+    } else if (roll < 74) {
+      if (auto t = pick(scrolls)) {
+        e.kind = "wheel";
+        e.a = t->point;
+        const int notches = 1 + int(rng() % 3);
+        e.value = rng() % 3 == 0 ? notches : -notches;
+        e.note = t->description;
+      } else {
+        tap(pick(taps));
+      }
+    } else if (roll < 84) {
+      if (typing()) {
+        e.kind = "type";
+        e.text = kTexts[rng() % std::size(kTexts)];
+      } else {
+        tap(pick(fields.empty() ? taps : fields));
+      }
+    } else if (roll < 87) {
+      e.kind = "key";
+      e.text = kKeys[rng() % std::size(kKeys)];
+    } else if (roll < 92) {
+      if (auto opener = reopenable(backs)) {
+        e = *opener;
+        e.gap = pickGap(rng);
+      } else {
+        tap(pick(backs.empty() ? taps : backs));
+      }
+    } else if (roll < 94) {
+      e.kind = "wait";
+    } else if (roll < 96) {
+      e.kind = "signout";
+    } else if (roll < 99) {
+      e.kind = "signin";
+      const int who = int(rng() % 10);
+      e.text = who < 5 ? "demo" : who < 8 ? "lilaoshi" : "new";
+    } else {
+      tap(pick(taps));
+    }
+    return e;
+  }
+
+  void screenshot() {
+    if (options_.screenshot.empty()) return;
+    std::filesystem::create_directories(options_.screenshot.parent_path());
+    env_->app.screenshot(options_.screenshot);
+  }
+
+ private:
+  static double pickGap(std::mt19937_64& rng) {
+    const int r = int(rng() % 10);
+    if (r < 4) return std::uniform_real_distribution<double>(0.05, 0.3)(rng);
+    if (r < 8) return std::uniform_real_distribution<double>(0.3, 1.0)(rng);
+    return std::uniform_real_distribution<double>(1.0, 3.0)(rng);
+  }
+
+  void fail(int invariant, const std::string& what) {
+    if (failure_) return;
+    failure_ = Failure{invariant, what, index_};
+    screenshot();
+  }
+
+  template <class F>
+  void guarded(const std::string& what, F&& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      fail(5, "exception from " + what + ": " + e.what());
+    } catch (...) {
+      fail(5, "unknown exception from " + what);
+    }
+  }
+
+  ui::Window& window() { return env_->app.window(); }
+  bool skips(const char* check) const { return options_.skip.count(check) != 0; }
+
+  bool typing() const {
+    auto r = ui::Responder::currentFirstResponder();
+    return r && tree::takesText(*r);
+  }
+
+  // --- Playing ---
+
+  // The main thread's processor time, not the clock on the wall: a step that waits for the
+  // service's reply (or a name look-up that times out) is no stall of the loop, while one that
+  // computes is, however busy the machine.
+  static double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  }
+  void timed(const char* what, const std::function<void()>& step) {
+    const double start = threadSeconds();
+    step();
+    const double took = threadSeconds() - start;
+    if (took > options_.stepBudget)
+      fail(5, std::string(what) + " took " + number(took) + " s of the processor, over the budget of " + number(options_.stepBudget) + " s");
+  }
+
+  std::shared_ptr<ui::View> touch(ui::TouchPhase phase, ui::Point p, int id) {
+    std::shared_ptr<ui::View> hit;
+    timed("a touch", [&] { hit = window().sendTouch(id, phase, p); });
+    return hit;
+  }
+
+  void advance(double seconds) {
+    while (seconds > 1e-9 && !failure_) {
+      const double step = std::min(0.1, seconds);
+      timed("a tenth of a second of the loop", [&] { env_->app.advance(step); });
+      seconds -= step;
+      check(false);
+    }
+  }
+
+  void settle(double gap) { advance(gap); }
+
+  void tapAt(ui::Point p) {
+    checkClick(p);
+    if (failure_) return;
+    const int id = nextTouch_++;
+    touch(ui::TouchPhase::Began, p, id);
+    env_->app.advance(0.05);
+    touch(ui::TouchPhase::Ended, p, id);
+    timed("the loop after a touch", [&] { env_->app.runUntilIdle(); });
+    check(false);
+  }
+
+  void perform(const Event& e) {
+    const auto before = topState();
+    if (e.kind == "tap") {
+      tapAt(e.a);
+      noteOpener(before, e.a);
+    } else if (e.kind == "press") {
+      checkClick(e.a);
+      const int id = nextTouch_++;
+      touch(ui::TouchPhase::Began, e.a, id);
+      advance(e.value);
+      touch(ui::TouchPhase::Ended, e.a, id);
+      env_->app.runUntilIdle();
+    } else if (e.kind == "drag" || e.kind == "flick") {
+      const bool flick = e.kind == "flick";
+      const int steps = flick ? 3 : 8;
+      const double seconds = flick ? 0.06 : e.value;
+      const int id = nextTouch_++;
+      touch(ui::TouchPhase::Began, e.a, id);
+      for (int i = 1; i <= steps && !failure_; ++i) {
+        env_->app.advance(seconds / steps);
+        const double f = double(i) / steps;
+        touch(ui::TouchPhase::Moved, {e.a.x + (e.b.x - e.a.x) * f, e.a.y + (e.b.y - e.a.y) * f}, id);
+      }
+      touch(ui::TouchPhase::Ended, e.b, id);
+      env_->app.runUntilIdle();
+      lastScrollByFinger_ = true;
+    } else if (e.kind == "wheel") {
+      const int notches = int(std::lround(std::abs(e.value)));
+      const double sign = e.value < 0 ? -1 : 1;
+      for (int i = 0; i < notches && !failure_; ++i) {
+        timed("a wheel notch", [&] { window().sendWheel(e.a, {0, 60 * sign}, {0, sign}); });
+        env_->app.advance(0.03);
+      }
+      lastScrollByFinger_ = false;
+    } else if (e.kind == "type") {
+      timed("typing", [&] { window().sendText(e.text); });
+    } else if (e.kind == "key") {
+      timed("a key", [&] {
+        if (e.text == "backspace") window().sendBackspace();
+        else if (e.text == "left") window().sendCursorMove(ui::CursorMove::Left);
+        else if (e.text == "right") window().sendCursorMove(ui::CursorMove::Right);
+        else if (e.text == "home") window().sendCursorMove(ui::CursorMove::LineStart);
+        else if (e.text == "end") window().sendCursorMove(ui::CursorMove::LineEnd);
+        else if (e.text == "paste") window().sendPaste();
+      });
+    } else if (e.kind == "reopen") {
+      reopen(e);
+    } else if (e.kind == "signin") {
+      env_->signIn(e.text, nextNumber());
+      check(false);
+    } else if (e.kind == "signout") {
+      env_->signOut();
+      check(false);
+    }
+    env_->app.runUntilIdle();
+  }
+
+  std::string nextNumber() { return "137" + std::to_string(10000000 + (seed_ % 9000) * 100 + newAccounts_++); }
+
+  // --- Leaving a screen and opening it again ---
+
+  struct TopState {
+    std::weak_ptr<ui::NavigationController> navigation;
+    std::size_t depth = 0;
+    std::weak_ptr<ui::ViewController> top;
+  };
+  TopState topState() {
+    TopState s;
+    auto top = tree::topScreen(window());
+    s.top = top;
+    if (auto nav = top ? top->navigationController() : nullptr) {
+      s.navigation = nav;
+      s.depth = nav->viewControllers().size();
+    }
+    return s;
+  }
+  struct Opener {
+    ui::Point at;
+    std::weak_ptr<ui::ViewController> opened;
+  };
+  // After a tap: the screen it pushed, and where the tap was, to open it again later.
+  void noteOpener(const TopState& before, ui::Point at) {
+    if (failure_) return;
+    // The push ends within the gap; look once it has.
+    pendingOpener_ = {before, at};
+  }
+  void resolveOpener() {
+    if (!pendingOpener_) return;
+    auto [before, at] = *pendingOpener_;
+    auto nav = before.navigation.lock();
+    auto top = tree::topScreen(window());
+    if (!nav || !top || top->navigationController() != nav) return;
+    if (nav->viewControllers().size() != before.depth + 1 || before.top.lock() == top) return;
+    opener_ = Opener{at, top};
+    pendingOpener_.reset();
+  }
+  std::optional<Event> reopenable(const std::vector<const tree::Target*>& backs) {
+    resolveOpener();
+    if (!opener_ || backs.empty()) return std::nullopt;
+    auto opened = opener_->opened.lock();
+    if (!opened || opened != tree::topScreen(window())) return std::nullopt;
+    Event e;
+    e.kind = "reopen";
+    e.a = opener_->at;
+    e.b = backs.front()->point;
+    e.note = tree::name(*opened);
+    return e;
+  }
+
+  // 返回 and the opener again, twice: both openings, each given the same time to load, must show
+  // the same rows. (Comparing with the screen as the walk left it would count what the walk did on
+  // it, a filter or a deletion.)
+  void reopen(const Event& e) {
+    auto first = tree::topScreen(window());
+    if (!first) return;
+    const ui::ViewController& firstScreen = *first;
+    const auto& type = typeid(firstScreen);
+    const std::string title = first->title();
+    std::vector<Rows> openings;
+    for (int i = 0; i < 2 && !failure_; ++i) {
+      auto leaving = tree::topScreen(window());
+      tapAt(e.b);
+      advance(1.0);
+      if (failure_ || tree::topScreen(window()) == leaving) return;
+      tapAt(e.a);
+      advance(1.5);
+      auto again = tree::topScreen(window());
+      if (failure_ || !again || again == leaving) return;
+      const ui::ViewController& againScreen = *again;
+      if (typeid(againScreen) != type || again->title() != title) return;
+      openings.push_back(rowsOf(again));
+    }
+    if (openings.size() != 2) return;
+    const std::string differ = rowsDiffer(openings[0], openings[1]);
+    if (!differ.empty() && !skips("rows"))
+      fail(4, tree::name(*first) + " opened twice showed other rows: " + differ);
+  }
+
+  // --- Invariant 2: a click lands on what is drawn where it lands ---
+
+  void checkClick(ui::Point p) {
+    if (ui::Application::shared()->isIgnoringInteractionEvents() || skips("click")) return;
+    window().layoutIfNeeded();
+    auto aimed = tree::aimedAt(window(), p);
+    if (!aimed || tree::moving(*aimed)) return;
+    auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
+    if (!hit || tree::moving(*hit)) return;
+    const std::string where = " at " + number(p.x) + "," + number(p.y);
+    if (hit->isDescendantOf(aimed.get())) {
+      if (auto glide = ui::ScrollView::stoppedByTouchOn(*hit); glide && !lastScrollByFinger_ && !skips("glide"))
+        fail(2, "a click on " + tree::describe(*aimed) + where + " only stopped the glide of " + tree::describe(*glide) +
+                    ", which no finger set going");
+      return;
+    }
+    const bool above = !aimed->isDescendantOf(hit.get()) && tree::drawnAbove(window(), *hit, *aimed);
+    if (above && tree::coversVisibly(*hit, *aimed, p)) return;
+    // A clear view over the screen that takes a tap to close what it belongs to (a pop-up menu's
+    // surround) is sound when the tap closes it; one that stays takes clicks meant for what shows.
+    if (above && tree::animatingOnWindow(*hit)) return;  // a drawer sliding out, its dimming fading
+    if (above) {
+      if (!clearCover_) clearCover_ = ClearCover{env_->app.now(), hit, "a click aimed at " + tree::describe(*aimed) + where + " reached " + tree::describe(*hit) +
+                                        ", a clear view above it, which stayed for a second"};
+      return;
+    }
+    fail(2, "a click aimed at " + tree::describe(*aimed) + where + " reached " + tree::describe(*hit) +
+                (aimed->isDescendantOf(hit.get()) ? ", around it" : tree::drawnAbove(window(), *hit, *aimed) ? ", a clear view above it" : ", beneath it"));
+  }
+
+  // --- Invariants 1 and 3, after every event and every tenth of a second ---
+
+  void check(bool first) {
+    if (failure_) return;
+    // A clear view that took a click must be gone within a second, as a closing drawer is.
+    if (clearCover_) {
+      auto cover = clearCover_->view.lock();
+      if (!cover || !tree::shownOnWindow(*cover)) clearCover_.reset();  // gone (and any showing again is another)
+      else if (env_->app.now() - clearCover_->at >= 1.0) {
+        if (!tree::animatingOnWindow(*cover)) return fail(2, clearCover_->what);
+        clearCover_.reset();
+      }
+    }
+    checkLaidOnWindow();
+    checkMenu();
+    checkBars(first);
+    resolveOpener();
+  }
+
+  struct Laid {
+    std::weak_ptr<ui::View> view;
+    std::weak_ptr<ui::ViewController> by;
+    std::string byName;
+    double goneSince = -1;
+    bool shown = false;
+    bool attributed = false;
+  };
+
+  void checkLaidOnWindow() {
+    if (skips("laid")) return;
+    const double now = env_->app.now();
+    std::vector<std::shared_ptr<ui::View>> laid = tree::laidOnWindow(window());
+    std::map<const ui::View*, Laid> seen;
+    auto top = tree::topScreen(window());
+    for (const auto& view : laid) {
+      auto it = laid_.find(view.get());
+      Laid entry;
+      if (it != laid_.end() && it->second.view.lock() == view) entry = it->second;
+      else entry = Laid{view, {}, "", -1, false, false};
+      // Each showing belongs to the screen on top when it begins (a drawer kept on the window
+      // and shown again).
+      // A screen coming or going may still be on top for a moment: the showing is the screen's on
+      // top once the transition is over.
+      const bool shown = tree::shownOnWindow(*view);
+      if (shown && !entry.shown) entry.attributed = false;
+      if (shown && !entry.attributed && !ui::Application::shared()->isIgnoringInteractionEvents()) {
+        entry.by = top;
+        entry.byName = top ? tree::name(*top) : "nothing";
+        entry.attributed = true;
+      }
+      entry.shown = shown;
+      if (!entry.attributed) {
+        seen[view.get()] = entry;
+        continue;
+      }
+      auto by = entry.by.lock();
+      const bool byGone = !by || !by->isViewLoaded() || !by->view()->window();
+      if (byGone && shown) {
+        if (entry.goneSince < 0) entry.goneSince = now;
+        if (now - entry.goneSince > kOutliveGrace) {
+          fail(1, tree::describe(*view) + " laid on the window over " + entry.byName + " is still shown " +
+                      number(now - entry.goneSince) + " s after that screen left");
+          return;
+        }
+      } else {
+        entry.goneSince = -1;
+      }
+      seen[view.get()] = entry;
+    }
+    laid_ = std::move(seen);
+  }
+
+  void checkMenu() {
+    if (skips("menu")) return;
+    auto& menu = ui::MenuController::sharedMenuController();
+    const ui::Rect frame = menu.menuFrame();
+    std::shared_ptr<ui::View> bar;
+    if (frame.size.width > 0)
+      for (const auto& view : window().subviews())
+        if (view->frame() == frame && tree::shownOnWindow(*view)) bar = view;
+    if (menu.isMenuVisible() && !bar) return fail(1, "the edit menu counts as visible, but no bar of it is on the window");
+    if (!menu.isMenuVisible() && bar) return fail(1, "the edit menu's bar is on the window, but the menu counts as hidden");
+    if (menu.isMenuVisible()) {
+      auto target = menu.targetView();
+      if (!target || !target->window())
+        fail(1, "the edit menu is shown for a view no longer on the window");
+    }
+  }
+
+  void checkBars(bool first) {
+    auto app = ui::Application::shared();
+    if (app->isIgnoringInteractionEvents()) return;
+    auto top = tree::topScreen(window());
+    if (!top || !top->isVisible()) return;
+    auto nav = top->navigationController();
+    const std::size_t depth = nav ? nav->viewControllers().size() : 0;
+    if (!first && top == settledTop_.lock() && depth == settledDepth_) return;
+    settledTop_ = top;
+    settledDepth_ = depth;
+    const ui::ViewController& screen = *top;
+    screens_.insert(tree::name(screen).substr(0, tree::name(screen).find(' ')));
+    if (nav && !skips("navbar")) {
+      const bool hidden = nav->isNavigationBarHidden();
+      if (nav->navigationBar()->isHidden() != hidden)
+        return fail(3, "the navigation bar of " + tree::name(*top) + " is " + (nav->navigationBar()->isHidden() ? "hidden" : "shown") +
+                           " while its navigation counts it " + (hidden ? "hidden" : "shown"));
+      auto it = barAsked_.find(top.get());
+      if (it != barAsked_.end() && it->second.first.lock() == top && it->second.second != hidden)
+        return fail(3, tree::name(*top) + " had the navigation bar " + (it->second.second ? "hidden" : "shown") +
+                           " when it first came on top, and " + (hidden ? "hidden" : "shown") + " on coming back");
+      if (it == barAsked_.end() || it->second.first.lock() != top) barAsked_[top.get()] = {top, hidden};
+    }
+    if (auto asker = skips("statusbar") ? nullptr : tree::statusBarScreen(window())) {
+      const int asked = int(asker->preferredStatusBarStyle());
+      if (app->statusBarStyle() != asked)
+        fail(3, "the status bar is " + std::string(app->statusBarStyle() == 1 ? "light" : "dark") + " over " + tree::name(*asker) +
+                    ", which asks for " + (asked == 1 ? "light" : "dark"));
+    }
+  }
+
+  static constexpr double kOutliveGrace = 4.0;
+
+  struct ClearCover {
+    double at = 0;
+    std::weak_ptr<ui::View> view;
+    std::string what;
+  };
+  std::optional<ClearCover> clearCover_;
+  std::set<std::string> screens_;
+
+  Options options_;
+  std::uint64_t seed_;
+  std::unique_ptr<WalkApp> env_;
+  std::optional<Failure> failure_;
+  std::size_t index_ = 0;
+  std::ofstream trace_;
+  int nextTouch_ = 1000;
+  int newAccounts_ = 0;
+  bool lastScrollByFinger_ = false;
+  std::map<const ui::View*, Laid> laid_;
+  std::weak_ptr<ui::ViewController> settledTop_;
+  std::size_t settledDepth_ = 0;
+  std::map<const ui::ViewController*, std::pair<std::weak_ptr<ui::ViewController>, bool>> barAsked_;
+  std::optional<std::pair<TopState, ui::Point>> pendingOpener_;
+  std::optional<Opener> opener_;
+};
+
+}  // namespace
+
+// --- Writing and reading walks ---
+
+std::string format(const Event& e) {
+  std::string s = number(e.gap) + " " + e.kind;
+  auto point = [&](ui::Point p) { s += " " + number(p.x) + " " + number(p.y); };
+  if (e.kind == "tap") point(e.a);
+  else if (e.kind == "press") point(e.a), s += " " + number(e.value);
+  else if (e.kind == "drag") point(e.a), point(e.b), s += " " + number(e.value);
+  else if (e.kind == "flick") point(e.a), point(e.b);
+  else if (e.kind == "wheel") point(e.a), s += " " + number(e.value);
+  else if (e.kind == "type") s += " " + quoted(e.text);
+  else if (e.kind == "key" || e.kind == "signin") s += " " + e.text;
+  else if (e.kind == "reopen") point(e.a), point(e.b);
+  if (!e.note.empty()) s += "  # " + e.note;
+  return s;
+}
+
+std::string format(const Script& script) {
+  std::string s = "seed " + std::to_string(script.seed) + "\nstart " + script.start + "\n";
+  for (const auto& e : script.events) s += format(e) + "\n";
+  return s;
+}
+
+Script parseScript(const std::string& text) {
+  Script script;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    line = line.substr(first);
+    std::string note;
+    if (auto hash = line.find("  # "); hash != std::string::npos) {
+      note = line.substr(hash + 4);
+      line = line.substr(0, hash);
+    }
+    std::istringstream in(line);
+    std::string head;
+    in >> head;
+    if (head == "seed") {
+      in >> script.seed;
+      continue;
+    }
+    if (head == "start") {
+      in >> script.start;
+      continue;
+    }
+    // Anything else around a pasted list (the line that introduced it) is no event.
+    char* end = nullptr;
+    const double gap = std::strtod(head.c_str(), &end);
+    if (head.empty() || *end != '\0') continue;
+    Event e;
+    e.gap = gap;
+    e.note = note;
+    in >> e.kind;
+    auto point = [&](ui::Point& p) { in >> p.x >> p.y; };
+    if (e.kind == "tap") point(e.a);
+    else if (e.kind == "press" || e.kind == "wheel") point(e.a), in >> e.value;
+    else if (e.kind == "drag") point(e.a), point(e.b), in >> e.value;
+    else if (e.kind == "flick" || e.kind == "reopen") point(e.a), point(e.b);
+    else if (e.kind == "type") {
+      std::string rest;
+      std::getline(in, rest);
+      e.text = sys::Json::parse(rest, nullptr, false).get<std::string>();
+    } else if (e.kind == "key" || e.kind == "signin") in >> e.text;
+    script.events.push_back(e);
+  }
+  return script;
+}
+
+// --- Running ---
+
+double defaultStepBudget() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return 12.0;
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+  return 12.0;
+#endif
+  return 2.0;
+}
+
+Outcome generate(std::uint64_t seed, int count, const Options& options) {
+  const auto start = Clock::now();
+  std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 1);
+  Script script;
+  script.seed = seed;
+  const int who = int(rng() % 10);
+  script.start = who < 7 ? "demo" : who < 9 ? "lilaoshi" : "welcome";
+  Outcome out;
+  {
+    Walker walker(script, options);
+    for (int i = 0; i < count && !walker.failure(); ++i) {
+      Event e = walker.next(rng);
+      script.events.push_back(e);
+      walker.play(e, script.events.size() - 1);
+    }
+    out.failure = walker.failure();
+    out.screens = walker.screens();
+  }
+  out.events = script.events.size();
+  out.script = std::move(script);
+  out.seconds = since(start);
+  return out;
+}
+
+Outcome replay(const Script& script, const Options& options) {
+  const auto start = Clock::now();
+  Outcome out;
+  out.script.seed = script.seed;
+  out.script.start = script.start;
+  {
+    Walker walker(script, options);
+    for (std::size_t i = 0; i < script.events.size() && !walker.failure(); ++i) {
+      out.script.events.push_back(script.events[i]);
+      walker.play(script.events[i], i);
+    }
+    out.failure = walker.failure();
+  }
+  out.events = out.script.events.size();
+  out.seconds = since(start);
+  return out;
+}
+
+Script shrink(const Script& script, const Failure& failure, int trials, double seconds, const Options& options) {
+  Options quiet = options;
+  quiet.screenshot.clear();
+  quiet.trace.clear();
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  auto fails = [&](const Script& candidate) {
+    if (trials-- <= 0 || Clock::now() > deadline) return false;
+    auto out = replay(candidate, quiet);
+    return out.failure && out.failure->invariant == failure.invariant;
+  };
+  Script best = script;
+  if (best.events.size() > failure.event + 1) best.events.resize(failure.event + 1);
+  // Delta debugging: drop ever smaller chunks while the walk still fails the same way.
+  std::size_t chunks = 2;
+  while (best.events.size() >= 2 && trials > 0 && Clock::now() < deadline) {
+    const std::size_t size = best.events.size();
+    const std::size_t chunk = (size + chunks - 1) / chunks;
+    bool dropped = false;
+    for (std::size_t from = 0; from < size && trials > 0; from += chunk) {
+      Script candidate = best;
+      candidate.events.erase(candidate.events.begin() + std::ptrdiff_t(from),
+                             candidate.events.begin() + std::ptrdiff_t(std::min(size, from + chunk)));
+      if (!candidate.events.empty() && fails(candidate)) {
+        best = std::move(candidate);
+        chunks = std::max<std::size_t>(chunks - 1, 2);
+        dropped = true;
+        break;
+      }
+    }
+    if (!dropped) {
+      if (chunk == 1) break;
+      chunks = std::min(size, chunks * 2);
+    }
+  }
+  return best;
+}
+
+}  // namespace walk

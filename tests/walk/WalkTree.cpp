@@ -1,0 +1,291 @@
+#include "WalkTree.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "support/ui/UiEnvironment.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/Control.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Responder.h"
+#include "ui/ScrollView.h"
+#include "ui/TabBar.h"
+#include "ui/TabBarController.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace walk::tree {
+
+namespace {
+
+std::string demangled(const std::type_info& type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && readable ? readable : type.name();
+  std::free(readable);
+  if (out.rfind("ui::", 0) == 0) out = out.substr(4);
+  return out;
+}
+
+bool hiddenItself(const ui::View& v) { return v.isHidden() || v.alpha() < 0.01; }
+
+std::string firstWords(const ui::View& view) {
+  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) return label->text();
+  if (auto* button = dynamic_cast<const ui::Button*>(&view); button && !button->currentTitle().empty())
+    return button->currentTitle();
+  for (const auto& sub : view.subviews()) {
+    if (hiddenItself(*sub)) continue;
+    auto words = firstWords(*sub);
+    if (!words.empty()) return words;
+  }
+  return {};
+}
+
+struct Walk {
+  ui::Window& window;
+  std::vector<Target>& out;
+  void visit(const std::shared_ptr<ui::View>& v, ui::Rect clip, bool interactive, bool inBar, bool inTabs) {
+    if (hiddenItself(*v)) return;
+    interactive = interactive && v->isUserInteractionEnabled();
+    const ui::Rect frame = test::UiEnvironment::frameInWindow(*v);
+    if (v->clipsToBounds()) clip = clip.intersection(frame);
+    inBar = inBar || dynamic_cast<ui::NavigationBar*>(v.get());
+    inTabs = inTabs || dynamic_cast<ui::TabBar*>(v.get());
+    if (interactive && frame.size.width >= 6 && frame.size.height >= 6 && clip.size.width > 0 && clip.size.height > 0) {
+      std::optional<Target::Kind> kind;
+      if (auto* c = dynamic_cast<ui::Control*>(v.get())) {
+        if (c->isEnabled()) kind = takesText(*v) ? Target::Field : Target::Control;
+      } else if (dynamic_cast<ui::TableViewCell*>(v.get())) {
+        kind = Target::Row;
+      } else if (dynamic_cast<ui::CollectionViewCell*>(v.get())) {
+        kind = Target::Item;
+      } else if (takesText(*v)) {
+        kind = Target::Field;
+      } else if (auto* s = dynamic_cast<ui::ScrollView*>(v.get()); s && s->isScrollEnabled()) {
+        kind = Target::Scroll;
+      } else if (std::any_of(v->gestureRecognizers().begin(), v->gestureRecognizers().end(),
+                             [](const auto& r) { return r->isEnabled(); })) {
+        kind = Target::Gesture;
+      }
+      if (kind) {
+        ui::Point p = test::UiEnvironment::centerInWindow(*v);
+        if (*kind == Target::Scroll) {
+          const ui::Rect shows = clip.intersection(frame);
+          p = {shows.midX(), shows.midY()};
+        }
+        if (clip.contains(p)) {
+          Target t{v, *kind, p, describe(*v)};
+          auto hit = window.hitTest(window.convertPointFrom(p, nullptr), nullptr);
+          t.onTop = hit && hit->isDescendantOf(v.get());
+          t.inNavigationBar = inBar;
+          t.inTabBar = inTabs;
+          out.push_back(std::move(t));
+        }
+      }
+    }
+    for (const auto& sub : std::vector(v->subviews())) visit(sub, clip, interactive, inBar, inTabs);
+  }
+};
+
+void collect(const std::shared_ptr<ui::View>& v, std::vector<std::shared_ptr<ui::View>>& out) {
+  if (hiddenItself(*v)) return;
+  out.push_back(v);
+  for (const auto& sub : v->subviews()) collect(sub, out);
+}
+
+std::vector<std::shared_ptr<ui::ViewController>> presentedChain(ui::Window& window) {
+  std::vector<std::shared_ptr<ui::ViewController>> chain;
+  if (auto root = window.rootViewController()) chain.push_back(root);
+  while (!chain.empty() && chain.back()->presentedViewController() && chain.size() < 64)
+    chain.push_back(chain.back()->presentedViewController());
+  return chain;
+}
+
+std::shared_ptr<ui::ViewController> inside(std::shared_ptr<ui::ViewController> screen) {
+  for (int depth = 0; screen && depth < 64; ++depth) {
+    std::shared_ptr<ui::ViewController> next;
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen)) next = nav->topViewController();
+    else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(screen)) next = tabs->selectedViewController();
+    if (!next) return screen;
+    screen = next;
+  }
+  return screen;
+}
+
+}  // namespace
+
+std::vector<Target> targets(ui::Window& window) {
+  std::vector<Target> out;
+  Walk walk{window, out};
+  const auto self = std::static_pointer_cast<ui::View>(window.shared_from_this());
+  walk.visit(self, window.bounds(), true, false, false);
+  // The status bar is drawn over the top of the window.
+  if (!ui::Application::shared()->isStatusBarHidden() && !ui::Application::shared()->topScreenHidesStatusBar())
+    out.erase(std::remove_if(out.begin(), out.end(), [](const Target& t) { return t.point.y < ui::NavigationBar::kStatusBarHeight; }),
+              out.end());
+  return out;
+}
+
+std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point point) {
+  std::shared_ptr<ui::View> aimed;
+  for (const auto& t : targets(window))
+    if (t.kind != Target::Scroll && std::abs(t.point.x - point.x) < 0.01 && std::abs(t.point.y - point.y) < 0.01) aimed = t.view;
+  return aimed;
+}
+
+std::shared_ptr<ui::ViewController> topScreen(ui::Window& window) {
+  auto chain = presentedChain(window);
+  std::shared_ptr<ui::ViewController> screen = chain.empty() ? nullptr : chain.back();
+  for (int depth = 0; screen && depth < 64; ++depth) {
+    auto next = inside(screen);
+    if (auto presented = next->presentedViewController()) {
+      screen = presented;
+      continue;
+    }
+    return next;
+  }
+  return screen;
+}
+
+std::shared_ptr<ui::ViewController> statusBarScreen(ui::Window& window) {
+  auto chain = presentedChain(window);
+  if (chain.empty()) return nullptr;
+  std::shared_ptr<ui::ViewController> top = chain.front();
+  for (const auto& screen : chain)
+    if (screen->modalPresentationStyle() == ui::ModalPresentationStyle::FullScreen) top = screen;
+  const auto& onWindow = window.subviews();
+  for (auto it = onWindow.rbegin(); it != onWindow.rend(); ++it) {
+    const auto& view = *it;
+    if (hiddenItself(*view)) continue;
+    auto owner = view->viewController();
+    if (!owner) continue;
+    if (std::find(chain.begin(), chain.end(), owner) == chain.end()) top = owner;
+    break;
+  }
+  // A container that hands the say to a child (a navigation to its top screen) speaks for it.
+  for (int depth = 0; depth < 64; ++depth) {
+    auto child = top->childViewControllerForStatusBarStyle();
+    if (!child) break;
+    top = std::move(child);
+  }
+  return top;
+}
+
+std::vector<std::shared_ptr<ui::View>> laidOnWindow(ui::Window& window) {
+  std::vector<const ui::View*> screens;
+  for (const auto& c : presentedChain(window))
+    if (c->isViewLoaded()) screens.push_back(c->view().get());
+  std::vector<std::shared_ptr<ui::View>> out;
+  for (const auto& v : window.subviews())
+    if (std::find(screens.begin(), screens.end(), v.get()) == screens.end()) out.push_back(v);
+  return out;
+}
+
+bool shownOnWindow(const ui::View& view) {
+  if (!test::UiEnvironment::isShown(view)) return false;
+  auto window = view.window();
+  return window && test::UiEnvironment::frameInWindow(view).intersects(window->bounds());
+}
+
+std::vector<std::shared_ptr<ui::View>> shownIn(const std::shared_ptr<ui::View>& root) {
+  std::vector<std::shared_ptr<ui::View>> out;
+  if (root) collect(root, out);
+  return out;
+}
+
+std::vector<std::shared_ptr<ui::Label>> labelsIn(const ui::View& view) {
+  std::vector<std::shared_ptr<ui::Label>> out;
+  for (const auto& sub : view.subviews())
+    for (const auto& v : shownIn(sub))
+      if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) out.push_back(label);
+  return out;
+}
+
+bool changesWithTime(const std::string& text) {
+  for (const char* mark : {"刚刚", "前", "昨天", "今天", ":", "月", "日", "年"})
+    if (text.find(mark) != std::string::npos) return true;
+  return text.find('\'') != std::string::npos && text.find('"') != std::string::npos;
+}
+
+bool takesText(const ui::Responder& responder) {
+  return dynamic_cast<const ui::TextInputTraits*>(&responder) && responder.canBecomeFirstResponder();
+}
+
+bool moving(const ui::View& view) {
+  for (const ui::View* v = &view; v; v = v->superview().get()) {
+    const auto shown = v->presentation();
+    if (std::abs(shown.alpha - v->alpha()) > 0.01 || !(shown.center == v->center()) || !(shown.transform == v->transform()))
+      return true;
+    if (auto* s = dynamic_cast<const ui::ScrollView*>(v); s && (s->isTracking() || s->isDragging())) return true;
+  }
+  return false;
+}
+
+namespace {
+bool animatingWithin(const ui::View& v) {
+  const auto shown = v.presentation();
+  if (std::abs(shown.alpha - v.alpha()) > 0.01 || !(shown.center == v.center()) || !(shown.transform == v.transform()))
+    return true;
+  return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& sub) { return animatingWithin(*sub); });
+}
+}  // namespace
+
+bool animatingOnWindow(const ui::View& view) {
+  const ui::View* top = &view;
+  while (top->superview() && !dynamic_cast<const ui::Window*>(top->superview().get())) top = top->superview().get();
+  return animatingWithin(*top);
+}
+
+bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below) {
+  std::vector<std::shared_ptr<ui::View>> order;
+  collect(std::static_pointer_cast<ui::View>(window.shared_from_this()), order);
+  long a = -1, b = -1;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i].get() == &above) a = long(i);
+    if (order[i].get() == &below) b = long(i);
+  }
+  return a >= 0 && b >= 0 && a > b;
+}
+
+bool coversVisibly(const ui::View& cover, const ui::View& covered, ui::Point) {
+  for (const ui::View* v = &cover; v && !covered.isDescendantOf(v); v = v->superview().get()) {
+    if (std::string(v->className()) == "ProgressHUD") return true;
+    if (v->backgroundColor() && v->backgroundColor()->a > 0.02) return true;
+    if (v->gradient()) return true;
+    if (auto* label = dynamic_cast<const ui::Label*>(v); label && !label->text().empty()) return true;
+    if (auto* image = dynamic_cast<const ui::ImageView*>(v); image && image->image()) return true;
+    if (dynamic_cast<const ui::Control*>(v)) return true;
+  }
+  return false;
+}
+
+std::string describe(const ui::View& view) {
+  std::string s = demangled(typeid(view));
+  const std::string words = firstWords(view);
+  if (!words.empty()) s += " \"" + words.substr(0, std::min<std::size_t>(words.size(), 40)) + "\"";
+  if (auto owner = view.viewController()) s += " of " + name(*owner);
+  return s;
+}
+
+std::string name(const ui::ViewController& controller) {
+  std::string s = demangled(typeid(controller));
+  if (!controller.title().empty()) s += " \"" + controller.title() + "\"";
+  return s;
+}
+
+}  // namespace walk::tree

@@ -1,0 +1,71 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Geometry.h"
+
+namespace ui {
+class Label;
+class Responder;
+class View;
+class ViewController;
+class Window;
+}  // namespace ui
+
+// What the walk reads from the window's view tree: what a person could aim at, which screen is on
+// top, what lies on the window over the screens.
+namespace walk::tree {
+
+// Something a person can aim at, at the centre of what shows of it.
+struct Target {
+  enum Kind { Control, Row, Item, Field, Gesture, Scroll };
+  std::shared_ptr<ui::View> view;
+  Kind kind = Control;
+  ui::Point point;
+  std::string description;
+  bool onTop = false;  // the window's hit test at the point lands in it
+  bool inNavigationBar = false;
+  bool inTabBar = false;
+};
+
+// Every visible, touchable target, in drawing order (a view before what is drawn over it).
+std::vector<Target> targets(ui::Window& window);
+// The innermost target (not a scroll view) whose centre is `point`; null when none is.
+std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point point);
+
+// The screen a person sees on top: through presented screens, a navigation's top and a tab bar's
+// selected page.
+std::shared_ptr<ui::ViewController> topScreen(ui::Window& window);
+// The screen whose say the status bar's style is: the last screen presented over full screen (not
+// an alert or a sheet shown over it), or the screen whose view was put on the window by hand above
+// the others (a drawer); a container there that hands the say to a child (a navigation to its top
+// screen) gives it on.
+std::shared_ptr<ui::ViewController> statusBarScreen(ui::Window& window);
+// What lies straight on the window besides the screens' views: menus, sheets, alerts, toasts,
+// drawers, the dimming.
+std::vector<std::shared_ptr<ui::View>> laidOnWindow(ui::Window& window);
+
+bool shownOnWindow(const ui::View& view);
+// Shown views under `root`, in drawing order.
+std::vector<std::shared_ptr<ui::View>> shownIn(const std::shared_ptr<ui::View>& root);
+std::vector<std::shared_ptr<ui::Label>> labelsIn(const ui::View& view);
+// Whether a label's text is one that changes with the clock alone ("刚刚", "3分钟前", "08:15", a
+// recording's place while it plays, 00'07").
+bool changesWithTime(const std::string& text);
+bool takesText(const ui::Responder& responder);
+// Whether the view or one around it is being animated or moved by a finger.
+bool moving(const ui::View& view);
+// Whether anything within what `view` lies in on the window (its view straight on the window and
+// all beneath it) is being animated: a drawer sliding out, a dimming fading.
+bool animatingOnWindow(const ui::View& view);
+// Whether `above` is drawn after `below`.
+bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below);
+// Whether `cover`, drawn over `covered`, shows something at `point` itself: a colour, a text, a
+// picture, a control of its own, a HUD.
+bool coversVisibly(const ui::View& cover, const ui::View& covered, ui::Point point);
+
+std::string describe(const ui::View& view);
+std::string name(const ui::ViewController& controller);
+
+}  // namespace walk::tree
