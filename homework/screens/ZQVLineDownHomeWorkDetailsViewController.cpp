@@ -147,6 +147,8 @@ void ZQVLineDownHomeWorkDetailsViewController::viewWillAppear(bool animated) {
 }
 
 void ZQVLineDownHomeWorkDetailsViewController::setTheNavTabBar() {
+  // The picture browser hides the bar; the details show theirs again when they come back.
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
   setNavBarWithTitle("作业详情");
   setNavBarBackItem();
 }

@@ -9,9 +9,15 @@
 #include "homework/screens/ZQVHomeWorkNotificationListViewController.h"
 #include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "homework/screens/ZQVLineDownStudentDetailsTableViewCell.h"
+#include "homework/screens/ZQVLineDownTeacherDetailsTableViewCell.h"
 #include "kits/ImagePicker.h"
 #include "notices/ZQVNotificationModel.h"
 #include "notices/ZQVOperationNotificatio.h"
+#include "spoken/ZQVDownLoadVoice.h"
+#include "spoken/ZQVDownLoadVoiceDB.h"
+#include "spoken/ZQVPlayVoiceView.h"
+#include "spoken/ZQVRecordingVoice.h"
+#include "spoken/ZQVRecordingVoiceModel.h"
 #include "spoken/ZQVRecordingVoiceView.h"
 #include "support/media/MediaEnvironment.h"
 #include "ui/AlertController.h"
@@ -178,4 +184,62 @@ TEST_F(OfflineWalk, PhotosARecordingAConfirmationAndTheNotices) {
   EXPECT_TRUE(app.findByText("今天的口语作业还没有完成。")) << "the newest notice is drawn";
   shot("notices");
   kits::ImagePicker::setShared(nullptr);
+}
+
+// The teacher's picture and voice on the details: the bar the details came with is back after the
+// browser however the parent leaves it, and going back from the details stops the voice.
+TEST_F(OfflineWalk, DetailsKeepTheirBarAfterTheBrowserAndLeavingStopsTheVoice) {
+  const std::string voiceUrl = "http://127.0.0.1:9/teacher-voice.amr";
+  {  // the teacher's voice, downloaded before
+    ZQVRecordingVoiceModel voice;
+    voice.url = voiceUrl;
+    voice.voicAmrFileName = ZQVDownLoadVoice::voiceFileName(voiceUrl);
+    voice.voicAmrPath = ZQVDownLoadVoice::voiceAmrFilePath(voice.voicAmrFileName);
+    test::writeToneWav(voice.voicAmrPath, {.sampleRate = 8000, .channels = 1, .seconds = 20});
+    voice.voiceTime = "20";
+    ZQVDownLoadVoiceDB::addItem(voice);
+  }
+  Json h = offline("5", "2", "朗读第三课");
+  h["teacherAttach"] = {{"image", {{{"attachId", "9"}, {"url", "http://127.0.0.1:9/t.png"}, {"urlThumb", "http://127.0.0.1:9/t.png"}}}},
+                        {"audio", {{{"attachId", "8"}, {"url", voiceUrl}, {"length", "20000"}}}}};
+  lists["30001"] = Json::array({h});
+  openTab(parentWith(Json::array({child("30001", "李小明")})));
+  auto engine = ZQVRecordingVoice::synchronizationRecordingVoice();
+
+  std::weak_ptr<ZQVLineDownHomeWorkDetailsViewController> details = openHomework("5");
+  ASSERT_TRUE(details.lock());
+  auto navigation = details.lock()->navigationController();
+  ASSERT_FALSE(navigation->isNavigationBarHidden());
+  auto teacher = std::dynamic_pointer_cast<ZQVLineDownTeacherDetailsTableViewCell>(
+      details.lock()->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(teacher && teacher->playVoiceView());
+
+  // A tap on the picture hides the bars, and a second one just before going back lands as the
+  // browser leaves.
+  teacher->thumbnailViewsImageClick(0);
+  app.runUntilIdle();
+  app.advance(ui::ViewController::kTransitionDuration);
+  auto browser = topAs<ZQVImageBrowserViewController>();
+  ASSERT_TRUE(browser);
+  browser->signalTap();
+  app.advance(1);
+  ASSERT_TRUE(navigation->isNavigationBarHidden());
+  browser->signalTap();
+  browser->leftBackNavBar();
+  browser->signalTap();
+  browser.reset();
+  app.advance(1);
+  ASSERT_EQ(top(), details.lock());
+  EXPECT_FALSE(navigation->isNavigationBarHidden()) << "the details show their bar again";
+
+  app.tap(*teacher->playVoiceView()->playbutton());
+  app.advance(2);
+  ASSERT_TRUE(engine->isPlaying());
+  teacher.reset();
+  details.lock()->leftBackNavBar();
+  app.runUntilIdle();
+  app.advance(1);
+  EXPECT_EQ(top(), tabBar);
+  EXPECT_FALSE(details.lock()) << "nothing holds the details once they are gone";
+  EXPECT_FALSE(engine->isPlaying()) << "going back stops the teacher's voice";
 }

@@ -130,6 +130,23 @@ start demo
 0.729 tap 32 42  # Button
 0.812 tap 156.25 163  # Button "登录/注册"
 )"},
+    // The offline homework's details never asked for the bar themselves: the picture browser's
+    // tap that hid its bars, landing as the browser went back, left the details without one.
+    {"bar of the offline homework details after the picture browser", R"(
+seed 38
+start lilaoshi
+2.065 signin demo
+0.24 tap 187.5 219  # ChatListNotificationCell "作业通知"
+1.649 tap 27.5 171.5  # Button
+0.053 tap 63.636 249.86
+0.926 wheel 187.5 158 -3  # ScrollView "李小明"
+1.204 tap 6.864 347.858
+0.094 tap 65.5 268.5  # Button
+2.023 tap 187.5 333.5  # View of ZQVImageBrowserViewController
+0.098 tap 187.5 365.5  # View of ZQVImageBrowserViewController
+0.054 tap 40 42  # Button
+1 tap 40 42  # Button
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
