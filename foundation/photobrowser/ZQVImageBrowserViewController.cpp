@@ -101,7 +101,7 @@ void ZQVImageBrowserViewController::addTapGesture() {
 }
 
 void ZQVImageBrowserViewController::signalTap() {
-  if (isAcross_) return;
+  if (isAcross_ || leaving_) return;
   if (isSignalTapBack_) {
     leftBackNavBar();
     return;
@@ -143,6 +143,7 @@ void ZQVImageBrowserViewController::deleteImage() {
 }
 
 void ZQVImageBrowserViewController::leftBackNavBar() {
+  leaving_ = true;
   view()->setTransform(ui::AffineTransform());
   auto nav = navigationController();
   if (nav) nav->setNavigationBarHidden(false, true);

@@ -64,6 +64,7 @@ class ZQVImageBrowserViewController : public BaseViewController, public ZQVBorws
   bool isSignalTapBack_ = false;
   bool navigationBarHidden_ = false;
   bool isAcross_ = false;
+  bool leaving_ = false;  // gone back: a single tap told late no longer touches the bars
   std::weak_ptr<ZQVImageBrowserViewControllerDelegate> delegate_;
   std::shared_ptr<ZQVBorwserImagesView> imagesView_;
 };

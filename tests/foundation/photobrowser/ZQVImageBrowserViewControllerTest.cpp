@@ -109,6 +109,17 @@ TEST_F(ZQVImageBrowserViewControllerTest, SingleTapGoesBackWhenSoSetButADoubleTa
   EXPECT_FALSE(nav->isNavigationBarHidden());  // leaving always brings the bars back
 }
 
+// A single tap is told only once a double tap can no longer follow; one made just before going
+// back arrives while the browser leaves, and must not hide the bar of the screen beneath.
+TEST_F(ZQVImageBrowserViewControllerTest, ATapArrivingWhileGoingBackLeavesTheBarsShown) {
+  auto screen = push(1, 0);
+  env.tapAt({160, 300});  // would hide the bars, once the double tap's time is up
+  screen->leftBackNavBar();
+  env.advance(1);
+  EXPECT_EQ(nav->topViewController(), opener);
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+}
+
 TEST_F(ZQVImageBrowserViewControllerTest, AcrossIgnoresSingleTaps) {
   auto screen = push(1, 0, [](auto& s) { s.setIsAcross(true); });
   EXPECT_TRUE(screen->navigationBarHidden());
