@@ -435,6 +435,8 @@ void ScrollView::touchLifted() {
   if (tracking_ || dragging_ || settling_ || wheelPulling_) return;
   stoppedByTouch_ = true;
   settleIntoPlace();
+  // Still the wheel's pull springing back: the finger only held it, and set nothing going.
+  wheelSpringBack_ = settling_;
 }
 
 std::shared_ptr<ScrollView> ScrollView::takeDragFromControl(const View& control, const Touch& touch) {

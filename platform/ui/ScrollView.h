@@ -118,7 +118,8 @@ class ScrollView : public View, public PinchTarget {
   // had the touch. The scroll views the finger holds.
   static std::vector<std::shared_ptr<ScrollView>> heldByTouchOn(const View& view);
   // The finger that held this view (heldByTouchOn) lifted: content it left out of place springs
-  // back. Content the touch dragged on is the drag's to settle.
+  // back, still the wheel's pull's spring-back and no glide. Content the touch dragged on is the
+  // drag's to settle.
   void touchLifted();
   // Whether a finger going down on `view` in this view only stops its glide; a view that stays
   // put over the moving content (a list's section index) keeps its touches.

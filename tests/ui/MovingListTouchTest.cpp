@@ -179,7 +179,7 @@ class AClickOnAListTheWheelHoldsPastItsEnd : public MovingListTouchTest,
 // notch more pulls the content past the end and holds it there, waiting for the next notch; once the
 // wheel lets go, it springs back. Nothing a finger could stop moves, neither while the wheel holds
 // it nor as it springs back: a click taps what lies under the pointer, the content stays under it
-// while the button is down, and springs back once it is up.
+// while the button is down, and springs back once it is up, where a click taps again.
 TEST_P(AClickOnAListTheWheelHoldsPastItsEnd, TapsWhatIsUnderThePointerAndTheListSpringsBack) {
   const struct {
     const char* name;
@@ -222,6 +222,12 @@ TEST_P(AClickOnAListTheWheelHoldsPastItsEnd, TapsWhatIsUnderThePointerAndTheList
     env.window().sendTouch(70, ui::TouchPhase::Ended, at);
     env.runUntilIdle();
     EXPECT_EQ(taps, 1);
+    // Springing back from where the click held it is still the wheel's pull: a click taps again.
+    env.advance(0.1);
+    ASSERT_GT(list->contentOffset().y, end + 5) << "still springing back";
+    EXPECT_FALSE(list->isGliding());
+    env.tapAt(at);
+    EXPECT_EQ(taps, 2);
     env.advance(2);
     EXPECT_EQ(list->contentOffset().y, end) << "sprung back";
     EXPECT_FALSE(list->isGliding());

@@ -139,6 +139,19 @@ start lilaoshi
 0.575 wheel 187.5 365.5 -2
 0.178 tap 187.5 210.44
 )"},
+    // A click held a list the wheel pulled past its top; the spring-back after the lift counted as
+    // a glide, and the next click only stopped it.
+    {"click on a list springing back after a click held the wheel's pull", R"(
+seed 21
+start lilaoshi
+0.566 signin demo
+0.263 tap 32 42
+0.113 tap 156.25 275
+0.915 tap 187.5 334
+0.616 wheel 187.5 365.5 1
+0.246 tap 187.5 334
+0.33 tap 187.5 219.75
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
