@@ -124,9 +124,10 @@ void ScrollView::scrollToTop() {
 // --- Dragging ---
 
 void ScrollView::beginTracking() {
-  // A pull the wheel held lets go and springs back: the finger stops it there, as any glide.
+  // A pull the wheel held lets go and springs back: the finger stops it there, as any motion, and
+  // on a lift without a drag the content goes on to its place.
   endWheelPull();
-  if (isGliding()) stoppedByTouch_ = true;
+  if (settling_) stoppedByTouch_ = true;
   tracking_ = true;
   if (settling_) {
     stopSettling();
@@ -218,7 +219,10 @@ void ScrollView::settleStep() {
   Point next{settleTarget_.x - (settleTarget_.x - offset.x) * keep,
              settleTarget_.y - (settleTarget_.y - offset.y) * keep};
   bool arrived = std::abs(next.x - settleTarget_.x) < 0.5 && std::abs(next.y - settleTarget_.y) < 0.5;
-  if (arrived) next = settleTarget_;
+  if (arrived) {
+    next = settleTarget_;
+    wheelSpringBack_ = false;
+  }
   setContentOffset(next);
   if (!arrived) {
     startSettling(settleTarget_, settleRate_);
@@ -335,6 +339,8 @@ void ScrollView::endWheelPull() {
   wheelPulling_ = false;
   sys::MainLoop::shared().cancelTarget(&wheelQuietTimer_);
   endDrag({0, 0});
+  // Springing back from past the edge: no finger set it going, so it is no glide.
+  wheelSpringBack_ = settling_;
 }
 
 bool ScrollView::zoomByPinch(Point location, double scale) {
@@ -351,6 +357,7 @@ bool ScrollView::zoomByPinch(Point location, double scale) {
 }
 
 void ScrollView::stopSettling() {
+  wheelSpringBack_ = false;
   if (!settling_) return;
   settling_ = false;
   sys::MainLoop::shared().cancelTarget(&settleTarget_);
@@ -414,7 +421,8 @@ std::shared_ptr<ScrollView> ScrollView::stoppedByTouchOn(const View& view) {
 std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& view) {
   std::vector<std::shared_ptr<ScrollView>> held;
   for (auto v = std::const_pointer_cast<View>(view.self<View>()); v; v = v->superview())
-    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v); scroll && scroll->wheelPulling_) {
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+        scroll && (scroll->wheelPulling_ || (scroll->settling_ && scroll->wheelSpringBack_))) {
       scroll->endWheelPull();
       scroll->stopSettling();
       scroll->decelerating_ = false;
@@ -427,6 +435,8 @@ void ScrollView::touchLifted() {
   if (tracking_ || dragging_ || settling_ || wheelPulling_) return;
   stoppedByTouch_ = true;
   settleIntoPlace();
+  // Still the wheel's pull springing back: the finger only held it, and set nothing going.
+  wheelSpringBack_ = settling_;
 }
 
 std::shared_ptr<ScrollView> ScrollView::takeDragFromControl(const View& control, const Touch& touch) {

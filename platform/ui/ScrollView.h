@@ -100,9 +100,10 @@ class ScrollView : public View, public PinchTarget {
   // Whether a scroll view around this one follows the current touch's drag instead.
   bool isDragTakenOver() const { return !dragTakenBy_.expired(); }
   // Whether the content moves by itself, as a finger could stop it: it decelerates after a flick,
-  // springs back inside its edges or settles on a page. Content the wheel holds past an edge is
-  // no glide: nothing moves it until the wheel lets go (see heldByTouchOn).
-  bool isGliding() const { return settling_; }
+  // springs back inside its edges or settles on a page. Content the wheel pulled past an edge is
+  // no glide, neither while the wheel holds it there nor as it springs back once the wheel lets
+  // go: no finger set it going (see heldByTouchOn).
+  bool isGliding() const { return settling_ && !wheelSpringBack_; }
   // A finger goes down on `view` (the view hit): the innermost scroll view around it (or `view`
   // itself) whose content glides, if it takes such a touch. That touch only stops the glide: the
   // caller gives the whole touch to that scroll view (as a plain scroll view's, beginning with
@@ -111,13 +112,14 @@ class ScrollView : public View, public PinchTarget {
   // touches (touchStopsGlide): the content then stops at once, and the touch is the view's.
   static std::shared_ptr<ScrollView> stoppedByTouchOn(const View& view);
   // A finger goes down on `view`: each scroll view around it that the wheel holds past an edge lets
-  // the wheel go (its delegate hears the pull end, as of a drag), and the finger holds the content
-  // where it is instead, so whatever lies under the finger stays there and takes the touch (a row,
+  // the wheel go (its delegate hears the pull end, as of a drag), and each springing back from the
+  // wheel's pull stops; the finger holds the content where it is instead, so whatever lies under the finger stays there and takes the touch (a row,
   // a row's button, a link). Each springs back once the finger lifts (touchLifted), whichever view
   // had the touch. The scroll views the finger holds.
   static std::vector<std::shared_ptr<ScrollView>> heldByTouchOn(const View& view);
   // The finger that held this view (heldByTouchOn) lifted: content it left out of place springs
-  // back. Content the touch dragged on is the drag's to settle.
+  // back, still the wheel's pull's spring-back and no glide. Content the touch dragged on is the
+  // drag's to settle.
   void touchLifted();
   // Whether a finger going down on `view` in this view only stops its glide; a view that stays
   // put over the moving content (a list's section index) keeps its touches.
@@ -245,6 +247,7 @@ class ScrollView : public View, public PinchTarget {
   bool wheelPaged_ = false;
   bool wheelScrolled_ = false;  // the current gesture moved the content within its edges
   bool wheelPulling_ = false;
+  bool wheelSpringBack_ = false;  // the settling under way springs back from the wheel's pull
   int wheelQuietTimer_ = 0;  // its address names the pull's quiet-time task on the main loop
   // Deceleration, paging and bounce-back
   Point settleTarget_;

@@ -176,36 +176,64 @@ class AClickOnAListTheWheelHoldsPastItsEnd : public MovingListTouchTest,
                                              public ::testing::WithParamInterface<TappedCase> {};
 
 // A mouse wheel clicked notch by notch at an ordinary pace (0.3 s apart) to the list's end and one
-// notch more pulls the content past the end and holds it there, waiting for the next notch. Nothing
-// a finger could stop moves: a click half a second later taps what lies under the pointer, the
-// content stays under it while the button is down, and springs back once it is up.
+// notch more pulls the content past the end and holds it there, waiting for the next notch; once the
+// wheel lets go, it springs back. Nothing a finger could stop moves, neither while the wheel holds
+// it nor as it springs back: a click taps what lies under the pointer, the content stays under it
+// while the button is down, and springs back once it is up, where a click taps again.
 TEST_P(AClickOnAListTheWheelHoldsPastItsEnd, TapsWhatIsUnderThePointerAndTheListSpringsBack) {
-  showList(GetParam().what);
-  const ui::Point at{265, 200};  // over a row's button where rows have one
-  const double end = list->maximumContentOffset().y;
-  list->setContentOffset({0, end - 90});
-  env.advance(1);
-  for (int notch = 0; notch < 3; ++notch) {
-    if (notch > 0) env.advance(0.3);
-    ASSERT_TRUE(env.window().sendWheel(at, {0, -60}, {0, -1}));
-  }
-  const double pulled = list->contentOffset().y;
-  ASSERT_EQ(pulled, end + 60) << "the third notch pulls past the end";
-  ASSERT_TRUE(list->isDragging()) << "the wheel holds the pull";
+  const struct {
+    const char* name;
+    double wait;  // from the last notch to the click
+    bool held;
+  } moments[] = {
+      {"held by the wheel", 0.5, true},
+      {"springing back once the wheel lets go", ui::ScrollView::kWheelNotchGap + 0.1, false},
+  };
+  for (const auto& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    if (list) list->removeFromSuperview();
+    taps = 0;
+    showList(GetParam().what);
+    const ui::Point at{265, 200};  // over a row's button where rows have one
+    const double end = list->maximumContentOffset().y;
+    list->setContentOffset({0, end - 90});
+    env.advance(1);
+    for (int notch = 0; notch < 3; ++notch) {
+      if (notch > 0) env.advance(0.3);
+      ASSERT_TRUE(env.window().sendWheel(at, {0, -60}, {0, -1}));
+    }
+    const double pulled = list->contentOffset().y;
+    ASSERT_EQ(pulled, end + 60) << "the third notch pulls past the end";
+    ASSERT_TRUE(list->isDragging()) << "the wheel holds the pull";
 
-  env.advance(0.5);
-  EXPECT_FALSE(list->isGliding()) << "held by the wheel, not moving";
-  env.window().sendTouch(70, ui::TouchPhase::Began, at);
-  env.advance(0.02);
-  EXPECT_EQ(list->contentOffset().y, pulled) << "what was clicked stays under the pointer";
-  env.window().sendTouch(70, ui::TouchPhase::Ended, at);
-  env.runUntilIdle();
-  EXPECT_EQ(taps, 1);
-  env.advance(2);
-  EXPECT_EQ(list->contentOffset().y, end) << "sprung back";
-  EXPECT_FALSE(list->isGliding());
-  EXPECT_FALSE(list->isDragging());
-  EXPECT_FALSE(list->isTracking());
+    env.advance(moment.wait);
+    const double clicked = list->contentOffset().y;
+    if (moment.held) {
+      EXPECT_EQ(clicked, pulled);
+    } else {
+      ASSERT_FALSE(list->isDragging()) << "the wheel let go";
+      ASSERT_GT(clicked, end + 5) << "still springing back";
+      ASSERT_LT(clicked, pulled);
+    }
+    EXPECT_FALSE(list->isGliding()) << "no finger set it going";
+    env.window().sendTouch(70, ui::TouchPhase::Began, at);
+    env.advance(0.02);
+    EXPECT_EQ(list->contentOffset().y, clicked) << "what was clicked stays under the pointer";
+    env.window().sendTouch(70, ui::TouchPhase::Ended, at);
+    env.runUntilIdle();
+    EXPECT_EQ(taps, 1);
+    // Springing back from where the click held it is still the wheel's pull: a click taps again.
+    env.advance(0.1);
+    ASSERT_GT(list->contentOffset().y, end + 5) << "still springing back";
+    EXPECT_FALSE(list->isGliding());
+    env.tapAt(at);
+    EXPECT_EQ(taps, 2);
+    env.advance(2);
+    EXPECT_EQ(list->contentOffset().y, end) << "sprung back";
+    EXPECT_FALSE(list->isGliding());
+    EXPECT_FALSE(list->isDragging());
+    EXPECT_FALSE(list->isTracking());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, AClickOnAListTheWheelHoldsPastItsEnd,

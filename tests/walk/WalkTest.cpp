@@ -54,13 +54,10 @@ void report(const walk::Outcome& out, const walk::Options& options) {
 
 class WalkSeeds : public ::testing::TestWithParam<int> {};
 
-// A fixed set of seeds, each walking the app from its start for a while. Left out until mended: a
-// click on a list springing back from a pull the wheel made past its end only stops it (seed 1:
-// two notches down on 订阅's short list, then a click on a row 0.58 s later).
+// A fixed set of seeds, each walking the app from its start for a while.
 TEST_P(WalkSeeds, StaysSound) {
   const auto seed = std::uint64_t(GetParam());
   auto options = optionsFor("seed-" + std::to_string(seed));
-  options.skip.insert("glide");
   const auto out = walk::generate(seed, kCiEvents, options);
   if (out.failure) report(out, options);
   RecordProperty("events_per_second", std::to_string(int(out.events / std::max(out.seconds, 1e-3))));
@@ -146,6 +143,31 @@ start lilaoshi
 0.098 tap 187.5 365.5  # View of ZQVImageBrowserViewController
 0.054 tap 40 42  # Button
 1 tap 40 42  # Button
+)"},
+    // Two notches pulled 订阅's short list past its end; a click on a row while it sprang back
+    // once the wheel let go only stopped it, as if a finger had set it gliding.
+    {"click on a list springing back from the wheel's pull", R"(
+seed 1
+start lilaoshi
+0.254 signin demo
+0.076 tap 32 42
+0.299 tap 156.25 275
+0.157 wait
+0.575 wheel 187.5 365.5 -2
+0.178 tap 187.5 210.44
+)"},
+    // A click held a list the wheel pulled past its top; the spring-back after the lift counted as
+    // a glide, and the next click only stopped it.
+    {"click on a list springing back after a click held the wheel's pull", R"(
+seed 21
+start lilaoshi
+0.566 signin demo
+0.263 tap 32 42
+0.113 tap 156.25 275
+0.915 tap 187.5 334
+0.616 wheel 187.5 365.5 1
+0.246 tap 187.5 334
+0.33 tap 187.5 219.75
 )"},
 };
 
