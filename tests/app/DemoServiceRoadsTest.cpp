@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoServiceRoad.h"
+#include "app/AppHooks.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
@@ -30,15 +31,28 @@
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVModifyGroupNameViewController.h"
+#include "homework/screens/ZQVFinishedHomeWorkViewController.h"
+#include "homework/screens/ZQVHistoryHomeworkListTableViewCell.h"
+#include "homework/screens/ZQVHistoryHomeworkViewController.h"
+#include "homework/screens/ZQVLearningGardenViewController.h"
+#include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
+#include "foundation/ZQVCustomExtra.h"
+#include "foundation/ZQVTabsView.h"
 #include "messaging/ChatListCell.h"
+#include "messaging/ChatListViewController.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatViewBaseCell.h"
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessagingHooks.h"
+#include "notices/ZQVNotificationModel.h"
+#include "notices/screens/ZQVNoificationReceiveTableViewCell.h"
+#include "notices/screens/ZQVNotificationListViewController.h"
+#include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "studyfeed/products/ZQVStudyBannerTableViewCell.h"
 #include "studyfeed/products/ZQVStudyBannerViewController.h"
 #include "sys/Text.h"
+#include "ui/AlertController.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -272,7 +286,7 @@ TEST_F(DemoServiceRoads, AJoinedClassesGroupIsInTheNewParentsGroups) {
   ASSERT_TRUE(groups);
   std::vector<std::string> names;
   for (const auto& group : groups->dataSource()) names.push_back(group->groupName);
-  EXPECT_EQ(names, std::vector<std::string>{"一年级一班家长群"});
+  EXPECT_EQ(names, std::vector<std::string>{"三年级3班家长群"});
   EXPECT_FALSE(groups->noContentTitleImageView()) << "no 你还没有加入任何群组";
   shot("joined-class-group");
 }
@@ -425,6 +439,167 @@ TEST_F(DemoServiceRoads, EachProductsProgressPageListsItsOwnActivities) {
     navigation()->popToViewController(feed, false);
     settle();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo parent on the learning tab: its homework rows loaded.
+class DemoHomeworkRoad : public DemoServiceRoads {
+ protected:
+  std::shared_ptr<ZQVLearningGardenViewController> learningTab() {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    if (!tabBar) return nullptr;
+    tabBar->selectLearningGardenViewCtrl();
+    settle();
+    app.advance(2.0);
+    app.runUntilIdle();
+    return tabBar->getLearningGardenViewController();
+  }
+  // The tab's row of that homework, tapped: whatever it opens is on top.
+  bool openFromTab(ZQVLearningGardenViewController& tab, const std::string& homeworkId) {
+    const auto& rows = tab.dataSource();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      auto* homework = std::get_if<HomeWorkPtr>(&rows[i]);
+      if (!homework || (*homework)->homeworkId != homeworkId) continue;
+      tab.tableViewDidSelectRowAtIndexPath(*tab.tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+      settle();
+      app.advance(1.0);
+      app.runUntilIdle();
+      return true;
+    }
+    return false;
+  }
+  // The alert over the root navigation answered with `title`.
+  bool answerAlert(const std::string& title) {
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation()->presentedViewController());
+    if (!alert) return false;
+    for (std::size_t i = 0; i < alert->actions().size(); ++i) {
+      if (alert->actions()[i].title != title) continue;
+      alert->tapAction(i);
+      settle();
+      app.advance(2.0);
+      app.runUntilIdle();
+      return true;
+    }
+    return false;
+  }
+};
+
+// The demo parent hands in 李小明's spoken homework (read through before: the service answers it
+// graded), then an offline one that asks only for a confirmation. The history's finished list starts
+// with the offline one, then the spoken one, under today's day row, and counts both.
+TEST_F(DemoHomeworkRoad, HomeworkHandedInLeadsTheFinishedListNewestFirst) {
+  // Every item of 102 read and graded, as the spoken road leaves it.
+  demo->handle("/001/14/1", [this](const fake::Request& request) {
+    auto graded = demo->demoJson("/001/14/1", {{"homeworkId", "306"}});
+    if (!graded) return fake::Reply::result(0, "作业不存在");
+    (*graded)["data"]["homeworkId"] = request.params.value("homeworkId", "");
+    return fake::Reply::json(*graded);
+  });
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto tab = learningTab();
+  ASSERT_TRUE(tab);
+
+  ASSERT_TRUE(openFromTab(*tab, "102"));
+  auto spoken = topAs<ZQVSpokenHomeworkDetailsViewController>();
+  ASSERT_TRUE(spoken);
+  ASSERT_TRUE(spoken->bottomButton());
+  ASSERT_EQ(spoken->bottomButton()->currentTitle(), "提交作业");
+  app.tap(*spoken->bottomButton());
+  app.advance(1.0);
+  ASSERT_TRUE(answerAlert("提交"));
+  ASSERT_EQ(demo->requestsTo("/001/14/4").size(), 1u);
+  noticeGone();
+
+  ASSERT_TRUE(openFromTab(*tab, "107"));
+  auto offline = topAs<ZQVLineDownHomeWorkDetailsViewController>();
+  ASSERT_TRUE(offline);
+  ASSERT_TRUE(offline->doneChildButton());
+  app.tap(*offline->doneChildButton());
+  app.advance(0.5);
+  ASSERT_TRUE(answerAlert("完成"));
+  ASSERT_EQ(demo->requestsTo("/001/13/4").size(), 1u);
+  navigation()->popToRootViewControllerAnimated(false);
+  settle();
+
+  tab->rightItemAction();
+  settle();
+  app.advance(2.0);
+  app.runUntilIdle();
+  auto history = topAs<ZQVHistoryHomeworkViewController>();
+  ASSERT_TRUE(history);
+  const auto& rows = history->finishedCrtl()->dataSource();
+  ASSERT_FALSE(rows.empty());
+  const auto* today = std::get_if<std::string>(&rows[0]);
+  ASSERT_TRUE(today) << "a day row first";
+  std::vector<std::string> first;
+  for (const auto& row : rows)
+    if (auto* homework = std::get_if<HomeWorkPtr>(&row); homework && first.size() < 3) {
+      first.push_back((*homework)->homeworkId);
+      if (first.size() < 3) EXPECT_EQ(ZQVChildUpHomeWorkModel::dayOf((*homework)->completeTime), *today);
+    }
+  EXPECT_EQ(first, (std::vector<std::string>{"107", "102", "300"})) << "the last handed in first";
+  std::vector<std::string> counts;
+  for (const auto& label : history->tabsView()->labelArr()) counts.push_back(label->text());
+  EXPECT_NE(std::find(counts.begin(), counts.end(), "已完成作业(14)"), counts.end()) << "12 of the demo's and the two";
+  EXPECT_TRUE(app.findByText(ZQVHistoryHomeworkListTableViewCell::dayRowText(*today)));
+  shot("finished-newest-first");
+}
+
+// 班级通知 and the other notice lists: a tap on the head picture of each who sent a notice (张老师,
+// 赵老师, 校办老师, an applicant) opens their card under the name the notice gives them, never
+// 网络异常稍后重试.
+TEST_F(DemoServiceRoads, ANoticeSendersHeadPictureOpensTheirCard) {
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  ASSERT_TRUE(tabBar);
+  tabBar->selectHomeSchoolViewCtrl();
+  settle();
+  auto chats = homeSchoolChatList();
+  ASSERT_TRUE(chats);
+  std::vector<std::string> senders;
+  // The lists of notices with their senders' head pictures.
+  for (const int kind : {ZQVChatListModel::kClassNotice, ZQVChatListModel::kAllSchool, ZQVChatListModel::kSystemNotice,
+                         ZQVChatListModel::kApplyClass}) {
+    SCOPED_TRACE(kind);
+    int listRow = -1;
+    for (std::size_t i = 0; i < chats->dataSource().size(); ++i)
+      if (ChatListViewController::dataSourceTypeWithDataSource(chats->dataSource()[i]) == kind) listRow = static_cast<int>(i);
+    if (listRow < 0) continue;
+    chats->tableViewDidSelectRowAtIndexPath(*chats->tableview(), ui::IndexPath::forRow(listRow, 0));
+    settle();
+    app.advance(2.0);
+    app.runUntilIdle();
+    auto notices = topAs<ZQVNotificationListViewController>();
+    for (std::size_t i = 0; notices && i < notices->dataSource().size(); ++i) {
+      const auto notice = notices->dataSource()[i];
+      if (std::find(senders.begin(), senders.end(), notice->sendUserId) != senders.end()) continue;
+      senders.push_back(notice->sendUserId);
+      SCOPED_TRACE(notice->sendUserId + " " + notice->sendRealName);
+      const auto path = ui::IndexPath::forRow(static_cast<int>(i), 0);
+      notices->tableview()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+      settle();
+      auto row = std::dynamic_pointer_cast<ZQVNoificationReceiveTableViewCell>(notices->tableview()->cellForRowAtIndexPath(path));
+      ASSERT_TRUE(row);
+      app.tap(*row->avatarButton());
+      settle();
+      EXPECT_FALSE(app.findByText("网络异常稍后重试"));
+      auto card = topAs<ZQVContactCardViewController>();
+      ASSERT_TRUE(card) << "the sender's card";
+      // Named as the notice names them: 张老师 is a 张.
+      EXPECT_EQ(card->personModel()->realName.substr(0, 3), notice->sendRealName.substr(0, 3));
+      if (notice->sendUserId == "10001") shot("notice-sender-card");
+      navigation()->popToViewController(notices, false);
+      settle();
+      noticeGone();
+    }
+    navigation()->popToRootViewControllerAnimated(false);
+    settle();
+  }
+  for (const char* sender : {"10001", "10002", "10009"})
+    EXPECT_NE(std::find(senders.begin(), senders.end(), sender), senders.end()) << sender << "'s notice is listed";
 }
 
 }  // namespace

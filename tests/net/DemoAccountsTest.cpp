@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,7 @@ class DemoAccountState : public ::testing::Test {
     accounts.demoFolder = options.demoFolder;
     accounts.groupCreationArrived = [this] { held(&Holds::arrived); };
     accounts.groupsCounted = [this] { held(&Holds::counted); };
+    accounts.now = [this] { return std::time(nullptr) + clockShift.load(); };
     state = fake::DemoAccounts::install(*service, accounts);
   }
   ~DemoAccountState() override {
@@ -89,6 +93,8 @@ class DemoAccountState : public ::testing::Test {
   }
 
   test::Environment env;
+  // Seconds the service's clock for handed-in homework runs ahead of the machine's (behind: negative).
+  std::atomic<long long> clockShift{0};
   std::unique_ptr<fake::FakeService> service;
   std::shared_ptr<fake::DemoAccounts> state;
   net::HttpEngine engine;
@@ -581,7 +587,7 @@ TEST_F(DemoAccountState, GroupDetailsAreTheAskersOwnGroups) {
   } cases[] = {
       {"the parent, the class group", "20001", Json::array({"3004"}), {"三年二班家长群 王芳"}},
       {"the teacher, the class group", "20009", Json::array({"3004"}), {"三年二班家长群 李老师"}},
-      {"the parent, two groups", "20001", Json::array({"3002", "3001"}), {"一年级一班家长群 李小明妈妈", "王家亲友 王芳"}},
+      {"the parent, two groups", "20001", Json::array({"3002", "3001"}), {"三年级3班家长群 李小明妈妈", "王家亲友 王芳"}},
       {"the parent, one id alone", "20001", "3002", {"王家亲友 王芳"}},
       {"the teacher, a group she is not in", "20009", Json::array({"3002"}), {}},
       {"a new parent, the class group", me, Json::array({"3004"}), {}},
@@ -1020,7 +1026,7 @@ TEST_F(DemoAccountState, AManagersRenameNamesTheGroupForEveryMember) {
   }
   EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20001")["data"], "3002").value("groupNickName", ""), "王芳")
       << "her nickname stays hers";
-  EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20001")["data"], "3001").value("groupName", ""), "一年级一班家长群")
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), "20001")["data"], "3001").value("groupName", ""), "三年级3班家长群")
       << "her other groups keep their names";
 
   const struct {
@@ -1097,7 +1103,7 @@ TEST_F(DemoAccountState, JoiningAClassBringsTheParentIntoTheClassGroup) {
     EXPECT_EQ(mine.value("classId", ""), "7001");
     EXPECT_EQ(mine.value("imGroupId", ""), "90001");
     EXPECT_EQ(mine.value("isMaster", ""), "0");
-    EXPECT_EQ(groupIn(post("/05/1", {{"groupIds", {"3001"}}}, me)["data"], "3001").value("groupName", ""), "一年级一班家长群");
+    EXPECT_EQ(groupIn(post("/05/1", {{"groupIds", {"3001"}}}, me)["data"], "3001").value("groupName", ""), "三年级3班家长群");
     std::vector<std::string> after = before;
     after.push_back(me + " ");
     EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3001"}}, "20001")), after) << "once, however many children";
@@ -1207,4 +1213,296 @@ TEST_F(DemoAccountState, AHandedInHomeworkIsDoneInEveryList) {
   EXPECT_FALSE(finished["datas"][0].value("completeTime", "").empty());
   EXPECT_EQ(countsOf(Json::array({post("/001/12/2", {{"studentUserId", "30001"}}, "20001")["data"]})), "13/7");
   EXPECT_EQ(post("/001/12/1", {{"studentUserId", "30002"}}, "20001")["data"].size(), 6u) << "her other child's stay";
+}
+
+namespace {
+
+// The ids of a finished page's homework, in its order.
+std::vector<std::string> homeworkIds(const Json& page) {
+  std::vector<std::string> ids;
+  for (const auto& homework : page.value("datas", Json::array())) ids.push_back(homework.value("homeworkId", ""));
+  return ids;
+}
+
+}  // namespace
+
+// Homework handed in one after another is finished in that order: the finished list starts with the
+// last one, each keeps the time it was handed in, and the counts count each.
+TEST_F(DemoAccountState, TheLastHomeworkHandedInIsFirstAmongTheFinished) {
+  auto finished = [&] { return post("/001/12/3", {{"studentUserId", "30001"}, {"pageSize", "10"}}, "20001")["data"]; };
+  const std::vector<std::string> fileOrder = homeworkIds(finished());
+  ASSERT_EQ(fileOrder.front(), "300");
+  const struct {
+    const char* kind;
+    const char* path;
+    const char* homeworkId;
+    const char* counts;  // finished/unfinished after it
+  } handIns[] = {
+      {"spoken", "/001/14/4", "102", "13/7"},
+      {"offline, a recording", "/001/13/4", "106", "14/6"},
+      {"offline, a confirmation", "/001/13/4", "107", "15/5"},
+  };
+  std::vector<std::string> handedIn;
+  std::map<std::string, std::string> timeOf;
+  for (const auto& h : handIns) {
+    SCOPED_TRACE(h.kind);
+    clockShift += 60;  // a minute later
+    ASSERT_EQ(resultOf(post(h.path, {{"homeworkId", h.homeworkId}, {"studentUserId", "30001"}}, "20001")), "1");
+    handedIn.insert(handedIn.begin(), h.homeworkId);
+    const Json page = finished();
+    EXPECT_EQ(page.value("finishedCount", "") + "/" + page.value("waitingToFishCount", ""), h.counts);
+    std::vector<std::string> expected = handedIn;
+    expected.insert(expected.end(), fileOrder.begin(), fileOrder.end() - static_cast<long>(handedIn.size()));
+    EXPECT_EQ(homeworkIds(page), expected) << "a page of ten, the newest first";
+    timeOf[h.homeworkId] = page["datas"][0].value("completeTime", "");
+    EXPECT_EQ(timeOf[h.homeworkId].size(), 19u) << timeOf[h.homeworkId];
+  }
+  // Asked again later, each has the time it was handed in, a minute apart.
+  clockShift += 3600;
+  const Json page = finished();
+  for (std::size_t i = 0; i < handedIn.size(); ++i)
+    EXPECT_EQ(page["datas"][i].value("completeTime", ""), timeOf[handedIn[i]]) << handedIn[i];
+  EXPECT_GT(timeOf["106"], timeOf["102"]);
+  EXPECT_GT(timeOf["107"], timeOf["106"]);
+  EXPECT_EQ(post("/001/10/1", Json::object(), "20001")["data"][0].value("finishedCount", ""), "15");
+}
+
+// The finished list is one list in time order however it is paged: homework handed in takes its
+// place by its time among the demo's, and each page after the first holds what finished before the
+// previous page's last row ("lastTime"), so none is shown twice or left out.
+TEST_F(DemoAccountState, HandedInHomeworkTakesItsPlaceByTimeOnEveryPage) {
+  clockShift = -3600;  // an hour ago: after the demo's newest
+  ASSERT_EQ(resultOf(post("/001/13/4", {{"homeworkId", "103"}, {"studentUserId", "30001"}}, "20001")), "1");
+  clockShift = -50 * 3600;  // between the demo's eighth (45 hours ago) and ninth (51 hours ago)
+  ASSERT_EQ(resultOf(post("/001/14/4", {{"homeworkId", "101"}, {"studentUserId", "30001"}}, "20001")), "1");
+  clockShift = 0;
+
+  std::vector<std::vector<std::string>> pages;
+  std::vector<std::string> times;
+  Json params = {{"studentUserId", "30001"}, {"pageSize", "10"}};
+  for (int asked = 0; asked < 5; ++asked) {
+    const Json page = post("/001/12/3", params, "20001")["data"];
+    ASSERT_TRUE(page.is_object()) << page.dump();
+    EXPECT_EQ(page.value("finishedCount", ""), "14") << "every page counts both";
+    pages.push_back(homeworkIds(page));
+    for (const auto& homework : page["datas"]) times.push_back(homework.value("completeTime", ""));
+    if (page["datas"].size() < 10) break;
+    params["lastTime"] = times.back();
+  }
+  EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{
+                       {"103", "300", "301", "302", "303", "304", "305", "306", "307", "101"},
+                       {"308", "309", "310", "311"}}));
+  EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend())) << "newest first";
+  EXPECT_EQ(std::adjacent_find(times.begin(), times.end()), times.end()) << "no time twice";
+}
+
+namespace {
+
+// Every text under `key` in the objects of `value` that `take` takes (all when it is empty).
+std::vector<std::string> idsUnder(const Json& value, const std::string& key,
+                                  const std::function<bool(const Json&)>& take = {}) {
+  std::vector<std::string> ids;
+  std::function<void(const Json&)> walk = [&](const Json& v) {
+    if (v.is_object()) {
+      if (auto it = v.find(key); it != v.end() && (!take || take(v))) {
+        const std::string id = it->is_string() ? it->get<std::string>() : it->dump();
+        if (!id.empty() && id != "null" && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+      }
+      for (const auto& [k, inner] : v.items()) walk(inner);
+    } else if (v.is_array()) {
+      for (const auto& inner : v) walk(inner);
+    }
+  };
+  walk(value);
+  return ids;
+}
+
+// Whether a look-up's answer is that thing: accepted, and its data (or one of its rows) names `id`
+// under `key`.
+bool names(const Json& reply, const std::string& key, const std::string& id) {
+  if (!reply.is_object() || reply.value("result", Json()) != Json(1)) return false;
+  const Json data = reply.value("data", Json());
+  auto isIt = [&](const Json& one) {
+    if (!one.is_object() || !one.contains(key)) return false;
+    return (one[key].is_string() ? one[key].get<std::string>() : one[key].dump()) == id;
+  };
+  if (data.is_array()) return std::any_of(data.begin(), data.end(), isIt);
+  return isIt(data);
+}
+
+// The first character of a name (a family name).
+std::string firstCharacter(const std::string& name) {
+  if (name.empty()) return "";
+  const auto lead = static_cast<unsigned char>(name[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return name.substr(0, length);
+}
+
+}  // namespace
+
+// What one answer of the demo names, another request of the app looks up: a notice's sender when
+// their head picture is tapped, a group's members and its class, a child's classes, a child's
+// homework and its details, an article's page, the people and groups of the chat history. Each id
+// is known where it is looked up, as the same thing, and the names agree.
+TEST_F(DemoAccountState, EveryIdADemoAnswerNamesIsKnownWhereItIsLookedUp) {
+  const std::vector<std::string> children = {"30001", "30002"};
+  // The answers the ids are taken from, each as its asker has it.
+  struct Answer {
+    std::string asker;
+    std::string path;
+    Json params;
+  };
+  auto answersOf = [&](const std::vector<Answer>& answers) {
+    Json all = Json::array();
+    for (const auto& a : answers) all.push_back(post(a.path, a.params, a.asker));
+    return all;
+  };
+  const Json notices = answersOf({{"20001", "/02/5/0", Json::object()}, {"20009", "/02/5/0", Json::object()}});
+  const Json groups = answersOf({{"20001", "/05/0", Json::object()}, {"20009", "/05/0", Json::object()}});
+  const Json records = answersOf({{"20001", "/04/2", Json::object()}});
+  std::vector<Answer> homeworkLists;
+  for (const auto& child : children) {
+    homeworkLists.push_back({"20001", "/001/12/1", {{"studentUserId", child}}});
+    homeworkLists.push_back({"20001", "/001/12/2", {{"studentUserId", child}}});
+    homeworkLists.push_back({"20001", "/001/12/3", {{"studentUserId", child}, {"pageSize", "10"}}});
+  }
+  Json homework = answersOf(homeworkLists);
+  for (std::size_t i = 0; i < homeworkLists.size(); ++i)
+    EXPECT_EQ(idsUnder(homework[i], "studentUserId"), std::vector<std::string>{homeworkLists[i].params["studentUserId"].get<std::string>()})
+        << homeworkLists[i].path << " lists the homework of the child asked for";
+  // The finished lists with their later pages, after the first page's last row.
+  Json finished = Json::array();
+  for (const auto& child : children) {
+    const Json first = post("/001/12/3", {{"studentUserId", child}, {"pageSize", "10"}}, "20001");
+    finished.push_back(first);
+    if (first["data"].value("datas", Json::array()).empty()) continue;
+    finished.push_back(post("/001/12/3",
+                            {{"studentUserId", child}, {"pageSize", "10"},
+                             {"lastTime", first["data"]["datas"].back().value("completeTime", "")}},
+                            "20001"));
+  }
+  homework.insert(homework.end(), finished.begin(), finished.end());
+  const Json counts = answersOf({{"20001", "/001/10/1", Json::object()}});
+  const Json articles = answersOf(
+      {{"20001", "/001/02/1", Json::object()}, {"20001", "/001/02/4", Json::object()}, {"20001", "/001/02/8", Json::object()}});
+  std::vector<Answer> memberLists;
+  for (const auto& groupId : idsUnder(groups, "groupId"))
+    memberLists.push_back({"20001", "/05/13", {{"groupId", groupId}}});
+  const Json members = answersOf(memberLists);
+
+  // The senders of the chat history's messages (a command is none's).
+  std::ifstream in(test::Environment::sourceDir() / "tools" / "demo" / "chat" / "history.json");
+  const Json history = Json::parse(in, nullptr, false);
+  std::vector<std::string> chatSenders;
+  for (const auto& message : history["messages"])
+    if (message.value("type", "") != "command") chatSenders.push_back(message.value("from", ""));
+
+  auto ofType = [](const char* type) {
+    return [type](const Json& h) { return h.value("homeworkType", "") == type; };
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> ids;
+    std::string path;                                  // the look-up
+    std::function<Json(const std::string&)> params;    // its parameters for an id
+    std::string by;                                    // who asks
+    const char* key;                                   // what names the id in its answer
+  } references[] = {
+      {"a notice's sender, by their head picture", idsUnder(notices, "sendUserId"), "/04/1",
+       [](const std::string& id) { return Json{{"userId", id}, {"isCurUser", "0"}}; }, "20001", "userId"},
+      {"a chat message's sender, by their head picture", chatSenders, "/04/1",
+       [](const std::string& id) { return Json{{"userId", id}, {"isCurUser", "0"}}; }, "20001", "userId"},
+      {"a group of a list, its members", idsUnder(groups, "groupId"), "/05/13",
+       [](const std::string& id) { return Json{{"groupId", id}}; }, "20001", "groupId"},
+      {"a group's class", idsUnder(groups, "classId"), "/001/04/1",
+       [](const std::string& id) { return Json{{"classId", id}}; }, "20001", "classId"},
+      {"a child's class", idsUnder(records, "classId"), "/001/04/1",
+       [](const std::string& id) { return Json{{"classId", id}}; }, "20001", "classId"},
+      {"a notice's class", idsUnder(notices, "classId"), "/001/04/1",
+       [](const std::string& id) { return Json{{"classId", id}}; }, "20001", "classId"},
+      {"a child counted or listed, their record", idsUnder(Json::array({counts, homework}), "studentUserId"), "/04/2",
+       [](const std::string& id) { return Json{{"userId", id}}; }, "20001", "userId"},
+      {"a spoken homework, its items", idsUnder(homework, "homeworkId", ofType("2")), "/001/14/1",
+       [](const std::string& id) { return Json{{"homeworkId", id}, {"appType", "2"}}; }, "20001", "homeworkId"},
+      {"an offline homework, its details", idsUnder(homework, "homeworkId", ofType("99")), "/001/13/3",
+       [](const std::string& id) { return Json{{"homeworkId", id}, {"homeworkType", "1"}}; }, "20001", "homeworkId"},
+      {"a finished synchronous homework, its completion", idsUnder(finished, "homeworkId", ofType("1")), "/001/10/5",
+       [](const std::string& id) { return Json{{"homeworkId", id}, {"homeworkType", "1"}}; }, "20001", "homeworkId"},
+      {"an article, its page", idsUnder(articles, "contentId"), "/001/02/7",
+       [](const std::string& id) { return Json{{"contentId", id}}; }, "20001", "contentId"},
+  };
+  for (const auto& r : references) {
+    SCOPED_TRACE(r.what);
+    EXPECT_FALSE(r.ids.empty()) << "the answers name some";
+    for (const auto& id : r.ids) {
+      const Json reply = post(r.path, r.params(id), r.by);
+      EXPECT_TRUE(names(reply, r.key, id)) << id << ": " << r.path << " answers " << reply.dump();
+    }
+  }
+
+  // A sender's card names them as their notices do (张老师: a 张).
+  std::function<void(const Json&)> senders = [&](const Json& v) {
+    if (v.is_object() && v.contains("sendUserId") && v.contains("sendRealName")) {
+      const std::string id = v.value("sendUserId", "");
+      const Json reply = post("/04/1", {{"userId", id}, {"isCurUser", "0"}}, "20001");
+      const Json card = reply.is_object() ? reply.value("data", Json()) : Json();
+      EXPECT_EQ(firstCharacter(card.is_object() ? card.value("realName", "") : ""), firstCharacter(v.value("sendRealName", "")))
+          << id << " sends " << v.value("title", "") << " as " << v.value("sendRealName", "");
+    }
+    if (v.is_array() || v.is_object())
+      for (const auto& inner : v) senders(inner);
+  };
+  senders(notices);
+
+  // One class id is one class, and a class's group is named after it.
+  std::map<std::string, std::set<std::string>> classNames;
+  for (const Json* answer : {&notices, &records, &members}) {
+    std::function<void(const Json&)> walk = [&](const Json& v) {
+      if (v.is_object() && v.contains("classId") && v.contains("className"))
+        classNames[v.value("classId", "")].insert(v.value("className", ""));
+      if (v.is_array() || v.is_object())
+        for (const auto& inner : v) walk(inner);
+    };
+    walk(*answer);
+  }
+  for (const auto& [classId, named] : classNames) EXPECT_EQ(named.size(), 1u) << classId;
+  std::map<std::string, Json> groupByChat;  // by messaging id
+  for (const auto& list : groups)
+    for (const auto& group : list.value("data", Json::array())) {
+      groupByChat[group.value("imGroupId", "")] = group;
+      const std::string classId = group.value("classId", "");
+      if (classId.empty() || classNames[classId].empty()) continue;
+      EXPECT_NE(group.value("groupName", "").find(*classNames[classId].begin()), std::string::npos)
+          << group.value("groupName", "") << " is the group of " << *classNames[classId].begin();
+    }
+
+  // Each member a group's members list names is that group's member when tapped.
+  for (const auto& list : members) {
+    const Json data = list.value("data", Json());
+    if (!data.is_object()) continue;  // no members: told above
+    const std::string groupId = data.value("groupId", "");
+    for (const char* rows : {"teachers", "genearchs", "users"})
+      for (const auto& member : data.value(rows, Json::array())) {
+        const std::string userId = member.value("userId", "");
+        EXPECT_TRUE(names(post("/05/14", {{"groupId", groupId}, {"userId", userId}}, "20001"), "userId", userId))
+            << groupId << " " << userId;
+      }
+  }
+
+  // The chat history's groups are the service's: its owner manages it, its members are members.
+  for (const auto& chat : history["groups"]) {
+    const std::string chatId = chat.value("groupId", "");
+    SCOPED_TRACE(chatId);
+    ASSERT_TRUE(groupByChat.count(chatId)) << "a group of the lists";
+    const Json& group = groupByChat[chatId];
+    const Json managers = group.value("managers", Json::array());
+    EXPECT_NE(std::find(managers.begin(), managers.end(), chat["owner"]), managers.end())
+        << chat["owner"] << " owns it, " << managers << " manage it";
+    const std::vector<std::string> memberIds =
+        idsUnder(post("/05/13", {{"groupId", group.value("groupId", "")}}, "20001"), "userId",
+                 [](const Json& m) { return m.contains("groupNickName"); });
+    for (const auto& member : chat["members"])
+      EXPECT_NE(std::find(memberIds.begin(), memberIds.end(), member.get<std::string>()), memberIds.end())
+          << member << " is in the chat, not among the members";
+  }
 }

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -195,6 +195,15 @@ std::vector<std::string> textsOf(const sys::Json& params, const char* key) {
   return texts;
 }
 
+// `when` as the service writes times, "yyyy-MM-dd HH:mm:ss" in its local time.
+std::string localTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  return stamp;
+}
+
 }  // namespace demo_accounts_detail
 
 using demo_accounts_detail::Account;
@@ -213,8 +222,14 @@ struct DemoAccounts::State {
   // they set it since ("/05/15"), by group id and user id.
   std::map<std::string, std::string> groupNames;
   std::map<std::string, std::map<std::string, std::string>> nickNames;
-  // The homework handed in while the service runs ("/001/14/4"): (child's user id, homework id).
-  std::set<std::pair<std::string, std::string>> handedIn;
+  // The homework handed in while the service runs ("/001/14/4", "/001/13/4") by (child's user id,
+  // homework id): when it was handed in, and how many were handed in before it (of two handed in
+  // within one second, the later is the newer).
+  struct HandedIn {
+    std::string time;  // "yyyy-MM-dd HH:mm:ss", the service's local time
+    long long order = 0;
+  };
+  std::map<std::pair<std::string, std::string>, HandedIn> handedIn;
 
   // The account named by its account name or its phone.
   Account* find(const std::string& name) {
@@ -1143,7 +1158,7 @@ struct DemoAccounts::State {
   }
 
   // "/001/14/4" (spoken), "/001/13/4" (offline): a parent hands in one of their child's homework;
-  // from then on the child's lists have it done.
+  // from then on the child's lists have it done, finished at that moment.
   Reply handIn(const Request& request) {
     const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
     const std::string homeworkId = demo_accounts_detail::textOf(request.params, "homeworkId");
@@ -1153,27 +1168,35 @@ struct DemoAccounts::State {
     auto own = asker ? recordOf(*asker) : std::nullopt;
     if (!own) return Reply::result(0, "用户不存在");
     if (!demo_accounts_detail::childOf(*own, studentId)) return Reply::result(0, "孩子不存在");
-    handedIn.emplace(studentId, homeworkId);
+    // Handed in again, it keeps the time it was first handed in.
+    const long long order = static_cast<long long>(handedIn.size());
+    handedIn.try_emplace({studentId, homeworkId}, HandedIn{demo_accounts_detail::localTime(options.now()), order});
     return Reply::result(1, "");
   }
 
-  // The child's homework of the demo's unfinished list that was handed in since, done now (their
-  // completion time the time of asking); the lock held.
+  // The child's homework of the demo's unfinished list that was handed in since, done now, each
+  // finished when it was handed in, the newest first; the lock held.
   std::vector<sys::Json> handedInOf(const std::string& studentId) const {
-    std::vector<sys::Json> done;
+    std::vector<std::pair<HandedIn, sys::Json>> done;
     auto file = service->demoJson("/001/12/1", {{"studentUserId", studentId}});
-    if (!file || !file->contains("data") || !(*file)["data"].is_array()) return done;
+    if (!file || !file->contains("data") || !(*file)["data"].is_array()) return {};
     for (const auto& homework : (*file)["data"]) {
       const std::string homeworkId = demo_accounts_detail::textOf(homework, "homeworkId");
-      if (handedIn.count({studentId, homeworkId}) == 0) continue;
+      auto it = handedIn.find({studentId, homeworkId});
+      if (it == handedIn.end()) continue;
       sys::Json finished = homework;
-      finished["completeTime"] = demo_accounts_detail::textOf(homework, "sysTime");
+      finished["completeTime"] = it->second.time;
       finished["completeId"] = homeworkId;
       finished["usedTime"] = "0";
       finished["errorCnt"] = "0";
-      done.push_back(std::move(finished));
+      done.emplace_back(it->second, std::move(finished));
     }
-    return done;
+    std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) {
+      return a.first.time != b.first.time ? a.first.time > b.first.time : a.first.order > b.first.order;
+    });
+    std::vector<sys::Json> newestFirst;
+    for (auto& [when, homework] : done) newestFirst.push_back(std::move(homework));
+    return newestFirst;
   }
   // A child's counts ("finishedCount", "waitingToFishCount") with `done` more finished.
   static void countDone(sys::Json& counts, std::size_t done) {
@@ -1208,9 +1231,43 @@ struct DemoAccounts::State {
     return Reply::json(*file);
   }
 
+  // One page of a child's finished homework, newest first: what was handed in since with the demo's
+  // pages ("/001/12/3", and its later page "/001/12/3@lastTime"), those finished before `lastTime`
+  // when it is given, at most "pageSize" of them (10 without one). The lock held.
+  sys::Json finishedPage(const std::string& studentId, const sys::Json& params) const {
+    std::vector<sys::Json> all = handedInOf(studentId);
+    auto add = [&](const std::optional<sys::Json>& page) {
+      if (!page || !page->contains("data") || !(*page)["data"].is_object()) return;
+      const sys::Json& datas = (*page)["data"].value("datas", sys::Json::array());
+      if (!datas.is_array()) return;
+      for (const auto& homework : datas) {
+        const std::string id = demo_accounts_detail::textOf(homework, "homeworkId");
+        if (std::none_of(all.begin(), all.end(),
+                         [&](const sys::Json& h) { return demo_accounts_detail::textOf(h, "homeworkId") == id; }))
+          all.push_back(homework);
+      }
+    };
+    add(service->demoJson("/001/12/3", {{"studentUserId", studentId}}));
+    add(service->demoJson("/001/12/3", {{"studentUserId", studentId}, {"lastTime", "later"}}));
+    // Handed in first: of two finished within the same second, the one handed in is the newer.
+    std::stable_sort(all.begin(), all.end(), [](const sys::Json& a, const sys::Json& b) {
+      return demo_accounts_detail::textOf(a, "completeTime") > demo_accounts_detail::textOf(b, "completeTime");
+    });
+    const std::string lastTime = demo_accounts_detail::textOf(params, "lastTime");
+    long long pageSize = sys::integerValue(demo_accounts_detail::textOf(params, "pageSize"));
+    if (pageSize <= 0) pageSize = 10;
+    sys::Json page = sys::Json::array();
+    for (auto& homework : all) {
+      if (static_cast<long long>(page.size()) >= pageSize) break;
+      if (!lastTime.empty() && !(demo_accounts_detail::textOf(homework, "completeTime") < lastTime)) continue;
+      page.push_back(std::move(homework));
+    }
+    return page;
+  }
+
   // "/001/12/1" (unfinished), "/001/12/2" (out of time), "/001/12/3" (finished): a new account's
   // children have no homework yet; the demo's files' children's lists have what was handed in since
-  // among the finished (at the top of the first page), no longer among the unfinished.
+  // among the finished (by the time it was handed in), no longer among the unfinished.
   Reply homeworkList(const Request& request) {
     {
       std::lock_guard lock(mutex);
@@ -1226,7 +1283,6 @@ struct DemoAccounts::State {
     if (!file->contains("data")) return Reply::json(*file);
     const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
     std::lock_guard lock(mutex);
-    const std::vector<sys::Json> done = handedInOf(studentId);
     sys::Json& data = (*file)["data"];
     if (request.path == "/001/12/1" && data.is_array()) {
       data.erase(std::remove_if(data.begin(), data.end(),
@@ -1235,13 +1291,9 @@ struct DemoAccounts::State {
                                 }),
                  data.end());
     } else if (data.is_object()) {
-      countDone(data, done.size());
-      const bool firstPage = !request.params.is_object() || !request.params.contains("lastTime");
-      if (request.path == "/001/12/3" && firstPage && data.contains("datas") && data["datas"].is_array()) {
-        sys::Json datas(done);
-        for (auto& homework : data["datas"]) datas.push_back(std::move(homework));
-        data["datas"] = std::move(datas);
-      }
+      countDone(data, handedInOf(studentId).size());
+      if (request.path == "/001/12/3" && data.contains("datas") && data["datas"].is_array())
+        data["datas"] = finishedPage(studentId, request.params);
     }
     return Reply::json(*file);
   }

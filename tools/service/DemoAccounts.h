@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,7 +39,8 @@ class FakeService;
 // code of a class file, else "班级不存在", also when joining or making a child), their members ("/001/04/1") and the class list
 // ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
 // ("/001/10/1", "/001/12/1" to "/001/12/3", none yet; the files' children's with what a parent
-// handed in since, "/001/14/4" and "/001/13/4", done); settings ("/03/11", "/03/12", "/04/6"); and
+// handed in since, "/001/14/4" and "/001/13/4", done at the time it was handed in, the finished list
+// newest first and paged by "lastTime"); settings ("/03/11", "/03/12", "/04/6"); and
 // notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
 //
 // Groups ("/05/0"): a known account's from its own file ("/05/0@userId=<id>", else "/05/0"), a new
@@ -65,6 +67,8 @@ class DemoAccounts {
     // its digest) and of the child accounts the demo makes.
     std::string demoPassword = "123456";
     int firstNewId = 21001;
+    // The service's clock, which times the homework handed in (tests set it).
+    std::function<std::time_t()> now = [] { return std::time(nullptr); };
     // Run by each group creation ("/001/03/10") on its request's thread, for tests to hold requests
     // there: on arrival, before the creator's groups are counted, and once they are counted, before
     // the count is held against the limit (still inside the step that adds the group, under the
