@@ -42,11 +42,8 @@
 
 namespace chat_list_view_controller_detail {
 
-// Shared by every list: the banner's height while it shows, and the rebuild in progress with a
-// request that came during it.
+// Shared by every list: the banner's height while it shows.
 double gTopOffset = 0;
-bool gRebuilding = false;
-bool gRebuildAgain = false;
 
 std::string signedInId() {
   auto user = ZQVUserInformation::loginUser();
@@ -250,31 +247,26 @@ void ChatListViewController::refreshDataSource() {
     });
     return;
   }
-  // A request during a rebuild is not lost: one more rebuild follows.
-  if (gRebuilding) {
-    gRebuildAgain = true;
-    return;
-  }
-  gRebuilding = true;
+  // Every incoming message asks several times (the tab bar twice, the list once), and a burst of
+  // messages asks for each: the requests of one turn of the main loop share one rebuild on the next.
+  if (rebuildPosted_) return;
+  rebuildPosted_ = true;
+  loop.post([weak] {
+    if (auto me = weak.lock()) me->rebuild();
+  });
+}
+
+void ChatListViewController::rebuild() {
+  // Cleared first: a request from here on, from inside this rebuild too, is not lost but brings
+  // one more rebuild; and a rebuild that throws leaves the next request free to post again.
+  rebuildPosted_ = false;
   dataSource_ = loadDataSource();
   ++rebuilds_;
-  const long total = unreadTotal(dataSource_);
-  loop.post([weak, total] {
-    auto me = weak.lock();
-    if (!me) return;
-    sys::NotificationCenter::defaultCenter().post(kUnreadCountNotification, nullptr,
-                                                  sys::Json{{"count", std::to_string(total)}});
-    if (me->tableview()) me->tableview()->reloadData();
-    me->hideHud();
-    me->noContentViewShow();
-  });
-  gRebuilding = false;
-  if (gRebuildAgain) {
-    gRebuildAgain = false;
-    loop.post([weak] {
-      if (auto me = weak.lock()) me->refreshDataSource();
-    });
-  }
+  sys::NotificationCenter::defaultCenter().post(kUnreadCountNotification, nullptr,
+                                                sys::Json{{"count", std::to_string(unreadTotal(dataSource_))}});
+  if (tableview()) tableview()->reloadData();
+  hideHud();
+  noContentViewShow();
 }
 
 void ChatListViewController::insertEnd() {

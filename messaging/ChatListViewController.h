@@ -52,6 +52,8 @@ class ChatListViewController : public BaseTableViewController,
   void listWillAppear(bool animated) override { viewWillAppear(animated); }
 
   // --- The event hub's side ---
+  // Asks for the rows to be rebuilt: once, on the main loop's next turn, however many ask in this
+  // one. The rebuild posts the unread total, reloads the table and shows or clears the empty view.
   void refreshDataSource();
   void isConnect(bool connected);
   void networkChanged(int connectionState);
@@ -122,10 +124,12 @@ class ChatListViewController : public BaseTableViewController,
   void reachabilityChanged(bool fromKit);
   void placeTable();
   void noContentViewShow();
+  void rebuild();
 
   std::vector<ChatListRow> dataSource_;
   std::weak_ptr<ui::NavigationController> parentNav_;
   std::shared_ptr<ui::View> networkStateView_;
   std::shared_ptr<ZQVNONewWorkTopView> noNetView_;
   int rebuilds_ = 0;
+  bool rebuildPosted_ = false;
 };

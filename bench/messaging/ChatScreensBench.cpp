@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "kits/ChatClient.h"
 #include "kits/ChatConversation.h"
 #include "kits/ChatHub.h"
 #include "kits/ChatStore.h"
-#include "kits/LocalChatClient.h"
 #include "messaging/ChatViewController.h"
+#include "SignedInKit.h"
 #include "support/Ratio.h"
 #include "support/ui/UiEnvironment.h"
-#include "sys/Json.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
@@ -131,12 +131,7 @@ void chatScreensReport() {
   {
     test::UiEnvironment env;
     auto hub = kits::ChatHub::create(env.root() / "hub");
-    hub->registerAccount("20001", "20001");
-    auto me = kits::LocalChatClient::create(hub);
-    me->registerSDKWithAppKey("vavo#parents", "dev", sys::Json{{"IMKIT_CONFIG_ENABLECONSOLELOGGER", false}});
-    me->asyncLogin("20001", "20001", [](const auto&, const auto&) {});
-    env.runUntilIdle();
-    kits::ChatClient::setSharedInstance(me);
+    signedInKit(env, hub);
     auto small = openChat(env, hub, "20020", 20);
     auto smallRows = small->dataSource().size();
     auto large = openChat(env, hub, "22000", 2000);

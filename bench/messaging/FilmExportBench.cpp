@@ -24,14 +24,13 @@ extern "C" {
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"
 #include "kits/ImagePicker.h"
-#include "kits/LocalChatClient.h"
 #include "media/VideoExportSession.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatBarMoreView.h"
+#include "SignedInKit.h"
 #include "support/Ratio.h"
 #include "support/media/FilmFiles.h"
 #include "support/ui/UiEnvironment.h"
-#include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -323,13 +322,8 @@ void filmExportReport() {
   // The chat exports the film while the loop keeps scrolling the chat.
   test::UiEnvironment env;
   auto hub = kits::ChatHub::create(env.root() / "hub");
-  hub->registerAccount("20001", "20001");
   hub->registerAccount("20020", "20020");
-  auto me = kits::LocalChatClient::create(hub);
-  me->registerSDKWithAppKey("vavo#parents", "dev", sys::Json{{"IMKIT_CONFIG_ENABLECONSOLELOGGER", false}});
-  me->asyncLogin("20001", "20001", [](const auto&, const auto&) {});
-  env.runUntilIdle();
-  kits::ChatClient::setSharedInstance(me);
+  signedInKit(env, hub);
   auto picker = std::make_shared<kits::LocalImagePicker>();
   kits::ImagePicker::setShared(picker);
   auto chat = ChatViewController::initWithChatter("20020", false, "老师");

@@ -96,12 +96,15 @@ BENCHMARK(BM_CodecRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The chat screens' entries (ChatScreensBench.cpp) and the film export's (FilmExportBench.cpp).
+// The chat screens' entries (ChatScreensBench.cpp), the conversation list's under a burst of
+// messages (ChatListBurstBench.cpp) and the film export's (FilmExportBench.cpp).
 void chatScreensReport();
+void chatListBurstReport();
 void filmExportReport();
 
 int main(int argc, char** argv) {
   chatScreensReport();
+  chatListBurstReport();
   filmExportReport();
   Recording made;
   recording = &made;

@@ -7,6 +7,7 @@
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "sys/ScopedFlag.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
@@ -48,24 +49,24 @@ void ZQVApplyClassListViewController::stopObserving() {
 
 void ZQVApplyClassListViewController::readDB() {
   if (reading_) return;
-  reading_ = true;
-  dataSource_ = ZQVOperationNotificatio::getArrayApplyStartItem(0);
-  if (tableview()) tableview()->reloadData();
-  reading_ = false;
+  {
+    const sys::ScopedFlag reading(reading_);
+    dataSource_ = ZQVOperationNotificatio::getArrayApplyStartItem(0);
+    if (tableview()) tableview()->reloadData();
+  }
   setAllLoad(true);
   testFinishedLoadData();
 }
 
 void ZQVApplyClassListViewController::reReadDB() {
   if (reading_) return;
-  reading_ = true;
   if (!dataSource_.empty()) {
+    const sys::ScopedFlag reading(reading_);
     auto page = ZQVOperationNotificatio::getArrayApplyStartItem(static_cast<long>(dataSource_.size()));
     if (page.empty()) loadAll_ = true;
     dataSource_.insert(dataSource_.end(), page.begin(), page.end());
     if (tableview()) tableview()->reloadData();
   }
-  reading_ = false;
   setAllLoad(true);
   testFinishedLoadData();
 }

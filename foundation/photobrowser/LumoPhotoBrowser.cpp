@@ -13,6 +13,7 @@
 #include "sys/DispatchQueue.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "sys/ScopedFlag.h"
 #include "sys/Timer.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -230,82 +231,83 @@ bool LumoPhotoBrowser::isRootOfNavigationController() const {
 }
 
 void LumoPhotoBrowser::performLayout() {
-  performingLayout_ = true;
-  std::size_t count = numberOfPhotos();
-  for (auto& page : visiblePages_) page->removeFromSuperview();
-  visiblePages_.clear();
-  recycledPages_.clear();
+  {
+    const sys::ScopedFlag layingOut(performingLayout_);
+    std::size_t count = numberOfPhotos();
+    for (auto& page : visiblePages_) page->removeFromSuperview();
+    visiblePages_.clear();
+    recycledPages_.clear();
 
-  std::weak_ptr<LumoPhotoBrowser> weak = std::static_pointer_cast<LumoPhotoBrowser>(shared_from_this());
-  auto nav = navigationController();
-  if (isRootOfNavigationController()) {
-    auto close = std::make_shared<ui::Button>(ui::ButtonType::Custom);
-    close->setBackgroundColor(ui::Color::clear());
-    close->setFrame(ui::Rect(0, 0, 50, 44));
-    close->setTitle("返回");
-    close->setImage(ui::Image::named("top_back_image"));
-    close->setImageEdgeInsets({0, -5, 0, 0});
-    close->addAction(
-        [weak](ui::Control&) {
-          if (auto self = weak.lock()) self->doneButtonPressed();
-        },
-        ui::ControlEvent::TouchUpInside);
-    doneButton_ = std::make_shared<ui::BarButtonItem>(close);
-    navigationItem()->setLeftBarButtonItem(doneButton_);
-    if (!rightBarTitle_.empty()) {
-      goButton_ = std::make_shared<ui::BarButtonItem>(rightBarTitle_, [weak](ui::BarButtonItem&) {
-        if (auto self = weak.lock()) self->goButtonPressed();
-      });
-      navigationItem()->setRightBarButtonItem(goButton_);
-    } else {
-      goButton_.reset();
-      navigationItem()->setRightBarButtonItem(nullptr);
-    }
-  } else if (nav) {
-    doneButton_.reset();
-    auto& stack = nav->viewControllers();
-    auto it = std::find_if(stack.begin(), stack.end(), [this](const auto& c) { return c.get() == this; });
-    if (it != stack.end() && it != stack.begin()) {
-      auto below = *(it - 1);
-      auto item = below->navigationItem();
-      if (!previousViewControllerBackButton_ || previousBackButtonOwner_.lock() != below) {
-        previousViewControllerBackButton_ = item->backBarButtonItem();
-        previousBackButtonOwner_ = below;
+    std::weak_ptr<LumoPhotoBrowser> weak = std::static_pointer_cast<LumoPhotoBrowser>(shared_from_this());
+    auto nav = navigationController();
+    if (isRootOfNavigationController()) {
+      auto close = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+      close->setBackgroundColor(ui::Color::clear());
+      close->setFrame(ui::Rect(0, 0, 50, 44));
+      close->setTitle("返回");
+      close->setImage(ui::Image::named("top_back_image"));
+      close->setImageEdgeInsets({0, -5, 0, 0});
+      close->addAction(
+          [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->doneButtonPressed();
+          },
+          ui::ControlEvent::TouchUpInside);
+      doneButton_ = std::make_shared<ui::BarButtonItem>(close);
+      navigationItem()->setLeftBarButtonItem(doneButton_);
+      if (!rightBarTitle_.empty()) {
+        goButton_ = std::make_shared<ui::BarButtonItem>(rightBarTitle_, [weak](ui::BarButtonItem&) {
+          if (auto self = weak.lock()) self->goButtonPressed();
+        });
+        navigationItem()->setRightBarButtonItem(goButton_);
+      } else {
+        goButton_.reset();
+        navigationItem()->setRightBarButtonItem(nullptr);
       }
-      std::string title = previousViewControllerBackButton_ && !previousViewControllerBackButton_->title().empty()
-                              ? previousViewControllerBackButton_->title()
-                              : below->title();
-      item->setBackBarButtonItem(std::make_shared<ui::BarButtonItem>(title));
+    } else if (nav) {
+      doneButton_.reset();
+      auto& stack = nav->viewControllers();
+      auto it = std::find_if(stack.begin(), stack.end(), [this](const auto& c) { return c.get() == this; });
+      if (it != stack.end() && it != stack.begin()) {
+        auto below = *(it - 1);
+        auto item = below->navigationItem();
+        if (!previousViewControllerBackButton_ || previousBackButtonOwner_.lock() != below) {
+          previousViewControllerBackButton_ = item->backBarButtonItem();
+          previousBackButtonOwner_ = below;
+        }
+        std::string title = previousViewControllerBackButton_ && !previousViewControllerBackButton_->title().empty()
+                                ? previousViewControllerBackButton_->title()
+                                : below->title();
+        item->setBackBarButtonItem(std::make_shared<ui::BarButtonItem>(title));
+      }
     }
-  }
 
-  std::vector<LumoToolbarItemPtr> items;
-  if (enableGrid_) {
-    if (!gridButton_) {
-      gridButton_ = LumoToolbarItem::withImage(bundleImage("UIBarButtonItemGrid"), [weak] {
-        if (auto self = weak.lock()) self->showGridAnimated();
-      });
+    std::vector<LumoToolbarItemPtr> items;
+    if (enableGrid_) {
+      if (!gridButton_) {
+        gridButton_ = LumoToolbarItem::withImage(bundleImage("UIBarButtonItemGrid"), [weak] {
+          if (auto self = weak.lock()) self->showGridAnimated();
+        });
+      }
+      items.push_back(gridButton_);
+    } else {
+      items.push_back(LumoToolbarItem::fixedSpace(32));
     }
-    items.push_back(gridButton_);
-  } else {
-    items.push_back(LumoToolbarItem::fixedSpace(32));
-  }
-  if (previousButton_ && nextButton_ && count > 1) {
+    if (previousButton_ && nextButton_ && count > 1) {
+      items.push_back(LumoToolbarItem::flexibleSpace());
+      items.push_back(previousButton_);
+      items.push_back(LumoToolbarItem::flexibleSpace());
+      items.push_back(nextButton_);
+    }
     items.push_back(LumoToolbarItem::flexibleSpace());
-    items.push_back(previousButton_);
-    items.push_back(LumoToolbarItem::flexibleSpace());
-    items.push_back(nextButton_);
-  }
-  items.push_back(LumoToolbarItem::flexibleSpace());
-  if (actionButton_) items.push_back(actionButton_);
-  toolbar_->setItems(std::move(items));
-  toolbar_->removeFromSuperview();
-  view()->addSubview(toolbar_);
+    if (actionButton_) items.push_back(actionButton_);
+    toolbar_->setItems(std::move(items));
+    toolbar_->removeFromSuperview();
+    view()->addSubview(toolbar_);
 
-  updateNavigation();
-  pagingScrollView_->setContentOffset(contentOffsetForPageAtIndex(currentPageIndex_));
-  tilePages();
-  performingLayout_ = false;
+    updateNavigation();
+    pagingScrollView_->setContentOffset(contentOffsetForPageAtIndex(currentPageIndex_));
+    tilePages();
+  }
   if (isHideTop_) setControlsHidden(true, true, true);
 }
 
@@ -313,7 +315,7 @@ void LumoPhotoBrowser::viewDidLayoutSubviews() { layoutVisiblePages(); }
 
 void LumoPhotoBrowser::layoutVisiblePages() {
   if (!pagingScrollView_) return;
-  performingLayout_ = true;
+  const sys::ScopedFlag layingOut(performingLayout_);
   toolbar_->setFrame(frameForToolbarAtOrientation(orientation_));
   std::size_t indexPriorToLayout = currentPageIndex_;
   if (!skipNextPagingScrollViewPositioning_) pagingScrollView_->setFrame(frameForPagingScrollView());
@@ -333,7 +335,6 @@ void LumoPhotoBrowser::layoutVisiblePages() {
   pagingScrollView_->setContentOffset(contentOffsetForPageAtIndex(indexPriorToLayout));
   didStartViewingPageAtIndex(currentPageIndex_);
   currentPageIndex_ = indexPriorToLayout;
-  performingLayout_ = false;
 }
 
 // --- Geometry ---

@@ -9,6 +9,7 @@
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
+#include "sys/ScopedFlag.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
@@ -82,8 +83,8 @@ void ZQVSysInNotificationViewController::refreshLoad() {
 
 void ZQVSysInNotificationViewController::reReadDB() {
   if (readingOlder_) return;
-  readingOlder_ = true;
   if (!dataSource_->empty()) {
+    const sys::ScopedFlag reading(readingOlder_);
     auto page = ZQVOperationNotificatio::getArraySysinStartItem(static_cast<long>(dataSource_->size()));
     if (page.empty()) loadAll_ = true;
     const int shown = static_cast<int>(page.size());
@@ -94,7 +95,6 @@ void ZQVSysInNotificationViewController::reReadDB() {
       tableview()->scrollToRowAtIndexPath(ui::IndexPath::forRow(shown - 1, 0), ui::TableViewScrollPosition::Top, false);
     }
   }
-  readingOlder_ = false;
   setAllLoad(true);
   testFinishedLoadData();
 }

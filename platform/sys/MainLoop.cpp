@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <limits>
 #include <map>
@@ -31,6 +32,13 @@ struct Delayed {
 // Delayed calls ordered by due time, then by the order they were posted.
 using DelayedKey = std::pair<double, TaskId>;
 
+// The processor time the calling thread has used.
+double threadProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 struct MainLoop::State {
@@ -44,6 +52,7 @@ struct MainLoop::State {
   std::thread::id mainThread = std::this_thread::get_id();
   std::function<void()> wakeUpHandler;
   std::atomic<int> activity{0};
+  std::atomic<std::uint64_t> finishedActivities{0};
 
   bool virtualClock = false;
   double virtualNow = 0;
@@ -145,6 +154,7 @@ bool MainLoop::isMainThread() const { return std::this_thread::get_id() == d_->m
 void MainLoop::beginActivity() { d_->activity.fetch_add(1, std::memory_order_acq_rel); }
 
 void MainLoop::endActivity() {
+  d_->finishedActivities.fetch_add(1, std::memory_order_acq_rel);
   if (d_->activity.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     std::unique_lock lock(d_->mutex);
     d_->notify(lock);
@@ -229,9 +239,9 @@ bool MainLoop::usesVirtualClock() const {
   return d_->virtualClock;
 }
 
-void MainLoop::setSettleGuard(double realSeconds) {
+void MainLoop::setSettleGuard(double seconds) {
   std::lock_guard lock(d_->mutex);
-  d_->settleGuard = realSeconds;
+  d_->settleGuard = seconds;
 }
 
 void MainLoop::runUntilIdle() {
@@ -241,21 +251,30 @@ void MainLoop::runUntilIdle() {
     std::lock_guard lock(d_->mutex);
     guard = d_->settleGuard;
   }
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(guard));
+  // Two ways of never settling, told apart from a slow machine: the loop's own work goes on and on
+  // (measured in the processor time of this thread, which a loaded machine does not stretch), or
+  // nothing moves at all (no task runs, no worker finishes) for the guard's time on the wall. A
+  // worker that is merely starved of the processor finishes in the end and counts as progress.
+  const double cpuStart = threadProcessorSeconds();
+  auto lastProgress = Clock::now();
+  auto finished = d_->finishedActivities.load(std::memory_order_acquire);
+  auto stalled = [&] { return std::chrono::duration<double>(Clock::now() - lastProgress).count() > guard; };
   for (;;) {
-    runOnePass();
+    if (runOnePass()) lastProgress = Clock::now();
+    if (threadProcessorSeconds() - cpuStart > guard) {
+      throw SettleTimeout("the main loop kept getting new work for " + std::to_string(guard) +
+                          " s of its processor time");
+    }
     std::unique_lock lock(d_->mutex);
     const bool dueNow = !d_->delayed.empty() && d_->delayed.begin()->first.first <= d_->nowLocked();
-    if (!d_->immediate.empty() || dueNow) {
-      if (Clock::now() > deadline) {
-        throw SettleTimeout("the main loop kept getting new work for " + std::to_string(guard) + " s");
-      }
-      continue;
-    }
+    if (!d_->immediate.empty() || dueNow) continue;
     if (d_->activity.load(std::memory_order_acquire) == 0) return;
-    if (Clock::now() > deadline) {
-      throw SettleTimeout("background work did not finish within " + std::to_string(guard) + " s");
+    if (const auto now = d_->finishedActivities.load(std::memory_order_acquire); now != finished) {
+      finished = now;
+      lastProgress = Clock::now();
+    }
+    if (stalled()) {
+      throw SettleTimeout("background work made no progress for " + std::to_string(guard) + " s");
     }
     // Workers notify when they post or finish; the short wait covers anything that forgets to.
     d_->wake.wait_for(lock, std::chrono::milliseconds(20), [&] {

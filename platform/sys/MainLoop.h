@@ -66,8 +66,11 @@ class MainLoop {
   // transfers are busy the clock keeps pace with real time, so a reply takes as long as it takes and
   // the calls that fall due meanwhile run; once only delayed calls are left, it jumps to the next one.
   void runFor(double seconds);
-  // How long runUntilIdle() waits, in real seconds, before giving up with SettleTimeout.
-  void setSettleGuard(double realSeconds);
+  // When runUntilIdle() gives up with SettleTimeout: after `seconds` of the main thread's processor
+  // time spent running new work, or `seconds` on the wall in which no task ran and no serial queue
+  // or transfer finished. A machine too loaded to give the loop or its workers the processor makes
+  // neither happen, however long the settle takes.
+  void setSettleGuard(double seconds);
   // Drops every pending call (between tests).
   void reset();
 

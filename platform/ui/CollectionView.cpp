@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sys/ScopedFlag.h"
+
 namespace ui {
 
 // --- Cell ---
@@ -243,7 +245,7 @@ void CollectionView::layoutSubviews() {
 void CollectionView::layoutItems() {
   if (inLayout_) return;
   ensureLoaded();
-  inLayout_ = true;
+  const sys::ScopedFlag layingOut(inLayout_);
   bool vertical = layout_->scrollDirection == CollectionViewScrollDirection::Vertical;
   Rect visible = bounds();
   double lo = vertical ? visible.minY() : visible.minX();
@@ -281,7 +283,6 @@ void CollectionView::layoutItems() {
     visible_.emplace(item->path, cell);
     if (d) d->collectionViewWillDisplayCell(*this, cell, item->path);
   }
-  inLayout_ = false;
 }
 
 std::vector<CollectionViewCellPtr> CollectionView::visibleCells() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sys/ScopedFlag.h"
 #include "ui/Canvas.h"
 #include "ui/Label.h"
 
@@ -379,7 +380,7 @@ void TableView::layoutSubviews() {
 void TableView::layoutRows() {
   if (inLayout_) return;
   ensureLoaded();
-  inLayout_ = true;
+  const sys::ScopedFlag layingOut(inLayout_);
   // The rows' cells come and go from here: what the data source and delegate do meanwhile reads
   // places as they are.
   const PlacesAsTheyAre pass;
@@ -422,7 +423,6 @@ void TableView::layoutRows() {
   layoutHeadersAndFooters();
   layoutTableHeaderAndFooter();
   layoutIndexBar();
-  inLayout_ = false;
 }
 
 ViewPtr TableView::makeSectionView(int section, bool header) {

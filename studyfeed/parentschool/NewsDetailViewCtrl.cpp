@@ -15,6 +15,7 @@
 #include "sys/DispatchQueue.h"
 #include "sys/Html.h"
 #include "sys/Json.h"
+#include "sys/ScopedFlag.h"
 #include "sys/Text.h"
 #include "sys/UrlScheme.h"
 #include "ui/Button.h"
@@ -223,7 +224,7 @@ void NewsDetailViewCtrl::webViewDidFinishLoad(ui::WebView& webView) {
 
 void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (!webView_ || coupling_) return;
-  coupling_ = true;
+  const sys::ScopedFlag coupling(coupling_);
   auto inner = webView_->scrollView();
   const double o = scroollView_->contentOffset().y;
   const double w = inner->contentOffset().y;
@@ -244,7 +245,6 @@ void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView& scrollView) {
     inner->setContentOffset({inner->contentOffset().x, 0});
   }
   inner->setBounces(inner->contentOffset().y < 5 && scroollView_->contentOffset().y > 5);
-  coupling_ = false;
 }
 
 void NewsDetailViewCtrl::navRightBtn() {

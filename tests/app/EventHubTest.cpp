@@ -9,6 +9,7 @@
 #include "groups/ZQVChatAddGroupDB.h"
 #include "groups/ZQVChatContactDB.h"
 #include "kits/ChatClient.h"
+#include "kits/ChatConversation.h"
 #include "kits/ChatHub.h"
 #include "kits/ChatMessage.h"
 #include "kits/LocalChatClient.h"
@@ -119,6 +120,27 @@ TEST_F(EventHub, ACommandArrivingAsAMessageLeavesTheConversationListAlone) {
   app.runUntilIdle();
   EXPECT_EQ(list->rebuilds(), before + 1);
   EXPECT_EQ(vibrations(), 1);
+}
+
+// A burst of messages from many people: each brings the tab bar's two callbacks and the list's own,
+// and the list rebuilds once for all of them, its rows and the tab's badge counting every message.
+TEST_F(EventHub, ABurstOfMessagesRebuildsTheConversationListOnce) {
+  constexpr int kSenders = 12;
+  auto sender = [](int i) { return std::to_string(20100 + i); };
+  for (int i = 0; i < kSenders; ++i) app.hub->registerAccount(sender(i), "pw");
+  auto list = homeSchoolChatList();
+  ASSERT_TRUE(list);
+  app.runUntilIdle();
+  const int before = list->rebuilds();
+  for (int i = 0; i < kSenders; ++i) app.hub->injectMessage(text(sender(i), "请查看今天的作业"));
+  app.runUntilIdle();
+  EXPECT_EQ(list->rebuilds(), before + 1);
+  int conversations = 0;
+  for (const auto& row : list->dataSource()) {
+    conversations += std::holds_alternative<std::shared_ptr<kits::ChatConversation>>(row);
+  }
+  EXPECT_EQ(conversations, kSenders);
+  EXPECT_EQ(tabBar->homeSchoolViewCtrl()->tabBarItem()->badgeValue(), std::to_string(kSenders));
 }
 
 TEST_F(EventHub, SoundAndVibrationAtMostOnceEveryThreeSeconds) {

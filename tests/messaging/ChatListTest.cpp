@@ -8,6 +8,7 @@
 #include <QImage>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "MessagingFixture.h"
 #include "foundation/HeadView.h"
@@ -540,10 +541,23 @@ TEST_F(ChatList, RebuildRequestsFromWritersAndDuringARebuildAreNotLost) {
   env.runUntilIdle();
   EXPECT_EQ(list->rebuilds(), before + 1);
 
-  // Several in a row each rebuild once, in order.
+  // Several in one turn of the loop share one rebuild.
   for (int i = 0; i < 3; ++i) sys::NotificationCenter::defaultCenter().post(ChatListViewController::kRefreshNotification);
+  list->didUnreadMessagesCountChanged();
+  env.runUntilIdle();
+  EXPECT_EQ(list->rebuilds(), before + 2);
+
+  // One made while the rows are rebuilt (here by whoever hears the unread total) brings one more.
+  auto listener = std::make_shared<int>(0);
+  bool asked = false;
+  sys::NotificationCenter::defaultCenter().addObserver(listener, ChatListViewController::kUnreadCountNotification,
+                                                       [&](const sys::Notification&) {
+                                                         if (!std::exchange(asked, true)) list->refreshDataSource();
+                                                       });
+  list->refreshDataSource();
   env.runUntilIdle();
   EXPECT_EQ(list->rebuilds(), before + 4);
+  sys::NotificationCenter::defaultCenter().removeObserver(listener.get());
 }
 
 TEST_F(ChatList, AFailedLoginShowsTheStripAsTheHeader) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -268,6 +269,46 @@ TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {
   std::function<void()> again = [&] { loop.post(again); };
   loop.post(again);
   EXPECT_THROW(env.runUntilIdle(), sys::SettleTimeout);
+  loop.reset();
+  loop.setSettleGuard(60);
+}
+
+// A loaded machine stretches a settle on the wall, not in the loop's own processor time, and a
+// worker starved of the processor still finishes: neither is work that never settles. Work that
+// spins, or a worker that finishes nothing for the guard's time, is.
+TEST_F(MainLoopTest, SettleGuardCountsProgressAndTheLoopsProcessorTimeNotTheWall) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    bool settles;
+  };
+  auto queue = sys::DispatchQueue::serial("settle guard");
+  int turns = 0;
+  std::function<void()> sleepyTurn = [&] {
+    std::this_thread::sleep_for(10ms);  // the main thread off the processor, as under load
+    if (++turns < 40) loop.post(sleepyTurn);
+  };
+  const Case cases[] = {
+      {"the loop's own work, mostly waiting for the processor", [&] { loop.post(sleepyTurn); }, true},
+      {"workers finishing one after another",
+       [&] {
+         for (int i = 0; i < 8; ++i) queue->async([] { std::this_thread::sleep_for(50ms); });
+       },
+       true},
+      {"a worker that finishes nothing", [&] { queue->async([] { std::this_thread::sleep_for(800ms); }); }, false},
+  };
+  loop.setSettleGuard(0.2);
+  for (const auto& c : cases) {
+    turns = 0;
+    c.start();
+    if (c.settles) {
+      EXPECT_NO_THROW(env.runUntilIdle()) << c.what;
+    } else {
+      EXPECT_THROW(env.runUntilIdle(), sys::SettleTimeout) << c.what;
+      queue->sync([] {});
+    }
+  }
   loop.reset();
   loop.setSettleGuard(60);
 }

@@ -2,6 +2,8 @@
 // by the section index, keep selection through inserts and deletes, and delete by swiping.
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <utility>
 
 #include "ToolkitFixture.h"
 #include "ui/Button.h"
@@ -121,6 +123,20 @@ TEST_F(TableViewTest, AsksOnlyForRowsOnScreenEvenWithAHundredThousandRows) {
   table->layoutIfNeeded();
   EXPECT_EQ(visibleRows().size(), 11u);
   EXPECT_EQ(rows->asked.size(), 21u);
+}
+
+// A data source that throws half-way through laying out the rows leaves the table laying out the
+// next time it is asked, not stuck believing a layout is still under way.
+TEST_F(TableViewTest, AThrowWhileLayingOutRowsLeavesTheNextLayoutWorking) {
+  rows->counts = {40};
+  show(440);
+  bool fail = true;
+  rows->dress = [&](ui::TableViewCell&, const IndexPath&) {
+    if (std::exchange(fail, false)) throw std::runtime_error("no cell");
+  };
+  table->setContentOffset({0, 44.0 * 20});
+  EXPECT_THROW(table->indexPathsForVisibleRows(), std::runtime_error);
+  EXPECT_EQ(visibleRows(), (std::set<int>{20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
 }
 
 TEST_F(TableViewTest, ReusesCellsByIdentifierWhileScrolling) {

@@ -3,6 +3,8 @@
 // their buttons.
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 #include "ToolkitFixture.h"
 #include "ui/Application.h"
@@ -197,6 +199,26 @@ class Photos : public ui::CollectionViewDataSource, public ui::CollectionViewDel
     ended.push_back(p);
   }
 };
+
+// A data source that throws half-way through laying out the items leaves the grid laying out the
+// next time it is asked.
+TEST_F(WebMapCollectionTest, AThrowWhileLayingOutItemsLeavesTheNextLayoutWorking) {
+  struct Failing : Photos {
+    bool fail = true;
+    ui::CollectionViewCellPtr collectionViewCellForItemAtIndexPath(ui::CollectionView& c, const ui::IndexPath& p) override {
+      if (std::exchange(fail, false)) throw std::runtime_error("no cell");
+      return Photos::collectionViewCellForItemAtIndexPath(c, p);
+    }
+  };
+  auto photos = std::make_shared<Failing>();
+  auto grid = std::make_shared<ui::CollectionView>(ui::Rect(0, 0, 320, 480), std::make_shared<ui::CollectionViewFlowLayout>());
+  grid->registerCellFactory("GridCell", [] { return std::make_shared<ui::CollectionViewCell>(); });
+  grid->setDataSource(photos);
+  grid->setDelegate(photos);
+  env.window().addSubview(grid);
+  EXPECT_THROW(grid->visibleCells(), std::runtime_error);
+  EXPECT_EQ(grid->visibleCells().size(), 15u);
+}
 
 TEST_F(WebMapCollectionTest, CollectionFlowsItemsAndReusesCells) {
   auto photos = std::make_shared<Photos>();
