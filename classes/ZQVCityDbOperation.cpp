@@ -25,15 +25,36 @@ constexpr const char* kCityCreate = "CREATE TABLE CITY_TABLE (cityId text,cityNa
 
 SharedDatabase::Lock provinces() { return openWithTable("PROVINCE_TABLE", kProvinceCreate); }
 SharedDatabase::Lock cities() { return openWithTable("CITY_TABLE", kCityCreate); }
-// Makes the school table, with its indexes, when it is missing; true when it made it. Reads by
-// area and look-ups by school stay quick however many schools are stored.
-bool makeSchoolTable(SqlConnection& db) {
-  if (!createTableIn(db, "SCHOOL_TABLE", kSchoolCreate)) return false;
-  try {
-    db.exec("CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_cityId ON SCHOOL_TABLE (cityId)");
-    db.exec("CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_schoolId ON SCHOOL_TABLE (schoolId)");
-  } catch (const std::exception&) {
+constexpr const char* kSchoolIndexes[][2] = {
+    {"SCHOOL_TABLE_cityId", "CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_cityId ON SCHOOL_TABLE (cityId)"},
+    {"SCHOOL_TABLE_schoolId", "CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_schoolId ON SCHOOL_TABLE (schoolId)"},
+};
+
+// Makes the school table's indexes; with `onlyMissing`, those the file lacks (a table made before
+// it had them). Reads by area and look-ups by school stay quick however many schools are stored.
+void makeSchoolIndexes(SqlConnection& db, bool onlyMissing) {
+  for (const auto& [name, createSql] : kSchoolIndexes) {
+    try {
+      if (onlyMissing) {
+        const auto there = referenceRowExists(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                              {std::string(name)});
+        if (!there || *there) continue;
+      }
+      db.exec(createSql);
+    } catch (const std::exception&) {
+    }
   }
+}
+
+// Makes the school table, with its indexes, when it is missing; true when it made it. A table
+// already there gets the indexes it lacks, looked for once per connection.
+bool makeSchoolTable(SqlConnection& db) {
+  const bool first = db.firstTime("SCHOOL_TABLE indexes");
+  if (!createTableIn(db, "SCHOOL_TABLE", kSchoolCreate)) {
+    if (first && db.tableExists("SCHOOL_TABLE")) makeSchoolIndexes(db, true);
+    return false;
+  }
+  makeSchoolIndexes(db, false);
   return true;
 }
 

@@ -1293,6 +1293,9 @@ void ChatViewController::showMenuForRow(int row) {
   // may leave the screen for the moment the list takes to grow, and the menu then comes with it.
   cell->becomeFirstResponder();
   pointMenuAtHeldMessage();
+  // No menu could stand over the message (the chat is off the screen, the row is gone): the hold is
+  // over, unless the list is still growing after the input bar and may bring the message back.
+  if (!menuStandsOverList() && !listEndHeight_) menuHeld_ = false;
 }
 
 void ChatViewController::pointMenuAtHeldMessage() {
@@ -1453,7 +1456,13 @@ void ChatViewController::didChangeFrameToHeight(double toHeight) {
   ui::View::animateWithDuration(
       0.3, 0, ui::AnimationOptions::Interpolate, [table, frame] { table->setFrame(frame); },
       [weak, move](bool) {
-        if (auto me = weak.lock(); me && me->listMoves_ == move) me->listEndHeight_.reset();
+        auto me = weak.lock();
+        if (!me || me->listMoves_ != move) return;
+        me->listEndHeight_.reset();
+        // At rest: a held message the list has not brought back under a menu has none to come.
+        if (!me->menuHeld_ || me->menuStandsOverList()) return;
+        me->pointMenuAtHeldMessage();
+        if (!me->menuStandsOverList()) me->menuHeld_ = false;
       });
   const double content = table->contentSize().height;
   if (content > frame.height()) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace SQLite {
 class Statement;
@@ -66,6 +67,9 @@ class SqlConnection : public SQLite::Database {
   // Whether the table is there, asked through a kept statement (SQLite::Database's own, hidden
   // here, prepares its question afresh each time); false when the question fails (logged).
   bool tableExists(const std::string& table);
+  // True the first time `task` is named on this connection, false after: work each connection does
+  // once (making a table's missing indexes), which the next connection opened does again.
+  bool firstTime(const std::string& task) { return tasksDone_.insert(task).second; }
 
   // How much SQL the app's connections have compiled since the program started: it grows with
   // every statement prepared (by run() or by anything else given the connection), and a statement
@@ -79,6 +83,7 @@ class SqlConnection : public SQLite::Database {
   void schemaChanged() { ++schemaVersion_; }
 
   std::uint64_t schemaVersion_ = 0;
+  std::unordered_set<std::string> tasksDone_;
   // Declared after the base: the statements are finalized before the connection closes.
   std::unordered_map<std::string, std::unique_ptr<Kept>> kept_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "accounts/AccountsHooks.h"
+#include "accounts/Asker.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVCheckCodeRequest.h"
@@ -322,8 +323,8 @@ void ZQVGetAccountSecrectViewController::modificationPhone() {
   if (!modificationPhoneRequest_) modificationPhoneRequest_ = ZQVModificationPhoneRequest::modificationPhoneRequestNetWork();
   std::weak_ptr<ZQVGetAccountSecrectViewController> weak = self<ZQVGetAccountSecrectViewController>();
   modificationPhoneRequest_->modificationPhoneAction(
-      [weak](const sys::Json&) {
-        if (auto screen = weak.lock()) screen->modificationPhoneSucceed();
+      [weak, asker = Asker()](const sys::Json&) {
+        if (auto screen = weak.lock()) screen->modificationPhoneSucceed(asker.stillSignedIn());
       },
       [weak](const sys::Json& reply, const sys::Error& error) {
         if (auto screen = weak.lock()) screen->modificationPhoneFail(reply, error);
@@ -331,12 +332,13 @@ void ZQVGetAccountSecrectViewController::modificationPhone() {
       nullptr, params);
 }
 
-void ZQVGetAccountSecrectViewController::modificationPhoneSucceed() {
+void ZQVGetAccountSecrectViewController::modificationPhoneSucceed(bool askerSignedIn) {
   submitting_ = false;
   closeWaitView();
   if (pageType_ == 2) return loginSucceedGoPage();
   ZQVUserInformation::requestInformation();
-  if (auto user = ZQVUserInformation::loginUser()) user->mobile = account_;
+  // The new number is the record's of the parent who asked, while that parent is signed in.
+  if (auto user = ZQVUserInformation::loginUser(); user && askerSignedIn) user->mobile = account_;
   auto navigation = navigationController();
   if (navigation && navigation->presentingViewController()) dismissViewController(true);
   const auto& hooks = accountsHooks();

@@ -94,7 +94,8 @@ class ZQVGetAccountSecrectViewController : public BaseViewController,
   void setNextEnabled(bool enabled);
   void endEditing();
   void modificationPhone();
-  void modificationPhoneSucceed();
+  // `askerSignedIn`: the parent who asked for the change is still the one signed in.
+  void modificationPhoneSucceed(bool askerSignedIn);
   void modificationPhoneFail(const sys::Json& reply, const sys::Error& error);
   void loginSucceedGoPage();
   void checkCodeRegister();

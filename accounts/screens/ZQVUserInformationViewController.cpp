@@ -1,6 +1,7 @@
 #include "accounts/screens/ZQVUserInformationViewController.h"
 #include "accounts/screens/AccountScreenStyle.h"
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ModifyUserPhotoRequest.h"
@@ -198,8 +199,11 @@ void ZQVUserInformationViewController::selectPhaseOfStudyingModel(const ZQVPhase
   std::weak_ptr<ZQVUserInformationViewController> weak = self<ZQVUserInformationViewController>();
   const std::string phaseId = model.phaseId;
   phaseQue_->modifyPhaseStudyingAction(
-      [weak, phaseId](const sys::Json&) {
-        if (auto screen = weak.lock()) screen->stageChanged(phaseId);
+      [weak, phaseId, asker = Asker()](const sys::Json&) {
+        // The service has the new stage: so has the record of the teacher who chose it, whether or
+        // not this screen is still here, as long as that teacher is the one signed in.
+        if (auto user = ZQVUserInformation::loginUser(); user && asker.stillSignedIn()) user->schoolStage = phaseId;
+        if (auto screen = weak.lock()) screen->stageChanged();
       },
       [weak](const sys::Error& error) {
         if (auto screen = weak.lock()) {
@@ -211,10 +215,9 @@ void ZQVUserInformationViewController::selectPhaseOfStudyingModel(const ZQVPhase
       {{"userId", str(user->userId)}, {"schoolStage", phaseId}});
 }
 
-void ZQVUserInformationViewController::stageChanged(const std::string& phaseId) {
+void ZQVUserInformationViewController::stageChanged() {
   changingStage_ = false;
   closeWaitView();
-  if (auto user = ZQVUserInformation::loginUser()) user->schoolStage = phaseId;
   buildRows(false);
   tableview()->reloadData();
 }
@@ -306,8 +309,8 @@ void ZQVUserInformationViewController::upload(const std::string& data) {
   if (!modifPhoneQUe_) modifPhoneQUe_ = ModifyUserPhotoRequest::modifyUserPhotoRequestNetWork();
   std::weak_ptr<ZQVUserInformationViewController> weak = self<ZQVUserInformationViewController>();
   modifPhoneQUe_->modifyUserPhotoRequestAction(
-      [weak](const sys::Json& reply) {
-        if (auto screen = weak.lock()) screen->uploaded(reply);
+      [weak, asker = Asker()](const sys::Json& reply) {
+        if (auto screen = weak.lock()) screen->uploaded(reply, asker.stillSignedIn());
       },
       [weak](const sys::Error& error) {
         if (auto screen = weak.lock()) screen->uploadFailed(error);
@@ -315,9 +318,11 @@ void ZQVUserInformationViewController::upload(const std::string& data) {
       params, data);
 }
 
-void ZQVUserInformationViewController::uploaded(const sys::Json& reply) {
+void ZQVUserInformationViewController::uploaded(const sys::Json& reply, bool askerSignedIn) {
   uploading_ = false;
   closeWaitView();
+  // The picture belongs to the parent who uploaded it: after that parent signed out, nobody here.
+  if (!askerSignedIn) return;
   std::optional<std::string> avatar;
   if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
     if (auto url = data->find("avatar"); url != data->end() && url->is_string()) avatar = url->get<std::string>();

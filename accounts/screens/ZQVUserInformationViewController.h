@@ -70,9 +70,10 @@ class ZQVUserInformationViewController : public BaseTableViewController, public 
   void pick(int source);
   void picked(const kits::PickedImage& image);
   void upload(const std::string& data);
-  void uploaded(const sys::Json& reply);
+  // The upload's answer; `askerSignedIn`: the parent who uploaded is still the one signed in.
+  void uploaded(const sys::Json& reply, bool askerSignedIn);
   void uploadFailed(const sys::Error& error);
-  void stageChanged(const std::string& phaseId);
+  void stageChanged();
 
   std::vector<ZQVSettingCellShowModel> dataSource_;
   std::shared_ptr<ui::View> userView_;

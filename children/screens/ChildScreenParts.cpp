@@ -1,5 +1,8 @@
 #include "children/screens/ChildScreenParts.h"
 
+#include <vector>
+
+#include "accounts/Asker.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "children/ZQVChildRequests.h"
@@ -169,14 +172,27 @@ void appendChildToLoginUser(const ZQVUserInfoModel& child) {
   user->genearChilds = std::move(children);
 }
 
+bool removeChildFromParentWhoAsked(const Asker& asker, const std::string& childId) {
+  if (!asker.stillSignedIn()) return true;
+  auto user = ZQVUserInformation::loginUser();
+  if (!user) return true;
+  std::vector<std::shared_ptr<ZQVLoginUserInfoModel>> kept;
+  for (const auto& one : user->genearChilds) {
+    if (one && str(one->userId) != childId) kept.push_back(one);
+  }
+  user->genearChilds = kept;
+  return !kept.empty();
+}
+
 void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr<ZQVBangdingChildRequest>& request,
               const sys::Json& params, std::function<void(const sys::Json&)> succeeded, std::function<void()> failed) {
   screen->showWaitWithMessage("正在绑定....");
   if (!request) request = ZQVBangdingChildRequest::bangdingChildRequestNetWork();
   std::weak_ptr<BaseViewController> weak = screen;
   request->bangdingChildAction(
-      [weak, succeeded = std::move(succeeded)](const sys::Json& reply) {
-        if (weak.lock()) succeeded(reply);
+      // After a sign-out the screen has gone back to its root: the child is nobody's here.
+      [weak, succeeded = std::move(succeeded), asker = Asker()](const sys::Json& reply) {
+        if (weak.lock() && asker.stillSignedIn()) succeeded(reply);
       },
       [weak, failed = std::move(failed)](const sys::Error& error) {
         auto alive = weak.lock();

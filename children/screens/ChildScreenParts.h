@@ -15,6 +15,7 @@ class ImageView;
 class Label;
 class View;
 }  // namespace ui
+class Asker;
 class BaseViewController;
 class ZQVBangdingChildRequest;
 class ZQVLoginUserInfoModel;
@@ -87,9 +88,14 @@ std::string uploadBytes(const ui::Image& picture);
 std::string loginUserId();
 // Adds `child` to the signed-in user's children as a new list (old children first).
 void appendChildToLoginUser(const ZQVUserInfoModel& child);
+// Takes the child of `childId` off the children of the parent who asked, while that parent is still
+// the one signed in (an answer after a sign-out touches nobody's record). Whether that parent has
+// any child left (true when it touched no record).
+bool removeChildFromParentWhoAsked(const Asker& asker, const std::string& childId);
 
 // Sends a bind with `params` through `request` (made on first use) under the "正在绑定...." wait.
-// While `screen` lives, the reply goes to `succeeded`; a failure runs `failed`, then closes the wait
+// While `screen` lives and the parent who sent it is the one signed in, the reply goes to
+// `succeeded`; a failure runs `failed`, then closes the wait
 // and shows the error (else "网络异常稍后重试").
 void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr<ZQVBangdingChildRequest>& request,
               const sys::Json& params, std::function<void(const sys::Json&)> succeeded, std::function<void()> failed);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
@@ -422,20 +423,16 @@ void ZQVChildInformationViewController::deleteChild() {
   sys::Json params = {{"userId", loginUserId()}, {"childUserId", textOf(userModel_->userId)}};
   if (userModel_->relationid) params["relation"] = *userModel_->relationid;
   auto c = changeClosures([](ZQVChildInformationViewController& screen, const sys::Json&) {
-    if (auto user = ZQVUserInformation::loginUser()) {
-      const std::string childId = textOf(screen.userModel_->userId);
-      auto children = user->genearChilds;
-      for (auto it = children.begin(); it != children.end(); ++it) {
-        if (*it && textOf((*it)->userId) == childId) {
-          children.erase(it);
-          break;
-        }
-      }
-      user->genearChilds = std::move(children);
-    }
     if (auto navigation = screen.navigationController()) navigation->popViewControllerAnimated(true);
   });
-  ZQVRemoveChildRequest::removeChildRequestNetWork()->removeChildAction(c.success, c.error, c.cache, params);
+  // The service has unbound the child: so has the record of the parent who asked, whether or not
+  // this screen is still here, as long as that parent is the one signed in.
+  auto unbound = [childId = textOf(userModel_->userId), asker = Asker(), then = std::move(c.success)](
+                     const sys::Json& reply) {
+    removeChildFromParentWhoAsked(asker, childId);
+    then(reply);
+  };
+  ZQVRemoveChildRequest::removeChildRequestNetWork()->removeChildAction(unbound, c.error, c.cache, params);
 }
 
 void ZQVChildInformationViewController::hidePasswordClick() {

@@ -1,5 +1,6 @@
 #include "children/screens/ZQVCreationChildViewController.h"
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVRelationInfoDB.h"
@@ -429,8 +430,9 @@ void ZQVCreationChildViewController::submitChild() {
   if (!begin()) return;
   std::weak_ptr<ZQVCreationChildViewController> weak = self<ZQVCreationChildViewController>();
   ZQVAddChildRequest::addChildRequestNetWork()->addChildRequestAction(
-      [weak](const sys::Json& reply) {
-        if (auto screen = weak.lock()) screen->created(reply);
+      // After a sign-out the form has gone back to its root: the child is nobody's here.
+      [weak, asker = Asker()](const sys::Json& reply) {
+        if (auto screen = weak.lock(); screen && asker.stillSignedIn()) screen->created(reply);
       },
       [weak](const sys::Error& error) {
         if (auto screen = weak.lock()) screen->failed(error);
@@ -469,8 +471,11 @@ void ZQVCreationChildViewController::deleteChild() {
   if (!begin()) return;
   std::weak_ptr<ZQVCreationChildViewController> weak = self<ZQVCreationChildViewController>();
   ZQVDeleteChildRequest::deleteChildRequestNetWork()->deleteChildAction(
-      [weak](const sys::Json&) {
-        if (auto screen = weak.lock()) screen->deleted();
+      // The service has deleted the child: so has the record of the parent who asked, whether or
+      // not the form is still here, as long as that parent is the one signed in.
+      [weak, childId = formText(userModel_->userId), asker = Asker()](const sys::Json&) {
+        const bool remain = removeChildFromParentWhoAsked(asker, childId);
+        if (auto screen = weak.lock()) screen->deleted(remain);
       },
       [weak](const sys::Error& error) {
         if (auto screen = weak.lock()) screen->failed(error);
@@ -484,19 +489,9 @@ void ZQVCreationChildViewController::deleteChild() {
       {{"childId", formText(userModel_->userId)}});
 }
 
-void ZQVCreationChildViewController::deleted() {
+void ZQVCreationChildViewController::deleted(bool remain) {
   busy_ = false;
   closeWaitView();
-  bool remain = false;
-  if (auto user = ZQVUserInformation::loginUser()) {
-    const std::string childId = formText(userModel_->userId);
-    std::vector<std::shared_ptr<ZQVLoginUserInfoModel>> kept;
-    for (const auto& one : user->genearChilds) {
-      if (one && formText(one->userId) != childId) kept.push_back(one);
-    }
-    user->genearChilds = kept;
-    remain = !kept.empty();
-  }
   auto navigation = navigationController();
   if (!navigation) return;
   if (remain) popToChildrenList();

@@ -124,7 +124,8 @@ class ZQVCreationChildViewController : public BaseViewController,
   bool begin();
   void failed(const sys::Error& error);
   void created(const sys::Json& reply);
-  void deleted();
+  // The child is deleted; whether the parent has any child left.
+  void deleted(bool remain);
   void popToChildrenList();
   void picked(std::shared_ptr<const ui::Image> picture, std::string bytes);
   bool editing() const { return pageType_ == 1; }

@@ -129,10 +129,7 @@ void ScrollView::beginTracking() {
   endWheelPull();
   if (settling_) stoppedByTouch_ = true;
   tracking_ = true;
-  if (settling_) {
-    stopSettling();
-    decelerating_ = false;
-  }
+  if (settling_) stopSettling();
   dragStartOffset_ = contentOffset();
 }
 
@@ -266,7 +263,6 @@ bool ScrollView::scrollByWheel(Point delta, Point notches) {
   if (target == offset) return false;
   // The wheel takes over from a fling or a bounce-back, as a finger does.
   stopSettling();
-  decelerating_ = false;
   wheelScrolled_ = true;
   setContentOffset(target);
   return true;
@@ -309,7 +305,6 @@ bool ScrollView::pullByWheel(Point delta, Point notches) {
     if (turn < 0 ? at < hi : at > lo) return false;
     if (continuesWheelGesture() && wheelScrolled_) return false;
     stopSettling();
-    decelerating_ = false;
     wheelPulling_ = true;
     dragging_ = true;
     dragStartOffset_ = offset;
@@ -358,9 +353,14 @@ bool ScrollView::zoomByPinch(Point location, double scale) {
 
 void ScrollView::stopSettling() {
   wheelSpringBack_ = false;
-  if (!settling_) return;
-  settling_ = false;
-  sys::MainLoop::shared().cancelTarget(&settleTarget_);
+  if (settling_) {
+    settling_ = false;
+    sys::MainLoop::shared().cancelTarget(&settleTarget_);
+  }
+  // A deceleration stopped short (by a finger, the wheel or the program) ends here: the delegate
+  // that heard it begin hears it end, once.
+  if (!std::exchange(decelerating_, false)) return;
+  if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
 }
 
 void ScrollView::settleIntoPlace() {
@@ -411,7 +411,6 @@ std::shared_ptr<ScrollView> ScrollView::stoppedByTouchOn(const View& view) {
       // The view keeps the touch, and the content stops for it, within its edges.
       scroll->endWheelPull();
       scroll->stopSettling();
-      scroll->decelerating_ = false;
       scroll->setContentOffset(scroll->clamped(scroll->contentOffset()));
       return nullptr;
     }
@@ -425,7 +424,6 @@ std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& v
         scroll && (scroll->wheelPulling_ || (scroll->settling_ && scroll->wheelSpringBack_))) {
       scroll->endWheelPull();
       scroll->stopSettling();
-      scroll->decelerating_ = false;
       held.push_back(scroll);
     }
   return held;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "ShellFixture.h"
+#include "accounts/screens/ZQVUserInformationViewController.h"
+#include "classes/ZQVSettingPhaseOfStudyingViewController.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMemberDB.h"
@@ -17,6 +19,7 @@
 #include "notices/screens/ZQVHomeSchoolViewController.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
+#include "settings/ZQVSettingTableViewController.h"
 #include "sys/Json.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -111,6 +114,55 @@ TEST_F(AnswerAfterAChangeOfParent, AGroupsNewNameStaysOutOfTheNextParentsGroups)
   EXPECT_EQ(group->groupName, "王家群");
   ASSERT_TRUE(ZQVChatManager::sharedInstance()->getGroupWithGroupID("3002"));
   EXPECT_EQ(ZQVChatManager::sharedInstance()->getGroupWithGroupID("3002")->groupName, "王家群");
+}
+
+// 我的资料 (from the drawer) → 学段, a teacher's new stage picked; the service answers after that
+// teacher signed out and another teacher signed in: the stage is the first teacher's, and the
+// second keeps theirs.
+TEST_F(AnswerAfterAChangeOfParent, ANewSchoolStageStaysOutOfTheNextParentsRecord) {
+  auto teacher = [](const std::string& id) {
+    Json user = test::AppEnvironment::parent(id);
+    user["userType"] = "T";
+    user["schoolStage"] = "1";
+    return user;
+  };
+  ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", teacher("20001")}});
+  app.service.reply("/03/13", Json{{"result", "1"}, {"msg", ""}, {"data", {{"1", "小学"}, {"2", "初中"}, {"3", "高中"}}}});
+  ZQVSettingTableViewController::addSettingTableVIewController();
+  settle();
+  auto drawer = ZQVSettingTableViewController::instance();
+  ASSERT_TRUE(drawer);
+  drawer->userViewClick();
+  settle();
+  auto profile = std::dynamic_pointer_cast<ZQVUserInformationViewController>(navigation->topViewController());
+  ASSERT_TRUE(profile);
+  ASSERT_EQ(profile->dataSource().size(), 3u);
+  profile->tableview()->tapRowAtIndexPath({0, 2});
+  settle();
+  auto chooser = std::dynamic_pointer_cast<ZQVSettingPhaseOfStudyingViewController>(navigation->topViewController());
+  ASSERT_TRUE(chooser);
+  ASSERT_EQ(chooser->dataSource().size(), 3u);
+  profile.reset();
+
+  bool changed = false;
+  app.service.handle("/03/12", [&](const fake::Request&) {
+    onTheMainLoopBeforeTheReply([&] {
+      app.delegate->logOutMethod();
+      app.storeSignIn(teacher("20002"));
+      ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", teacher("20002")}});
+      ZQVUserDefaults::setIsLogin(true);
+      changed = true;
+    });
+    return fake::Reply::result(1, "");
+  });
+  chooser->tableview()->tapRowAtIndexPath({0, 2});
+  chooser.reset();
+  settle();
+  ASSERT_TRUE(changed);
+  ASSERT_EQ(app.requestsTo("/03/12").size(), 1u);
+  EXPECT_EQ(app.requestsTo("/03/12")[0].params, (Json{{"userId", "20001"}, {"schoolStage", "3"}}));
+  ASSERT_EQ(signedInUserId(), "20002");
+  EXPECT_EQ(str(ZQVUserInformation::loginUser()->schoolStage), "1");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "PickerTurns.h"
 #include "ShellFixture.h"
@@ -16,6 +18,7 @@
 #include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
+#include "server/ZQVUserDefaults.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
@@ -178,6 +181,91 @@ TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups
   EXPECT_EQ(app.requestsTo("/03/10").size(), 1u);
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
   EXPECT_TRUE(list->dataSource().empty()) << "the list is rebuilt without the child";
+}
+
+// A child taken off (解除绑定 on 我的孩子详情, 删除 on the child's edit form) and answered only after
+// the parent went back, or after the parent signed out and the child's other parent signed in: the
+// answer takes the child off the record of the parent who asked, never off the next parent's.
+TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
+  const struct {
+    const char* name;
+    const char* path;
+    bool editForm;
+    bool anotherParent;
+    std::vector<std::string> childrenAfter;  // of the parent signed in when the answer comes
+  } cases[] = {
+      {"解除绑定, went back", "/03/10", false, false, {}},
+      {"解除绑定, signed out, the other parent signed in", "/03/10", false, true, {"320001"}},
+      {"删除, went back", "/03/16", true, false, {}},
+      {"删除, signed out, the other parent signed in", "/03/16", true, true, {"320001"}},
+  };
+  auto signIn = [&](const Json& user) {
+    app.storeSignIn(user);
+    ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", user}});
+    ZQVUserDefaults::setIsLogin(true);
+  };
+  auto childIds = [] {
+    std::vector<std::string> ids;
+    if (auto user = ZQVUserInformation::loginUser())
+      for (const auto& child : user->genearChilds) ids.push_back(str(child->userId));
+    return ids;
+  };
+  // The first child's other parent.
+  Json otherParent = test::AppEnvironment::parent("20002");
+  otherParent["genearChilds"] = Json::array({test::AppEnvironment::student("320001")});
+  ASSERT_TRUE(mainScreen());
+  app.service.reply("/04/2", fake::Reply::withStatus(500));  // keeps the record as the answers leave it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    signIn(test::AppEnvironment::parent());
+    auto list = openChildrenFromDrawer();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->dataSource().size(), 1u);
+    auto navigation = list->navigationController();
+    std::shared_ptr<ui::ViewController> screen;
+    if (c.editForm) {
+      auto edit = std::make_shared<ZQVCreationChildViewController>();
+      edit->setPageType(1);
+      edit->setUserModel(list->dataSource().front());
+      navigation->pushViewController(edit, false);
+      screen = edit;
+    } else {
+      app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
+      screen = topAs<ZQVChildInformationViewController>();
+    }
+    settle();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(navigation->topViewController(), screen);
+
+    bool meanwhile = false;
+    app.service.handle(c.path, [&](const fake::Request&) {
+      onTheMainLoopBeforeTheReply([&] {
+        navigation->popToRootViewControllerAnimated(false);
+        if (c.anotherParent) {
+          app.delegate->logOutMethod();
+          signIn(otherParent);
+        }
+        meanwhile = true;
+      });
+      return fake::Reply::result(1, "");
+    });
+    if (auto edit = std::dynamic_pointer_cast<ZQVCreationChildViewController>(screen)) {
+      app.tap(*edit->submitButton());
+    } else {
+      std::dynamic_pointer_cast<ZQVChildInformationViewController>(screen)->submitClick();
+      settle();
+      app.tap(*app.findByText("确定"));
+    }
+    std::weak_ptr<ui::ViewController> left = screen;
+    screen.reset();
+    list.reset();
+    settle();
+    ASSERT_TRUE(meanwhile);
+    EXPECT_TRUE(left.expired()) << "the screen was gone before the answer";
+    ASSERT_EQ(app.requestsTo(c.path).size(), 1u);
+    EXPECT_EQ(childIds(), c.childrenAfter);
+    app.service.clearLog();
+  }
 }
 
 // The relation sheets of 绑定孩子 ("+" on the children list) and of the child's "我是孩子的" turn under

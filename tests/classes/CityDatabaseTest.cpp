@@ -158,6 +158,38 @@ TEST_F(CityDatabase, TheSchoolTableAndItsIndexesAreDefinedOnce) {
             2);
 }
 
+// A city database whose school table was made without its indexes: the first use of the table on
+// a connection makes them; later uses on that connection do not look again, and the next connection
+// does.
+TEST_F(CityDatabase, ASchoolTableWithoutItsIndexesGetsThemOncePerConnection) {
+  const std::string path = ZQVCityDbOperation::dbPath().string();
+  ZQVCityDbOperation::closeDatabase();
+  {
+    SQLite::Database file(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    file.exec("CREATE TABLE SCHOOL_TABLE (cityId text,schoolId text,schoolName text)");
+    file.exec("INSERT INTO SCHOOL_TABLE VALUES ('330106', 's1', '第一小学')");
+  }
+  auto indexes = [&] {
+    SQLite::Database file(path, SQLite::OPEN_READWRITE);
+    return file.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'SCHOOL_TABLE'")
+        .getInt64();
+  };
+  ASSERT_EQ(indexes(), 0);
+
+  ASSERT_TRUE(ZQVSchoolTableDB::getOneItem1("s1"));
+  EXPECT_EQ(indexes(), 2) << "made on the first use";
+  {
+    SQLite::Database file(path, SQLite::OPEN_READWRITE);
+    file.exec("DROP INDEX SCHOOL_TABLE_cityId");
+  }
+  EXPECT_EQ(ZQVSchoolTableDB::getArray("330106", [] { ADD_FAILURE() << "stored"; }).size(), 1u);
+  EXPECT_EQ(indexes(), 1) << "the connection looked once";
+
+  ZQVCityDbOperation::closeDatabase();
+  EXPECT_EQ(ZQVSchoolTableDB::getOneItem1("s1")->schoolName, "第一小学");
+  EXPECT_EQ(indexes(), 2) << "the next connection looks again";
+}
+
 TEST_F(CityDatabase, AFailedSchoolRefreshRunsTheClosureOnceAndStoresNothing) {
   service.reply("/001/03/7", fake::Reply::withStatus(500));
   int calls = 0;

@@ -787,6 +787,50 @@ TEST_F(ChatScreen, MenuOffersCopyOnlyForTextsAndCopiesTheText) {
   EXPECT_EQ(menu.menuItems()[0].title, "删除");
 }
 
+// A hold whose menu cannot show (another screen covered the chat as the press began) is over: the
+// held message shown again later, after the parent came back and scrolled away from it (a page
+// loads above) and back, or when the list reloads, brings no menu up.
+TEST_F(ChatScreen, AHoldWhoseMenuCouldNotShowBringsNoMenuLater) {
+  for (int i = 0; i < 30; ++i) inject("第" + std::to_string(i) + "条", i * 1000.0);
+  auto screen = openTeacher();
+  auto table = screen->tableview();
+  auto showRow = [&](int row) {
+    table->scrollToRowAtIndexPath(ui::IndexPath{0, row}, ui::TableViewScrollPosition::Bottom, false);
+    settle();
+  };
+  const int last = static_cast<int>(screen->dataSource().size()) - 1;
+  showRow(last);
+  nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+  settle();
+  ASSERT_FALSE(table->window());
+  screen->showMenuForRow(last);
+  const auto held = screen->longPressMessageId();
+  ASSERT_TRUE(held) << "the message was held";
+  auto heldRow = [&] {
+    for (std::size_t i = 0; i < screen->dataSource().size(); ++i) {
+      const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&screen->dataSource()[i]);
+      if (m && (*m)->messageId() == *held) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  auto& menu = ui::MenuController::sharedMenuController();
+  ASSERT_FALSE(menu.isMenuVisible());
+  env.advance(1);
+  settle();
+
+  nav->popViewControllerAnimated(false);
+  settle();
+  EXPECT_FALSE(menu.isMenuVisible()) << "back in the chat";
+  showRow(0);
+  ASSERT_GE(heldRow(), 0);
+  showRow(heldRow());
+  ASSERT_TRUE(table->cellForRowAtIndexPath(ui::IndexPath{0, heldRow()})) << "the held message shows";
+  EXPECT_FALSE(menu.isMenuVisible()) << "scrolled away and back";
+  table->reloadData();
+  settle();
+  EXPECT_FALSE(menu.isMenuVisible()) << "reloaded";
+}
+
 TEST_F(ChatScreen, ClearingTheHistory) {
   auto group = ChatViewController::initWithChatter("g1", true, "家长群");
   open(group);

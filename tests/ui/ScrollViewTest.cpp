@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ToolkitFixture.h"
 #include "ui/Button.h"
@@ -374,6 +376,109 @@ TEST_F(ScrollViewTest, ATurnPastAnEdgeCatchesTheContentSpringingBackFromIt) {
     EXPECT_FALSE(scroll->isDragging());
     EXPECT_EQ(scroll->contentOffset().y, 3600) << "sprung back";
     EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "willBeginDragging"), 2) << "a pull each";
+  }
+}
+
+// Counts what the delegate hears of drags and decelerations, and notes each end it hears without a
+// begin and each begin heard while the last one has not ended.
+class PairCounter : public ui::ScrollViewDelegate {
+ public:
+  int dragBegins = 0, dragEnds = 0, decelerationBegins = 0, decelerationEnds = 0;
+  std::vector<std::string> unpaired;
+  void scrollViewWillBeginDragging(ui::ScrollView&) override { begin(dragging_, dragBegins, "drag"); }
+  void scrollViewDidEndDragging(ui::ScrollView&, bool) override { end(dragging_, dragEnds, "drag"); }
+  void scrollViewWillBeginDecelerating(ui::ScrollView&) override {
+    begin(decelerating_, decelerationBegins, "deceleration");
+  }
+  void scrollViewDidEndDecelerating(ui::ScrollView&) override { end(decelerating_, decelerationEnds, "deceleration"); }
+
+ private:
+  void begin(bool& open, int& count, const std::string& what) {
+    if (open) unpaired.push_back("a " + what + " begins again before it ended");
+    open = true;
+    ++count;
+  }
+  void end(bool& open, int& count, const std::string& what) {
+    if (!open) unpaired.push_back("a " + what + " ends without a begin");
+    open = false;
+    ++count;
+  }
+  bool dragging_ = false, decelerating_ = false;
+};
+
+// However the content comes to rest (a flick running out or stopped by a finger, the wheel or the
+// program; a spring-back; a page settling; the wheel's pull let go, or held by a finger), each drag
+// and each deceleration the delegate hears begin ends once.
+TEST_F(ScrollViewTest, EveryDragAndDecelerationThatBeginsEndsOnce) {
+  const ui::Point at{150, 200};
+  auto flick = [&] {
+    env.swipe({150, 350}, {150, 150}, 0.1, 4);
+    env.advance(0.05);
+  };
+  auto pullPastTop = [&] {
+    env.swipe({150, 100}, {150, 260}, 0.5, 6);
+    env.advance(0.05);
+  };
+  auto turnPage = [&] {
+    scroll->setContentSize({1500, 400});
+    scroll->setPagingEnabled(true);
+    env.swipe({280, 200}, {120, 200}, 0.1, 6);
+    env.advance(0.05);
+  };
+  // Notch by notch to the end and one notch more: the wheel holds the content past it.
+  auto pullPastEndByWheel = [&] {
+    scroll->setContentOffset({0, scroll->maximumContentOffset().y - 90});
+    for (int notch = 0; notch < 3; ++notch) {
+      if (notch > 0) env.advance(0.3);
+      env.window().sendWheel(at, {0, -60}, {0, -1});
+    }
+  };
+  auto touchDownAndUp = [&] {
+    env.window().sendTouch(70, ui::TouchPhase::Began, at);
+    env.advance(0.02);
+    env.window().sendTouch(70, ui::TouchPhase::Ended, at);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  } const cases[] = {
+      {"a flick that runs out", flick},
+      {"a flick a finger stops", [&] { flick(); env.tapAt(at); }},
+      {"a flick the wheel catches", [&] { flick(); env.window().sendWheel(at, {0, -60}, {0, -1}); }},
+      {"a flick the program stops", [&] { flick(); scroll->setContentOffset({0, 100}, true); }},
+      {"a spring-back from past the top", pullPastTop},
+      {"a spring-back a finger stops", [&] { pullPastTop(); env.tapAt(at); }},
+      {"a page settling", turnPage},
+      {"a page settling a finger stops", [&] { turnPage(); env.tapAt(at); }},
+      {"the wheel's pull let go", pullPastEndByWheel},
+      {"the wheel's pull held by a finger", [&] {
+         pullPastEndByWheel();
+         env.advance(0.5);
+         touchDownAndUp();
+       }},
+      {"the wheel's spring-back held by a finger",
+       [&] {
+         pullPastEndByWheel();
+         env.advance(ui::ScrollView::kWheelNotchGap + 0.1);
+         touchDownAndUp();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto counter = std::make_shared<PairCounter>();
+    scroll->setPagingEnabled(false);
+    scroll->setContentSize({300, 4000});
+    scroll->setContentOffset({0, 0});
+    env.advance(3);
+    scroll->setDelegate(counter);
+    c.act();
+    env.advance(10);
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_GE(counter->decelerationBegins, 1) << "the case decelerates";
+    EXPECT_EQ(counter->dragBegins, counter->dragEnds);
+    EXPECT_EQ(counter->decelerationBegins, counter->decelerationEnds);
+    EXPECT_EQ(counter->unpaired, std::vector<std::string>{});
   }
 }
 
