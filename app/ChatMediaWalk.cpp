@@ -1,11 +1,15 @@
 #include "app/ChatMediaWalk.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "app/WalkSteps.h"
 #include "app/ZQVRootNaviController.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatHub.h"
+#include "kits/ChatTypes.h"
 #include "kits/LocalChatClient.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMCDDeviceManager.h"
@@ -44,10 +48,26 @@ bool recordVoice(ChatViewController& chat, int seconds, const std::function<void
   return true;
 }
 
-// Taps the latest voice the other side sent and lets it play out; false when none arrived.
-bool playReceivedVoice(ChatViewController& chat, int seconds, const std::function<void(double seconds)>& runFor) {
+// The id of the latest voice the other side sent, or "".
+std::string lastVoiceReceived(const ChatViewController& chat) {
   auto voice = lastOfType(chat, 5, true);
-  if (!voice) return false;
+  return voice ? voice->messageId() : std::string();
+}
+
+// Taps the voice the other side sent after `before` (the latest received before it was sent), once
+// it has arrived and its sound has come down, and lets it play out; false when none arrived.
+bool playReceivedVoice(ChatViewController& chat, const std::string& before, int seconds,
+                       const std::function<void(double seconds)>& runFor, const char* step) {
+  std::shared_ptr<MessageModel> voice;
+  if (!walk_steps::waitFor(runFor, step, [&] {
+        voice = lastOfType(chat, 5, true);
+        if (!voice || voice->messageId() == before || !voice->message || voice->message->messageBodies.empty()) return false;
+        const auto& body = voice->message->messageBodies.front();
+        std::error_code error;
+        return body.attachmentDownloadStatus == kits::DownloadStatus::Succeeded && !body.localPath.empty() &&
+               std::filesystem::is_regular_file(body.localPath, error);
+      }, walk_steps::kStepLimit))
+    return false;
   chat.routerEventWithName(kRouterEventAudioBubbleTapEventName, sys::Json::object(), {{"message", voice}});
   runFor(seconds + 1.5);
   return true;
@@ -74,7 +94,8 @@ bool chatMediaWalk(const std::shared_ptr<ChatViewController>& parentChat, const 
   auto teacherKit = kits::LocalChatClient::create(kits::ChatHub::shared());
   teacherKit->registerSDKWithAppKey("vavo#teachers", "demo", sys::Json::object());
   teacherKit->asyncLogin(walk.teacher, walk.teacherPassword, [](const auto&, const auto&) {});
-  if (!walk_steps::waitFor(runFor, [&] { return teacherKit->isLoggedIn(); }, 5)) return fail("the teacher cannot sign in");
+  if (!walk_steps::waitFor(runFor, "the teacher's messaging sign-in", [&] { return teacherKit->isLoggedIn(); }, walk_steps::kStepLimit))
+    return fail("the teacher cannot sign in");
   // A screen keeps the kit it is opened on.
   auto parentKit = kits::ChatClient::sharedInstance();
   kits::ChatClient::setSharedInstance(teacherKit);
@@ -93,27 +114,33 @@ bool chatMediaWalk(const std::shared_ptr<ChatViewController>& parentChat, const 
   // The parent's picture, then the teacher's picture and voice back.
   if (auto picture = ui::Image::withContentsOfFile(walk.parentPicture)) {
     parentChat->sendImageMessage(*picture);
+    walk_steps::waitFor(runFor, "the parent's picture at the teacher's", [&] { return bool(lastOfType(*teacherChat, 2, true)); },
+                        walk_steps::kStepLimit);
   } else {
     ok = fail("the parent's picture cannot be read");
   }
-  runFor(1.5);
+  runFor(0.5);
   if (auto picture = ui::Image::withContentsOfFile(walk.teacherPicture)) {
     teacherChat->sendImageMessage(*picture);
+    walk_steps::waitFor(runFor, "the teacher's picture at the parent's", [&] { return bool(lastOfType(*parentChat, 2, true)); },
+                        walk_steps::kStepLimit);
   } else {
     ok = fail("the teacher's picture cannot be read");
   }
-  runFor(1.5);
+  runFor(0.5);
+  const auto parentHeardBefore = lastVoiceReceived(*parentChat);
   teacherChat->sendAudioMessage(walk.teacherVoice.string(), walk.voiceSeconds);
-  runFor(1.5);
 
   // The parent plays it; the teacher then sees it heard.
-  if (!playReceivedVoice(*parentChat, walk.voiceSeconds, runFor)) ok = fail("the teacher's voice did not arrive");
+  if (!playReceivedVoice(*parentChat, parentHeardBefore, walk.voiceSeconds, runFor, "the teacher's voice at the parent's"))
+    ok = fail("the teacher's voice did not arrive");
   if (!lastOfType(*teacherChat, 2)) ok = fail("the parent's picture did not reach the teacher");
 
   // The parent answers with a voice held on the record button; the teacher plays it.
+  const auto teacherHeardBefore = lastVoiceReceived(*teacherChat);
   if (!recordVoice(*parentChat, walk.voiceSeconds, runFor)) ok = fail("the parent's voice was not recorded");
-  runFor(1.5);
-  if (!playReceivedVoice(*teacherChat, walk.voiceSeconds, runFor)) ok = fail("the parent's voice did not reach the teacher");
+  if (!playReceivedVoice(*teacherChat, teacherHeardBefore, walk.voiceSeconds, runFor, "the parent's voice at the teacher's"))
+    ok = fail("the parent's voice did not reach the teacher");
   // Each side now shows the other's voice as heard.
   for (const auto& [chat, who] : {std::pair{parentChat, "the parent"}, std::pair{teacherChat, "the teacher"}}) {
     auto heard = lastOfType(*chat, 5, true);

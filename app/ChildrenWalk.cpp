@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accounts/ZQVRelationInfoDB.h"
+#include "app/WalkSteps.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
@@ -81,49 +82,57 @@ bool createAndEditWalk(ui::NavigationController& navigation, const std::shared_p
   runFor(1.0);
   if (!shoot(screenshots / "add-child.png")) return false;
   choice->noAccountClick();
-  runFor(1.0);
-  auto form = std::dynamic_pointer_cast<ZQVCreationChildViewController>(top(navigation));
+  auto form = walk_steps::screenOnTop<ZQVCreationChildViewController>(runFor, navigation, "the form for a child without an account");
   if (!form) return false;
   if (!shoot(screenshots / "child-form.png")) return false;
   form->settingUserName("李小华");
   form->provinceClick();
-  runFor(2.0);
+  if (!walk_steps::waitFor(runFor, "the sheet shot in child-form-province.png", [&] { return bool(ZQVPickerSheet::shownIn<ZQVProvincePickerView>(*form->view())); },
+                           walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
   if (!shoot(screenshots / "child-form-province.png")) return false;
-  if (!confirmSheet<ZQVProvincePickerView>(*form)) return false;
+  if (!walk_steps::waitFor(runFor, "the province sheet", [&] { return confirmSheet<ZQVProvincePickerView>(*form); }, walk_steps::kStepLimit)) return false;
   runFor(0.5);
   form->cityClick();
   runFor(0.5);
-  if (!confirmSheet<ZQVCityPickerView>(*form)) return false;
+  if (!walk_steps::waitFor(runFor, "the city sheet", [&] { return confirmSheet<ZQVCityPickerView>(*form); }, walk_steps::kStepLimit)) return false;
   runFor(0.5);
   form->schoolClick();
   runFor(2.0);
-  if (!confirmSheet<ZQVSchoolPickerView>(*form)) return false;
+  if (!walk_steps::waitFor(runFor, "the school sheet", [&] { return confirmSheet<ZQVSchoolPickerView>(*form); }, walk_steps::kStepLimit)) return false;
   runFor(0.5);
   form->gradeClick();
   runFor(2.0);
-  if (!confirmSheet<ZQVGradePickerView>(*form)) return false;
+  if (!walk_steps::waitFor(runFor, "the grade sheet", [&] { return confirmSheet<ZQVGradePickerView>(*form); }, walk_steps::kStepLimit)) return false;
   runFor(0.5);
   form->classClick();
   runFor(2.0);
-  if (!confirmSheet<ZQVClassPickerView>(*form)) return false;
+  if (!walk_steps::waitFor(runFor, "the class sheet", [&] { return confirmSheet<ZQVClassPickerView>(*form); }, walk_steps::kStepLimit)) return false;
   runFor(0.5);
   form->relativeClick();
   runFor(0.5);
-  if (!confirmSheet<ZQVRelationPickerView>(*form)) return false;
+  if (!walk_steps::waitFor(runFor, "the relation sheet", [&] { return confirmSheet<ZQVRelationPickerView>(*form); }, walk_steps::kStepLimit)) return false;
   runFor(0.5);
   form->sexClick();
+  if (!walk_steps::waitFor(runFor, "the sheet shot in child-form-sex.png", [&] { return bool(ZQVPickerSheet::shownIn<ZQVSexPickerView>(*form->view())); },
+                           walk_steps::kStepLimit))
+    return false;
   runFor(0.5);
   if (!shoot(screenshots / "child-form-sex.png")) return false;
-  if (!confirmSheet<ZQVSexPickerView>(*form)) return false;
+  if (!walk_steps::waitFor(runFor, "the sex sheet", [&] { return confirmSheet<ZQVSexPickerView>(*form); }, walk_steps::kStepLimit)) return false;
   if (auto local = std::dynamic_pointer_cast<kits::LocalImagePicker>(kits::ImagePicker::shared())) {
     local->setChoices({walkPicture()});
     form->actionSheetClickedButtonAtIndex(0);
   }
   runFor(1.0);
   if (!shoot(screenshots / "child-form-filled.png")) return false;
+  const auto childrenBefore = list->dataSource().size();
   form->submitClick();
-  runFor(2.0);
-  if (top(navigation) != list || list->dataSource().empty()) return false;
+  if (!walk_steps::waitFor(runFor, "the new child in the children list", [&] {
+        return top(navigation) == list && list->dataSource().size() > childrenBefore;
+      }, walk_steps::kStepLimit))
+    return false;
   if (!shoot(screenshots / "children-with-new-child.png")) return false;
 
   // The same form edits the new child: a field saved at once, then the child deleted (no question
@@ -137,8 +146,8 @@ bool createAndEditWalk(ui::NavigationController& navigation, const std::shared_p
   runFor(1.0);
   if (!shoot(screenshots / "child-edit.png")) return false;
   edit->submitClick();
-  runFor(2.0);
-  return top(navigation) == list;
+  return walk_steps::waitFor(runFor, "back to the children list after the delete", [&] { return top(navigation) == list; },
+                             walk_steps::kStepLimit);
 }
 
 // A child's information → "解除绑定" → confirmed: the list without the child.
@@ -153,8 +162,9 @@ bool unbindWalk(ui::NavigationController& navigation, const std::shared_ptr<ZQVM
   runFor(0.5);
   if (!shoot(screenshots / "child-unbind.png")) return false;
   if (!answerAlert("确定")) return false;
-  runFor(2.0);
-  if (top(navigation) != list) return false;
+  if (!walk_steps::waitFor(runFor, "back to the children list after the unbinding", [&] { return top(navigation) == list; },
+                           walk_steps::kStepLimit))
+    return false;
   return shoot(screenshots / "children-after-unbind.png");
 }
 
@@ -198,31 +208,30 @@ bool childrenWalk(const std::filesystem::path& screenshots, const std::function<
     runFor(0.5);
     if (!shoot(screenshots / "child-information-changed.png")) return false;
     information->addClassClick();
-    runFor(1.0);
-    if (!std::dynamic_pointer_cast<ZQVAddClassViewController>(top(*navigation))) return false;
+    if (!walk_steps::screenOnTop<ZQVAddClassViewController>(runFor, *navigation, "the class to join")) return false;
     navigation->popToViewController(list, false);
     runFor(0.5);
   }
 
   // Binding a child's account: the demo child has no class, so joining one follows.
   list->rightItemAction();
-  runFor(1.0);
-  auto bind = std::dynamic_pointer_cast<ZQVAddChildViewController>(top(*navigation));
+  auto bind = walk_steps::screenOnTop<ZQVAddChildViewController>(runFor, navigation, "the binding of a child's account");
   if (!bind) return false;
   bind->accountView()->contentField()->setText("xiaogang01");
   bind->passwordView()->contentField()->setText("123456");
   bind->kinshipModel(ZQVRelationInfoDB::getItem("2"));
   if (!shoot(screenshots / "bind-child.png")) return false;
   bind->submitClick();
-  runFor(2.0);
-  auto join = std::dynamic_pointer_cast<ZQVAddClassViewController>(top(*navigation));
+  auto join = walk_steps::screenOnTop<ZQVAddClassViewController>(runFor, navigation, "the class to join");
   if (!join) return false;
   join->classIdView()->contentField()->setText("C7001");
   if (!shoot(screenshots / "join-class.png")) return false;
   join->queClassInfo();
-  runFor(2.0);
-  auto page = shownPage();
-  if (!page || !shoot(screenshots / "child-joined.png")) return false;
+  std::shared_ptr<ZQVAddChildSucessPageVIew> page;
+  if (!walk_steps::waitFor(runFor, "the page of the child who joined", [&] { return bool(page = shownPage()); }, walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
+  if (!shoot(screenshots / "child-joined.png")) return false;
   page->onClickClose();
   runFor(1.0);
 
@@ -232,21 +241,21 @@ bool childrenWalk(const std::filesystem::path& screenshots, const std::function<
   runFor(1.0);
   create->classIdView()->contentField()->setText("C7001");
   create->queClassInfo();
-  runFor(2.0);
-  auto creation = std::dynamic_pointer_cast<ZQVClassCreationChildViewController>(top(*navigation));
+  auto creation = walk_steps::screenOnTop<ZQVClassCreationChildViewController>(runFor, navigation, "the class's form for a new child");
   if (!creation) return false;
   creation->nameView()->contentField()->setText("李小兰");
   if (!shoot(screenshots / "create-child.png")) return false;
   creation->submitClick();
-  runFor(2.0);
-  auto check = std::dynamic_pointer_cast<ZQVVerificationPhoneViewController>(top(*navigation));
+  auto check = walk_steps::screenOnTop<ZQVVerificationPhoneViewController>(runFor, navigation, "the parent's phone check");
   if (!check) return false;
   check->phoneView()->contentField()->setText("13900139000");
   if (!shoot(screenshots / "phone-check.png")) return false;
   check->submitClick();
-  runFor(2.0);
-  page = shownPage();
-  if (!page || !shoot(screenshots / "child-created.png")) return false;
+  page = nullptr;
+  if (!walk_steps::waitFor(runFor, "the page of the child created", [&] { return bool(page = shownPage()); }, walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
+  if (!shoot(screenshots / "child-created.png")) return false;
   page->onClickClose();
   runFor(1.0);
   if (!createAndEditWalk(*navigation, list, screenshots, shoot, runFor)) return false;

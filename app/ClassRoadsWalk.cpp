@@ -7,6 +7,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
+#include "app/WalkSteps.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "classes/ZQVClassDetailsViewController.h"
 #include "classes/ZQVClassDetailsViews.h"
@@ -42,17 +43,15 @@ bool classRoadsWalk(const std::function<void(double)>& runFor, const std::functi
   auto list = std::make_shared<ZQVApplyClassListViewController>();
   list->setBackTitle("vavo");
   navigation->pushViewController(list, false);
-  runFor(1.0);
+  if (!walk_steps::waitFor(runFor, "the class applications", [&] { return !list->dataSource().empty(); }, walk_steps::kStepLimit))
+    return walkFailed("the class applications did not come");
   if (!shoot("class-applications.png")) return false;
-  if (!list->dataSource().empty()) {
-    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
-    runFor(1.0);
-    if (!std::dynamic_pointer_cast<ZQVApplyClassInfoViewController>(navigation->topViewController())) {
-      return walkFailed("the class application did not open");
-    }
-    if (!shoot("class-application.png")) return false;
-    navigation->popViewControllerAnimated(false);
-  }
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
+  if (!walk_steps::screenOnTop<ZQVApplyClassInfoViewController>(runFor, navigation, "the class application"))
+    return walkFailed("the class application did not open");
+  runFor(0.5);
+  if (!shoot("class-application.png")) return false;
+  navigation->popViewControllerAnimated(false);
   list->leftBackNavBar();
   runFor(1.0);
 

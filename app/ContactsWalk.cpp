@@ -68,51 +68,58 @@ bool contactsWalk(const std::function<void(double)>& runFor, const std::function
   auto book = std::dynamic_pointer_cast<ZQVCommunicationViewController>(noticesHooks().makeAddressBook());
   if (!book) return contactsWalkFailed("the class address book did not open");
   navigation->pushViewController(book, false);
-  runFor(2.0);
+  runFor(0.5);
 
   if (auto home = book->communicationListCtrl()) {
+    if (!walk_steps::waitFor(runFor, "the teacher's address book", [&] { return !home->dataSource().empty(); }, walk_steps::kStepLimit))
+      return contactsWalkFailed("the teacher's address book lists nothing");
     if (!shoot("contacts-home.png")) return false;
     if (!home->dataSource().empty() && home->dataSource().front().kind == ZQVCommunicationDataSourceType::MyColleagues) {
       home->tableViewDidSelectRowAtIndexPath(*home->tableview(), ui::IndexPath::forRow(0, 0));
-      runFor(2.5);
-      auto colleagues = std::dynamic_pointer_cast<ZQVMyColleaguesListViewController>(navigation->topViewController());
+      auto colleagues = walk_steps::screenOnTop<ZQVMyColleaguesListViewController>(runFor, navigation, "the colleagues");
       if (!colleagues) return contactsWalkFailed("the colleagues did not open");
-      if (!shoot("colleagues.png")) return false;
-      // The first colleague other than the teacher who has classes to show.
-      const auto& sections = colleagues->dataSource();
-      for (std::size_t s = 0; s < sections.size() && navigation->topViewController() == colleagues; ++s) {
-        const auto& rows = sections[s].begin().value();
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-          if (rows[r].value("userId", "") != "20010") continue;
-          colleagues->tableViewDidSelectRowAtIndexPath(*colleagues->tableview(), ui::IndexPath::forRow(int(r), int(s)));
-          runFor(1.5);
-          break;
+      // The first colleague other than the teacher who has classes to show, once listed.
+      std::optional<ui::IndexPath> colleague;
+      walk_steps::waitFor(runFor, "the colleague 20010 in the list", [&] {
+        const auto& sections = colleagues->dataSource();
+        for (std::size_t s = 0; s < sections.size(); ++s) {
+          const auto& rows = sections[s].begin().value();
+          for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].value("userId", "") == "20010") colleague = ui::IndexPath::forRow(int(r), int(s));
         }
-      }
-      if (!opened(navigation->topViewController() != colleagues, "the card of the colleague 20010")) return false;
+        return colleague.has_value();
+      }, walk_steps::kStepLimit);
+      if (!shoot("colleagues.png")) return false;
+      if (colleague) colleagues->tableViewDidSelectRowAtIndexPath(*colleagues->tableview(), *colleague);
+      if (!colleague || !walk_steps::waitFor(runFor, "the card of the colleague 20010",
+                                             [&] { return navigation->topViewController() != colleagues; }, walk_steps::kStepLimit))
+        return false;
+      runFor(0.5);
       if (!shoot("colleague.png")) return false;
       navigation->popToViewController(book, false);
       runFor(1.0);
     }
     const int classSection = int(home->dataSource().size()) - 1;
     home->tableViewDidSelectRowAtIndexPath(*home->tableview(), ui::IndexPath::forRow(0, classSection));
-    runFor(2.5);
-    if (!opened(bool(std::dynamic_pointer_cast<ZQVMyClassesListViewController>(navigation->topViewController())),
-                "the teacher's class list") ||
-        !shoot("class-page.png")) {
-      return false;
-    }
+    if (!walk_steps::screenOnTop<ZQVMyClassesListViewController>(runFor, navigation, "the teacher's class list")) return false;
+    runFor(0.5);
+    if (!shoot("class-page.png")) return false;
   } else if (auto books = book->classesListCtrl()) {
+    std::shared_ptr<ZQVMyClassesListDetailViewController> page;
+    std::optional<ui::IndexPath> row;
+    walk_steps::waitFor(runFor, "a teacher with a phone number on the class page", [&] {
+      page = books->classPage();
+      row = page ? firstRow(page->dataSource(), reachableTeacher) : std::nullopt;
+      return row.has_value();
+    }, walk_steps::kStepLimit);
     if (!shoot("contacts-book.png")) return false;
-    auto page = books->classPage();
-    const auto row = page ? firstRow(page->dataSource(), reachableTeacher) : std::nullopt;
     if (!row) return contactsWalkFailed("the class page lists no teacher with a phone number");
     page->tableViewDidSelectRowAtIndexPath(*page->tableview(), *row);
-    runFor(1.5);
-    if (!opened(navigation->topViewController() != book, "the card of a teacher with a phone number") ||
-        !shoot("contacts-member.png")) {
+    if (!walk_steps::waitFor(runFor, "the card of a teacher with a phone number", [&] { return navigation->topViewController() != book; },
+                             walk_steps::kStepLimit))
       return false;
-    }
+    runFor(0.5);
+    if (!shoot("contacts-member.png")) return false;
   }
   navigation->popToViewController(root, false);
   runFor(0.5);
@@ -133,9 +140,9 @@ bool phoneContactsWalk(const std::function<void(double)>& runFor, const std::fun
   // The walk answers the consent question in the parent's place, as a tap on "确定" would.
   sys::UserDefaults::standard().setBool(true, ZQVChatContactFromMobileViewController::consentKeyForUser(str(user->userId)));
   contacts->rightItemAction();
-  runFor(3.0);
-  if (!std::dynamic_pointer_cast<ZQVChatContactFromMobileViewController>(navigation->topViewController()))
+  if (!walk_steps::screenOnTop<ZQVChatContactFromMobileViewController>(runFor, navigation, "the phone's contacts"))
     return contactsWalkFailed("the phone's contacts did not open");
+  runFor(1.0);  // the matches among them come (the wait ends once they have)
   if (!shoot("phone-contacts.png")) return false;
   navigation->popToViewController(contacts, false);
 
@@ -146,18 +153,19 @@ bool phoneContactsWalk(const std::function<void(double)>& runFor, const std::fun
   if (!classInfo) return contactsWalkFailed("the parent's children are in no class 7001");
   auto members = ZQVClassAddressMemberListViewController::initWithClassInfo(*classInfo);
   navigation->pushViewController(members, false);
-  runFor(3.0);
+  std::optional<ui::IndexPath> teacher;
+  walk_steps::waitFor(runFor, "a teacher with a phone number among the class's members", [&] {
+    return (teacher = firstRow(members->dataSource(), reachableTeacher)).has_value();
+  }, walk_steps::kStepLimit);
+  runFor(0.5);
   if (!shoot("class-members.png")) return false;
   auto& table = *members->tableview();
-  const auto teacher = firstRow(members->dataSource(), reachableTeacher);
   if (!teacher) return contactsWalkFailed("the class lists no teacher with a phone number");
   members->tableViewDidSelectRowAtIndexPath(table, *teacher);
-  runFor(1.5);
-  if (!opened(bool(std::dynamic_pointer_cast<ZQVClassCardViewController>(navigation->topViewController())),
-              "the card of a teacher with a phone number") ||
-      !shoot("card-teacher.png")) {
+  if (!walk_steps::screenOnTop<ZQVClassCardViewController>(runFor, navigation, "the card of a teacher with a phone number"))
     return false;
-  }
+  runFor(0.5);
+  if (!shoot("card-teacher.png")) return false;
   navigation->popToViewController(members, false);
   runFor(0.5);
   // A pupil with several parents: the chooser of whom to reach.
@@ -165,12 +173,10 @@ bool phoneContactsWalk(const std::function<void(double)>& runFor, const std::fun
       firstRow(members->dataSource(), [](const sys::Json& row) { return contacts_people::entryText(row, "name") == "周小雨"; });
   if (!pupil) return contactsWalkFailed("the class lists no pupil 周小雨");
   members->tableViewDidSelectRowAtIndexPath(table, *pupil);
-  runFor(2.0);
-  if (!opened(bool(std::dynamic_pointer_cast<ZQVClassAddressChooseMemberListViewController>(navigation->topViewController())),
-              "the chooser of 周小雨's parents") ||
-      !shoot("chooser.png")) {
+  if (!walk_steps::screenOnTop<ZQVClassAddressChooseMemberListViewController>(runFor, navigation, "the chooser of 周小雨's parents"))
     return false;
-  }
+  runFor(0.5);
+  if (!shoot("chooser.png")) return false;
   navigation->popToViewController(root, false);
   runFor(0.5);
   return true;

@@ -53,9 +53,10 @@ bool unitWalk(const std::shared_ptr<ui::NavigationController>& navigation, ZQVVe
               const std::function<void(double seconds)>& runFor,
               const std::function<bool(const std::string& name)>& shoot) {
   units.unitCardClickAtIndex(0);
-  runFor(2.0);
-  auto content = topAs<ZQVVerboLearningContentViewController>(navigation);
-  if (!content || content->dataSource().empty()) return true;
+  auto content = walk_steps::screenOnTop<ZQVVerboLearningContentViewController>(runFor, navigation, "the first unit's content");
+  if (!content || !waitFor(runFor, "the first unit's exercises", [&] { return !content->dataSource().empty(); }, walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
   if (!shoot("english-content.png")) return false;
   content->tableViewDidSelectRowAtIndexPath(*content->tableview(), ui::IndexPath::forRow(0, 0));
   runFor(0.5);
@@ -94,16 +95,17 @@ bool unitWalk(const std::shared_ptr<ui::NavigationController>& navigation, ZQVVe
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].name != "对话") continue;
     content->tableViewDidSelectRowAtIndexPath(*content->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-    runFor(1.0);
-    auto list = topAs<ZQVVerboDialoguePracticeViewController>(navigation);
+    auto list = walk_steps::screenOnTop<ZQVVerboDialoguePracticeViewController>(runFor, navigation, "the unit's dialogues");
     if (!list) return leaveToBox(navigation, runFor);
+    if (!waitFor(runFor, "the unit's dialogues listed", [&] { return list->tableview()->numberOfRowsInSection(0) > 0; },
+                 walk_steps::kStepLimit))
+      return false;
+    runFor(0.5);
     if (!shoot("english-dialogues.png")) return false;
     list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
-    runFor(2.5);
-    if (!walk_steps::opened(bool(topAs<ZQVVerboDialogBrowseViewController>(navigation)), "the read dialogue's browser") ||
-        !shoot("english-browse.png")) {
-      return false;
-    }
+    if (!walk_steps::screenOnTop<ZQVVerboDialogBrowseViewController>(runFor, navigation, "the read dialogue's browser")) return false;
+    runFor(1.0);
+    if (!shoot("english-browse.png")) return false;
     break;
   }
   for (const auto& screen : navigation->viewControllers())
@@ -125,22 +127,33 @@ bool englishWalk(const std::function<void(double seconds)>& runFor,
   auto navigation = tabBar->navigationController();
   if (!navigation) return true;
   tabBar->setSelectedIndex(2);
-  runFor(1.5);
+  runFor(0.5);
   auto tab = tabBar->autoLearningViewCtrl();
-  if (!tab || !tab->tableview() || !shoot("english-tab.png")) return false;
+  if (!tab || !tab->tableview() ||
+      !waitFor(runFor, "the learning tab's products", [&] { return tab->tableview()->numberOfRowsInSection(0) > 0; },
+               walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
+  if (!shoot("english-tab.png")) return false;
 
   // The section for the last child (the chooser picks it when there are several).
   tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(0, 0));
   runFor(0.5);
   if (auto chooser = tab->changeChildView()) chooser->changeChildIndex(long(chooser->childList.size()) - 1);
-  runFor(2.0);
-  auto box = topAs<ZQVVerboToBoxViewController>(navigation);
-  if (!box) return true;
+  auto box = walk_steps::screenOnTop<ZQVVerboToBoxViewController>(runFor, navigation, "the English section");
+  if (!box) return false;
   auto units = box->indexPage();
+  if (!waitFor(runFor, "the English section's units", [&] {
+        auto strip = units->unitCardView();
+        return strip && !strip->cardsArray().empty();
+      }, walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
   if (!shoot("english-units.png")) return false;
 
   units->topViewRightButtonClick();
-  runFor(2.0);
+  if (!walk_steps::screenOnTop<ZQVSelectTeachingMaterialViewController>(runFor, navigation, "the textbooks")) return false;
+  runFor(1.0);
   if (!shoot("english-textbooks.png")) return false;
   if (auto choice = topAs<ZQVSelectTeachingMaterialViewController>(navigation)) choice->leftBackNavBar();
   runFor(1.0);
@@ -168,7 +181,8 @@ bool englishWalk(const std::function<void(double seconds)>& runFor,
   auto ranking = box->rankingPage();
   if (ranking->rulesButton()) {
     ranking->topViewRightButtonClick();
-    runFor(1.0);
+    if (!walk_steps::screenOnTop<ZQVVeroScoreRuleViewController>(runFor, navigation, "the score rules")) return false;
+    runFor(0.5);
     if (!shoot("english-rules.png")) return false;
     if (auto rules = topAs<ZQVVeroScoreRuleViewController>(navigation)) rules->leftBackNavBar();
     runFor(1.0);
@@ -182,8 +196,11 @@ bool englishWalk(const std::function<void(double seconds)>& runFor,
 
   // A web product's page and its scanner for the first child.
   auto first = user->genearChilds.front();
+  const auto tabs = navigation->topViewController();
   tab->pushItemViewControllerStudent(first, 2);
-  runFor(2.0);
+  if (!waitFor(runFor, "the web product's page", [&] { return navigation->topViewController() != tabs; }, walk_steps::kStepLimit))
+    return false;
+  runFor(1.5);
   if (!shoot("english-product.png")) return false;
   navigation->popToRootViewControllerAnimated(false);
   runFor(0.5);

@@ -10,6 +10,7 @@
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "app/AppHooks.h"
+#include "app/HomeworkRows.h"
 #include "app/WalkSteps.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
@@ -62,9 +63,16 @@ std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> childRow(ZQVLineDownHome
 }
 
 // Taps a voice bar's play button and waits until the voice is heard (downloaded, decoded, playing).
+// A tap before the voice's row has its sound is not heard: the parent taps again after a moment.
 bool playsAfterTap(ZQVPlayVoiceView& bar, const RunFor& runFor) {
-  walk_steps::tap(bar.playbutton());
-  return walk_steps::waitFor(runFor, "the voice playing", [&] { return bar.rVoice() && bar.rVoice()->getCurrentTimePlay() > 0; }, 10);
+  const auto playing = [&] { return bar.rVoice() && bar.rVoice()->getCurrentTimePlay() > 0; };
+  for (double waited = 0; waited < walk_steps::kStepLimit && !playing(); waited += 2) {
+    walk_steps::tap(bar.playbutton());
+    walk_steps::waitFor(runFor, playing, 2);
+  }
+  if (playing()) return true;
+  std::fprintf(stderr, "vavo: walk step \"the voice playing\" did not happen within %g s\n", walk_steps::kStepLimit);
+  return false;
 }
 
 bool failed(const char* what) {
@@ -72,61 +80,77 @@ bool failed(const char* what) {
   return false;
 }
 
-// Opens the tab's offline homework of `flag` ("1" confirm, "2" photos, "3" recording).
+// The row of the tab's offline homework of `flag`, or -1.
+int offlineRow(const ZQVLearningGardenViewController& tab, const std::string& flag) {
+  return walk_steps::homeworkRow(tab.dataSource(),
+                                 [&](const auto& h) { return h.homeworkType == "99" && h.offHomeworkFlag == flag; });
+}
+
+// Opens the tab's offline homework of `flag` ("1" confirm, "2" photos, "3" recording) once the tab
+// lists it: its row is tapped until the details come (the tab opens nothing before its child is
+// known); `what` names the homework when they do not.
 std::shared_ptr<ZQVLineDownHomeWorkDetailsViewController> openOffline(
     const std::shared_ptr<ZQVLearningGardenViewController>& tab, const std::shared_ptr<ui::NavigationController>& navigation,
-    const std::string& flag, const RunFor& runFor) {
-  const auto& rows = tab->dataSource();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    auto* homework = std::get_if<HomeWorkPtr>(&rows[i]);
-    if (!homework || (*homework)->homeworkType != "99" || (*homework)->offHomeworkFlag != flag) continue;
-    tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-    runFor(1.5);
-    return walk_steps::topAs<ZQVLineDownHomeWorkDetailsViewController>(navigation);
-  }
-  return nullptr;
+    const std::string& flag, const char* what, const RunFor& runFor) {
+  const auto before = navigation->topViewController();
+  std::shared_ptr<ZQVLineDownHomeWorkDetailsViewController> screen;
+  walk_steps::waitFor(runFor, what, [&] {
+    auto top = navigation->topViewController();
+    if (top != before) return bool(screen = std::dynamic_pointer_cast<ZQVLineDownHomeWorkDetailsViewController>(top));
+    if (const int row = offlineRow(*tab, flag); row >= 0)
+      tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(row, 0));
+    return false;
+  }, walk_steps::kStepLimit);
+  return screen;
 }
 
 // Hands the homework on screen in through its bottom button and the confirmation; the screen pops.
-void handIn(ZQVLineDownHomeWorkDetailsViewController& screen, const std::shared_ptr<ui::NavigationController>& navigation,
-            const RunFor& runFor) {
-  walk_steps::tap(screen.doneChildButton());
-  runFor(0.5);
-  walk_steps::answerAlert(navigation, "完成");
-  runFor(3.0);
+bool handIn(const std::shared_ptr<ZQVLineDownHomeWorkDetailsViewController>& screen,
+            const std::shared_ptr<ui::NavigationController>& navigation, const RunFor& runFor) {
+  walk_steps::tap(screen->doneChildButton());
+  // The confirmation is answered when it shows; the screen closes once the hand-in is through.
+  return walk_steps::waitFor(runFor, "the handed-in homework's screen closing", [&] {
+    walk_steps::answerAlert(navigation, "完成");
+    return navigation->topViewController() != screen;
+  }, walk_steps::kStepLimit);
 }
 
 // Flags "2", "3" and "1" from the tab, each handed in.
 bool tabRoads(const std::shared_ptr<ZQVLearningGardenViewController>& tab,
               const std::shared_ptr<ui::NavigationController>& navigation, const RunFor& runFor, const Shoot& shoot) {
-  auto screen = openOffline(tab, navigation, "2", runFor);
+  auto screen = openOffline(tab, navigation, "2", "the tab's homework asking for photos", runFor);
   if (!screen) return failed("no homework asking for photos");
-  runFor(1.5);  // the teacher's page comes down
+  runFor(0.5);  // the teacher's page comes down (the wait ends once it has)
   if (!shoot("offline-photos.png")) return false;
   if (auto album = std::dynamic_pointer_cast<kits::LocalImagePicker>(kits::ImagePicker::shared()))
     album->setMultiSelection({albumPhoto("vavo-walk-answer-1.png", ui::Color::rgb256(250, 236, 200)),
                               albumPhoto("vavo-walk-answer-2.png", ui::Color::rgb256(200, 226, 250))});
   screen->actionSheetClickedButtonAtIndex(0);
-  runFor(2.0);
+  std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> row;
+  if (!walk_steps::waitFor(runFor, "the picked photos on the child's row", [&] {
+        row = childRow(*screen);
+        return row && row->thumbnailViews() && !row->thumbnailViews()->thumbnailViews().empty();
+      }, walk_steps::kStepLimit))
+    return failed("no child's row");
   if (!shoot("offline-picked.png")) return false;
-  auto row = childRow(*screen);
-  if (!row) return failed("no child's row");
   row->thumbnailViewsImageClick(0);
-  runFor(1.0);
-  auto browser = walk_steps::topAs<ZQVImageBrowserViewController>(navigation);
+  auto browser = walk_steps::screenOnTop<ZQVImageBrowserViewController>(runFor, navigation, "the picture browser");
   if (!browser) return failed("the picture browser did not open");
   if (!shoot("offline-browser.png")) return false;
   browser->leftBackNavBar();
-  runFor(1.0);
-  handIn(*screen, navigation, runFor);
+  if (!walk_steps::waitFor(runFor, "back from the picture browser", [&] { return navigation->topViewController() == screen; },
+                           walk_steps::kStepLimit))
+    return false;
+  if (!handIn(screen, navigation, runFor)) return false;
 
-  screen = openOffline(tab, navigation, "3", runFor);
+  screen = openOffline(tab, navigation, "3", "the tab's homework asking for a recording", runFor);
   if (!screen) return failed("no homework asking for a recording");
   if (!shoot("offline-voice.png")) return false;
   screen->rightItemAction();
-  runFor(0.5);
-  auto panel = screen->recordingVoiceView();
-  if (!panel) return failed("the recording panel did not open");
+  std::shared_ptr<ZQVRecordingVoiceView> panel;
+  if (!walk_steps::waitFor(runFor, "the recording panel", [&] { return bool(panel = screen->recordingVoiceView()); },
+                           walk_steps::kStepLimit))
+    return failed("the recording panel did not open");
   walk_steps::tap(panel->button());
   runFor(3.0);
   walk_steps::tap(panel->button());
@@ -136,15 +160,16 @@ bool tabRoads(const std::shared_ptr<ZQVLearningGardenViewController>& tab,
   runFor(1.5);
   if (!shoot("offline-recorded.png")) return false;
   screen->leftBackNavBar();
-  runFor(0.5);
-  walk_steps::answerAlert(navigation, "提交作业");
-  runFor(3.0);
+  if (!walk_steps::waitFor(runFor, "the recorded homework's screen closing", [&] {
+        walk_steps::answerAlert(navigation, "提交作业");
+        return navigation->topViewController() != screen;
+      }, walk_steps::kStepLimit))
+    return false;
 
-  screen = openOffline(tab, navigation, "1", runFor);
+  screen = openOffline(tab, navigation, "1", "the tab's homework asking for a confirmation", runFor);
   if (!screen) return failed("no homework asking for a confirmation");
   if (!shoot("offline-confirm.png")) return false;
-  handIn(*screen, navigation, runFor);
-  return true;
+  return handIn(screen, navigation, runFor);
 }
 
 // A finished offline homework from the history with the child's recording: its pictures and its
@@ -152,24 +177,29 @@ bool tabRoads(const std::shared_ptr<ZQVLearningGardenViewController>& tab,
 bool finishedRoad(const std::shared_ptr<ZQVLearningGardenViewController>& tab,
                   const std::shared_ptr<ui::NavigationController>& navigation, const RunFor& runFor, const Shoot& shoot) {
   tab->rightItemAction();
-  runFor(2.0);
-  auto history = walk_steps::topAs<ZQVHistoryHomeworkViewController>(navigation);
+  auto history = walk_steps::screenOnTop<ZQVHistoryHomeworkViewController>(runFor, navigation, "the history");
   if (!history) return failed("the history did not open");
   auto finished = history->finishedCrtl();
-  const auto& rows = finished->dataSource();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    auto* homework = std::get_if<HomeWorkPtr>(&rows[i]);
-    if (!homework || (*homework)->homeworkType != "99") continue;
-    const auto& answer = (*homework)->studentAttach;
-    if (!answer || !answer->audio || answer->audio->empty()) continue;
-    finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-    break;
-  }
-  runFor(2.5);  // the homework reloads, its pictures come down
-  auto screen = walk_steps::topAs<ZQVLineDownHomeWorkDetailsViewController>(navigation);
+  // The finished offline homework with the child's recording, once the list has it.
+  int recorded = -1;
+  walk_steps::waitFor(runFor, "the finished list's offline homework with a recording", [&] {
+    recorded = walk_steps::homeworkRow(finished->dataSource(), [](const auto& h) {
+      return h.homeworkType == "99" && h.studentAttach && h.studentAttach->audio && !h.studentAttach->audio->empty();
+    });
+    return recorded >= 0;
+  }, walk_steps::kStepLimit);
+  if (recorded < 0) return failed("no finished offline homework");
+  finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(recorded, 0));
+  // The homework reloads, its pictures come down.
+  auto screen = walk_steps::screenOnTop<ZQVLineDownHomeWorkDetailsViewController>(runFor, navigation,
+                                                                                 "the finished offline homework", history);
   if (!screen) return failed("no finished offline homework");
-  auto row = childRow(*screen);
-  if (!row || !row->playVoiceView()) return failed("the finished homework has no recording");
+  std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> row;
+  if (!walk_steps::waitFor(runFor, "the finished homework's recording", [&] {
+        row = childRow(*screen);
+        return row && row->playVoiceView();
+      }, walk_steps::kStepLimit))
+    return failed("the finished homework has no recording");
   if (!playsAfterTap(*row->playVoiceView(), runFor)) return failed("the child's recording did not play");
   runFor(1.0);
   if (!shoot("offline-finished.png")) return false;
@@ -181,21 +211,22 @@ bool finishedRoad(const std::shared_ptr<ZQVLearningGardenViewController>& tab,
 bool noticesRoad(const std::shared_ptr<ZQVTabBarCtrl>& tabBar, const std::shared_ptr<ui::NavigationController>& navigation,
                  const RunFor& runFor, const Shoot& shoot) {
   tabBar->selectHomeSchoolViewCtrl();
-  runFor(1.5);
+  runFor(0.5);
+  bool opened = false;
   if (auto list = homeSchoolChatList(); list && list->tableview()) {
     const auto& rows = list->dataSource();
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (ChatListViewController::dataSourceTypeWithDataSource(rows[i]) != ZQVChatListModel::kHomework) continue;
       list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+      opened = true;
       break;
     }
   }
-  runFor(1.5);
-  if (!walk_steps::topAs<ZQVHomeWorkNotificationListViewController>(navigation)) {
+  if (!opened || !walk_steps::screenOnTop<ZQVHomeWorkNotificationListViewController>(runFor, navigation, "the homework notices")) {
     auto notices = std::make_shared<ZQVHomeWorkNotificationListViewController>();
     notices->setBackTitle("vavo");
     navigation->pushViewController(notices, false);
-    runFor(1.5);
+    runFor(0.5);  // its list comes down (the wait ends once it has)
   }
   return shoot("notices.png");
 }
@@ -211,23 +242,27 @@ bool explanationRoad(const std::shared_ptr<ZQVTabBarCtrl>& tabBar, const std::sh
     list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
     break;
   }
-  runFor(1.5);
-  auto feed = walk_steps::topAs<ZQVStudyDynamicViewController>(navigation);
+  auto feed = walk_steps::screenOnTop<ZQVStudyDynamicViewController>(runFor, navigation, "the study feed");
   if (!feed) return failed("the study feed did not open");
-  const auto& items = feed->dataSource();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i]->learningDynaType != "7") continue;
-    const auto path = ui::IndexPath::forRow(static_cast<int>(i), 0);
+  int wrong = -1;
+  walk_steps::waitFor(runFor, "the study feed's wrong-exercise card", [&] {
+    const auto& items = feed->dataSource();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i]->learningDynaType == "7") return (wrong = static_cast<int>(i)) >= 0;
+    return false;
+  }, walk_steps::kStepLimit);
+  if (wrong >= 0) {
+    const auto path = ui::IndexPath::forRow(wrong, 0);
     feed->tableview()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
     runFor(0.3);
     if (auto card = std::dynamic_pointer_cast<ZQVWrongExercisesPushTableViewCell>(feed->tableview()->cellForRowAtIndexPath(path)))
       card->buttonViewClick();
-    break;
   }
-  runFor(2.0);
-  auto explanation = walk_steps::topAs<ZQVErrExercisesExplainViewController>(navigation);
+  auto explanation = walk_steps::screenOnTop<ZQVErrExercisesExplainViewController>(runFor, navigation, "the explanation");
   if (!explanation) return failed("the explanation did not open");
-  if (!explanation->playVoiceView()) return failed("the explanation has no voice");
+  if (!walk_steps::waitFor(runFor, "the explanation's voice", [&] { return bool(explanation->playVoiceView()); },
+                           walk_steps::kStepLimit))
+    return failed("the explanation has no voice");
   if (!playsAfterTap(*explanation->playVoiceView(), runFor)) return failed("the teacher's voice did not play");
   runFor(1.0);
   if (!shoot("explanation.png")) return false;
@@ -247,12 +282,12 @@ bool offlineHomeworkWalk(const std::function<void(double seconds)>& runFor,
   auto navigation = tabBar->navigationController();
   if (!navigation) return true;
   tabBar->selectLearningGardenViewCtrl();
-  runFor(2.0);
+  runFor(0.5);
   auto tab = tabBar->getLearningGardenViewController();
   if (!tab || !tab->tableview()) return true;
   if (!tabRoads(tab, navigation, runFor, shoot)) return false;
   navigation->popToViewController(tabBar, false);
-  runFor(1.0);
+  runFor(0.5);
   if (!finishedRoad(tab, navigation, runFor, shoot)) return false;
   navigation->popToViewController(tabBar, false);
   runFor(0.5);

@@ -4,6 +4,7 @@
 
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
+#include "app/WalkSteps.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "studyfeed/parentschool/StoreViewCtrl.h"
@@ -32,14 +33,19 @@ bool parentSchoolWalk(const std::function<void(double)>& runFor, const std::func
   };
 
   tabBar->selectZazariRchoolViewCtrl();
-  runFor(2.0);
+  runFor(0.5);
   auto tab = tabBar->parentschoolViewCtrl();
-  if (!tab || tab->pageListArr().empty()) return walkFailed("the parents' school shows no category");
+  if (!tab || !walk_steps::waitFor(runFor, "the parents' school's first category's articles", [&] {
+        return !tab->pageListArr().empty() && !tab->pageListArr().front()->datasource().empty();
+      }, walk_steps::kStepLimit))
+    return walkFailed("the parents' school lists no article");
   if (!shoot("school.png")) return false;
   auto list = tab->pageListArr().front();
-  if (list->datasource().empty()) return walkFailed("the parents' school lists no article");
   list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
-  runFor(2.0);
+  if (!walk_steps::waitFor(runFor, "the first article", [&] { return navigation->topViewController() != tabBar; },
+                           walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
   if (!shoot("article.png")) return false;
   back();
 
@@ -54,11 +60,16 @@ bool parentSchoolWalk(const std::function<void(double)>& runFor, const std::func
   navigation->pushViewController(store, false);
   runFor(0.5);
   store->requestWithCancelConnectionIdToServer();
-  runFor(3.0);
+  if (!walk_steps::waitFor(runFor, "the favourites", [&] { return store->datasource() && !store->datasource()->empty(); },
+                           walk_steps::kStepLimit))
+    return walkFailed("the favourites did not synchronise");
+  runFor(0.5);
   if (!shoot("favourites.png")) return false;
-  if (!store->datasource() || store->datasource()->empty()) return walkFailed("the favourites did not synchronise");
   store->tableViewDidSelectRowAtIndexPath(*store->tableview(), ui::IndexPath::forRow(0, 0));
-  runFor(2.0);
+  if (!walk_steps::waitFor(runFor, "the favourite article", [&] { return navigation->topViewController() != store; },
+                           walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
   if (!shoot("article-native.png")) return false;
   back();
   return true;

@@ -5,6 +5,7 @@
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
+#include "app/HomeworkRows.h"
 #include "app/WalkSteps.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
@@ -82,22 +83,23 @@ bool spokenWalk(const std::function<void(double seconds)>& runFor,
   auto navigation = tabBar->navigationController();
   if (!navigation) return true;
   tabBar->selectLearningGardenViewCtrl();
-  runFor(2.0);
+  runFor(0.5);
   auto tab = tabBar->getLearningGardenViewController();
   if (!tab) return true;
 
-  // Road 1: the spoken homework to do, from the tab.
-  const auto& rows = tab->dataSource();
-  bool opened = false;
-  for (std::size_t i = 0; i < rows.size() && !opened; ++i) {
-    auto* homework = std::get_if<HomeWorkPtr>(&rows[i]);
-    if (!homework || (*homework)->homeworkType != "2") continue;
-    tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-    opened = true;
-  }
-  runFor(1.5);
-  auto details = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation);
-  if (!opened || !details || !shoot("spoken-details.png")) return false;
+  // Road 1: the spoken homework to do, from the tab, once listed: its row is tapped until the
+  // details come (the tab opens nothing before its child is known).
+  std::shared_ptr<ZQVSpokenHomeworkDetailsViewController> details;
+  waitFor(runFor, "the tab's spoken homework", [&] {
+    if (navigation->topViewController() != tabBar)
+      return bool(details = std::dynamic_pointer_cast<ZQVSpokenHomeworkDetailsViewController>(navigation->topViewController()));
+    const int spoken = walk_steps::homeworkRow(tab->dataSource(), [](const auto& h) { return h.homeworkType == "2"; });
+    if (spoken >= 0) tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(spoken, 0));
+    return false;
+  }, walk_steps::kStepLimit);
+  if (!details) return false;
+  runFor(1.0);  // its exercises come (the wait ends once they have)
+  if (!shoot("spoken-details.png")) return false;
   tap(details->bottomButton());
   runFor(1.0);
   if (!shoot("spoken-readalong.png")) return false;
@@ -117,27 +119,32 @@ bool spokenWalk(const std::function<void(double seconds)>& runFor,
   graded->homeworkType = "2";
   graded->realName = "张伟";
   navigation->pushViewController(homeworkHooks().spokenHomeworkDetails(1, graded, child, nullptr), false);
-  runFor(2.5);
-  if (!shoot("spoken-finished.png")) return false;
   // Its dialogues are all read: the dialogue row opens their browser.
-  auto finished = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation);
-  if (!walk_steps::opened(bool(finished), "the finished homework's details")) return false;
-  finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(2, 1));
-  runFor(2.0);
-  if (!walk_steps::opened(bool(topAs<ZQVSpokenHomeworkDialogBrowseViewController>(navigation)), "the read dialogues' browser") ||
-      !shoot("readalong-browse.png")) {
+  auto finished = walk_steps::screenOnTop<ZQVSpokenHomeworkDetailsViewController>(runFor, navigation, "the finished homework's details");
+  if (!finished || !waitFor(runFor, "the finished homework's dialogue row",
+                            [&] { return finished->tableview()->numberOfRowsInSection(1) > 2; }, walk_steps::kStepLimit))
     return false;
-  }
+  runFor(1.0);
+  if (!shoot("spoken-finished.png")) return false;
+  finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(2, 1));
+  if (!walk_steps::screenOnTop<ZQVSpokenHomeworkDialogBrowseViewController>(runFor, navigation, "the read dialogues' browser"))
+    return false;
+  runFor(1.0);
+  if (!shoot("readalong-browse.png")) return false;
   navigation->popToViewController(tabBar, false);
 
   navigation->pushViewController(homeworkHooks().spokenHomeworkDetails(0, graded, child, nullptr), false);
-  runFor(2.0);
-  details = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation);
-  if (!details) return false;
+  details = walk_steps::screenOnTop<ZQVSpokenHomeworkDetailsViewController>(runFor, navigation, "the graded homework to hand in");
+  if (!details || !waitFor(runFor, "the graded homework's words row",
+                           [&] { return details->tableview()->numberOfRowsInSection(1) > 0; }, walk_steps::kStepLimit))
+    return false;
   details->tableViewDidSelectRowAtIndexPath(*details->tableview(), ui::IndexPath::forRow(0, 1));
-  runFor(3.0);  // the model readings come down
-  auto list = topAs<ZQVSpokenHomeworkReadWordViewController>(navigation);
-  if (!list || !shoot("spoken-reading-list.png")) return false;
+  auto list = walk_steps::screenOnTop<ZQVSpokenHomeworkReadWordViewController>(runFor, navigation, "the words to read");
+  if (!list || !waitFor(runFor, "the words listed", [&] { return list->tableview()->numberOfRowsInSection(0) > 0; },
+                        walk_steps::kStepLimit))
+    return false;
+  runFor(2.0);  // the model readings come down (the wait ends once they have)
+  if (!shoot("spoken-reading-list.png")) return false;
   list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(0, 0));
   runFor(1.0);
   if (auto row = std::dynamic_pointer_cast<ZQVSpokenReadItemCell>(
@@ -149,9 +156,10 @@ bool spokenWalk(const std::function<void(double seconds)>& runFor,
   runFor(9.0);  // the limit ends the recording; upload, then the grades 3 s later
   if (!shoot("spoken-recorded.png")) return false;
   list->leftBackNavBar();
-  runFor(2.0);
-  details = topAs<ZQVSpokenHomeworkDetailsViewController>(navigation);
-  if (!details || !shoot("spoken-submit.png")) return false;
+  details = walk_steps::screenOnTop<ZQVSpokenHomeworkDetailsViewController>(runFor, navigation, "back to the graded homework");
+  if (!details) return false;
+  runFor(1.0);
+  if (!shoot("spoken-submit.png")) return false;
   tap(details->bottomButton());
   runFor(0.5);
   if (!shoot("spoken-submit-alert.png")) return false;

@@ -37,6 +37,32 @@ bool waitFor(const std::function<void(double seconds)>& runFor, const char* step
   return false;
 }
 
+// How long a walk's step waits for what it needs (a screen, rows, a reply) before it stops the walk:
+// on the virtual clock the time passes only while transfers or workers are busy, at their pace.
+constexpr double kStepLimit = 30;
+
+// The screen of type T on top of `navigation` once it has come (another than `before`, the one a
+// step leaves), within `limit` seconds; null, with `step` named on the error output, when it did not.
+template <typename T>
+std::shared_ptr<T> screenOnTop(const std::function<void(double seconds)>& runFor, ui::NavigationController& navigation,
+                               const char* step, const std::shared_ptr<ui::ViewController>& before = nullptr,
+                               double limit = kStepLimit) {
+  std::shared_ptr<T> screen;
+  waitFor(runFor, step, [&] {
+    auto top = navigation.topViewController();
+    screen = top != before ? std::dynamic_pointer_cast<T>(top) : nullptr;
+    return bool(screen);
+  }, limit);
+  return screen;
+}
+
+template <typename T>
+std::shared_ptr<T> screenOnTop(const std::function<void(double seconds)>& runFor,
+                               const std::shared_ptr<ui::NavigationController>& navigation, const char* step,
+                               const std::shared_ptr<ui::ViewController>& before = nullptr, double limit = kStepLimit) {
+  return screenOnTop<T>(runFor, *navigation, step, before, limit);
+}
+
 // Whether a label reading `text` is shown under `view`: neither it nor a view it lies in is hidden
 // or transparent.
 inline bool labelShown(const std::shared_ptr<ui::View>& view, const std::string& text) {

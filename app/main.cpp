@@ -52,6 +52,7 @@
 #include "app/OfflineHomeworkWalk.h"
 #include "app/ParentSchoolWalk.h"
 #include "app/SpokenWalk.h"
+#include "app/HomeworkRows.h"
 #include "app/WalkSteps.h"
 #include "app/WebPageSource.h"
 #include "app/ZQVAppDelegate.h"
@@ -104,6 +105,7 @@
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 #include "sys/Text.h"
+#include "sys/WorkerThreads.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -140,9 +142,16 @@ std::optional<sys::Json> readJson(const fs::path& file) {
   return value;
 }
 
-// Runs the main loop for `seconds` of its clock: real seconds for a measurement, the virtual clock's
-// in a headless walk, which skips the waits where nothing is due.
-void runFor(double seconds) { sys::MainLoop::shared().runFor(seconds); }
+// A walk's wait: `seconds` of the main loop's clock (the virtual clock's in a headless walk, which
+// skips the waits where nothing is due), then until the transfers and the workers' work still in
+// flight have finished (a reply, the pictures it names, a file written), so that what the step looks
+// at next, or shoots, does not depend on how busy the machine is. A walk that does not settle within
+// the loop's guard stops (SettleTimeout, caught in main).
+void runFor(double seconds) {
+  auto& loop = sys::MainLoop::shared();
+  loop.runFor(seconds);
+  loop.runUntilIdle();
+}
 
 // The last picture a walk wrote: a walk that stops names the step after it.
 std::string lastPicture;
@@ -222,7 +231,7 @@ std::shared_ptr<ZQVSettingTableViewController> nameWalk(const fs::path& screensh
   const std::function<void(double)> run = runFor;
   const std::string name = "赵小燕";
   walk_steps::tap(drawer->nameImageIcon());
-  auto profile = screenAfter<ZQVUserInformationViewController>("the new parent's profile", 5.0);
+  auto profile = screenAfter<ZQVUserInformationViewController>("the new parent's profile", walk_steps::kStepLimit);
   if (!profile) return nullptr;
   const auto& rows = profile->dataSource();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -230,7 +239,7 @@ std::shared_ptr<ZQVSettingTableViewController> nameWalk(const fs::path& screensh
     profile->tableViewDidSelectRowAtIndexPath(*profile->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
     break;
   }
-  auto form = screenAfter<ZQVSettingUserNameViewController>("the name screen", 5.0);
+  auto form = screenAfter<ZQVSettingUserNameViewController>("the name screen", walk_steps::kStepLimit);
   if (!form) return nullptr;
   form->nameField()->setText(name);
   runFor(0.5);
@@ -239,7 +248,7 @@ std::shared_ptr<ZQVSettingTableViewController> nameWalk(const fs::path& screensh
   if (!walk_steps::waitFor(run, "the saved name back on the profile", [&] {
         auto user = ZQVUserInformation::loginUser();
         return topScreen() == profile && user && str(user->realName) == name;
-      }, 10.0))
+      }, walk_steps::kStepLimit))
     return nullptr;
   profile->navigationController()->popToRootViewControllerAnimated(false);
   runFor(0.5);
@@ -261,20 +270,20 @@ std::shared_ptr<ZQVParentLogViewController> registerWalk(const fs::path& screens
   const std::function<void(double)> run = runFor;
   const std::string number = "13712345678";
   walk_steps::tap(signIn->registerBtn());
-  auto lookUp = screenAfter<ZQVGetAccountWithImageViewController>("the registration's number and picture code", 5.0);
+  auto lookUp = screenAfter<ZQVGetAccountWithImageViewController>("the registration's number and picture code", walk_steps::kStepLimit);
   if (!lookUp) return nullptr;
   runFor(1.0);  // the captcha picture
   lookUp->accountTF()->contentField()->setText(number);
   lookUp->validationTF()->contentField()->setText(kDemoPictureCode);
   lookUp->nextButtonEnable();
   walk_steps::tap(lookUp->goNext());
-  auto step = screenAfter<ZQVGetAccountSecrectViewController>("the SMS code step", 10.0);
+  auto step = screenAfter<ZQVGetAccountSecrectViewController>("the SMS code step", walk_steps::kStepLimit);
   if (!step) return nullptr;
   runFor(3.0);  // the notice that the code was sent
   step->codeTF()->setText(kDemoSmsCode);
   if (step->passwordView()) step->passwordView()->passwordTF()->setText("new2026");
   step->nextBtnClick();
-  auto success = screenAfter<ZQVRegisterFinishViewController>("the registration's success page", 10.0);
+  auto success = screenAfter<ZQVRegisterFinishViewController>("the registration's success page", walk_steps::kStepLimit);
   if (!success) return nullptr;
   runFor(1.0);
   if (!shoot(screenshots / "register-success.png")) return nullptr;
@@ -302,7 +311,7 @@ std::shared_ptr<ZQVParentLogViewController> registerWalk(const fs::path& screens
   runFor(1.0);
   drawer->goLoginButtonClick();
   std::shared_ptr<ZQVParentLogViewController> again;
-  if (!walk_steps::waitFor(run, "the sign-in screen after signing out", [&] { return bool(again = presentedSignIn()); }, 5.0))
+  if (!walk_steps::waitFor(run, "the sign-in screen after signing out", [&] { return bool(again = presentedSignIn()); }, walk_steps::kStepLimit))
     return nullptr;
   runFor(0.5);
   return again;
@@ -323,19 +332,15 @@ bool walk(const fs::path& screenshots, const std::string& account, const std::st
   if (!shoot(screenshots / "welcome-2.png")) return false;
 
   welcome->loginButton()->sendActionsForControlEvents(unsigned(ui::ControlEvent::TouchUpInside));
-  runFor(0.5);
-  auto signIn = std::dynamic_pointer_cast<ZQVParentLogViewController>(topScreen());
-  if (!signIn) {
-    std::fprintf(stderr, "vavo: the sign-in screen did not open\n");
-    return false;
-  }
+  auto signIn = screenAfter<ZQVParentLogViewController>("the sign-in screen", walk_steps::kStepLimit);
+  if (!signIn) return false;
   const std::function<void(double)> run = runFor;
   auto window = ui::Window::keyWindow();
   signIn->tf_Account()->setText(account);
   signIn->tf_Secrect()->setText(password == "654321" ? "123457" : "654321");
   walk_steps::tap(signIn->logBtn());
   if (!walk_steps::waitFor(run, "the refusal of a wrong password",
-                           [&] { return walk_steps::showsText(window, kRefusedSignIn); }, 10.0) ||
+                           [&] { return walk_steps::showsText(window, kRefusedSignIn); }, walk_steps::kStepLimit) ||
       !shoot(screenshots / "sign-in-refused.png")) {
     return false;
   }
@@ -356,7 +361,7 @@ bool walk(const fs::path& screenshots, const std::string& account, const std::st
   // has come too.
   const bool groupListed = walk_steps::waitFor(run, "the class group in the conversation list", [&] {
     return walk_steps::showsText(ui::Window::keyWindow(), kClassGroup);
-  }, 10.0);
+  }, walk_steps::kStepLimit);
   if (!shoot(screenshots / "signed-in.png")) return false;
   if (walk_steps::showsText(ui::Window::keyWindow(), kNetworkBar)) {
     std::fprintf(stderr, "vavo: the main screen shows \"%s\": the messaging login failed\n", kNetworkBar);
@@ -371,24 +376,31 @@ bool homeworkWalk(const fs::path& screenshots) {
   auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
   if (!tabBar) return true;
   tabBar->selectLearningGardenViewCtrl();
-  runFor(2.0);
+  runFor(0.5);
   auto tab = tabBar->getLearningGardenViewController();
-  if (!tab || !shoot(screenshots / "homework-tab.png")) return false;
-  const auto& rows = tab->dataSource();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    auto* homework = std::get_if<HomeWorkPtr>(&rows[i]);
-    if (!homework || (*homework)->homeworkType != "1") continue;
-    tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-    runFor(1.0);
-    if (!shoot(screenshots / "homework-details.png")) return false;
-    tab->navigationController()->popToViewController(tabBar, false);
-    break;
-  }
+  if (!tab) return false;
+  const std::function<void(double)> run = runFor;
+  // The synchronous homework, once the tab lists it: its row is tapped until the details come (the
+  // tab opens nothing before its child is known).
+  bool shot = false;
+  if (!walk_steps::waitFor(run, "the tab's synchronous homework's details", [&] {
+        if (topScreen() != tabBar) return true;
+        const int row = walk_steps::homeworkRow(tab->dataSource(), [](const auto& h) { return h.homeworkType == "1"; });
+        if (row < 0) return false;
+        if (!shot && !(shot = shoot(screenshots / "homework-tab.png"))) return true;
+        tab->tableViewDidSelectRowAtIndexPath(*tab->tableview(), ui::IndexPath::forRow(row, 0));
+        return false;
+      }, walk_steps::kStepLimit) ||
+      !shot)
+    return false;
+  runFor(1.0);
+  if (!shoot(screenshots / "homework-details.png")) return false;
+  tab->navigationController()->popToViewController(tabBar, false);
   tab->rightItemAction();
-  runFor(2.0);
+  auto history = screenAfter<ZQVHistoryHomeworkViewController>("the homework history", walk_steps::kStepLimit);
+  if (!history) return false;
+  runFor(1.5);  // its finished list comes (the wait ends once it has)
   if (!shoot(screenshots / "homework-finished.png")) return false;
-  auto history = std::dynamic_pointer_cast<ZQVHistoryHomeworkViewController>(topScreen());
-  if (!history) return true;
   history->isClickItem(1, "");
   runFor(2.0);
   if (!shoot(screenshots / "homework-expired.png")) return false;
@@ -440,22 +452,24 @@ bool settingsWalk(const fs::path& screenshots) {
   if (!shoot(screenshots / "settings-page.png")) return false;
   back();
   drawer->goHelpPage();
-  runFor(2.0);
-  auto help = std::dynamic_pointer_cast<ZQVClientHelpListViewController>(topScreen());
-  if (!walk_steps::opened(bool(help), "the help list") || !shoot(screenshots / "settings-help.png")) return false;
-  if (!walk_steps::opened(!help->dataSource().empty(), "the help list's questions")) return false;
-  help->tableViewDidSelectRowAtIndexPath(*help->tableview(), ui::IndexPath::forRow(0, 0));
-  runFor(2.0);
-  if (!walk_steps::opened(topScreen() != help, "the first help question's answer") ||
-      !shoot(screenshots / "settings-help-answer.png")) {
+  const std::function<void(double)> run = runFor;
+  auto help = screenAfter<ZQVClientHelpListViewController>("the help list", walk_steps::kStepLimit);
+  if (!help || !walk_steps::waitFor(run, "the help list's questions", [&] { return !help->dataSource().empty(); },
+                                    walk_steps::kStepLimit))
     return false;
-  }
+  runFor(0.5);
+  if (!shoot(screenshots / "settings-help.png")) return false;
+  help->tableViewDidSelectRowAtIndexPath(*help->tableview(), ui::IndexPath::forRow(0, 0));
+  if (!walk_steps::waitFor(run, "the first help question's answer", [&] { return topScreen() != help; }, walk_steps::kStepLimit))
+    return false;
+  runFor(1.5);  // the answer's page comes (the wait ends once it has)
+  if (!shoot(screenshots / "settings-help-answer.png")) return false;
   topScreen()->navigationController()->popViewControllerAnimated(false);
   runFor(0.5);
   help->clientHelpBotView()->button2Click();
-  runFor(1.0);
-  if (!walk_steps::opened(topScreen() != help, "the feedback form") || !shoot(screenshots / "settings-feedback.png"))
-    return false;
+  if (!walk_steps::waitFor(run, "the feedback form", [&] { return topScreen() != help; }, walk_steps::kStepLimit)) return false;
+  runFor(0.5);
+  if (!shoot(screenshots / "settings-feedback.png")) return false;
   back();
   ZQVSettingTableViewController::popSettingTableVIewController();
   runFor(0.5);
@@ -501,14 +515,18 @@ bool groupsWalk(const fs::path& screenshots) {
   // The friends: "校通讯录", a friend's card and the invitation into a group.
   auto contacts = std::make_shared<ZQVChatContactViewController>();
   navigation->pushViewController(contacts, false);
-  runFor(2.0);
-  if (!shoot(screenshots / "friends-contacts.png")) return false;
-  auto friendRecord = ZQVChatContactDB::loadPersonWithPersonID("20009");
-  if (!walk_steps::opened(bool(friendRecord), "the friend 20009 in the friends list")) return false;
-  contacts->goContactCardViewController(friendRecord);
-  runFor(2.0);
-  if (!walk_steps::opened(topScreen() != contacts, "the friend's card") || !shoot(screenshots / "friends-card.png"))
+  const std::function<void(double)> run = runFor;
+  std::shared_ptr<ZQVChatPersonModel> friendRecord;
+  if (!walk_steps::waitFor(run, "the friend 20009 in the friends list",
+                           [&] { return bool(friendRecord = ZQVChatContactDB::loadPersonWithPersonID("20009")); },
+                           walk_steps::kStepLimit))
     return false;
+  runFor(1.0);
+  if (!shoot(screenshots / "friends-contacts.png")) return false;
+  contacts->goContactCardViewController(friendRecord);
+  if (!walk_steps::waitFor(run, "the friend's card", [&] { return topScreen() != contacts; }, walk_steps::kStepLimit)) return false;
+  runFor(1.5);
+  if (!shoot(screenshots / "friends-card.png")) return false;
   navigation->popToViewController(root, false);
   navigation->pushViewController(noticesHooks().makeGroupList(), false);
   auto invite = std::make_shared<ZQVInviteAddContactViewController>();
@@ -530,35 +548,45 @@ bool noticesWalk(const fs::path& screenshots) {
   if (!shoot(screenshots / "home-school.png")) return false;
   auto navigation = tabBar->navigationController();
   if (!navigation) return true;
-  auto open = [&](const std::shared_ptr<ui::ViewController>& screen, const char* picture) {
+  const std::function<void(double)> run = runFor;
+  // Pushes `screen`, waits until `ready` holds (its rows have come), and shoots it.
+  auto open = [&](const std::shared_ptr<ui::ViewController>& screen, const char* step, const std::function<bool()>& ready,
+                  const char* picture) {
     navigation->pushViewController(screen, false);
-    runFor(1.5);
+    if (!walk_steps::waitFor(run, step, ready, walk_steps::kStepLimit)) return false;
+    runFor(0.5);
     return shoot(screenshots / picture);
   };
   auto classes = std::make_shared<ZQVNotificationListViewController>();
   classes->setBackTitle("vavo");
-  if (!open(classes, "class-notices.png")) return false;
+  if (!open(classes, "the class notices", [&] { return !classes->dataSource().empty(); }, "class-notices.png")) return false;
   navigation->popToViewController(tabBar, false);
   auto system = std::make_shared<ZQVSysInNotificationViewController>();
   system->setBackTitle("vavo");
-  if (!open(system, "system-notices.png")) return false;
-  const auto& notices = *system->dataSource();
-  for (std::size_t i = notices.size(); i-- > 0;) {
-    if (notices[i]->imageUrl.empty()) continue;
-    system->tableViewDidSelectRowAtIndexPath(*system->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-    runFor(1.5);
-    if (!shoot(screenshots / "notice-detail.png")) return false;
-    break;
-  }
+  // The last system notice with a picture, once the list has it.
+  int pictured = -1;
+  const auto withPicture = [&] {
+    if (!system->dataSource()) return false;
+    const auto& notices = *system->dataSource();
+    for (std::size_t i = notices.size(); i-- > 0;)
+      if (!notices[i]->imageUrl.empty()) return (pictured = static_cast<int>(i)) >= 0;
+    return false;
+  };
+  if (!open(system, "a system notice with a picture", withPicture, "system-notices.png")) return false;
+  system->tableViewDidSelectRowAtIndexPath(*system->tableview(), ui::IndexPath::forRow(pictured, 0));
+  if (!walk_steps::waitFor(run, "the system notice's details", [&] { return topScreen() != system; }, walk_steps::kStepLimit))
+    return false;
+  runFor(1.5);
+  if (!shoot(screenshots / "notice-detail.png")) return false;
   navigation->popToViewController(tabBar, false);
   auto activities = std::make_shared<ZQVActivityNotificationListViewController>();
   activities->setBackTitle("vavo");
-  if (!open(activities, "activities.png")) return false;
-  if (activities->tableview() && !activities->dataSource().empty()) {
-    activities->tableViewDidSelectRowAtIndexPath(*activities->tableview(), ui::IndexPath::forRow(0, 0));
-    runFor(2.0);
-    if (!shoot(screenshots / "activity-page.png")) return false;
-  }
+  if (!open(activities, "the activities", [&] { return !activities->dataSource().empty(); }, "activities.png")) return false;
+  activities->tableViewDidSelectRowAtIndexPath(*activities->tableview(), ui::IndexPath::forRow(0, 0));
+  if (!walk_steps::waitFor(run, "the activity's page", [&] { return topScreen() != activities; }, walk_steps::kStepLimit))
+    return false;
+  runFor(2.0);
+  if (!shoot(screenshots / "activity-page.png")) return false;
   navigation->popToViewController(tabBar, false);
   return bulletinsWalk(screenshots, shoot, runFor);
 }
@@ -569,19 +597,27 @@ bool messagingWalk(const fs::path& screenshots, const std::optional<ChatMediaWal
   auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
   if (!tabBar) return true;
   tabBar->selectHomeSchoolViewCtrl();
-  runFor(1.5);
+  runFor(0.5);
   auto list = homeSchoolChatList();
   auto navigation = tabBar->navigationController();
   if (!list || !list->tableview() || !navigation) return true;
-  auto tapRow = [&](const std::function<bool(const ChatListRow&)>& wanted) {
-    const auto& rows = list->dataSource();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (!wanted(rows[i])) continue;
-      list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-      runFor(1.5);
-      return navigation->topViewController() != tabBar;
-    }
-    return false;
+  const std::function<void(double)> run = runFor;
+  // Taps the row `wanted` picks once the list shows it, and waits for what it opens; the walk stops,
+  // naming `row`, when either does not come.
+  auto tapRow = [&](const char* row, const std::function<bool(const ChatListRow&)>& wanted) {
+    int found = -1;
+    if (!walk_steps::waitFor(run, row, [&] {
+          const auto& rows = list->dataSource();
+          for (std::size_t i = 0; i < rows.size(); ++i)
+            if (wanted(rows[i])) return (found = static_cast<int>(i)) >= 0;
+          return false;
+        }, walk_steps::kStepLimit))
+      return false;
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(found, 0));
+    if (!walk_steps::waitFor(run, row, [&] { return navigation->topViewController() != tabBar; }, walk_steps::kStepLimit))
+      return false;
+    runFor(1.0);
+    return true;
   };
   auto conversationWith = [](const std::string& chatter) {
     return [chatter](const ChatListRow& row) {
@@ -589,24 +625,32 @@ bool messagingWalk(const fs::path& screenshots, const std::optional<ChatMediaWal
       return conversation && *conversation && (*conversation)->chatter() == chatter;
     };
   };
-  if (tapRow([](const ChatListRow& row) {
+  if (!tapRow("the class notices' row", [](const ChatListRow& row) {
         return ChatListViewController::dataSourceTypeWithDataSource(row) == ZQVChatListModel::kClassNotice;
-      })) {
-    if (!shoot(screenshots / "class-notices-row.png")) return false;
-    navigation->popToViewController(tabBar, false);
-    runFor(1.0);
-  }
-  if (tapRow(conversationWith("20009"))) {
+      }))
+    return false;
+  if (!shoot(screenshots / "class-notices-row.png")) return false;
+  navigation->popToViewController(tabBar, false);
+  runFor(1.0);
+  if (!tapRow("the teacher's conversation", conversationWith("20009"))) return false;
+  {
     if (!shoot(screenshots / "chat-teacher.png")) return false;
     if (auto chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController())) {
-      for (const auto& row : chat->dataSource()) {
-        const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row);
-        if (!model || !*model || (*model)->type != 4) continue;
-        chat->routerEventWithName(kRouterEventLocationBubbleTapEventName, sys::Json::object(), {{"message", *model}});
-        runFor(1.5);
-        if (!shoot(screenshots / "location.png")) return false;
-        break;
-      }
+      // The location the teacher sent, once the history shows it.
+      std::shared_ptr<MessageModel> location;
+      if (!walk_steps::waitFor(run, "the teacher's location in the chat", [&] {
+            for (const auto& row : chat->dataSource()) {
+              const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row);
+              if (model && *model && (*model)->type == 4) location = *model;
+            }
+            return bool(location);
+          }, walk_steps::kStepLimit))
+        return false;
+      chat->routerEventWithName(kRouterEventLocationBubbleTapEventName, sys::Json::object(), {{"message", location}});
+      if (!walk_steps::waitFor(run, "the location's map", [&] { return navigation->topViewController() != chat; }, walk_steps::kStepLimit))
+        return false;
+      runFor(1.5);
+      if (!shoot(screenshots / "location.png")) return false;
       // Pictures and a voice with the teacher, who answers from a phone of their own.
       if (media) {
         navigation->popToViewController(chat, false);
@@ -626,11 +670,10 @@ bool messagingWalk(const fs::path& screenshots, const std::optional<ChatMediaWal
     navigation->popToViewController(tabBar, false);
     runFor(1.0);
   }
-  if (tapRow(conversationWith("demo-class-group"))) {
-    if (!shoot(screenshots / "chat-group.png")) return false;
-    navigation->popToViewController(tabBar, false);
-    runFor(1.0);
-  }
+  if (!tapRow("the class group's conversation", conversationWith("demo-class-group"))) return false;
+  if (!shoot(screenshots / "chat-group.png")) return false;
+  navigation->popToViewController(tabBar, false);
+  runFor(1.0);
   return true;
 }
 
@@ -647,27 +690,37 @@ bool studyFeedWalk(const fs::path& screenshots) {
   auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
   if (!tabBar) return true;
   tabBar->selectHomeSchoolViewCtrl();
-  runFor(1.5);
+  runFor(0.5);
   auto list = homeSchoolChatList();
   auto navigation = tabBar->navigationController();
   if (!list || !list->tableview() || !navigation) return true;
-  const auto& rows = list->dataSource();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (ChatListViewController::dataSourceTypeWithDataSource(rows[i]) != ZQVChatListModel::kStudyFeed) continue;
-    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-    break;
-  }
-  runFor(1.5);
-  auto feed = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(navigation->topViewController());
-  if (!feed) return true;
+  const std::function<void(double)> run = runFor;
+  int feedRow = -1;
+  if (!walk_steps::waitFor(run, "the study feed's row", [&] {
+        const auto& rows = list->dataSource();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          if (ChatListViewController::dataSourceTypeWithDataSource(rows[i]) == ZQVChatListModel::kStudyFeed)
+            return (feedRow = static_cast<int>(i)) >= 0;
+        return false;
+      }, walk_steps::kStepLimit))
+    return false;
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(feedRow, 0));
+  auto feed = walk_steps::screenOnTop<ZQVStudyDynamicViewController>(run, navigation, "the study feed");
+  if (!feed || !walk_steps::waitFor(run, "the study feed's first page", [&] { return !feed->dataSource().empty(); },
+                                    walk_steps::kStepLimit))
+    return false;
   // The rows (and the explanation card's picture load) are made when the list is laid out, which
   // a headless run does only when it draws: lay it out and give the picture a moment.
   feed->view()->layoutIfNeeded();
   if (feed->tableview()) feed->tableview()->layoutIfNeeded();
   runFor(1.0);
   if (!shoot(screenshots / "feed.png")) return false;
+  const auto firstPage = feed->dataSource().size();
   feed->refreshLoad();
-  runFor(1.5);
+  if (!walk_steps::waitFor(run, "the study feed's older page", [&] { return feed->dataSource().size() > firstPage; },
+                           walk_steps::kStepLimit))
+    return false;
+  runFor(0.5);
   if (!shoot(screenshots / "feed-older.png")) return false;
   for (const auto& item : feed->dataSource()) {
     if (item->learningDynaType != "6") continue;
@@ -731,6 +784,12 @@ int main(int argc, char** argv) {
   sys::Device::setProfile(*profile);
   sys::Sandbox::setUp(data, fs::path(VAVO_SOURCE_DIR) / "resources");
   sys::MainLoop::shared().bindToCurrentThread();
+  // However main ends, the worker queues' threads end first (after the screens, let go below, and
+  // what they queued on the way out): exit() then cleans up the libraries (OpenSSL frees its locks)
+  // with no worker left to use them.
+  struct WorkersEnd {
+    ~WorkersEnd() { sys::stopWorkerThreads(); }
+  } workersEnd;
   // In the desktop window the phone's hardware is the machine's: microphone, speaker, webcam, the
   // file dialog as the album and the browser for web links. Headless runs keep the scripted and
   // silent devices and the configured pictures, so that what they draw stays the same.
@@ -842,7 +901,7 @@ int main(int argc, char** argv) {
   warmUp.join();
 
   if (firstFrame || idleAfter >= 0) {
-    if (idleAfter > 0) runFor(idleAfter);
+    if (idleAfter > 0) sys::MainLoop::shared().runFor(idleAfter);
     render::Renderer renderer(render::RenderOptions{1, true});
     const QImage frame = renderer.render(*delegate->window());
     if (frame.isNull()) return 1;
@@ -851,7 +910,7 @@ int main(int argc, char** argv) {
   }
 
   if (screenshots.empty() && !render::DesktopWindow::hasDisplay()) screenshots = "build/screenshots";
-  if (!screenshots.empty()) {
+  if (!screenshots.empty()) try {
     fs::create_directories(screenshots);
     runFor(1.0);
     if (!shoot(screenshots / "start.png")) return 1;
@@ -877,6 +936,9 @@ int main(int argc, char** argv) {
     const auto colon = walkAccount.find(':');
     if (colon == std::string::npos) return usage("--walk takes ACCOUNT:PASSWORD");
     return walkStatus(walk(screenshots, walkAccount.substr(0, colon), walkAccount.substr(colon + 1)));
+  } catch (const sys::SettleTimeout& stalled) {
+    std::fprintf(stderr, "vavo: a walk step's work in flight did not finish (%s)\n", stalled.what());
+    return walkStatus(false);
   }
   int status = 0;
   {
@@ -886,5 +948,8 @@ int main(int argc, char** argv) {
   }
   delegate.reset();
   ui::Application::resetShared();
+  // The machine's devices may end the process here, without exit's clean-up: the queued work (a
+  // chat's store, a settings file) is done first all the same.
+  sys::stopWorkerThreads();
   return media::MachineDevices::finishProgram(status);
 }

@@ -106,8 +106,11 @@ function(vavo_test target)
   target_sources(${target} PRIVATE ${build_folder})
   set_source_files_properties(${build_folder} PROPERTIES
     COMPILE_DEFINITIONS "VAVO_TEST_BUILD_FOLDER=\"${CMAKE_CURRENT_BINARY_DIR}\";VAVO_MODULE_FOLDER=\"${PROJECT_BINARY_DIR}/app\"")
+  # Every program also ends its worker queues' threads once its tests have run (in the program's
+  # batch: compiled alone, its GoogleTest header would cost a compile step per program).
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WorkersEnd.cpp)
   vavo_program_defaults(${target})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} vavo_sys GTest::gmock)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()

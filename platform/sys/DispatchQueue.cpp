@@ -1,9 +1,13 @@
 #include "sys/DispatchQueue.h"
+#include "sys/WorkerThreads.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <thread>
@@ -22,14 +26,10 @@ thread_local const DispatchQueue* tCurrentQueue = nullptr;
 // How much lower than the thread that made it a background queue's worker runs.
 constexpr int kBackgroundNiceStep = 10;
 
-// Lowers the calling thread's priority by a step from where it stands (an app started at nice 5
-// keeps its background work below its other work), no further than the lowest priority there is.
-void lowerThreadPriority(int step) {
-  const auto thread = static_cast<id_t>(gettid());
+int threadNice() {
   errno = 0;
-  const int current = getpriority(PRIO_PROCESS, thread);
-  if (current == -1 && errno != 0) return;
-  (void)setpriority(PRIO_PROCESS, thread, std::min(current + step, PRIO_MAX - 1));
+  const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  return current == -1 && errno != 0 ? 0 : current;
 }
 
 class MainDispatchQueue final : public DispatchQueue {
@@ -45,42 +45,111 @@ class MainDispatchQueue final : public DispatchQueue {
 // a film export keeps every core busy, a worker that the chat wakes (a page of older messages, say)
 // otherwise lands on the main thread's core and the pass a person is scrolling waits for it. Batch
 // threads keep their share of the processors; only the wake-up preemption is given up. The threads a
-// worker's task starts (a codec's) inherit it, and a background worker's lower priority too. A
-// system that refuses leaves the thread as it was.
-void runAsBackgroundWork(QualityOfService quality) {
+// worker's task starts (a codec's) inherit it, and a background worker's lower priority too: a step
+// below the thread that made the queue (`makerNice`), no further than the lowest priority there is.
+// A system that refuses leaves the thread as it was.
+void runAsBackgroundWork(QualityOfService quality, int makerNice) {
   sched_param parameters{};
   parameters.sched_priority = 0;
   (void)sched_setscheduler(0, SCHED_BATCH, &parameters);
-  if (quality == QualityOfService::Background) lowerThreadPriority(kBackgroundNiceStep);
+  if (quality == QualityOfService::Background)
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(makerNice + kBackgroundNiceStep, PRIO_MAX - 1));
+}
+
+struct Workers;
+
+// Every worker thread of the process, joinable, so that stopWorkerThreads() can wait for each to
+// end. A thread that has finished is joined at the next start of one.
+struct WorkerThread {
+  std::thread thread;
+  std::weak_ptr<Workers> workers;
+  bool finished = false;
+};
+
+struct WorkerRegistry {
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::vector<std::shared_ptr<WorkerThread>> threads;
+};
+
+WorkerRegistry& workerThreads() {
+  static auto* threads = new WorkerRegistry();  // used by threads to the very end: never destroyed
+  return *threads;
 }
 
 // Worker threads and their task list. Shared with the threads, so it outlives the queue object
 // while work is still queued.
-struct Workers {
+struct Workers : std::enable_shared_from_this<Workers> {
   std::mutex mutex;
   std::condition_variable cv;
   std::deque<Task> tasks;
   bool closing = false;
-  int delayed = 0;  // calls waiting on the main loop's clock to come here
+  bool stopping = false;  // stopWorkerThreads(): the threads end once the queued work is done
+  int delayed = 0;        // calls waiting on the main loop's clock to come here
+  int running = 0;        // threads started and not ended
+  int idle = 0;           // threads waiting for work
   const DispatchQueue* owner = nullptr;
+  std::string label;
+  int threadCount = 1;
+  QualityOfService quality = QualityOfService::Utility;
+  int makerNice = 0;
+
+  // Starts a thread for the queue; `mutex` is held.
+  void startThreadLocked() {
+    ++running;
+    auto entry = std::make_shared<WorkerThread>();
+    entry->workers = weak_from_this();
+    auto& all = workerThreads();
+    std::vector<std::thread> ended;
+    {
+      std::lock_guard lock(all.mutex);
+      for (auto it = all.threads.begin(); it != all.threads.end();) {
+        if ((*it)->finished) {
+          ended.push_back(std::move((*it)->thread));
+          it = all.threads.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      entry->thread = std::thread([self = shared_from_this(), entry]() mutable {
+        work(self);
+        self.reset();  // the queue's state dies on its thread when this was its last user
+        auto& all = workerThreads();
+        std::lock_guard lock(all.mutex);
+        entry->finished = true;
+        all.finished.notify_all();
+      });
+      all.threads.push_back(std::move(entry));
+    }
+    for (auto& thread : ended) thread.join();  // they have returned: only their exit is left
+  }
 
   void push(Task task) {
     MainLoop::shared().beginActivity();
     {
       std::lock_guard lock(mutex);
       tasks.push_back(std::move(task));
+      // After stopWorkerThreads() ended the threads, work coming later starts them again.
+      if (running < threadCount && static_cast<int>(tasks.size()) > idle) startThreadLocked();
     }
     cv.notify_one();
   }
 
-  static void work(const std::shared_ptr<Workers>& self, QualityOfService quality) {
-    runAsBackgroundWork(quality);
+  static void work(const std::shared_ptr<Workers>& self) {
+    runAsBackgroundWork(self->quality, self->makerNice);
     for (;;) {
       Task task;
       {
         std::unique_lock lock(self->mutex);
-        self->cv.wait(lock, [&] { return !self->tasks.empty() || (self->closing && self->delayed == 0); });
-        if (self->tasks.empty()) return;  // closed and drained
+        ++self->idle;
+        self->cv.wait(lock, [&] {
+          return !self->tasks.empty() || self->stopping || (self->closing && self->delayed == 0);
+        });
+        --self->idle;
+        if (self->tasks.empty()) {  // closed or stopped, and drained
+          --self->running;
+          return;
+        }
         task = std::move(self->tasks.front());
         self->tasks.pop_front();
         tCurrentQueue = self->owner;
@@ -115,16 +184,27 @@ struct Workers {
     }
     cv.notify_all();
   }
+
+  void setStopping(bool stop) {
+    {
+      std::lock_guard lock(mutex);
+      stopping = stop;
+    }
+    cv.notify_all();
+  }
 };
 
 class WorkerDispatchQueue final : public DispatchQueue {
  public:
   WorkerDispatchQueue(std::string label, int threads, QualityOfService quality = QualityOfService::Utility)
-      : DispatchQueue(std::move(label)), workers_(std::make_shared<Workers>()) {
+      : DispatchQueue(label), workers_(std::make_shared<Workers>()) {
     workers_->owner = this;
-    for (int i = 0; i < threads; ++i) {
-      std::thread([w = workers_, quality] { Workers::work(w, quality); }).detach();
-    }
+    workers_->label = std::move(label);
+    workers_->threadCount = threads;
+    workers_->quality = quality;
+    workers_->makerNice = threadNice();
+    std::lock_guard lock(workers_->mutex);
+    for (int i = 0; i < threads; ++i) workers_->startThreadLocked();
   }
   ~WorkerDispatchQueue() override { workers_->close(); }
 
@@ -165,6 +245,54 @@ std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label, QualityO
 DispatchQueue& mainQueue() {
   static auto* queue = new MainDispatchQueue();
   return *queue;
+}
+
+bool stopWorkerThreads(double seconds) {
+  auto& all = workerThreads();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                             std::chrono::duration<double>(seconds));
+  const auto self = std::this_thread::get_id();
+  const auto allEnded = [&] {
+    for (const auto& entry : all.threads)
+      if (!entry->finished && entry->thread.get_id() != self) return false;
+    return true;
+  };
+  std::vector<std::shared_ptr<Workers>> stopped;
+  bool ended = false;
+  while (!ended) {
+    // Work already queued runs first, and so does work it queues. A thread started meanwhile (a
+    // queue made by such work, or one whose thread had ended and got work again) is stopped in the
+    // next round.
+    std::vector<std::shared_ptr<Workers>> live;
+    {
+      std::lock_guard lock(all.mutex);
+      for (const auto& entry : all.threads)
+        if (!entry->finished && entry->thread.get_id() != self)
+          if (auto workers = entry->workers.lock()) live.push_back(std::move(workers));
+    }
+    for (const auto& workers : live) workers->setStopping(true);
+    stopped.insert(stopped.end(), live.begin(), live.end());
+    std::unique_lock lock(all.mutex);
+    ended = all.finished.wait_for(lock, std::chrono::milliseconds(50), allEnded);
+    if (!ended && std::chrono::steady_clock::now() >= deadline) break;
+  }
+  std::vector<std::thread> joined;
+  {
+    std::lock_guard lock(all.mutex);
+    for (auto it = all.threads.begin(); it != all.threads.end();) {
+      if ((*it)->finished) {
+        joined.push_back(std::move((*it)->thread));
+        it = all.threads.erase(it);
+      } else {
+        if (auto workers = (*it)->workers.lock(); workers && (*it)->thread.get_id() != self)
+          std::fprintf(stderr, "vavo: the worker queue \"%s\" was still busy after %g s\n", workers->label.c_str(), seconds);
+        ++it;
+      }
+    }
+  }
+  for (auto& thread : joined) thread.join();
+  for (const auto& workers : stopped) workers->setStopping(false);
+  return ended;
 }
 
 DispatchQueue& globalQueue() {

@@ -197,3 +197,73 @@ TEST(LockWatch, SeesEveryWayAThreadTakesALock) {
     EXPECT_GE(run.asked, 1) << "not counted";
   }
 }
+
+// A lock taken with a time limit hands what its holder wrote to the next holder like any lock: a
+// writer and a reader taking it by turns, a thousand times, share a plain counter without a race
+// (the thread sanitizer would report one, and a misused lock, when the watch hid such a lock from it).
+TEST(LockWatch, LocksTakenWithATimeLimitOrderTheirHolders) {
+  struct Case {
+    const char* name;
+    void (*run)(int& counter, int& seen);
+  };
+  constexpr int kTurns = 1000;
+  const Case cases[] = {
+      {"std::timed_mutex for a while",
+       [](int& counter, int& seen) {
+         std::timed_mutex lock;
+         const auto under = [&](auto step) {
+           while (!lock.try_lock_for(50ms)) {
+           }
+           step();
+           lock.unlock();
+         };
+         std::thread writer([&] {
+           for (int i = 0; i < kTurns; ++i) under([&] { ++counter; });
+         });
+         for (int i = 0; i < kTurns; ++i) under([&] { seen = counter; });
+         writer.join();
+       }},
+      {"std::recursive_timed_mutex for a while",
+       [](int& counter, int& seen) {
+         std::recursive_timed_mutex lock;
+         const auto under = [&](auto step) {
+           while (!lock.try_lock_for(50ms)) {
+           }
+           step();
+           lock.unlock();
+         };
+         std::thread writer([&] {
+           for (int i = 0; i < kTurns; ++i) under([&] { ++counter; });
+         });
+         for (int i = 0; i < kTurns; ++i) under([&] { seen = counter; });
+         writer.join();
+       }},
+      {"std::shared_timed_mutex to write and to read for a while",
+       [](int& counter, int& seen) {
+         std::shared_timed_mutex lock;
+         std::thread writer([&] {
+           for (int i = 0; i < kTurns; ++i) {
+             while (!lock.try_lock_for(50ms)) {
+             }
+             ++counter;
+             lock.unlock();
+           }
+         });
+         for (int i = 0; i < kTurns; ++i) {
+           while (!lock.try_lock_shared_for(50ms)) {
+           }
+           seen = counter;
+           lock.unlock_shared();
+         }
+         writer.join();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int counter = 0, seen = -1;
+    c.run(counter, seen);
+    EXPECT_EQ(counter, kTurns);
+    EXPECT_GE(seen, 0);
+    EXPECT_LE(seen, kTurns);
+  }
+}

@@ -18,6 +18,7 @@
 #include "sys/DispatchQueue.h"
 #include "sys/MainLoop.h"
 #include "sys/Timer.h"
+#include "sys/WorkerThreads.h"
 
 namespace {
 
@@ -262,6 +263,39 @@ TEST_F(MainLoopTest, ABackgroundQueueRunsBelowTheThreadThatMadeIt) {
     EXPECT_EQ(worker, c.worker);
   }
   EXPECT_EQ(nice(), own);
+}
+
+// Before the program ends every worker thread has ended, its own clean-up at thread exit included
+// (a library's per-thread state, which exit() would otherwise free under it, or free first): the
+// work already queued runs first, and a queue given work afterwards starts a thread again.
+TEST_F(MainLoopTest, StoppingTheWorkersEndsTheirThreadsAfterTheirQueuedWork) {
+  static std::atomic<int> threadsEnded{0};
+  struct ThreadEnd {
+    ~ThreadEnd() { threadsEnded.fetch_add(1); }
+  };
+  const auto onThread = [] { thread_local ThreadEnd end; (void)&end; };
+  const int endedBefore = threadsEnded.load();
+  std::atomic<int> ran{0};
+  auto serial = sys::DispatchQueue::serial("stopped");
+  serial->async([&] {
+    onThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // still running when the stop comes
+    ++ran;
+  });
+  serial->async([&] { ++ran; });
+  sys::globalQueue().async([&] {
+    onThread();
+    ++ran;
+  });
+
+  EXPECT_TRUE(sys::stopWorkerThreads());
+  EXPECT_EQ(ran.load(), 3) << "the queued work did not run first";
+  EXPECT_EQ(threadsEnded.load() - endedBefore, 2) << "a worker thread had not ended";
+
+  serial->async([&] { ++ran; });
+  sys::globalQueue().async([&] { ++ran; });
+  env.runUntilIdle();
+  EXPECT_EQ(ran.load(), 5) << "a queue stopped once runs no more work";
 }
 
 TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {

@@ -8,6 +8,18 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VAVO_LOCK_WATCH_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VAVO_LOCK_WATCH_TSAN 1
+#endif
+#ifdef VAVO_LOCK_WATCH_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 // The linker sends every call of these here (--wrap, see CMakeLists.txt): every way a thread of
 // this program asks for a mutex, a reader-writer lock (std::shared_mutex) or, waking from a
 // condition wait, its mutex again. Nothing here locks anything: the flags wait and wake through the
@@ -70,6 +82,28 @@ int watchLock(Call call) {
   return result;
 }
 
+// The same for the calls that wait for a lock on a chosen clock (what std::timed_mutex,
+// std::recursive_timed_mutex and std::shared_timed_mutex call for a wait measured on the steady
+// clock). The thread sanitizer of clang 14 does not intercept them while it does intercept their
+// unlock, so under it a lock taken this way would be an "unlock of an unlocked mutex" and its
+// holder's writes unordered with the next holder's reads: the lock is told to it here, as an
+// attempt that may fail, the way it sees pthread_mutex_timedlock.
+template <typename Call>
+int watchClockLock(void* lock, [[maybe_unused]] bool toRead, Call call) {
+#ifdef VAVO_LOCK_WATCH_TSAN
+  const unsigned flags = __tsan_mutex_try_lock | (toRead ? __tsan_mutex_read_lock : 0u);
+  return watchLock([&] {
+    __tsan_mutex_pre_lock(lock, flags);
+    const int result = call();
+    __tsan_mutex_post_lock(lock, result == 0 ? flags : flags | __tsan_mutex_try_lock_failed, 0);
+    return result;
+  });
+#else
+  (void)lock;
+  return watchLock(call);
+#endif
+}
+
 // A condition wait: the thread lets the mutex go, waits, and holds the mutex again on return
 // (woken or timed out).
 template <typename Call>
@@ -99,7 +133,7 @@ int __wrap_pthread_mutex_timedlock(pthread_mutex_t* mutex, const timespec* until
   return watchLock([&] { return __real_pthread_mutex_timedlock(mutex, until); });
 }
 int __wrap_pthread_mutex_clocklock(pthread_mutex_t* mutex, clockid_t clock, const timespec* until) {
-  return watchLock([&] { return __real_pthread_mutex_clocklock(mutex, clock, until); });
+  return watchClockLock(mutex, false, [&] { return __real_pthread_mutex_clocklock(mutex, clock, until); });
 }
 int __wrap_pthread_rwlock_rdlock(pthread_rwlock_t* lock) {
   return watchLock([&] { return __real_pthread_rwlock_rdlock(lock); });
@@ -120,10 +154,10 @@ int __wrap_pthread_rwlock_timedwrlock(pthread_rwlock_t* lock, const timespec* un
   return watchLock([&] { return __real_pthread_rwlock_timedwrlock(lock, until); });
 }
 int __wrap_pthread_rwlock_clockrdlock(pthread_rwlock_t* lock, clockid_t clock, const timespec* until) {
-  return watchLock([&] { return __real_pthread_rwlock_clockrdlock(lock, clock, until); });
+  return watchClockLock(lock, true, [&] { return __real_pthread_rwlock_clockrdlock(lock, clock, until); });
 }
 int __wrap_pthread_rwlock_clockwrlock(pthread_rwlock_t* lock, clockid_t clock, const timespec* until) {
-  return watchLock([&] { return __real_pthread_rwlock_clockwrlock(lock, clock, until); });
+  return watchClockLock(lock, false, [&] { return __real_pthread_rwlock_clockwrlock(lock, clock, until); });
 }
 int __wrap_pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex) {
   return watchWait([&] { return __real_pthread_cond_wait(condition, mutex); });
