@@ -3,10 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "Walk.h"
+#include "WalkTree.h"
+#include "foundation/BaseViewController.h"
+#include "sys/Timer.h"
+#include "ui/Color.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -90,25 +98,32 @@ TEST(Walk, Replay) {
   const auto script = walk::parseScript(text.str());
   const auto options = optionsFor("replay");
   const auto out = walk::replay(script, options);
+  // What an entry of the known walks below asks of its replay.
+  std::printf("walk replay: %zu events, %d clicks checked, %d menus shown%s\n", out.events, out.clicksChecked,
+              out.menusShown, out.failure ? ", FAILED" : ", clean");
   if (out.failure) report(out, options);
 }
 
-// Walks that once broke an invariant, shrunk, each played again on a fresh app.
+// Walks that once broke an invariant, shrunk, each played again on a fresh app. Each replay
+// checks as many clicks (aimed at something, followed to what took them) and shows the edit menu
+// as often as when it was written: a click that no longer lands on what it aimed at is no check.
 struct KnownWalk {
   const char* fault;
+  int clicks;
+  int menus;
   const char* events;
 };
 const KnownWalk kKnownWalks[] = {
     // The sign-in screen pushed on the root navigation kept the light status bar of the welcome
     // screen beneath it.
-    {"status bar after a push on the root navigation", R"(
+    {"status bar after a push on the root navigation", 1, 0, R"(
 seed 12
 start welcome
 0.077 tap 100 627.5  # Button "登录/注册"
 )"},
     // The last message held while the keyboard was still up after sending it: the menu's bar was
     // left on the window, dead, while the menu counted as hidden.
-    {"edit menu after sending with the keyboard up", R"(
+    {"edit menu after sending with the keyboard up", 3, 1, R"(
 seed 1
 start demo
 1 tap 187.5 405  # ChatListCell "李老师"
@@ -120,7 +135,7 @@ start demo
 )"},
     // The drawer, stepping aside for the sign-in screen it presented, left its light status bar
     // over that screen once it was off the window.
-    {"status bar after the drawer steps aside", R"(
+    {"status bar after the drawer steps aside", 2, 0, R"(
 seed 2
 start demo
 0.948 signout
@@ -129,7 +144,7 @@ start demo
 )"},
     // The offline homework's details never asked for the bar themselves: the picture browser's
     // tap that hid its bars, landing as the browser went back, left the details without one.
-    {"bar of the offline homework details after the picture browser", R"(
+    {"bar of the offline homework details after the picture browser", 4, 0, R"(
 seed 38
 start lilaoshi
 2.065 signin demo
@@ -146,7 +161,7 @@ start lilaoshi
 )"},
     // Two notches pulled 订阅's short list past its end; a click on a row while it sprang back
     // once the wheel let go only stopped it, as if a finger had set it gliding.
-    {"click on a list springing back from the wheel's pull", R"(
+    {"click on a list springing back from the wheel's pull", 3, 0, R"(
 seed 1
 start lilaoshi
 0.254 signin demo
@@ -158,7 +173,7 @@ start lilaoshi
 )"},
     // A click held a list the wheel pulled past its top; the spring-back after the lift counted as
     // a glide, and the next click only stopped it.
-    {"click on a list springing back after a click held the wheel's pull", R"(
+    {"click on a list springing back after a click held the wheel's pull", 3, 0, R"(
 seed 21
 start lilaoshi
 0.566 signin demo
@@ -176,7 +191,79 @@ TEST(Walk, KnownFaultsStayMended) {
     const auto out = walk::replay(walk::parseScript(known.events), optionsFor("known"));
     EXPECT_FALSE(out.failure) << known.fault << ": " << out.failure->what;
     EXPECT_GT(out.events, 0u) << known.fault;
+    EXPECT_EQ(out.clicksChecked, known.clicks) << known.fault;
+    EXPECT_EQ(out.menusShown, known.menus) << known.fault;
   }
+}
+
+// A click aimed anywhere on a row must reach it: a clear view lying over the row's top takes the
+// clicks aimed there and fails the walk, as a dead strip over a list's first row would; one that
+// shows itself (a colour) covers the row as a person sees, and the row's centre below either takes
+// its click.
+TEST(Walk, AClickAnywhereOnARowReachesIt) {
+  // The demo parent's chat list; its row of 李老师, named by its centre.
+  const ui::Point row{187.5, 405};
+  const auto coverOver = [row](ui::Rect& shows, std::optional<ui::Color> colour) {
+    return [row, &shows, colour](ui::Window& window) {
+      for (const auto& t : walk::tree::targets(window))
+        if (t.point == row) shows = t.shows;
+      ASSERT_GT(shows.height(), 30) << "the chat list shows 李老师's row at " << row.x << "," << row.y;
+      auto screen = walk::tree::topScreen(window);
+      ASSERT_TRUE(screen);
+      const ui::Point origin = screen->view()->convertPointFrom(shows.origin, nullptr);
+      auto strip = std::make_shared<ui::View>(ui::Rect{origin, {shows.width(), 16}});
+      if (colour) strip->setBackgroundColor(*colour);
+      screen->view()->addSubview(strip);
+    };
+  };
+  const struct {
+    const char* name;
+    std::optional<ui::Color> colour;
+    bool onTheStrip;  // the click lands on the strip, else on the row's centre
+    bool fails;
+  } cases[] = {
+      {"a clear strip over the row's top", std::nullopt, true, true},
+      {"the row's centre below a clear strip", std::nullopt, false, false},
+      {"a coloured strip over the row's top", ui::Color::white(), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Rect shows;
+    auto options = optionsFor("aim");
+    options.arrange = coverOver(shows, c.colour);
+    // Where the strip lies, once the app has started.
+    ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), options).failure);
+    walk::Script script;
+    script.start = "demo";
+    walk::Event click{1.5, "tap", row};
+    if (c.onTheStrip) {
+      click.a = {shows.minX() + 40, shows.minY() + 6};
+      click.aim = row;
+    }
+    script.events = {click};
+    const auto out = walk::replay(walk::parseScript(walk::format(script)), options);
+    EXPECT_EQ(out.clicksChecked, 1);
+    ASSERT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+    if (c.fails) EXPECT_EQ(out.failure->invariant, 2) << out.failure->what;
+  }
+}
+
+// The status bar follows a screen that changes what it asks for in place (a search beginning): a
+// screen that changes its request without saying so is caught, though nothing came on top.
+TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
+  std::shared_ptr<sys::Timer> later;
+  auto options = optionsFor("statusbar");
+  options.arrange = [&later](ui::Window& window) {
+    auto screen = std::dynamic_pointer_cast<BaseViewController>(walk::tree::statusBarScreen(window));
+    ASSERT_TRUE(screen);
+    std::weak_ptr<BaseViewController> weak = screen;
+    later = sys::Timer::scheduled(0.5, false, [weak](sys::Timer&) {
+      if (auto me = weak.lock()) me->setCStatusBarStyle(1 - me->cStatusBarStyle());  // and tells no one
+    });
+  };
+  const auto out = walk::replay(walk::parseScript("seed 1\nstart welcome\n1.5 wait\n"), options);
+  ASSERT_TRUE(out.failure);
+  EXPECT_EQ(out.failure->invariant, 3) << out.failure->what;
 }
 
 // A walk written down plays back as the same events, so a failure's list replays it.
@@ -190,7 +277,10 @@ TEST(Walk, WrittenWalkReadsBack) {
                    {0.5, "type", {}, {}, 0, "你好 \"😀\"\n", ""},
                    {0.5, "key", {}, {}, 0, "backspace", ""},
                    {3, "signin", {}, {}, 0, "new", ""},
-                   {0.1, "reopen", {30, 40}, {20, 42}, 0, "", "ChatViewController"}};
+                   {0.1, "reopen", {30, 40}, {20, 42}, 0, "", "ChatViewController"},
+                   {0.3, "tap", {120.125, 398.25}, {}, 0, "", "ChatListCell", ui::Point{187.5, 405}},
+                   {0.3, "press", {12, 30.5}, {}, 1.25, "", "", ui::Point{63.636, 249.86}},
+                   {0.1, "reopen", {31.5, 44}, {20, 42}, 0, "", "ChatViewController", ui::Point{30, 40}}};
   const auto back = walk::parseScript(walk::format(script));
   EXPECT_EQ(back.seed, 7u);
   EXPECT_EQ(back.start, "lilaoshi");
@@ -198,6 +288,7 @@ TEST(Walk, WrittenWalkReadsBack) {
   for (std::size_t i = 0; i < script.events.size(); ++i) {
     EXPECT_EQ(walk::format(back.events[i]), walk::format(script.events[i])) << i;
     EXPECT_EQ(back.events[i].text, script.events[i].text) << i;
+    EXPECT_EQ(back.events[i].aim.has_value(), script.events[i].aim.has_value()) << i;
   }
 }
 
