@@ -217,7 +217,10 @@ class Walker {
       auto eighth = [](double v) { return std::round(v * 8) / 8; };
       const ui::Point p{eighth(std::uniform_real_distribution<double>(r.minX(), r.maxX())(rng)),
                         eighth(std::uniform_real_distribution<double>(r.minY(), r.maxY())(rng))};
-      if (!t.shows.contains(p) || (std::abs(p.x - t.point.x) < 0.01 && std::abs(p.y - t.point.y) < 0.01)) return;
+      // A view turned by other than right angles does not fill the box around it.
+      if (!t.shows.contains(p) || !t.view->bounds().contains(t.view->convertPointFrom(p, nullptr)) ||
+          (std::abs(p.x - t.point.x) < 0.01 && std::abs(p.y - t.point.y) < 0.01))
+        return;
       e.a = p;
       e.aim = t.point;
     };
@@ -557,8 +560,16 @@ class Walker {
     // surround) is sound when the tap closes it; one that stays takes clicks meant for what shows.
     if (above && tree::animatingOnWindow(*hit)) return nullptr;  // a drawer sliding out, its dimming fading
     if (above) {
+      // Where the clear view lies, to find it in the code.
+      std::string within;
+      for (auto v = hit->superview(); v && within.size() < 200; v = v->superview()) {
+        within += " in " + tree::describe(*v);
+        if (v->viewController()) break;
+      }
+      const auto f = hit->convertRect(hit->bounds(), nullptr);
       if (!clearCover_) clearCover_ = ClearCover{env_->app.now(), hit, "a click aimed at " + tree::describe(*aimed) + where + " reached " + tree::describe(*hit) +
-                                        ", a clear view above it, which stayed for a second"};
+                                        " (" + number(f.minX()) + "," + number(f.minY()) + " " + number(f.width()) + "x" + number(f.height()) + within +
+                                        "), a clear view above it, which stayed for a second"};
       return nullptr;
     }
     fail(2, "a click aimed at " + tree::describe(*aimed) + where + " reached " + tree::describe(*hit) +

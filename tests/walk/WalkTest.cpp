@@ -184,6 +184,17 @@ start lilaoshi
 0.246 tap 187.5 334
 0.33 tap 187.5 219.75
 )"},
+    // The walk's own: it took the box of a view on a screen laid out sideways (the teacher's
+    // explanation of a wrong answer) as if unturned, clicked beside the slider and the 返回 button
+    // and blamed the picture beneath. The slider's far end and the button's corner must be checked.
+    {"clicks on a screen laid out sideways", 4, 0, R"(
+seed 120
+start demo
+0.71 tap 187.5 157  # ChatListNotificationCell "学习动态"
+0.847 tap 187.5 615.5  # Button "播放老师的讲解"
+1.5 tap 24.5 400 aim 24.5 253.617  # ZQVUISliderPlay
+1 tap 350 20 aim 353 40  # Button
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
@@ -203,11 +214,16 @@ TEST(Walk, KnownFaultsStayMended) {
 TEST(Walk, AClickAnywhereOnARowReachesIt) {
   // The demo parent's chat list; its row of 李老师, named by its centre.
   const ui::Point row{187.5, 405};
-  const auto coverOver = [row](ui::Rect& shows, std::optional<ui::Color> colour) {
-    return [row, &shows, colour](ui::Window& window) {
-      for (const auto& t : walk::tree::targets(window))
-        if (t.point == row) shows = t.shows;
-      ASSERT_GT(shows.height(), 30) << "the chat list shows 李老师's row at " << row.x << "," << row.y;
+  ui::Rect shows;
+  auto probe = optionsFor("aim");
+  probe.arrange = [row, &shows](ui::Window& window) {
+    for (const auto& t : walk::tree::targets(window))
+      if (t.point == row) shows = t.shows;
+  };
+  ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
+  ASSERT_GT(shows.height(), 30) << "the chat list shows 李老师's row at " << row.x << "," << row.y;
+  const auto coverOver = [&shows](std::optional<ui::Color> colour) {
+    return [&shows, colour](ui::Window& window) {
       auto screen = walk::tree::topScreen(window);
       ASSERT_TRUE(screen);
       const ui::Point origin = screen->view()->convertPointFrom(shows.origin, nullptr);
@@ -228,11 +244,8 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ui::Rect shows;
     auto options = optionsFor("aim");
-    options.arrange = coverOver(shows, c.colour);
-    // Where the strip lies, once the app has started.
-    ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), options).failure);
+    options.arrange = coverOver(c.colour);
     walk::Script script;
     script.start = "demo";
     walk::Event click{1.5, "tap", row};

@@ -62,7 +62,8 @@ struct Walk {
   void visit(const std::shared_ptr<ui::View>& v, ui::Rect clip, bool interactive, bool inBar, bool inTabs) {
     if (hiddenItself(*v)) return;
     interactive = interactive && v->isUserInteractionEnabled();
-    const ui::Rect frame = test::UiEnvironment::frameInWindow(*v);
+    // Where it lies on the window, turned as the views around it are (a screen laid out sideways).
+    const ui::Rect frame = v->convertRect(v->bounds(), nullptr);
     if (v->clipsToBounds()) clip = clip.intersection(frame);
     inBar = inBar || dynamic_cast<ui::NavigationBar*>(v.get());
     inTabs = inTabs || dynamic_cast<ui::TabBar*>(v.get());
