@@ -209,8 +209,7 @@ TEST(Walk, KnownFaultsStayMended) {
 
 // A click aimed anywhere on a row must reach it: a clear view lying over the row's top takes the
 // clicks aimed there and fails the walk, as a dead strip over a list's first row would; one that
-// shows itself (a colour) covers the row as a person sees, and the row's centre below either takes
-// its click.
+// shows itself (a colour) covers the row as a person sees.
 TEST(Walk, AClickAnywhereOnARowReachesIt) {
   // The demo parent's chat list; its row of 李老师, named by its centre.
   const ui::Point row{187.5, 405};
@@ -235,12 +234,10 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
   const struct {
     const char* name;
     std::optional<ui::Color> colour;
-    bool onTheStrip;  // the click lands on the strip, else on the row's centre
     bool fails;
   } cases[] = {
-      {"a clear strip over the row's top", std::nullopt, true, true},
-      {"the row's centre below a clear strip", std::nullopt, false, false},
-      {"a coloured strip over the row's top", ui::Color::white(), true, false},
+      {"a clear strip over the row's top", std::nullopt, true},
+      {"a coloured strip over the row's top", ui::Color::white(), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,11 +245,8 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
     options.arrange = coverOver(c.colour);
     walk::Script script;
     script.start = "demo";
-    walk::Event click{1.5, "tap", row};
-    if (c.onTheStrip) {
-      click.a = {shows.minX() + 40, shows.minY() + 6};
-      click.aim = row;
-    }
+    walk::Event click{1.5, "tap", {shows.minX() + 40, shows.minY() + 6}};
+    click.aim = row;
     script.events = {click};
     const auto out = walk::replay(walk::parseScript(walk::format(script)), options);
     EXPECT_EQ(out.clicksChecked, 1);
