@@ -245,7 +245,10 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
     options.arrange = coverOver(c.colour);
     walk::Script script;
     script.start = "demo";
-    walk::Event click{1.5, "tap", {shows.minX() + 40, shows.minY() + 6}};
+    walk::Event click;
+    click.gap = 1.5;
+    click.kind = "tap";
+    click.a = {shows.minX() + 40, shows.minY() + 6};
     click.aim = row;
     script.events = {click};
     const auto out = walk::replay(walk::parseScript(walk::format(script)), options);
@@ -278,13 +281,13 @@ TEST(Walk, WrittenWalkReadsBack) {
   walk::Script script;
   script.seed = 7;
   script.start = "lilaoshi";
-  script.events = {{0.35, "tap", {187.5, 320.25}, {}, 0, "", "Button \"返回\""},
-                   {1.2, "drag", {10, 300}, {200, 300}, 0.4, "", ""},
-                   {0.05, "wheel", {160, 400}, {}, -2, "", ""},
-                   {0.5, "type", {}, {}, 0, "你好 \"😀\"\n", ""},
-                   {0.5, "key", {}, {}, 0, "backspace", ""},
-                   {3, "signin", {}, {}, 0, "new", ""},
-                   {0.1, "reopen", {30, 40}, {20, 42}, 0, "", "ChatViewController"},
+  script.events = {{0.35, "tap", {187.5, 320.25}, {}, 0, "", "Button \"返回\"", std::nullopt},
+                   {1.2, "drag", {10, 300}, {200, 300}, 0.4, "", "", std::nullopt},
+                   {0.05, "wheel", {160, 400}, {}, -2, "", "", std::nullopt},
+                   {0.5, "type", {}, {}, 0, "你好 \"😀\"\n", "", std::nullopt},
+                   {0.5, "key", {}, {}, 0, "backspace", "", std::nullopt},
+                   {3, "signin", {}, {}, 0, "new", "", std::nullopt},
+                   {0.1, "reopen", {30, 40}, {20, 42}, 0, "", "ChatViewController", std::nullopt},
                    {0.3, "tap", {120.125, 398.25}, {}, 0, "", "ChatListCell", ui::Point{187.5, 405}},
                    {0.3, "press", {12, 30.5}, {}, 1.25, "", "", ui::Point{63.636, 249.86}},
                    {0.1, "reopen", {31.5, 44}, {20, 42}, 0, "", "ChatViewController", ui::Point{30, 40}}};
