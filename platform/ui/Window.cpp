@@ -289,6 +289,12 @@ void Window::endTouch(int id, bool cancelled) {
     if (auto scroll = held.lock()) scroll->touchLifted();
 }
 
+std::shared_ptr<ScrollView> Window::glideStoppedBy(int id) const {
+  auto it = touches_.find(id);
+  if (it == touches_.end() || !it->second->stoppedGlide) return nullptr;
+  return it->second->dragTakenBy;
+}
+
 void Window::cancelTouches() {
   auto keep = self<Window>();
   std::vector<int> ids;

@@ -9,6 +9,7 @@
 namespace ui {
 
 class GestureRecognizer;
+class ScrollView;
 class ViewController;
 
 // The window: the root of a view tree, its root view controller, and where touches and typed text
@@ -48,6 +49,10 @@ class Window : public View {
   // innermost view under it that zooms (PinchTarget) takes it. False when none did.
   bool sendPinch(Point location, double scale);
   bool isIgnoringInteractionEvents() const;
+  // While finger `id` is down: the scroll view whose glide it only stopped as it went down (the
+  // whole touch is that scroll view's, nothing in its content was touched); null when the touch
+  // went to the view it landed on, or no such finger is down.
+  std::shared_ptr<ScrollView> glideStoppedBy(int id) const;
   // Cancels every touch in progress, in its view and its recognizers; their later moves and lifts
   // reach nothing.
   void cancelTouches();

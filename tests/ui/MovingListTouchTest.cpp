@@ -156,14 +156,24 @@ TEST_P(ATouchOnAGlidingList, OnlyStopsItAndATouchOnTheRestingListTaps) {
   const double stoppedAt = list->contentOffset().y;
   ASSERT_GT(stoppedAt, 300);
 
-  env.tapAt(at);
+  // The window says what it did with the touch while the finger is down.
+  env.window().sendTouch(71, ui::TouchPhase::Began, at);
+  EXPECT_EQ(env.window().glideStoppedBy(71), list);
+  env.advance(0.05);
+  env.window().sendTouch(71, ui::TouchPhase::Ended, at);
+  env.runUntilIdle();
   EXPECT_EQ(taps, 0);
   EXPECT_FALSE(list->isGliding());
   EXPECT_FALSE(list->isTracking());
+  EXPECT_FALSE(env.window().glideStoppedBy(71)) << "no such finger is down any more";
   env.advance(2);
   EXPECT_EQ(list->contentOffset().y, stoppedAt);
 
-  env.tapAt(at);
+  env.window().sendTouch(72, ui::TouchPhase::Began, at);
+  EXPECT_FALSE(env.window().glideStoppedBy(72)) << "the resting list's content takes the touch";
+  env.advance(0.05);
+  env.window().sendTouch(72, ui::TouchPhase::Ended, at);
+  env.runUntilIdle();
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(list->contentOffset().y, stoppedAt);
 }
@@ -217,6 +227,7 @@ TEST_P(AClickOnAListTheWheelHoldsPastItsEnd, TapsWhatIsUnderThePointerAndTheList
     }
     EXPECT_FALSE(list->isGliding()) << "no finger set it going";
     env.window().sendTouch(70, ui::TouchPhase::Began, at);
+    EXPECT_FALSE(env.window().glideStoppedBy(70)) << "the touch is what lies under the pointer's";
     env.advance(0.02);
     EXPECT_EQ(list->contentOffset().y, clicked) << "what was clicked stays under the pointer";
     env.window().sendTouch(70, ui::TouchPhase::Ended, at);

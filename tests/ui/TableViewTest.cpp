@@ -264,8 +264,11 @@ TEST_F(TableViewTest, TheSectionIndexJumpsWhileTheRowsGlide) {
   env.swipe({100, 420}, {100, 120}, 0.1, 6);
   env.advance(0.05);
   ASSERT_TRUE(table->isGliding());
-  // The index runs down the list's right edge; the middle title is B.
-  EXPECT_EQ(env.tapAt({312, 220}), table->indexBar());
+  // The index runs down the list's right edge; the middle title is B. It keeps the touch.
+  EXPECT_EQ(env.window().sendTouch(80, ui::TouchPhase::Began, {312, 220}), table->indexBar());
+  EXPECT_FALSE(env.window().glideStoppedBy(80));
+  env.advance(0.05);
+  env.window().sendTouch(80, ui::TouchPhase::Ended, {312, 220});
   env.advance(1);
   EXPECT_EQ(table->contentOffset().y, 20 * 44.0);
   EXPECT_FALSE(table->isGliding());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <typeinfo>
@@ -131,6 +132,7 @@ class Walker {
     ui::MenuController::sharedMenuController().reset();
     env_ = std::make_unique<WalkApp>();
     guarded("start", [&] { env_->start(script.start); });
+    if (options_.arrange) guarded("arranging", [&] { options_.arrange(window()); });
     if (!options_.trace.empty()) {
       trace_.open(options_.trace, std::ios::trunc);
       trace_ << "seed " << script.seed << "\nstart " << script.start << "\n";
@@ -147,6 +149,8 @@ class Walker {
 
   const std::optional<Failure>& failure() const { return failure_; }
   const std::set<std::string>& screens() const { return screens_; }
+  int clicksChecked() const { return clicksChecked_; }
+  int menusShown() const { return menusShown_; }
 
   void play(const Event& e, std::size_t index) {
     index_ = index;
@@ -203,14 +207,30 @@ class Walker {
       }
       return from.back();
     };
+    // Anywhere on what shows of it, now and then its very centre.
+    auto aimAt = [&](const tree::Target& t) {
+      e.a = t.point;
+      e.note = t.description;
+      if (rng() % 4 == 0) return;
+      const ui::Rect r = t.shows.insetBy(std::min(0.5, t.shows.width() / 4), std::min(0.5, t.shows.height() / 4));
+      // On a grid of an eighth of a point, which the written list holds exactly.
+      auto eighth = [](double v) { return std::round(v * 8) / 8; };
+      const ui::Point p{eighth(std::uniform_real_distribution<double>(r.minX(), r.maxX())(rng)),
+                        eighth(std::uniform_real_distribution<double>(r.minY(), r.maxY())(rng))};
+      // A view turned by other than right angles does not fill the box around it.
+      if (!t.shows.contains(p) || !t.view->bounds().contains(t.view->convertPointFrom(p, nullptr)) ||
+          (std::abs(p.x - t.point.x) < 0.01 && std::abs(p.y - t.point.y) < 0.01))
+        return;
+      e.a = p;
+      e.aim = t.point;
+    };
     auto tap = [&](const tree::Target* t) {
       if (!t) {
         e.kind = "wait";
         return;
       }
       e.kind = "tap";
-      e.a = t->point;
-      e.note = t->description;
+      aimAt(*t);
     };
     if (roll < 40) {
       tap(pick(taps));
@@ -226,9 +246,8 @@ class Walker {
     } else if (roll < 57) {
       if (auto t = pick(taps)) {
         e.kind = "press";
-        e.a = t->point;
+        aimAt(*t);
         e.value = std::uniform_real_distribution<double>(0.6, 1.6)(rng);
-        e.note = t->description;
       } else {
         tap(nullptr);
       }
@@ -362,11 +381,12 @@ class Walker {
 
   void settle(double gap) { advance(gap); }
 
-  void tapAt(ui::Point p) {
-    checkClick(p);
+  void tapAt(ui::Point p, std::optional<ui::Point> aim = std::nullopt) {
+    const auto reached = checkClick(p, aim);
     if (failure_) return;
     const int id = nextTouch_++;
     touch(ui::TouchPhase::Began, p, id);
+    checkGlide(reached, p, id);
     env_->app.advance(0.05);
     touch(ui::TouchPhase::Ended, p, id);
     timed("the loop after a touch", [&] { env_->app.runUntilIdle(); });
@@ -376,12 +396,14 @@ class Walker {
   void perform(const Event& e) {
     const auto before = topState();
     if (e.kind == "tap") {
-      tapAt(e.a);
-      noteOpener(before, e.a);
+      tapAt(e.a, e.aim);
+      noteOpener(before, e.a, e.aim);
     } else if (e.kind == "press") {
-      checkClick(e.a);
+      const auto reached = checkClick(e.a, e.aim);
+      if (failure_) return;
       const int id = nextTouch_++;
       touch(ui::TouchPhase::Began, e.a, id);
+      checkGlide(reached, e.a, id);
       advance(e.value);
       touch(ui::TouchPhase::Ended, e.a, id);
       env_->app.runUntilIdle();
@@ -451,22 +473,28 @@ class Walker {
   }
   struct Opener {
     ui::Point at;
+    std::optional<ui::Point> aim;
     std::weak_ptr<ui::ViewController> opened;
   };
+  struct PendingOpener {
+    TopState before;
+    ui::Point at;
+    std::optional<ui::Point> aim;
+  };
   // After a tap: the screen it pushed, and where the tap was, to open it again later.
-  void noteOpener(const TopState& before, ui::Point at) {
+  void noteOpener(const TopState& before, ui::Point at, std::optional<ui::Point> aim) {
     if (failure_) return;
     // The push ends within the gap; look once it has.
-    pendingOpener_ = {before, at};
+    pendingOpener_ = PendingOpener{before, at, aim};
   }
   void resolveOpener() {
     if (!pendingOpener_) return;
-    auto [before, at] = *pendingOpener_;
+    auto [before, at, aim] = *pendingOpener_;
     auto nav = before.navigation.lock();
     auto top = tree::topScreen(window());
     if (!nav || !top || top->navigationController() != nav) return;
     if (nav->viewControllers().size() != before.depth + 1 || before.top.lock() == top) return;
-    opener_ = Opener{at, top};
+    opener_ = Opener{at, aim, top};
     pendingOpener_.reset();
   }
   std::optional<Event> reopenable(const std::vector<const tree::Target*>& backs) {
@@ -477,6 +505,7 @@ class Walker {
     Event e;
     e.kind = "reopen";
     e.a = opener_->at;
+    e.aim = opener_->aim;
     e.b = backs.front()->point;
     e.note = tree::name(*opened);
     return e;
@@ -497,7 +526,7 @@ class Walker {
       tapAt(e.b);
       advance(1.0);
       if (failure_ || tree::topScreen(window()) == leaving) return;
-      tapAt(e.a);
+      tapAt(e.a, e.aim);
       advance(1.5);
       auto again = tree::topScreen(window());
       if (failure_ || !again || again == leaving) return;
@@ -513,38 +542,59 @@ class Walker {
 
   // --- Invariant 2: a click lands on what is drawn where it lands ---
 
-  void checkClick(ui::Point p) {
-    if (ui::Application::shared()->isIgnoringInteractionEvents() || skips("click")) return;
+  // Before the finger goes down at `p`: what the click aimed at (named by `aim`, else by `p`
+  // itself) must take it, or something drawn over it. The aimed view when the click reaches it.
+  std::shared_ptr<ui::View> checkClick(ui::Point p, std::optional<ui::Point> aim) {
+    if (ui::Application::shared()->isIgnoringInteractionEvents() || skips("click")) return nullptr;
     window().layoutIfNeeded();
-    auto aimed = tree::aimedAt(window(), p);
-    if (!aimed || tree::moving(*aimed)) return;
+    auto aimed = tree::aimedAt(window(), aim.value_or(p), p);
+    if (!aimed || tree::moving(*aimed)) return nullptr;
     auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
-    if (!hit || tree::moving(*hit)) return;
+    if (!hit || tree::moving(*hit)) return nullptr;
+    ++clicksChecked_;
     const std::string where = " at " + number(p.x) + "," + number(p.y);
-    if (hit->isDescendantOf(aimed.get())) {
-      if (auto glide = ui::ScrollView::stoppedByTouchOn(*hit); glide && !lastScrollByFinger_ && !skips("glide"))
-        fail(2, "a click on " + tree::describe(*aimed) + where + " only stopped the glide of " + tree::describe(*glide) +
-                    ", which no finger set going");
-      return;
-    }
+    if (hit->isDescendantOf(aimed.get())) return aimed;
     const bool above = !aimed->isDescendantOf(hit.get()) && tree::drawnAbove(window(), *hit, *aimed);
-    if (above && tree::coversVisibly(*hit, *aimed, p)) return;
+    if (above && tree::coversVisibly(*hit, *aimed, p)) return nullptr;
     // A clear view over the screen that takes a tap to close what it belongs to (a pop-up menu's
     // surround) is sound when the tap closes it; one that stays takes clicks meant for what shows.
-    if (above && tree::animatingOnWindow(*hit)) return;  // a drawer sliding out, its dimming fading
+    if (above && tree::animatingOnWindow(*hit)) return nullptr;  // a drawer sliding out, its dimming fading
     if (above) {
+      // Where the clear view lies, to find it in the code.
+      std::string within;
+      for (auto v = hit->superview(); v && within.size() < 200; v = v->superview()) {
+        within += " in " + tree::describe(*v);
+        if (v->viewController()) break;
+      }
+      const auto f = hit->convertRect(hit->bounds(), nullptr);
       if (!clearCover_) clearCover_ = ClearCover{env_->app.now(), hit, "a click aimed at " + tree::describe(*aimed) + where + " reached " + tree::describe(*hit) +
-                                        ", a clear view above it, which stayed for a second"};
-      return;
+                                        " (" + number(f.minX()) + "," + number(f.minY()) + " " + number(f.width()) + "x" + number(f.height()) + within +
+                                        "), a clear view above it, which stayed for a second"};
+      return nullptr;
     }
     fail(2, "a click aimed at " + tree::describe(*aimed) + where + " reached " + tree::describe(*hit) +
                 (aimed->isDescendantOf(hit.get()) ? ", around it" : tree::drawnAbove(window(), *hit, *aimed) ? ", a clear view above it" : ", beneath it"));
+    return nullptr;
+  }
+
+  // Once the finger `id` is down on what it aimed at (`reached`): it must be that view's touch,
+  // not one that only stopped a glide no finger set going (a wheel's). Read from the window, which
+  // says what it did with the touch, so the check changes nothing in the app.
+  void checkGlide(const std::shared_ptr<ui::View>& reached, ui::Point p, int id) {
+    if (!reached || failure_ || lastScrollByFinger_ || skips("glide")) return;
+    if (auto glide = window().glideStoppedBy(id))
+      fail(2, "a click on " + tree::describe(*reached) + " at " + number(p.x) + "," + number(p.y) + " only stopped the glide of " +
+                  tree::describe(*glide) + ", which no finger set going");
   }
 
   // --- Invariants 1 and 3, after every event and every tenth of a second ---
 
   void check(bool first) {
     if (failure_) return;
+    // The desktop window lays its views out for every frame it draws; so does the walk for every
+    // step it checks, or a layout still pending (the rows after the keyboard went down) would wait
+    // for whatever asks next, and a replay would differ from the walk that wrote it.
+    window().layoutIfNeeded();
     // A clear view that took a click must be gone within a second, as a closing drawer is.
     if (clearCover_) {
       auto cover = clearCover_->view.lock();
@@ -614,8 +664,10 @@ class Walker {
   }
 
   void checkMenu() {
-    if (skips("menu")) return;
     auto& menu = ui::MenuController::sharedMenuController();
+    if (menu.isMenuVisible() && !menuWasVisible_) ++menusShown_;
+    menuWasVisible_ = menu.isMenuVisible();
+    if (skips("menu")) return;
     const ui::Rect frame = menu.menuFrame();
     std::shared_ptr<ui::View> bar;
     if (frame.size.width > 0)
@@ -637,12 +689,14 @@ class Walker {
     if (!top || !top->isVisible()) return;
     auto nav = top->navigationController();
     const std::size_t depth = nav ? nav->viewControllers().size() : 0;
-    if (!first && top == settledTop_.lock() && depth == settledDepth_) return;
-    settledTop_ = top;
-    settledDepth_ = depth;
-    const ui::ViewController& screen = *top;
-    screens_.insert(tree::name(screen).substr(0, tree::name(screen).find(' ')));
-    if (nav && !skips("navbar")) {
+    const bool came = first || top != settledTop_.lock() || depth != settledDepth_;
+    if (came) {
+      settledTop_ = top;
+      settledDepth_ = depth;
+      const ui::ViewController& screen = *top;
+      screens_.insert(tree::name(screen).substr(0, tree::name(screen).find(' ')));
+    }
+    if (came && nav && !skips("navbar")) {
       const bool hidden = nav->isNavigationBarHidden();
       if (nav->navigationBar()->isHidden() != hidden)
         return fail(3, "the navigation bar of " + tree::name(*top) + " is " + (nav->navigationBar()->isHidden() ? "hidden" : "shown") +
@@ -653,12 +707,19 @@ class Walker {
                            " when it first came on top, and " + (hidden ? "hidden" : "shown") + " on coming back");
       if (it == barAsked_.end() || it->second.first.lock() != top) barAsked_[top.get()] = {top, hidden};
     }
-    if (auto asker = skips("statusbar") ? nullptr : tree::statusBarScreen(window())) {
-      const int asked = int(asker->preferredStatusBarStyle());
-      if (app->statusBarStyle() != asked)
-        fail(3, "the status bar is " + std::string(app->statusBarStyle() == 1 ? "light" : "dark") + " over " + tree::name(*asker) +
-                    ", which asks for " + (asked == 1 ? "light" : "dark"));
-    }
+    // The status bar, whenever the screen speaking for it, what it asks for or what shows changes:
+    // a screen also changes its own request in place (a search beginning, then 取消).
+    auto asker = skips("statusbar") ? nullptr : tree::statusBarScreen(window());
+    if (!asker) return;
+    const int asked = int(asker->preferredStatusBarStyle());
+    const int shown = app->statusBarStyle();
+    if (!came && asker == settledAsker_.lock() && asked == settledAsked_ && shown == settledShown_) return;
+    settledAsker_ = asker;
+    settledAsked_ = asked;
+    settledShown_ = shown;
+    if (shown != asked)
+      fail(3, "the status bar is " + std::string(shown == 1 ? "light" : "dark") + " over " + tree::name(*asker) +
+                  ", which asks for " + (asked == 1 ? "light" : "dark"));
   }
 
   static constexpr double kOutliveGrace = 4.0;
@@ -680,11 +741,17 @@ class Walker {
   int nextTouch_ = 1000;
   int newAccounts_ = 0;
   bool lastScrollByFinger_ = false;
+  int clicksChecked_ = 0;
+  int menusShown_ = 0;
+  bool menuWasVisible_ = false;
   std::map<const ui::View*, Laid> laid_;
   std::weak_ptr<ui::ViewController> settledTop_;
   std::size_t settledDepth_ = 0;
+  std::weak_ptr<ui::ViewController> settledAsker_;
+  int settledAsked_ = -1;
+  int settledShown_ = -1;
   std::map<const ui::ViewController*, std::pair<std::weak_ptr<ui::ViewController>, bool>> barAsked_;
-  std::optional<std::pair<TopState, ui::Point>> pendingOpener_;
+  std::optional<PendingOpener> pendingOpener_;
   std::optional<Opener> opener_;
 };
 
@@ -703,6 +770,7 @@ std::string format(const Event& e) {
   else if (e.kind == "type") s += " " + quoted(e.text);
   else if (e.kind == "key" || e.kind == "signin") s += " " + e.text;
   else if (e.kind == "reopen") point(e.a), point(e.b);
+  if (e.aim && (e.kind == "tap" || e.kind == "press" || e.kind == "reopen")) s += " aim", point(*e.aim);
   if (!e.note.empty()) s += "  # " + e.note;
   return s;
 }
@@ -755,6 +823,10 @@ Script parseScript(const std::string& text) {
       std::getline(in, rest);
       e.text = sys::Json::parse(rest, nullptr, false).get<std::string>();
     } else if (e.kind == "key" || e.kind == "signin") in >> e.text;
+    if (std::string word; (e.kind == "tap" || e.kind == "press" || e.kind == "reopen") && in >> word && word == "aim") {
+      ui::Point aim;
+      if (in >> aim.x >> aim.y) e.aim = aim;
+    }
     script.events.push_back(e);
   }
   return script;
@@ -791,6 +863,8 @@ Outcome generate(std::uint64_t seed, int count, const Options& options) {
     }
     out.failure = walker.failure();
     out.screens = walker.screens();
+    out.clicksChecked = walker.clicksChecked();
+    out.menusShown = walker.menusShown();
   }
   out.events = script.events.size();
   out.script = std::move(script);
@@ -810,6 +884,9 @@ Outcome replay(const Script& script, const Options& options) {
       walker.play(script.events[i], i);
     }
     out.failure = walker.failure();
+    out.screens = walker.screens();
+    out.clicksChecked = walker.clicksChecked();
+    out.menusShown = walker.menusShown();
   }
   out.events = out.script.events.size();
   out.seconds = since(start);

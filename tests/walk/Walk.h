@@ -1,12 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ui/Geometry.h"
+
+namespace ui {
+class Window;
+}
 
 // A seeded random walk over the whole app: the app's own start-up wiring against the in-process
 // demo service, in a window of phone size on the virtual clock, driven through the window's touch,
@@ -16,6 +21,9 @@ namespace walk {
 // One thing a person does, then `gap` seconds of the clock before the next.
 //   tap x y              a finger down and up at a window point
 //   press x y s          held for s seconds
+// A tap or a press aimed at something names it by its point (its centre, or the centre of what
+// shows of it) after the word "aim" when it lands elsewhere on it: "tap 120 398.25 aim 187.5 405";
+// a reopen names its opener's so.
 //   drag x y x2 y2 s     a finger moved from one point to the other over s seconds
 //   flick x y x2 y2      the same, fast, let go while moving
 //   wheel x y n          n notches of a mouse wheel (negative: towards the end of the content)
@@ -34,6 +42,9 @@ struct Event {
   double value = 0;
   std::string text;
   std::string note;  // what the event aimed at, for a person reading the list
+  // The point naming what a tap, a press or a reopen's opener aimed at, when the finger lands
+  // elsewhere on it; none: what is named by the point the finger lands on, if anything.
+  std::optional<ui::Point> aim;
 };
 
 // A walk written down: the start (who is signed in) and the events, replayable exactly.
@@ -65,6 +76,8 @@ struct Options {
   // Checks left out, by name ("glide", "menu", "statusbar", "navbar", "laid", "click", "rows"),
   // to walk on past a fault already known.
   std::set<std::string> skip;
+  // Run on the window once the app has started, before the first event: a test's fixture.
+  std::function<void(ui::Window&)> arrange;
 };
 
 struct Outcome {
@@ -73,6 +86,10 @@ struct Outcome {
   std::size_t events = 0;
   double seconds = 0;  // real time taken
   std::set<std::string> screens;  // the screens that came on top
+  // Clicks aimed at a target that the check followed to what took them, and how often the edit
+  // menu came up: a replay that no longer hits what it aimed at checks fewer clicks.
+  int clicksChecked = 0;
+  int menusShown = 0;
 };
 
 // Generates `count` events from `seed` on the app as it goes, and plays them.

@@ -3,10 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "Walk.h"
+#include "WalkTree.h"
+#include "foundation/BaseViewController.h"
+#include "sys/Timer.h"
+#include "ui/Color.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -90,25 +98,32 @@ TEST(Walk, Replay) {
   const auto script = walk::parseScript(text.str());
   const auto options = optionsFor("replay");
   const auto out = walk::replay(script, options);
+  // What an entry of the known walks below asks of its replay.
+  std::printf("walk replay: %zu events, %d clicks checked, %d menus shown%s\n", out.events, out.clicksChecked,
+              out.menusShown, out.failure ? ", FAILED" : ", clean");
   if (out.failure) report(out, options);
 }
 
-// Walks that once broke an invariant, shrunk, each played again on a fresh app.
+// Walks that once broke an invariant, shrunk, each played again on a fresh app. Each replay
+// checks as many clicks (aimed at something, followed to what took them) and shows the edit menu
+// as often as when it was written: a click that no longer lands on what it aimed at is no check.
 struct KnownWalk {
   const char* fault;
+  int clicks;
+  int menus;
   const char* events;
 };
 const KnownWalk kKnownWalks[] = {
     // The sign-in screen pushed on the root navigation kept the light status bar of the welcome
     // screen beneath it.
-    {"status bar after a push on the root navigation", R"(
+    {"status bar after a push on the root navigation", 1, 0, R"(
 seed 12
 start welcome
 0.077 tap 100 627.5  # Button "登录/注册"
 )"},
     // The last message held while the keyboard was still up after sending it: the menu's bar was
     // left on the window, dead, while the menu counted as hidden.
-    {"edit menu after sending with the keyboard up", R"(
+    {"edit menu after sending with the keyboard up", 3, 1, R"(
 seed 1
 start demo
 1 tap 187.5 405  # ChatListCell "李老师"
@@ -120,7 +135,7 @@ start demo
 )"},
     // The drawer, stepping aside for the sign-in screen it presented, left its light status bar
     // over that screen once it was off the window.
-    {"status bar after the drawer steps aside", R"(
+    {"status bar after the drawer steps aside", 2, 0, R"(
 seed 2
 start demo
 0.948 signout
@@ -129,7 +144,7 @@ start demo
 )"},
     // The offline homework's details never asked for the bar themselves: the picture browser's
     // tap that hid its bars, landing as the browser went back, left the details without one.
-    {"bar of the offline homework details after the picture browser", R"(
+    {"bar of the offline homework details after the picture browser", 4, 0, R"(
 seed 38
 start lilaoshi
 2.065 signin demo
@@ -146,7 +161,7 @@ start lilaoshi
 )"},
     // Two notches pulled 订阅's short list past its end; a click on a row while it sprang back
     // once the wheel let go only stopped it, as if a finger had set it gliding.
-    {"click on a list springing back from the wheel's pull", R"(
+    {"click on a list springing back from the wheel's pull", 3, 0, R"(
 seed 1
 start lilaoshi
 0.254 signin demo
@@ -158,7 +173,7 @@ start lilaoshi
 )"},
     // A click held a list the wheel pulled past its top; the spring-back after the lift counted as
     // a glide, and the next click only stopped it.
-    {"click on a list springing back after a click held the wheel's pull", R"(
+    {"click on a list springing back after a click held the wheel's pull", 3, 0, R"(
 seed 21
 start lilaoshi
 0.566 signin demo
@@ -169,6 +184,17 @@ start lilaoshi
 0.246 tap 187.5 334
 0.33 tap 187.5 219.75
 )"},
+    // The walk's own: it took the box of a view on a screen laid out sideways (the teacher's
+    // explanation of a wrong answer) as if unturned, clicked beside the slider and the 返回 button
+    // and blamed the picture beneath. The slider's far end and the button's corner must be checked.
+    {"clicks on a screen laid out sideways", 4, 0, R"(
+seed 120
+start demo
+0.71 tap 187.5 157  # ChatListNotificationCell "学习动态"
+0.847 tap 187.5 615.5  # Button "播放老师的讲解"
+1.5 tap 24.5 400 aim 24.5 253.617  # ZQVUISliderPlay
+1 tap 350 20 aim 353 40  # Button
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
@@ -176,7 +202,78 @@ TEST(Walk, KnownFaultsStayMended) {
     const auto out = walk::replay(walk::parseScript(known.events), optionsFor("known"));
     EXPECT_FALSE(out.failure) << known.fault << ": " << out.failure->what;
     EXPECT_GT(out.events, 0u) << known.fault;
+    EXPECT_EQ(out.clicksChecked, known.clicks) << known.fault;
+    EXPECT_EQ(out.menusShown, known.menus) << known.fault;
   }
+}
+
+// A click aimed anywhere on a row must reach it: a clear view lying over the row's top takes the
+// clicks aimed there and fails the walk, as a dead strip over a list's first row would; one that
+// shows itself (a colour) covers the row as a person sees.
+TEST(Walk, AClickAnywhereOnARowReachesIt) {
+  // The demo parent's chat list; its row of 李老师, named by its centre.
+  const ui::Point row{187.5, 405};
+  ui::Rect shows;
+  auto probe = optionsFor("aim");
+  probe.arrange = [row, &shows](ui::Window& window) {
+    for (const auto& t : walk::tree::targets(window))
+      if (t.point == row) shows = t.shows;
+  };
+  ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
+  ASSERT_GT(shows.height(), 30) << "the chat list shows 李老师's row at " << row.x << "," << row.y;
+  const auto coverOver = [&shows](std::optional<ui::Color> colour) {
+    return [&shows, colour](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      ASSERT_TRUE(screen);
+      const ui::Point origin = screen->view()->convertPointFrom(shows.origin, nullptr);
+      auto strip = std::make_shared<ui::View>(ui::Rect{origin, {shows.width(), 16}});
+      if (colour) strip->setBackgroundColor(*colour);
+      screen->view()->addSubview(strip);
+    };
+  };
+  const struct {
+    const char* name;
+    std::optional<ui::Color> colour;
+    bool fails;
+  } cases[] = {
+      {"a clear strip over the row's top", std::nullopt, true},
+      {"a coloured strip over the row's top", ui::Color::white(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("aim");
+    options.arrange = coverOver(c.colour);
+    walk::Script script;
+    script.start = "demo";
+    walk::Event click;
+    click.gap = 1.5;
+    click.kind = "tap";
+    click.a = {shows.minX() + 40, shows.minY() + 6};
+    click.aim = row;
+    script.events = {click};
+    const auto out = walk::replay(walk::parseScript(walk::format(script)), options);
+    EXPECT_EQ(out.clicksChecked, 1);
+    ASSERT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+    if (c.fails) EXPECT_EQ(out.failure->invariant, 2) << out.failure->what;
+  }
+}
+
+// The status bar follows a screen that changes what it asks for in place (a search beginning): a
+// screen that changes its request without saying so is caught, though nothing came on top.
+TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
+  std::shared_ptr<sys::Timer> later;
+  auto options = optionsFor("statusbar");
+  options.arrange = [&later](ui::Window& window) {
+    auto screen = std::dynamic_pointer_cast<BaseViewController>(walk::tree::statusBarScreen(window));
+    ASSERT_TRUE(screen);
+    std::weak_ptr<BaseViewController> weak = screen;
+    later = sys::Timer::scheduled(0.5, false, [weak](sys::Timer&) {
+      if (auto me = weak.lock()) me->setCStatusBarStyle(1 - me->cStatusBarStyle());  // and tells no one
+    });
+  };
+  const auto out = walk::replay(walk::parseScript("seed 1\nstart welcome\n1.5 wait\n"), options);
+  ASSERT_TRUE(out.failure);
+  EXPECT_EQ(out.failure->invariant, 3) << out.failure->what;
 }
 
 // A walk written down plays back as the same events, so a failure's list replays it.
@@ -184,13 +281,16 @@ TEST(Walk, WrittenWalkReadsBack) {
   walk::Script script;
   script.seed = 7;
   script.start = "lilaoshi";
-  script.events = {{0.35, "tap", {187.5, 320.25}, {}, 0, "", "Button \"返回\""},
-                   {1.2, "drag", {10, 300}, {200, 300}, 0.4, "", ""},
-                   {0.05, "wheel", {160, 400}, {}, -2, "", ""},
-                   {0.5, "type", {}, {}, 0, "你好 \"😀\"\n", ""},
-                   {0.5, "key", {}, {}, 0, "backspace", ""},
-                   {3, "signin", {}, {}, 0, "new", ""},
-                   {0.1, "reopen", {30, 40}, {20, 42}, 0, "", "ChatViewController"}};
+  script.events = {{0.35, "tap", {187.5, 320.25}, {}, 0, "", "Button \"返回\"", std::nullopt},
+                   {1.2, "drag", {10, 300}, {200, 300}, 0.4, "", "", std::nullopt},
+                   {0.05, "wheel", {160, 400}, {}, -2, "", "", std::nullopt},
+                   {0.5, "type", {}, {}, 0, "你好 \"😀\"\n", "", std::nullopt},
+                   {0.5, "key", {}, {}, 0, "backspace", "", std::nullopt},
+                   {3, "signin", {}, {}, 0, "new", "", std::nullopt},
+                   {0.1, "reopen", {30, 40}, {20, 42}, 0, "", "ChatViewController", std::nullopt},
+                   {0.3, "tap", {120.125, 398.25}, {}, 0, "", "ChatListCell", ui::Point{187.5, 405}},
+                   {0.3, "press", {12, 30.5}, {}, 1.25, "", "", ui::Point{63.636, 249.86}},
+                   {0.1, "reopen", {31.5, 44}, {20, 42}, 0, "", "ChatViewController", ui::Point{30, 40}}};
   const auto back = walk::parseScript(walk::format(script));
   EXPECT_EQ(back.seed, 7u);
   EXPECT_EQ(back.start, "lilaoshi");
@@ -198,6 +298,7 @@ TEST(Walk, WrittenWalkReadsBack) {
   for (std::size_t i = 0; i < script.events.size(); ++i) {
     EXPECT_EQ(walk::format(back.events[i]), walk::format(script.events[i])) << i;
     EXPECT_EQ(back.events[i].text, script.events[i].text) << i;
+    EXPECT_EQ(back.events[i].aim.has_value(), script.events[i].aim.has_value()) << i;
   }
 }
 

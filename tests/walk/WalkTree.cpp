@@ -62,7 +62,8 @@ struct Walk {
   void visit(const std::shared_ptr<ui::View>& v, ui::Rect clip, bool interactive, bool inBar, bool inTabs) {
     if (hiddenItself(*v)) return;
     interactive = interactive && v->isUserInteractionEnabled();
-    const ui::Rect frame = test::UiEnvironment::frameInWindow(*v);
+    // Where it lies on the window, turned as the views around it are (a screen laid out sideways).
+    const ui::Rect frame = v->convertRect(v->bounds(), nullptr);
     if (v->clipsToBounds()) clip = clip.intersection(frame);
     inBar = inBar || dynamic_cast<ui::NavigationBar*>(v.get());
     inTabs = inTabs || dynamic_cast<ui::TabBar*>(v.get());
@@ -82,14 +83,15 @@ struct Walk {
                              [](const auto& r) { return r->isEnabled(); })) {
         kind = Target::Gesture;
       }
-      if (kind) {
+      // What shows of it: a person aims anywhere there. A scroll view is named by the centre of
+      // what shows of it, anything else by its own centre while that shows.
+      const ui::Rect shows = clip.intersection(frame);
+      if (kind && shows.size.width > 0 && shows.size.height > 0) {
         ui::Point p = test::UiEnvironment::centerInWindow(*v);
-        if (*kind == Target::Scroll) {
-          const ui::Rect shows = clip.intersection(frame);
-          p = {shows.midX(), shows.midY()};
-        }
-        if (clip.contains(p)) {
-          Target t{v, *kind, p, describe(*v)};
+        if (*kind == Target::Scroll || !shows.contains(p)) p = {shows.midX(), shows.midY()};
+        if (shows.contains(p) && (shows.contains(test::UiEnvironment::centerInWindow(*v)) ||
+                                  (shows.size.width >= 6 && shows.size.height >= 6))) {
+          Target t{v, *kind, p, shows, describe(*v)};
           auto hit = window.hitTest(window.convertPointFrom(p, nullptr), nullptr);
           t.onTop = hit && hit->isDescendantOf(v.get());
           t.inNavigationBar = inBar;
@@ -133,18 +135,22 @@ std::vector<Target> targets(ui::Window& window) {
   std::vector<Target> out;
   Walk walk{window, out};
   const auto self = std::static_pointer_cast<ui::View>(window.shared_from_this());
-  walk.visit(self, window.bounds(), true, false, false);
   // The status bar is drawn over the top of the window.
-  if (!ui::Application::shared()->isStatusBarHidden() && !ui::Application::shared()->topScreenHidesStatusBar())
-    out.erase(std::remove_if(out.begin(), out.end(), [](const Target& t) { return t.point.y < ui::NavigationBar::kStatusBarHeight; }),
-              out.end());
+  ui::Rect open = window.bounds();
+  if (!ui::Application::shared()->isStatusBarHidden() && !ui::Application::shared()->topScreenHidesStatusBar()) {
+    open.origin.y += ui::NavigationBar::kStatusBarHeight;
+    open.size.height -= ui::NavigationBar::kStatusBarHeight;
+  }
+  walk.visit(self, open, true, false, false);
   return out;
 }
 
-std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point point) {
+std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point aim, ui::Point point) {
   std::shared_ptr<ui::View> aimed;
   for (const auto& t : targets(window))
-    if (t.kind != Target::Scroll && std::abs(t.point.x - point.x) < 0.01 && std::abs(t.point.y - point.y) < 0.01) aimed = t.view;
+    if (t.kind != Target::Scroll && std::abs(t.point.x - aim.x) < 0.01 && std::abs(t.point.y - aim.y) < 0.01 &&
+        (t.shows.contains(point) || (std::abs(point.x - aim.x) < 0.01 && std::abs(point.y - aim.y) < 0.01)))
+      aimed = t.view;
   return aimed;
 }
 

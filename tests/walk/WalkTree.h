@@ -17,12 +17,15 @@ class Window;
 // top, what lies on the window over the screens.
 namespace walk::tree {
 
-// Something a person can aim at, at the centre of what shows of it.
+// Something a person can aim at: what shows of it (window coordinates, inside every view around
+// it that clips, below the status bar) and a point that names it, its centre when that shows, else
+// the centre of what shows.
 struct Target {
   enum Kind { Control, Row, Item, Field, Gesture, Scroll };
   std::shared_ptr<ui::View> view;
   Kind kind = Control;
   ui::Point point;
+  ui::Rect shows;
   std::string description;
   bool onTop = false;  // the window's hit test at the point lands in it
   bool inNavigationBar = false;
@@ -31,8 +34,9 @@ struct Target {
 
 // Every visible, touchable target, in drawing order (a view before what is drawn over it).
 std::vector<Target> targets(ui::Window& window);
-// The innermost target (not a scroll view) whose centre is `point`; null when none is.
-std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point point);
+// The innermost target (not a scroll view) named by `aim` (its point) whose visible part holds
+// `point`; null when none is.
+std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point aim, ui::Point point);
 
 // The screen a person sees on top: through presented screens, a navigation's top and a tab bar's
 // selected page.
