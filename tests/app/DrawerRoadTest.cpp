@@ -1,6 +1,8 @@
 // The personal drawer as the app wires it: opened from a tab root's left item, it steps aside for
 // the screens it opens and comes back on that tab root only; it goes for good with a sign-out, and
-// while it slides out the window under it takes the parent's clicks.
+// while it slides out the window under it takes the parent's clicks. The screens it opens let a
+// click through the gaps between their groups of rows.
+#include <functional>
 #include <memory>
 
 #include "DemoServiceRoad.h"
@@ -14,6 +16,7 @@
 #include "settings/screens/ZQVSettingPageViewController.h"
 #include "ui/TabBar.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 namespace {
 
@@ -100,6 +103,57 @@ INSTANTIATE_TEST_SUITE_P(Tabs, DrawerClosingAfterSignOut,
                                            SignOutCase{"FromHomeworkToHome", 1, 0},
                                            SignOutCase{"FromTheParentsSchoolToHomework", 3, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The gaps between the groups of rows on the screens the drawer opens are clear headers that a plain
+// list keeps at its top while rows pass under them. Scrolled a little, a row shows through the gap,
+// and a click there reaches that row.
+TEST_F(DrawerRoad, TheRowsShowingThroughAListsTopGapTakeTheClick) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto settingsPage = [&]() -> std::shared_ptr<BaseTableViewController> {
+    auto drawer = openDrawer();
+    if (!drawer) return nullptr;
+    app.tap(*drawer->settingButton());
+    settle();
+    return topAs<ZQVSettingPageViewController>();
+  };
+  struct Case {
+    const char* screen;
+    std::function<std::shared_ptr<BaseTableViewController>()> open;
+  } const cases[] = {
+      {"设置", settingsPage},
+      {"我的孩子",
+       [&]() -> std::shared_ptr<BaseTableViewController> {
+         auto drawer = openDrawer();
+         if (!drawer) return nullptr;
+         app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+         settle();
+         return topAs<ZQVMyChildViewController>();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    auto screen = c.open();
+    ASSERT_TRUE(screen) << "it opens";
+    auto table = screen->tableview();
+    ASSERT_TRUE(table);
+    table->setContentOffset({0, 8});
+    app.window().layoutIfNeeded();
+    auto gap = table->headerViewForSection(0);
+    ASSERT_TRUE(gap && test::UiEnvironment::isShown(*gap)) << "the first gap";
+    const ui::Rect shown = test::UiEnvironment::frameInWindow(*gap);
+    const ui::Point at{shown.midX(), shown.maxY() - 1};
+    std::shared_ptr<ui::TableViewCell> under;
+    for (const auto& cell : table->visibleCells())
+      if (test::UiEnvironment::frameInWindow(*cell).contains(at)) under = cell;
+    ASSERT_TRUE(under) << "a row shows through the gap";
+    auto hit = app.window().hitTest(app.window().convertPointFrom(at, nullptr), nullptr);
+    EXPECT_TRUE(hit && hit->isDescendantOf(under.get())) << "the click reaches the row";
+    if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(false);
+    Drawer::popSettingTableVIewController();
+    settle();
+  }
+}
 
 // A new parent opens 我的孩子 from the drawer and goes on from there: 绑定孩子 → 去加入班级 → C7001 →
 // a child made in the class → 进入班级群 → 我的群组 → 创建群组 → 邀请. The drawer stepped aside for
