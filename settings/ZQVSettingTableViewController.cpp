@@ -62,6 +62,7 @@ void ZQVSettingTableViewController::addSettingTableVIewController() {
   me->navigationCtrl_ = hooks.rootNavigation ? hooks.rootNavigation() : nullptr;
   auto window = ui::Application::shared()->keyWindow();
   if (window) window->addSubview(me->view());
+  me->takeTouches(true);
   std::weak_ptr<ZQVSettingTableViewController> weak = me;
   ui::View::animateWithDuration(0.3, [weak] {
     if (auto shown = weak.lock()) {
@@ -78,7 +79,12 @@ void ZQVSettingTableViewController::showSettingTableViewController() {
   auto& drawer = state();
   if (!drawer.instance || !drawer.shown) return;
   auto me = drawer.instance;
+  // A drawer that stepped aside for a screen it opened comes back on the tab root it was opened
+  // from, not over a screen further along that road that asks for it as it shows (a list that is
+  // also a tab's page, or one made from such a list, as 邀请好友进群 is).
+  if (auto navigation = me->navigationCtrl(); navigation && navigation->viewControllers().size() > 1) return;
   me->cancelPendingRemoval();
+  me->takeTouches(true);
   me->userAvatar();
   me->dataSourceData();
   std::weak_ptr<ZQVSettingTableViewController> weak = me;
@@ -93,6 +99,7 @@ void ZQVSettingTableViewController::hiedSettingTableViewController() {
   auto& drawer = state();
   if (!drawer.instance || !drawer.shown) return;
   auto me = drawer.instance;
+  me->takeTouches(false);
   std::weak_ptr<ZQVSettingTableViewController> weak = me;
   ui::View::animateWithDuration(0.1, [weak] {
     if (auto shown = weak.lock()) shown->movePanel(-shown->bgView_->frame().width());
@@ -125,6 +132,7 @@ void ZQVSettingTableViewController::closeDrawer() {
   drawer.shown = false;
   if (!drawer.instance) return;
   auto me = drawer.instance;
+  me->takeTouches(false);
   me->setStatusWithUIStatusBarStyleLightContent();
   std::weak_ptr<ZQVSettingTableViewController> weak = me;
   ui::View::animateWithDuration(0.3, [weak] {
@@ -153,6 +161,12 @@ void ZQVSettingTableViewController::cancelPendingRemoval() {
   // A removal still pending from a hiding or closing would take away the drawer just opened.
   if (auto timer = removal_.lock()) timer->invalidate();
   removal_.reset();
+}
+
+// While it slides out the drawer lies over the window only in looks: a tap then is meant for the
+// screen it uncovers (a tab, a row), and must neither be lost nor close the drawer a second time.
+void ZQVSettingTableViewController::takeTouches(bool take) {
+  if (isViewLoaded()) view()->setUserInteractionEnabled(take);
 }
 
 void ZQVSettingTableViewController::movePanel(double x) {

@@ -84,6 +84,7 @@ class ZQVSettingTableViewController : public BaseViewController,
   static void closeDrawer();
   void loadLayout();
   void movePanel(double x);
+  void takeTouches(bool take);
   // Pushes a made screen on the root navigation, then steps aside.
   void pushAndHide(const std::shared_ptr<ui::ViewController>& screen);
   // A removal of the view in `seconds`, replacing any pending one.

@@ -207,6 +207,8 @@ std::optional<double> ZQVMyChildViewController::tableViewHeightForHeaderInSectio
 ui::ViewPtr ZQVMyChildViewController::tableViewViewForHeaderInSection(ui::TableView& tableView, int) {
   auto header = std::make_shared<ui::View>(ui::Rect(0, 0, tableView.frame().width(), 20));
   header->setBackgroundColor(ui::Color::clear());
+  // A plain list keeps the header over the rows passing under it: a tap there is meant for them.
+  header->setUserInteractionEnabled(false);
   return header;
 }
 

@@ -327,6 +327,8 @@ ui::ViewPtr ZQVChatGroupDetailViewController::tableViewViewForHeaderInSection(ui
     line->setBackgroundColor(ui::Color::rgb256(204, 204, 204));
     header->addSubview(line);
   }
+  // A plain list keeps the header over the rows passing under it: a tap there is meant for them.
+  header->setUserInteractionEnabled(false);
   return header;
 }
 

@@ -106,6 +106,8 @@ ui::ViewPtr ZQVSettingPageViewController::tableViewViewForHeaderInSection(ui::Ta
       header->addSubview(line);
     }
   }
+  // A plain list keeps the header over the rows passing under it: a tap there is meant for them.
+  header->setUserInteractionEnabled(false);
   return header;
 }
 

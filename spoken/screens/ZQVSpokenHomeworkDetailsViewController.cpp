@@ -220,6 +220,8 @@ ui::ViewPtr ZQVSpokenHomeworkDetailsViewController::tableViewViewForHeaderInSect
   const double height = *tableViewHeightForHeaderInSection(tableView, section);
   auto spacer = std::make_shared<ui::View>(ui::Rect(0, 0, sys::Device::screenWidth(), height));
   spacer->setBackgroundColor(ui::Color::clear());
+  // A plain list keeps the header over the rows passing under it: a tap there is meant for them.
+  spacer->setUserInteractionEnabled(false);
   return spacer;
 }
 

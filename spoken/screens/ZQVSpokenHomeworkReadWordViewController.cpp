@@ -370,6 +370,8 @@ std::optional<double> ZQVSpokenHomeworkReadWordViewController::tableViewHeightFo
 ui::ViewPtr ZQVSpokenHomeworkReadWordViewController::tableViewViewForFooterInSection(ui::TableView& tableView, int) {
   auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, tableView.frame().width(), 70));
   footer->setBackgroundColor(ui::Color::clear());
+  // Held at the list's foot over the rows passing under it: a tap there is meant for them.
+  footer->setUserInteractionEnabled(false);
   return footer;
 }
 

@@ -167,7 +167,10 @@ void ZQVZazarirchoolViewCtrl::tableHeaderView() {
     bgView_->addSubview(pageScrollView_);
   }
   // One category is shown: the strip stays hidden and the page fills the content area.
+  // Its empty container goes with it: left shown, it would lie over the page's first 44 points and
+  // take the taps meant for the first article's title.
   tabsSlideView_->setHidden(true);
+  tabsBgView_->setHidden(tabsSlideView_->isHidden());
   pageScrollView_->setScrollEnabled(false);
   pageScrollView_->setContentSize({0, 0});
   bgView_->setFrame({0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64});

@@ -158,6 +158,17 @@ class ParentSchoolRoad : public ShellFixture {
     settle();
     return tabBar->parentschoolViewCtrl();
   }
+  // The main screen (in `tabBar`), then the tab with the articles 68 to 61, more than the screen
+  // holds: its one category's list, or null when it does not show them.
+  std::shared_ptr<ZQVNewsListViewController> openEightArticles(std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
+    app.service.reply("/001/02/1",
+                      fake::Reply::result(1, "", parent_school_road_test::articleList({68, 67, 66, 65, 64, 63, 62, 61})));
+    tabBar = mainScreen();
+    auto tab = tabBar ? openTab(tabBar) : nullptr;
+    if (!tab || tab->pageListArr().size() != 1u) return nullptr;
+    auto list = tab->pageListArr()[0];
+    return list->datasource().size() == 8u ? list : nullptr;
+  }
 };
 
 TEST_F(ParentSchoolRoad, TheTabListsArticlesAndOpensTheWebsitesPage) {
@@ -207,15 +218,9 @@ TEST_F(ParentSchoolRoad, TheTabListsArticlesAndOpensTheWebsitesPage) {
 // A list longer than the screen, scrolled to its end by the parent's finger: its last article
 // rests on the tab bar, with no band of the page's grey between them.
 TEST_F(ParentSchoolRoad, TheListReachesDownToTheTabBar) {
-  app.service.reply("/001/02/1",
-                    fake::Reply::result(1, "", parent_school_road_test::articleList({68, 67, 66, 65, 64, 63, 62, 61})));
-  auto tabBar = mainScreen();
-  ASSERT_TRUE(tabBar);
-  auto tab = openTab(tabBar);
-  ASSERT_TRUE(tab);
-  ASSERT_EQ(tab->pageListArr().size(), 1u);
-  auto list = tab->pageListArr()[0];
-  ASSERT_EQ(list->datasource().size(), 8u);
+  std::shared_ptr<ZQVTabBarCtrl> tabBar;
+  auto list = openEightArticles(tabBar);
+  ASSERT_TRUE(list);
   auto table = list->tableview();
   const double barTop = test::UiEnvironment::frameInWindow(*tabBar->tabBar()).y();
   EXPECT_EQ(test::UiEnvironment::frameInWindow(*table).maxY(), barTop) << "the list's frame";
@@ -230,6 +235,54 @@ TEST_F(ParentSchoolRoad, TheListReachesDownToTheTabBar) {
   ASSERT_TRUE(last);
   EXPECT_EQ(test::UiEnvironment::frameInWindow(*last).maxY(), barTop) << "the last article on the tab bar";
   shot("school-list-end");
+}
+
+// The top of the list, right under the navigation bar, is the first article's title line, where a
+// parent taps: a click there opens it as a click lower on the row does, a drag down from there pulls
+// the list's refresh and the wheel there moves the list.
+TEST_F(ParentSchoolRoad, TheListTakesClicksDragsAndTheWheelFromItsTop) {
+  std::shared_ptr<ZQVTabBarCtrl> tabBar;
+  auto list = openEightArticles(tabBar);
+  ASSERT_TRUE(list);
+  auto table = list->tableview();
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+  ASSERT_TRUE(navigation);
+  const double under = test::UiEnvironment::frameInWindow(*navigation->navigationBar()).maxY();
+  auto first = table->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(first);
+  ASSERT_EQ(test::UiEnvironment::frameInWindow(*first).y(), under) << "the first article starts under the bar";
+  shot("school-list-top");
+
+  struct Click {
+    const char* where;
+    double x, below;  // points right of the window's edge and under the navigation bar
+  } const clicks[] = {
+      {"the title's first words", 20, 10},
+      {"the middle of the title line", 187.5, 10},
+      {"the row's right end", 360, 20},
+      {"the middle of the row", 187.5, 50},
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.where);
+    app.tapAt({click.x, under + click.below});
+    settle();
+    auto page = topAs<ZQVDiscoverDetailsViewController>();
+    ASSERT_TRUE(page) << "the article opens";
+    EXPECT_EQ(page->contentId(), "68");
+    page->leftBackNavBar();
+    settle();
+    ASSERT_EQ(top(), tabBar);
+  }
+
+  ASSERT_TRUE(app.window().sendWheel({187.5, under + 10}, {0, -60}, {0, -1})) << "the wheel turns the list";
+  EXPECT_GT(table->contentOffset().y, 0);
+  app.advance(2.0);
+  table->setContentOffset({0, 0});
+  settle();
+
+  const auto asked = app.requestsTo("/001/02/1").size();
+  app.swipe({187.5, under + 10}, {187.5, under + 310}, 0.5, 10);
+  EXPECT_TRUE(settleUntil([&] { return app.requestsTo("/001/02/1").size() > asked; })) << "the pull-down fetched";
 }
 
 TEST_F(ParentSchoolRoad, TheDrawerOpensTheSubscriptionAndAChangeReloadsTheTab) {

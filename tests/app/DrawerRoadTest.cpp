@@ -1,0 +1,220 @@
+// The personal drawer as the app wires it: opened from a tab root's left item, it steps aside for
+// the screens it opens and comes back on that tab root only; it goes for good with a sign-out, and
+// while it slides out the window under it takes the parent's clicks. The screens it opens let a
+// click through the gaps between their groups of rows.
+#include <functional>
+#include <memory>
+
+#include "DemoServiceRoad.h"
+#include "ShellFixture.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
+#include "groups/screens/ZQVCreationGroupViewController.h"
+#include "groups/screens/ZQVGroupListViewController.h"
+#include "groups/screens/ZQVInviteAddContactViewController.h"
+#include "settings/ZQVSettingTableViewController.h"
+#include "settings/screens/ZQVSettingPageViewController.h"
+#include "ui/TabBar.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+using Drawer = ZQVSettingTableViewController;
+
+class DrawerRoad : public ShellFixture {
+ protected:
+  DrawerRoad() {
+    // The homework and parents' school tabs load their lists as they show.
+    app.service.reply("/001/12/1", fake::Reply::result(1, "", sys::Json::array()));
+    app.service.reply("/001/02/8", fake::Reply::result(1, "", sys::Json::array()));
+  }
+  // The drawer lives for the process: the next test's tab roots would bring it back.
+  ~DrawerRoad() override { Drawer::popSettingTableVIewController(); }
+  void settle(double seconds = 1.0) {
+    app.runUntilIdle();
+    app.advance(seconds);
+    app.runUntilIdle();
+  }
+  bool drawerOnWindow() {
+    auto drawer = Drawer::instance();
+    return drawer && drawer->isViewLoaded() && drawer->view()->window();
+  }
+  // The left item of the tab root on top: the drawer slides in.
+  std::shared_ptr<Drawer> openDrawer() {
+    auto item = app.findByTag(BaseViewController::kLeftTag);
+    if (!item) return nullptr;
+    app.tap(*item);
+    settle();
+    return drawerOnWindow() ? Drawer::instance() : nullptr;
+  }
+  // The centre of the main screen's tab `index` in the window.
+  ui::Point tabAt(ZQVTabBarCtrl& tabBar, std::size_t index) {
+    const auto bar = tabBar.tabBar();
+    const ui::Rect frame = test::UiEnvironment::frameInWindow(*bar);
+    return bar->itemRect(index).offsetBy(frame.minX(), frame.minY()).center();
+  }
+};
+
+// 设置 → 退出登录 → 确定, the drawer opened from the tab `from`: the drawer that stepped aside for the
+// settings page comes back as the main screen shows again, and slides out. A click on the tab `to`
+// while it slides out selects that tab.
+struct SignOutCase {
+  const char* name;
+  std::size_t from, to;
+};
+
+class DrawerClosingAfterSignOut : public DrawerRoad, public ::testing::WithParamInterface<SignOutCase> {};
+
+TEST_P(DrawerClosingAfterSignOut, LetsATabClickThrough) {
+  const auto& c = GetParam();
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  app.tapAt(tabAt(*tabBar, c.from));
+  settle();
+  ASSERT_EQ(tabBar->selectedIndex(), c.from);
+  auto drawer = openDrawer();
+  ASSERT_TRUE(drawer);
+  app.tap(*drawer->settingButton());
+  settle();
+  auto settings = topAs<ZQVSettingPageViewController>();
+  ASSERT_TRUE(settings);
+  app.tap(*settings->outLoginButton());
+  settle(0.5);
+  auto confirm = app.findByText("确定");
+  ASSERT_TRUE(confirm);
+  app.tap(*confirm);
+  app.advance(ZQVSettingPageViewController::kSignOutDelay);
+  app.runUntilIdle();
+  ASSERT_FALSE(ZQVUserInformation::loginUser()) << "signed out";
+  ASSERT_EQ(top(), tabBar);
+
+  app.advance(0.25);
+  app.tapAt(tabAt(*tabBar, c.to));
+  app.runUntilIdle();
+  EXPECT_EQ(tabBar->selectedIndex(), c.to) << "the click reached the tab";
+  settle();
+  EXPECT_FALSE(drawerOnWindow());
+  EXPECT_FALSE(Drawer::isShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, DrawerClosingAfterSignOut,
+                         ::testing::Values(SignOutCase{"FromHomeToHomework", 0, 1},
+                                           SignOutCase{"FromHomeworkToHome", 1, 0},
+                                           SignOutCase{"FromTheParentsSchoolToHomework", 3, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The gaps between the groups of rows on the screens the drawer opens are clear headers that a plain
+// list keeps at its top while rows pass under them. Scrolled a little, a row shows through the gap,
+// and a click there reaches that row.
+TEST_F(DrawerRoad, TheRowsShowingThroughAListsTopGapTakeTheClick) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto settingsPage = [&]() -> std::shared_ptr<BaseTableViewController> {
+    auto drawer = openDrawer();
+    if (!drawer) return nullptr;
+    app.tap(*drawer->settingButton());
+    settle();
+    return topAs<ZQVSettingPageViewController>();
+  };
+  struct Case {
+    const char* screen;
+    std::function<std::shared_ptr<BaseTableViewController>()> open;
+  } const cases[] = {
+      {"设置", settingsPage},
+      {"我的孩子",
+       [&]() -> std::shared_ptr<BaseTableViewController> {
+         auto drawer = openDrawer();
+         if (!drawer) return nullptr;
+         app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+         settle();
+         return topAs<ZQVMyChildViewController>();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    auto screen = c.open();
+    ASSERT_TRUE(screen) << "it opens";
+    auto table = screen->tableview();
+    ASSERT_TRUE(table);
+    table->setContentOffset({0, 8});
+    app.window().layoutIfNeeded();
+    auto gap = table->headerViewForSection(0);
+    ASSERT_TRUE(gap && test::UiEnvironment::isShown(*gap)) << "the first gap";
+    const ui::Rect shown = test::UiEnvironment::frameInWindow(*gap);
+    const ui::Point at{shown.midX(), shown.maxY() - 1};
+    std::shared_ptr<ui::TableViewCell> under;
+    for (const auto& cell : table->visibleCells())
+      if (test::UiEnvironment::frameInWindow(*cell).contains(at)) under = cell;
+    ASSERT_TRUE(under) << "a row shows through the gap";
+    auto hit = app.window().hitTest(app.window().convertPointFrom(at, nullptr), nullptr);
+    EXPECT_TRUE(hit && hit->isDescendantOf(under.get())) << "the click reaches the row";
+    if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(false);
+    Drawer::popSettingTableVIewController();
+    settle();
+  }
+}
+
+// A new parent opens 我的孩子 from the drawer and goes on from there: 绑定孩子 → 去加入班级 → C7001 →
+// a child made in the class → 进入班级群 → 我的群组 → 创建群组 → 邀请. The drawer stepped aside for
+// the children list comes back only when its tab root shows again, not over 邀请好友进群 (a screen
+// made from 校通讯录's list, which asks for the drawer as it shows).
+class DrawerSteppedAsideRoad : public DemoServiceRoad {
+ protected:
+  ~DrawerSteppedAsideRoad() override { Drawer::popSettingTableVIewController(); }
+  bool drawerOnWindow() {
+    auto drawer = Drawer::instance();
+    return drawer && drawer->isViewLoaded() && drawer->view()->window();
+  }
+};
+
+TEST_F(DrawerSteppedAsideRoad, StaysAsideOverTheScreensReachedFromTheOneItOpened) {
+  auto success = registerNewNumber();
+  ASSERT_TRUE(success);
+  ASSERT_TRUE(intoMainScreen(*success));
+  auto item = app.findByTag(BaseViewController::kLeftTag);
+  ASSERT_TRUE(item);
+  app.tap(*item);
+  settle();
+  auto drawer = Drawer::instance();
+  ASSERT_TRUE(drawer && drawerOnWindow());
+  app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+  settle();
+  auto children = topAs<ZQVMyChildViewController>();
+  ASSERT_TRUE(children) << "我的孩子";
+  ASSERT_FALSE(drawerOnWindow()) << "stepped aside";
+  auto road = children->navigationController();
+  ASSERT_TRUE(road);
+
+  ASSERT_TRUE(children->addChildButton());
+  app.tap(*children->addChildButton());  // 绑定孩子: a new parent has none yet
+  settle();
+  auto bind = topAs<ZQVAddChildViewController>();
+  ASSERT_TRUE(bind);
+  auto card = makeChildInTheDemoClass(*road, *bind, "赵小雨");
+  ASSERT_TRUE(card);
+  auto groups = enterClassGroup(*card);
+  ASSERT_TRUE(groups) << "我的群组";
+  EXPECT_FALSE(drawerOnWindow());
+  groups->goCreateGroup();
+  settle();
+  auto create = topAs<ZQVCreationGroupViewController>();
+  ASSERT_TRUE(create);
+  typeInto(*create->groupCodeField(), "周末读书会");
+  typeInto(*create->nickNameField(), "小燕妈妈");
+  app.tap(*create->creationButton());
+  settle();
+  auto invite = app.findByText("邀请");
+  ASSERT_TRUE(invite);
+  app.tap(*invite);
+  settle();
+  ASSERT_TRUE(topAs<ZQVInviteAddContactViewController>()) << "邀请好友进群";
+  EXPECT_FALSE(drawerOnWindow()) << "no drawer over 邀请好友进群";
+  EXPECT_TRUE(Drawer::isShown()) << "still stepped aside";
+
+  road->popToRootViewControllerAnimated(true);
+  settle();
+  EXPECT_TRUE(drawerOnWindow()) << "back on the tab root, the drawer is back";
+}
+
+}  // namespace
