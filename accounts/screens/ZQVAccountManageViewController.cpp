@@ -110,6 +110,8 @@ ui::ViewPtr ZQVAccountManageViewController::tableViewViewForHeaderInSection(ui::
   if (section != 1) {
     auto header = std::make_shared<ui::View>(ui::Rect(0, 0, width, 10));
     header->setBackgroundColor(ui::Color::clear());
+    // A plain list keeps the header over the rows passing under it: a tap there is meant for them.
+    header->setUserInteractionEnabled(false);
     return header;
   }
   if (dataSource1_.empty()) return nullptr;

@@ -7,6 +7,7 @@
 
 #include "DemoServiceRoad.h"
 #include "ShellFixture.h"
+#include "accounts/screens/ZQVAccountManageViewController.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
@@ -122,6 +123,19 @@ TEST_F(DrawerRoad, TheRowsShowingThroughAListsTopGapTakeTheClick) {
     std::function<std::shared_ptr<BaseTableViewController>()> open;
   } const cases[] = {
       {"设置", settingsPage},
+      {"账户与安全",
+       [&]() -> std::shared_ptr<BaseTableViewController> {
+         app.service.reply("/04/6", fake::Reply::result(1, "", {{"mobile", "13800138000"},
+                                                               {"email", "wf@example.com"},
+                                                               {"bindings", {"10", "11", "12"}}}));
+         auto page = settingsPage();
+         if (!page) return nullptr;
+         auto row = app.findByText("账户与安全");
+         if (!row) return nullptr;
+         app.tap(*row);
+         settle();
+         return topAs<ZQVAccountManageViewController>();
+       }},
       {"我的孩子",
        [&]() -> std::shared_ptr<BaseTableViewController> {
          auto drawer = openDrawer();
