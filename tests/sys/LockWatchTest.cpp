@@ -198,6 +198,24 @@ TEST(LockWatch, SeesEveryWayAThreadTakesALock) {
   }
 }
 
+// A writer and a reader taking `Mutex` by turns with a time limit, a thousand times each.
+constexpr int kTurns = 1000;
+template <class Mutex>
+void takeByTurnsForAWhile(int& counter, int& seen) {
+  Mutex lock;
+  const auto under = [&](auto step) {
+    while (!lock.try_lock_for(50ms)) {
+    }
+    step();
+    lock.unlock();
+  };
+  std::thread writer([&] {
+    for (int i = 0; i < kTurns; ++i) under([&] { ++counter; });
+  });
+  for (int i = 0; i < kTurns; ++i) under([&] { seen = counter; });
+  writer.join();
+}
+
 // A lock taken with a time limit hands what its holder wrote to the next holder like any lock: a
 // writer and a reader taking it by turns, a thousand times, share a plain counter without a race
 // (the thread sanitizer would report one, and a misused lock, when the watch hid such a lock from it).
@@ -206,38 +224,9 @@ TEST(LockWatch, LocksTakenWithATimeLimitOrderTheirHolders) {
     const char* name;
     void (*run)(int& counter, int& seen);
   };
-  constexpr int kTurns = 1000;
   const Case cases[] = {
-      {"std::timed_mutex for a while",
-       [](int& counter, int& seen) {
-         std::timed_mutex lock;
-         const auto under = [&](auto step) {
-           while (!lock.try_lock_for(50ms)) {
-           }
-           step();
-           lock.unlock();
-         };
-         std::thread writer([&] {
-           for (int i = 0; i < kTurns; ++i) under([&] { ++counter; });
-         });
-         for (int i = 0; i < kTurns; ++i) under([&] { seen = counter; });
-         writer.join();
-       }},
-      {"std::recursive_timed_mutex for a while",
-       [](int& counter, int& seen) {
-         std::recursive_timed_mutex lock;
-         const auto under = [&](auto step) {
-           while (!lock.try_lock_for(50ms)) {
-           }
-           step();
-           lock.unlock();
-         };
-         std::thread writer([&] {
-           for (int i = 0; i < kTurns; ++i) under([&] { ++counter; });
-         });
-         for (int i = 0; i < kTurns; ++i) under([&] { seen = counter; });
-         writer.join();
-       }},
+      {"std::timed_mutex for a while", takeByTurnsForAWhile<std::timed_mutex>},
+      {"std::recursive_timed_mutex for a while", takeByTurnsForAWhile<std::recursive_timed_mutex>},
       {"std::shared_timed_mutex to write and to read for a while",
        [](int& counter, int& seen) {
          std::shared_timed_mutex lock;
