@@ -36,6 +36,7 @@
 #include "homework/screens/ZQVHistoryHomeworkViewController.h"
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
+#include "homework/screens/ZQVLineDownStudentDetailsTableViewCell.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVTabsView.h"
 #include "messaging/ChatListCell.h"
@@ -47,10 +48,16 @@
 #include "notices/ZQVNotificationModel.h"
 #include "notices/screens/ZQVNoificationReceiveTableViewCell.h"
 #include "notices/screens/ZQVNotificationListViewController.h"
+#include "net/HttpEngine.h"
+#include "net/HttpResponse.h"
+#include "spoken/ZQVPlayVoiceView.h"
+#include "spoken/ZQVRecordingVoiceModel.h"
+#include "spoken/ZQVRecordingVoiceView.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "studyfeed/products/ZQVStudyBannerTableViewCell.h"
 #include "studyfeed/products/ZQVStudyBannerViewController.h"
+#include "support/media/MediaEnvironment.h"
 #include "sys/Text.h"
 #include "ui/AlertController.h"
 #include "ui/ImageView.h"
@@ -471,6 +478,16 @@ class DemoHomeworkRoad : public DemoServiceRoads {
     }
     return false;
   }
+  // Back to the tab, then its 历史作业: the history screen once its finished list has come.
+  std::shared_ptr<ZQVHistoryHomeworkViewController> historyFrom(ZQVLearningGardenViewController& tab) {
+    navigation()->popToRootViewControllerAnimated(false);
+    settle();
+    tab.rightItemAction();
+    settle();
+    app.advance(2.0);
+    app.runUntilIdle();
+    return topAs<ZQVHistoryHomeworkViewController>();
+  }
   // The alert over the root navigation answered with `title`.
   bool answerAlert(const std::string& title) {
     auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation()->presentedViewController());
@@ -521,14 +538,8 @@ TEST_F(DemoHomeworkRoad, HomeworkHandedInLeadsTheFinishedListNewestFirst) {
   app.advance(0.5);
   ASSERT_TRUE(answerAlert("完成"));
   ASSERT_EQ(demo->requestsTo("/001/13/4").size(), 1u);
-  navigation()->popToRootViewControllerAnimated(false);
-  settle();
 
-  tab->rightItemAction();
-  settle();
-  app.advance(2.0);
-  app.runUntilIdle();
-  auto history = topAs<ZQVHistoryHomeworkViewController>();
+  auto history = historyFrom(*tab);
   ASSERT_TRUE(history);
   const auto& rows = history->finishedCrtl()->dataSource();
   ASSERT_FALSE(rows.empty());
@@ -546,6 +557,80 @@ TEST_F(DemoHomeworkRoad, HomeworkHandedInLeadsTheFinishedListNewestFirst) {
   EXPECT_NE(std::find(counts.begin(), counts.end(), "已完成作业(14)"), counts.end()) << "12 of the demo's and the two";
   EXPECT_TRUE(app.findByText(ZQVHistoryHomeworkListTableViewCell::dayRowText(*today)));
   shot("finished-newest-first");
+}
+
+// The demo parent records 李小明's offline homework (背诵乘法口诀并录音) and hands it in, then opens
+// it from 历史作业: its details show it handed in, at the time the finished list gives, with the
+// recording she sent, which the service serves.
+TEST_F(DemoHomeworkRoad, AnOfflineHomeworkHandedInShowsItsAnswerOnItsDetails) {
+  test::MediaState media;
+  media.useToneInput(440);
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto tab = learningTab();
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(openFromTab(*tab, "106"));
+  auto offline = topAs<ZQVLineDownHomeWorkDetailsViewController>();
+  ASSERT_TRUE(offline);
+  offline->rightItemAction();
+  app.advance(0.5);
+  auto panel = offline->recordingVoiceView();
+  ASSERT_TRUE(panel);
+  app.tap(*panel->button());
+  app.advance(3.0);
+  app.tap(*panel->button());
+  app.runUntilIdle();
+  app.tap(*panel->saveButton());
+  app.runUntilIdle();
+  app.advance(1.0);
+  ASSERT_EQ(offline->doneChildButton()->currentTitle(), "提交作业");
+  app.tap(*offline->doneChildButton());
+  app.advance(0.5);
+  ASSERT_TRUE(answerAlert("完成"));
+  ASSERT_EQ(demo->requestsTo("/001/13/4").size(), 1u);
+  const std::string sent = demo->requestsTo("/001/13/4")[0].params["addAttachments"]["audio"][0].value("url", "");
+  ASSERT_FALSE(sent.empty());
+
+  auto history = historyFrom(*tab);
+  ASSERT_TRUE(history);
+  auto finished = history->finishedCrtl();
+  const auto& rows = finished->dataSource();
+  int row = -1;
+  for (std::size_t i = 0; i < rows.size() && row < 0; ++i)
+    if (auto* homework = std::get_if<HomeWorkPtr>(&rows[i]); homework && (*homework)->homeworkId == "106") row = int(i);
+  ASSERT_GE(row, 0) << "among the finished";
+  const std::string listed = std::get<HomeWorkPtr>(rows[static_cast<std::size_t>(row)])->completeTime;
+  finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(row, 0));
+  settle();
+  app.advance(2.0);
+  app.runUntilIdle();
+  auto details = topAs<ZQVLineDownHomeWorkDetailsViewController>();
+  ASSERT_TRUE(details);
+  ASSERT_NE(details, offline);
+  EXPECT_EQ(details->homeModel()->completeTime, listed) << "finished when it was handed in";
+  std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> answerRow;
+  for (int i = 0; i < details->tableview()->numberOfRowsInSection(0) && !answerRow; ++i)
+    answerRow = std::dynamic_pointer_cast<ZQVLineDownStudentDetailsTableViewCell>(
+        details->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(i, 0)));
+  ASSERT_TRUE(answerRow) << "the child's answer";
+  ASSERT_TRUE(answerRow->playVoiceView());
+  EXPECT_FALSE(answerRow->playVoiceView()->isHidden()) << "the recording, not the button to record one";
+  ASSERT_TRUE(answerRow->playVoiceView()->recordingVoiceModel());
+  EXPECT_EQ(answerRow->playVoiceView()->recordingVoiceModel()->url, sent);
+  shot("offline-handed-in-details");
+
+  // What she sent is what the service serves there.
+  const auto uploads = demo->requestsTo("/001/13/2");
+  ASSERT_EQ(uploads.size(), 1u);
+  ASSERT_TRUE(uploads[0].file("file"));
+  std::optional<net::HttpResponse> served;
+  net::HttpEngine engine;
+  auto fetch = engine.operationWithURL(sent);
+  fetch->onCompletion = [&](const net::HttpResponse& r) { served = r; };
+  engine.enqueue(fetch);
+  app.runUntilIdle();
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->body, uploads[0].file("file")->bytes);
 }
 
 // 班级通知 and the other notice lists: a tap on the head picture of each who sent a notice (张老师,

@@ -1215,6 +1215,86 @@ TEST_F(DemoAccountState, AHandedInHomeworkIsDoneInEveryList) {
   EXPECT_EQ(post("/001/12/1", {{"studentUserId", "30002"}}, "20001")["data"].size(), 6u) << "her other child's stay";
 }
 
+// An offline homework's details follow its hand-ins: done from the first, at the time the finished
+// list gives it, with the answer each hand-in left (what it added, less what it took away), whose
+// files the service keeps; a homework the demo has finished already is changed over its own answer
+// and keeps its time; one never handed in stays as the demo's files give it.
+TEST_F(DemoAccountState, AnOfflineHomeworksDetailsShowWhatItsHandInsLeft) {
+  auto details = [&](const std::string& homeworkId) {
+    return post("/001/13/3", {{"homeworkId", homeworkId}, {"studentUserId", "30001"}}, "20001")["data"];
+  };
+  auto handIn = [&](const std::string& homeworkId, const Json& changes) {
+    Json params = {{"homeworkId", homeworkId}, {"studentUserId", "30001"}, {"homeworkType", "1"}};
+    params.update(changes);
+    return resultOf(post("/001/13/4", params, "20001"));
+  };
+  // The addresses of a kind of the details' answer, in order; "<none>" without an answer.
+  auto answer = [](const Json& homework, const char* kind) {
+    if (!homework.contains("studentAttach")) return std::vector<std::string>{"<none>"};
+    std::vector<std::string> urls;
+    for (const auto& one : homework["studentAttach"].value(kind, Json::array())) urls.push_back(one.value("url", ""));
+    return urls;
+  };
+  // A file uploaded as the app uploads an answer's, and the address the service gives it.
+  auto upload = [&](const std::string& path, const std::string& bytes, const std::string& fileName) {
+    const std::string moJson =
+        test::sentText(test::signedEnvelope(path, {{"studentUserId", "30001"}}, service->salt(), "12345", "device-1", "20001"));
+    std::optional<net::HttpResponse> response;
+    auto operation = engine.operationWithURL(service->url() + path, {{"moJson", moJson}}, "POST");
+    operation->addData("file", bytes, fileName, "application/octet-stream");
+    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
+    engine.enqueue(operation);
+    env.runUntilIdle();
+    return response ? Json::parse(response->body, nullptr, false)["data"].value("url", "") : "";
+  };
+
+  ASSERT_EQ(details("106").value("completeTime", ""), "");
+  ASSERT_EQ(answer(details("106"), "audio"), std::vector<std::string>{"<none>"});
+  const Json before304 = details("304");
+  ASSERT_EQ(answer(before304, "audio").size(), 1u);
+
+  const std::string first = upload("/001/13/2", "first recording", "homeworkVoice.amr");
+  const std::string second = upload("/001/13/2", "second recording", "homeworkVoice.amr");
+  const std::string picture = upload("/001/13/1", "a picture", "homeworkImage.png");
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(first, second) << "each file at an address of its own";
+  EXPECT_TRUE(get(first.substr(service->url().size())) == "first recording") << "served as it came";
+  EXPECT_TRUE(get(picture.substr(service->url().size())) == "a picture") << "served as it came";
+
+  ASSERT_EQ(handIn("106", {{"addAttachments", {{"audio", {{{"url", first}, {"length", "12000"}}}}}}}), "1");
+  Json done = details("106");
+  const Json finished = post("/001/12/3", {{"studentUserId", "30001"}, {"pageSize", "10"}}, "20001")["data"]["datas"][0];
+  ASSERT_EQ(finished.value("homeworkId", ""), "106");
+  EXPECT_EQ(done.value("completeTime", ""), finished.value("completeTime", "")) << "the time the finished list gives";
+  EXPECT_EQ(done.value("homeworkContent", ""), "背诵乘法口诀并录音") << "the rest as the demo gives it";
+  EXPECT_EQ(answer(done, "audio"), std::vector<std::string>{first});
+  EXPECT_EQ(done["studentAttach"]["audio"][0].value("length", ""), "12000");
+  const std::string firstId = done["studentAttach"]["audio"][0].value("attachId", "");
+  EXPECT_FALSE(firstId.empty());
+
+  clockShift += 60;
+  ASSERT_EQ(handIn("106", {{"delAttachIds", {firstId}},
+                           {"addAttachments", {{"audio", {{{"url", second}, {"length", "4000"}}}}, {"imageArray", {picture}}}}}),
+            "1");
+  const Json again = details("106");
+  EXPECT_EQ(answer(again, "audio"), std::vector<std::string>{second}) << "the recording replaced";
+  EXPECT_EQ(answer(again, "image"), std::vector<std::string>{picture});
+  EXPECT_EQ(again.value("completeTime", ""), done.value("completeTime", "")) << "handed in again, it keeps its time";
+
+  const std::string oldId = before304["studentAttach"]["audio"][0].value("attachId", "");
+  ASSERT_EQ(handIn("304", {{"delAttachIds", {oldId}}, {"addAttachments", {{"audio", {{{"url", first}, {"length", "3000"}}}}}}}),
+            "1");
+  const Json redone = details("304");
+  EXPECT_EQ(answer(redone, "audio"), std::vector<std::string>{first});
+  EXPECT_EQ(redone.value("completeTime", ""), before304.value("completeTime", "")) << "finished by the demo, it keeps its time";
+
+  const Json untouched = details("107");
+  EXPECT_EQ(untouched.value("completeTime", ""), "");
+  EXPECT_FALSE(untouched.contains("studentAttach"));
+  EXPECT_EQ(post("/001/13/3", {{"homeworkId", "106"}, {"studentUserId", "30002"}}, "20001")["data"].value("completeTime", ""), "")
+      << "another child's homework of that id";
+}
+
 namespace {
 
 // The ids of a finished page's homework, in its order.

@@ -228,8 +228,15 @@ struct DemoAccounts::State {
   struct HandedIn {
     std::string time;  // "yyyy-MM-dd HH:mm:ss", the service's local time
     long long order = 0;
+    // The child's answer to an offline homework as its hand-ins left it ({"image": [...], "audio":
+    // [...]}); null while none sent or kept anything.
+    sys::Json studentAttach;
   };
   std::map<std::pair<std::string, std::string>, HandedIn> handedIn;
+  // The ids the service gives the attachments handed in, and the files uploaded for them
+  // ("/001/13/1", "/001/13/2"), each served at an address of its own.
+  long long nextAttachId = 96001;
+  long long uploads = 0;
 
   // The account named by its account name or its phone.
   Account* find(const std::string& name) {
@@ -1170,8 +1177,108 @@ struct DemoAccounts::State {
     if (!demo_accounts_detail::childOf(*own, studentId)) return Reply::result(0, "孩子不存在");
     // Handed in again, it keeps the time it was first handed in.
     const long long order = static_cast<long long>(handedIn.size());
-    handedIn.try_emplace({studentId, homeworkId}, HandedIn{demo_accounts_detail::localTime(options.now()), order});
+    auto [done, first] =
+        handedIn.try_emplace({studentId, homeworkId}, HandedIn{demo_accounts_detail::localTime(options.now()), order, nullptr});
+    if (request.path == "/001/13/4") {
+      // A homework the demo has finished already is handed in again over the answer it has.
+      if (first && !unfinishedInFiles(studentId, homeworkId))
+        if (auto details = offlineDetailsFile(studentId, homeworkId); details && details->contains("studentAttach"))
+          done->second.studentAttach = (*details)["studentAttach"];
+      changeAnswer(done->second.studentAttach, request.params);
+    }
     return Reply::result(1, "");
+  }
+
+  // Whether the demo's files list the homework among the child's unfinished; the lock held.
+  bool unfinishedInFiles(const std::string& studentId, const std::string& homeworkId) const {
+    auto file = service->demoJson("/001/12/1", {{"studentUserId", studentId}});
+    if (!file || !file->contains("data") || !(*file)["data"].is_array()) return false;
+    const sys::Json& list = (*file)["data"];
+    return std::any_of(list.begin(), list.end(), [&](const sys::Json& homework) {
+      return demo_accounts_detail::textOf(homework, "homeworkId") == homeworkId;
+    });
+  }
+
+  // The demo's details of that offline homework ("/001/13/3"), its "data"; nothing when the files
+  // have none of that homework.
+  std::optional<sys::Json> offlineDetailsFile(const std::string& studentId, const std::string& homeworkId) const {
+    auto file = service->demoJson("/001/13/3", {{"homeworkId", homeworkId}, {"studentUserId", studentId}});
+    if (!file || !file->contains("data") || !(*file)["data"].is_object()) return std::nullopt;
+    // The file without a homework id of its own answers every other homework: it is not this one.
+    if (demo_accounts_detail::textOf((*file)["data"], "homeworkId") != homeworkId) return std::nullopt;
+    return (*file)["data"];
+  }
+
+  // A hand-in's changes to the child's answer: the attachments "delAttachIds" names go, and what
+  // "addAttachments" sends ({"imageArray": [address...], "audio": [{"url", "length"}...]}) comes,
+  // each with an id of its own; the lock held.
+  void changeAnswer(sys::Json& answer, const sys::Json& params) {
+    const std::vector<std::string> removed = demo_accounts_detail::textsOf(params, "delAttachIds");
+    const sys::Json added = params.is_object() && params.contains("addAttachments") && params["addAttachments"].is_object()
+                                ? params["addAttachments"]
+                                : sys::Json::object();
+    if (removed.empty() && added.empty()) return;
+    if (!answer.is_object()) answer = sys::Json::object();
+    for (const char* kind : {"image", "audio"}) {
+      if (!answer.contains(kind) || !answer[kind].is_array()) answer[kind] = sys::Json::array();
+      sys::Json& list = answer[kind];
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](const sys::Json& attachment) {
+                                  const std::string id = demo_accounts_detail::textOf(attachment, "attachId");
+                                  return std::find(removed.begin(), removed.end(), id) != removed.end();
+                                }),
+                 list.end());
+    }
+    for (const std::string& url : demo_accounts_detail::textsOf(added, "imageArray"))
+      answer["image"].push_back({{"attachId", std::to_string(nextAttachId++)}, {"url", url}, {"urlThumb", url}});
+    if (added.contains("audio") && added["audio"].is_array())
+      for (const auto& voice : added["audio"])
+        answer["audio"].push_back({{"attachId", std::to_string(nextAttachId++)},
+                                   {"url", demo_accounts_detail::textOf(voice, "url")},
+                                   {"length", demo_accounts_detail::textOf(voice, "length")}});
+  }
+
+  // "/001/13/1" (a picture), "/001/13/2" (a recording): the file of an offline homework's answer,
+  // kept and served at an address of its own, which the hand-in then sends.
+  Reply uploadAnswer(const Request& request) {
+    const UploadedFile* file = request.file("file");
+    if (!file || file->bytes.empty()) return Reply::result(0, "没有上传文件");
+    std::string path;
+    {
+      std::lock_guard lock(mutex);
+      path = "/homework/answers/" + std::to_string(++uploads) + (request.path == "/001/13/1" ? ".png" : ".amr");
+    }
+    service->serveFile(path, file->bytes);
+    return Reply::result(1, "", {{"url", service->url() + path}});
+  }
+
+  // "/001/13/3": an offline homework's details. One handed in since the demo listed it unfinished is
+  // done, finished when it was handed in; every one handed in has the child's answer as the hand-ins
+  // left it.
+  Reply offlineDetails(const Request& request) {
+    auto file = service->demoJson(request.path, request.params);
+    if (!file) return Reply::json({{"result", 0}, {"msg", "nothing is served at " + request.path}}, 404);
+    if (!file->contains("data") || !(*file)["data"].is_object()) return Reply::json(*file);
+    sys::Json& data = (*file)["data"];
+    const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
+    const std::string homeworkId = demo_accounts_detail::textOf(request.params, "homeworkId");
+    std::lock_guard lock(mutex);
+    auto done = handedIn.find({studentId, homeworkId});
+    if (done == handedIn.end() || demo_accounts_detail::textOf(data, "homeworkId") != homeworkId) return Reply::json(*file);
+    const bool unfinished = unfinishedInFiles(studentId, homeworkId);
+    if (unfinished) markDone(data, homeworkId, done->second);
+    // An answer the demo has for a homework it lists unfinished was never handed in.
+    if (done->second.studentAttach.is_object()) data["studentAttach"] = done->second.studentAttach;
+    else if (unfinished) data.erase("studentAttach");
+    return Reply::json(*file);
+  }
+
+  // A homework of the demo's unfinished list as it is once handed in.
+  static void markDone(sys::Json& homework, const std::string& homeworkId, const HandedIn& handIn) {
+    homework["completeTime"] = handIn.time;
+    homework["completeId"] = homeworkId;
+    homework["usedTime"] = "0";
+    homework["errorCnt"] = "0";
   }
 
   // The child's homework of the demo's unfinished list that was handed in since, done now, each
@@ -1185,10 +1292,7 @@ struct DemoAccounts::State {
       auto it = handedIn.find({studentId, homeworkId});
       if (it == handedIn.end()) continue;
       sys::Json finished = homework;
-      finished["completeTime"] = it->second.time;
-      finished["completeId"] = homeworkId;
-      finished["usedTime"] = "0";
-      finished["errorCnt"] = "0";
+      markDone(finished, homeworkId, it->second);
       done.emplace_back(it->second, std::move(finished));
     }
     std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) {
@@ -1381,6 +1485,9 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/001/12/3", &State::homeworkList},
       {"/001/14/4", &State::handIn},
       {"/001/13/4", &State::handIn},
+      {"/001/13/3", &State::offlineDetails},
+      {"/001/13/1", &State::uploadAnswer},
+      {"/001/13/2", &State::uploadAnswer},
       {"/03/11", &State::subscription},
       {"/03/12", &State::schoolStage},
   };

@@ -40,7 +40,9 @@ class FakeService;
 // ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
 // ("/001/10/1", "/001/12/1" to "/001/12/3", none yet; the files' children's with what a parent
 // handed in since, "/001/14/4" and "/001/13/4", done at the time it was handed in, the finished list
-// newest first and paged by "lastTime"); settings ("/03/11", "/03/12", "/04/6"); and
+// newest first and paged by "lastTime"; an offline homework's details, "/001/13/3", show one handed
+// in done, with the child's answer as the hand-ins left it: the pictures and recordings they added,
+// less those they took away, whose files "/001/13/1" and "/001/13/2" keep and serve); settings ("/03/11", "/03/12", "/04/6"); and
 // notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
 //
 // Groups ("/05/0"): a known account's from its own file ("/05/0@userId=<id>", else "/05/0"), a new

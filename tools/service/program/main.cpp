@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     spoken.demoFolder = options.demoFolder;
     fake::SpokenRoute::install(service, spoken);
     // Accounts are made and changed as the app asks, for as long as the service runs. They answer
-    // homework handed in ("/001/14/4") themselves, so that the children's lists have it done.
+    // homework handed in ("/001/14/4", "/001/13/4") themselves, so that the children's lists and the
+    // homework's details have it done.
     fake::DemoAccounts::Options accounts;
     accounts.demoFolder = options.demoFolder;
     fake::DemoAccounts::install(service, accounts);
