@@ -20,9 +20,13 @@
 #include "spoken/ZQVSpokenHomeWorkModel.h"
 #include "spoken/ZQVSpokenReadModels.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
+#include "support/core/BeforeTheReply.h"
 #include "support/media/MediaEnvironment.h"
+#include "tools/service/FakeService.h"
+#include "tools/service/SpokenRoute.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 using namespace spoken_test;
 
@@ -58,6 +62,23 @@ class ReadAlongEndToEnd : public SpokenDemoServiceTest {
     while (!done() && sys::MainLoop::shared().now() < end) run(0.05);
     return done();
   }
+  // The demo's homework 102 on its details screen, as the homework list opens it.
+  std::shared_ptr<ZQVSpokenHomeworkDetailsViewController> openDetails() {
+    auto details = std::make_shared<ZQVSpokenHomeworkDetailsViewController>();
+    auto listed = std::make_shared<ZQVChildUpHomeWorkModel>();
+    listed->homeworkId = "102";
+    listed->homeworkType = "2";
+    listed->homeworkName = "Unit 1 口语";
+    details->setHomeModel(listed);
+    auto child = std::make_shared<ZQVUserInfoModel>();
+    child->userId = "30001";
+    details->setStudentModel(child);
+    navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    env.show(navigation);
+    navigation->pushViewController(details, false);
+    env.runUntilIdle();
+    return details;
+  }
   template <typename T>
   std::shared_ptr<T> top() const {
     return std::dynamic_pointer_cast<T>(navigation->topViewController());
@@ -92,19 +113,7 @@ class ReadAlongEndToEnd : public SpokenDemoServiceTest {
 };
 
 TEST_F(ReadAlongEndToEnd, AChildReadsEveryKindFromTheDetailsToTheHandIn) {
-  auto details = std::make_shared<ZQVSpokenHomeworkDetailsViewController>();
-  auto listed = std::make_shared<ZQVChildUpHomeWorkModel>();
-  listed->homeworkId = "102";
-  listed->homeworkType = "2";
-  listed->homeworkName = "Unit 1 口语";
-  details->setHomeModel(listed);
-  auto child = std::make_shared<ZQVUserInfoModel>();
-  child->userId = "30001";
-  details->setStudentModel(child);
-  navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-  env.show(navigation);
-  navigation->pushViewController(details, false);
-  env.runUntilIdle();
+  auto details = openDetails();
   ASSERT_TRUE(details->bottomButton());
   EXPECT_EQ(details->bottomButton()->currentTitle(), "开始做作业");
   env.tap(*details->bottomButton());
@@ -179,3 +188,78 @@ TEST_F(ReadAlongEndToEnd, AChildReadsEveryKindFromTheDetailsToTheHandIn) {
   EXPECT_EQ(homework->wordAvgScore, "4");
   EXPECT_EQ(homework->sentenceAvgScore, "3");
 }
+
+namespace {
+
+// When a finger takes the scoring alert's button.
+struct ScoringAlertTap {
+  const char* when;
+  double after;           // seconds after the alert shows
+  bool beforeLastAnswer;  // while the service has not yet answered the last word's upload
+};
+
+class ScoringAlertTapped : public ReadAlongEndToEnd, public ::testing::WithParamInterface<ScoringAlertTap> {};
+
+}  // namespace
+
+// The scoring alert's "下一项 句子练习" taken by a finger as soon as it shows, 0.2 s later, and while the
+// last word's answer is still on its way up: the sentences open, the alert goes for good, and the
+// words are neither asked for nor graded on this screen.
+TEST_P(ScoringAlertTapped, TheSentencesOpenAndTheWordsAreNeverAskedFor) {
+  const ScoringAlertTap tap = GetParam();
+  SCOPED_TRACE(tap.when);
+  auto details = openDetails();
+  ASSERT_TRUE(details->bottomButton());
+  env.tap(*details->bottomButton());
+  env.runUntilIdle();
+  auto words = top<ZQVWordLinkReadVewController>();
+  ASSERT_TRUE(words);
+  std::shared_ptr<ZQVImageAlertView> alert;
+  bool tapped = false;
+  auto press = [&] {
+    alert = words->auditScoreView;
+    if (!alert || alert->buttons.empty()) return;
+    tapped = true;
+    env.tap(*alert->buttons[0]);
+  };
+  if (tap.beforeLastAnswer) {
+    // The finger comes while the last word's upload waits for the service's answer.
+    demo->handle("/001/14/2", [&](const fake::Request& request) {
+      if (request.params.value("id", "") == "w3") {
+        test::onTheMainLoopBeforeTheReply([&] {
+          alert = words->auditScoreView;
+          if (!alert || alert->buttons.empty()) return;
+          tapped = true;
+          const auto at = test::UiEnvironment::centerInWindow(*alert->buttons[0]);
+          env.window().sendTouch(7, ui::TouchPhase::Began, at);
+          env.window().sendTouch(7, ui::TouchPhase::Ended, at);
+        });
+      }
+      return fake::Reply::result(1, "", {{"audioPath", demo->url() + "/spoken/answers/" + request.params.value("id", "") + ".mp3"}});
+    });
+    ASSERT_TRUE(runUntil([&] { return tapped || words->rscoreView != nullptr; }, 60));
+  } else {
+    ASSERT_TRUE(runUntil([&] { return words->auditScoreView != nullptr; }, 60));
+    if (tap.after > 0) env.advance(tap.after);
+    press();
+  }
+  ASSERT_TRUE(tapped) << "the alert and its button showed";
+  EXPECT_EQ(alert->buttons[0]->currentTitle(), "下一项 句子练习");
+  ASSERT_TRUE(runUntil([&] { return top<ZQVSentenceLinkReadViewController>() != nullptr; }, 2))
+      << "the tap opened the sentences";
+  run(20);  // past every score query the words' screen could still make
+  EXPECT_FALSE(alert->superview()) << "the alert does not come back";
+  EXPECT_FALSE(words->auditScoreView);
+  EXPECT_FALSE(words->rscoreView) << "no grade panel on the words' screen";
+  for (const auto& query : route->queries())
+    for (const auto& id : query) EXPECT_NE(id.rfind('w', 0), 0u) << "asked for " << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, ScoringAlertTapped,
+                         ::testing::Values(ScoringAlertTap{"at once", 0, false}, ScoringAlertTap{"0.2 s later", 0.2, false},
+                                           ScoringAlertTap{"before the last answer is taken", 0, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.beforeLastAnswer ? "BeforeTheLastAnswerIsTaken"
+                                              : info.param.after > 0  ? "APointTwoSecondsLater"
+                                                                      : "AtOnce");
+                         });
