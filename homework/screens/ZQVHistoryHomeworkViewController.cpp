@@ -62,7 +62,12 @@ void ZQVHistoryHomeworkViewController::scrollViewDidEndDecelerating(ui::ScrollVi
 }
 
 void ZQVHistoryHomeworkViewController::isClickItem(std::int64_t index, const std::string&) {
-  if (itemList_.empty() || index == showItem_) return;
+  if (itemList_.empty()) return;
+  // The shown list's tab does nothing, unless the pages are on their way elsewhere (a tap on the
+  // strip during a page turn): its list comes back then.
+  const bool inView = pageScrollView_ && pageScrollView_->contentOffset().x ==
+                                             static_cast<double>(index) * pageScrollView_->frame().size.width;
+  if (index == showItem_ && inView) return;
   showItem_ = index;
   if (index == 0) showFinishedCrtl();
   else showOutTimeCrtl();

@@ -127,10 +127,20 @@ void ScrollView::beginTracking() {
   // A pull the wheel held lets go and springs back: the finger stops it there, as any motion, and
   // on a lift without a drag the content goes on to its place.
   endWheelPull();
-  if (settling_) stoppedByTouch_ = true;
   tracking_ = true;
-  if (settling_) stopSettling();
+  if (settling_) catchGlide();
   dragStartOffset_ = contentOffset();
+}
+
+void ScrollView::catchGlide() {
+  // The finger holds the content where it is. A deceleration it stops has not come to rest: it ends
+  // once the content has settled after the lift (settleIntoPlace), or without a word when the finger
+  // drags on.
+  stoppedByTouch_ = true;
+  const bool decelerating = std::exchange(decelerating_, false);
+  const bool caught = decelerationCaught_ || decelerating;
+  stopSettling();
+  decelerationCaught_ = caught;
 }
 
 void ScrollView::dragTo(Point translation) {
@@ -138,6 +148,8 @@ void ScrollView::dragTo(Point translation) {
   if (!tracking_) beginTracking();
   if (!dragging_) {
     dragging_ = true;
+    // A deceleration this finger stopped is over: the drag takes the content on from there.
+    decelerationCaught_ = false;
     dragStartOffset_ = contentOffset();
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
   }
@@ -281,7 +293,9 @@ bool ScrollView::pageByWheel(Point delta) {
   wheelTravel_ += turn;
   if (std::abs(wheelTravel_) < kWheelPageTurn) return true;
   wheelPaged_ = true;
-  // As a flick of a finger that way: the delegate hears of a drag that settles on the next page.
+  // As a flick of a finger that way: the delegate hears of a drag that settles on the next page. A
+  // page still settling stops short, without coming to rest.
+  stopSettling();
   const double speed = std::copysign(2 * kPageFlingSpeed, wheelTravel_);
   dragTo({0, 0});
   endDrag(sideways ? Point{speed, 0} : Point{0, speed});
@@ -357,10 +371,11 @@ void ScrollView::stopSettling() {
     settling_ = false;
     sys::MainLoop::shared().cancelTarget(&settleTarget_);
   }
-  // A deceleration stopped short (by a finger, the wheel or the program) ends here: the delegate
-  // that heard it begin hears it end, once.
-  if (!std::exchange(decelerating_, false)) return;
-  if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+  // A deceleration stopped short by the wheel or the program ends without a word: the content did
+  // not come to rest by itself (a pager would read its page where it stopped), and no delegate runs
+  // inside the setter or the wheel turn that stopped it.
+  decelerating_ = false;
+  decelerationCaught_ = false;
 }
 
 void ScrollView::settleIntoPlace() {
@@ -373,9 +388,17 @@ void ScrollView::settleIntoPlace() {
     if (page.width > 0) target.x = clampTo(std::round(target.x / page.width) * page.width, lo.x, hi.x);
     if (page.height > 0) target.y = clampTo(std::round(target.y / page.height) * page.height, lo.y, hi.y);
   }
-  if (target == offset) return;
+  // A deceleration the finger stopped goes on to this place: its delegate heard it begin already,
+  // and hears it end once the content is there (at once when it already is).
+  const bool caught = std::exchange(decelerationCaught_, false);
+  if (target == offset) {
+    if (caught)
+      if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+    return;
+  }
   decelerating_ = true;
-  if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+  if (!caught)
+    if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
   startSettling(target, kDecelerationRateFast);
 }
 
@@ -423,7 +446,9 @@ std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& v
     if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
         scroll && (scroll->wheelPulling_ || (scroll->settling_ && scroll->wheelSpringBack_))) {
       scroll->endWheelPull();
-      scroll->stopSettling();
+      // The spring-back stops under the finger and goes on once it lifts (touchLifted): one
+      // deceleration, begun once.
+      if (scroll->settling_) scroll->catchGlide();
       held.push_back(scroll);
     }
   return held;

@@ -20,6 +20,10 @@ class ScrollViewDelegate {
   virtual void scrollViewWillEndDragging(ScrollView& scrollView, Point velocity, Point& targetContentOffset) {}
   virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {}
   virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) {}
+  // The content has come to rest by itself after a drag (a pager reads its page here), or has
+  // settled in place once the finger that stopped its deceleration lifted (at once when it already
+  // rests in place). A deceleration the wheel or the program stops, or a finger drags on from, ends
+  // without it; it never runs inside a setter such as setContentOffset.
   virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) {}
   virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {}
   virtual ViewPtr viewForZoomingInScrollView(ScrollView& scrollView) { return nullptr; }
@@ -149,7 +153,7 @@ class ScrollView : public View, public PinchTarget {
   void zoomToRect(const Rect& rect, bool animated);
 
   // --- Gestures (the window's touches and the test harness drive these) ---
-  // A finger goes down on the content: stops any deceleration.
+  // A finger goes down on the content: holds any gliding content where it is.
   void beginTracking();
   // The finger has moved `translation` since the drag began (screen direction, not offset).
   void dragTo(Point translation);
@@ -200,7 +204,12 @@ class ScrollView : public View, public PinchTarget {
   // Runs `step` on this view after `seconds`, unless the view is gone or `target` is cancelled.
   void runLater(double seconds, void (ScrollView::*step)(), const void* target);
   void settleStep();
+  // Stops the content where it is; a deceleration under way ends without a word (the wheel's or the
+  // program's stop).
   void stopSettling();
+  // A finger stops the gliding content: a deceleration under way ends once the content settles
+  // after the lift (settleIntoPlace).
+  void catchGlide();
   // A finger that stopped the content out of place (past an edge, between pages) and lifted
   // without dragging lets it spring back or settle on its page.
   void settleIntoPlace();
@@ -234,6 +243,7 @@ class ScrollView : public View, public PinchTarget {
   bool dragging_ = false;
   bool decelerating_ = false;
   bool stoppedByTouch_ = false;  // the current touch stopped a glide
+  bool decelerationCaught_ = false;  // a finger stopped a deceleration, which has not ended yet
   Point dragStartOffset_;
   Point touchStart_;
   Point lastTouch_;

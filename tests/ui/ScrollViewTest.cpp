@@ -1,6 +1,7 @@
 // Scroll views report drags, deceleration and paging in the platform's order on the virtual clock,
 // land pages on their boundaries and keep zoom within its limits.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -379,38 +380,48 @@ TEST_F(ScrollViewTest, ATurnPastAnEdgeCatchesTheContentSpringingBackFromIt) {
   }
 }
 
-// Counts what the delegate hears of drags and decelerations, and notes each end it hears without a
-// begin and each begin heard while the last one has not ended.
-class PairCounter : public ui::ScrollViewDelegate {
+// Writes down, in order, what the delegate hears of drags and decelerations and what the test does
+// (each step noted once it has returned, so an end heard inside a step comes before the step's
+// name), and whether the content rests in its place when the end of a deceleration is heard.
+class EndTrace : public ui::ScrollViewDelegate {
  public:
-  int dragBegins = 0, dragEnds = 0, decelerationBegins = 0, decelerationEnds = 0;
-  std::vector<std::string> unpaired;
-  void scrollViewWillBeginDragging(ui::ScrollView&) override { begin(dragging_, dragBegins, "drag"); }
-  void scrollViewDidEndDragging(ui::ScrollView&, bool) override { end(dragging_, dragEnds, "drag"); }
-  void scrollViewWillBeginDecelerating(ui::ScrollView&) override {
-    begin(decelerating_, decelerationBegins, "deceleration");
+  std::vector<std::string> heard;
+  void scrollViewWillBeginDragging(ui::ScrollView&) override { heard.push_back("drag("); }
+  void scrollViewDidEndDragging(ui::ScrollView&, bool) override { heard.push_back(")drag"); }
+  void scrollViewWillBeginDecelerating(ui::ScrollView&) override { heard.push_back("decel("); }
+  void scrollViewDidEndDecelerating(ui::ScrollView& scroll) override {
+    heard.push_back(inPlace(scroll) ? ")decel" : ")decel, out of place");
   }
-  void scrollViewDidEndDecelerating(ui::ScrollView&) override { end(decelerating_, decelerationEnds, "deceleration"); }
+  std::string said() const {
+    std::string all;
+    for (const auto& h : heard) all += (all.empty() ? "" : " ") + h;
+    return all;
+  }
 
  private:
-  void begin(bool& open, int& count, const std::string& what) {
-    if (open) unpaired.push_back("a " + what + " begins again before it ended");
-    open = true;
-    ++count;
+  // Still, within the edges, and on a page when paging.
+  static bool inPlace(const ui::ScrollView& scroll) {
+    const ui::Point at = scroll.contentOffset();
+    const ui::Point lo = scroll.minimumContentOffset(), hi = scroll.maximumContentOffset();
+    const double width = scroll.bounds().width();
+    const bool onPage = !scroll.isPagingEnabled() || std::fmod(at.x, width) == 0 || at.x == hi.x;
+    return !scroll.isGliding() && !scroll.isDecelerating() && !scroll.isTracking() && at.x >= lo.x && at.x <= hi.x &&
+           at.y >= lo.y && at.y <= hi.y && onPage;
   }
-  void end(bool& open, int& count, const std::string& what) {
-    if (!open) unpaired.push_back("a " + what + " ends without a begin");
-    open = false;
-    ++count;
-  }
-  bool dragging_ = false, decelerating_ = false;
 };
 
-// However the content comes to rest (a flick running out or stopped by a finger, the wheel or the
-// program; a spring-back; a page settling; the wheel's pull let go, or held by a finger), each drag
-// and each deceleration the delegate hears begin ends once.
-TEST_F(ScrollViewTest, EveryDragAndDecelerationThatBeginsEndsOnce) {
+// However the content comes to rest, each drag the delegate hears begin ends once; a deceleration
+// is heard to end only where the content comes to rest by itself, or where it has settled in place
+// after the finger that stopped it lifted (a pager reads its page there). The wheel or the program
+// stopping it, or a finger dragging on from it, ends it without a word, and begins no second one.
+TEST_F(ScrollViewTest, EveryDragEndsOnceAndADecelerationEndsOnlyAtRest) {
   const ui::Point at{150, 200};
+  std::shared_ptr<EndTrace> trace;
+  // Runs a step of the test, then notes its name.
+  auto step = [&](const char* name, const std::function<void()>& act) {
+    act();
+    trace->heard.push_back(name);
+  };
   auto flick = [&] {
     env.swipe({150, 350}, {150, 150}, 0.1, 4);
     env.advance(0.05);
@@ -425,60 +436,108 @@ TEST_F(ScrollViewTest, EveryDragAndDecelerationThatBeginsEndsOnce) {
     env.swipe({280, 200}, {120, 200}, 0.1, 6);
     env.advance(0.05);
   };
+  auto wheel = [&](ui::Point delta) {
+    step("wheel", [&] { env.window().sendWheel(at, delta, {delta.x / 60, delta.y / 60}); });
+  };
   // Notch by notch to the end and one notch more: the wheel holds the content past it.
   auto pullPastEndByWheel = [&] {
     scroll->setContentOffset({0, scroll->maximumContentOffset().y - 90});
     for (int notch = 0; notch < 3; ++notch) {
       if (notch > 0) env.advance(0.3);
-      env.window().sendWheel(at, {0, -60}, {0, -1});
+      wheel({0, -60});
     }
   };
-  auto touchDownAndUp = [&] {
-    env.window().sendTouch(70, ui::TouchPhase::Began, at);
+  auto fingerDownAndUp = [&] {
+    step("down", [&] { env.window().sendTouch(70, ui::TouchPhase::Began, at); });
     env.advance(0.02);
-    env.window().sendTouch(70, ui::TouchPhase::Ended, at);
+    step("up", [&] { env.window().sendTouch(70, ui::TouchPhase::Ended, at); });
   };
+  auto program = [&] { step("program", [&] { scroll->setContentOffset({0, 100}, true); }); };
   struct Case {
     const char* name;
     std::function<void()> act;
+    const char* said;
   } const cases[] = {
-      {"a flick that runs out", flick},
-      {"a flick a finger stops", [&] { flick(); env.tapAt(at); }},
-      {"a flick the wheel catches", [&] { flick(); env.window().sendWheel(at, {0, -60}, {0, -1}); }},
-      {"a flick the program stops", [&] { flick(); scroll->setContentOffset({0, 100}, true); }},
-      {"a spring-back from past the top", pullPastTop},
-      {"a spring-back a finger stops", [&] { pullPastTop(); env.tapAt(at); }},
-      {"a page settling", turnPage},
-      {"a page settling a finger stops", [&] { turnPage(); env.tapAt(at); }},
-      {"the wheel's pull let go", pullPastEndByWheel},
-      {"the wheel's pull held by a finger", [&] {
+      {"a flick that runs out", flick, "drag( )drag decel( )decel"},
+      {"a flick a finger stops: it rests in place as the finger lifts",
+       [&] {
+         flick();
+         fingerDownAndUp();
+       },
+       "drag( )drag decel( down )decel up"},
+      {"a flick the wheel catches",
+       [&] {
+         flick();
+         wheel({0, -60});
+       },
+       "drag( )drag decel( wheel"},
+      {"a flick the program stops",
+       [&] {
+         flick();
+         program();
+       },
+       "drag( )drag decel( program"},
+      {"a spring-back from past the top", pullPastTop, "drag( )drag decel( )decel"},
+      {"a spring-back a finger stops: it goes on once the finger lifts",
+       [&] {
+         pullPastTop();
+         fingerDownAndUp();
+       },
+       "drag( )drag decel( down up )decel"},
+      {"a page settling", turnPage, "drag( )drag decel( )decel"},
+      {"a page settling a finger stops: it goes on to the nearest page once the finger lifts",
+       [&] {
+         turnPage();
+         fingerDownAndUp();
+       },
+       "drag( )drag decel( down up )decel"},
+      {"a page settling a finger drags on",
+       [&] {
+         turnPage();
+         step("swipe", [&] { env.swipe({280, 200}, {120, 200}, 0.1, 6); });
+       },
+       "drag( )drag decel( drag( )drag decel( swipe )decel"},
+      {"a page settling the wheel turns on",
+       [&] {
+         turnPage();
+         wheel({-60, 0});
+       },
+       "drag( )drag decel( drag( )drag decel( wheel )decel"},
+      {"a page settling the program stops",
+       [&] {
+         turnPage();
+         step("program", [&] { scroll->setContentOffset({600, 0}, false); });
+       },
+       "drag( )drag decel( program"},
+      {"the wheel's pull let go", pullPastEndByWheel, "wheel wheel drag( wheel )drag decel( )decel"},
+      {"the wheel's pull held by a finger",
+       [&] {
          pullPastEndByWheel();
          env.advance(0.5);
-         touchDownAndUp();
-       }},
+         fingerDownAndUp();
+       },
+       "wheel wheel drag( wheel )drag decel( down up )decel"},
       {"the wheel's spring-back held by a finger",
        [&] {
          pullPastEndByWheel();
          env.advance(ui::ScrollView::kWheelNotchGap + 0.1);
-         touchDownAndUp();
-       }},
+         fingerDownAndUp();
+       },
+       "wheel wheel drag( wheel )drag decel( down up )decel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto counter = std::make_shared<PairCounter>();
+    trace = std::make_shared<EndTrace>();
     scroll->setPagingEnabled(false);
     scroll->setContentSize({300, 4000});
     scroll->setContentOffset({0, 0});
     env.advance(3);
-    scroll->setDelegate(counter);
+    scroll->setDelegate(trace);
     c.act();
     env.advance(10);
     EXPECT_FALSE(scroll->isDragging());
     EXPECT_FALSE(scroll->isDecelerating());
-    EXPECT_GE(counter->decelerationBegins, 1) << "the case decelerates";
-    EXPECT_EQ(counter->dragBegins, counter->dragEnds);
-    EXPECT_EQ(counter->decelerationBegins, counter->decelerationEnds);
-    EXPECT_EQ(counter->unpaired, std::vector<std::string>{});
+    EXPECT_EQ(trace->said(), c.said);
   }
 }
 

@@ -17,11 +17,14 @@
 
 #include "WalkApp.h"
 #include "WalkTree.h"
+#include "foundation/ZQVTabsView.h"
 #include "support/core/SharedInstances.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/CollectionView.h"
+#include "ui/Controls.h"
 #include "ui/Label.h"
 #include "ui/MenuController.h"
 #include "ui/NavigationBar.h"
@@ -366,7 +369,9 @@ class Walker {
 
   std::shared_ptr<ui::View> touch(ui::TouchPhase phase, ui::Point p, int id) {
     std::shared_ptr<ui::View> hit;
+    if (phase == ui::TouchPhase::Began) ++fingersDown_;
     timed("a touch", [&] { hit = window().sendTouch(id, phase, p); });
+    if (phase == ui::TouchPhase::Ended || phase == ui::TouchPhase::Cancelled) --fingersDown_;
     return hit;
   }
 
@@ -385,9 +390,13 @@ class Walker {
     const auto reached = checkClick(p, aim);
     if (failure_) return;
     const int id = nextTouch_++;
+    holdListsUnder(p);
     touch(ui::TouchPhase::Began, p, id);
+    checkHeldLists("as the finger went down");
     checkGlide(reached, p, id);
     env_->app.advance(0.05);
+    checkHeldLists("while the finger rested");
+    heldLists_.clear();
     touch(ui::TouchPhase::Ended, p, id);
     timed("the loop after a touch", [&] { env_->app.runUntilIdle(); });
     check(false);
@@ -402,9 +411,12 @@ class Walker {
       const auto reached = checkClick(e.a, e.aim);
       if (failure_) return;
       const int id = nextTouch_++;
+      holdListsUnder(e.a);
       touch(ui::TouchPhase::Began, e.a, id);
+      checkHeldLists("as the finger went down");
       checkGlide(reached, e.a, id);
       advance(e.value);
+      heldLists_.clear();
       touch(ui::TouchPhase::Ended, e.a, id);
       env_->app.runUntilIdle();
     } else if (e.kind == "drag" || e.kind == "flick") {
@@ -587,6 +599,88 @@ class Walker {
                   tree::describe(*glide) + ", which no finger set going");
   }
 
+  // --- Invariant 6: lists stay under a resting finger, and pages rest on a page their strip names ---
+
+  // Before a finger goes down at `p` to rest there: the lists around what it lands on, and where
+  // their content lies. A list whose touches something in it keeps (a section index) is left out.
+  void holdListsUnder(ui::Point p) {
+    heldLists_.clear();
+    if (skips("pages")) return;
+    window().layoutIfNeeded();
+    auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
+    for (auto v = hit; v; v = v->superview())
+      if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v); scroll && scroll->touchStopsGlide(*hit))
+        heldLists_.push_back({scroll, scroll->contentOffset(), scroll->frame(), scroll->contentInset()});
+  }
+
+  // The finger rests without dragging: a list under it, gliding or not, stays where it was when the
+  // finger went down (a pager that turns a page under the finger fails). A list its screen lays out
+  // anew meanwhile (the keyboard going down as a long press shows the edit menu) is the screen's to
+  // move.
+  void checkHeldLists(const char* when) {
+    if (failure_ || skips("pages")) return;
+    for (const auto& held : heldLists_) {
+      auto scroll = held.list.lock();
+      if (!scroll || !scroll->window() || scroll->contentOffset() == held.offset) continue;
+      if (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset)) continue;
+      const ui::Point now = scroll->contentOffset();
+      return fail(6, tree::describe(*scroll) + " moved " + when + ": from " + number(held.offset.x) + "," +
+                         number(held.offset.y) + " to " + number(now.x) + "," + number(now.y));
+    }
+  }
+
+  // With no finger down: each shown paging list at rest lies on a whole page (or its last or first
+  // offset), and a tab strip or page dots of its screen with as many tabs as it has pages names
+  // that page.
+  void checkPagesAtRest() {
+    if (failure_ || fingersDown_ > 0 || skips("pages")) return;
+    for (const auto& view : tree::shownIn(env_->app.windowPtr())) {
+      auto pages = std::dynamic_pointer_cast<ui::ScrollView>(view);
+      if (!pages || !pages->isPagingEnabled() || pages->isTracking() || pages->isDragging() || pages->isDecelerating() ||
+          pages->isGliding())
+        continue;
+      const ui::Size page = pages->bounds().size;
+      const ui::Point at = pages->contentOffset();
+      const ui::Point lo = pages->minimumContentOffset(), hi = pages->maximumContentOffset();
+      auto whole = [](double v, double size, double first, double last) {
+        return size <= 0 || std::abs(v - std::round(v / size) * size) < 0.01 || std::abs(v - first) < 0.01 ||
+               std::abs(v - last) < 0.01;
+      };
+      if (!whole(at.x, page.width, lo.x, hi.x) || !whole(at.y, page.height, lo.y, hi.y))
+        return fail(6, tree::describe(*pages) + " came to rest between pages, at " + number(at.x) + "," + number(at.y));
+      if (page.width <= 0 || pages->contentSize().width <= page.width) continue;
+      const auto count = std::lround(pages->contentSize().width / page.width);
+      const auto shown = std::lround(at.x / page.width);
+      if (const auto named = stripNaming(*pages, count); named && *named != shown)
+        return fail(6, tree::describe(*pages) + " rests on page " + std::to_string(shown) + " of " + std::to_string(count) +
+                           ", while the strip beside it names page " + std::to_string(*named));
+    }
+  }
+
+  // The page a strip of the screen holding `pages` names: the tab its focus line lies under, of a
+  // tab strip with `count` tabs, or the lit dot of as many page dots; none when the screen shows no
+  // such strip.
+  static std::optional<long> stripNaming(const ui::ScrollView& pages, long count) {
+    std::shared_ptr<ui::View> screen = std::const_pointer_cast<ui::ScrollView>(pages.self<ui::ScrollView>());
+    while (screen && !screen->viewController()) screen = screen->superview();
+    if (!screen) return std::nullopt;
+    auto underFocusLine = [count](const auto& tabs) -> std::optional<long> {
+      if (long(tabs.butArr().size()) != count || !tabs.focusLine()) return std::nullopt;
+      for (std::size_t i = 0; i < tabs.butArr().size(); ++i)
+        if (std::abs(tabs.butArr()[i]->frame().minX() - tabs.focusLine()->frame().minX()) < 0.5) return long(i);
+      return -1;
+    };
+    for (const auto& view : tree::shownIn(screen)) {
+      std::optional<long> named;
+      if (auto tabs = std::dynamic_pointer_cast<ZQVTabsSlideView>(view)) named = underFocusLine(*tabs);
+      else if (auto tabs = std::dynamic_pointer_cast<ZQVTabsView>(view)) named = underFocusLine(*tabs);
+      else if (auto dots = std::dynamic_pointer_cast<ui::PageControl>(view); dots && dots->numberOfPages() == count)
+        named = dots->currentPage();
+      if (named) return named;
+    }
+    return std::nullopt;
+  }
+
   // --- Invariants 1 and 3, after every event and every tenth of a second ---
 
   void check(bool first) {
@@ -607,6 +701,8 @@ class Walker {
     checkLaidOnWindow();
     checkMenu();
     checkBars(first);
+    checkHeldLists("while the finger rested");
+    checkPagesAtRest();
     resolveOpener();
   }
 
@@ -741,6 +837,15 @@ class Walker {
   int nextTouch_ = 1000;
   int newAccounts_ = 0;
   bool lastScrollByFinger_ = false;
+  int fingersDown_ = 0;
+  // The lists under a resting finger, where their content lay as it went down, and how they were laid out.
+  struct HeldList {
+    std::weak_ptr<ui::ScrollView> list;
+    ui::Point offset;
+    ui::Rect frame;
+    ui::EdgeInsets inset;
+  };
+  std::vector<HeldList> heldLists_;
   int clicksChecked_ = 0;
   int menusShown_ = 0;
   bool menuWasVisible_ = false;

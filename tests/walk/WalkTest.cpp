@@ -276,6 +276,39 @@ TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
   EXPECT_EQ(out.failure->invariant, 3) << out.failure->what;
 }
 
+// A list stays where it is under a finger that rests on it, and pages come to rest on a page that
+// their strip names: a finger 0.05 s after a flick of 作业通知's pages, and 班通讯录's 3班 tab tapped
+// 0.1 s after one.
+TEST(Walk, ListsStayUnderARestingFingerAndPagesRestOnThePageTheirStripNames) {
+  const struct {
+    const char* name;
+    const char* screen;  // where the pages are
+    const char* events;
+  } cases[] = {
+      {"a finger on pages that turn", "ZQVHomeWorkNotificationListViewController", R"(
+seed 1
+start demo
+1.5 tap 187.5 219  # ChatListNotificationCell "作业通知"
+0.05 flick 300 400 60 400
+1 tap 187.5 400
+)"},
+      {"a tab tapped while the pages turn", "ZQVCommunicationViewController", R"(
+seed 1
+start demo
+1 tap 354 42
+1.5 tap 298 98  # TableViewCell "班通讯录"
+0.1 flick 300 400 60 400
+1 tap 281.375 85.75  # Button "3班"
+1 wait
+)"},
+  };
+  for (const auto& c : cases) {
+    const auto out = walk::replay(walk::parseScript(c.events), optionsFor("pages"));
+    EXPECT_FALSE(out.failure) << c.name << ": " << out.failure->what;
+    EXPECT_TRUE(out.screens.count(c.screen)) << c.name << ": the walk no longer reaches the pages";
+  }
+}
+
 // A walk written down plays back as the same events, so a failure's list replays it.
 TEST(Walk, WrittenWalkReadsBack) {
   walk::Script script;
