@@ -150,6 +150,7 @@ class Walker {
   const std::optional<Failure>& failure() const { return failure_; }
   const std::set<std::string>& screens() const { return screens_; }
   int clicksChecked() const { return clicksChecked_; }
+  int clicksReached() const { return clicksReached_; }
   int menusShown() const { return menusShown_; }
 
   void play(const Event& e, std::size_t index) {
@@ -547,13 +548,16 @@ class Walker {
   std::shared_ptr<ui::View> checkClick(ui::Point p, std::optional<ui::Point> aim) {
     if (ui::Application::shared()->isIgnoringInteractionEvents() || skips("click")) return nullptr;
     window().layoutIfNeeded();
-    auto aimed = tree::aimedAt(window(), aim.value_or(p), p);
+    auto aimed = tree::aimedAt(window(), aim, p);
     if (!aimed || tree::moving(*aimed)) return nullptr;
     auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
     if (!hit || tree::moving(*hit)) return nullptr;
     ++clicksChecked_;
     const std::string where = " at " + number(p.x) + "," + number(p.y);
-    if (hit->isDescendantOf(aimed.get())) return aimed;
+    if (hit->isDescendantOf(aimed.get())) {
+      ++clicksReached_;
+      return aimed;
+    }
     const bool above = !aimed->isDescendantOf(hit.get()) && tree::drawnAbove(window(), *hit, *aimed);
     if (above && tree::coversVisibly(*hit, *aimed, p)) return nullptr;
     // A clear view over the screen that takes a tap to close what it belongs to (a pop-up menu's
@@ -742,6 +746,7 @@ class Walker {
   int newAccounts_ = 0;
   bool lastScrollByFinger_ = false;
   int clicksChecked_ = 0;
+  int clicksReached_ = 0;
   int menusShown_ = 0;
   bool menuWasVisible_ = false;
   std::map<const ui::View*, Laid> laid_;
@@ -864,6 +869,7 @@ Outcome generate(std::uint64_t seed, int count, const Options& options) {
     out.failure = walker.failure();
     out.screens = walker.screens();
     out.clicksChecked = walker.clicksChecked();
+    out.clicksReached = walker.clicksReached();
     out.menusShown = walker.menusShown();
   }
   out.events = script.events.size();
@@ -886,6 +892,7 @@ Outcome replay(const Script& script, const Options& options) {
     out.failure = walker.failure();
     out.screens = walker.screens();
     out.clicksChecked = walker.clicksChecked();
+    out.clicksReached = walker.clicksReached();
     out.menusShown = walker.menusShown();
   }
   out.events = out.script.events.size();
