@@ -92,6 +92,8 @@ struct Outcome {
   // how often the edit menu came up: a replay that no longer hits what it aimed at reaches fewer.
   int clicksChecked = 0;
   int clicksReached = 0;
+  // Reopenings whose two openings showed the same screen, so their rows were compared.
+  int reopensCompared = 0;
   int menusShown = 0;
 };
 

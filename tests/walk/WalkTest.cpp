@@ -9,14 +9,17 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Walk.h"
 #include "WalkTree.h"
 #include "foundation/BaseViewController.h"
+#include "messaging/ChatViewController.h"
 #include "sys/Timer.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/NavigationController.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -94,10 +97,11 @@ TEST(Walk, Seed) {
   const auto out = walk::generate(std::uint64_t(seed), fromEnvironment("WALK_EVENTS", 500), options);
   std::string screens;
   for (const auto& name : out.screens) screens += " " + name;
-  std::printf("walk seed %d: %zu events in %.1f s (%.1f a second)%s; %d clicks reached their aim, %d met a cover; "
-              "%zu screens on top:%s\n",
+  std::printf("walk seed %d: %zu events in %.1f s (%.1f a second)%s; %d clicks reached their aim, %d met a cover, "
+              "%d reopenings compared; %zu screens on top:%s\n",
               seed, out.events, out.seconds, out.events / std::max(out.seconds, 1e-3), out.failure ? ", FAILED" : ", clean",
-              out.clicksReached, out.clicksChecked - out.clicksReached, out.screens.size(), screens.c_str());
+              out.clicksReached, out.clicksChecked - out.clicksReached, out.reopensCompared, out.screens.size(),
+              screens.c_str());
   if (out.failure) report(out, options);
 }
 
@@ -313,6 +317,51 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
       EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
       if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 2) << out.failure->what;
     }
+  }
+}
+
+// 返回 and the opener again, twice, compares the rows of two openings of one screen: 李老师's chat
+// from the chat list. An opener that is itself a 返回 (chats opened over chats) goes back past the
+// screen the first lay over, to older chats, another conversation each time: nothing is compared.
+TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
+  const auto pushChats = [](std::vector<std::pair<std::string, bool>> chats) {
+    return [chats](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      auto navigation = screen ? screen->navigationController() : nullptr;
+      ASSERT_TRUE(navigation);
+      for (const auto& [chatter, isGroup] : chats)
+        navigation->pushViewController(ChatViewController::initWithChatter(chatter, isGroup, ""), false);
+      window.layoutIfNeeded();
+    };
+  };
+  const std::pair<std::string, bool> teacher{"20009", false}, group{"demo-class-group", true};
+  // Where a chat's 返回 lies.
+  std::optional<ui::Point> back;
+  auto probe = optionsFor("reopen");
+  probe.arrange = [&](ui::Window& window) {
+    pushChats({teacher})(window);
+    for (const auto& t : walk::tree::targets(window))
+      if (!back && t.inNavigationBar && t.point.x < 90) back = t.point;
+  };
+  ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
+  ASSERT_TRUE(back) << "a chat shows its 返回";
+  const ui::Point teachersRow{187.5, 405};  // on the chat list
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, bool>> chats;
+    ui::Point opener;
+    int compared;
+  } cases[] = {
+      {"李老师's chat, opened from its row", {teacher}, teachersRow, 1},
+      {"a chat whose opener is the 返回 of the chat beneath", {teacher, group, group, teacher, group}, *back, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("reopen");
+    options.arrange = pushChats(c.chats);
+    const auto out = walk::replay(demoWalkOf({1.5, "reopen", c.opener, *back, 0, "", "", std::nullopt}), options);
+    EXPECT_FALSE(out.failure) << out.failure->what;
+    EXPECT_EQ(out.reopensCompared, c.compared);
   }
 }
 
