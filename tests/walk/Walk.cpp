@@ -153,6 +153,8 @@ class Walker {
   const std::optional<Failure>& failure() const { return failure_; }
   const std::set<std::string>& screens() const { return screens_; }
   int clicksChecked() const { return clicksChecked_; }
+  int clicksReached() const { return clicksReached_; }
+  int reopensCompared() const { return reopensCompared_; }
   int menusShown() const { return menusShown_; }
 
   void play(const Event& e, std::size_t index) {
@@ -523,33 +525,56 @@ class Walker {
     return e;
   }
 
+  // Which screen an opening shows: its class, its title and the words of its navigation bar (a
+  // chat's partner, a record's name), and the screen it lies over, the one its opener is on.
+  struct Opened {
+    const std::type_info* type = nullptr;
+    std::string title, bar;
+    std::shared_ptr<ui::ViewController> over;
+  };
+  static std::optional<Opened> opened(const std::shared_ptr<ui::ViewController>& screen) {
+    auto nav = screen ? screen->navigationController() : nullptr;
+    if (!nav || nav->viewControllers().size() < 2 || nav->viewControllers().back() != screen) return std::nullopt;
+    const auto& stack = nav->viewControllers();
+    const ui::ViewController& shown = *screen;
+    return Opened{&typeid(shown), screen->title(), wordsOf(*nav->navigationBar()), stack[stack.size() - 2]};
+  }
+
   // 返回 and the opener again, twice: both openings, each given the same time to load, must show
   // the same rows. (Comparing with the screen as the walk left it would count what the walk did on
-  // it, a filter or a deletion.)
+  // it, a filter or a deletion.) Only openings of the same screen compare: each 返回 must come back
+  // to the screen the one left lay over, and each opening lie over it, of the same class and title
+  // as the one left, the second showing the bar the first showed. An opener that is itself a 返回
+  // (of the screen beneath) goes back past that screen to older ones instead, another
+  // conversation, another record.
   void reopen(const Event& e) {
-    auto first = tree::topScreen(window());
-    if (!first) return;
-    const ui::ViewController& firstScreen = *first;
-    const auto& type = typeid(firstScreen);
-    const std::string title = first->title();
+    auto top = tree::topScreen(window());
+    const auto left = opened(top);
+    if (!left) return;
+    const auto navigation = top->navigationController();
+    const std::string name = tree::name(*top);
+    std::optional<Opened> firstOpening;
     std::vector<Rows> openings;
     for (int i = 0; i < 2 && !failure_; ++i) {
       auto leaving = tree::topScreen(window());
       tapAt(e.b);
       advance(1.0);
-      if (failure_ || tree::topScreen(window()) == leaving) return;
+      if (failure_ || navigation->topViewController() != left->over) return;
       tapAt(e.a, e.aim);
       advance(1.5);
       auto again = tree::topScreen(window());
       if (failure_ || !again || again == leaving) return;
-      const ui::ViewController& againScreen = *again;
-      if (typeid(againScreen) != type || again->title() != title) return;
+      const auto shown = opened(again);
+      if (!shown || *shown->type != *left->type || shown->title != left->title || shown->over != left->over) return;
+      if (firstOpening && firstOpening->bar != shown->bar) return;
+      if (!firstOpening) firstOpening = shown;
       openings.push_back(rowsOf(again));
     }
     if (openings.size() != 2) return;
+    ++reopensCompared_;
     const std::string differ = rowsDiffer(openings[0], openings[1]);
     if (!differ.empty() && !skips("rows"))
-      fail(4, tree::name(*first) + " opened twice showed other rows: " + differ);
+      fail(4, name + " opened twice showed other rows: " + differ);
   }
 
   // --- Invariant 2: a click lands on what is drawn where it lands ---
@@ -559,13 +584,16 @@ class Walker {
   std::shared_ptr<ui::View> checkClick(ui::Point p, std::optional<ui::Point> aim) {
     if (ui::Application::shared()->isIgnoringInteractionEvents() || skips("click")) return nullptr;
     window().layoutIfNeeded();
-    auto aimed = tree::aimedAt(window(), aim.value_or(p), p);
+    auto aimed = tree::aimedAt(window(), aim, p);
     if (!aimed || tree::moving(*aimed)) return nullptr;
     auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
     if (!hit || tree::moving(*hit)) return nullptr;
     ++clicksChecked_;
     const std::string where = " at " + number(p.x) + "," + number(p.y);
-    if (hit->isDescendantOf(aimed.get())) return aimed;
+    if (hit->isDescendantOf(aimed.get())) {
+      ++clicksReached_;
+      return aimed;
+    }
     const bool above = !aimed->isDescendantOf(hit.get()) && tree::drawnAbove(window(), *hit, *aimed);
     if (above && tree::coversVisibly(*hit, *aimed, p)) return nullptr;
     // A clear view over the screen that takes a tap to close what it belongs to (a pop-up menu's
@@ -847,6 +875,8 @@ class Walker {
   };
   std::vector<HeldList> heldLists_;
   int clicksChecked_ = 0;
+  int clicksReached_ = 0;
+  int reopensCompared_ = 0;
   int menusShown_ = 0;
   bool menuWasVisible_ = false;
   std::map<const ui::View*, Laid> laid_;
@@ -969,6 +999,8 @@ Outcome generate(std::uint64_t seed, int count, const Options& options) {
     out.failure = walker.failure();
     out.screens = walker.screens();
     out.clicksChecked = walker.clicksChecked();
+    out.clicksReached = walker.clicksReached();
+    out.reopensCompared = walker.reopensCompared();
     out.menusShown = walker.menusShown();
   }
   out.events = script.events.size();
@@ -991,6 +1023,8 @@ Outcome replay(const Script& script, const Options& options) {
     out.failure = walker.failure();
     out.screens = walker.screens();
     out.clicksChecked = walker.clicksChecked();
+    out.clicksReached = walker.clicksReached();
+    out.reopensCompared = walker.reopensCompared();
     out.menusShown = walker.menusShown();
   }
   out.events = out.script.events.size();

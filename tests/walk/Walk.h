@@ -23,7 +23,8 @@ namespace walk {
 //   press x y s          held for s seconds
 // A tap or a press aimed at something names it by its point (its centre, or the centre of what
 // shows of it) after the word "aim" when it lands elsewhere on it: "tap 120 398.25 aim 187.5 405";
-// a reopen names its opener's so.
+// a reopen names its opener's so. Without "aim", a click aims at the target whose point it is, else
+// at the one that shows under it.
 //   drag x y x2 y2 s     a finger moved from one point to the other over s seconds
 //   flick x y x2 y2      the same, fast, let go while moving
 //   wheel x y n          n notches of a mouse wheel (negative: towards the end of the content)
@@ -43,7 +44,7 @@ struct Event {
   std::string text;
   std::string note;  // what the event aimed at, for a person reading the list
   // The point naming what a tap, a press or a reopen's opener aimed at, when the finger lands
-  // elsewhere on it; none: what is named by the point the finger lands on, if anything.
+  // elsewhere on it; none: the target the point names, else the one that shows under it, if any.
   std::optional<ui::Point> aim;
 };
 
@@ -86,9 +87,13 @@ struct Outcome {
   std::size_t events = 0;
   double seconds = 0;  // real time taken
   std::set<std::string> screens;  // the screens that came on top
-  // Clicks aimed at a target that the check followed to what took them, and how often the edit
-  // menu came up: a replay that no longer hits what it aimed at checks fewer clicks.
+  // Clicks aimed at a target that the check followed to what took them, those of them the target
+  // itself took (the others met something drawn over it: a dimming, a sheet, a closing drawer), and
+  // how often the edit menu came up: a replay that no longer hits what it aimed at reaches fewer.
   int clicksChecked = 0;
+  int clicksReached = 0;
+  // Reopenings whose two openings showed the same screen, so their rows were compared.
+  int reopensCompared = 0;
   int menusShown = 0;
 };
 

@@ -1,17 +1,25 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Walk.h"
 #include "WalkTree.h"
 #include "foundation/BaseViewController.h"
+#include "messaging/ChatViewController.h"
 #include "sys/Timer.h"
+#include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/NavigationController.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -60,6 +68,14 @@ void report(const walk::Outcome& out, const walk::Options& options) {
                 << walk::format(again.failure ? shrunk : out.script);
 }
 
+// A walk of one event as the demo parent.
+walk::Script demoWalkOf(const walk::Event& event) {
+  walk::Script script;
+  script.start = "demo";
+  script.events = {event};
+  return script;
+}
+
 class WalkSeeds : public ::testing::TestWithParam<int> {};
 
 // A fixed set of seeds, each walking the app from its start for a while.
@@ -81,13 +97,33 @@ TEST(Walk, Seed) {
   const auto out = walk::generate(std::uint64_t(seed), fromEnvironment("WALK_EVENTS", 500), options);
   std::string screens;
   for (const auto& name : out.screens) screens += " " + name;
-  std::printf("walk seed %d: %zu events in %.1f s (%.1f a second)%s; %zu screens on top:%s\n", seed, out.events,
-              out.seconds, out.events / std::max(out.seconds, 1e-3), out.failure ? ", FAILED" : ", clean",
-              out.screens.size(), screens.c_str());
+  std::printf("walk seed %d: %zu events in %.1f s (%.1f a second)%s; %d clicks reached their aim, %d met a cover, "
+              "%d reopenings compared; %zu screens on top:%s\n",
+              seed, out.events, out.seconds, out.events / std::max(out.seconds, 1e-3), out.failure ? ", FAILED" : ", clean",
+              out.clicksReached, out.clicksChecked - out.clicksReached, out.reopensCompared, out.screens.size(),
+              screens.c_str());
   if (out.failure) report(out, options);
 }
 
-// Plays the walk written in the file WALK_REPLAY names (what a failure prints); skipped without it.
+// Plays a written walk (what a failure prints). One whose clicks all land where nothing they could
+// aim at shows (a list written for another layout) checks nothing, and says so.
+void playWritten(const std::string& text) {
+  const auto script = walk::parseScript(text);
+  const auto options = optionsFor("replay");
+  const auto out = walk::replay(script, options);
+  // What an entry of the known walks below asks of its replay.
+  std::printf("walk replay: %zu events, %d clicks reached their aim, %d met a cover, %d menus shown%s\n", out.events,
+              out.clicksReached, out.clicksChecked - out.clicksReached, out.menusShown, out.failure ? ", FAILED" : ", clean");
+  if (out.failure) return report(out, options);
+  const auto clicks = std::count_if(script.events.begin(), script.events.end(), [](const walk::Event& e) {
+    return e.kind == "tap" || e.kind == "press" || e.kind == "reopen";
+  });
+  if (clicks > 0 && out.clicksChecked == 0)
+    ADD_FAILURE() << "the replay checked nothing: none of its " << clicks
+                  << " clicks landed on something it could aim at (a list written for another layout?)";
+}
+
+// Plays the walk written in the file WALK_REPLAY names; skipped without it.
 TEST(Walk, Replay) {
   const char* file = std::getenv("WALK_REPLAY");
   if (!file || !*file) GTEST_SKIP() << "WALK_REPLAY names a file of events";
@@ -95,21 +131,20 @@ TEST(Walk, Replay) {
   ASSERT_TRUE(in) << file;
   std::stringstream text;
   text << in.rdbuf();
-  const auto script = walk::parseScript(text.str());
-  const auto options = optionsFor("replay");
-  const auto out = walk::replay(script, options);
-  // What an entry of the known walks below asks of its replay.
-  std::printf("walk replay: %zu events, %d clicks checked, %d menus shown%s\n", out.events, out.clicksChecked,
-              out.menusShown, out.failure ? ", FAILED" : ", clean");
-  if (out.failure) report(out, options);
+  playWritten(text.str());
 }
 
-// Walks that once broke an invariant, shrunk, each played again on a fresh app. Each replay
-// checks as many clicks (aimed at something, followed to what took them) and shows the edit menu
-// as often as when it was written: a click that no longer lands on what it aimed at is no check.
+// A replay whose clicks hit nothing they could aim at fails rather than passing clean.
+TEST(Walk, AReplayThatChecksNoClickFails) {
+  EXPECT_NONFATAL_FAILURE(playWritten("seed 1\nstart demo\n1 tap 187.5 30\n"), "the replay checked nothing");
+}
+
+// Walks that once broke an invariant, shrunk, each played again on a fresh app. In each replay as
+// many clicks reach what they aimed at (not something drawn over it) and the edit menu shows as
+// often as when it was written: a click that no longer lands on what it aimed at is no check.
 struct KnownWalk {
   const char* fault;
-  int clicks;
+  int reached;
   int menus;
   const char* events;
 };
@@ -144,7 +179,7 @@ start demo
 )"},
     // The offline homework's details never asked for the bar themselves: the picture browser's
     // tap that hid its bars, landing as the browser went back, left the details without one.
-    {"bar of the offline homework details after the picture browser", 4, 0, R"(
+    {"bar of the offline homework details after the picture browser", 6, 0, R"(
 seed 38
 start lilaoshi
 2.065 signin demo
@@ -202,14 +237,16 @@ TEST(Walk, KnownFaultsStayMended) {
     const auto out = walk::replay(walk::parseScript(known.events), optionsFor("known"));
     EXPECT_FALSE(out.failure) << known.fault << ": " << out.failure->what;
     EXPECT_GT(out.events, 0u) << known.fault;
-    EXPECT_EQ(out.clicksChecked, known.clicks) << known.fault;
+    EXPECT_EQ(out.clicksReached, known.reached) << known.fault;
     EXPECT_EQ(out.menusShown, known.menus) << known.fault;
   }
 }
 
 // A click aimed anywhere on a row must reach it: a clear view lying over the row's top takes the
-// clicks aimed there and fails the walk, as a dead strip over a list's first row would; one that
-// shows itself (a colour) covers the row as a person sees.
+// clicks aimed there and fails the walk, as a dead strip over a list's first row would, and so does
+// a clear button that shows nothing; one that shows itself (a colour, a title, a subview that
+// paints) covers the row as a person sees. The click names the row after "aim", or, as a list
+// written before "aim" did, by nothing but where it lands.
 TEST(Walk, AClickAnywhereOnARowReachesIt) {
   // The demo parent's chat list; its row of 李老师, named by its centre.
   const ui::Point row{187.5, 405};
@@ -221,40 +258,110 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
   };
   ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
   ASSERT_GT(shows.height(), 30) << "the chat list shows 李老师's row at " << row.x << "," << row.y;
-  const auto coverOver = [&shows](std::optional<ui::Color> colour) {
-    return [&shows, colour](ui::Window& window) {
+  enum class Cover { None, ClearView, ColouredView, ClearButton, TitledButton, ButtonWithAColouredPart };
+  const auto coverOver = [&shows](Cover cover) {
+    return [&shows, cover](ui::Window& window) {
       auto screen = walk::tree::topScreen(window);
       ASSERT_TRUE(screen);
-      const ui::Point origin = screen->view()->convertPointFrom(shows.origin, nullptr);
-      auto strip = std::make_shared<ui::View>(ui::Rect{origin, {shows.width(), 16}});
-      if (colour) strip->setBackgroundColor(*colour);
-      screen->view()->addSubview(strip);
+      const ui::Rect strip{screen->view()->convertPointFrom(shows.origin, nullptr), {shows.width(), 16}};
+      std::shared_ptr<ui::View> view;
+      switch (cover) {
+        case Cover::None: return;
+        case Cover::ClearView: view = std::make_shared<ui::View>(strip); break;
+        case Cover::ColouredView:
+          view = std::make_shared<ui::View>(strip);
+          view->setBackgroundColor(ui::Color::white());
+          break;
+        case Cover::ClearButton: view = std::make_shared<ui::Button>(strip); break;
+        case Cover::TitledButton: {
+          auto button = std::make_shared<ui::Button>(strip);
+          button->setTitle("全部已读");
+          view = button;
+          break;
+        }
+        case Cover::ButtonWithAColouredPart: {
+          view = std::make_shared<ui::Button>(strip);
+          auto mark = std::make_shared<ui::View>(ui::Rect{strip.width() - 12, 4, 8, 8});
+          mark->setBackgroundColor(ui::Color::white());
+          view->addSubview(mark);
+          break;
+        }
+      }
+      screen->view()->addSubview(view);
     };
   };
+  // A button that shows is what the finger lands on: a line without aim names it.
   const struct {
     const char* name;
-    std::optional<ui::Color> colour;
+    Cover cover;
     bool fails;
+    int reachedNamed, reachedUnnamed;
   } cases[] = {
-      {"a clear strip over the row's top", std::nullopt, true},
-      {"a coloured strip over the row's top", ui::Color::white(), false},
+      {"nothing over the row", Cover::None, false, 1, 1},
+      {"a clear strip over the row's top", Cover::ClearView, true, 0, 0},
+      {"a coloured strip over the row's top", Cover::ColouredView, false, 0, 0},
+      {"a clear button without a title over the row's top", Cover::ClearButton, true, 0, 0},
+      {"a button with a title over the row's top", Cover::TitledButton, false, 0, 1},
+      {"a clear button with a coloured part over the row's top", Cover::ButtonWithAColouredPart, false, 0, 1},
+  };
+  for (const bool named : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (named ? ", the row named after aim" : ", a line without aim"));
+      auto options = optionsFor("aim");
+      options.arrange = coverOver(c.cover);
+      const ui::Point at{shows.minX() + 40, shows.minY() + 6};
+      const auto script = demoWalkOf({1.5, "tap", at, {}, 0, "", "", named ? std::optional(row) : std::nullopt});
+      const auto out = walk::replay(walk::parseScript(walk::format(script)), options);
+      EXPECT_EQ(out.clicksChecked, 1);
+      EXPECT_EQ(out.clicksReached, named ? c.reachedNamed : c.reachedUnnamed);
+      EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+      if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 2) << out.failure->what;
+    }
+  }
+}
+
+// 返回 and the opener again, twice, compares the rows of two openings of one screen: 李老师's chat
+// from the chat list. An opener that is itself a 返回 (chats opened over chats) goes back past the
+// screen the first lay over, to older chats, another conversation each time: nothing is compared.
+TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
+  const auto pushChats = [](std::vector<std::pair<std::string, bool>> chats) {
+    return [chats](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      auto navigation = screen ? screen->navigationController() : nullptr;
+      ASSERT_TRUE(navigation);
+      for (const auto& [chatter, isGroup] : chats)
+        navigation->pushViewController(ChatViewController::initWithChatter(chatter, isGroup, ""), false);
+      window.layoutIfNeeded();
+    };
+  };
+  const std::pair<std::string, bool> teacher{"20009", false}, group{"demo-class-group", true};
+  // Where a chat's 返回 lies.
+  std::optional<ui::Point> back;
+  auto probe = optionsFor("reopen");
+  probe.arrange = [&](ui::Window& window) {
+    pushChats({teacher})(window);
+    for (const auto& t : walk::tree::targets(window))
+      if (!back && t.inNavigationBar && t.point.x < 90) back = t.point;
+  };
+  ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
+  ASSERT_TRUE(back) << "a chat shows its 返回";
+  const ui::Point teachersRow{187.5, 405};  // on the chat list
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, bool>> chats;
+    ui::Point opener;
+    int compared;
+  } cases[] = {
+      {"李老师's chat, opened from its row", {teacher}, teachersRow, 1},
+      {"a chat whose opener is the 返回 of the chat beneath", {teacher, group, group, teacher, group}, *back, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto options = optionsFor("aim");
-    options.arrange = coverOver(c.colour);
-    walk::Script script;
-    script.start = "demo";
-    walk::Event click;
-    click.gap = 1.5;
-    click.kind = "tap";
-    click.a = {shows.minX() + 40, shows.minY() + 6};
-    click.aim = row;
-    script.events = {click};
-    const auto out = walk::replay(walk::parseScript(walk::format(script)), options);
-    EXPECT_EQ(out.clicksChecked, 1);
-    ASSERT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
-    if (c.fails) EXPECT_EQ(out.failure->invariant, 2) << out.failure->what;
+    auto options = optionsFor("reopen");
+    options.arrange = pushChats(c.chats);
+    const auto out = walk::replay(demoWalkOf({1.5, "reopen", c.opener, *back, 0, "", "", std::nullopt}), options);
+    EXPECT_FALSE(out.failure) << out.failure->what;
+    EXPECT_EQ(out.reopensCompared, c.compared);
   }
 }
 

@@ -56,6 +56,29 @@ std::string firstWords(const ui::View& view) {
   return {};
 }
 
+// Whether the view paints anything of its own: a colour, a text, a picture.
+bool paints(const ui::View& v) {
+  if (v.backgroundColor() && v.backgroundColor()->a > 0.02) return true;
+  if (v.gradient()) return true;
+  if (auto* label = dynamic_cast<const ui::Label*>(&v); label && !label->text().empty()) return true;
+  if (auto* image = dynamic_cast<const ui::ImageView*>(&v); image && image->image()) return true;
+  return false;
+}
+
+// Whether anything of the view shows: what it paints, a button's title or pictures, any other
+// control (a switch, a slider, a text field draws itself), a subview that shows. A clear button
+// without a title or a picture shows nothing.
+bool showsAnything(const ui::View& v) {
+  if (paints(v)) return true;
+  if (auto* button = dynamic_cast<const ui::Button*>(&v)) {
+    if (!button->currentTitle().empty() || button->currentImage() || button->currentBackgroundImage()) return true;
+  } else if (dynamic_cast<const ui::Control*>(&v)) {
+    return true;
+  }
+  return std::any_of(v.subviews().begin(), v.subviews().end(),
+                     [](const auto& sub) { return !hiddenItself(*sub) && showsAnything(*sub); });
+}
+
 struct Walk {
   ui::Window& window;
   std::vector<Target>& out;
@@ -145,13 +168,15 @@ std::vector<Target> targets(ui::Window& window) {
   return out;
 }
 
-std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point aim, ui::Point point) {
-  std::shared_ptr<ui::View> aimed;
-  for (const auto& t : targets(window))
-    if (t.kind != Target::Scroll && std::abs(t.point.x - aim.x) < 0.01 && std::abs(t.point.y - aim.y) < 0.01 &&
-        (t.shows.contains(point) || (std::abs(point.x - aim.x) < 0.01 && std::abs(point.y - aim.y) < 0.01)))
-      aimed = t.view;
-  return aimed;
+std::shared_ptr<ui::View> aimedAt(ui::Window& window, std::optional<ui::Point> aim, ui::Point point) {
+  auto at = [](ui::Point a, ui::Point b) { return std::abs(a.x - b.x) < 0.01 && std::abs(a.y - b.y) < 0.01; };
+  std::shared_ptr<ui::View> named, under;
+  for (const auto& t : targets(window)) {
+    if (t.kind == Target::Scroll) continue;
+    if (at(t.point, aim.value_or(point)) && (t.shows.contains(point) || at(point, t.point))) named = t.view;
+    if (!aim && t.shows.contains(point) && showsAnything(*t.view)) under = t.view;
+  }
+  return named ? named : under;
 }
 
 std::shared_ptr<ui::ViewController> topScreen(ui::Window& window) {
@@ -271,11 +296,8 @@ bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below
 bool coversVisibly(const ui::View& cover, const ui::View& covered, ui::Point) {
   for (const ui::View* v = &cover; v && !covered.isDescendantOf(v); v = v->superview().get()) {
     if (std::string(v->className()) == "ProgressHUD") return true;
-    if (v->backgroundColor() && v->backgroundColor()->a > 0.02) return true;
-    if (v->gradient()) return true;
-    if (auto* label = dynamic_cast<const ui::Label*>(v); label && !label->text().empty()) return true;
-    if (auto* image = dynamic_cast<const ui::ImageView*>(v); image && image->image()) return true;
-    if (dynamic_cast<const ui::Control*>(v)) return true;
+    if (paints(*v)) return true;
+    if (dynamic_cast<const ui::Control*>(v) && showsAnything(*v)) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,11 @@ struct Target {
 
 // Every visible, touchable target, in drawing order (a view before what is drawn over it).
 std::vector<Target> targets(ui::Window& window);
-// The innermost target (not a scroll view) named by `aim` (its point) whose visible part holds
-// `point`; null when none is.
-std::shared_ptr<ui::View> aimedAt(ui::Window& window, ui::Point aim, ui::Point point);
+// What a click at `point` aims at: the innermost target (not a scroll view) named by `aim` (its
+// point) whose visible part holds `point`. Without `aim`, the one `point` names, else what shows
+// under the finger: the target drawn last whose visible part holds `point` and that shows anything
+// (not a clear, empty button). Null when none is.
+std::shared_ptr<ui::View> aimedAt(ui::Window& window, std::optional<ui::Point> aim, ui::Point point);
 
 // The screen a person sees on top: through presented screens, a navigation's top and a tab bar's
 // selected page.
@@ -66,7 +69,8 @@ bool animatingOnWindow(const ui::View& view);
 // Whether `above` is drawn after `below`.
 bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below);
 // Whether `cover`, drawn over `covered`, shows something at `point` itself: a colour, a text, a
-// picture, a control of its own, a HUD.
+// picture, a HUD, a control that draws something (a clear button without a title or a picture
+// shows nothing).
 bool coversVisibly(const ui::View& cover, const ui::View& covered, ui::Point point);
 
 std::string describe(const ui::View& view);
