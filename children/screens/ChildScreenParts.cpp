@@ -185,6 +185,16 @@ bool removeChildFromParentWhoAsked(const Asker& asker, const std::string& childI
   return !kept.empty();
 }
 
+void changeChildOfParentWhoAsked(const Asker& asker, const std::string& childId,
+                                 const std::function<void(ZQVUserInfoModel&)>& change) {
+  if (!asker.stillSignedIn()) return;
+  auto user = ZQVUserInformation::loginUser();
+  if (!user) return;
+  for (const auto& one : user->genearChilds) {
+    if (one && str(one->userId) == childId) change(*one);
+  }
+}
+
 namespace {
 
 // The child a bind or creation reply names under "data"; null when it names none.

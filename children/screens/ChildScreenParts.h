@@ -96,6 +96,10 @@ bool appendChildOfReply(const Asker& asker, const sys::Json& reply, const std::s
 // the one signed in (an answer after a sign-out touches nobody's record). Whether that parent has
 // any child left (true when it touched no record).
 bool removeChildFromParentWhoAsked(const Asker& asker, const std::string& childId);
+// Makes `change` to the child of `childId` among the children of the parent who asked, while that
+// parent is still the one signed in.
+void changeChildOfParentWhoAsked(const Asker& asker, const std::string& childId,
+                                 const std::function<void(ZQVUserInfoModel&)>& change);
 
 // Sends a bind with `params` through `request` (made on first use) under the "正在绑定...." wait.
 // The service's answer reaches the record whether or not `screen` is still there: a bound child

@@ -530,14 +530,19 @@ void ZQVCreationChildViewController::modificationChildImage() {
   params["childId"] = formText(userModel_->userId);
   std::weak_ptr<ZQVCreationChildViewController> weak = self<ZQVCreationChildViewController>();
   ZQVModificationChildRequest::modificationChildRequestNetWork()->modificationChildRequestAction(
-      [weak](const sys::Json& reply) {
+      // The child's new picture is the record's, whether or not the form is still here.
+      [weak, model = userModel_, asker = Asker()](const sys::Json& reply) {
+        // A reply without an address keeps the old one.
+        const std::string avatar = replyText(reply.value("data", sys::Json()), "avatar");
+        if (!avatar.empty()) {
+          const auto change = [avatar](ZQVUserInfoModel& child) { child.avatar = avatar; };
+          change(*model);
+          changeChildOfParentWhoAsked(asker, formText(model->userId), change);
+        }
         auto screen = weak.lock();
         if (!screen) return;
         screen->busy_ = false;
         screen->closeWaitView();
-        // A reply without an address keeps the old one.
-        const std::string avatar = replyText(reply.value("data", sys::Json()), "avatar");
-        if (!avatar.empty()) screen->userModel_->avatar = avatar;
         ZQVStringUtil::showNotice("修改成功");
       },
       [weak](const sys::Error& error) {
