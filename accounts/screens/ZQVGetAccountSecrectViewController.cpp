@@ -323,8 +323,14 @@ void ZQVGetAccountSecrectViewController::modificationPhone() {
   if (!modificationPhoneRequest_) modificationPhoneRequest_ = ZQVModificationPhoneRequest::modificationPhoneRequestNetWork();
   std::weak_ptr<ZQVGetAccountSecrectViewController> weak = self<ZQVGetAccountSecrectViewController>();
   modificationPhoneRequest_->modificationPhoneAction(
-      [weak, asker = Asker()](const sys::Json&) {
-        if (auto screen = weak.lock()) screen->modificationPhoneSucceed(asker.stillSignedIn());
+      [weak, asker = Asker(), changing = pageType_ == 3, mobile = account_](const sys::Json&) {
+        // A changed number is the record's of the parent who asked, whether or not this screen is
+        // still here, as long as that parent is the one signed in.
+        if (changing && asker.stillSignedIn()) {
+          ZQVUserInformation::requestInformation();
+          if (auto user = ZQVUserInformation::loginUser()) user->mobile = mobile;
+        }
+        if (auto screen = weak.lock()) screen->modificationPhoneSucceed();
       },
       [weak](const sys::Json& reply, const sys::Error& error) {
         if (auto screen = weak.lock()) screen->modificationPhoneFail(reply, error);
@@ -332,13 +338,10 @@ void ZQVGetAccountSecrectViewController::modificationPhone() {
       nullptr, params);
 }
 
-void ZQVGetAccountSecrectViewController::modificationPhoneSucceed(bool askerSignedIn) {
+void ZQVGetAccountSecrectViewController::modificationPhoneSucceed() {
   submitting_ = false;
   closeWaitView();
   if (pageType_ == 2) return loginSucceedGoPage();
-  ZQVUserInformation::requestInformation();
-  // The new number is the record's of the parent who asked, while that parent is signed in.
-  if (auto user = ZQVUserInformation::loginUser(); user && askerSignedIn) user->mobile = account_;
   auto navigation = navigationController();
   if (navigation && navigation->presentingViewController()) dismissViewController(true);
   const auto& hooks = accountsHooks();

@@ -94,8 +94,8 @@ class ZQVGetAccountSecrectViewController : public BaseViewController,
   void setNextEnabled(bool enabled);
   void endEditing();
   void modificationPhone();
-  // `askerSignedIn`: the parent who asked for the change is still the one signed in.
-  void modificationPhoneSucceed(bool askerSignedIn);
+  // The screen's steps after a phone bound or changed (the record has learned a changed number).
+  void modificationPhoneSucceed();
   void modificationPhoneFail(const sys::Json& reply, const sys::Error& error);
   void loginSucceedGoPage();
   void checkCodeRegister();

@@ -34,6 +34,14 @@ constexpr double kAvatarSize = 70;
 
 void analyticsEvent(const char* name) { kits::Analytics::shared()->event(name); }
 
+// The picture's address an upload's reply gives, if any.
+std::optional<std::string> uploadedAvatar(const sys::Json& reply) {
+  if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
+    if (auto url = data->find("avatar"); url != data->end() && url->is_string()) return url->get<std::string>();
+  }
+  return std::nullopt;
+}
+
 void showTitleAlert(const std::string& message) {
   auto view = std::make_shared<ui::AlertView>(message, "", std::weak_ptr<ui::AlertViewDelegate>(), "确定",
                                               std::vector<std::string>{});
@@ -309,8 +317,16 @@ void ZQVUserInformationViewController::upload(const std::string& data) {
   if (!modifPhoneQUe_) modifPhoneQUe_ = ModifyUserPhotoRequest::modifyUserPhotoRequestNetWork();
   std::weak_ptr<ZQVUserInformationViewController> weak = self<ZQVUserInformationViewController>();
   modifPhoneQUe_->modifyUserPhotoRequestAction(
+      // The picture is the record's of the parent who uploaded it, whether or not this screen is
+      // still here; after that parent signed out, it is nobody's here.
       [weak, asker = Asker()](const sys::Json& reply) {
-        if (auto screen = weak.lock()) screen->uploaded(reply, asker.stillSignedIn());
+        const bool mine = asker.stillSignedIn();
+        const std::optional<std::string> avatar = mine ? uploadedAvatar(reply) : std::nullopt;
+        if (auto screen = weak.lock()) screen->uploaded(avatar);
+        if (!mine) return;
+        if (auto user = ZQVUserInformation::loginUser()) user->avatar = avatar;
+        ZQVUserInformation::requestInformation();
+        ZQVUserInformation::userTransformHeadPortraitChangeNotificationCenter();
       },
       [weak](const sys::Error& error) {
         if (auto screen = weak.lock()) screen->uploadFailed(error);
@@ -318,19 +334,10 @@ void ZQVUserInformationViewController::upload(const std::string& data) {
       params, data);
 }
 
-void ZQVUserInformationViewController::uploaded(const sys::Json& reply, bool askerSignedIn) {
+void ZQVUserInformationViewController::uploaded(const std::optional<std::string>& avatar) {
   uploading_ = false;
   closeWaitView();
-  // The picture belongs to the parent who uploaded it: after that parent signed out, nobody here.
-  if (!askerSignedIn) return;
-  std::optional<std::string> avatar;
-  if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
-    if (auto url = data->find("avatar"); url != data->end() && url->is_string()) avatar = url->get<std::string>();
-  }
-  if (auto user = ZQVUserInformation::loginUser()) user->avatar = avatar;
   if (avatar) showAvatar(*avatar);
-  ZQVUserInformation::requestInformation();
-  ZQVUserInformation::userTransformHeadPortraitChangeNotificationCenter();
 }
 
 void ZQVUserInformationViewController::uploadFailed(const sys::Error& error) {

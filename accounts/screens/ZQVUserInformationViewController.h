@@ -70,8 +70,8 @@ class ZQVUserInformationViewController : public BaseTableViewController, public 
   void pick(int source);
   void picked(const kits::PickedImage& image);
   void upload(const std::string& data);
-  // The upload's answer; `askerSignedIn`: the parent who uploaded is still the one signed in.
-  void uploaded(const sys::Json& reply, bool askerSignedIn);
+  // The screen's steps after an upload: the picture's address when it is the signed-in parent's.
+  void uploaded(const std::optional<std::string>& avatar);
   void uploadFailed(const sys::Error& error);
   void stageChanged();
 

@@ -162,7 +162,8 @@ std::string loginUserId() {
   return user ? str(user->userId) : std::string();
 }
 
-void appendChildToLoginUser(const ZQVUserInfoModel& child) {
+void appendChildToParentWhoAsked(const Asker& asker, const ZQVUserInfoModel& child) {
+  if (!asker.stillSignedIn()) return;
   auto user = ZQVUserInformation::loginUser();
   if (!user) return;
   auto added = std::make_shared<ZQVLoginUserInfoModel>();
@@ -184,6 +185,46 @@ bool removeChildFromParentWhoAsked(const Asker& asker, const std::string& childI
   return !kept.empty();
 }
 
+void changeChildOfParentWhoAsked(const Asker& asker, const std::string& childId,
+                                 const std::function<void(ZQVUserInfoModel&)>& change) {
+  if (!asker.stillSignedIn()) return;
+  auto user = ZQVUserInformation::loginUser();
+  if (!user) return;
+  for (const auto& one : user->genearChilds) {
+    if (one && str(one->userId) == childId) change(*one);
+  }
+}
+
+namespace {
+
+// The child a bind or creation reply names under "data"; null when it names none.
+std::shared_ptr<ZQVUserInfoModel> childOfReply(const sys::Json& reply) {
+  const auto data = reply.find("data");
+  if (data == reply.end() || !data->is_object()) return nullptr;
+  return ZQVUserInfoModel::initDictionary(*data);
+}
+
+// The service has bound the child: a child already in a class is the asking parent's from now on,
+// whether or not the screen that asked is still there. A child in no class joins the record only
+// once it has joined a class.
+void keepBoundChild(const Asker& asker, const sys::Json& reply) {
+  auto child = childOfReply(reply);
+  if (!child || child->classes.empty() || !asker.stillSignedIn()) return;
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
+  ZQVUserInformation::requestInformation();
+  appendChildToParentWhoAsked(asker, *child);
+}
+
+}  // namespace
+
+bool appendChildOfReply(const Asker& asker, const sys::Json& reply, const std::string& userType) {
+  auto child = childOfReply(reply);
+  if (!child) return false;
+  child->userType = userType;
+  appendChildToParentWhoAsked(asker, *child);
+  return true;
+}
+
 void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr<ZQVBangdingChildRequest>& request,
               const sys::Json& params, std::function<void(const sys::Json&)> succeeded, std::function<void()> failed) {
   screen->showWaitWithMessage("正在绑定....");
@@ -192,6 +233,7 @@ void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr
   request->bangdingChildAction(
       // After a sign-out the screen has gone back to its root: the child is nobody's here.
       [weak, succeeded = std::move(succeeded), asker = Asker()](const sys::Json& reply) {
+        keepBoundChild(asker, reply);
         if (weak.lock() && asker.stillSignedIn()) succeeded(reply);
       },
       [weak, failed = std::move(failed)](const sys::Error& error) {
@@ -206,17 +248,13 @@ void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr
 
 bool showBoundChild(BaseViewController& screen, const sys::Json& reply, int pageType, const std::string& account,
                     const std::string& password) {
-  const auto data = reply.find("data");
+  auto child = childOfReply(reply);
   // A success without the child's record names nobody to bind or to put into a class.
-  if (data == reply.end() || !data->is_object()) {
+  if (!child) {
     screen.showErr(nullptr, "网络异常稍后重试");
     return false;
   }
-  auto child = ZQVUserInfoModel::initDictionary(*data);
   if (!child->classes.empty()) {
-    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
-    ZQVUserInformation::requestInformation();
-    appendChildToLoginUser(*child);
     auto page = ZQVAddChildSucessPageVIew::init();
     page->setPageType(pageType);
     page->setChildName(str(child->realName));

@@ -86,23 +86,33 @@ std::string uploadBytes(const ui::Image& picture);
 
 // The signed-in user's id, or empty.
 std::string loginUserId();
-// Adds `child` to the signed-in user's children as a new list (old children first).
-void appendChildToLoginUser(const ZQVUserInfoModel& child);
+// Adds `child` to the children of the parent who asked as a new list (old children first), while that
+// parent is still the one signed in (an answer after a sign-out adds to nobody's record).
+void appendChildToParentWhoAsked(const Asker& asker, const ZQVUserInfoModel& child);
+// The child a reply names under "data", its `userType` set to the one given, joins the children of
+// the parent who asked as above. False when the reply names no child.
+bool appendChildOfReply(const Asker& asker, const sys::Json& reply, const std::string& userType);
 // Takes the child of `childId` off the children of the parent who asked, while that parent is still
 // the one signed in (an answer after a sign-out touches nobody's record). Whether that parent has
 // any child left (true when it touched no record).
 bool removeChildFromParentWhoAsked(const Asker& asker, const std::string& childId);
+// Makes `change` to the child of `childId` among the children of the parent who asked, while that
+// parent is still the one signed in.
+void changeChildOfParentWhoAsked(const Asker& asker, const std::string& childId,
+                                 const std::function<void(ZQVUserInfoModel&)>& change);
 
 // Sends a bind with `params` through `request` (made on first use) under the "正在绑定...." wait.
-// While `screen` lives and the parent who sent it is the one signed in, the reply goes to
-// `succeeded`; a failure runs `failed`, then closes the wait
-// and shows the error (else "网络异常稍后重试").
+// The service's answer reaches the record whether or not `screen` is still there: a bound child
+// already in a class joins the children of the parent who sent the bind, while that parent is the
+// one signed in (the groups and the user's information are fetched again). While `screen` lives
+// and that parent is signed in, the reply then goes to `succeeded` for the screen's own steps; a
+// failure runs `failed`, then closes the wait and shows the error (else "网络异常稍后重试").
 void sendBind(const std::shared_ptr<BaseViewController>& screen, std::shared_ptr<ZQVBangdingChildRequest>& request,
               const sys::Json& params, std::function<void(const sys::Json&)> succeeded, std::function<void()> failed);
-// A bind request's success on `screen`. A child already in a class joins the signed-in user's
-// children (the groups and the user's information are fetched again) and the success page shows
-// the child's name with the account and password typed: true. A child in no class opens the
-// join-a-class screen for `pageType`. A reply without the child's record shows the network error.
+// A bind request's success on `screen` (the child is already in the record, see sendBind). A child
+// already in a class: the success page shows the child's name with the account and password typed:
+// true. A child in no class opens the join-a-class screen for `pageType`. A reply without the
+// child's record shows the network error.
 bool showBoundChild(BaseViewController& screen, const sys::Json& reply, int pageType, const std::string& account,
                     const std::string& password);
 

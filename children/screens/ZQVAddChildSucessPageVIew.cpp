@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "accounts/AccountsHooks.h"
+#include "accounts/Asker.h"
 #include "accounts/ZQVUserInformation.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "children/screens/ChildrenHooks.h"
@@ -169,13 +170,14 @@ void ZQVAddChildSucessPageVIew::showView() {
   if (auto window = ui::Window::keyWindow()) window->addSubview(self<ZQVAddChildSucessPageVIew>());
 }
 
-void ZQVAddChildSucessPageVIew::showAfterRefresh(const std::shared_ptr<ui::ViewController>& screen, int pageType,
-                                                 const std::string& childName, const std::string& account,
-                                                 const std::string& password) {
-  std::weak_ptr<ui::ViewController> weak = screen;
-  ZQVUserInformation::requestInformation([weak, pageType, childName, account, password] {
+void ZQVAddChildSucessPageVIew::showAfterRefresh(const Asker& asker, const std::weak_ptr<ui::ViewController>& screen,
+                                                 int pageType, const std::string& childName,
+                                                 const std::string& account, const std::string& password) {
+  if (!asker.stillSignedIn()) return;
+  ZQVUserInformation::requestInformation([asker, screen, pageType, childName, account, password] {
+    if (!asker.stillSignedIn()) return;
     ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
-    auto alive = weak.lock();
+    auto alive = screen.lock();
     if (!alive) return;
     auto page = init();
     page->setPageType(pageType);

@@ -4,6 +4,7 @@
 
 #include "ui/View.h"
 
+class Asker;
 namespace ui {
 class Button;
 class Label;
@@ -25,10 +26,11 @@ class ZQVAddChildSucessPageVIew : public ui::View {
 
   // Builds the card and puts the page on the key window.
   void showView();
-  // The end of a join or a creation: the signed-in user's record is asked for again and, once that
-  // has finished either way, the group list is fetched again and the page shows over `screen`
-  // (nothing when the screen has gone meanwhile).
-  static void showAfterRefresh(const std::shared_ptr<ui::ViewController>& screen, int pageType,
+  // The end of a join or a creation, run by its answer whether or not `screen` is still there. While
+  // the parent who asked is the one signed in, that parent's record is asked for again (it learns
+  // what the service did) and, once that has finished either way, the group list is fetched again
+  // and the page shows over `screen` (nothing shows when the screen has gone meanwhile).
+  static void showAfterRefresh(const Asker& asker, const std::weak_ptr<ui::ViewController>& screen, int pageType,
                                const std::string& childName, const std::string& account, const std::string& password);
   // A white strip of square grey dots as high as `frame` (one every 2 × height + 1 points).
   static std::shared_ptr<ui::View> dottedlineView(const ui::Rect& frame);

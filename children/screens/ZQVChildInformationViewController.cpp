@@ -251,8 +251,18 @@ void ZQVChildInformationViewController::upload(const std::string& data) {
   if (!modifPhoneQUe_) modifPhoneQUe_ = ModifyUserPhotoRequest::modifyUserPhotoRequestNetWork();
   std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
   modifPhoneQUe_->modifyUserPhotoRequestAction(
-      [weak](const sys::Json& reply) {
-        if (auto screen = weak.lock()) screen->uploaded(reply);
+      // The child's new picture is the record's, whether or not this screen is still here.
+      [weak, model = userModel_, asker = Asker()](const sys::Json& reply) {
+        // The reply's address becomes the child's, also when it has none.
+        std::optional<std::string> avatar;
+        if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
+          if (auto url = data->find("avatar"); url != data->end() && !url->is_null()) avatar = replyText(*data, "avatar");
+        }
+        const auto change = [avatar](ZQVUserInfoModel& child) { child.avatar = avatar; };
+        change(*model);
+        changeChildOfParentWhoAsked(asker, textOf(model->userId), change);
+        if (auto screen = weak.lock()) screen->uploaded();
+        if (asker.stillSignedIn()) ZQVUserInformation::requestInformation();
       },
       [weak](const sys::Error& error) {
         if (auto screen = weak.lock()) screen->failed(error);
@@ -260,17 +270,11 @@ void ZQVChildInformationViewController::upload(const std::string& data) {
       params, data);
 }
 
-void ZQVChildInformationViewController::uploaded(const sys::Json& reply) {
+void ZQVChildInformationViewController::uploaded() {
   busy_ = false;
   closeWaitView();
-  // The reply's address becomes the child's, also when it has none; the photo changes only with one.
-  std::optional<std::string> avatar;
-  if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
-    if (auto url = data->find("avatar"); url != data->end() && !url->is_null()) avatar = replyText(*data, "avatar");
-  }
-  userModel_->avatar = avatar;
-  if (avatar) setImageWithURL(userImageView_, *avatar, ui::Image::named("chat_head_image"));
-  ZQVUserInformation::requestInformation();
+  // The photo changes only with an address.
+  if (userModel_->avatar) setImageWithURL(userImageView_, *userModel_->avatar, ui::Image::named("chat_head_image"));
 }
 
 // --- Name, sex ---
@@ -307,15 +311,22 @@ void ZQVChildInformationViewController::failed(const sys::Error& error) {
 }
 
 ZQVChildInformationViewController::ChangeClosures ZQVChildInformationViewController::changeClosures(
-    std::function<void(ZQVChildInformationViewController&, const sys::Json&)> onSuccess) {
+    std::function<void(ZQVUserInfoModel&)> change, std::function<void(ZQVChildInformationViewController&)> shown) {
   std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
   ChangeClosures closures;
-  closures.success = [weak, onSuccess = std::move(onSuccess)](const sys::Json& reply) {
+  // The service has saved the change: so has the child's record, whether or not this screen is
+  // still here.
+  closures.success = [weak, model = userModel_, asker = Asker(), change = std::move(change),
+                      shown = std::move(shown)](const sys::Json&) {
+    if (change) {
+      change(*model);
+      changeChildOfParentWhoAsked(asker, textOf(model->userId), change);
+    }
     auto screen = weak.lock();
     if (!screen) return;
     screen->busy_ = false;
     screen->closeWaitView();
-    onSuccess(*screen, reply);
+    shown(*screen);
   };
   closures.error = [weak](const sys::Error& error) {
     if (auto screen = weak.lock()) screen->failed(error);
@@ -331,10 +342,10 @@ ZQVChildInformationViewController::ChangeClosures ZQVChildInformationViewControl
 
 void ZQVChildInformationViewController::sexListModel(const std::string& code) {
   if (!begin("修改中....")) return;
-  auto c = changeClosures([code](ZQVChildInformationViewController& screen, const sys::Json&) {
-    screen.userModel_->sex = code == "2" ? "女" : "男";
-    screen.sexLabel_->setText(*screen.userModel_->sex);
-  });
+  auto c = changeClosures([code](ZQVUserInfoModel& child) { child.sex = code == "2" ? "女" : "男"; },
+                          [](ZQVChildInformationViewController& screen) {
+                            screen.sexLabel_->setText(textOf(screen.userModel_->sex));
+                          });
   ZQVModificationSexRequest::modificationSexRequestNetWork()->modificationSexAction(
       c.success, c.error, c.cache, {{"userId", textOf(userModel_->userId)}, {"sex", code}, {"isCurUser", "0"}});
 }
@@ -357,10 +368,10 @@ void ZQVChildInformationViewController::relationPickerPickerViewNotice(const ZQV
 
 void ZQVChildInformationViewController::kinshipModel(const ZQVRelationInfoModel& relation) {
   if (!begin("修改中....")) return;
-  auto c = changeClosures([relation](ZQVChildInformationViewController& screen, const sys::Json&) {
-    screen.userModel_->relationid = relation.relationId;
-    screen.relativeLabel_->setText(relation.relationName);
-  });
+  auto c = changeClosures([id = relation.relationId](ZQVUserInfoModel& child) { child.relationid = id; },
+                          [name = relation.relationName](ZQVChildInformationViewController& screen) {
+                            screen.relativeLabel_->setText(name);
+                          });
   ZQVModificationKinshipRequest::modificationKinshipRequestNetWork()->modificationKinshipAction(
       c.success, c.error, c.cache,
       {{"userId", loginUserId()}, {"childUserId", textOf(userModel_->userId)}, {"relation", relation.relationId}});
@@ -383,10 +394,10 @@ void ZQVChildInformationViewController::goChooseBirthday() {
 
 void ZQVChildInformationViewController::datePickerPickerViewNotice(const std::string& date) {
   if (!begin("修改中....")) return;
-  auto c = changeClosures([date](ZQVChildInformationViewController& screen, const sys::Json&) {
-    screen.userModel_->birthday = date;
-    screen.birthdayLabel_->setText(ZQVCustomExtra::YYYYMMDDLineToYYMMDDText(date));
-  });
+  auto c = changeClosures([date](ZQVUserInfoModel& child) { child.birthday = date; },
+                          [date](ZQVChildInformationViewController& screen) {
+                            screen.birthdayLabel_->setText(ZQVCustomExtra::YYYYMMDDLineToYYMMDDText(date));
+                          });
   ZQVModificationBirthdayRequest::modificationBirthdayRequestNetWork()->modificationBirthdayAction(
       c.success, c.error, c.cache, {{"userId", textOf(userModel_->userId)}, {"birthday", date}});
 }
@@ -422,7 +433,7 @@ void ZQVChildInformationViewController::deleteChild() {
   if (!begin("操作中....")) return;
   sys::Json params = {{"userId", loginUserId()}, {"childUserId", textOf(userModel_->userId)}};
   if (userModel_->relationid) params["relation"] = *userModel_->relationid;
-  auto c = changeClosures([](ZQVChildInformationViewController& screen, const sys::Json&) {
+  auto c = changeClosures(nullptr, [](ZQVChildInformationViewController& screen) {
     if (auto navigation = screen.navigationController()) navigation->popViewControllerAnimated(true);
   });
   // The service has unbound the child: so has the record of the parent who asked, whether or not

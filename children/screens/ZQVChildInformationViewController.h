@@ -89,7 +89,8 @@ class ZQVChildInformationViewController : public BaseViewController,
  private:
   void showSubViewStyle();
   void upload(const std::string& data);
-  void uploaded(const sys::Json& reply);
+  // The screen's steps after the photo was saved (the child's record has its address).
+  void uploaded();
   // The error closure of every change: overlay closed, the service's message or the network one.
   void failed(const sys::Error& error);
   bool begin(const char* message);
@@ -98,8 +99,10 @@ class ZQVChildInformationViewController : public BaseViewController,
     std::function<void(const sys::Error&)> error;
     std::function<void(const sys::Json&)> cache;
   };
-  // The closures of a change: success closes the overlay, then runs `onSuccess`.
-  ChangeClosures changeClosures(std::function<void(ZQVChildInformationViewController&, const sys::Json&)> onSuccess);
+  // The closures of a change. Success makes `change` (when given) to the child's record, whether or
+  // not the screen is still here; then, while it is, closes the overlay and runs `shown`.
+  ChangeClosures changeClosures(std::function<void(ZQVUserInfoModel&)> change,
+                                std::function<void(ZQVChildInformationViewController&)> shown);
 
   std::shared_ptr<ZQVUserInfoModel> userModel_;
   std::shared_ptr<ui::ScrollView> scrollView_;

@@ -430,9 +430,12 @@ void ZQVCreationChildViewController::submitChild() {
   if (!begin()) return;
   std::weak_ptr<ZQVCreationChildViewController> weak = self<ZQVCreationChildViewController>();
   ZQVAddChildRequest::addChildRequestNetWork()->addChildRequestAction(
-      // After a sign-out the form has gone back to its root: the child is nobody's here.
+      // The service has made the child: so has the record of the parent who asked, whether or not
+      // the form is still here, as long as that parent is the one signed in. After a sign-out the
+      // form has gone back to its root.
       [weak, asker = Asker()](const sys::Json& reply) {
-        if (auto screen = weak.lock(); screen && asker.stillSignedIn()) screen->created(reply);
+        const bool named = appendChildOfReply(asker, reply, "S");
+        if (auto screen = weak.lock(); screen && asker.stillSignedIn()) screen->created(named);
       },
       [weak](const sys::Error& error) {
         if (auto screen = weak.lock()) screen->failed(error);
@@ -440,18 +443,14 @@ void ZQVCreationChildViewController::submitChild() {
       params, data);
 }
 
-void ZQVCreationChildViewController::created(const sys::Json& reply) {
+void ZQVCreationChildViewController::created(bool named) {
   busy_ = false;
   closeWaitView();
-  const auto data = reply.find("data");
-  // A success that names no child adds nothing.
-  if (data == reply.end() || !data->is_object()) {
+  // A success that names no child has added nothing.
+  if (!named) {
     showErr(nullptr, "网络异常稍后重试");
     return;
   }
-  auto child = ZQVUserInfoModel::initDictionary(*data);
-  child->userType = "S";
-  appendChildToLoginUser(*child);
   popToChildrenList();
 }
 
@@ -531,14 +530,19 @@ void ZQVCreationChildViewController::modificationChildImage() {
   params["childId"] = formText(userModel_->userId);
   std::weak_ptr<ZQVCreationChildViewController> weak = self<ZQVCreationChildViewController>();
   ZQVModificationChildRequest::modificationChildRequestNetWork()->modificationChildRequestAction(
-      [weak](const sys::Json& reply) {
+      // The child's new picture is the record's, whether or not the form is still here.
+      [weak, model = userModel_, asker = Asker()](const sys::Json& reply) {
+        // A reply without an address keeps the old one.
+        const std::string avatar = replyText(reply.value("data", sys::Json()), "avatar");
+        if (!avatar.empty()) {
+          const auto change = [avatar](ZQVUserInfoModel& child) { child.avatar = avatar; };
+          change(*model);
+          changeChildOfParentWhoAsked(asker, formText(model->userId), change);
+        }
         auto screen = weak.lock();
         if (!screen) return;
         screen->busy_ = false;
         screen->closeWaitView();
-        // A reply without an address keeps the old one.
-        const std::string avatar = replyText(reply.value("data", sys::Json()), "avatar");
-        if (!avatar.empty()) screen->userModel_->avatar = avatar;
         ZQVStringUtil::showNotice("修改成功");
       },
       [weak](const sys::Error& error) {

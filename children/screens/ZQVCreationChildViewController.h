@@ -123,7 +123,8 @@ class ZQVCreationChildViewController : public BaseViewController,
   std::string photoBytes() const;
   bool begin();
   void failed(const sys::Error& error);
-  void created(const sys::Json& reply);
+  // The child is made; whether the reply named it (it is in the parent's record then).
+  void created(bool named);
   // The child is deleted; whether the parent has any child left.
   void deleted(bool remain);
   void popToChildrenList();

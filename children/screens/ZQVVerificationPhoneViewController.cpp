@@ -1,5 +1,6 @@
 #include "children/screens/ZQVVerificationPhoneViewController.h"
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVRelationInfoDB.h"
 #include "children/ZQVChildRequests.h"
 #include "children/screens/ChildScreenParts.h"
@@ -90,13 +91,15 @@ void ZQVVerificationPhoneViewController::submitClick() {
   inFlight_ = request;
   std::weak_ptr<ZQVVerificationPhoneViewController> weak = self<ZQVVerificationPhoneViewController>();
   request->bangdingChildAction1(
-      [weak](const sys::Json&) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        screen->inFlight_.reset();
-        ZQVAddChildSucessPageVIew::showAfterRefresh(screen, screen->pageType_, screen->userName_, screen->userid_,
-                                                    screen->password_);
-        screen->forgetSecrets();
+      // The service has bound the child: the record of the parent who asked learns it whether or
+      // not this screen is still here; only the success page needs the screen.
+      [weak, asker = Asker(), pageType = pageType_, name = userName_, account = userid_,
+       password = password_](const sys::Json&) {
+        if (auto screen = weak.lock()) {
+          screen->inFlight_.reset();
+          screen->forgetSecrets();
+        }
+        ZQVAddChildSucessPageVIew::showAfterRefresh(asker, weak, pageType, name, account, password);
       },
       [weak](const sys::Error& error) {
         auto screen = weak.lock();

@@ -1,5 +1,6 @@
 #include "classes/screens/ZQVAddClassViewController.h"
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -266,12 +267,14 @@ void ZQVAddClassViewController::addChildToClass(const std::shared_ptr<ZQVUserInf
   std::weak_ptr<ZQVAddClassViewController> weak = self<ZQVAddClassViewController>();
   const std::string name = str(child->realName);
   request->addChildToClassAction(
-      [weak, name](const sys::Json&) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        screen->inFlight_.reset();
-        screen->closeWaitView();
-        ZQVAddChildSucessPageVIew::showAfterRefresh(screen, screen->pageType_, name, "", "");
+      // The service has put the child into the class: the record of the parent who asked learns it
+      // whether or not this screen is still here; only the success page needs the screen.
+      [weak, name, pageType = pageType_, asker = Asker()](const sys::Json&) {
+        if (auto screen = weak.lock()) {
+          screen->inFlight_.reset();
+          screen->closeWaitView();
+        }
+        ZQVAddChildSucessPageVIew::showAfterRefresh(asker, weak, pageType, name, "", "");
       },
       [weak](const sys::Error& error) {
         auto screen = weak.lock();

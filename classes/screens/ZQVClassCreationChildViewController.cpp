@@ -1,5 +1,6 @@
 #include "classes/screens/ZQVClassCreationChildViewController.h"
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "children/ZQVChildRequests.h"
 #include "children/screens/ChildScreenParts.h"
@@ -17,6 +18,22 @@
 #include "ui/NavigationController.h"
 
 using namespace childparts;
+
+namespace {
+
+// The phone numbers the service already knows for the child of a creation reply's "data", each with
+// its owner's relation. Only an object of phone numbers counts; any other shape reads as none.
+std::vector<std::pair<std::string, std::string>> knownMobiles(const sys::Json& data) {
+  std::vector<std::pair<std::string, std::string>> mobiles;
+  if (data.contains("mobiles") && data["mobiles"].is_object()) {
+    for (const auto& [phone, relation] : data["mobiles"].items()) {
+      mobiles.emplace_back(phone, relation.is_string() ? relation.get<std::string>() : sys::describe(relation));
+    }
+  }
+  return mobiles;
+}
+
+}  // namespace
 
 void ZQVClassCreationChildViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
@@ -130,8 +147,23 @@ void ZQVClassCreationChildViewController::submitClick() {
   inFlight_ = request;
   std::weak_ptr<ZQVClassCreationChildViewController> weak = self<ZQVClassCreationChildViewController>();
   request->addChildClassRequestAction(
-      [weak, name](const sys::Json& reply) {
-        if (auto screen = weak.lock()) screen->createSucceed(reply, name);
+      [weak, name, pageType = pageType_, asker = Asker()](const sys::Json& reply) {
+        const sys::Json data = reply.contains("data") && reply["data"].is_object() ? reply["data"] : sys::Json::object();
+        auto screen = weak.lock();
+        if (screen) {
+          screen->inFlight_.reset();
+          screen->closeWaitView();
+        }
+        // A child the service knew already is bound only once the parent has proved a link to it,
+        // on the phone check this screen opens.
+        if (auto mobiles = knownMobiles(data); !mobiles.empty()) {
+          if (screen) screen->checkPhone(data, std::move(mobiles), name);
+          return;
+        }
+        // The service has made the child in the class: the record of the parent who asked learns it
+        // whether or not this screen is still here; only the success page needs the screen.
+        ZQVAddChildSucessPageVIew::showAfterRefresh(asker, weak, pageType, name, replyText(data, "studentAccount"),
+                                                    replyText(data, "studentPassword"));
       },
       [weak](const sys::Error& error) {
         auto screen = weak.lock();
@@ -146,37 +178,22 @@ void ZQVClassCreationChildViewController::submitClick() {
                 {"relation", selectedModel_ ? selectedModel_->relationId : std::string()}});
 }
 
-void ZQVClassCreationChildViewController::createSucceed(const sys::Json& reply, const std::string& name) {
-  inFlight_.reset();
-  closeWaitView();
-  const sys::Json data = reply.contains("data") && reply["data"].is_object() ? reply["data"] : sys::Json::object();
-  // Only an object of phone numbers counts; any other shape reads as none.
-  std::vector<std::pair<std::string, std::string>> mobiles;
-  if (data.contains("mobiles") && data["mobiles"].is_object()) {
-    for (const auto& [phone, relation] : data["mobiles"].items()) {
-      mobiles.emplace_back(phone, relation.is_string() ? relation.get<std::string>() : sys::describe(relation));
-    }
-  }
-  const std::string account = replyText(data, "studentAccount");
-  const std::string password = replyText(data, "studentPassword");
-  if (!mobiles.empty()) {
-    const std::string studentUserId = replyText(data, "studentUserId");
-    // Without the child's id the binding would name nobody.
-    if (studentUserId.empty()) {
-      showErr(nullptr, "网络异常稍后重试");
-      return;
-    }
-    auto check = std::make_shared<ZQVVerificationPhoneViewController>();
-    check->setPageType(pageType_);
-    check->setUserid(account);
-    check->setPassword(password);
-    check->setUserName(name);
-    check->setRelationId(selectedModel_ ? selectedModel_->relationId : std::string());
-    check->setMobiles(std::move(mobiles));
-    check->setStudentUserId(studentUserId);
-    if (auto navigation = navigationController()) navigation->pushViewController(check, true);
+void ZQVClassCreationChildViewController::checkPhone(const sys::Json& data,
+                                                     std::vector<std::pair<std::string, std::string>> mobiles,
+                                                     const std::string& name) {
+  const std::string studentUserId = replyText(data, "studentUserId");
+  // Without the child's id the binding would name nobody.
+  if (studentUserId.empty()) {
+    showErr(nullptr, "网络异常稍后重试");
     return;
   }
-  ZQVAddChildSucessPageVIew::showAfterRefresh(self<ZQVClassCreationChildViewController>(), pageType_, name, account,
-                                              password);
+  auto check = std::make_shared<ZQVVerificationPhoneViewController>();
+  check->setPageType(pageType_);
+  check->setUserid(replyText(data, "studentAccount"));
+  check->setPassword(replyText(data, "studentPassword"));
+  check->setUserName(name);
+  check->setRelationId(selectedModel_ ? selectedModel_->relationId : std::string());
+  check->setMobiles(std::move(mobiles));
+  check->setStudentUserId(studentUserId);
+  if (auto navigation = navigationController()) navigation->pushViewController(check, true);
 }

@@ -1,10 +1,14 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "children/ZQVRelationPickerView.h"
 #include "foundation/BaseTableViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
+#include "sys/JsonFwd.h"
 
 namespace ui {
 class Button;
@@ -42,7 +46,9 @@ class ZQVClassCreationChildViewController : public BaseTableViewController,
   const std::shared_ptr<ZQVRelationPickerView>& relationPickerView() const { return relationPickerView_; }
 
  private:
-  void createSucceed(const sys::Json& reply, const std::string& name);
+  // The service knew the child created: the phone check with `mobiles`, the phone numbers it knows.
+  void checkPhone(const sys::Json& data, std::vector<std::pair<std::string, std::string>> mobiles,
+                  const std::string& name);
   int pageType_ = 0;
   std::shared_ptr<ZQVClassInfoModel> classModel_;
   std::shared_ptr<ZQVTitleAndContentView> nameView_, kinshipView_;

@@ -1,7 +1,9 @@
 #include "classes/screens/ZQVNoClassChildViewController.h"
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVClassInitRequest.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "children/screens/ChildScreenParts.h"
@@ -89,9 +91,14 @@ void ZQVNoClassChildViewController::addChildToClass(const std::shared_ptr<ZQVUse
   inFlight_ = request;
   std::weak_ptr<ZQVNoClassChildViewController> weak = self<ZQVNoClassChildViewController>();
   request->addChildToClassAction(
-      [weak](const sys::Json&) {
+      [weak, asker = Asker()](const sys::Json&) {
         auto screen = weak.lock();
-        if (!screen) return;
+        if (!screen) {
+          // The service has put the child into the class. The finish page this list opens would
+          // have refreshed the record of the parent who asked; with the list gone, it is done here.
+          if (asker.stillSignedIn()) ZQVUserInformation::requestInformation();
+          return;
+        }
         screen->inFlight_.reset();
         screen->closeWaitView();
         auto finish = std::make_shared<ZQVRegisterFinishViewController>();

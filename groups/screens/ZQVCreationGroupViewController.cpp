@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "foundation/ZQVCustomExtraUI.h"
@@ -159,7 +160,10 @@ void ZQVCreationGroupViewController::creationClick() {
   showWaitWithMessage("正在添加....");
   std::weak_ptr<ZQVCreationGroupViewController> weak = self<ZQVCreationGroupViewController>();
   ZQVCreationGroupRequest::creationGroupRequestNetWork()->creationGroupAction(
-      [weak](const sys::Json& reply) {
+      // The service has made the group: the group list of the parent who made it is fetched again,
+      // whether or not this form is still here.
+      [weak, asker = Asker()](const sys::Json& reply) {
+        if (asker.stillSignedIn()) ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
         auto me = weak.lock();
         if (!me) return;
         me->creating_ = false;
@@ -191,7 +195,6 @@ void ZQVCreationGroupViewController::touchesBegan(const ui::Touches& touches, co
 }
 
 void ZQVCreationGroupViewController::queSucceed(const sys::Json& reply) {
-  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
   const std::string groupId = creation_group_detail::createdGroupId(reply);
   if (groupId.empty()) {
     goPage();

@@ -16,6 +16,8 @@
 #include "ui/AlertView.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
+#include "children/screens/ZQVRegisterKinshipListViewController.h"
+#include "accounts/AccountsHooks.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "server/ZQVUserDefaults.h"
@@ -57,6 +59,67 @@ class ChildrenRoads : public ShellFixture {
     settle();
     return topAs<ZQVCreationChildViewController>();
   }
+  // The service's answers the child form's sheets are filled from: one province, city, area, school,
+  // grade and class.
+  void replyToTheChildFormsSheets() {
+    app.service.reply("/00/8/0", Json{{"result", 1}, {"msg", ""},
+                                      {"data", {{"北京市", Json::array({{{"北京市", Json::array({{{"110105", "朝阳区"}}})}}})}}}});
+    app.service.reply("/001/03/7", Json{{"result", 1}, {"msg", ""}, {"data", {{"501", "朝阳实验小学"}}}});
+    app.service.reply("/05/8", Json{{"result", 1}, {"msg", ""}, {"data", {{"1", "一年级"}, {"7", "初一"}}}});
+    app.service.reply("/001/03/7/0", Json{{"result", 1}, {"msg", ""}, {"data", {{"7001", "3班"}}}});
+  }
+  // Names the child "李小华" and confirms each sheet of the form as it opens; false when one does
+  // not open.
+  bool fillChildForm(ZQVCreationChildViewController& form) {
+    form.settingUserName("李小华");
+    auto confirm = [&](auto sheetType) {
+      using Sheet = typename decltype(sheetType)::element_type;
+      settle();
+      auto sheet = ZQVPickerSheet::shownIn<Sheet>(*form.view());
+      if (!sheet) return false;
+      app.tap(*sheet->confirmButton());
+      settle();
+      return true;
+    };
+    form.provinceClick();
+    if (!confirm(std::shared_ptr<ZQVProvincePickerView>())) return false;
+    form.cityClick();
+    if (!confirm(std::shared_ptr<ZQVCityPickerView>())) return false;
+    form.schoolClick();
+    if (!confirm(std::shared_ptr<ZQVSchoolPickerView>())) return false;
+    form.gradeClick();
+    if (!confirm(std::shared_ptr<ZQVGradePickerView>())) return false;
+    form.classClick();
+    if (!confirm(std::shared_ptr<ZQVClassPickerView>())) return false;
+    form.relativeClick();
+    return confirm(std::shared_ptr<ZQVRelationPickerView>());
+  }
+  // 绑定孩子 ("+" on the children list) filled in for account "s2001", its relation the sheet's first.
+  std::shared_ptr<ZQVAddChildViewController> openFilledBindForm(ZQVMyChildViewController& list) {
+    list.rightItemAction();
+    settle();
+    auto bind = topAs<ZQVAddChildViewController>();
+    if (!bind) return nullptr;
+    bind->accountView()->contentField()->setText("s2001");
+    bind->passwordView()->contentField()->setText("pw");
+    bind->kinshipView()->tap();
+    settle();
+    app.tap(*app.findByText("确定"));
+    settle();
+    return bind;
+  }
+  // The first parent signed in afresh, on 我的孩子 from the drawer.
+  std::shared_ptr<ZQVMyChildViewController> firstParentsChildren() {
+    signInAs(test::AppEnvironment::parent());
+    return openChildrenFromDrawer();
+  }
+  // The ids of the signed-in parent's children, in the record's order.
+  static std::vector<std::string> childIds() {
+    std::vector<std::string> ids;
+    if (auto user = ZQVUserInformation::loginUser())
+      for (const auto& child : user->genearChilds) ids.push_back(str(child->userId));
+    return ids;
+  }
   // A registration's road presented over `presenter` (joining a class), ended by the success page.
   std::shared_ptr<ZQVAddChildSucessPageVIew> presentedRoadsEnd(const std::shared_ptr<ui::ViewController>& presenter) {
     auto join = std::make_shared<ZQVAddClassViewController>();
@@ -87,17 +150,9 @@ TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
   EXPECT_EQ(list->dataSource().size(), 1u);
   shot("children");
 
-  list->rightItemAction();
-  settle();
-  auto bind = topAs<ZQVAddChildViewController>();
+  auto bind = openFilledBindForm(*list);
   ASSERT_TRUE(bind);
   EXPECT_EQ(bind->pageType(), 0);
-  bind->accountView()->contentField()->setText("s2001");
-  bind->passwordView()->contentField()->setText("pw");
-  bind->kinshipView()->tap();
-  settle();
-  app.tap(*app.findByText("确定"));
-  settle();
   app.service.reply("/03/6", Json{{"result", 1}, {"msg", ""},
                                   {"data", {{"userId", "777"}, {"realName", "小新"}, {"classes", Json::array()}}}});
   app.tap(*bind->submitButton());
@@ -199,17 +254,6 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
       {"删除, went back", "/03/16", true, false, {}},
       {"删除, signed out, the other parent signed in", "/03/16", true, true, {"320001"}},
   };
-  auto signIn = [&](const Json& user) {
-    app.storeSignIn(user);
-    ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", user}});
-    ZQVUserDefaults::setIsLogin(true);
-  };
-  auto childIds = [] {
-    std::vector<std::string> ids;
-    if (auto user = ZQVUserInformation::loginUser())
-      for (const auto& child : user->genearChilds) ids.push_back(str(child->userId));
-    return ids;
-  };
   // The first child's other parent.
   Json otherParent = test::AppEnvironment::parent("20002");
   otherParent["genearChilds"] = Json::array({test::AppEnvironment::student("320001")});
@@ -217,8 +261,7 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
   app.service.reply("/04/2", fake::Reply::withStatus(500));  // keeps the record as the answers leave it
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    signIn(test::AppEnvironment::parent());
-    auto list = openChildrenFromDrawer();
+    auto list = firstParentsChildren();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->dataSource().size(), 1u);
     auto navigation = list->navigationController();
@@ -243,7 +286,7 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
         navigation->popToRootViewControllerAnimated(false);
         if (c.anotherParent) {
           app.delegate->logOutMethod();
-          signIn(otherParent);
+          signInAs(otherParent);
         }
         meanwhile = true;
       });
@@ -264,6 +307,94 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
     EXPECT_TRUE(left.expired()) << "the screen was gone before the answer";
     ASSERT_EQ(app.requestsTo(c.path).size(), 1u);
     EXPECT_EQ(childIds(), c.childrenAfter);
+    app.service.clearLog();
+  }
+}
+
+// A child made (添加孩子's form) or bound (绑定孩子, and the relation list that ends a registration
+// from a child's account) and answered only after the parent went back, or after the parent signed
+// out and another parent signed in: the child joins the children of the parent who asked, whose
+// 我的孩子 lists it, and never the next parent's.
+TEST_F(ChildrenRoads, AChildMadeOrBoundJoinsTheRecordOfTheParentWhoAsked) {
+  enum class Road { Form, Bind, RegistrationRelations };
+  const struct {
+    const char* name;
+    Road road;
+    bool anotherParent;
+  } cases[] = {
+      {"添加孩子, went back", Road::Form, false},
+      {"添加孩子, signed out, another parent signed in", Road::Form, true},
+      {"绑定孩子, went back", Road::Bind, false},
+      {"绑定孩子, signed out, another parent signed in", Road::Bind, true},
+      {"选择关系 after a registration, went back", Road::RegistrationRelations, false},
+      {"选择关系 after a registration, signed out, another parent signed in", Road::RegistrationRelations, true},
+  };
+  const Json made = {{"userId", "888"}, {"realName", "李小华"}, {"classes", Json::array()}};
+  const Json bound = {{"userId", "777"},
+                      {"realName", "小新"},
+                      {"classes", Json::array({{{"classId", "7002"}, {"className", "4班"}}})}};
+  ASSERT_TRUE(mainScreen());
+  replyToTheChildFormsSheets();
+  app.service.reply("/04/2", fake::Reply::withStatus(500));  // keeps the record as the answers leave it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = firstParentsChildren();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(childIds(), std::vector<std::string>{"320001"});
+    auto navigation = list->navigationController();
+    const char* path = c.road == Road::Form ? "/03/14/0" : "/03/6";
+    const Json child = c.road == Road::Form ? made : bound;
+    // 返回 before the answer, and another parent signed in meanwhile when the case says so.
+    std::weak_ptr<ui::ViewController> left;
+    bool goneBeforeTheAnswer = false;
+    app.service.handle(path, [&, child](const fake::Request&) {
+      onTheMainLoopBeforeTheReply([&] {
+        navigation->popToRootViewControllerAnimated(false);
+        if (c.anotherParent) {
+          app.delegate->logOutMethod();
+          signInAs(test::AppEnvironment::parent("20002"));
+        }
+        goneBeforeTheAnswer = left.expired();
+      });
+      return fake::Reply::result(1, "", child);
+    });
+    // The control that sends, on a screen only the navigation holds.
+    auto send = [&]() -> std::shared_ptr<ui::View> {
+      if (c.road == Road::Form) {
+        auto form = openChildForm(*list);
+        if (!form || !fillChildForm(*form)) return nullptr;
+        left = form;
+        return form->submitButton();
+      }
+      if (c.road == Road::Bind) {
+        auto bind = openFilledBindForm(*list);
+        if (!bind) return nullptr;
+        left = bind;
+        return bind->submitButton();
+      }
+      const auto& open = accountsHooks().registerKinshipScreen;
+      auto relations = std::dynamic_pointer_cast<ZQVRegisterKinshipListViewController>(open ? open("s2001", "pw") : nullptr);
+      if (!relations) return nullptr;
+      navigation->pushViewController(relations, false);
+      settle();
+      left = relations;
+      return relations->tableview()->cellForRowAtIndexPath({0, 1});
+    }();
+    ASSERT_TRUE(send);
+    list.reset();
+    app.tap(*send);
+    settle();
+    EXPECT_TRUE(goneBeforeTheAnswer) << "the screen had gone before the answer";
+    ASSERT_EQ(app.requestsTo(path).size(), 1u);
+
+    list = openChildrenFromDrawer();
+    ASSERT_TRUE(list);
+    std::vector<std::string> listed;
+    for (const auto& one : list->dataSource()) listed.push_back(str(one->userId));
+    if (c.anotherParent) EXPECT_EQ(listed, std::vector<std::string>{"320002"}) << "the next parent's 我的孩子";
+    else EXPECT_EQ(listed, (std::vector<std::string>{"320001", child.value("userId", "")})) << "the first parent's 我的孩子";
+    list->navigationController()->popToRootViewControllerAnimated(false);
+    settle();
     app.service.clearLog();
   }
 }
@@ -368,39 +499,14 @@ TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
   ASSERT_TRUE(mainScreen());
   auto list = openChildrenFromDrawer();
   ASSERT_TRUE(list);
-  app.service.reply("/00/8/0", Json{{"result", 1}, {"msg", ""},
-                                    {"data", {{"北京市", Json::array({{{"北京市", Json::array({{{"110105", "朝阳区"}}})}}})}}}});
-  app.service.reply("/001/03/7", Json{{"result", 1}, {"msg", ""}, {"data", {{"501", "朝阳实验小学"}}}});
-  app.service.reply("/05/8", Json{{"result", 1}, {"msg", ""}, {"data", {{"1", "一年级"}, {"7", "初一"}}}});
-  app.service.reply("/001/03/7/0", Json{{"result", 1}, {"msg", ""}, {"data", {{"7001", "3班"}}}});
+  replyToTheChildFormsSheets();
   app.service.reply("/03/14/0", Json{{"result", 1}, {"msg", ""},
                                      {"data", {{"userId", "888"}, {"realName", "李小华"}, {"classes", Json::array()}}}});
   app.service.reply("/03/16", Json{{"result", 1}, {"msg", ""}});
 
   auto form = openChildForm(*list);
   ASSERT_TRUE(form);
-  form->settingUserName("李小华");
-  auto confirm = [&](auto sheetType) {
-    using Sheet = typename decltype(sheetType)::element_type;
-    settle();
-    auto sheet = ZQVPickerSheet::shownIn<Sheet>(*form->view());
-    if (!sheet) return false;
-    app.tap(*sheet->confirmButton());
-    settle();
-    return true;
-  };
-  form->provinceClick();
-  ASSERT_TRUE(confirm(std::shared_ptr<ZQVProvincePickerView>()));
-  form->cityClick();
-  ASSERT_TRUE(confirm(std::shared_ptr<ZQVCityPickerView>()));
-  form->schoolClick();
-  ASSERT_TRUE(confirm(std::shared_ptr<ZQVSchoolPickerView>()));
-  form->gradeClick();
-  ASSERT_TRUE(confirm(std::shared_ptr<ZQVGradePickerView>()));
-  form->classClick();
-  ASSERT_TRUE(confirm(std::shared_ptr<ZQVClassPickerView>()));
-  form->relativeClick();
-  ASSERT_TRUE(confirm(std::shared_ptr<ZQVRelationPickerView>()));
+  ASSERT_TRUE(fillChildForm(*form));
   EXPECT_EQ(form->cityLabel()->text(), "北京市 朝阳区");
   EXPECT_EQ(form->gradeLabel()->text(), "一年级");
   shot("child-form");

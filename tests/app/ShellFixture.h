@@ -118,6 +118,12 @@ class ShellFixture : public ::testing::Test {
     screen->tf_Secrect()->setText("abc123");
     return screen;
   }
+  // Signs `user` in as the sign-in screen's success leaves the phone: the stored sign-in, the record.
+  void signInAs(const sys::Json& user) {
+    app.storeSignIn(user);
+    ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", user}});
+    ZQVUserDefaults::setIsLogin(true);
+  }
   // On the service's thread, inside a handler: `step` runs on the main loop before the reply is made.
   static void onTheMainLoopBeforeTheReply(std::function<void()> step) {
     test::onTheMainLoopBeforeTheReply(std::move(step));
