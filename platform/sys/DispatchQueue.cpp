@@ -90,6 +90,7 @@ struct Workers : std::enable_shared_from_this<Workers> {
   int idle = 0;           // threads waiting for work
   const DispatchQueue* owner = nullptr;
   std::string label;
+  std::string activity;  // how the main loop names the queue's work in flight
   int threadCount = 1;
   QualityOfService quality = QualityOfService::Utility;
   int makerNice = 0;
@@ -125,7 +126,7 @@ struct Workers : std::enable_shared_from_this<Workers> {
   }
 
   void push(Task task) {
-    MainLoop::shared().beginActivity();
+    MainLoop::shared().beginActivity(activity);
     {
       std::lock_guard lock(mutex);
       tasks.push_back(std::move(task));
@@ -156,7 +157,7 @@ struct Workers : std::enable_shared_from_this<Workers> {
       }
       task();
       task = nullptr;  // captures die before the work counts as done
-      MainLoop::shared().endActivity();
+      MainLoop::shared().endActivity(self->activity);
     }
   }
 
@@ -200,6 +201,7 @@ class WorkerDispatchQueue final : public DispatchQueue {
       : DispatchQueue(label), workers_(std::make_shared<Workers>()) {
     workers_->owner = this;
     workers_->label = std::move(label);
+    workers_->activity = "the queue \"" + workers_->label + "\"";
     workers_->threadCount = threads;
     workers_->quality = quality;
     workers_->makerNice = threadNice();

@@ -347,6 +347,66 @@ TEST_F(MainLoopTest, SettleGuardCountsProgressAndTheLoopsProcessorTimeNotTheWall
   loop.setSettleGuard(60);
 }
 
+// Work that makes progress for ever without the loop's processor time: tasks that block one after
+// another, or a timer repeating on the real clock beside queued work that never ends. Each is cut
+// short after a while of its own (enough for three times the bound on the wall), so that a settle
+// without that bound ends instead of hanging, and fails the test.
+TEST_F(MainLoopTest, SettlingThatProgressesForEverEndsWithAMessageNamingWhatRan) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::vector<std::string> named;  // words the message must hold
+  };
+  auto queue = sys::DispatchQueue::serial("hung transfer");
+  std::atomic<bool> release{false};
+  int turns = 0;
+  std::function<void()> blockingTurn = [&] {
+    std::this_thread::sleep_for(5ms);  // blocked: the loop's processor does not count it
+    if (++turns < 600) loop.post(blockingTurn);
+  };
+  std::shared_ptr<sys::Timer> timer;
+  const Case cases[] = {
+      {"tasks that block one after another", [&] { loop.post(blockingTurn); }, {"TestBody", "no work in flight"}},
+      {"a timer repeating beside a queue that never finishes",
+       [&] {
+         loop.useRealClock();
+         queue->async([&] {
+           while (!release.load()) std::this_thread::sleep_for(1ms);
+         });
+         timer = sys::Timer::scheduled(0.005, true, [&](sys::Timer& t) {
+           if (++turns >= 600) {
+             release.store(true);
+             t.invalidate();
+           }
+         });
+       },
+       {"Timer", "\"hung transfer\""}},
+  };
+  loop.setSettleGuard(0.1);  // bounded at 1 s on the wall
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    turns = 0;
+    release.store(false);
+    c.start();
+    std::string message;
+    try {
+      env.runUntilIdle();
+    } catch (const sys::SettleTimeout& timeout) {
+      message = timeout.what();
+    }
+    EXPECT_LT(turns, 600) << "the settle ran until its work ran out";
+    EXPECT_NE(message.find("ten times its guard"), std::string::npos) << "the settle gave up on: " << message;
+    for (const auto& word : c.named) EXPECT_NE(message.find(word), std::string::npos) << word << " in: " << message;
+    release.store(true);
+    if (timer) timer->invalidate();
+    queue->sync([] {});
+    loop.reset();
+    loop.useVirtualClock(test::Environment::kStartTime);
+  }
+  loop.setSettleGuard(60);
+}
+
 TEST_F(MainLoopTest, SemaphoreWaitForTimesOutWithoutASignal) {
   sys::Semaphore semaphore(0);
   EXPECT_FALSE(semaphore.waitFor(0.01));
