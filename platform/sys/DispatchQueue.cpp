@@ -2,6 +2,8 @@
 #include "sys/WorkerThreads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -70,6 +73,7 @@ struct WorkerRegistry {
   std::mutex mutex;
   std::condition_variable finished;
   std::vector<std::shared_ptr<WorkerThread>> threads;
+  std::atomic<std::uint64_t> jobsDone{0};  // by every queue: a stop waits while they go on
 };
 
 WorkerRegistry& workerThreads() {
@@ -158,6 +162,7 @@ struct Workers : std::enable_shared_from_this<Workers> {
       task();
       task = nullptr;  // captures die before the work counts as done
       MainLoop::shared().endActivity(self->activity);
+      workerThreads().jobsDone.fetch_add(1, std::memory_order_relaxed);
     }
   }
 
@@ -250,9 +255,12 @@ DispatchQueue& mainQueue() {
 }
 
 bool stopWorkerThreads(double seconds) {
+  using Clock = std::chrono::steady_clock;
   auto& all = workerThreads();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                             std::chrono::duration<double>(seconds));
+  const auto start = Clock::now();
+  auto lastProgress = start;
+  auto jobsDone = all.jobsDone.load(std::memory_order_relaxed);
+  const auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   const auto self = std::this_thread::get_id();
   const auto allEnded = [&] {
     for (const auto& entry : all.threads)
@@ -261,6 +269,7 @@ bool stopWorkerThreads(double seconds) {
   };
   std::vector<std::shared_ptr<Workers>> stopped;
   bool ended = false;
+  std::string why;
   while (!ended) {
     // Work already queued runs first, and so does work it queues. A thread started meanwhile (a
     // queue made by such work, or one whose thread had ended and got work again) is stopped in the
@@ -276,7 +285,24 @@ bool stopWorkerThreads(double seconds) {
     stopped.insert(stopped.end(), live.begin(), live.end());
     std::unique_lock lock(all.mutex);
     ended = all.finished.wait_for(lock, std::chrono::milliseconds(50), allEnded);
-    if (!ended && std::chrono::steady_clock::now() >= deadline) break;
+    if (ended) break;
+    // A busy machine stretches the work queued, and that is no reason to give up: a job finishing
+    // is progress. A job that runs on and on, or work that keeps queueing more, is.
+    if (const auto done = all.jobsDone.load(std::memory_order_relaxed); done != jobsDone) {
+      jobsDone = done;
+      lastProgress = Clock::now();
+    }
+    char text[96];
+    if (since(lastProgress) > seconds) {
+      std::snprintf(text, sizeof text, "no job of any queue finished for %g s", seconds);
+      why = text;
+      break;
+    }
+    if (since(start) > 10 * seconds) {
+      std::snprintf(text, sizeof text, "its work went on for %g s", 10 * seconds);
+      why = text;
+      break;
+    }
   }
   std::vector<std::thread> joined;
   {
@@ -287,7 +313,7 @@ bool stopWorkerThreads(double seconds) {
         it = all.threads.erase(it);
       } else {
         if (auto workers = (*it)->workers.lock(); workers && (*it)->thread.get_id() != self)
-          std::fprintf(stderr, "vavo: the worker queue \"%s\" was still busy after %g s\n", workers->label.c_str(), seconds);
+          std::fprintf(stderr, "vavo: the worker queue \"%s\" was still busy: %s\n", workers->label.c_str(), why.c_str());
         ++it;
       }
     }

@@ -298,6 +298,35 @@ TEST_F(MainLoopTest, StoppingTheWorkersEndsTheirThreadsAfterTheirQueuedWork) {
   EXPECT_EQ(ran.load(), 5) << "a queue stopped once runs no more work";
 }
 
+// The stop waits as long as the queued work goes on finishing, however long it takes in all (a
+// loaded machine stretches it); it gives up on a job that finishes nothing for its limit.
+TEST_F(MainLoopTest, StoppingTheWorkersGivesUpOnlyOnAJobThatFinishesNothingForItsLimit) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    int jobs;
+    std::chrono::milliseconds each;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"jobs finishing one after another, longer in all than the limit", 8, 60ms, true},
+      {"a job running on past the limit", 1, 600ms, false},
+  };
+  auto queue = sys::DispatchQueue::serial("stopped slowly");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < c.jobs; ++i)
+      queue->async([&, each = c.each] {
+        std::this_thread::sleep_for(each);
+        ++ran;
+      });
+    EXPECT_EQ(sys::stopWorkerThreads(0.2), c.ends);
+    queue->sync([] {});
+    EXPECT_EQ(ran.load(), c.jobs);
+  }
+}
+
 TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {
   loop.setSettleGuard(0.2);
   std::function<void()> again = [&] { loop.post(again); };
