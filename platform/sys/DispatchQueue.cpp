@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -79,6 +81,29 @@ struct WorkerRegistry {
 WorkerRegistry& workerThreads() {
   static auto* threads = new WorkerRegistry();  // used by threads to the very end: never destroyed
   return *threads;
+}
+
+// The long work a stop cuts short (CutShortOnStop), and whether a stop is under way.
+struct CutShortRegistry {
+  std::mutex mutex;
+  std::map<std::uint64_t, std::function<void()>> work;
+  std::uint64_t nextId = 1;
+  int stopping = 0;
+
+  void cutShortAll() {
+    std::lock_guard lock(mutex);
+    ++stopping;
+    for (const auto& [id, cutShort] : work) cutShort();
+  }
+  void stopped() {
+    std::lock_guard lock(mutex);
+    --stopping;
+  }
+};
+
+CutShortRegistry& cutShortRegistry() {
+  static auto* registry = new CutShortRegistry();  // used by workers to the very end: never destroyed
+  return *registry;
 }
 
 // Worker threads and their task list. Shared with the threads, so it outlives the queue object
@@ -270,6 +295,7 @@ bool stopWorkerThreads(double seconds) {
   std::vector<std::shared_ptr<Workers>> stopped;
   bool ended = false;
   std::string why;
+  cutShortRegistry().cutShortAll();
   while (!ended) {
     // Work already queued runs first, and so does work it queues. A thread started meanwhile (a
     // queue made by such work, or one whose thread had ended and got work again) is stopped in the
@@ -320,7 +346,26 @@ bool stopWorkerThreads(double seconds) {
   }
   for (auto& thread : joined) thread.join();
   for (const auto& workers : stopped) workers->setStopping(false);
+  cutShortRegistry().stopped();
   return ended;
+}
+
+CutShortOnStop::CutShortOnStop(std::function<void()> cutShort) {
+  auto& registry = cutShortRegistry();
+  std::lock_guard lock(registry.mutex);
+  id_ = registry.nextId++;
+  if (registry.stopping > 0) cutShort();
+  registry.work.emplace(id_, std::move(cutShort));
+}
+
+CutShortOnStop::~CutShortOnStop() {
+  auto& registry = cutShortRegistry();
+  std::function<void()> doomed;  // its captures die outside the lock
+  std::lock_guard lock(registry.mutex);
+  if (auto it = registry.work.find(id_); it != registry.work.end()) {
+    doomed = std::move(it->second);
+    registry.work.erase(it);
+  }
 }
 
 DispatchQueue& globalQueue() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 
 namespace sys {
 
@@ -12,5 +14,20 @@ namespace sys {
 // against them too. The queues stay usable: work given to one later starts its thread again. False
 // when a worker was still busy at the end (it is named on the error output and left running).
 bool stopWorkerThreads(double seconds = 10);
+
+// Long work on a worker that a program ending does not wait for (a film's export, which takes as
+// long as the film): while one of these lives, stopWorkerThreads() calls `cutShort` before it waits,
+// and at once when made during a stop. `cutShort` runs on the stopping thread under a lock of the
+// registry: it only tells the work to end (sets a flag the work looks at) and returns.
+class CutShortOnStop {
+ public:
+  explicit CutShortOnStop(std::function<void()> cutShort);
+  ~CutShortOnStop();
+  CutShortOnStop(const CutShortOnStop&) = delete;
+  CutShortOnStop& operator=(const CutShortOnStop&) = delete;
+
+ private:
+  std::uint64_t id_;
+};
 
 }  // namespace sys

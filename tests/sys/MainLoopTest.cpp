@@ -327,6 +327,26 @@ TEST_F(MainLoopTest, StoppingTheWorkersGivesUpOnlyOnAJobThatFinishesNothingForIt
   }
 }
 
+// Long work that asks to be cut short when the program ends is told so by the stop, the work that
+// starts while the stop waits as well, and the stop does not wait for it.
+TEST_F(MainLoopTest, StoppingTheWorkersCutsShortTheLongWorkThatAsksForIt) {
+  using namespace std::chrono_literals;
+  auto queue = sys::DispatchQueue::serial("long work");
+  std::atomic<int> cutShort{0};
+  std::atomic<bool> released{false};  // by the test, should the stop not tell the work
+  for (int i = 0; i < 2; ++i)
+    queue->async([&] {
+      std::atomic<bool> told{false};
+      const sys::CutShortOnStop programEnds([&] { told.store(true); });
+      while (!told.load() && !released.load()) std::this_thread::sleep_for(1ms);
+      if (told.load()) ++cutShort;
+    });
+  EXPECT_TRUE(sys::stopWorkerThreads(2)) << "the stop waited for the long work";
+  released.store(true);
+  queue->sync([] {});
+  EXPECT_EQ(cutShort.load(), 2);
+}
+
 TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {
   loop.setSettleGuard(0.2);
   std::function<void()> again = [&] { loop.post(again); };
