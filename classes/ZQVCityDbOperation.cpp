@@ -32,30 +32,36 @@ constexpr const char* kSchoolIndexes[][2] = {
 
 // Makes the school table's indexes; with `onlyMissing`, those the file lacks (a table made before
 // it had them). Reads by area and look-ups by school stay quick however many schools are stored.
-void makeSchoolIndexes(SqlConnection& db, bool onlyMissing) {
+// True when the table has them all.
+bool makeSchoolIndexes(SqlConnection& db, bool onlyMissing) {
+  bool all = true;
   for (const auto& [name, createSql] : kSchoolIndexes) {
     try {
       if (onlyMissing) {
         const auto there = referenceRowExists(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
                                               {std::string(name)});
-        if (!there || *there) continue;
+        if (!there) {
+          all = false;
+          continue;
+        }
+        if (*there) continue;
       }
       db.exec(createSql);
     } catch (const std::exception&) {
+      all = false;
     }
   }
+  return all;
 }
 
 // Makes the school table, with its indexes, when it is missing; true when it made it. A table
-// already there gets the indexes it lacks, looked for once per connection.
+// already there gets the indexes it lacks, looked for on a connection until they are all there.
 bool makeSchoolTable(SqlConnection& db) {
-  const bool first = db.firstTime("SCHOOL_TABLE indexes");
-  if (!createTableIn(db, "SCHOOL_TABLE", kSchoolCreate)) {
-    if (first && db.tableExists("SCHOOL_TABLE")) makeSchoolIndexes(db, true);
-    return false;
-  }
-  makeSchoolIndexes(db, false);
-  return true;
+  constexpr const char* kIndexesMade = "SCHOOL_TABLE indexes";
+  const bool made = createTableIn(db, "SCHOOL_TABLE", kSchoolCreate);
+  if (made || (!db.done(kIndexesMade) && db.tableExists("SCHOOL_TABLE")))
+    if (makeSchoolIndexes(db, !made)) db.markDone(kIndexesMade);
+  return made;
 }
 
 SharedDatabase::Lock schools() {

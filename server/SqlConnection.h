@@ -67,9 +67,11 @@ class SqlConnection : public SQLite::Database {
   // Whether the table is there, asked through a kept statement (SQLite::Database's own, hidden
   // here, prepares its question afresh each time); false when the question fails (logged).
   bool tableExists(const std::string& table);
-  // True the first time `task` is named on this connection, false after: work each connection does
-  // once (making a table's missing indexes), which the next connection opened does again.
-  bool firstTime(const std::string& task) { return tasksDone_.insert(task).second; }
+  // Work each connection does once (making a table's missing indexes), which the next connection
+  // opened does again: whether `task` was done on this connection, and noting that it was. Work
+  // that failed (a busy database) is not noted, so the next use of the connection tries again.
+  bool done(const std::string& task) const { return tasksDone_.count(task) != 0; }
+  void markDone(const std::string& task) { tasksDone_.insert(task); }
 
   // How much SQL the app's connections have compiled since the program started: it grows with
   // every statement prepared (by run() or by anything else given the connection), and a statement

@@ -12,7 +12,8 @@ namespace media {
 struct FilmCalls {
   std::optional<FilmInfo> (*readFilm)(const std::filesystem::path& file) = nullptr;
   std::optional<FilmFrame> (*firstFrame)(const std::filesystem::path& file, int longestSide) = nullptr;
-  // Stops at the next packet once `cancelled` is set.
+  // Stops once `cancelled` is set: at its next packet or frame, or inside FFmpeg's own loops (a read
+  // of the film, a write of the output, the probing of the film's streams) at their next turn.
   VideoExportResult (*exportFilm)(const std::filesystem::path& source, const std::filesystem::path& output,
                                   const std::atomic<bool>& cancelled) = nullptr;
   std::string (*h264EncoderName)() = nullptr;

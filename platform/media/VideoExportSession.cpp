@@ -2,6 +2,7 @@
 
 #include "media/FilmModule.h"
 #include "sys/DispatchQueue.h"
+#include "sys/WorkerThreads.h"
 
 namespace media {
 
@@ -17,11 +18,15 @@ std::shared_ptr<sys::DispatchQueue> videoExportQueue() {
   return queue;
 }
 
-VideoExportResult exportThroughModule(const fs::path& source, const fs::path& output, const std::atomic<bool>& cancelled) {
+// A program that ends does not wait for the film: the export is cancelled then, as when its session
+// goes.
+VideoExportResult exportThroughModule(const fs::path& source, const fs::path& output,
+                                      const std::shared_ptr<std::atomic<bool>>& cancelled) {
+  const sys::CutShortOnStop programEnds([cancelled] { cancelled->store(true); });
   std::string why;
   const auto calls = FilmModule::calls(&why);
   if (!calls) return {VideoExportStatus::Failed, "the film module cannot be loaded: " + why, {}};
-  return calls->exportFilm(source, output, cancelled);
+  return calls->exportFilm(source, output, *cancelled);
 }
 
 }  // namespace
@@ -39,16 +44,16 @@ std::optional<FilmFrame> firstFrameOfFilm(const fs::path& file, int longestSide)
 VideoExportSession::VideoExportSession(fs::path source, fs::path output)
     : source_(std::move(source)), output_(std::move(output)) {}
 
-VideoExportSession::~VideoExportSession() = default;
+VideoExportSession::~VideoExportSession() { cancelExport(); }
 
-VideoExportResult VideoExportSession::exportSynchronously() { return exportThroughModule(source_, output_, *cancelled_); }
+VideoExportResult VideoExportSession::exportSynchronously() { return exportThroughModule(source_, output_, cancelled_); }
 
 void VideoExportSession::exportAsynchronously(Completion completion) {
   auto source = source_;
   auto output = output_;
   auto cancelled = cancelled_;
   videoExportQueue()->async([source, output, cancelled, completion] {
-    auto result = exportThroughModule(source, output, *cancelled);
+    auto result = exportThroughModule(source, output, cancelled);
     sys::mainQueue().async([completion, result] {
       if (completion) completion(result);
     });

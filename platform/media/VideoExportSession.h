@@ -71,6 +71,7 @@ class VideoExportSession {
   static constexpr int kMaxSide = 1280;
 
   VideoExportSession(std::filesystem::path source, std::filesystem::path output);
+  // Cancels the export under way.
   ~VideoExportSession();
   VideoExportSession(const VideoExportSession&) = delete;
   VideoExportSession& operator=(const VideoExportSession&) = delete;
@@ -80,10 +81,11 @@ class VideoExportSession {
 
   // Runs the export on the calling thread (a worker's: it takes as long as the film needs).
   VideoExportResult exportSynchronously();
-  // Runs the export on the export queue, one export at a time, and answers on the main loop. The
-  // export goes on when the session is dropped; cancelExport() stops it.
+  // Runs the export on the export queue, one export at a time, and answers on the main loop.
+  // cancelExport() stops it, and so do the session's end and the program's (sys::stopWorkerThreads).
   void exportAsynchronously(Completion completion);
-  // Stops the export at its next packet; it answers Cancelled. From any thread.
+  // Stops the export at once, wherever it is (a film read from a disk that stalls included); it
+  // answers Cancelled. From any thread.
   void cancelExport();
 
   // The name of the H.264 encoder this machine's libavcodec offers, empty when it has none.

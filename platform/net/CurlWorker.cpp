@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -306,6 +307,9 @@ struct Transfer {
 // woke) runs first.
 constexpr auto kLingerAfterTransfer = std::chrono::microseconds(200);
 
+// How the main loop names a transfer in flight.
+std::string activityOf(const HttpOperation& op) { return "the transfer " + op.method() + " " + op.url(); }
+
 }  // namespace
 
 struct CurlWorker::State {
@@ -365,7 +369,7 @@ struct CurlWorker::State {
   // Posts the outcome to the main loop. The transfer counts as activity until the posted call has
   // run (or was dropped by a reset loop), so the loop wakes once per transfer, not twice.
   static void conclude(std::shared_ptr<HttpOperation> op, HttpResponse response, std::optional<sys::Error> error) {
-    auto ticket = std::shared_ptr<void>(nullptr, [](void*) { sys::MainLoop::shared().endActivity(); });
+    auto ticket = std::shared_ptr<void>(nullptr, [what = activityOf(*op)](void*) { sys::MainLoop::shared().endActivity(what); });
     sys::mainQueue().async([op, ticket, response = std::move(response), error = std::move(error)]() mutable {
       op->finish(std::move(response), std::move(error));
     });
@@ -702,7 +706,7 @@ CurlWorker::~CurlWorker() {
 }
 
 void CurlWorker::start(std::shared_ptr<HttpOperation> operation) {
-  sys::MainLoop::shared().beginActivity();
+  sys::MainLoop::shared().beginActivity(activityOf(*operation));
   {
     std::lock_guard lock(d_->mutex);
     d_->toStart.push_back(std::move(operation));

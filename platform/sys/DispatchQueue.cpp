@@ -2,6 +2,8 @@
 #include "sys/WorkerThreads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <cerrno>
@@ -9,7 +11,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <future>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -70,11 +75,35 @@ struct WorkerRegistry {
   std::mutex mutex;
   std::condition_variable finished;
   std::vector<std::shared_ptr<WorkerThread>> threads;
+  std::atomic<std::uint64_t> jobsDone{0};  // by every queue: a stop waits while they go on
 };
 
 WorkerRegistry& workerThreads() {
   static auto* threads = new WorkerRegistry();  // used by threads to the very end: never destroyed
   return *threads;
+}
+
+// The long work a stop cuts short (CutShortOnStop), and whether a stop is under way.
+struct CutShortRegistry {
+  std::mutex mutex;
+  std::map<std::uint64_t, std::function<void()>> work;
+  std::uint64_t nextId = 1;
+  int stopping = 0;
+
+  void cutShortAll() {
+    std::lock_guard lock(mutex);
+    ++stopping;
+    for (const auto& [id, cutShort] : work) cutShort();
+  }
+  void stopped() {
+    std::lock_guard lock(mutex);
+    --stopping;
+  }
+};
+
+CutShortRegistry& cutShortRegistry() {
+  static auto* registry = new CutShortRegistry();  // used by workers to the very end: never destroyed
+  return *registry;
 }
 
 // Worker threads and their task list. Shared with the threads, so it outlives the queue object
@@ -90,6 +119,7 @@ struct Workers : std::enable_shared_from_this<Workers> {
   int idle = 0;           // threads waiting for work
   const DispatchQueue* owner = nullptr;
   std::string label;
+  std::string activity;  // how the main loop names the queue's work in flight
   int threadCount = 1;
   QualityOfService quality = QualityOfService::Utility;
   int makerNice = 0;
@@ -125,7 +155,7 @@ struct Workers : std::enable_shared_from_this<Workers> {
   }
 
   void push(Task task) {
-    MainLoop::shared().beginActivity();
+    MainLoop::shared().beginActivity(activity);
     {
       std::lock_guard lock(mutex);
       tasks.push_back(std::move(task));
@@ -156,7 +186,8 @@ struct Workers : std::enable_shared_from_this<Workers> {
       }
       task();
       task = nullptr;  // captures die before the work counts as done
-      MainLoop::shared().endActivity();
+      MainLoop::shared().endActivity(self->activity);
+      workerThreads().jobsDone.fetch_add(1, std::memory_order_relaxed);
     }
   }
 
@@ -200,6 +231,7 @@ class WorkerDispatchQueue final : public DispatchQueue {
       : DispatchQueue(label), workers_(std::make_shared<Workers>()) {
     workers_->owner = this;
     workers_->label = std::move(label);
+    workers_->activity = "the queue \"" + workers_->label + "\"";
     workers_->threadCount = threads;
     workers_->quality = quality;
     workers_->makerNice = threadNice();
@@ -248,9 +280,12 @@ DispatchQueue& mainQueue() {
 }
 
 bool stopWorkerThreads(double seconds) {
+  using Clock = std::chrono::steady_clock;
   auto& all = workerThreads();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                             std::chrono::duration<double>(seconds));
+  const auto start = Clock::now();
+  auto lastProgress = start;
+  auto jobsDone = all.jobsDone.load(std::memory_order_relaxed);
+  const auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   const auto self = std::this_thread::get_id();
   const auto allEnded = [&] {
     for (const auto& entry : all.threads)
@@ -259,6 +294,8 @@ bool stopWorkerThreads(double seconds) {
   };
   std::vector<std::shared_ptr<Workers>> stopped;
   bool ended = false;
+  std::string why;
+  cutShortRegistry().cutShortAll();
   while (!ended) {
     // Work already queued runs first, and so does work it queues. A thread started meanwhile (a
     // queue made by such work, or one whose thread had ended and got work again) is stopped in the
@@ -274,7 +311,24 @@ bool stopWorkerThreads(double seconds) {
     stopped.insert(stopped.end(), live.begin(), live.end());
     std::unique_lock lock(all.mutex);
     ended = all.finished.wait_for(lock, std::chrono::milliseconds(50), allEnded);
-    if (!ended && std::chrono::steady_clock::now() >= deadline) break;
+    if (ended) break;
+    // A busy machine stretches the work queued, and that is no reason to give up: a job finishing
+    // is progress. A job that runs on and on, or work that keeps queueing more, is.
+    if (const auto done = all.jobsDone.load(std::memory_order_relaxed); done != jobsDone) {
+      jobsDone = done;
+      lastProgress = Clock::now();
+    }
+    char text[96];
+    if (since(lastProgress) > seconds) {
+      std::snprintf(text, sizeof text, "no job of any queue finished for %g s", seconds);
+      why = text;
+      break;
+    }
+    if (since(start) > 10 * seconds) {
+      std::snprintf(text, sizeof text, "its work went on for %g s", 10 * seconds);
+      why = text;
+      break;
+    }
   }
   std::vector<std::thread> joined;
   {
@@ -285,14 +339,33 @@ bool stopWorkerThreads(double seconds) {
         it = all.threads.erase(it);
       } else {
         if (auto workers = (*it)->workers.lock(); workers && (*it)->thread.get_id() != self)
-          std::fprintf(stderr, "vavo: the worker queue \"%s\" was still busy after %g s\n", workers->label.c_str(), seconds);
+          std::fprintf(stderr, "vavo: the worker queue \"%s\" was still busy: %s\n", workers->label.c_str(), why.c_str());
         ++it;
       }
     }
   }
   for (auto& thread : joined) thread.join();
   for (const auto& workers : stopped) workers->setStopping(false);
+  cutShortRegistry().stopped();
   return ended;
+}
+
+CutShortOnStop::CutShortOnStop(std::function<void()> cutShort) {
+  auto& registry = cutShortRegistry();
+  std::lock_guard lock(registry.mutex);
+  id_ = registry.nextId++;
+  if (registry.stopping > 0) cutShort();
+  registry.work.emplace(id_, std::move(cutShort));
+}
+
+CutShortOnStop::~CutShortOnStop() {
+  auto& registry = cutShortRegistry();
+  std::function<void()> doomed;  // its captures die outside the lock
+  std::lock_guard lock(registry.mutex);
+  if (auto it = registry.work.find(id_); it != registry.work.end()) {
+    doomed = std::move(it->second);
+    registry.work.erase(it);
+  }
 }
 
 DispatchQueue& globalQueue() {

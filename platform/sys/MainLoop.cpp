@@ -4,13 +4,18 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <cxxabi.h>
 #include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -39,7 +44,61 @@ double threadProcessorSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g s", seconds);
+  return text;
+}
+
+// A task's type as its source names it: a lambda's names the function it was written in.
+std::string typeName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string text = status == 0 && name ? name : type.name();
+  std::free(name);
+  return text;
+}
+
 }  // namespace
+
+// What runUntilIdle ran, by the type of each task, for the message of a settle that gives up.
+struct MainLoop::TaskLog {
+  struct Kind {
+    const std::type_info* type = nullptr;
+    std::uint64_t runs = 0;
+    double seconds = 0;
+    double longest = 0;
+  };
+  std::unordered_map<std::type_index, Kind> kinds;
+  std::uint64_t runs = 0;
+  double seconds = 0;
+
+  void add(const Task& task, double taken) {
+    Kind& kind = kinds[std::type_index(task.target_type())];
+    kind.type = &task.target_type();
+    ++kind.runs;
+    kind.seconds += taken;
+    kind.longest = std::max(kind.longest, taken);
+    ++runs;
+    seconds += taken;
+  }
+
+  // The tasks that ran, the three kinds that took the most time first.
+  std::string describe() const {
+    if (runs == 0) return "no task ran";
+    std::vector<Kind> sorted;
+    for (const auto& [type, kind] : kinds) sorted.push_back(kind);
+    std::sort(sorted.begin(), sorted.end(), [](const Kind& a, const Kind& b) { return a.seconds > b.seconds; });
+    std::string text = std::to_string(runs) + " tasks ran, " + secondsText(seconds) + " inside them; the most time in";
+    for (std::size_t i = 0; i < sorted.size() && i < 3; ++i) {
+      const Kind& kind = sorted[i];
+      text += (i == 0 ? " " : ", ") + typeName(*kind.type) + " (" +
+              std::to_string(kind.runs) + " runs, " + secondsText(kind.seconds) + ", the longest " +
+              secondsText(kind.longest) + ")";
+    }
+    return text;
+  }
+};
 
 struct MainLoop::State {
   mutable std::mutex mutex;
@@ -53,6 +112,9 @@ struct MainLoop::State {
   std::function<void()> wakeUpHandler;
   std::atomic<int> activity{0};
   std::atomic<std::uint64_t> finishedActivities{0};
+  // The same work by name, for the message of a settle that gives up.
+  std::mutex inFlightMutex;
+  std::map<std::string, int> inFlight;
 
   bool virtualClock = false;
   double virtualNow = 0;
@@ -151,9 +213,19 @@ double MainLoop::now() const {
 
 bool MainLoop::isMainThread() const { return std::this_thread::get_id() == d_->mainThread; }
 
-void MainLoop::beginActivity() { d_->activity.fetch_add(1, std::memory_order_acq_rel); }
+void MainLoop::beginActivity(const std::string& what) {
+  {
+    std::lock_guard lock(d_->inFlightMutex);
+    ++d_->inFlight[what];
+  }
+  d_->activity.fetch_add(1, std::memory_order_acq_rel);
+}
 
-void MainLoop::endActivity() {
+void MainLoop::endActivity(const std::string& what) {
+  {
+    std::lock_guard lock(d_->inFlightMutex);
+    if (auto it = d_->inFlight.find(what); it != d_->inFlight.end() && --it->second <= 0) d_->inFlight.erase(it);
+  }
   d_->finishedActivities.fetch_add(1, std::memory_order_acq_rel);
   if (d_->activity.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     std::unique_lock lock(d_->mutex);
@@ -166,7 +238,7 @@ void MainLoop::bindToCurrentThread() {
   d_->mainThread = std::this_thread::get_id();
 }
 
-bool MainLoop::runOnePass() {
+bool MainLoop::runOnePass(TaskLog* log) {
   std::deque<Task> batch;
   {
     std::lock_guard lock(d_->mutex);
@@ -179,7 +251,14 @@ bool MainLoop::runOnePass() {
     }
   }
   for (auto& task : batch) {
-    if (task) task();
+    if (!task) continue;
+    if (!log) {
+      task();
+      continue;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    task();
+    log->add(task, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return !batch.empty();
 }
@@ -255,16 +334,31 @@ void MainLoop::runUntilIdle() {
   // (measured in the processor time of this thread, which a loaded machine does not stretch), or
   // nothing moves at all (no task runs, no worker finishes) for the guard's time on the wall. A
   // worker that is merely starved of the processor finishes in the end and counts as progress.
+  // Past both, a generous bound on the wall: tasks that block one after another, or a timer that
+  // keeps firing beside a transfer that never ends, progress for ever without the processor.
+  const auto start = Clock::now();
   const double cpuStart = threadProcessorSeconds();
-  auto lastProgress = Clock::now();
+  const double wallBound = 10 * guard;
+  TaskLog log;
+  auto lastProgress = start;
   auto finished = d_->finishedActivities.load(std::memory_order_acquire);
-  auto stalled = [&] { return std::chrono::duration<double>(Clock::now() - lastProgress).count() > guard; };
-  for (;;) {
-    if (runOnePass()) lastProgress = Clock::now();
-    if (threadProcessorSeconds() - cpuStart > guard) {
-      throw SettleTimeout("the main loop kept getting new work for " + std::to_string(guard) +
-                          " s of its processor time");
+  const auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
+  const auto giveUp = [&](const std::string& why) {
+    std::string inFlight;
+    {
+      std::lock_guard lock(d_->inFlightMutex);
+      for (const auto& [what, count] : d_->inFlight)
+        inFlight += (inFlight.empty() ? "" : ", ") + what + (count > 1 ? " (" + std::to_string(count) + ")" : "");
     }
+    throw SettleTimeout(why + ": " + log.describe() + "; " +
+                        (inFlight.empty() ? "no work in flight elsewhere" : "still in flight: " + inFlight));
+  };
+  for (;;) {
+    if (runOnePass(&log)) lastProgress = Clock::now();
+    if (threadProcessorSeconds() - cpuStart > guard)
+      giveUp("the main loop kept getting new work for " + secondsText(guard) + " of its processor time");
+    if (since(start) > wallBound)
+      giveUp("the main loop did not settle within " + secondsText(wallBound) + " on the wall, ten times its guard");
     std::unique_lock lock(d_->mutex);
     const bool dueNow = !d_->delayed.empty() && d_->delayed.begin()->first.first <= d_->nowLocked();
     if (!d_->immediate.empty() || dueNow) continue;
@@ -273,8 +367,9 @@ void MainLoop::runUntilIdle() {
       finished = now;
       lastProgress = Clock::now();
     }
-    if (stalled()) {
-      throw SettleTimeout("background work made no progress for " + std::to_string(guard) + " s");
+    if (since(lastProgress) > guard) {
+      lock.unlock();
+      giveUp("background work made no progress for " + secondsText(guard));
     }
     // Workers notify when they post or finish; the short wait covers anything that forgets to.
     d_->wake.wait_for(lock, std::chrono::milliseconds(20), [&] {

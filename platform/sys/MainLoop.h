@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace sys {
 
@@ -38,9 +39,11 @@ class MainLoop {
   bool isMainThread() const;
 
   // --- Work that runs elsewhere but must finish before the loop counts as idle ---
-  // Serial queues and in-flight transfers wrap their work in begin/endActivity.
-  void beginActivity();
-  void endActivity();
+  // Serial queues and in-flight transfers wrap their work in begin/endActivity. `what` names the
+  // work (a queue's label, a transfer's address) in the message of a settle that gives up; the end
+  // names it as its beginning did.
+  void beginActivity(const std::string& what);
+  void endActivity(const std::string& what);
 
   // --- Driving the loop (main thread) ---
   void bindToCurrentThread();
@@ -69,7 +72,10 @@ class MainLoop {
   // When runUntilIdle() gives up with SettleTimeout: after `seconds` of the main thread's processor
   // time spent running new work, or `seconds` on the wall in which no task ran and no serial queue
   // or transfer finished. A machine too loaded to give the loop or its workers the processor makes
-  // neither happen, however long the settle takes.
+  // neither happen, however long the settle takes. Work that keeps making progress without ever
+  // settling, and without keeping the main thread's processor busy (tasks that block one after
+  // another, a timer repeating beside a transfer that never ends), gives up after ten times
+  // `seconds` on the wall. Each message names the tasks that ran and the work still in flight.
   void setSettleGuard(double seconds);
   // Drops every pending call (between tests).
   void reset();
@@ -81,9 +87,11 @@ class MainLoop {
   MainLoop();
   ~MainLoop();
   struct State;
+  struct TaskLog;
   std::unique_ptr<State> d_;
 
-  bool runOnePass();
+  // Runs what is due now; `log`, when given, counts each task and the time it took.
+  bool runOnePass(TaskLog* log = nullptr);
 };
 
 // Shorthands for the shared loop.

@@ -160,8 +160,12 @@ TEST_F(WebPagesRoad, AHelpAnswerIsDrawnAsABrowserDrawsItAndItsLinkOpensItsPage) 
   ASSERT_NO_FATAL_FAILURE(tapFirstRow(*list->tableview()));
 
   auto answer = topAs<ZQVClientHelpDetailsViewController>();
-  const auto onTop = top();
-  ASSERT_TRUE(answer) << "a question opens its answer; on top: " << (onTop ? typeid(*onTop.get()).name() : "nothing");
+  const char* onTop = "nothing";
+  if (const auto shown = top()) {
+    const auto& screen = *shown;
+    onTop = typeid(screen).name();
+  }
+  ASSERT_TRUE(answer) << "a question opens its answer; on top: " << onTop;
   auto web = answer->webView();
   ASSERT_TRUE(web);
   auto frameOf = [&](const std::string& selector) { return firstFrame(*web, selector); };

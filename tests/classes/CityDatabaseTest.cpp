@@ -160,7 +160,7 @@ TEST_F(CityDatabase, TheSchoolTableAndItsIndexesAreDefinedOnce) {
 
 // A city database whose school table was made without its indexes: the first use of the table on
 // a connection makes them; later uses on that connection do not look again, and the next connection
-// does.
+// does. A use while another connection writes cannot make them, and the next use tries again.
 TEST_F(CityDatabase, ASchoolTableWithoutItsIndexesGetsThemOncePerConnection) {
   const std::string path = ZQVCityDbOperation::dbPath().string();
   ZQVCityDbOperation::closeDatabase();
@@ -176,8 +176,15 @@ TEST_F(CityDatabase, ASchoolTableWithoutItsIndexesGetsThemOncePerConnection) {
   };
   ASSERT_EQ(indexes(), 0);
 
+  {
+    SQLite::Database writer(path, SQLite::OPEN_READWRITE);
+    writer.exec("BEGIN IMMEDIATE");
+    ASSERT_TRUE(ZQVSchoolTableDB::getOneItem1("s1")) << "a database another connection writes to still reads";
+    writer.exec("ROLLBACK");
+  }
+  ASSERT_EQ(indexes(), 0) << "made while another connection was writing";
   ASSERT_TRUE(ZQVSchoolTableDB::getOneItem1("s1"));
-  EXPECT_EQ(indexes(), 2) << "made on the first use";
+  EXPECT_EQ(indexes(), 2) << "made on the first use the database allowed";
   {
     SQLite::Database file(path, SQLite::OPEN_READWRITE);
     file.exec("DROP INDEX SCHOOL_TABLE_cityId");

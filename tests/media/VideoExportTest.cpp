@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,6 +25,7 @@
 #include "support/core/Environment.h"
 #include "support/media/FilmFiles.h"
 #include "sys/MainLoop.h"
+#include "sys/WorkerThreads.h"
 
 // A disk that fails part-way through a file: reads of the file named by `failingDevice` and
 // `failingFile` that reach past `failingFrom` fail with `failingError`. FFmpeg reads films through
@@ -32,6 +36,7 @@ std::atomic<ino_t> failingFile{0};
 std::atomic<dev_t> failingDevice{0};
 std::atomic<off_t> failingFrom{0};
 std::atomic<int> failingError{0};
+std::atomic<int> failedReads{0};
 }  // namespace
 
 extern "C" ssize_t __interceptor_read(int fd, void* buffer, size_t size) __attribute__((weak));
@@ -43,6 +48,7 @@ extern "C" ssize_t read(int fd, void* buffer, size_t size) {
     struct stat facts {};
     if (fstat(fd, &facts) == 0 && facts.st_ino == failing && facts.st_dev == failingDevice.load() &&
         lseek(fd, 0, SEEK_CUR) + static_cast<off_t>(size) > failingFrom.load()) {
+      ++failedReads;
       errno = failingError.load();
       return -1;
     }
@@ -58,6 +64,29 @@ class VideoExport : public ::testing::Test {
  protected:
   test::Environment env;
   fs::path in(const std::string& name) const { return env.root() / name; }
+};
+
+// A film on a disk that fails part-way through it (see read above), healed at the end.
+class FilmOnAFailingDisk {
+ public:
+  explicit FilmOnAFailingDisk(const fs::path& film) {
+    test::writeFilm(film, {.container = "mp4", .videoEncoder = "mpeg4", .audioEncoder = "aac", .width = 320,
+                           .height = 240, .seconds = 10.0, .grain = true, .indexFirst = true});
+    EXPECT_EQ(stat(film.c_str(), &facts_), 0);
+  }
+  ~FilmOnAFailingDisk() { heal(); }
+  // Reads reaching past `part` of the film fail with `error` from now on.
+  void failFrom(double part, int error) {
+    failingError.store(error);
+    failingFrom.store(static_cast<off_t>(static_cast<double>(facts_.st_size) * part));
+    failingDevice.store(facts_.st_dev);
+    failedReads.store(0);
+    failingFile.store(facts_.st_ino);
+  }
+  void heal() { failingFile.store(0); }
+
+ private:
+  struct stat facts_ {};
 };
 
 // The export's MP4: an MP4 brand, the red first picture decodes, the length and size as expected.
@@ -489,24 +518,15 @@ TEST_F(VideoExport, AFilmWhoseClockStartsAgainOrLeapsAheadRunsOnAcrossTheJump) {
 // share) is a failure to read, as it is when the film is opened: nothing says the film is of the
 // wrong kind.
 TEST_F(VideoExport, AReadThatFailsOnTheWayIsAFailureNotAFilmOfTheWrongKind) {
-  test::writeFilm(in("film.mp4"), {.container = "mp4", .videoEncoder = "mpeg4", .audioEncoder = "aac",
-                                   .width = 320, .height = 240, .seconds = 10.0, .grain = true, .indexFirst = true});
-  struct stat facts {};
-  ASSERT_EQ(stat(in("film.mp4").c_str(), &facts), 0);
-  struct Healed {
-    ~Healed() { failingFile.store(0); }
-  } healed;
+  FilmOnAFailingDisk disk(in("film.mp4"));
   for (const int error : {EIO, EACCES, ENOENT}) {
     SCOPED_TRACE(std::strerror(error));
-    failingError.store(error);
     for (const double part : {0.0, 0.6}) {
       SCOPED_TRACE(part);
-      failingFrom.store(static_cast<off_t>(static_cast<double>(facts.st_size) * part));
-      failingDevice.store(facts.st_dev);
-      failingFile.store(facts.st_ino);
+      disk.failFrom(part, error);
       media::VideoExportSession session(in("film.mp4"), in("out.mp4"));
       const auto result = session.exportSynchronously();
-      failingFile.store(0);
+      disk.heal();
       EXPECT_EQ(result.status, media::VideoExportStatus::Failed) << result.reason;
       EXPECT_FALSE(fs::exists(in("out.mp4")));
     }
@@ -540,13 +560,11 @@ TEST_F(VideoExport, RunsOnItsQueueAnswersOnTheMainLoopAndStopsWhenCancelled) {
   test::writeFilm(in("film.avi"), {"avi", "mpeg4", "", 160, 120, 10, 1.0});
   std::vector<media::VideoExportResult> results;
   bool onMain = false;
-  auto finished = std::make_shared<media::VideoExportSession>(in("film.avi"), in("done.mp4"));
-  finished->exportAsynchronously([&](const media::VideoExportResult& result) {
+  media::VideoExportSession finished(in("film.avi"), in("done.mp4"));
+  finished.exportAsynchronously([&](const media::VideoExportResult& result) {
     onMain = sys::isMainThread();
     results.push_back(result);
   });
-  // Dropped at once: the export still answers.
-  finished.reset();
   env.runUntilIdle();
   ASSERT_EQ(results.size(), 1u);
   EXPECT_TRUE(onMain);
@@ -579,6 +597,39 @@ TEST_F(VideoExport, AnExportCancelledOnItsWayLeavesNoPartOfItsFile) {
   ASSERT_TRUE(begun) << "the export never began to write";
   EXPECT_EQ(result.status, media::VideoExportStatus::Cancelled) << "the export ended before it was cancelled";
   EXPECT_FALSE(fs::exists(in("part.mp4")));
+}
+
+// A film read from a disk that stalls (a network share that stopped answering) keeps its export
+// inside FFmpeg's reading, which tries again and again. The end of its session, or of the program,
+// still ends it at once: the export answers Cancelled and leaves no file, and the program's end does
+// not wait for it.
+TEST_F(VideoExport, AnExportStalledOnItsDiskEndsWithItsSessionOrTheProgram) {
+  using Session = std::unique_ptr<media::VideoExportSession>;
+  FilmOnAFailingDisk disk(in("film.mp4"));
+  struct Case {
+    const char* what;
+    void (*end)(Session& session);
+  };
+  const Case cases[] = {
+      {"its session goes", [](Session& session) { session.reset(); }},
+      {"the program ends", [](Session&) { EXPECT_TRUE(sys::stopWorkerThreads()) << "the stop waited for the export"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    disk.failFrom(0.5, EAGAIN);
+    std::optional<media::VideoExportResult> result;
+    auto session = std::make_unique<media::VideoExportSession>(in("film.mp4"), in("out.mp4"));
+    session->exportAsynchronously([&](const media::VideoExportResult& answer) { result = answer; });
+    for (int i = 0; i < 200'000 && failedReads.load() < 10; ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    ASSERT_GE(failedReads.load(), 10) << "the export never met the stalled disk";
+    c.end(session);
+    EXPECT_NO_THROW(env.runUntilIdle()) << "the export stayed where the disk stalled";
+    disk.heal();
+    env.runUntilIdle();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, media::VideoExportStatus::Cancelled) << result->reason;
+    EXPECT_FALSE(fs::exists(in("out.mp4")));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -48,7 +49,10 @@ class DemoAccountState : public ::testing::Test {
     accounts.demoFolder = options.demoFolder;
     accounts.groupCreationArrived = [this] { held(&Holds::arrived); };
     accounts.groupsCounted = [this] { held(&Holds::counted); };
-    accounts.now = [this] { return std::time(nullptr) + clockShift.load(); };
+    accounts.now = [this] {
+      const long long pinned = pinnedTime.load();
+      return pinned != 0 ? static_cast<std::time_t>(pinned) : std::time(nullptr) + clockShift.load();
+    };
     state = fake::DemoAccounts::install(*service, accounts);
   }
   ~DemoAccountState() override {
@@ -95,6 +99,8 @@ class DemoAccountState : public ::testing::Test {
   test::Environment env;
   // Seconds the service's clock for handed-in homework runs ahead of the machine's (behind: negative).
   std::atomic<long long> clockShift{0};
+  // When not 0, the second the service's clock stands at instead.
+  std::atomic<long long> pinnedTime{0};
   std::unique_ptr<fake::FakeService> service;
   std::shared_ptr<fake::DemoAccounts> state;
   net::HttpEngine engine;
@@ -1347,15 +1353,49 @@ TEST_F(DemoAccountState, TheLastHomeworkHandedInIsFirstAmongTheFinished) {
   EXPECT_EQ(post("/001/10/1", Json::object(), "20001")["data"][0].value("finishedCount", ""), "15");
 }
 
+namespace {
+
+struct HandIn {
+  const char* path;
+  const char* homeworkId;
+  long long hoursAgo;  // to the second
+};
+
+struct Paging {
+  const char* what;
+  std::vector<HandIn> handIns;
+  std::vector<std::vector<std::string>> pages;
+};
+
+void PrintTo(const Paging& paging, std::ostream* out) { *out << paging.what; }
+
+class FinishedPages : public DemoAccountState, public ::testing::WithParamInterface<Paging> {};
+
+// The demo's finished homework is 3, 9, 15 ... 69 hours old.
+const Paging kPagings[] = {
+    {"one newer than the demo's, one between its eighth and ninth",
+     {{"/001/13/4", "103", 1}, {"/001/14/4", "101", 50}},
+     {{"103", "300", "301", "302", "303", "304", "305", "306", "307", "101"}, {"308", "309", "310", "311"}}},
+    {"two handed in within one second, the tenth and the eleventh",
+     {{"/001/13/4", "103", 54}, {"/001/14/4", "101", 54}},
+     {{"300", "301", "302", "303", "304", "305", "306", "307", "308", "101", "103"}, {"309", "310", "311"}}},
+};
+
+}  // namespace
+
 // The finished list is one list in time order however it is paged: homework handed in takes its
 // place by its time among the demo's, and each page after the first holds what finished before the
-// previous page's last row ("lastTime"), so none is shown twice or left out.
-TEST_F(DemoAccountState, HandedInHomeworkTakesItsPlaceByTimeOnEveryPage) {
-  clockShift = -3600;  // an hour ago: after the demo's newest
-  ASSERT_EQ(resultOf(post("/001/13/4", {{"homeworkId", "103"}, {"studentUserId", "30001"}}, "20001")), "1");
-  clockShift = -50 * 3600;  // between the demo's eighth (45 hours ago) and ninth (51 hours ago)
-  ASSERT_EQ(resultOf(post("/001/14/4", {{"homeworkId", "101"}, {"studentUserId", "30001"}}, "20001")), "1");
-  clockShift = 0;
+// previous page's last row ("lastTime"), so none is shown twice or left out; a page whose tenth row
+// shares its second with the rows after it holds those too.
+TEST_P(FinishedPages, HandedInHomeworkTakesItsPlaceByTimeOnEveryPage) {
+  const Paging& c = GetParam();
+  SCOPED_TRACE(c.what);
+  const long long now = std::time(nullptr);
+  for (const auto& h : c.handIns) {
+    pinnedTime = now - h.hoursAgo * 3600;
+    ASSERT_EQ(resultOf(post(h.path, {{"homeworkId", h.homeworkId}, {"studentUserId", "30001"}}, "20001")), "1");
+  }
+  pinnedTime = 0;
 
   std::vector<std::vector<std::string>> pages;
   std::vector<std::string> times;
@@ -1369,12 +1409,11 @@ TEST_F(DemoAccountState, HandedInHomeworkTakesItsPlaceByTimeOnEveryPage) {
     if (page["datas"].size() < 10) break;
     params["lastTime"] = times.back();
   }
-  EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{
-                       {"103", "300", "301", "302", "303", "304", "305", "306", "307", "101"},
-                       {"308", "309", "310", "311"}}));
+  EXPECT_EQ(pages, c.pages);
   EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend())) << "newest first";
-  EXPECT_EQ(std::adjacent_find(times.begin(), times.end()), times.end()) << "no time twice";
 }
+
+INSTANTIATE_TEST_SUITE_P(DemoAccountState, FinishedPages, ::testing::ValuesIn(kPagings));
 
 namespace {
 

@@ -198,61 +198,102 @@ TEST(LockWatch, SeesEveryWayAThreadTakesALock) {
   }
 }
 
-// A writer and a reader taking `Mutex` by turns with a time limit, a thousand times each.
-constexpr int kTurns = 1000;
+// One side of a turn: how it takes the lock with a time limit and lets it go, and whether it adds
+// one to the shared counter or reads it.
 template <class Mutex>
-void takeByTurnsForAWhile(int& counter, int& seen) {
+struct Side {
+  bool (*take)(Mutex&, std::chrono::milliseconds limit);
+  void (*let)(Mutex&);
+  bool writes;
+};
+
+template <class Mutex>
+constexpr Side<Mutex> kWriter{[](Mutex& m, std::chrono::milliseconds limit) { return m.try_lock_for(limit); },
+                              [](Mutex& m) { m.unlock(); }, true};
+template <class Mutex>
+constexpr Side<Mutex> kReader{[](Mutex& m, std::chrono::milliseconds limit) { return m.try_lock_shared_for(limit); },
+                              [](Mutex& m) { m.unlock_shared(); }, false};
+// Reads with the lock held to write: a mutex without a shared side.
+template <class Mutex>
+constexpr Side<Mutex> kExclusiveReader{kWriter<Mutex>.take, kWriter<Mutex>.let, false};
+
+struct Turns {
+  int counter = 0;             // plain: only the lock orders it
+  int readsOutOfStep = 0;      // a read that missed a write made before it, under the lock
+  int attemptsRunOut = 0;      // of the other side's, each turn's first at least
+};
+
+constexpr int kTurns = 200;
+
+// Two threads taking `Mutex` by turns with a time limit: the holder takes it and keeps it until
+// the other thread's attempt, limited to a millisecond, has run out; then the other thread takes
+// it. What one writes under the lock the other reads. The threads wait for each other's turn
+// through relaxed atomics, which order nothing for the thread sanitizer: only the lock does.
+template <class Mutex>
+Turns takeByTurnsPastTheLimit(Side<Mutex> holder, Side<Mutex> other) {
+  using namespace std::chrono_literals;
   Mutex lock;
-  const auto under = [&](auto step) {
-    while (!lock.try_lock_for(50ms)) {
-    }
-    step();
-    lock.unlock();
+  Turns turns;
+  std::atomic<int> held{0}, ranOut{0}, otherDone{0};
+  const auto waitFor = [](const std::atomic<int>& turn, int reached) {
+    while (turn.load(std::memory_order_relaxed) < reached) std::this_thread::sleep_for(std::chrono::microseconds(20));
   };
-  std::thread writer([&] {
-    for (int i = 0; i < kTurns; ++i) under([&] { ++counter; });
+  // `writes` before this one: what a read must see.
+  const auto use = [&](const Side<Mutex>& side, int writes) {
+    if (side.writes) ++turns.counter;
+    else if (turns.counter != writes) ++turns.readsOutOfStep;
+  };
+  std::thread holding([&] {
+    for (int i = 0; i < kTurns; ++i) {
+      waitFor(otherDone, i);
+      while (!holder.take(lock, 1ms)) {
+      }
+      use(holder, other.writes ? i : 0);
+      held.store(i + 1, std::memory_order_relaxed);
+      waitFor(ranOut, i + 1);
+      holder.let(lock);
+    }
   });
-  for (int i = 0; i < kTurns; ++i) under([&] { seen = counter; });
-  writer.join();
+  for (int i = 0; i < kTurns; ++i) {
+    waitFor(held, i + 1);
+    while (!other.take(lock, 1ms)) {
+      ++turns.attemptsRunOut;
+      ranOut.store(i + 1, std::memory_order_relaxed);
+    }
+    use(other, holder.writes ? i + 1 : 0);
+    other.let(lock);
+    otherDone.store(i + 1, std::memory_order_relaxed);
+  }
+  holding.join();
+  return turns;
 }
 
-// A lock taken with a time limit hands what its holder wrote to the next holder like any lock: a
-// writer and a reader taking it by turns, a thousand times, share a plain counter without a race
-// (the thread sanitizer would report one, and a misused lock, when the watch hid such a lock from it).
+// A lock taken with a time limit hands what its holder wrote to the next holder like any lock,
+// and an attempt that runs out takes nothing: two threads taking it by turns, each waiting past
+// the other's limit, share a plain counter without a race (the thread sanitizer would report one,
+// and a misused lock, when the watch hid such a lock from it or told it of one not taken).
 TEST(LockWatch, LocksTakenWithATimeLimitOrderTheirHolders) {
   struct Case {
     const char* name;
-    void (*run)(int& counter, int& seen);
+    Turns (*run)();
   };
   const Case cases[] = {
-      {"std::timed_mutex for a while", takeByTurnsForAWhile<std::timed_mutex>},
-      {"std::recursive_timed_mutex for a while", takeByTurnsForAWhile<std::recursive_timed_mutex>},
-      {"std::shared_timed_mutex to write and to read for a while",
-       [](int& counter, int& seen) {
-         std::shared_timed_mutex lock;
-         std::thread writer([&] {
-           for (int i = 0; i < kTurns; ++i) {
-             while (!lock.try_lock_for(50ms)) {
-             }
-             ++counter;
-             lock.unlock();
-           }
-         });
-         for (int i = 0; i < kTurns; ++i) {
-           while (!lock.try_lock_shared_for(50ms)) {
-           }
-           seen = counter;
-           lock.unlock_shared();
-         }
-         writer.join();
+      {"std::timed_mutex",
+       [] { return takeByTurnsPastTheLimit(kWriter<std::timed_mutex>, kExclusiveReader<std::timed_mutex>); }},
+      {"std::recursive_timed_mutex",
+       [] {
+         return takeByTurnsPastTheLimit(kExclusiveReader<std::recursive_timed_mutex>, kWriter<std::recursive_timed_mutex>);
        }},
+      {"std::shared_timed_mutex, a reader's attempt running out",
+       [] { return takeByTurnsPastTheLimit(kWriter<std::shared_timed_mutex>, kReader<std::shared_timed_mutex>); }},
+      {"std::shared_timed_mutex, a writer's attempt running out",
+       [] { return takeByTurnsPastTheLimit(kReader<std::shared_timed_mutex>, kWriter<std::shared_timed_mutex>); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int counter = 0, seen = -1;
-    c.run(counter, seen);
-    EXPECT_EQ(counter, kTurns);
-    EXPECT_GE(seen, 0);
-    EXPECT_LE(seen, kTurns);
+    const Turns turns = c.run();
+    EXPECT_EQ(turns.counter, kTurns);
+    EXPECT_EQ(turns.readsOutOfStep, 0);
+    EXPECT_GE(turns.attemptsRunOut, kTurns) << "an attempt got the lock its holder still held";
   }
 }

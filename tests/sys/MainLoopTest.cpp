@@ -298,6 +298,55 @@ TEST_F(MainLoopTest, StoppingTheWorkersEndsTheirThreadsAfterTheirQueuedWork) {
   EXPECT_EQ(ran.load(), 5) << "a queue stopped once runs no more work";
 }
 
+// The stop waits as long as the queued work goes on finishing, however long it takes in all (a
+// loaded machine stretches it); it gives up on a job that finishes nothing for its limit.
+TEST_F(MainLoopTest, StoppingTheWorkersGivesUpOnlyOnAJobThatFinishesNothingForItsLimit) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    int jobs;
+    std::chrono::milliseconds each;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"jobs finishing one after another, longer in all than the limit", 8, 60ms, true},
+      {"a job running on past the limit", 1, 600ms, false},
+  };
+  auto queue = sys::DispatchQueue::serial("stopped slowly");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < c.jobs; ++i)
+      queue->async([&, each = c.each] {
+        std::this_thread::sleep_for(each);
+        ++ran;
+      });
+    EXPECT_EQ(sys::stopWorkerThreads(0.2), c.ends);
+    queue->sync([] {});
+    EXPECT_EQ(ran.load(), c.jobs);
+  }
+}
+
+// Long work that asks to be cut short when the program ends is told so by the stop, the work that
+// starts while the stop waits as well, and the stop does not wait for it.
+TEST_F(MainLoopTest, StoppingTheWorkersCutsShortTheLongWorkThatAsksForIt) {
+  using namespace std::chrono_literals;
+  auto queue = sys::DispatchQueue::serial("long work");
+  std::atomic<int> cutShort{0};
+  std::atomic<bool> released{false};  // by the test, should the stop not tell the work
+  for (int i = 0; i < 2; ++i)
+    queue->async([&] {
+      std::atomic<bool> told{false};
+      const sys::CutShortOnStop programEnds([&] { told.store(true); });
+      while (!told.load() && !released.load()) std::this_thread::sleep_for(1ms);
+      if (told.load()) ++cutShort;
+    });
+  EXPECT_TRUE(sys::stopWorkerThreads(2)) << "the stop waited for the long work";
+  released.store(true);
+  queue->sync([] {});
+  EXPECT_EQ(cutShort.load(), 2);
+}
+
 TEST_F(MainLoopTest, SettleGuardFailsInsteadOfHangingOnWorkThatNeverSettles) {
   loop.setSettleGuard(0.2);
   std::function<void()> again = [&] { loop.post(again); };
@@ -344,6 +393,66 @@ TEST_F(MainLoopTest, SettleGuardCountsProgressAndTheLoopsProcessorTimeNotTheWall
     }
   }
   loop.reset();
+  loop.setSettleGuard(60);
+}
+
+// Work that makes progress for ever without the loop's processor time: tasks that block one after
+// another, or a timer repeating on the real clock beside queued work that never ends. Each is cut
+// short after a while of its own (enough for three times the bound on the wall), so that a settle
+// without that bound ends instead of hanging, and fails the test.
+TEST_F(MainLoopTest, SettlingThatProgressesForEverEndsWithAMessageNamingWhatRan) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::vector<std::string> named;  // words the message must hold
+  };
+  auto queue = sys::DispatchQueue::serial("hung transfer");
+  std::atomic<bool> release{false};
+  int turns = 0;
+  std::function<void()> blockingTurn = [&] {
+    std::this_thread::sleep_for(5ms);  // blocked: the loop's processor does not count it
+    if (++turns < 600) loop.post(blockingTurn);
+  };
+  std::shared_ptr<sys::Timer> timer;
+  const Case cases[] = {
+      {"tasks that block one after another", [&] { loop.post(blockingTurn); }, {"TestBody", "no work in flight"}},
+      {"a timer repeating beside a queue that never finishes",
+       [&] {
+         loop.useRealClock();
+         queue->async([&] {
+           while (!release.load()) std::this_thread::sleep_for(1ms);
+         });
+         timer = sys::Timer::scheduled(0.005, true, [&](sys::Timer& t) {
+           if (++turns >= 600) {
+             release.store(true);
+             t.invalidate();
+           }
+         });
+       },
+       {"Timer", "\"hung transfer\""}},
+  };
+  loop.setSettleGuard(0.1);  // bounded at 1 s on the wall
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    turns = 0;
+    release.store(false);
+    c.start();
+    std::string message;
+    try {
+      env.runUntilIdle();
+    } catch (const sys::SettleTimeout& timeout) {
+      message = timeout.what();
+    }
+    EXPECT_LT(turns, 600) << "the settle ran until its work ran out";
+    EXPECT_NE(message.find("ten times its guard"), std::string::npos) << "the settle gave up on: " << message;
+    for (const auto& word : c.named) EXPECT_NE(message.find(word), std::string::npos) << word << " in: " << message;
+    release.store(true);
+    if (timer) timer->invalidate();
+    queue->sync([] {});
+    loop.reset();
+    loop.useVirtualClock(test::Environment::kStartTime);
+  }
   loop.setSettleGuard(60);
 }
 

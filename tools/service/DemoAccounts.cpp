@@ -1337,7 +1337,9 @@ struct DemoAccounts::State {
 
   // One page of a child's finished homework, newest first: what was handed in since with the demo's
   // pages ("/001/12/3", and its later page "/001/12/3@lastTime"), those finished before `lastTime`
-  // when it is given, at most "pageSize" of them (10 without one). The lock held.
+  // when it is given, "pageSize" of them (10 without one) and those finished within the same second
+  // as the last of them: the next page, asked for before that second, would leave them out. The
+  // lock held.
   sys::Json finishedPage(const std::string& studentId, const sys::Json& params) const {
     std::vector<sys::Json> all = handedInOf(studentId);
     auto add = [&](const std::optional<sys::Json>& page) {
@@ -1361,9 +1363,12 @@ struct DemoAccounts::State {
     long long pageSize = sys::integerValue(demo_accounts_detail::textOf(params, "pageSize"));
     if (pageSize <= 0) pageSize = 10;
     sys::Json page = sys::Json::array();
+    std::string pageEnd;  // the last row's time
     for (auto& homework : all) {
-      if (static_cast<long long>(page.size()) >= pageSize) break;
-      if (!lastTime.empty() && !(demo_accounts_detail::textOf(homework, "completeTime") < lastTime)) continue;
+      const std::string time = demo_accounts_detail::textOf(homework, "completeTime");
+      if (!lastTime.empty() && !(time < lastTime)) continue;
+      if (static_cast<long long>(page.size()) >= pageSize && time != pageEnd) break;
+      pageEnd = time;
       page.push_back(std::move(homework));
     }
     return page;

@@ -106,11 +106,21 @@ struct Opened {
   int error = 0;
 };
 
+// Asked by FFmpeg's libraries from inside their own loops (reading and writing a file, probing its
+// streams): an export cancelled meanwhile stops there, not only at its next packet.
+int exportCancelled(void* cancelled) { return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0; }
+
+AVIOInterruptCB interruptWhen(const std::atomic<bool>& cancelled) {
+  return {&exportCancelled, const_cast<std::atomic<bool>*>(&cancelled)};
+}
+
 // Opens the file as a film container, reading nothing but the file itself. Without `probe` the
-// streams are taken as the container describes them, without decoding any to learn more.
-Opened openFilm(const fs::path& file, bool probe = true) {
+// streams are taken as the container describes them, without decoding any to learn more. `cancelled`
+// stops the opening and every later read of the file once it is set.
+Opened openFilm(const fs::path& file, bool probe = true, const std::atomic<bool>* cancelled = nullptr) {
   AVFormatContext* raw = avformat_alloc_context();
   if (!raw) return {nullptr, AVERROR(ENOMEM)};
+  if (cancelled) raw->interrupt_callback = interruptWhen(*cancelled);
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   av_dict_set(&options, "format_whitelist", kFilmContainers, 0);
@@ -269,6 +279,9 @@ class Exporter {
 
   VideoExportResult run() {
     VideoExportResult result = runSteps();
+    // Cancelled inside the libraries, a step ends as though its file had failed it.
+    if (result.status != VideoExportStatus::Completed && cancelled_.load())
+      result = outcome(VideoExportStatus::Cancelled, "cancelled");
     tracks_.clear();
     output_context_.reset();  // closes the file
     input_.reset();
@@ -295,7 +308,7 @@ class Exporter {
     std::error_code error;
     if (!fs::is_regular_file(source_, error) || !std::ifstream(source_, std::ios::binary))
       return outcome(VideoExportStatus::Failed, "the chosen file cannot be read");
-    auto opened = openFilm(source_);
+    auto opened = openFilm(source_, true, &cancelled_);
     if (!opened.input)
       return outcome(deviceError(opened.error) ? VideoExportStatus::Failed : VideoExportStatus::Unreadable,
                      errorText(opened.error));
@@ -314,7 +327,10 @@ class Exporter {
     if (audio >= 0)
       if (auto problem = addTrack(input_->streams[audio])) return *problem;
 
-    if (const int opened = avio_open(&output_context_->pb, output_.c_str(), AVIO_FLAG_WRITE); opened < 0)
+    output_context_->interrupt_callback = interruptWhen(cancelled_);
+    if (const int opened = avio_open2(&output_context_->pb, output_.c_str(), AVIO_FLAG_WRITE,
+                                      &output_context_->interrupt_callback, nullptr);
+        opened < 0)
       return failed("the output cannot be written", opened);
     created_ = true;
     if (const int header = avformat_write_header(output_context_.get(), nullptr); header < 0)
@@ -753,6 +769,7 @@ class Exporter {
     if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF && packet) return 0;
     FramePtr frame(av_frame_alloc());
     for (;;) {
+      if (cancelled_.load()) return AVERROR_EXIT;  // the end's frames take a while to encode
       const int received = avcodec_receive_frame(track.decoder.get(), frame.get());
       if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
       if (received < 0) {
@@ -907,6 +924,7 @@ class Exporter {
     if (sent < 0 && !(sent == AVERROR_EOF && !frame)) return sent;
     PacketPtr packet(av_packet_alloc());
     for (;;) {
+      if (cancelled_.load()) return AVERROR_EXIT;  // an encoder emptying its look-ahead at the end
       const int received = avcodec_receive_packet(track.encoder.get(), packet.get());
       if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return 0;
       if (received < 0) return received;

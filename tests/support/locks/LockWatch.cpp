@@ -17,6 +17,7 @@
 #define VAVO_LOCK_WATCH_TSAN 1
 #endif
 #ifdef VAVO_LOCK_WATCH_TSAN
+#include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -82,15 +83,29 @@ int watchLock(Call call) {
   return result;
 }
 
+// Whether the thread sanitizer's run-time has an interceptor of its own for `call`: linked into
+// the program and exported from it, the interceptor then comes before the C library's function.
+bool sanitizerIntercepts([[maybe_unused]] const char* call) {
+#ifdef VAVO_LOCK_WATCH_TSAN
+  void* first = dlsym(RTLD_DEFAULT, call);
+  return first && first != dlsym(RTLD_NEXT, call);
+#else
+  return false;
+#endif
+}
+
 // The same for the calls that wait for a lock on a chosen clock (what std::timed_mutex,
 // std::recursive_timed_mutex and std::shared_timed_mutex call for a wait measured on the steady
 // clock). The thread sanitizer of clang 14 does not intercept them while it does intercept their
 // unlock, so under it a lock taken this way would be an "unlock of an unlocked mutex" and its
-// holder's writes unordered with the next holder's reads: the lock is told to it here, as an
-// attempt that may fail, the way it sees pthread_mutex_timedlock.
+// holder's writes unordered with the next holder's reads: where the run-time lacks the call's
+// interceptor (`intercepted` false), the lock is told to it here, as an attempt that may fail, the
+// way it sees pthread_mutex_timedlock. A run-time with the interceptor sees the lock itself, and
+// telling it again would count it twice.
 template <typename Call>
-int watchClockLock(void* lock, [[maybe_unused]] bool toRead, Call call) {
+int watchClockLock(void* lock, [[maybe_unused]] bool toRead, [[maybe_unused]] bool intercepted, Call call) {
 #ifdef VAVO_LOCK_WATCH_TSAN
+  if (intercepted) return watchLock(call);
   const unsigned flags = __tsan_mutex_try_lock | (toRead ? __tsan_mutex_read_lock : 0u);
   return watchLock([&] {
     __tsan_mutex_pre_lock(lock, flags);
@@ -133,7 +148,8 @@ int __wrap_pthread_mutex_timedlock(pthread_mutex_t* mutex, const timespec* until
   return watchLock([&] { return __real_pthread_mutex_timedlock(mutex, until); });
 }
 int __wrap_pthread_mutex_clocklock(pthread_mutex_t* mutex, clockid_t clock, const timespec* until) {
-  return watchClockLock(mutex, false, [&] { return __real_pthread_mutex_clocklock(mutex, clock, until); });
+  static const bool intercepted = sanitizerIntercepts("pthread_mutex_clocklock");
+  return watchClockLock(mutex, false, intercepted, [&] { return __real_pthread_mutex_clocklock(mutex, clock, until); });
 }
 int __wrap_pthread_rwlock_rdlock(pthread_rwlock_t* lock) {
   return watchLock([&] { return __real_pthread_rwlock_rdlock(lock); });
@@ -154,10 +170,12 @@ int __wrap_pthread_rwlock_timedwrlock(pthread_rwlock_t* lock, const timespec* un
   return watchLock([&] { return __real_pthread_rwlock_timedwrlock(lock, until); });
 }
 int __wrap_pthread_rwlock_clockrdlock(pthread_rwlock_t* lock, clockid_t clock, const timespec* until) {
-  return watchClockLock(lock, true, [&] { return __real_pthread_rwlock_clockrdlock(lock, clock, until); });
+  static const bool intercepted = sanitizerIntercepts("pthread_rwlock_clockrdlock");
+  return watchClockLock(lock, true, intercepted, [&] { return __real_pthread_rwlock_clockrdlock(lock, clock, until); });
 }
 int __wrap_pthread_rwlock_clockwrlock(pthread_rwlock_t* lock, clockid_t clock, const timespec* until) {
-  return watchClockLock(lock, false, [&] { return __real_pthread_rwlock_clockwrlock(lock, clock, until); });
+  static const bool intercepted = sanitizerIntercepts("pthread_rwlock_clockwrlock");
+  return watchClockLock(lock, false, intercepted, [&] { return __real_pthread_rwlock_clockwrlock(lock, clock, until); });
 }
 int __wrap_pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex) {
   return watchWait([&] { return __real_pthread_cond_wait(condition, mutex); });
