@@ -484,14 +484,20 @@ TEST_F(DesktopWindowTest, ALayerAnimationIsShownFrameByFrameAndThenRests) {
   pulse.repeatCount = HUGE_VAL;
   square->addAnimation(pulse, "pulse");
 
-  // Red shows how much white comes through: none at full opacity, all when clear.
+  // Red shows how much white comes through: none at full opacity, all when clear. A loaded machine
+  // grabs the screen seldom, and a sample may miss the pulse's ends: the look goes on for as many
+  // samples as five quiet seconds take (a minute at most), not for a time alone.
   double least = 1, most = 0;
+  int samples = 0;
+  const auto started = std::chrono::steady_clock::now();
   runUntil([&] {
     const double red = shownAt({150, 250}).r;
     least = std::min(least, red);
     most = std::max(most, red);
-    return least < 0.2 && most > 0.8;
-  }, 5.0);
+    ++samples;
+    const bool seen = least < 0.2 && most > 0.8;
+    return seen || (samples >= 150 && std::chrono::steady_clock::now() - started > std::chrono::seconds(5));
+  }, 60.0);
   EXPECT_LT(least, 0.2) << "shown nearly opaque";
   EXPECT_GT(most, 0.8) << "shown nearly clear";
 

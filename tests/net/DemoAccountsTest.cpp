@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -1292,7 +1293,16 @@ TEST_F(DemoAccountState, AnOfflineHomeworksDetailsShowWhatItsHandInsLeft) {
             "1");
   const Json redone = details("304");
   EXPECT_EQ(answer(redone, "audio"), std::vector<std::string>{first});
-  EXPECT_EQ(redone.value("completeTime", ""), before304.value("completeTime", "")) << "finished by the demo, it keeps its time";
+  // The demo's own times are written relative to the moment of each reply ("{{now-27h}}"), so two
+  // replies may lie a second apart; a hand-in's time would lie a day away.
+  auto secondsOf = [](const std::string& stamp) {
+    std::tm t{};
+    return strptime(stamp.c_str(), "%Y-%m-%d %H:%M:%S", &t) ? static_cast<long long>(timegm(&t)) : -1;
+  };
+  const long long kept = secondsOf(before304.value("completeTime", "")), now = secondsOf(redone.value("completeTime", ""));
+  ASSERT_GE(kept, 0);
+  EXPECT_LE(std::llabs(now - kept), 5) << "finished by the demo, it keeps its time: " << redone.value("completeTime", "")
+                                       << " against " << before304.value("completeTime", "");
 
   const Json untouched = details("107");
   EXPECT_EQ(untouched.value("completeTime", ""), "");
