@@ -633,24 +633,28 @@ class Walker {
   // their content lies. A list whose touches something in it keeps (a section index) is left out.
   void holdListsUnder(ui::Point p) {
     heldLists_.clear();
-    if (skips("pages")) return;
+    // A window that takes no touches (a screen still sliding in) drops the finger: nothing holds
+    // the lists it lands on, and a spring-back under it goes on.
+    if (skips("pages") || ui::Application::shared()->isIgnoringInteractionEvents()) return;
     window().layoutIfNeeded();
     auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
     for (auto v = hit; v; v = v->superview())
       if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v); scroll && scroll->touchStopsGlide(*hit))
-        heldLists_.push_back({scroll, scroll->contentOffset(), scroll->frame(), scroll->contentInset()});
+        heldLists_.push_back({scroll, scroll->contentOffset(), scroll->frame(), scroll->contentInset(), scroll->contentSize()});
   }
 
   // The finger rests without dragging: a list under it, gliding or not, stays where it was when the
   // finger went down (a pager that turns a page under the finger fails). A list its screen lays out
-  // anew meanwhile (the keyboard going down as a long press shows the edit menu) is the screen's to
+  // anew meanwhile (the keyboard going down as a long press shows the edit menu), or whose content
+  // grows or shrinks (a row's picture arriving, the rows in view kept steady), is the screen's to
   // move.
   void checkHeldLists(const char* when) {
     if (failure_ || skips("pages")) return;
     for (const auto& held : heldLists_) {
       auto scroll = held.list.lock();
       if (!scroll || !scroll->window() || scroll->contentOffset() == held.offset) continue;
-      if (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset)) continue;
+      if (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset) || !(scroll->contentSize() == held.size))
+        continue;
       const ui::Point now = scroll->contentOffset();
       return fail(6, tree::describe(*scroll) + " moved " + when + ": from " + number(held.offset.x) + "," +
                          number(held.offset.y) + " to " + number(now.x) + "," + number(now.y));
@@ -872,6 +876,7 @@ class Walker {
     ui::Point offset;
     ui::Rect frame;
     ui::EdgeInsets inset;
+    ui::Size size;
   };
   std::vector<HeldList> heldLists_;
   int clicksChecked_ = 0;

@@ -385,7 +385,9 @@ TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
 
 // A list stays where it is under a finger that rests on it, and pages come to rest on a page that
 // their strip names: a finger 0.05 s after a flick of 作业通知's pages, and 班通讯录's 3班 tab tapped
-// 0.1 s after one.
+// 0.1 s after one. A list is not blamed for what no finger held: the drawer's list springing back
+// from the wheel's pull under a click the window dropped (the drawer still sliding in), and 学习动态
+// keeping its rows steady as a question's picture arrives under a resting finger.
 TEST(Walk, ListsStayUnderARestingFingerAndPagesRestOnThePageTheirStripNames) {
   const struct {
     const char* name;
@@ -407,6 +409,22 @@ start demo
 0.1 flick 300 400 60 400
 1 tap 281.375 85.75  # Button "3班"
 1 wait
+)"},
+      {"a click dropped while a pulled list springs back", "ZQVSettingPageViewController", R"(
+seed 130
+start demo
+0.097 tap 46.25 52.25 aim 40 42  # Button
+0.521 wheel 156.25 313.5 -1  # TableView "我的收藏"
+0.845 tap 50.875 663.125 aim 78.125 637  # Button "设置"
+0.13 tap 40.125 44.25 aim 40 42  # Button
+0.265 tap 267 287.625 aim 156.25 306.425  # ZQVSettingTableViewCell "我的收藏"
+)"},
+      {"a picture arriving under a resting finger", "ZQVStudyDynamicViewController", R"(
+seed 121
+start lilaoshi
+0.214 signin demo
+0.475 tap 296.25 149 aim 187.5 157  # ChatListNotificationCell "学习动态"
+2.145 tap 132 338.5  # HyperlinksButton "我是词骁是什么？"
 )"},
   };
   for (const auto& c : cases) {
