@@ -109,21 +109,28 @@ function(vavo_test target)
   # Every program also ends its worker queues' threads once its tests have run (in the program's
   # batch: compiled alone, its GoogleTest header would cost a compile step per program).
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WorkersEnd.cpp)
+  # A settle that would outlast ctest's time limit gives up before it, with its message
+  # (tests/support/TimeLimit.cpp reads the limit).
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TimeLimit.cpp)
   vavo_program_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vavo_sys GTest::gmock)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
+  # ctest's time limit of each process, handed to it too.
   if(VAVO_TEST_SHARDS GREATER 0)
+    set(limit 900)
     math(EXPR last "${VAVO_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}/${shard} COMMAND ${target})
-      set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900 LABELS ${target} ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${VAVO_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT ${limit} LABELS ${target} ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;VAVO_TEST_TIME_LIMIT=${limit};GTEST_TOTAL_SHARDS=${VAVO_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
+    set(limit 300)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 LABELS ${target} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         PROPERTIES TIMEOUT ${limit} LABELS ${target} ENVIRONMENT
+                         "QT_QPA_PLATFORM=offscreen;VAVO_TEST_TIME_LIMIT=${limit}")
   endif()
 endfunction()
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -120,6 +121,7 @@ struct MainLoop::State {
   double virtualNow = 0;
   bool quitRequested = false;
   double settleGuard = 60;
+  std::optional<std::chrono::steady_clock::time_point> settleDeadline;
 
   double nowLocked() const { return virtualClock ? virtualNow : realNow(); }
 
@@ -323,22 +325,43 @@ void MainLoop::setSettleGuard(double seconds) {
   d_->settleGuard = seconds;
 }
 
+void MainLoop::setSettleDeadline(double seconds) {
+  std::lock_guard lock(d_->mutex);
+  if (seconds < 0) {
+    d_->settleDeadline.reset();
+  } else {
+    d_->settleDeadline = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  }
+}
+
+std::optional<double> MainLoop::settleDeadline() const {
+  std::lock_guard lock(d_->mutex);
+  if (!d_->settleDeadline) return std::nullopt;
+  return std::chrono::duration<double>(*d_->settleDeadline - std::chrono::steady_clock::now()).count();
+}
+
 void MainLoop::runUntilIdle() {
   using Clock = std::chrono::steady_clock;
   double guard;
+  std::optional<Clock::time_point> deadline;
   {
     std::lock_guard lock(d_->mutex);
     guard = d_->settleGuard;
+    deadline = d_->settleDeadline;
   }
   // Two ways of never settling, told apart from a slow machine: the loop's own work goes on and on
   // (measured in the processor time of this thread, which a loaded machine does not stretch), or
   // nothing moves at all (no task runs, no worker finishes) for the guard's time on the wall. A
   // worker that is merely starved of the processor finishes in the end and counts as progress.
   // Past both, a generous bound on the wall: tasks that block one after another, or a timer that
-  // keeps firing beside a transfer that never ends, progress for ever without the processor.
+  // keeps firing beside a transfer that never ends, progress for ever without the processor. A
+  // program given a deadline gives up by then at the latest.
   const auto start = Clock::now();
   const double cpuStart = threadProcessorSeconds();
   const double wallBound = 10 * guard;
+  const auto wallEnd = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wallBound));
+  const bool byDeadline = deadline && *deadline < wallEnd;
   TaskLog log;
   auto lastProgress = start;
   auto finished = d_->finishedActivities.load(std::memory_order_acquire);
@@ -357,8 +380,12 @@ void MainLoop::runUntilIdle() {
     if (runOnePass(&log)) lastProgress = Clock::now();
     if (threadProcessorSeconds() - cpuStart > guard)
       giveUp("the main loop kept getting new work for " + secondsText(guard) + " of its processor time");
-    if (since(start) > wallBound)
+    if (Clock::now() > (byDeadline ? *deadline : wallEnd)) {
+      if (byDeadline)
+        giveUp("the main loop did not settle before the program's deadline, " + secondsText(since(start)) +
+               " after the settle began");
       giveUp("the main loop did not settle within " + secondsText(wallBound) + " on the wall, ten times its guard");
+    }
     std::unique_lock lock(d_->mutex);
     const bool dueNow = !d_->delayed.empty() && d_->delayed.begin()->first.first <= d_->nowLocked();
     if (!d_->immediate.empty() || dueNow) continue;

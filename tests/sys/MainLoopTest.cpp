@@ -399,12 +399,17 @@ TEST_F(MainLoopTest, SettleGuardCountsProgressAndTheLoopsProcessorTimeNotTheWall
 // Work that makes progress for ever without the loop's processor time: tasks that block one after
 // another, or a timer repeating on the real clock beside queued work that never ends. Each is cut
 // short after a while of its own (enough for three times the bound on the wall), so that a settle
-// without that bound ends instead of hanging, and fails the test.
+// without that bound ends instead of hanging, and fails the test. The bound is ten times the guard,
+// or the program's deadline when that comes first (a test program's time limit under ctest, which
+// kills the program without a word).
 TEST_F(MainLoopTest, SettlingThatProgressesForEverEndsWithAMessageNamingWhatRan) {
   using namespace std::chrono_literals;
   struct Case {
     const char* what;
+    double guard;
+    double deadline;  // from the settle's start; negative: none
     std::function<void()> start;
+    const char* gaveUp;
     std::vector<std::string> named;  // words the message must hold
   };
   auto queue = sys::DispatchQueue::serial("hung transfer");
@@ -415,28 +420,37 @@ TEST_F(MainLoopTest, SettlingThatProgressesForEverEndsWithAMessageNamingWhatRan)
     if (++turns < 600) loop.post(blockingTurn);
   };
   std::shared_ptr<sys::Timer> timer;
-  const Case cases[] = {
-      {"tasks that block one after another", [&] { loop.post(blockingTurn); }, {"TestBody", "no work in flight"}},
-      {"a timer repeating beside a queue that never finishes",
-       [&] {
-         loop.useRealClock();
-         queue->async([&] {
-           while (!release.load()) std::this_thread::sleep_for(1ms);
-         });
-         timer = sys::Timer::scheduled(0.005, true, [&](sys::Timer& t) {
-           if (++turns >= 600) {
-             release.store(true);
-             t.invalidate();
-           }
-         });
-       },
-       {"Timer", "\"hung transfer\""}},
+  const auto repeatingBesideAHungQueue = [&] {
+    loop.useRealClock();
+    queue->async([&] {
+      while (!release.load()) std::this_thread::sleep_for(1ms);
+    });
+    timer = sys::Timer::scheduled(0.005, true, [&](sys::Timer& t) {
+      if (++turns >= 600) {
+        release.store(true);
+        t.invalidate();
+      }
+    });
   };
-  loop.setSettleGuard(0.1);  // bounded at 1 s on the wall
+  const Case cases[] = {
+      {"tasks that block one after another", 0.1, -1, [&] { loop.post(blockingTurn); }, "ten times its guard",
+       {"TestBody", "no work in flight"}},
+      {"a timer repeating beside a queue that never finishes", 0.1, -1, repeatingBesideAHungQueue,
+       "ten times its guard", {"Timer", "\"hung transfer\""}},
+      {"tasks that block, the deadline after the guard's bound", 0.1, 60, [&] { loop.post(blockingTurn); },
+       "ten times its guard", {"TestBody"}},
+      {"tasks that block, the deadline before the guard's bound", 60, 0.5, [&] { loop.post(blockingTurn); },
+       "before the program's deadline", {"TestBody", "no work in flight"}},
+      {"a timer beside a hung queue, the deadline first", 60, 0.5, repeatingBesideAHungQueue,
+       "before the program's deadline", {"Timer", "\"hung transfer\""}},
+  };
+  const auto programDeadline = loop.settleDeadline();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     turns = 0;
     release.store(false);
+    loop.setSettleGuard(c.guard);
+    loop.setSettleDeadline(c.deadline);
     c.start();
     std::string message;
     try {
@@ -445,7 +459,7 @@ TEST_F(MainLoopTest, SettlingThatProgressesForEverEndsWithAMessageNamingWhatRan)
       message = timeout.what();
     }
     EXPECT_LT(turns, 600) << "the settle ran until its work ran out";
-    EXPECT_NE(message.find("ten times its guard"), std::string::npos) << "the settle gave up on: " << message;
+    EXPECT_NE(message.find(c.gaveUp), std::string::npos) << "the settle gave up on: " << message;
     for (const auto& word : c.named) EXPECT_NE(message.find(word), std::string::npos) << word << " in: " << message;
     release.store(true);
     if (timer) timer->invalidate();
@@ -454,6 +468,7 @@ TEST_F(MainLoopTest, SettlingThatProgressesForEverEndsWithAMessageNamingWhatRan)
     loop.useVirtualClock(test::Environment::kStartTime);
   }
   loop.setSettleGuard(60);
+  loop.setSettleDeadline(programDeadline.value_or(-1));
 }
 
 TEST_F(MainLoopTest, SemaphoreWaitForTimesOutWithoutASignal) {
