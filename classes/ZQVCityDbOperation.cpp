@@ -32,30 +32,30 @@ constexpr const char* kSchoolIndexes[][2] = {
 
 // Makes the school table's indexes; with `onlyMissing`, those the file lacks (a table made before
 // it had them). Reads by area and look-ups by school stay quick however many schools are stored.
-// True when the table has them all.
+// False when another connection held the file, so that a later use tries again; a file that can
+// never take them (read-only, full) counts as tried.
 bool makeSchoolIndexes(SqlConnection& db, bool onlyMissing) {
-  bool all = true;
+  bool tried = true;
   for (const auto& [name, createSql] : kSchoolIndexes) {
     try {
       if (onlyMissing) {
-        const auto there = referenceRowExists(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
-                                              {std::string(name)});
-        if (!there) {
-          all = false;
-          continue;
-        }
-        if (*there) continue;
+        auto look = db.run("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+        look->bind(1, name);
+        const bool there = look->executeStep() && look->getColumn(0).getInt64() != 0;
+        look.reset();  // done reading before the index is made
+        if (there) continue;
       }
       db.exec(createSql);
-    } catch (const std::exception&) {
-      all = false;
+    } catch (const std::exception& error) {
+      if (SqlConnection::failedBusy(error)) tried = false;
     }
   }
-  return all;
+  return tried;
 }
 
 // Makes the school table, with its indexes, when it is missing; true when it made it. A table
-// already there gets the indexes it lacks, looked for on a connection until they are all there.
+// already there gets the indexes it lacks, looked for once on a connection (again only after the
+// file was busy).
 bool makeSchoolTable(SqlConnection& db) {
   constexpr const char* kIndexesMade = "SCHOOL_TABLE indexes";
   const bool made = createTableIn(db, "SCHOOL_TABLE", kSchoolCreate);

@@ -156,3 +156,10 @@ bool SqlConnection::tableExists(const std::string& table) {
               });
   return found;
 }
+
+bool SqlConnection::failedBusy(const std::exception& error) {
+  const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
+  if (!sqlite) return false;
+  const int code = sqlite->getErrorCode() & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}

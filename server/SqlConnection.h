@@ -69,9 +69,13 @@ class SqlConnection : public SQLite::Database {
   bool tableExists(const std::string& table);
   // Work each connection does once (making a table's missing indexes), which the next connection
   // opened does again: whether `task` was done on this connection, and noting that it was. Work
-  // that failed (a busy database) is not noted, so the next use of the connection tries again.
+  // that failed on a busy database is not noted, so the next use of the connection tries again;
+  // work the file can never take (read-only, full) is noted all the same, and tried no more.
   bool done(const std::string& task) const { return tasksDone_.count(task) != 0; }
   void markDone(const std::string& task) { tasksDone_.insert(task); }
+  // Whether a statement failed because another connection held the file (busy or locked): the same
+  // statement may well succeed on a later try.
+  static bool failedBusy(const std::exception& error);
 
   // How much SQL the app's connections have compiled since the program started: it grows with
   // every statement prepared (by run() or by anything else given the connection), and a statement

@@ -1,5 +1,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -195,6 +196,49 @@ TEST_F(CityDatabase, ASchoolTableWithoutItsIndexesGetsThemOncePerConnection) {
   ZQVCityDbOperation::closeDatabase();
   EXPECT_EQ(ZQVSchoolTableDB::getOneItem1("s1")->schoolName, "第一小学");
   EXPECT_EQ(indexes(), 2) << "the next connection looks again";
+}
+
+// A file that can never take the school table's indexes (read-only, or full) costs their making
+// once on a connection, not on every use; the next connection tries again.
+TEST_F(CityDatabase, SchoolIndexesTheFileCannotTakeAreTriedOncePerConnection) {
+  const struct {
+    const char* file;
+    const char* pragma;  // on the app's own connection
+  } cases[] = {
+      {"read-only", "PRAGMA query_only = 1"},
+      {"full", "PRAGMA max_page_count = 1"},  // never below the pages it has: it stays as it is
+  };
+  const std::string path = ZQVCityDbOperation::dbPath().string();
+  auto log = std::make_shared<std::pair<std::mutex, int>>();
+  auto previous = sys::setDebugLogSink([log](const std::string& line) {
+    if (line.rfind("SQL: CREATE INDEX", 0) != 0) return;
+    std::lock_guard lock(log->first);
+    ++log->second;
+  });
+  auto triesSoFar = [&] {
+    std::lock_guard lock(log->first);
+    return std::exchange(log->second, 0);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ZQVCityDbOperation::closeDatabase();
+    std::filesystem::remove(path);
+    {
+      SQLite::Database file(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      file.exec("CREATE TABLE SCHOOL_TABLE (cityId text,schoolId text,schoolName text)");
+      file.exec("INSERT INTO SCHOOL_TABLE VALUES ('330106', 's1', '第一小学')");
+    }
+    ZQVCityDbOperation::openDatabase()->exec(c.pragma);
+    triesSoFar();
+    for (int use = 0; use < 3; ++use) ASSERT_EQ(ZQVSchoolTableDB::getOneItem1("s1")->schoolName, "第一小学");
+    EXPECT_EQ(triesSoFar(), 2) << "each index tried once on the connection";
+
+    ZQVCityDbOperation::closeDatabase();
+    ASSERT_TRUE(ZQVSchoolTableDB::getOneItem1("s1"));
+    EXPECT_EQ(triesSoFar(), 2) << "the next connection tries again";
+  }
+  sys::setDebugLogSink(previous);
+  ZQVCityDbOperation::closeDatabase();
 }
 
 TEST_F(CityDatabase, AFailedSchoolRefreshRunsTheClosureOnceAndStoresNothing) {
