@@ -47,7 +47,13 @@ int main(int argc, char** argv) {
     }
     for (int scale : {2, 3}) {
       const auto file = out / (spec->name + "@" + std::to_string(scale) + "x.png");
-      if (!spec->render(scale, iconFamily).save(QString::fromStdString(file.string()), "PNG")) {
+      QImage picture = spec->render(scale, iconFamily);
+      // A picture without a see-through pixel is written without its alpha channel: the same
+      // pixels, a quarter less to inflate when the app reads it (the launch picture, before the
+      // first frame).
+      if (QImage opaque = picture.convertToFormat(QImage::Format_RGB32); opaque.convertToFormat(picture.format()) == picture)
+        picture = opaque;
+      if (!picture.save(QString::fromStdString(file.string()), "PNG")) {
         std::fprintf(stderr, "imagegen: cannot write %s\n", file.c_str());
         ++failures;
       } else {
