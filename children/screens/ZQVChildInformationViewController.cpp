@@ -68,20 +68,8 @@ void ZQVChildInformationViewController::viewDidLoad() {
   sys::NotificationCenter::defaultCenter().addObserver(self<ZQVChildInformationViewController>(),
                                                        ZQVUserInformation::kRecordChanged,
                                                        [weak](const sys::Notification&) {
-                                                         if (auto screen = weak.lock()) screen->recordChanged();
+                                                         if (auto screen = weak.lock()) screen->showController();
                                                        });
-}
-
-void ZQVChildInformationViewController::recordChanged() {
-  auto user = ZQVUserInformation::loginUser();
-  if (!userModel_ || !user) return;
-  for (const auto& child : user->genearChilds) {
-    if (child && textOf(child->userId) == textOf(userModel_->userId)) {
-      userModel_ = child;
-      break;
-    }
-  }
-  showController();
 }
 
 void ZQVChildInformationViewController::viewWillAppear(bool animated) {

@@ -24,8 +24,8 @@ class ZQVUserInfoModel;
 // "我的孩子详情": one child of the signed-in parent. Account and password (behind a toggle, hidden
 // at first), photo, name, sex, birthday, the parent's relation, the last class and its school, unbind
 // and "加入班级". Each change goes to the service at once and is written into the child (shared with
-// the children list) when it succeeds. The child is the one of its id in the signed-in parent's
-// record, followed when the record is read again.
+// the children list) when it succeeds. The rows are filled again whenever the parent's record
+// changes (a name saved by the screen it pushed, answered after the parent came back here).
 class ZQVChildInformationViewController : public BaseViewController,
                                           public ZQVRelationPickerViewDelegate,
                                           public ZQVDatePickerViewDelegate {
@@ -89,8 +89,6 @@ class ZQVChildInformationViewController : public BaseViewController,
 
  private:
   void showSubViewStyle();
-  // The record was read again or changed: the screen shows the record's child of its id from now on.
-  void recordChanged();
   void upload(const std::string& data);
   // The screen's steps after the photo was saved (the child's record has its address).
   void uploaded();
