@@ -21,3 +21,16 @@ std::optional<std::string> signedInParent() {
 Asker::Asker() : userId_(signedInParent()) {}
 
 bool Asker::stillSignedIn() const { return userId_ && signedInParent() == userId_; }
+
+void Asker::changeRecord(const std::string& userId, const std::function<void(ZQVUserInfoModel&)>& change) const {
+  if (!stillSignedIn()) return;
+  auto user = ZQVUserInformation::loginUser();
+  if (!user) return;
+  if (str(user->userId) == userId) {
+    change(*user);
+  } else {
+    for (const auto& child : user->genearChilds)
+      if (child && str(child->userId) == userId) change(*child);
+  }
+  ZQVUserInformation::recordChanged();
+}

@@ -269,6 +269,11 @@ void ZQVUserInformation::synchronousUserClassGroup() {
   });
 }
 
+void ZQVUserInformation::recordChanged() {
+  // Never from inside the change: a screen reading the record again may be what changed it.
+  sys::mainQueue().async([] { post(kRecordChanged); });
+}
+
 void ZQVUserInformation::registerServerHooks() {
   updateServerHooks([](ServerHooks& hooks) {
     hooks.loginUserId = [] { return idOf(loginUser()); };
@@ -290,4 +295,5 @@ void ZQVUserInformation::setLoginUserInfo(std::shared_ptr<ZQVLoginUserInfoModel>
   }
   // Told at once, before anything reads on behalf of the user before.
   if (changed && accountsHooks().signedInUserChanged) accountsHooks().signedInUserChanged();
+  recordChanged();
 }

@@ -57,6 +57,9 @@ class ZQVUserInformation : public std::enable_shared_from_this<ZQVUserInformatio
   static void outLogin();
   static void synchronizationSys();
   static void synchronousUserClassGroup();
+  // Tells the screens showing the signed-in user's record that it changed: kRecordChanged is posted
+  // on the main loop, after the change, from whichever thread made it.
+  static void recordChanged();
   // Lets the server layer ask for the signed-in user (call once at start-up).
   static void registerServerHooks();
 
@@ -68,6 +71,9 @@ class ZQVUserInformation : public std::enable_shared_from_this<ZQVUserInformatio
   static const char* const kLoginComplete[6];
   static const char* const kTransformHeadPortrait[6];
   static constexpr const char* kLoginLogout = "HOMESCHOOL_LOGINLOGOUT";
+  // The signed-in user's record changed: read again (a sign-in, a refresh, a sign-out), or changed
+  // in place by an answer (a child bound, made, let go or edited, a name or a number saved).
+  static constexpr const char* kRecordChanged = "ZQVUSERINFORMATION_RECORDCHANGED";
 
  private:
   void userLoginSucced();

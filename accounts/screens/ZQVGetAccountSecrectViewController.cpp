@@ -328,7 +328,7 @@ void ZQVGetAccountSecrectViewController::modificationPhone() {
         // still here, as long as that parent is the one signed in.
         if (changing && asker.stillSignedIn()) {
           ZQVUserInformation::requestInformation();
-          if (auto user = ZQVUserInformation::loginUser()) user->mobile = mobile;
+          asker.changeRecord(*asker.userId(), [mobile](ZQVUserInfoModel& user) { user.mobile = mobile; });
         }
         if (auto screen = weak.lock()) screen->modificationPhoneSucceed();
       },

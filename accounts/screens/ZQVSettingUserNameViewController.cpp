@@ -1,6 +1,7 @@
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "accounts/screens/AccountScreenStyle.h"
 
+#include "accounts/Asker.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVModificationNameRequest.h"
@@ -126,9 +127,14 @@ void ZQVSettingUserNameViewController::saveOnService(const std::string& name) {
   if (!nameQue_) nameQue_ = ZQVModificationNameRequest::modificationNameRequestNetWork();
   std::weak_ptr<ZQVSettingUserNameViewController> weak = self<ZQVSettingUserNameViewController>();
   nameQue_->modificationNameAction(
-      [weak, name, model = userModel_](const sys::Json&) {
+      [weak, name, model = userModel_, asker = Asker()](const sys::Json&) {
         // The service has the new name: so does the record, whether or not the screen is still here.
-        model->realName = name;
+        // The record may have been read again since this screen was given its copy (a new picture,
+        // a class joined, the app back in front): the name goes by id into the asking parent's
+        // record as it is now, the parent's own or a child's.
+        const auto rename = [name](ZQVUserInfoModel& user) { user.realName = name; };
+        rename(*model);
+        asker.changeRecord(str(model->userId), rename);
         if (auto screen = weak.lock()) screen->saved(name);
       },
       [weak](const sys::Error& error) {

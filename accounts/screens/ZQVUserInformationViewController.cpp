@@ -16,6 +16,7 @@
 #include "kits/ImagePicker.h"
 #include "settings/ZQVSettingTableViewCell.h"
 #include "sys/DispatchQueue.h"
+#include "sys/NotificationCenter.h"
 #include "sys/Device.h"
 #include "sys/Error.h"
 #include "sys/Json.h"
@@ -74,6 +75,15 @@ void ZQVUserInformationViewController::viewDidLoad() {
   table->setShowsVerticalScrollIndicator(false);
   table->setTableHeaderView(userView_);
   ioQueue_ = sys::DispatchQueue::serial("image_scale_queue");
+  // A name saved or the record read again while this screen shows: its rows follow.
+  std::weak_ptr<ZQVUserInformationViewController> weak = self<ZQVUserInformationViewController>();
+  sys::NotificationCenter::defaultCenter().addObserver(
+      self<ZQVUserInformationViewController>(), ZQVUserInformation::kRecordChanged, [weak](const sys::Notification&) {
+        if (auto screen = weak.lock()) {
+          screen->buildRows(false);
+          screen->tableview()->reloadData();
+        }
+      });
 }
 
 void ZQVUserInformationViewController::makeHeader() {
@@ -210,7 +220,8 @@ void ZQVUserInformationViewController::selectPhaseOfStudyingModel(const ZQVPhase
       [weak, phaseId, asker = Asker()](const sys::Json&) {
         // The service has the new stage: so has the record of the teacher who chose it, whether or
         // not this screen is still here, as long as that teacher is the one signed in.
-        if (auto user = ZQVUserInformation::loginUser(); user && asker.stillSignedIn()) user->schoolStage = phaseId;
+        if (asker.userId())
+          asker.changeRecord(*asker.userId(), [phaseId](ZQVUserInfoModel& user) { user.schoolStage = phaseId; });
         if (auto screen = weak.lock()) screen->stageChanged();
       },
       [weak](const sys::Error& error) {
@@ -324,7 +335,7 @@ void ZQVUserInformationViewController::upload(const std::string& data) {
         const std::optional<std::string> avatar = mine ? uploadedAvatar(reply) : std::nullopt;
         if (auto screen = weak.lock()) screen->uploaded(avatar);
         if (!mine) return;
-        if (auto user = ZQVUserInformation::loginUser()) user->avatar = avatar;
+        asker.changeRecord(*asker.userId(), [avatar](ZQVUserInfoModel& user) { user.avatar = avatar; });
         ZQVUserInformation::requestInformation();
         ZQVUserInformation::userTransformHeadPortraitChangeNotificationCenter();
       },

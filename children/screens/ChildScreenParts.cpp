@@ -166,11 +166,16 @@ void appendChildToParentWhoAsked(const Asker& asker, const ZQVUserInfoModel& chi
   if (!asker.stillSignedIn()) return;
   auto user = ZQVUserInformation::loginUser();
   if (!user) return;
+  // The record may have been read again since the request went out (the parent signed out and in
+  // again, a refresh): a child it already holds is listed once.
+  for (const auto& one : user->genearChilds)
+    if (one && str(one->userId) == str(child.userId)) return;
   auto added = std::make_shared<ZQVLoginUserInfoModel>();
   static_cast<ZQVUserInfoModel&>(*added) = child;
   auto children = user->genearChilds;
   children.push_back(std::move(added));
   user->genearChilds = std::move(children);
+  ZQVUserInformation::recordChanged();
 }
 
 bool removeChildFromParentWhoAsked(const Asker& asker, const std::string& childId) {
@@ -182,17 +187,13 @@ bool removeChildFromParentWhoAsked(const Asker& asker, const std::string& childI
     if (one && str(one->userId) != childId) kept.push_back(one);
   }
   user->genearChilds = kept;
+  ZQVUserInformation::recordChanged();
   return !kept.empty();
 }
 
 void changeChildOfParentWhoAsked(const Asker& asker, const std::string& childId,
                                  const std::function<void(ZQVUserInfoModel&)>& change) {
-  if (!asker.stillSignedIn()) return;
-  auto user = ZQVUserInformation::loginUser();
-  if (!user) return;
-  for (const auto& one : user->genearChilds) {
-    if (one && str(one->userId) == childId) change(*one);
-  }
+  asker.changeRecord(childId, change);
 }
 
 namespace {

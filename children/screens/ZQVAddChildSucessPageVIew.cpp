@@ -177,14 +177,14 @@ void ZQVAddChildSucessPageVIew::showAfterRefresh(const Asker& asker, const std::
   ZQVUserInformation::requestInformation([asker, screen, pageType, childName, account, password] {
     if (!asker.stillSignedIn()) return;
     ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
-    auto alive = screen.lock();
-    if (!alive) return;
+    // The page may be the only place the child's account and password show: it comes over whatever
+    // is on top, also when the parent has gone back from the screen that asked.
     auto page = init();
     page->setPageType(pageType);
     page->setChildName(childName);
     page->setChildUserName(account);
     page->setChildPassWord(password);
-    page->setControll(alive);
+    if (auto alive = screen.lock()) page->setControll(alive);
     page->showView();
   });
 }
@@ -214,6 +214,10 @@ void ZQVAddChildSucessPageVIew::onClickGoClass() {
     if (root && groups) root->pushViewController(groups, true);
   } else if (auto screen = controll()) {
     if (auto navigation = screen->navigationController(); navigation && groups) navigation->pushViewController(groups, true);
+  } else if (const auto& root = accountsHooks().rootNaviController) {
+    // The screen that asked has gone: the group list opens on the main screen's navigation.
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root());
+    if (navigation && groups) navigation->pushViewController(groups, true);
   }
   removePage();
 }

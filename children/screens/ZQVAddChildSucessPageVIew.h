@@ -29,7 +29,8 @@ class ZQVAddChildSucessPageVIew : public ui::View {
   // The end of a join or a creation, run by its answer whether or not `screen` is still there. While
   // the parent who asked is the one signed in, that parent's record is asked for again (it learns
   // what the service did) and, once that has finished either way, the group list is fetched again
-  // and the page shows over `screen` (nothing shows when the screen has gone meanwhile).
+  // and the page shows over whatever is on top. Only its buttons use `screen`: with the screen gone,
+  // closing only takes the page away and the group button opens the groups on the main navigation.
   static void showAfterRefresh(const Asker& asker, const std::weak_ptr<ui::ViewController>& screen, int pageType,
                                const std::string& childName, const std::string& account, const std::string& password);
   // A white strip of square grey dots as high as `frame` (one every 2 × height + 1 points).

@@ -344,6 +344,7 @@ bool addBoundChildren(const std::vector<std::shared_ptr<ZQVUserInfoModel>>& tick
   bool anyClass = false;
   for (const auto& child : children) anyClass = anyClass || (child && !child->classes.empty());
   user->genearChilds = std::move(children);
+  ZQVUserInformation::recordChanged();
   return anyClass;
 }
 

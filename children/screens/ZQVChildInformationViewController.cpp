@@ -65,6 +65,11 @@ void ZQVChildInformationViewController::viewDidLoad() {
   leaveOnSignOut(self<ZQVChildInformationViewController>(), [weak] {
     if (auto screen = weak.lock()) screen->busy_ = false;
   });
+  sys::NotificationCenter::defaultCenter().addObserver(self<ZQVChildInformationViewController>(),
+                                                       ZQVUserInformation::kRecordChanged,
+                                                       [weak](const sys::Notification&) {
+                                                         if (auto screen = weak.lock()) screen->showController();
+                                                       });
 }
 
 void ZQVChildInformationViewController::viewWillAppear(bool animated) {

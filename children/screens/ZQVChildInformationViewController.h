@@ -24,7 +24,8 @@ class ZQVUserInfoModel;
 // "我的孩子详情": one child of the signed-in parent. Account and password (behind a toggle, hidden
 // at first), photo, name, sex, birthday, the parent's relation, the last class and its school, unbind
 // and "加入班级". Each change goes to the service at once and is written into the child (shared with
-// the children list) when it succeeds.
+// the children list) when it succeeds. The rows are filled again whenever the parent's record
+// changes (a name saved by the screen it pushed, answered after the parent came back here).
 class ZQVChildInformationViewController : public BaseViewController,
                                           public ZQVRelationPickerViewDelegate,
                                           public ZQVDatePickerViewDelegate {

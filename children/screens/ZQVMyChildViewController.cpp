@@ -13,6 +13,7 @@
 #include "kits/Analytics.h"
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
+#include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -98,6 +99,12 @@ void ZQVMyChildViewController::viewDidLoad() {
   tableview()->setFrame({0, 0, sys::Device::screenWidth(), sys::Device::screenHeight() - 64});
   tableview()->setShowsVerticalScrollIndicator(false);
   buildNoChildView();
+  std::weak_ptr<ZQVMyChildViewController> weak = self<ZQVMyChildViewController>();
+  sys::NotificationCenter::defaultCenter().addObserver(self<ZQVMyChildViewController>(),
+                                                       ZQVUserInformation::kRecordChanged,
+                                                       [weak](const sys::Notification&) {
+                                                         if (auto screen = weak.lock()) screen->recordChanged();
+                                                       });
 }
 
 void ZQVMyChildViewController::buildNoChildView() {
@@ -120,9 +127,31 @@ void ZQVMyChildViewController::buildNoChildView() {
 
 void ZQVMyChildViewController::viewWillAppear(bool animated) {
   BaseTableViewController::viewWillAppear(animated);
+  readChildren();
+  showBar();
+  std::weak_ptr<ZQVMyChildViewController> weak = self<ZQVMyChildViewController>();
+  sys::MainLoop::shared().postDelayed(0.1, [weak] {
+    if (auto screen = weak.lock()) screen->noChildViewShow();
+  }, this);
+}
+
+void ZQVMyChildViewController::readChildren() {
   auto user = ZQVUserInformation::loginUser();
   dataSource_.clear();
   if (user) dataSource_.assign(user->genearChilds.begin(), user->genearChilds.end());
+}
+
+// An answer that bound, made or let go a child, or changed one, may come while this list shows (the
+// screen that asked has gone back here): the list, and the bar while it is this screen's, follow.
+void ZQVMyChildViewController::recordChanged() {
+  if (!isViewLoaded()) return;
+  readChildren();
+  auto navigation = navigationController();
+  if (navigation && navigation->topViewController() == self<ZQVMyChildViewController>()) showBar();
+  noChildViewShow();
+}
+
+void ZQVMyChildViewController::showBar() {
   // The bar keeps its title label; a changed title needs a new one.
   const std::string title = dataSource_.empty() ? "没有绑定孩子" : "我的孩子";
   if (nTitle() && nTitle()->text() != title) setNTitle(nullptr);
@@ -135,10 +164,6 @@ void ZQVMyChildViewController::viewWillAppear(bool animated) {
     setNavBarBackItem();
     setNavBarRightItemWithTitle("");
   }
-  std::weak_ptr<ZQVMyChildViewController> weak = self<ZQVMyChildViewController>();
-  sys::MainLoop::shared().postDelayed(0.1, [weak] {
-    if (auto screen = weak.lock()) screen->noChildViewShow();
-  }, this);
 }
 
 void ZQVMyChildViewController::noChildViewShow() {

@@ -41,9 +41,9 @@ class ZQVChildMsgTableViewCell : public ui::TableViewCell {
   const char* className() const override { return "ZQVChildMsgTableViewCell"; }
 };
 
-// "我的孩子": the children bound to the signed-in parent, read again at each appearance, a tap opens a
-// child's information; the bind screen from the bar's picture or, without children, from an empty
-// view ("没有绑定孩子").
+// "我的孩子": the children bound to the signed-in parent, read again at each appearance and whenever
+// the record changes (an answer that came while the list shows), a tap opens a child's information;
+// the bind screen from the bar's picture or, without children, from an empty view ("没有绑定孩子").
 class ZQVMyChildViewController : public BaseTableViewController {
  public:
   void viewDidLoad() override;
@@ -70,6 +70,10 @@ class ZQVMyChildViewController : public BaseTableViewController {
 
  private:
   void buildNoChildView();
+  void readChildren();
+  // The bar's title and right item for the children read.
+  void showBar();
+  void recordChanged();
 
   std::shared_ptr<ui::View> nochildView_;
   std::shared_ptr<ui::Label> nochildLable_;

@@ -11,6 +11,7 @@
 #include "foundation/ZQVNODataErrView.h"
 #include "foundation/ZQVObjectUtil.h"
 #include "sys/Device.h"
+#include "sys/NotificationCenter.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 
@@ -30,6 +31,16 @@ ZQVMyClassesListViewController::~ZQVMyClassesListViewController() = default;
 void ZQVMyClassesListViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   reloadSubViewsDataSource();
+  // A child bound, made or put into a class by an answer that came while these pages show.
+  std::weak_ptr<ZQVMyClassesListViewController> weak = self<ZQVMyClassesListViewController>();
+  sys::NotificationCenter::defaultCenter().addObserver(
+      self<ZQVMyClassesListViewController>(), ZQVUserInformation::kRecordChanged, [weak](const sys::Notification&) {
+        auto screen = weak.lock();
+        // Off the window the next appearance rebuilds what changed.
+        if (!screen || !screen->view()->window() || !screen->needRefresh()) return;
+        screen->reloadSubViewsDataSource();
+        screen->restoreBar();
+      });
 }
 
 void ZQVMyClassesListViewController::viewWillAppear(bool animated) {

@@ -3,6 +3,7 @@
 // from the screen that asked, or after that parent signed out and another signed in: the asking
 // parent's data learns it all the same, and the next parent's never does.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "children/ZQVDatePickerView.h"
 #include "children/ZQVRelationPickerView.h"
 #include "children/screens/ChildrenHooks.h"
+#include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVChildInformationViewController.h"
 #include "children/screens/ZQVCreationChildViewController.h"
 #include "children/screens/ZQVVerificationPhoneViewController.h"
@@ -90,7 +92,7 @@ class AnswerAfterTheScreenWent : public AccountScreensFixture {
     // The other parent's refreshes fail: their data stays as the answers leave it.
     app.service.handle("/04/2", [this](const fake::Request& request) {
       const std::string parent = askingParent(request);
-      if (parent != "20001") return fake::Reply::withStatus(500);
+      if (parent != "20001" || refreshFails) return fake::Reply::withStatus(500);
       return fake::Reply::result(1, "", onService(parent));
     });
     app.service.handle("/05/0", [this](const fake::Request& request) {
@@ -98,6 +100,8 @@ class AnswerAfterTheScreenWent : public AccountScreensFixture {
     });
     app.service.reply("/001/04/3", fake::Reply::result(1, "", kJoinedClass));
   }
+  // The first parent's refreshes fail too: what the data shows, the answer wrote itself.
+  std::atomic<bool> refreshFails{false};
   // The phone change's code step counts down on the shared timer.
   void TearDown() override {
     ZQVTimer::sharedZQVTimer()->setDelegate(nullptr);
@@ -175,9 +179,13 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
     std::function<std::shared_ptr<ui::View>(std::shared_ptr<ui::ViewController>& screen)> open;
     // Whether the signed-in parent's data shows what the service did.
     std::function<bool()> learned;
-    // The answer writes into the asking parent's data itself (not by asking for it again), so it
-    // could reach the next parent's.
+    // The answer writes into the asking parent's data itself (not by asking for it again): its
+    // "went back" case learns it with the refreshes failing.
     bool writes;
+    // The answer ends on the success page (shown over whatever is on top, for the asking parent only).
+    bool successPage = false;
+    // Answered after another parent signed in as well.
+    bool nextParent = true;
   };
   auto withOnService = [this](const std::function<void(Json&)>& change) {
     return [this, change] {
@@ -243,7 +251,7 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
          screen = check;
          return check->submitButton();
        },
-       [] { return inTheJoinedClass("3301"); }, false},
+       [] { return inTheJoinedClass("3301"); }, false, true},
       {"加入班级 for 小东", "/001/04/4/0", nullptr, joinsTheClass("320011"),
        [&](std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<ui::View> {
          auto join = std::dynamic_pointer_cast<ZQVAddClassViewController>(
@@ -254,7 +262,7 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
          screen = join;
          return join->classIdView()->button();
        },
-       [] { return inTheJoinedClass("320011"); }, false},
+       [] { return inTheJoinedClass("320011"); }, false, true},
       {"创建孩子帐号", "/001/04/4", {{"studentUserId", "3302"}, {"studentAccount", "s3302"}, {"studentPassword", "123456"}},
        madeInTheClass("3302"),
        [&](std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<ui::View> {
@@ -263,7 +271,7 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
          screen = creation;
          return creation->submitButton();
        },
-       [] { return inTheJoinedClass("3302"); }, false},
+       [] { return inTheJoinedClass("3302"); }, false, true},
       {"请选择孩子 (小东 or 小西)", "/001/04/4/0", nullptr, joinsTheClass("320011"),
        [&](std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<ui::View> {
          joinedClassScreen(1, nullptr);
@@ -334,17 +342,18 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
          screen = form;
          return form->creationButton();
        },
-       [] { return ZQVChatGroupListDB::loadGroupWithGroupID("3009") != nullptr; }, false},
+       [] { return ZQVChatGroupListDB::loadGroupWithGroupID("3009") != nullptr; }, false, false, false},
   };
 
   for (const auto& road : roads) {
     for (const bool anotherParent : {false, true}) {
-      if (anotherParent && !road.writes) continue;
+      if (anotherParent && !road.nextParent) continue;
       SCOPED_TRACE(std::string(road.name) + (anotherParent ? ", another parent signed in" : ", went back"));
       setOnService("20001", firstParent());
       keepOnService("groups 20001", Json::array());
       signInAs(firstParent());
       ASSERT_FALSE(road.learned());
+      refreshFails = road.writes;
 
       // 返回 before the answer, and another parent signed in meanwhile when the case says so.
       std::weak_ptr<ui::ViewController> left;
@@ -374,6 +383,11 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
       EXPECT_TRUE(goneBeforeTheAnswer) << "the screen had gone before the answer";
       if (anotherParent) EXPECT_FALSE(road.learned()) << "the next parent's data";
       else EXPECT_TRUE(road.learned()) << "the asking parent's data";
+      if (road.successPage)
+        EXPECT_EQ(!app.findAllOf<ZQVAddChildSucessPageVIew>().empty(), !anotherParent)
+            << "the success page, over whatever is on top, for the asking parent only";
+      for (const auto& page : app.findAllOf<ZQVAddChildSucessPageVIew>()) app.tap(*page->closeButton());
+      refreshFails = false;
 
       navigation()->popToRootViewControllerAnimated(false);
       dismissAlerts();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "app/ZQVAppDelegate.h"
@@ -111,7 +114,11 @@ TEST_F(LifeCycle, SignOutLogsOffMessagingButKeepsTheDeviceBound) {
   EXPECT_EQ(ZQVUserInformation::loginUser(), nullptr);
   EXPECT_FALSE(app.chat->isLoggedIn());
   EXPECT_EQ(app.hub->deviceTokenOf("20001"), app.chat->deviceToken());
-  EXPECT_EQ(app.posted().back(), "removeBageValue");
+  // The last of the sign-out's own notifications (the record's change is told after it).
+  auto posted = app.posted();
+  std::erase(posted, std::string(ZQVUserInformation::kRecordChanged));
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted.back(), "removeBageValue");
   EXPECT_EQ(app.requestsTo("/001/01/2").at(0).params["appUserId"], "a1b2c3");
   EXPECT_EQ(ZQVUserDefaults::userName(), "wangfang");
 
