@@ -3,10 +3,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <optional>
+#include <vector>
 
 #include "accounts/ReferenceTable.h"
 #include "accounts/requests/ZQVClassInitRequest.h"
 #include "server/SqlConnection.h"
+#include "server/SqlIndexes.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 
@@ -25,42 +27,17 @@ constexpr const char* kCityCreate = "CREATE TABLE CITY_TABLE (cityId text,cityNa
 
 SharedDatabase::Lock provinces() { return openWithTable("PROVINCE_TABLE", kProvinceCreate); }
 SharedDatabase::Lock cities() { return openWithTable("CITY_TABLE", kCityCreate); }
-constexpr const char* kSchoolIndexes[][2] = {
+// Reads by area and look-ups by school stay quick however many schools are stored.
+const std::vector<SqlIndex> kSchoolIndexes = {
     {"SCHOOL_TABLE_cityId", "CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_cityId ON SCHOOL_TABLE (cityId)"},
     {"SCHOOL_TABLE_schoolId", "CREATE INDEX IF NOT EXISTS SCHOOL_TABLE_schoolId ON SCHOOL_TABLE (schoolId)"},
 };
 
-// Makes the school table's indexes; with `onlyMissing`, those the file lacks (a table made before
-// it had them). Reads by area and look-ups by school stay quick however many schools are stored.
-// False when another connection held the file, so that a later use tries again; a file that can
-// never take them (read-only, full) counts as tried.
-bool makeSchoolIndexes(SqlConnection& db, bool onlyMissing) {
-  bool tried = true;
-  for (const auto& [name, createSql] : kSchoolIndexes) {
-    try {
-      if (onlyMissing) {
-        auto look = db.run("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
-        look->bind(1, name);
-        const bool there = look->executeStep() && look->getColumn(0).getInt64() != 0;
-        look.reset();  // done reading before the index is made
-        if (there) continue;
-      }
-      db.exec(createSql);
-    } catch (const std::exception& error) {
-      if (SqlConnection::failedBusy(error)) tried = false;
-    }
-  }
-  return tried;
-}
-
 // Makes the school table, with its indexes, when it is missing; true when it made it. A table
-// already there gets the indexes it lacks, looked for once on a connection (again only after the
-// file was busy).
+// already there (made before it had them) gets the indexes it lacks.
 bool makeSchoolTable(SqlConnection& db) {
-  constexpr const char* kIndexesMade = "SCHOOL_TABLE indexes";
   const bool made = createTableIn(db, "SCHOOL_TABLE", kSchoolCreate);
-  if (made || (!db.done(kIndexesMade) && db.tableExists("SCHOOL_TABLE")))
-    if (makeSchoolIndexes(db, !made)) db.markDone(kIndexesMade);
+  makeTableIndexes(db, "SCHOOL_TABLE", kSchoolIndexes, made);
   return made;
 }
 

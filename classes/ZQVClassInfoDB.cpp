@@ -5,6 +5,7 @@
 #include "accounts/ReferenceTable.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/requests/ZQVClassInitRequest.h"
+#include "server/SqlIndexes.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
@@ -23,11 +24,11 @@ ZQVClassInfoModelPtr classFromRow(const TextRow& row) {
 }
 
 // Upserts look classes up by id; the index keeps a refresh of many classes linear.
-void ensureClassIndex(SQLite::Database& db) {
-  try {
-    db.exec("CREATE INDEX IF NOT EXISTS CLASSINFO_TABLE_classId ON CLASSINFO_TABLE (classId)");
-  } catch (const std::exception&) {
-  }
+void ensureClassIndex(SqlConnection& db) {
+  makeTableIndexes(db, "CLASSINFO_TABLE",
+                   {{"CLASSINFO_TABLE_classId",
+                     "CREATE INDEX IF NOT EXISTS CLASSINFO_TABLE_classId ON CLASSINFO_TABLE (classId)"}},
+                   false);
 }
 
 void storeClasses(const sys::Json& data) {

@@ -17,14 +17,12 @@ bool create(const std::string& db, const std::string& table, const std::string& 
                     "'modifTime' TEXT";
   for (const auto& column : laterColumns) sql += ", '" + column + "' TEXT";
   sql += ")";
-  if (!ZQVChatBaseDB::createTable(table, sql, db)) return false;
+  // Look-ups by user id stay quick in groups and classes of thousands.
+  if (!ZQVCacheDB::createTableWithIndexes(db, table, sql, {SqlIndex::on(table, "_userId", "(userId)")})) return false;
   for (const auto& column : laterColumns) {
     if (!ZQVChatBaseDB::addTextColumn(table, column, db)) return false;
   }
-  // Look-ups by user id stay quick in groups and classes of thousands.
-  return ZQVCacheDB::executeUpdateDBName(db,
-                                         "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_userId") +
-                                             " ON " + quoteSqlIdentifier(table) + " (userId)");
+  return true;
 }
 
 std::optional<bool> hasUser(SqlConnection& db, const std::string& table, const std::string& userId) {

@@ -10,6 +10,7 @@
 #include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
+#include "server/SqlIndexes.h"
 #include "server/SqlValue.h"
 
 namespace group_notice_receive_detail {
@@ -91,17 +92,13 @@ bool ZQVGroupNoticeReceiveDB::create(const std::string& table) {
     for (const auto& column : kGroupNoticeColumns) columns += std::string(columns.empty() ? "" : ",") + column.name + " text";
     made = execSql(*db, "CREATE TABLE " + quoted + " (" + columns + ")", {});
   }
-  // Pages pick a group's rows and order by time; every write looks a notice id up. A table made by
-  // an older version gains the indexes too.
-  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_group") + " ON " + quoted +
-                   " (groupid, sendTime)", {});
-  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_time") + " ON " + quoted + " (sendTime)",
-          {});
-  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_notice") + " ON " + quoted +
-                   " (noticeid, groupid)", {});
-  // A group's unread sum visits its unread rows only.
-  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_unread") + " ON " + quoted +
-                   " (groupid) WHERE unreadCount != '0'", {});
+  // Pages pick a group's rows and order by time; every write looks a notice id up; a group's unread
+  // sum visits its unread rows only. A table made by an older version gains the indexes too.
+  makeTableIndexes(*db, table,
+                   {SqlIndex::on(table, "_group", "(groupid, sendTime)"), SqlIndex::on(table, "_time", "(sendTime)"),
+                    SqlIndex::on(table, "_notice", "(noticeid, groupid)"),
+                    SqlIndex::on(table, "_unread", "(groupid) WHERE unreadCount != '0'")},
+                   made);
   return made;
 }
 

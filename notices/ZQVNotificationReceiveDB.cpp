@@ -9,6 +9,7 @@
 #include "notices/ZQVNotificationColumns.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
+#include "server/SqlIndexes.h"
 #include "sys/MainLoop.h"
 
 namespace notification_receive_detail {
@@ -134,12 +135,10 @@ bool ZQVNotificationReceiveDB::create(const std::string& table) {
   }
   // Lists pick rows by kind and order them by time; the unread sums visit only unread rows. A table
   // made by an older version gains the indexes too.
-  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_pushType") + " ON " + quoted +
-                   " (pushType, sendTime)", {});
-  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_notieId") + " ON " + quoted + " (notieId)",
-          {});
-  execSql(*db, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(table + "_unread") + " ON " + quoted +
-                   " (pushType, sendTime) WHERE unreadCount != '0'", {});
+  makeTableIndexes(*db, table,
+                   {SqlIndex::on(table, "_pushType", "(pushType, sendTime)"), SqlIndex::on(table, "_notieId", "(notieId)"),
+                    SqlIndex::on(table, "_unread", "(pushType, sendTime) WHERE unreadCount != '0'")},
+                   made);
   return made;
 }
 

@@ -87,8 +87,19 @@ void SqlConnection::Run::reset() {
 
 bool SqlConnection::Run::preparedAgain() const { return preparedAgainSinceMade(handle_); }
 
-SqlConnection::SqlConnection(const std::string& path, int flags, int busyTimeoutMs)
-    : SQLite::Database(path, flags, busyTimeoutMs) {
+bool SqlConnection::TasksDone::has(const std::string& task) const {
+  std::lock_guard lock(mutex_);
+  return tasks_.count(task) != 0;
+}
+
+void SqlConnection::TasksDone::add(const std::string& task) {
+  std::lock_guard lock(mutex_);
+  tasks_.insert(task);
+}
+
+SqlConnection::SqlConnection(const std::string& path, int flags, int busyTimeoutMs, std::shared_ptr<TasksDone> tasksDone)
+    : SQLite::Database(path, flags, busyTimeoutMs),
+      tasksDone_(tasksDone ? std::move(tasksDone) : std::make_shared<TasksDone>()) {
   // Left to itself SQLite prepares a statement again at its first step whenever a value bound to
   // the right of a LIKE or GLOB may change the plan: every "LIKE ?" search would be compiled at
   // each run, and counted as a change of the schema. The searches all look for text anywhere in a

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,8 +59,22 @@ class SqlConnection : public SQLite::Database {
     SqlConnection* schemaChanger_ = nullptr;  // an ALTER or DROP: the schema changes as it runs
   };
 
-  // Opens the file with SQLite's open flags; throws as SQLite::Database does when it cannot.
-  SqlConnection(const std::string& path, int flags, int busyTimeoutMs = 0);
+  // The notes of work done (see done()). Connections opened one after another on the same file,
+  // each for one operation, share one: what one of them did counts for the next ones.
+  class TasksDone {
+   public:
+    bool has(const std::string& task) const;
+    void add(const std::string& task);
+
+   private:
+    mutable std::mutex mutex_;
+    std::unordered_set<std::string> tasks_;
+  };
+
+  // Opens the file with SQLite's open flags; throws as SQLite::Database does when it cannot. The
+  // connection keeps its own notes of work done unless given ones to share.
+  SqlConnection(const std::string& path, int flags, int busyTimeoutMs = 0,
+                std::shared_ptr<TasksDone> tasksDone = nullptr);
   ~SqlConnection();
 
   // The statement of `sql` ready to bind and run; throws when it cannot be prepared.
@@ -68,11 +83,12 @@ class SqlConnection : public SQLite::Database {
   // here, prepares its question afresh each time); false when the question fails (logged).
   bool tableExists(const std::string& table);
   // Work each connection does once (making a table's missing indexes), which the next connection
-  // opened does again: whether `task` was done on this connection, and noting that it was. Work
-  // that failed on a busy database is not noted, so the next use of the connection tries again;
-  // work the file can never take (read-only, full) is noted all the same, and tried no more.
-  bool done(const std::string& task) const { return tasksDone_.count(task) != 0; }
-  void markDone(const std::string& task) { tasksDone_.insert(task); }
+  // opened does again (unless it shares the notes): whether `task` was done on this connection, and
+  // noting that it was. Work that failed on a busy database is not noted, so the next use of the
+  // connection tries again; work the file can never take (read-only, full) is noted all the same,
+  // and tried no more.
+  bool done(const std::string& task) const { return tasksDone_->has(task); }
+  void markDone(const std::string& task) { tasksDone_->add(task); }
   // Whether a statement failed because another connection held the file (busy or locked): the same
   // statement may well succeed on a later try.
   static bool failedBusy(const std::exception& error);
@@ -89,7 +105,7 @@ class SqlConnection : public SQLite::Database {
   void schemaChanged() { ++schemaVersion_; }
 
   std::uint64_t schemaVersion_ = 0;
-  std::unordered_set<std::string> tasksDone_;
+  std::shared_ptr<TasksDone> tasksDone_;
   // Declared after the base: the statements are finalized before the connection closes.
   std::unordered_map<std::string, std::unique_ptr<Kept>> kept_;
 };

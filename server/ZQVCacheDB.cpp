@@ -4,7 +4,11 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <mutex>
+#include <unordered_map>
+
 #include "server/ServerHooks.h"
+#include "server/SqlIndexes.h"
 #include "server/ZQVCacheBase.h"
 #include "sys/Text.h"
 
@@ -50,13 +54,25 @@ ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBName(const std::string& nam
 
 namespace {
 constexpr int kBusyTimeoutMs = 2000;
+
+// A file's connections come and go with each operation: what one of them did to the file (its
+// tables' indexes made, or tried on a file that cannot take them) counts for the program's run.
+std::shared_ptr<SqlConnection::TasksDone> cacheFileTasksDone(const std::string& path) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::shared_ptr<SqlConnection::TasksDone>> files;
+  std::lock_guard lock(mutex);
+  auto& tasks = files[path];
+  if (!tasks) tasks = std::make_shared<SqlConnection::TasksDone>();
+  return tasks;
+}
 }  // namespace
 
 ZQVCacheDB::Connection ZQVCacheDB::openDatabaseWithDBPath(const fs::path& path) {
   try {
     // The per-user files are opened per operation on whichever thread does it, so a reader on the
     // main loop and a writer on a queue meet: one waits a moment for the other instead of failing.
-    return std::make_shared<SqlConnection>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+    return std::make_shared<SqlConnection>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs,
+                                           cacheFileTasksDone(path.string()));
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -115,6 +131,16 @@ long long ZQVCacheDB::integerDB(const Connection& db, const std::string& sql, co
 bool ZQVCacheDB::createTableWithDBName(const std::string& name, const std::string& table, const std::string& sql) {
   if (tableExistWithDBName(name, table)) return true;
   return executeUpdateDBName(name, sql);
+}
+
+bool ZQVCacheDB::createTableWithIndexes(const std::string& name, const std::string& table, const std::string& sql,
+                                        const std::vector<SqlIndex>& indexes) {
+  auto db = openDatabaseWithDBName(name);
+  if (!db) return false;
+  const bool made = !db->tableExists(table);
+  if (made && !execSql(*db, sql, {})) return false;
+  makeTableIndexes(*db, table, indexes, made);
+  return true;
 }
 
 bool ZQVCacheDB::tableExistWithDBName(const std::string& name, const std::string& table) {

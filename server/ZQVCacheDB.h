@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "server/SqlConnection.h"
+#include "server/SqlIndexes.h"
 #include "server/SqlValue.h"
 
 namespace SQLite {
@@ -72,6 +74,10 @@ class ZQVCacheDB {
 
   // True when the table exists already; otherwise runs `sql` and answers whether it worked.
   static bool createTableWithDBName(const std::string& name, const std::string& table, const std::string& sql);
+  // The same, and the table's indexes made: with the table, or those an older table lacks, looked
+  // for once a program's run (see makeTableIndexes). Whether the table is there.
+  static bool createTableWithIndexes(const std::string& name, const std::string& table, const std::string& sql,
+                                     const std::vector<SqlIndex>& indexes);
   static bool tableExistWithDBName(const std::string& name, const std::string& table);
   static bool tableExistWithDBPath(const std::filesystem::path& path, const std::string& table);
   // Whether the table has a column of exactly that name.

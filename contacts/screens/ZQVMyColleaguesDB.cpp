@@ -25,11 +25,10 @@ std::string createSql() {
 }
 
 // Look-ups by user id stay quick on a school of thousands.
-const char* kIndexSql = "CREATE INDEX IF NOT EXISTS tbl_colleagues_userId ON tbl_colleagues (userId)";
-
 bool ensureTable(const std::string& dbName) {
-  if (!ZQVCacheDB::createTableWithDBName(dbName, ZQVChatBaseDB::tableNameWithMyColleagues(), createSql())) return false;
-  return ZQVCacheDB::executeUpdateDBName(dbName, kIndexSql);
+  return ZQVCacheDB::createTableWithIndexes(
+      dbName, ZQVChatBaseDB::tableNameWithMyColleagues(), createSql(),
+      {{"tbl_colleagues_userId", "CREATE INDEX IF NOT EXISTS tbl_colleagues_userId ON tbl_colleagues (userId)"}});
 }
 
 // Whether the user has a row; nothing when the table cannot be read, which is not "absent".

@@ -58,14 +58,16 @@ std::string readId(SQLite::Statement& row) { return columnText(row, "contentId")
 }  // namespace favarite_cache_detail
 
 bool ZQVCacheWithFavarite::createTableOrColumnWithZazariRchoolFavarite() {
-  if (!ZQVCacheDB::createTableWithDBName(dbName(), tableNameForFavarite(), favarite_cache_detail::kCreate)) return false;
+  // Every question is asked for one owner (and often one article).
+  if (!ZQVCacheDB::createTableWithIndexes(
+          dbName(), tableNameForFavarite(), favarite_cache_detail::kCreate,
+          {{"idx_zazariRchoolFavarite_owner",
+            "CREATE INDEX IF NOT EXISTS idx_zazariRchoolFavarite_owner ON tbl_zazariRchoolFavarite (userID, contentId)"}}))
+    return false;
   if (auto path = ZQVCacheDB::dbPathWithDBName(dbName())) {
     ZQVCacheDB::alterTableAddColumnWithDBPath(*path, tableNameForFavarite(), "contentID_long", 1);
     ZQVCacheDB::alterTableAddColumnWithDBPath(*path, tableNameForFavarite(), "typeID", 1);
   }
-  // Every question is asked for one owner (and often one article).
-  ZQVCacheDB::executeUpdateDBName(
-      dbName(), "CREATE INDEX IF NOT EXISTS idx_zazariRchoolFavarite_owner ON tbl_zazariRchoolFavarite (userID, contentId)");
   return true;
 }
 

@@ -21,15 +21,15 @@ std::atomic<bool> gTableChecked{false};
 }  // namespace news_list_click_detail
 
 bool ZQVCacheWithNewsListClick::createTableOrColumnWithZazariRchoolContentListClick() {
-  if (!ZQVCacheDB::createTableWithDBName(dbName(), tableNameForZazariRchoolContentList_Click(),
-                                         news_list_click_detail::kCreate))
+  // Marks are looked up per owner and article for every row on screen.
+  if (!ZQVCacheDB::createTableWithIndexes(dbName(), tableNameForZazariRchoolContentList_Click(),
+                                          news_list_click_detail::kCreate,
+                                          {{"idx_zazariRchoolContentListClick_owner",
+                                            "CREATE INDEX IF NOT EXISTS idx_zazariRchoolContentListClick_owner ON "
+                                            "tbl_zazariRchoolContentListClick (userID, contentId)"}}))
     return false;
   if (auto path = ZQVCacheDB::dbPathWithDBName(dbName()))
     ZQVCacheDB::alterTableAddColumnWithDBPath(*path, tableNameForZazariRchoolContentList_Click(), "contentTypeID", 5);
-  // Marks are looked up per owner and article for every row on screen.
-  ZQVCacheDB::executeUpdateDBName(dbName(),
-                                  "CREATE INDEX IF NOT EXISTS idx_zazariRchoolContentListClick_owner ON "
-                                  "tbl_zazariRchoolContentListClick (userID, contentId)");
   return true;
 }
 

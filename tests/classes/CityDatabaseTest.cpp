@@ -9,6 +9,7 @@
 
 #include "ClassesFixture.h"
 #include "classes/ZQVCityDbOperation.h"
+#include "support/sql/IndexTries.h"
 #include "sys/DebugLog.h"
 
 namespace {
@@ -201,25 +202,9 @@ TEST_F(CityDatabase, ASchoolTableWithoutItsIndexesGetsThemOncePerConnection) {
 // A file that can never take the school table's indexes (read-only, or full) costs their making
 // once on a connection, not on every use; the next connection tries again.
 TEST_F(CityDatabase, SchoolIndexesTheFileCannotTakeAreTriedOncePerConnection) {
-  const struct {
-    const char* file;
-    const char* pragma;  // on the app's own connection
-  } cases[] = {
-      {"read-only", "PRAGMA query_only = 1"},
-      {"full", "PRAGMA max_page_count = 1"},  // never below the pages it has: it stays as it is
-  };
   const std::string path = ZQVCityDbOperation::dbPath().string();
-  auto log = std::make_shared<std::pair<std::mutex, int>>();
-  auto previous = sys::setDebugLogSink([log](const std::string& line) {
-    if (line.rfind("SQL: CREATE INDEX", 0) != 0) return;
-    std::lock_guard lock(log->first);
-    ++log->second;
-  });
-  auto triesSoFar = [&] {
-    std::lock_guard lock(log->first);
-    return std::exchange(log->second, 0);
-  };
-  for (const auto& c : cases) {
+  IndexTries tries;
+  for (const auto& c : kUnwritableFiles) {
     SCOPED_TRACE(c.file);
     ZQVCityDbOperation::closeDatabase();
     std::filesystem::remove(path);
@@ -229,15 +214,14 @@ TEST_F(CityDatabase, SchoolIndexesTheFileCannotTakeAreTriedOncePerConnection) {
       file.exec("INSERT INTO SCHOOL_TABLE VALUES ('330106', 's1', '第一小学')");
     }
     ZQVCityDbOperation::openDatabase()->exec(c.pragma);
-    triesSoFar();
+    tries.take();
     for (int use = 0; use < 3; ++use) ASSERT_EQ(ZQVSchoolTableDB::getOneItem1("s1")->schoolName, "第一小学");
-    EXPECT_EQ(triesSoFar(), 2) << "each index tried once on the connection";
+    EXPECT_EQ(tries.take(), 2) << "each index tried once on the connection";
 
     ZQVCityDbOperation::closeDatabase();
     ASSERT_TRUE(ZQVSchoolTableDB::getOneItem1("s1"));
-    EXPECT_EQ(triesSoFar(), 2) << "the next connection tries again";
+    EXPECT_EQ(tries.take(), 2) << "the next connection tries again";
   }
-  sys::setDebugLogSink(previous);
   ZQVCityDbOperation::closeDatabase();
 }
 

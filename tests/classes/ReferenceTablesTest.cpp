@@ -13,6 +13,7 @@
 #include "classes/ZQVClassInfoDB.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "support/sql/FileLocks.h"
+#include "support/sql/IndexTries.h"
 #include "sys/MainLoop.h"
 
 namespace {
@@ -70,6 +71,35 @@ TEST_F(ReferenceTables, BackToBackClassRefreshesStoreEachClassOnce) {
   env.runUntilIdle();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(rowsOf("CLASSINFO_TABLE"), 2);
+}
+
+// A file that can never take the class index (read-only, or full) costs its making once on a
+// connection, not at every refresh of the classes; the next connection tries again.
+TEST_F(ReferenceTables, AClassIndexTheFileCannotTakeIsTriedOncePerConnection) {
+  service.reply("/001/03/7/0", ok({{"1", "一班"}}));
+  IndexTries tries;
+  for (const auto& c : kUnwritableFiles) {
+    SCOPED_TRACE(c.file);
+    ZQVUserInfoOperation::closeDatabase();
+    {
+      auto db = ZQVUserInfoOperation::openDatabase();
+      dropIndexesOf(*db, "CLASSINFO_TABLE");
+      db->exec(c.pragma);
+    }
+    tries.take();
+    for (int refresh = 0; refresh < 3; ++refresh) {
+      ZQVClassInfoDB::loadPhasegrade([] {});
+      env.runUntilIdle();
+    }
+    EXPECT_EQ(tries.take(), 1) << "tried once on the connection";
+
+    ZQVUserInfoOperation::closeDatabase();
+    ZQVClassInfoDB::loadPhasegrade([] {});
+    env.runUntilIdle();
+    EXPECT_EQ(tries.take(), 1) << "the next connection tries again";
+  }
+  EXPECT_EQ(service.requestsTo("/001/03/7/0").size(), 8u);
+  ZQVUserInfoOperation::closeDatabase();
 }
 
 TEST_F(ReferenceTables, BadReferenceRepliesStoreNothingButTheClassAndGradeCallersHearBack) {

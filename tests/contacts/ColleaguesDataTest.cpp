@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "support/sql/FileLocks.h"
+#include "support/sql/IndexTries.h"
 #include "ContactsFixture.h"
 #include "contacts/screens/ZQVColleagueModel.h"
 #include "contacts/screens/ZQVMyColleaguesDB.h"
@@ -256,4 +257,26 @@ TEST_F(ColleaguesTable, RepliesWrittenAtOnceEndWithTheLastWhole) {
   // A write into another user's file leaves this user's table alone.
   ZQVMyColleaguesDB::replaceAllColleagues({colleague("x", "某")}, ZQVCacheDB::userDBName() + ".other");
   EXPECT_EQ(rowCount(), rows);
+}
+
+// A colleagues table made before it had its index, in a file that can never take it (read-only):
+// the index is tried once while the app runs, not at every read, and the colleagues read all the
+// same.
+TEST_F(ColleaguesTable, AnIndexTheFileCannotTakeIsTriedOnceAndTheColleaguesStillRead) {
+  const auto file = signedInUsersFile();
+  {
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE 'tbl_colleagues' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'userId' TEXT, "
+            "'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, 'sex' TEXT, 'isImUser' TEXT, "
+            "'insertTime' TEXT, 'modifTime' TEXT)");
+    db.exec("INSERT INTO tbl_colleagues (userId, realName) VALUES ('30001', '王老师')");
+  }
+  markReadOnly(file);
+  IndexTries tries;
+  for (int read = 0; read < 3; ++read) {
+    auto colleague = ZQVMyColleaguesDB::loadColleaguesWithColleagueID("30001");
+    ASSERT_TRUE(colleague);
+    EXPECT_EQ(colleague->realName, "王老师");
+  }
+  EXPECT_EQ(tries.take(), 1);
 }

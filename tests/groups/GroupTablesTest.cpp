@@ -9,6 +9,7 @@
 
 #include "GroupsFixture.h"
 #include "support/sql/FileLocks.h"
+#include "support/sql/IndexTries.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatAddGroupDB.h"
@@ -491,4 +492,41 @@ TEST_F(GroupTables, AnOlderClassTableGainsTheInvitationColumn) {
   auto old = ZQVChatClassMemberDB::loadClassMemberWithMemberUserID("1", "7002");
   ASSERT_TRUE(old);
   EXPECT_EQ(old->isInvite, "(null)");
+}
+
+// A member table made before it had its index, in a file that can never take it (read-only): the
+// index is tried once while the app runs, not at every read, and the members read all the same.
+TEST_F(GroupTables, AMemberIndexTheFileCannotTakeIsTriedOnceAndTheMembersStillRead) {
+  const struct {
+    const char* store;
+    std::string table;
+    const char* idColumn;
+    const char* laterColumns;
+    bool (*reads)();
+  } stores[] = {
+      {"group members", ZQVChatBaseDB::tableNameWithGroupID("g1"), "groupID", "",
+       [] { return ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("1", "g1") != nullptr; }},
+      {"class members", ZQVChatBaseDB::tableNameWithClassID("7002"), "classID", ", 'isInvite' TEXT",
+       [] { return ZQVChatClassMemberDB::loadClassMemberWithMemberUserID("1", "7002") != nullptr; }},
+  };
+  const auto file = signedInUsersFile();
+  {
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    for (const auto& store : stores) {
+      const std::string table = quoteSqlIdentifier(store.table);
+      db.exec("CREATE TABLE " + table + " ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, '" +
+              store.idColumn +
+              "' TEXT, 'userId' TEXT, 'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, 'sex' TEXT, "
+              "'isImUser' INTEGER, 'isManager' INTEGER, 'isMaster' INTEGER, 'relation' TEXT, 'genearChilds' BLOB, "
+              "'subjects' BLOB, 'groupNickName' TEXT, 'insertTime' TEXT, 'modifTime' TEXT" + store.laterColumns + ")");
+      db.exec("INSERT INTO " + table + " (userId, userType) VALUES ('1', 'S')");
+    }
+  }
+  markReadOnly(file);
+  IndexTries tries;
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.store);
+    for (int read = 0; read < 3; ++read) EXPECT_TRUE(store.reads());
+    EXPECT_EQ(tries.take(), 1);
+  }
 }

@@ -4,10 +4,13 @@
 
 #include "NoticeFixture.h"
 #include "accounts/ZQVClassInfoModel.h"
+#include "notices/ZQVGroupNoticeDatabaseOperation.h"
+#include "notices/ZQVGroupNoticeReceiveDB.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "notices/ZQVNotificationSendDB.h"
 #include "notices/ZQVNotificationSessionDB.h"
+#include "support/sql/IndexTries.h"
 #include "sys/MainLoop.h"
 
 namespace {
@@ -157,6 +160,48 @@ TEST_F(NoticeTables, AnOlderTableGainsTheLaterColumns) {
   for (const char* column : {"contentId", "applyStatus", "objectNames", "objectType", "objectIds", "objectCodes",
                              "receiveUserName", "teacherIds", "imageThumb"}) {
     EXPECT_TRUE(ZQVNotificationDatabaseOperation::columnExists(*db, "NOTIFICATION_RECEIVE_20001", column)) << column;
+  }
+}
+
+// A notice table made before it had its indexes, in a file that can never take them (read-only,
+// or full), costs their making once on a connection, not at every use of the table; the next
+// connection tries again.
+TEST_F(NoticeTables, IndexesTheFileCannotTakeAreTriedOncePerConnection) {
+  const struct {
+    const char* store;
+    SharedDatabase::Lock (*open)();
+    void (*close)();
+    const char* table;
+    void (*use)();
+  } stores[] = {
+      {"received notices", &ZQVNotificationDatabaseOperation::openDatabase, &ZQVNotificationDatabaseOperation::closeDatabase,
+       "NOTIFICATION_RECEIVE_20001", [] { Op::getNewItem(); }},
+      {"group notices", &ZQVGroupNoticeDatabaseOperation::openDatabase, &ZQVGroupNoticeDatabaseOperation::closeDatabase,
+       "ZQVGROUPNOTICERECEIVE_20001", [] { ZQVGroupNoticeReceiveDB::getItem("n1", "g1"); }},
+  };
+  IndexTries tries;
+  for (const auto& store : stores) {
+    for (const auto& file : kUnwritableFiles) {
+      SCOPED_TRACE(std::string(store.store) + ", " + file.file);
+      store.use();
+      int indexes = 0;
+      {
+        auto db = store.open();
+        ASSERT_TRUE(db);
+        indexes = dropIndexesOf(*db, store.table);
+      }
+      ASSERT_GT(indexes, 0);
+      store.close();
+      store.open()->exec(file.pragma);
+      tries.take();
+      for (int use = 0; use < 3; ++use) store.use();
+      EXPECT_EQ(tries.take(), indexes) << "each index tried once on the connection";
+
+      store.close();
+      store.use();
+      EXPECT_EQ(tries.take(), indexes) << "the next connection tries again";
+    }
+    store.close();
   }
 }
 

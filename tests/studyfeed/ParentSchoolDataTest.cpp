@@ -3,9 +3,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ParentSchoolFixture.h"
 #include "server/ZQVCacheDB.h"
+#include "support/sql/IndexTries.h"
 #include "server/ZQVUserDefaults.h"
 #include "studyfeed/parentschool/ZQVCacheWithFavarite.h"
 #include "studyfeed/parentschool/ZQVCacheWithNewsListClick.h"
@@ -313,4 +316,52 @@ TEST_F(ParentSchoolData, StatisticalAsksForTypeZeroAndTheFreshReplyHasTheLastWor
   env.runUntilIdle();
   EXPECT_EQ(shown.size(), 2u);
   ZQVDiscoveryManager::setRedPointHandler(nullptr);
+}
+
+// The favourites and the read marks, in a table made before it had its index, in a file that can
+// never take it (read-only): the index is tried once while the app runs, not at every read.
+TEST_F(ParentSchoolData, AnIndexTheFileCannotTakeIsTriedOnceAndTheRowsStillRead) {
+  const struct {
+    const char* store;
+    std::string db;
+    const char* createSql;
+    const char* insertSql;
+    bool (*reads)();
+  } stores[] = {
+      {"favourites", ZQVCacheWithFavarite::dbName(),
+       "CREATE TABLE 'tbl_zazariRchoolFavarite' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, "
+       "'contentId' TEXT, 'contentPart' TEXT, 'contentTitle' TEXT, 'imgUrl' TEXT, 'tag' TEXT, 'insertTime' TEXT, "
+       "'userID' TEXT, 'contentID_long' INTEGER, 'typeID' INTEGER)",
+       "INSERT INTO tbl_zazariRchoolFavarite (contentId, userID) VALUES ('81', ?)",
+       [] {
+         auto ids = ZQVCacheWithFavarite::loadFavariteWithAllContentID();
+         return ids && *ids == std::vector<std::string>{"81"};
+       }},
+      {"read marks", ZQVCacheWithNewsListClick::dbName(),
+       "CREATE TABLE 'tbl_zazariRchoolContentListClick' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, "
+       "'contentId' TEXT, 'isRead' TEXT, 'insertTime' TEXT, 'userID' TEXT, 'contentTypeID' TEXT)",
+       "INSERT INTO tbl_zazariRchoolContentListClick (contentId, isRead, userID) VALUES ('81', '1', ?)",
+       [] {
+         ZQVNewsModel article;
+         article.contentId = "81";
+         return ZQVCacheWithNewsListClick::loadContentListClickCacheWithContentList(&article);
+       }},
+  };
+  IndexTries tries;
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.store);
+    const auto file = ZQVCacheDB::dbPathWithDBName(store.db);
+    ASSERT_TRUE(file);
+    {
+      SQLite::Database db(file->string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      db.exec(store.createSql);
+      SQLite::Statement insert(db, store.insertSql);
+      insert.bind(1, ZQVCacheDB::userID());
+      insert.exec();
+    }
+    markReadOnly(*file);
+    tries.take();
+    for (int read = 0; read < 3; ++read) EXPECT_TRUE(store.reads());
+    EXPECT_EQ(tries.take(), 1);
+  }
 }

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class SqlConnection;
+
+// An index of a stored table: its name and the statement that makes it.
+struct SqlIndex {
+  std::string name;
+  std::string createSql;
+
+  // The index "<table><suffix>" on the columns, e.g. "(userId)", names quoted.
+  static SqlIndex on(const std::string& table, const std::string& suffix, const std::string& columns);
+};
+
+// Makes the indexes of `table`: all of them when the table was just made, else those the file
+// lacks (a table made by an older version), looked for once on the connection (see
+// SqlConnection::done). A file that can never take them (read-only, full) fails the same way at
+// every try, so it is tried once on the connection and not at every use of the table; only a file
+// another connection held (busy, locked) is tried again, at the next call. Nothing is noted while
+// the table is missing. Failures go to the debug log.
+void makeTableIndexes(SqlConnection& db, const std::string& table, const std::vector<SqlIndex>& indexes,
+                      bool tableMade);
