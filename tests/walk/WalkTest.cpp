@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -95,32 +96,37 @@ TEST(Walk, Seed) {
   if (seed < 0) GTEST_SKIP() << "WALK_SEED names the seed (scripts/walk runs many)";
   const auto options = optionsFor("seed-" + std::to_string(seed));
   const auto out = walk::generate(std::uint64_t(seed), fromEnvironment("WALK_EVENTS", 500), options);
-  std::string screens;
-  for (const auto& name : out.screens) screens += " " + name;
+  const auto joined = [](const std::set<std::string>& names) {
+    std::string s;
+    for (const auto& name : names) s += " " + name;
+    return s;
+  };
+  // scripts/walk reads the screens and the tabs of every seed's line, to sum them over its seeds.
   std::printf("walk seed %d: %zu events in %.1f s (%.1f a second)%s; %d clicks reached their aim, %d met a cover, "
-              "%d reopenings compared; %zu screens on top:%s\n",
+              "%d reopenings compared; %zu screens on top:%s; tabs on top:%s; tabs offered:%s\n",
               seed, out.events, out.seconds, out.events / std::max(out.seconds, 1e-3), out.failure ? ", FAILED" : ", clean",
               out.clicksReached, out.clicksChecked - out.clicksReached, out.reopensCompared, out.screens.size(),
-              screens.c_str());
+              joined(out.screens).c_str(), joined(out.tabs).c_str(), joined(out.tabsOffered).c_str());
   if (out.failure) report(out, options);
 }
 
-// Plays a written walk (what a failure prints). One whose clicks all land where nothing they could
-// aim at shows (a list written for another layout) checks nothing, and says so.
-void playWritten(const std::string& text) {
+// Plays a written walk (what a failure prints). One whose clicks, written as aimed at something (a
+// target's name after "#" or its point after "aim"), all land where nothing they could aim at shows
+// (a list written for another layout) checks nothing, and says so; a click written without either
+// (a finger put down anywhere) and a walk with the clicks' check left out ask nothing of it.
+void playWritten(const std::string& text, const walk::Options& options) {
   const auto script = walk::parseScript(text);
-  const auto options = optionsFor("replay");
   const auto out = walk::replay(script, options);
   // What an entry of the known walks below asks of its replay.
   std::printf("walk replay: %zu events, %d clicks reached their aim, %d met a cover, %d menus shown%s\n", out.events,
               out.clicksReached, out.clicksChecked - out.clicksReached, out.menusShown, out.failure ? ", FAILED" : ", clean");
   if (out.failure) return report(out, options);
-  const auto clicks = std::count_if(script.events.begin(), script.events.end(), [](const walk::Event& e) {
-    return e.kind == "tap" || e.kind == "press" || e.kind == "reopen";
+  const auto aimed = std::count_if(script.events.begin(), script.events.end(), [](const walk::Event& e) {
+    return (e.kind == "tap" || e.kind == "press" || e.kind == "reopen") && (e.aim || !e.note.empty());
   });
-  if (clicks > 0 && out.clicksChecked == 0)
-    ADD_FAILURE() << "the replay checked nothing: none of its " << clicks
-                  << " clicks landed on something it could aim at (a list written for another layout?)";
+  if (aimed > 0 && out.clicksFound == 0 && !options.skip.count("click"))
+    ADD_FAILURE() << "the replay checked nothing: none of its " << aimed
+                  << " clicks aimed at something landed on something it could aim at (a list written for another layout?)";
 }
 
 // Plays the walk written in the file WALK_REPLAY names; skipped without it.
@@ -131,12 +137,35 @@ TEST(Walk, Replay) {
   ASSERT_TRUE(in) << file;
   std::stringstream text;
   text << in.rdbuf();
-  playWritten(text.str());
+  playWritten(text.str(), optionsFor("replay"));
 }
 
-// A replay whose clicks hit nothing they could aim at fails rather than passing clean.
+// A replay whose clicks, aimed at something, hit nothing they could aim at fails rather than
+// passing clean; one whose clicks found what they aimed at passes, though the check could not
+// follow them (a tab bar's item), and so does one that asks nothing of its clicks.
 TEST(Walk, AReplayThatChecksNoClickFails) {
-  EXPECT_NONFATAL_FAILURE(playWritten("seed 1\nstart demo\n1 tap 187.5 30\n"), "the replay checked nothing");
+  const struct {
+    const char* name;
+    const char* events;
+    const char* skip;
+    bool fails;
+  } cases[] = {
+      {"a row's click landing on the navigation bar's title", "1 tap 187.5 30  # ChatListCell \"李老师\"\n", "", true},
+      {"the same, named by its point", "1 tap 187.5 30 aim 187.5 405\n", "", true},
+      {"the same, with the clicks' check left out", "1 tap 187.5 30  # ChatListCell \"李老师\"\n", "click", false},
+      {"a finger put down anywhere", "1 tap 187.5 30\n", "", false},
+      {"a tab bar's items", "1 tap 140.625 642.5  # TabBarItem \"作业\"\n1.5 tap 46.875 642.5  # TabBarItem \"vavo\"\n",
+       "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("replay");
+    options.skip.clear();
+    if (*c.skip) options.skip.insert(c.skip);
+    const std::string text = std::string("seed 1\nstart demo\n") + c.events;
+    if (c.fails) EXPECT_NONFATAL_FAILURE(playWritten(text, options), "the replay checked nothing");
+    else playWritten(text, options);
+  }
 }
 
 // Walks that once broke an invariant, shrunk, each played again on a fresh app. In each replay as
@@ -432,6 +461,27 @@ start lilaoshi
     EXPECT_FALSE(out.failure) << c.name << ": " << out.failure->what;
     EXPECT_TRUE(out.screens.count(c.screen)) << c.name << ": the walk no longer reaches the pages";
   }
+}
+
+// The tab bar draws its items itself: each is a target the walk can aim at, and a click on it
+// reaches the bar and brings that tab's screen on top.
+TEST(Walk, EachTabIsATargetItsClickBringsOnTop) {
+  std::vector<walk::tree::Target> tabs;
+  auto probe = optionsFor("tabs");
+  probe.arrange = [&tabs](ui::Window& window) {
+    for (const auto& t : walk::tree::targets(window))
+      if (t.inTabBar) tabs.push_back(t);
+  };
+  ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
+  ASSERT_EQ(tabs.size(), 4u) << "one target per tab";
+  walk::Script script;
+  for (auto it = tabs.rbegin(); it != tabs.rend(); ++it)
+    script.events.push_back({1.5, "tap", it->point, {}, 0, "", it->description, std::nullopt});
+  const auto out = walk::replay(script, optionsFor("tabs"));
+  EXPECT_FALSE(out.failure) << out.failure->what;
+  EXPECT_EQ(out.clicksReached, 4);
+  EXPECT_EQ(out.tabs.size(), 4u);
+  EXPECT_EQ(out.tabs, out.tabsOffered);
 }
 
 // A walk written down plays back as the same events, so a failure's list replays it.
