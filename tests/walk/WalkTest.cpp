@@ -20,6 +20,8 @@
 #include "sys/Timer.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
@@ -350,7 +352,7 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
 }
 
 // 返回 and the opener again, twice, compares the rows of two openings of one screen: 李老师's chat
-// from the chat list. An opener that is itself a 返回 (chats opened over chats) goes back past the
+// from the chat list, also while a count in its title changes. An opener that is itself a 返回 (chats opened over chats) goes back past the
 // screen the first lay over, to older chats, another conversation each time: nothing is compared.
 TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
   const auto pushChats = [](std::vector<std::pair<std::string, bool>> chats) {
@@ -375,20 +377,39 @@ TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
   ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
   ASSERT_TRUE(back) << "a chat shows its 返回";
   const ui::Point teachersRow{187.5, 405};  // on the chat list
+  // A count in the bar's title (unread messages, a picture's place) changes while the chat shows:
+  // each opening shows another, and it is still the same chat.
+  std::shared_ptr<sys::Timer> counting;
+  const auto countInTitle = [&counting](ui::Window& window) {
+    auto title = std::make_shared<ui::Label>(ui::Rect{120, 0, 135, 44});
+    counting = sys::Timer::scheduled(0.3, true, [&window, title, n = std::make_shared<int>(0)](sys::Timer&) {
+      auto chat = std::dynamic_pointer_cast<ChatViewController>(walk::tree::topScreen(window));
+      if (!chat || !chat->navigationController()) return;
+      chat->navigationController()->navigationBar()->addSubview(title);
+      title->setText("李老师 (" + std::to_string(++*n) + "条未读)");
+    });
+  };
   const struct {
     const char* name;
     std::vector<std::pair<std::string, bool>> chats;
     ui::Point opener;
+    bool countInTitle;
     int compared;
   } cases[] = {
-      {"李老师's chat, opened from its row", {teacher}, teachersRow, 1},
-      {"a chat whose opener is the 返回 of the chat beneath", {teacher, group, group, teacher, group}, *back, 0},
+      {"李老师's chat, opened from its row", {teacher}, teachersRow, false, 1},
+      {"李老师's chat, its title counting", {teacher}, teachersRow, true, 1},
+      {"a chat whose opener is the 返回 of the chat beneath", {teacher, group, group, teacher, group}, *back, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto options = optionsFor("reopen");
-    options.arrange = pushChats(c.chats);
+    options.arrange = [&](ui::Window& window) {
+      pushChats(c.chats)(window);
+      if (c.countInTitle) countInTitle(window);
+    };
     const auto out = walk::replay(demoWalkOf({1.5, "reopen", c.opener, *back, 0, "", "", std::nullopt}), options);
+    if (counting) counting->invalidate();
+    counting.reset();
     EXPECT_FALSE(out.failure) << out.failure->what;
     EXPECT_EQ(out.reopensCompared, c.compared);
   }
