@@ -108,6 +108,21 @@ TEST_F(VerboLearningContent, RowsFollowTheKindsTheUnitHasAndLeavingPostsTheGrade
   EXPECT_EQ(nav->topViewController(), root);
 }
 
+// The back arrow takes a click anywhere it shows: its upper and lower edges lie in the bar below
+// the status bar, and a click there goes back like one on its centre.
+TEST_F(VerboLearningContent, TheBackArrowTakesAClickAnywhereItShows) {
+  for (const double part : {0.5, 0.1, 0.9}) {
+    SCOPED_TRACE(part);
+    service.reply("/001/14/1", fake::Reply::result(1, "", {{"sentenceList", items(1, false)}}));
+    auto screen = open();
+    const ui::Rect shows = test::UiEnvironment::frameInWindow(*screen->topLeftButton());
+    const ui::Point at{shows.midX(), std::max(shows.minY(), 20.0) + (shows.maxY() - std::max(shows.minY(), 20.0)) * part};
+    EXPECT_EQ(env.tapAt(at), screen->topLeftButton()) << at.x << "," << at.y;
+    env.advance(1.0);
+    EXPECT_EQ(nav->topViewController(), root);
+  }
+}
+
 TEST_F(VerboLearningContent, AHalfGradedUnitPostsNothing) {
   service.reply("/001/14/1", fake::Reply::result(1, "", {{"wordList", items(3, true)}, {"sentenceList", items(2, false)},
                                                          {"wordAvgScore", "4"}, {"sentenceAvgScore", "-1"}}));
