@@ -488,6 +488,7 @@ class Walker {
       const int steps = flick ? 3 : 8;
       const double seconds = flick ? 0.06 : e.value;
       const int id = nextTouch_++;
+      noteFingerScrolling(e.a);
       touch(ui::TouchPhase::Began, e.a, id);
       for (int i = 1; i <= steps && !failure_; ++i) {
         env_->app.advance(seconds / steps);
@@ -496,15 +497,22 @@ class Walker {
       }
       touch(ui::TouchPhase::Ended, e.b, id);
       env_->app.runUntilIdle();
-      lastScrollByFinger_ = true;
     } else if (e.kind == "wheel") {
       const int notches = int(std::lround(std::abs(e.value)));
       const double sign = e.value < 0 ? -1 : 1;
+      // The wheel turns the innermost list under it that moves up and down (not a pager around it).
+      lastScrollByFinger_ = false;
+      for (const auto& list : listsAt(e.a))
+        if (list->isScrollEnabled() &&
+            (list->alwaysBounceVertical() ||
+             list->contentSize().height + list->contentInset().top + list->contentInset().bottom > list->bounds().height())) {
+          scrolledByFinger_[list.get()] = {list, false};
+          break;
+        }
       for (int i = 0; i < notches && !failure_; ++i) {
         timed("a wheel notch", [&] { window().sendWheel(e.a, {0, 60 * sign}, {0, sign}); });
         env_->app.advance(0.03);
       }
-      lastScrollByFinger_ = false;
     } else if (e.kind == "type") {
       timed("typing", [&] { window().sendText(e.text); });
     } else if (e.kind == "key") {
@@ -687,10 +695,31 @@ class Walker {
   // not one that only stopped a glide no finger set going (a wheel's). Read from the window, which
   // says what it did with the touch, so the check changes nothing in the app.
   void checkGlide(const std::shared_ptr<ui::View>& reached, ui::Point p, int id) {
-    if (!reached || failure_ || lastScrollByFinger_ || skips("glide")) return;
-    if (auto glide = window().glideStoppedBy(id))
+    if (!reached || failure_ || skips("glide")) return;
+    auto glide = window().glideStoppedBy(id);
+    if (!glide) return;
+    // What last scrolled the list that glides: a finger's drag on another list does not clear a
+    // wheel's glide, nor a wheel notch on another list a finger's.
+    auto it = scrolledByFinger_.find(glide.get());
+    const bool byFinger = it != scrolledByFinger_.end() && it->second.first.lock() == glide ? it->second.second
+                                                                                              : lastScrollByFinger_;
+    if (!byFinger)
       fail(2, "a click on " + tree::describe(*reached) + " at " + number(p.x) + "," + number(p.y) + " only stopped the glide of " +
                   tree::describe(*glide) + ", which no finger set going");
+  }
+
+  // The lists around what lies at `p`, innermost first.
+  std::vector<std::shared_ptr<ui::ScrollView>> listsAt(ui::Point p) {
+    std::vector<std::shared_ptr<ui::ScrollView>> lists;
+    auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
+    for (auto v = hit; v; v = v->superview())
+      if (auto list = std::dynamic_pointer_cast<ui::ScrollView>(v)) lists.push_back(list);
+    return lists;
+  }
+  // A drag or a flick beginning at `p`: the lists around what is there may glide by the finger.
+  void noteFingerScrolling(ui::Point p) {
+    lastScrollByFinger_ = true;
+    for (const auto& list : listsAt(p)) scrolledByFinger_[list.get()] = {list, true};
   }
 
   // --- Invariant 6: lists stay under a resting finger, and pages rest on a page their strip names ---
@@ -950,6 +979,8 @@ class Walker {
   int nextTouch_ = 1000;
   int newAccounts_ = 0;
   bool lastScrollByFinger_ = false;
+  // Per list, whether a finger (not the wheel) last scrolled it.
+  std::map<const ui::View*, std::pair<std::weak_ptr<ui::View>, bool>> scrolledByFinger_;
   int fingersDown_ = 0;
   // The lists under a resting finger, where their content lay as it went down, and how they were laid out.
   struct HeldList {

@@ -437,7 +437,8 @@ TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
 // their strip names: a finger 0.05 s after a flick of 作业通知's pages, and 班通讯录's 3班 tab tapped
 // 0.1 s after one. A list is not blamed for what no finger held: the drawer's list springing back
 // from the wheel's pull under a click the window dropped (the drawer still sliding in), and 学习动态
-// keeping its rows steady as a question's picture arrives under a resting finger.
+// keeping its rows steady as a question's picture arrives under a resting finger. A click that
+// stops pages a finger set turning stops no wheel's glide, though the wheel turned a list in them.
 TEST(Walk, ListsStayUnderARestingFingerAndPagesRestOnThePageTheirStripNames) {
   const struct {
     const char* name;
@@ -468,6 +469,17 @@ start demo
 0.845 tap 50.875 663.125 aim 78.125 637  # Button "设置"
 0.13 tap 40.125 44.25 aim 40 42  # Button
 0.265 tap 267 287.625 aim 156.25 306.425  # ZQVSettingTableViewCell "我的收藏"
+)"},
+      {"a click on pages a finger set turning, after a wheel notch on a list in them", "ZQVHistoryHomeworkViewController", R"(
+seed 65
+start demo
+1 tap 140.625 642.5  # TabBarItem "作业"
+1.5 tap 331.031 42  # Button "历史作业"
+1.5 tap 93.625 86.5  # Button
+1.5 wait
+0.279 drag 187.5 387.5 22.805 387.5 0.79  # ScrollView "已完成作业 6"
+0.153 wheel 181.855 387.5 -1  # TableView "已完成作业 6"
+0.607 tap 83.711 594.796
 )"},
       {"a picture arriving under a resting finger", "ZQVStudyDynamicViewController", R"(
 seed 121
