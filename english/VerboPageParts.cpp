@@ -1,5 +1,7 @@
 #include "english/VerboPageParts.h"
 
+#include <algorithm>
+
 #include "english/VerboStyle.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -14,7 +16,9 @@ VerboPageScreen::VerboPageScreen(std::string bgImageName, std::string topLeftBut
 void VerboPageScreen::moveTopLeftButtonToRight(double y) {
   const auto& button = topLeftButton();
   const auto frame = button->frame();
-  button->setFrame({topView()->frame().width() - frame.width(), y, frame.width(), frame.height()});
+  // Whole within the top bar: a view takes clicks only within its frame.
+  const double height = std::min(frame.height(), topView()->frame().height() - y);
+  button->setFrame({topView()->frame().width() - frame.width(), y, frame.width(), height});
 }
 
 VerboDashLineView::VerboDashLineView(double lineLength, double lineSpacing, const ui::Color& color)

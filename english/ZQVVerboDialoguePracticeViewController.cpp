@@ -91,7 +91,9 @@ const std::shared_ptr<ui::Label>& ZQVVerboDialoguePracticeViewController::topTit
 }
 
 void ZQVVerboDialoguePracticeViewController::createTopView() {
-  topView_ = std::make_shared<ui::View>(ui::Rect(0, -20, verbo::screenWidth(), 44));
+  // From the window's top down to the bar's foot, holding the arrow and the title below the status
+  // bar whole: a view takes clicks only within its frame.
+  topView_ = std::make_shared<ui::View>(ui::Rect(0, -20, verbo::screenWidth(), 64));
   topView_->setBackgroundColor(ui::Color::clear());
   topView_->addSubview(topLeftButton());
   topView_->addSubview(topTitleLabel());

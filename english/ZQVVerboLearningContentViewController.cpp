@@ -59,7 +59,9 @@ void ZQVVerboLearningContentViewController::viewDidLoad() {
   tableview_->setDelegate(self<ZQVVerboLearningContentViewController>());
   view()->addSubview(tableview_);
 
-  topView_ = std::make_shared<ui::View>(ui::Rect{0, -20, width, 44});
+  // From the window's top, under the status bar, down to the bar's foot: the back arrow and the
+  // title lie 44 points high below the status bar, and a view takes clicks only within its frame.
+  topView_ = std::make_shared<ui::View>(ui::Rect{0, -20, width, 64});
   topView_->setBackgroundColor(ui::Color::clear());
   auto back = ui::Image::named(topLeftButtonImageName);
   const double buttonWidth = (back ? back->size().width : 0) + 20;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "VerboDataFixture.h"
 #include "VerboTestParts.h"
 #include "english/VerboPracticeOpeners.h"
+#include "english/ZQVVerboDialoguePracticeViewController.h"
 #include "english/ZQVVerboIndexViewController.h"
 #include "english/ZQVVerboLearningContentTableViewCell.h"
 #include "english/ZQVVerboLearningContentViewController.h"
@@ -106,6 +111,44 @@ TEST_F(VerboLearningContent, RowsFollowTheKindsTheUnitHasAndLeavingPostsTheGrade
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0], (Json{{"score", "3"}, {"unitId", "u7"}}));
   EXPECT_EQ(nav->topViewController(), root);
+}
+
+// The back arrow takes a click anywhere it shows, on the unit's contents and on its dialogues'
+// list: its upper and lower edges lie in the bar below the status bar, and a click there goes back
+// like one on its centre.
+TEST_F(VerboLearningContent, TheBackArrowTakesAClickAnywhereItShows) {
+  const auto contents = [this]() -> std::pair<std::shared_ptr<ui::ViewController>, std::shared_ptr<ui::Button>> {
+    auto screen = open();
+    return {screen, screen->topLeftButton()};
+  };
+  const auto dialogues = [this]() -> std::pair<std::shared_ptr<ui::ViewController>, std::shared_ptr<ui::Button>> {
+    open();
+    auto screen = std::make_shared<ZQVVerboDialoguePracticeViewController>();
+    screen->studentModel = child("3001");
+    screen->unit.unitId = "u7";
+    nav->pushViewController(screen, false);
+    env.runUntilIdle();
+    return {screen, screen->topLeftButton()};
+  };
+  const struct {
+    const char* name;
+    std::function<std::pair<std::shared_ptr<ui::ViewController>, std::shared_ptr<ui::Button>>()> open;
+  } screens[] = {{"the unit's contents", contents}, {"the dialogues", dialogues}};
+  for (const auto& s : screens) {
+    for (const double part : {0.5, 0.1, 0.9}) {
+      SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(part));
+      service.reply("/001/14/1", fake::Reply::result(1, "", {{"sentenceList", items(1, false)}}));
+      const auto [screen, back] = s.open();
+      ASSERT_TRUE(back);
+      const auto beneath = nav->viewControllers()[nav->viewControllers().size() - 2];
+      const ui::Rect shows = test::UiEnvironment::frameInWindow(*back);
+      const double top = std::max(shows.minY(), 20.0);
+      const ui::Point at{shows.midX(), top + (shows.maxY() - top) * part};
+      EXPECT_EQ(env.tapAt(at), back) << at.x << "," << at.y;
+      env.advance(1.0);
+      EXPECT_EQ(nav->topViewController(), beneath);
+    }
+  }
 }
 
 TEST_F(VerboLearningContent, AHalfGradedUnitPostsNothing) {

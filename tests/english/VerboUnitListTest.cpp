@@ -108,8 +108,10 @@ TEST_F(VerboUnitList, AStoredTextbookLoadsItsUnitsWithoutAskingForTheTextbook) {
   EXPECT_EQ(page->topTitleLabel()->effectiveText().string(), "我是词骁  ");
   ASSERT_TRUE(page->unitCardView());
   EXPECT_EQ(page->unitCardView()->cardsArray().size(), 2u);
-  // The leave button stands at the right end of the top bar.
+  // The leave button stands at the right end of the top bar, and whole within it: a view takes
+  // clicks only within its frame, so a part hanging below the bar would show but take none.
   EXPECT_EQ(page->topLeftButton()->frame().maxX(), verbo::screenWidth());
+  EXPECT_LE(page->topLeftButton()->frame().maxY(), page->topView()->bounds().height());
 }
 
 TEST_F(VerboUnitList, WithoutAStoredTextbookTheServersIsStoredOrTheEntryRemoved) {

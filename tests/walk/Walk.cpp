@@ -31,6 +31,8 @@
 #include "ui/NavigationController.h"
 #include "ui/Responder.h"
 #include "ui/ScrollView.h"
+#include "ui/TabBar.h"
+#include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
@@ -122,6 +124,26 @@ std::string rowsDiffer(const Rows& first, const Rows& again) {
   return {};
 }
 
+// A screen's words with their counts left out: a run of digits standing apart from Latin letters
+// ("2/5" of a picture browser, "评论(3)") reads as "#", one within a word ("Class2A") stays.
+std::string countsAside(const std::string& words) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  for (std::size_t i = 0; i < words.size();) {
+    if (!digit(words[i])) {
+      out += words[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < words.size() && digit(words[end])) ++end;
+    const bool inWord = (i > 0 && letter(words[i - 1])) || (end < words.size() && letter(words[end]));
+    out += inWord ? words.substr(i, end - i) : "#";
+    i = end;
+  }
+  return out;
+}
+
 const char* kTexts[] = {"hello", "Abc 123", "你好", "三年二班的家长", "😀", "👍🏽🎉", "王芳 wang", "\n",
                         "a",     "中文输入😀abc", "  ", "好的，谢谢老师！"};
 const char* kKeys[] = {"backspace", "backspace", "left", "right", "home", "end", "paste"};
@@ -152,6 +174,9 @@ class Walker {
 
   const std::optional<Failure>& failure() const { return failure_; }
   const std::set<std::string>& screens() const { return screens_; }
+  const std::set<std::string>& tabs() const { return tabs_; }
+  const std::set<std::string>& tabsOffered() const { return tabsOffered_; }
+  int clicksFound() const { return clicksFound_; }
   int clicksChecked() const { return clicksChecked_; }
   int clicksReached() const { return clicksReached_; }
   int reopensCompared() const { return reopensCompared_; }
@@ -186,6 +211,12 @@ class Walker {
 
   // What a person does next, picked from what the window shows.
   Event next(std::mt19937_64& rng) {
+    if (catching_) {
+      Event e = *catching_;
+      catching_.reset();
+      e.gap = pickGap(rng);
+      return e;
+    }
     Event e;
     e.gap = pickGap(rng);
     auto window = env_->app.windowPtr();
@@ -260,8 +291,14 @@ class Walker {
       auto t = pick(scrolls);
       const bool edge = !t || rng() % 8 == 0;
       const ui::Point from = edge ? ui::Point{2, 200 + double(rng() % 200)} : t->point;
-      const bool sideways = !edge && rng() % 4 == 0;
-      const double length = std::uniform_real_distribution<double>(40, 260)(rng) * (rng() % 2 ? 1 : -1);
+      // Pages side by side (a picture browser's pictures, a strip's pages): now and then a swipe
+      // across most of a page.
+      const double across = edge ? 0 : pagesAcross(*t->view);
+      const bool swipe = across > 0 && rng() % 2 == 0;
+      const bool sideways = !edge && (swipe || rng() % 4 == 0);
+      const double length = (swipe ? std::uniform_real_distribution<double>(0.4, 0.9)(rng) * across
+                                   : std::uniform_real_distribution<double>(40, 260)(rng)) *
+                            (rng() % 2 ? 1 : -1);
       e.a = from;
       e.b = edge ? ui::Point{from.x + 220, from.y} : sideways ? ui::Point{from.x + length, from.y} : ui::Point{from.x, from.y + length};
       if (edge || rng() % 2) {
@@ -271,6 +308,20 @@ class Walker {
         e.kind = "flick";
       }
       e.note = edge ? "the left edge" : t->description;
+      // A flick caught, while it glides or springs back, by a finger from the same spot dragging
+      // along the way it went or across it.
+      if (e.kind == "flick" && rng() % 3 == 0) {
+        e.gap = std::uniform_real_distribution<double>(0.03, 0.4)(rng);
+        Event c;
+        c.kind = "drag";
+        c.a = from;
+        const double reach = std::uniform_real_distribution<double>(40, 260)(rng) * (rng() % 2 ? 1 : -1);
+        const bool along = rng() % 2 == 0;
+        c.b = sideways == along ? ui::Point{from.x + reach, from.y} : ui::Point{from.x, from.y + reach};
+        c.value = std::uniform_real_distribution<double>(0.2, 0.8)(rng);
+        c.note = std::string(along ? "along" : "across") + " the flick, caught: " + e.note;
+        catching_ = c;
+      }
     } else if (roll < 74) {
       if (auto t = pick(scrolls)) {
         e.kind = "wheel";
@@ -319,6 +370,17 @@ class Walker {
   }
 
  private:
+  // The width of a page of the pages `view` lies in (or is), when there are several side by side;
+  // 0 when it lies in none.
+  static double pagesAcross(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get())
+      if (auto* pages = dynamic_cast<const ui::ScrollView*>(v);
+          pages && pages->isPagingEnabled() && pages->isScrollEnabled() && pages->bounds().width() > 0 &&
+          pages->contentSize().width > pages->bounds().width() * 1.5)
+        return pages->bounds().width();
+    return 0;
+  }
+
   static double pickGap(std::mt19937_64& rng) {
     const int r = int(rng() % 10);
     if (r < 4) return std::uniform_real_distribution<double>(0.05, 0.3)(rng);
@@ -426,6 +488,7 @@ class Walker {
       const int steps = flick ? 3 : 8;
       const double seconds = flick ? 0.06 : e.value;
       const int id = nextTouch_++;
+      noteFingerScrolling(e.a);
       touch(ui::TouchPhase::Began, e.a, id);
       for (int i = 1; i <= steps && !failure_; ++i) {
         env_->app.advance(seconds / steps);
@@ -434,15 +497,22 @@ class Walker {
       }
       touch(ui::TouchPhase::Ended, e.b, id);
       env_->app.runUntilIdle();
-      lastScrollByFinger_ = true;
     } else if (e.kind == "wheel") {
       const int notches = int(std::lround(std::abs(e.value)));
       const double sign = e.value < 0 ? -1 : 1;
+      // The wheel turns the innermost list under it that moves up and down (not a pager around it).
+      lastScrollByFinger_ = false;
+      for (const auto& list : listsAt(e.a))
+        if (list->isScrollEnabled() &&
+            (list->alwaysBounceVertical() ||
+             list->contentSize().height + list->contentInset().top + list->contentInset().bottom > list->bounds().height())) {
+          scrolledByFinger_[list.get()] = {list, false};
+          break;
+        }
       for (int i = 0; i < notches && !failure_; ++i) {
         timed("a wheel notch", [&] { window().sendWheel(e.a, {0, 60 * sign}, {0, sign}); });
         env_->app.advance(0.03);
       }
-      lastScrollByFinger_ = false;
     } else if (e.kind == "type") {
       timed("typing", [&] { window().sendText(e.text); });
     } else if (e.kind == "key") {
@@ -544,9 +614,10 @@ class Walker {
   // the same rows. (Comparing with the screen as the walk left it would count what the walk did on
   // it, a filter or a deletion.) Only openings of the same screen compare: each 返回 must come back
   // to the screen the one left lay over, and each opening lie over it, of the same class and title
-  // as the one left, the second showing the bar the first showed. An opener that is itself a 返回
-  // (of the screen beneath) goes back past that screen to older ones instead, another
-  // conversation, another record.
+  // as the one left, the second showing the bar the first showed; a count in the title or the bar
+  // (a picture browser's "2/5", which the walk may have paged on) does not make another screen.
+  // An opener that is itself a 返回 (of the screen beneath) goes back past that screen to older
+  // ones instead, another conversation, another record.
   void reopen(const Event& e) {
     auto top = tree::topScreen(window());
     const auto left = opened(top);
@@ -565,8 +636,10 @@ class Walker {
       auto again = tree::topScreen(window());
       if (failure_ || !again || again == leaving) return;
       const auto shown = opened(again);
-      if (!shown || *shown->type != *left->type || shown->title != left->title || shown->over != left->over) return;
-      if (firstOpening && firstOpening->bar != shown->bar) return;
+      if (!shown || *shown->type != *left->type || countsAside(shown->title) != countsAside(left->title) ||
+          shown->over != left->over)
+        return;
+      if (firstOpening && countsAside(firstOpening->bar) != countsAside(shown->bar)) return;
       if (!firstOpening) firstOpening = shown;
       openings.push_back(rowsOf(again));
     }
@@ -582,10 +655,11 @@ class Walker {
   // Before the finger goes down at `p`: what the click aimed at (named by `aim`, else by `p`
   // itself) must take it, or something drawn over it. The aimed view when the click reaches it.
   std::shared_ptr<ui::View> checkClick(ui::Point p, std::optional<ui::Point> aim) {
-    if (ui::Application::shared()->isIgnoringInteractionEvents() || skips("click")) return nullptr;
+    if (skips("click")) return nullptr;
     window().layoutIfNeeded();
     auto aimed = tree::aimedAt(window(), aim, p);
-    if (!aimed || tree::moving(*aimed)) return nullptr;
+    if (aimed) ++clicksFound_;
+    if (!aimed || ui::Application::shared()->isIgnoringInteractionEvents() || tree::moving(*aimed)) return nullptr;
     auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
     if (!hit || tree::moving(*hit)) return nullptr;
     ++clicksChecked_;
@@ -621,10 +695,31 @@ class Walker {
   // not one that only stopped a glide no finger set going (a wheel's). Read from the window, which
   // says what it did with the touch, so the check changes nothing in the app.
   void checkGlide(const std::shared_ptr<ui::View>& reached, ui::Point p, int id) {
-    if (!reached || failure_ || lastScrollByFinger_ || skips("glide")) return;
-    if (auto glide = window().glideStoppedBy(id))
+    if (!reached || failure_ || skips("glide")) return;
+    auto glide = window().glideStoppedBy(id);
+    if (!glide) return;
+    // What last scrolled the list that glides: a finger's drag on another list does not clear a
+    // wheel's glide, nor a wheel notch on another list a finger's.
+    auto it = scrolledByFinger_.find(glide.get());
+    const bool byFinger = it != scrolledByFinger_.end() && it->second.first.lock() == glide ? it->second.second
+                                                                                              : lastScrollByFinger_;
+    if (!byFinger)
       fail(2, "a click on " + tree::describe(*reached) + " at " + number(p.x) + "," + number(p.y) + " only stopped the glide of " +
                   tree::describe(*glide) + ", which no finger set going");
+  }
+
+  // The lists around what lies at `p`, innermost first.
+  std::vector<std::shared_ptr<ui::ScrollView>> listsAt(ui::Point p) {
+    std::vector<std::shared_ptr<ui::ScrollView>> lists;
+    auto hit = window().hitTest(window().convertPointFrom(p, nullptr), nullptr);
+    for (auto v = hit; v; v = v->superview())
+      if (auto list = std::dynamic_pointer_cast<ui::ScrollView>(v)) lists.push_back(list);
+    return lists;
+  }
+  // A drag or a flick beginning at `p`: the lists around what is there may glide by the finger.
+  void noteFingerScrolling(ui::Point p) {
+    lastScrollByFinger_ = true;
+    for (const auto& list : listsAt(p)) scrolledByFinger_[list.get()] = {list, true};
   }
 
   // --- Invariant 6: lists stay under a resting finger, and pages rest on a page their strip names ---
@@ -823,6 +918,7 @@ class Walker {
       settledDepth_ = depth;
       const ui::ViewController& screen = *top;
       screens_.insert(tree::name(screen).substr(0, tree::name(screen).find(' ')));
+      noteTab(*top);
     }
     if (came && nav && !skips("navbar")) {
       const bool hidden = nav->isNavigationBarHidden();
@@ -850,6 +946,19 @@ class Walker {
                   ", which asks for " + (asked == 1 ? "light" : "dark"));
   }
 
+  // The tab whose screens a screen on top belongs to, and the tabs its bar offers.
+  void noteTab(const ui::ViewController& top) {
+    auto tabs = top.tabBarController();
+    if (!tabs) return;
+    auto title = [](const std::shared_ptr<ui::TabBarItem>& item) {
+      return item && item->title().find_first_not_of(' ') != std::string::npos ? item->title() : std::string();
+    };
+    for (const auto& item : tabs->tabBar()->items())
+      if (!title(item).empty()) tabsOffered_.insert(title(item));
+    if (auto selected = tabs->selectedViewController(); selected && !title(selected->tabBarItem()).empty())
+      tabs_.insert(title(selected->tabBarItem()));
+  }
+
   static constexpr double kOutliveGrace = 4.0;
 
   struct ClearCover {
@@ -859,6 +968,7 @@ class Walker {
   };
   std::optional<ClearCover> clearCover_;
   std::set<std::string> screens_;
+  std::set<std::string> tabs_, tabsOffered_;
 
   Options options_;
   std::uint64_t seed_;
@@ -869,6 +979,8 @@ class Walker {
   int nextTouch_ = 1000;
   int newAccounts_ = 0;
   bool lastScrollByFinger_ = false;
+  // Per list, whether a finger (not the wheel) last scrolled it.
+  std::map<const ui::View*, std::pair<std::weak_ptr<ui::View>, bool>> scrolledByFinger_;
   int fingersDown_ = 0;
   // The lists under a resting finger, where their content lay as it went down, and how they were laid out.
   struct HeldList {
@@ -879,6 +991,7 @@ class Walker {
     ui::Size size;
   };
   std::vector<HeldList> heldLists_;
+  int clicksFound_ = 0;
   int clicksChecked_ = 0;
   int clicksReached_ = 0;
   int reopensCompared_ = 0;
@@ -893,6 +1006,8 @@ class Walker {
   std::map<const ui::ViewController*, std::pair<std::weak_ptr<ui::ViewController>, bool>> barAsked_;
   std::optional<PendingOpener> pendingOpener_;
   std::optional<Opener> opener_;
+  // The drag that catches the flick just played, next.
+  std::optional<Event> catching_;
 };
 
 }  // namespace
@@ -986,6 +1101,21 @@ double defaultStepBudget() {
   return 2.0;
 }
 
+namespace {
+// What the walker saw and counted, into the outcome.
+void takeTallies(const Walker& walker, Outcome& out) {
+  out.failure = walker.failure();
+  out.screens = walker.screens();
+  out.tabs = walker.tabs();
+  out.tabsOffered = walker.tabsOffered();
+  out.clicksFound = walker.clicksFound();
+  out.clicksChecked = walker.clicksChecked();
+  out.clicksReached = walker.clicksReached();
+  out.reopensCompared = walker.reopensCompared();
+  out.menusShown = walker.menusShown();
+}
+}  // namespace
+
 Outcome generate(std::uint64_t seed, int count, const Options& options) {
   const auto start = Clock::now();
   std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 1);
@@ -1001,12 +1131,7 @@ Outcome generate(std::uint64_t seed, int count, const Options& options) {
       script.events.push_back(e);
       walker.play(e, script.events.size() - 1);
     }
-    out.failure = walker.failure();
-    out.screens = walker.screens();
-    out.clicksChecked = walker.clicksChecked();
-    out.clicksReached = walker.clicksReached();
-    out.reopensCompared = walker.reopensCompared();
-    out.menusShown = walker.menusShown();
+    takeTallies(walker, out);
   }
   out.events = script.events.size();
   out.script = std::move(script);
@@ -1025,12 +1150,7 @@ Outcome replay(const Script& script, const Options& options) {
       out.script.events.push_back(script.events[i]);
       walker.play(script.events[i], i);
     }
-    out.failure = walker.failure();
-    out.screens = walker.screens();
-    out.clicksChecked = walker.clicksChecked();
-    out.clicksReached = walker.clicksReached();
-    out.reopensCompared = walker.reopensCompared();
-    out.menusShown = walker.menusShown();
+    takeTallies(walker, out);
   }
   out.events = out.script.events.size();
   out.seconds = since(start);

@@ -87,6 +87,12 @@ struct Outcome {
   std::size_t events = 0;
   double seconds = 0;  // real time taken
   std::set<std::string> screens;  // the screens that came on top
+  // The tabs (their items' titles) whose screens came on top, and the tabs the tab bar offered.
+  std::set<std::string> tabs, tabsOffered;
+  // Clicks that found a target where they landed (what they aimed at, else what shows under them),
+  // whether or not the check could follow them (not while the window ignores touches, nor on
+  // something moving).
+  int clicksFound = 0;
   // Clicks aimed at a target that the check followed to what took them, those of them the target
   // itself took (the others met something drawn over it: a dimming, a sheet, a closing drawer), and
   // how often the edit menu came up: a replay that no longer hits what it aimed at reaches fewer.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,6 +20,8 @@
 #include "sys/Timer.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
@@ -95,32 +98,37 @@ TEST(Walk, Seed) {
   if (seed < 0) GTEST_SKIP() << "WALK_SEED names the seed (scripts/walk runs many)";
   const auto options = optionsFor("seed-" + std::to_string(seed));
   const auto out = walk::generate(std::uint64_t(seed), fromEnvironment("WALK_EVENTS", 500), options);
-  std::string screens;
-  for (const auto& name : out.screens) screens += " " + name;
+  const auto joined = [](const std::set<std::string>& names) {
+    std::string s;
+    for (const auto& name : names) s += " " + name;
+    return s;
+  };
+  // scripts/walk reads the screens and the tabs of every seed's line, to sum them over its seeds.
   std::printf("walk seed %d: %zu events in %.1f s (%.1f a second)%s; %d clicks reached their aim, %d met a cover, "
-              "%d reopenings compared; %zu screens on top:%s\n",
+              "%d reopenings compared; %zu screens on top:%s; tabs on top:%s; tabs offered:%s\n",
               seed, out.events, out.seconds, out.events / std::max(out.seconds, 1e-3), out.failure ? ", FAILED" : ", clean",
               out.clicksReached, out.clicksChecked - out.clicksReached, out.reopensCompared, out.screens.size(),
-              screens.c_str());
+              joined(out.screens).c_str(), joined(out.tabs).c_str(), joined(out.tabsOffered).c_str());
   if (out.failure) report(out, options);
 }
 
-// Plays a written walk (what a failure prints). One whose clicks all land where nothing they could
-// aim at shows (a list written for another layout) checks nothing, and says so.
-void playWritten(const std::string& text) {
+// Plays a written walk (what a failure prints). One whose clicks, written as aimed at something (a
+// target's name after "#" or its point after "aim"), all land where nothing they could aim at shows
+// (a list written for another layout) checks nothing, and says so; a click written without either
+// (a finger put down anywhere) and a walk with the clicks' check left out ask nothing of it.
+void playWritten(const std::string& text, const walk::Options& options) {
   const auto script = walk::parseScript(text);
-  const auto options = optionsFor("replay");
   const auto out = walk::replay(script, options);
   // What an entry of the known walks below asks of its replay.
   std::printf("walk replay: %zu events, %d clicks reached their aim, %d met a cover, %d menus shown%s\n", out.events,
               out.clicksReached, out.clicksChecked - out.clicksReached, out.menusShown, out.failure ? ", FAILED" : ", clean");
   if (out.failure) return report(out, options);
-  const auto clicks = std::count_if(script.events.begin(), script.events.end(), [](const walk::Event& e) {
-    return e.kind == "tap" || e.kind == "press" || e.kind == "reopen";
+  const auto aimed = std::count_if(script.events.begin(), script.events.end(), [](const walk::Event& e) {
+    return (e.kind == "tap" || e.kind == "press" || e.kind == "reopen") && (e.aim || !e.note.empty());
   });
-  if (clicks > 0 && out.clicksChecked == 0)
-    ADD_FAILURE() << "the replay checked nothing: none of its " << clicks
-                  << " clicks landed on something it could aim at (a list written for another layout?)";
+  if (aimed > 0 && out.clicksFound == 0 && !options.skip.count("click"))
+    ADD_FAILURE() << "the replay checked nothing: none of its " << aimed
+                  << " clicks aimed at something landed on something it could aim at (a list written for another layout?)";
 }
 
 // Plays the walk written in the file WALK_REPLAY names; skipped without it.
@@ -131,12 +139,35 @@ TEST(Walk, Replay) {
   ASSERT_TRUE(in) << file;
   std::stringstream text;
   text << in.rdbuf();
-  playWritten(text.str());
+  playWritten(text.str(), optionsFor("replay"));
 }
 
-// A replay whose clicks hit nothing they could aim at fails rather than passing clean.
+// A replay whose clicks, aimed at something, hit nothing they could aim at fails rather than
+// passing clean; one whose clicks found what they aimed at passes, though the check could not
+// follow them (a tab bar's item), and so does one that asks nothing of its clicks.
 TEST(Walk, AReplayThatChecksNoClickFails) {
-  EXPECT_NONFATAL_FAILURE(playWritten("seed 1\nstart demo\n1 tap 187.5 30\n"), "the replay checked nothing");
+  const struct {
+    const char* name;
+    const char* events;
+    const char* skip;
+    bool fails;
+  } cases[] = {
+      {"a row's click landing on the navigation bar's title", "1 tap 187.5 30  # ChatListCell \"李老师\"\n", "", true},
+      {"the same, named by its point", "1 tap 187.5 30 aim 187.5 405\n", "", true},
+      {"the same, with the clicks' check left out", "1 tap 187.5 30  # ChatListCell \"李老师\"\n", "click", false},
+      {"a finger put down anywhere", "1 tap 187.5 30\n", "", false},
+      {"a tab bar's items", "1 tap 140.625 642.5  # TabBarItem \"作业\"\n1.5 tap 46.875 642.5  # TabBarItem \"vavo\"\n",
+       "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("replay");
+    options.skip.clear();
+    if (*c.skip) options.skip.insert(c.skip);
+    const std::string text = std::string("seed 1\nstart demo\n") + c.events;
+    if (c.fails) EXPECT_NONFATAL_FAILURE(playWritten(text, options), "the replay checked nothing");
+    else playWritten(text, options);
+  }
 }
 
 // Walks that once broke an invariant, shrunk, each played again on a fresh app. In each replay as
@@ -321,7 +352,7 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
 }
 
 // 返回 and the opener again, twice, compares the rows of two openings of one screen: 李老师's chat
-// from the chat list. An opener that is itself a 返回 (chats opened over chats) goes back past the
+// from the chat list, also while a count in its title changes. An opener that is itself a 返回 (chats opened over chats) goes back past the
 // screen the first lay over, to older chats, another conversation each time: nothing is compared.
 TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
   const auto pushChats = [](std::vector<std::pair<std::string, bool>> chats) {
@@ -346,20 +377,39 @@ TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
   ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
   ASSERT_TRUE(back) << "a chat shows its 返回";
   const ui::Point teachersRow{187.5, 405};  // on the chat list
+  // A count in the bar's title (unread messages, a picture's place) changes while the chat shows:
+  // each opening shows another, and it is still the same chat.
+  std::shared_ptr<sys::Timer> counting;
+  const auto countInTitle = [&counting](ui::Window& window) {
+    auto title = std::make_shared<ui::Label>(ui::Rect{120, 0, 135, 44});
+    counting = sys::Timer::scheduled(0.3, true, [&window, title, n = std::make_shared<int>(0)](sys::Timer&) {
+      auto chat = std::dynamic_pointer_cast<ChatViewController>(walk::tree::topScreen(window));
+      if (!chat || !chat->navigationController()) return;
+      chat->navigationController()->navigationBar()->addSubview(title);
+      title->setText("李老师 (" + std::to_string(++*n) + "条未读)");
+    });
+  };
   const struct {
     const char* name;
     std::vector<std::pair<std::string, bool>> chats;
     ui::Point opener;
+    bool countInTitle;
     int compared;
   } cases[] = {
-      {"李老师's chat, opened from its row", {teacher}, teachersRow, 1},
-      {"a chat whose opener is the 返回 of the chat beneath", {teacher, group, group, teacher, group}, *back, 0},
+      {"李老师's chat, opened from its row", {teacher}, teachersRow, false, 1},
+      {"李老师's chat, its title counting", {teacher}, teachersRow, true, 1},
+      {"a chat whose opener is the 返回 of the chat beneath", {teacher, group, group, teacher, group}, *back, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto options = optionsFor("reopen");
-    options.arrange = pushChats(c.chats);
+    options.arrange = [&](ui::Window& window) {
+      pushChats(c.chats)(window);
+      if (c.countInTitle) countInTitle(window);
+    };
     const auto out = walk::replay(demoWalkOf({1.5, "reopen", c.opener, *back, 0, "", "", std::nullopt}), options);
+    if (counting) counting->invalidate();
+    counting.reset();
     EXPECT_FALSE(out.failure) << out.failure->what;
     EXPECT_EQ(out.reopensCompared, c.compared);
   }
@@ -387,7 +437,8 @@ TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
 // their strip names: a finger 0.05 s after a flick of 作业通知's pages, and 班通讯录's 3班 tab tapped
 // 0.1 s after one. A list is not blamed for what no finger held: the drawer's list springing back
 // from the wheel's pull under a click the window dropped (the drawer still sliding in), and 学习动态
-// keeping its rows steady as a question's picture arrives under a resting finger.
+// keeping its rows steady as a question's picture arrives under a resting finger. A click that
+// stops pages a finger set turning stops no wheel's glide, though the wheel turned a list in them.
 TEST(Walk, ListsStayUnderARestingFingerAndPagesRestOnThePageTheirStripNames) {
   const struct {
     const char* name;
@@ -419,6 +470,17 @@ start demo
 0.13 tap 40.125 44.25 aim 40 42  # Button
 0.265 tap 267 287.625 aim 156.25 306.425  # ZQVSettingTableViewCell "我的收藏"
 )"},
+      {"a click on pages a finger set turning, after a wheel notch on a list in them", "ZQVHistoryHomeworkViewController", R"(
+seed 65
+start demo
+1 tap 140.625 642.5  # TabBarItem "作业"
+1.5 tap 331.031 42  # Button "历史作业"
+1.5 tap 93.625 86.5  # Button
+1.5 wait
+0.279 drag 187.5 387.5 22.805 387.5 0.79  # ScrollView "已完成作业 6"
+0.153 wheel 181.855 387.5 -1  # TableView "已完成作业 6"
+0.607 tap 83.711 594.796
+)"},
       {"a picture arriving under a resting finger", "ZQVStudyDynamicViewController", R"(
 seed 121
 start lilaoshi
@@ -432,6 +494,27 @@ start lilaoshi
     EXPECT_FALSE(out.failure) << c.name << ": " << out.failure->what;
     EXPECT_TRUE(out.screens.count(c.screen)) << c.name << ": the walk no longer reaches the pages";
   }
+}
+
+// The tab bar draws its items itself: each is a target the walk can aim at, and a click on it
+// reaches the bar and brings that tab's screen on top.
+TEST(Walk, EachTabIsATargetItsClickBringsOnTop) {
+  std::vector<walk::tree::Target> tabs;
+  auto probe = optionsFor("tabs");
+  probe.arrange = [&tabs](ui::Window& window) {
+    for (const auto& t : walk::tree::targets(window))
+      if (t.inTabBar) tabs.push_back(t);
+  };
+  ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
+  ASSERT_EQ(tabs.size(), 4u) << "one target per tab";
+  walk::Script script;
+  for (auto it = tabs.rbegin(); it != tabs.rend(); ++it)
+    script.events.push_back({1.5, "tap", it->point, {}, 0, "", it->description, std::nullopt});
+  const auto out = walk::replay(script, optionsFor("tabs"));
+  EXPECT_FALSE(out.failure) << out.failure->what;
+  EXPECT_EQ(out.clicksReached, 4);
+  EXPECT_EQ(out.tabs.size(), 4u);
+  EXPECT_EQ(out.tabs, out.tabsOffered);
 }
 
 // A walk written down plays back as the same events, so a failure's list replays it.

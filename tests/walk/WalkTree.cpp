@@ -62,6 +62,7 @@ bool paints(const ui::View& v) {
   if (v.gradient()) return true;
   if (auto* label = dynamic_cast<const ui::Label*>(&v); label && !label->text().empty()) return true;
   if (auto* image = dynamic_cast<const ui::ImageView*>(&v); image && image->image()) return true;
+  if (dynamic_cast<const ui::TabBar*>(&v)) return true;  // draws its own background and items
   return false;
 }
 
@@ -90,6 +91,8 @@ struct Walk {
     if (v->clipsToBounds()) clip = clip.intersection(frame);
     inBar = inBar || dynamic_cast<ui::NavigationBar*>(v.get());
     inTabs = inTabs || dynamic_cast<ui::TabBar*>(v.get());
+    if (interactive && clip.size.width > 0 && clip.size.height > 0)
+      if (auto* bar = dynamic_cast<ui::TabBar*>(v.get())) tabItems(v, *bar, clip);
     if (interactive && frame.size.width >= 6 && frame.size.height >= 6 && clip.size.width > 0 && clip.size.height > 0) {
       std::optional<Target::Kind> kind;
       if (auto* c = dynamic_cast<ui::Control*>(v.get())) {
@@ -124,6 +127,28 @@ struct Walk {
       }
     }
     for (const auto& sub : std::vector(v->subviews())) visit(sub, clip, interactive, inBar, inTabs);
+  }
+  // A tab bar draws its items itself: each enabled one is a target of its own, named by the
+  // centre of its part of the bar, and the bar is what takes its click.
+  void tabItems(const std::shared_ptr<ui::View>& v, const ui::TabBar& bar, ui::Rect clip) {
+    for (std::size_t i = 0; i < bar.items().size(); ++i) {
+      const auto& item = bar.items()[i];
+      if (!item->isEnabled()) continue;
+      const ui::Rect shows = clip.intersection(v->convertRect(bar.itemRect(i), nullptr));
+      if (shows.size.width < 6 || shows.size.height < 6) continue;
+      const ui::Point p{shows.midX(), shows.midY()};
+      Target t{v, Target::Control, p, shows, tabDescription(bar, *item)};
+      auto hit = window.hitTest(window.convertPointFrom(p, nullptr), nullptr);
+      t.onTop = hit && hit->isDescendantOf(v.get());
+      t.inTabBar = true;
+      out.push_back(std::move(t));
+    }
+  }
+  static std::string tabDescription(const ui::TabBar& bar, const ui::TabBarItem& item) {
+    std::string s = "TabBarItem";
+    if (item.title().find_first_not_of(' ') != std::string::npos) s += " \"" + item.title() + "\"";
+    if (auto owner = bar.superview() ? bar.superview()->viewController() : nullptr) s += " of " + name(*owner);
+    return s;
   }
 };
 
