@@ -558,15 +558,31 @@ void ScrollView::setZoomScale(double scale, bool animated) {
   if (!view) {
     return;
   }
+  const Size base = view->bounds().size;
+  const Size zoomed{base.width * scale, base.height * scale};
   if (scale != zoomScale_ || !(view->transform() == AffineTransform::scale(scale, scale))) {
     zoomScale_ = scale;
-    Size base = view->bounds().size;
     view->setTransform(AffineTransform::scale(scale, scale));
-    view->setCenter({base.width * scale / 2, base.height * scale / 2});
-    setContentSize({base.width * scale, base.height * scale});
+    view->setCenter({zoomed.width / 2, zoomed.height / 2});
+    setContentSize(zoomed);
+    keepZoomedContentInView();
     if (d) d->scrollViewDidZoom(*this);
+  } else if (!(contentSize_ == zoomed)) {
+    // The content is the zoomed view at its scale, whatever size was set since: a zoom set again,
+    // even to the scale it had, lays it out so (a page re-fitted to its picture pans no further).
+    setContentSize(zoomed);
+    keepZoomedContentInView();
   }
   if (animated) finishZoom(view, true);
+}
+
+void ScrollView::keepZoomedContentInView() {
+  // Content that shrank under the offset (zoomed out after a pan) comes back inside its edges; a
+  // finger that holds it keeps it where it is until it lets go, and a pinch places it by the
+  // pointer once it has zoomed.
+  if (tracking_ || dragging_ || zooming_) return;
+  if (settling_) settleTarget_ = clamped(settleTarget_);
+  setContentOffset(clamped(contentOffset()));
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {

@@ -214,6 +214,8 @@ class ScrollView : public View, public PinchTarget {
   // without dragging lets it spring back or settle on its page.
   void settleIntoPlace();
   void finishZoom(const ViewPtr& view, bool animated);
+  // After a zoom changed the content's size: the offset within the content's edges.
+  void keepZoomedContentInView();
   // The nearest scroll view around `view` that can move along that axis; null when none can.
   static ScrollView* enclosingScrollView(const View& view, bool sideways);
   // This view takes over a drag a scroll view inside it could not follow.
