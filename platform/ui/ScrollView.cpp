@@ -496,14 +496,16 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
     // is not this view's drag: the nearest scroll view around it that can move that way takes it
     // (a list inside a sideways pager). Nor does this view claim the touch from its recognizers.
     bool sideways = std::abs(translation.x) > std::abs(translation.y);
-    if (!scrollEnabled_ || (sideways ? !canScrollHorizontally() : !canScrollVertically())) {
+    const bool cannot = !scrollEnabled_ || (sideways ? !canScrollHorizontally() : !canScrollVertically());
+    if (cannot || zoomedContentRestsAtEdge(translation, sideways)) {
       if (auto* outer = enclosingScrollView(*this, sideways)) {
         auto taker = outer->self<ScrollView>();
         dragTakenBy_ = taker;
         taker->takeOverDrag(touchStart_, lastTouch_, lastTouchTime_);
         taker->ScrollView::touchesMoved(touches, event);
+        return;
       }
-      return;
+      if (cannot) return;
     }
   }
   double dt = t.timestamp - lastTouchTime_;
@@ -583,6 +585,16 @@ void ScrollView::keepZoomedContentInView() {
   if (tracking_ || dragging_ || zooming_) return;
   if (settling_) settleTarget_ = clamped(settleTarget_);
   setContentOffset(clamped(contentOffset()));
+}
+
+bool ScrollView::zoomedContentRestsAtEdge(Point translation, bool sideways) {
+  auto d = delegate();
+  if (!d || !d->viewForZoomingInScrollView(*this)) return false;
+  const double move = sideways ? translation.x : translation.y;  // the finger's way; the content follows it
+  const double at = sideways ? contentOffset().x : contentOffset().y;
+  if (move < 0) return at >= (sideways ? maximumContentOffset().x : maximumContentOffset().y);
+  if (move > 0) return at <= (sideways ? minimumContentOffset().x : minimumContentOffset().y);
+  return false;
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {

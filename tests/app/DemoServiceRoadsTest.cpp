@@ -705,6 +705,25 @@ TEST_F(DemoHomeworkRoad, AnswerPicturesPageOneSwipeAtATime) {
     EXPECT_NEAR(shown.midX(), page->bounds().width() / 2, 1) << "centred";
     EXPECT_NEAR(shown.midY(), page->bounds().height() / 2, 1);
   }
+
+  // Zoomed in by a double tap, the first picture pans to its side under a long swipe; the next
+  // swipe that way turns the page, and the picture is fitted again once it is a neighbour.
+  auto first = browser->imagesView()->currentPage();
+  app.doubleTapAt({on.midX(), on.midY()});
+  settle();
+  ASSERT_GT(first->zoomScale(), first->zScale());
+  const auto longSwipe = [&] {
+    app.swipe({on.minX() + on.width() * 0.95, on.midY()}, {on.minX() + on.width() * 0.05, on.midY()}, 0.6, 10);
+    app.advance(2.0);
+    app.runUntilIdle();
+  };
+  longSwipe();
+  EXPECT_EQ(browser->nTitle()->text(), "1/3") << "the picture pans";
+  EXPECT_EQ(first->contentOffset().x, first->maximumContentOffset().x) << "to its right side";
+  longSwipe();
+  EXPECT_EQ(browser->nTitle()->text(), "2/3") << "then the page turns";
+  EXPECT_EQ(first->zoomScale(), first->zScale());
+  EXPECT_EQ(first->contentOffset(), (ui::Point{0, 0}));
 }
 
 // 班级通知 and the other notice lists: a tap on the head picture of each who sent a notice (张老师,

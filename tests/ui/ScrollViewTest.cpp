@@ -229,6 +229,48 @@ TEST_F(ScrollViewTest, ASidewaysDragOnAPictureFittedAgainTurnsThePager) {
   EXPECT_EQ(page->contentOffset(), (ui::Point{0, 0}));
 }
 
+// A zoomed-in picture on the middle page of a sideways pager pans under a drag; resting at its side,
+// the next drag past that side turns the page instead.
+TEST_F(ScrollViewTest, AZoomedInPicturePansAndFromItsSideTheDragTurnsThePage) {
+  struct Case {
+    const char* name;
+    double restsAt;   // the picture's offset, 0 to 300
+    double finger;    // the drag's sideways travel
+    int pans;         // the way the picture's offset moves
+    double pagerAt;   // where the pager rests
+  };
+  const Case cases[] = {
+      {"a pan from the middle", 150, -120, +1, 300},
+      {"a pan back from the right side", 300, 120, -1, 300},
+      {"past the right side", 300, -200, 0, 600},
+      {"past the left side", 0, 200, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pages = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+    pages->setPagingEnabled(true);
+    pages->setContentSize({900, 400});
+    pages->setContentOffset({300, 0});
+    env.window().addSubview(pages);
+    auto page = std::make_shared<ui::ScrollView>(ui::Rect(300, 0, 300, 400));
+    pages->addSubview(page);
+    auto picture = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 400));
+    page->addSubview(picture);
+    page->setDelegate(recorder);
+    recorder->zoomView = picture;
+    page->setMaximumZoomScale(3);
+    page->setZoomScale(2);
+    page->setContentOffset({c.restsAt, 200});
+    env.swipe({150 - c.finger / 2, 200}, {150 + c.finger / 2, 200}, 0.5, 10);
+    env.advance(2);
+    env.runUntilIdle();
+    EXPECT_EQ(pages->contentOffset(), (ui::Point{c.pagerAt, 0}));
+    const double moved = page->contentOffset().x - c.restsAt;
+    EXPECT_EQ(moved > 0 ? 1 : moved < 0 ? -1 : 0, c.pans) << moved;
+    pages->removeFromSuperview();
+  }
+}
+
 TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeast) {
   scroll->scrollRectToVisible({0, 900, 10, 50}, false);
   EXPECT_EQ(scroll->contentOffset().y, 550);
