@@ -44,9 +44,10 @@ class ScrollViewDelegate {
 // A finger's drag along an axis this view cannot scroll (its content fits, or its scrolling is
 // off) goes to the nearest scroll view around it that can (a list inside a sideways pager: a
 // sideways drag turns the page), and so does a drag past the edge zoomed content rests at (a
-// zoomed-in picture pans to its side, and the next drag that way turns the page). So does a drag that begins on a control in the content (a row's
-// button, a form's text field): the control is let go (TouchCancel) unless it follows drags
-// itself. A finger that lands while the content glides only stops it: nothing under it is tapped.
+// zoomed-in picture pans to its side, and the next drag that way turns the page). So does a drag
+// that begins on a control in the content (a row's button, a form's text field): the control is
+// let go (TouchCancel) unless it follows drags itself. A finger that lands while the content
+// glides only stops it: nothing under it is tapped.
 class ScrollView : public View, public PinchTarget {
  public:
   static constexpr double kDecelerationRateNormal = 0.998;
