@@ -496,14 +496,16 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
     // is not this view's drag: the nearest scroll view around it that can move that way takes it
     // (a list inside a sideways pager). Nor does this view claim the touch from its recognizers.
     bool sideways = std::abs(translation.x) > std::abs(translation.y);
-    if (!scrollEnabled_ || (sideways ? !canScrollHorizontally() : !canScrollVertically())) {
+    const bool cannot = !scrollEnabled_ || (sideways ? !canScrollHorizontally() : !canScrollVertically());
+    if (cannot || zoomedContentRestsAtEdge(translation, sideways)) {
       if (auto* outer = enclosingScrollView(*this, sideways)) {
         auto taker = outer->self<ScrollView>();
         dragTakenBy_ = taker;
         taker->takeOverDrag(touchStart_, lastTouch_, lastTouchTime_);
         taker->ScrollView::touchesMoved(touches, event);
+        return;
       }
-      return;
+      if (cannot) return;
     }
   }
   double dt = t.timestamp - lastTouchTime_;
@@ -558,15 +560,41 @@ void ScrollView::setZoomScale(double scale, bool animated) {
   if (!view) {
     return;
   }
+  const Size base = view->bounds().size;
+  const Size zoomed{base.width * scale, base.height * scale};
   if (scale != zoomScale_ || !(view->transform() == AffineTransform::scale(scale, scale))) {
     zoomScale_ = scale;
-    Size base = view->bounds().size;
     view->setTransform(AffineTransform::scale(scale, scale));
-    view->setCenter({base.width * scale / 2, base.height * scale / 2});
-    setContentSize({base.width * scale, base.height * scale});
+    view->setCenter({zoomed.width / 2, zoomed.height / 2});
+    setContentSize(zoomed);
+    keepZoomedContentInView();
     if (d) d->scrollViewDidZoom(*this);
+  } else if (!(contentSize_ == zoomed)) {
+    // The content is the zoomed view at its scale, whatever size was set since: a zoom set again,
+    // even to the scale it had, lays it out so (a page re-fitted to its picture pans no further).
+    setContentSize(zoomed);
+    keepZoomedContentInView();
   }
   if (animated) finishZoom(view, true);
+}
+
+void ScrollView::keepZoomedContentInView() {
+  // Content that shrank under the offset (zoomed out after a pan) comes back inside its edges; a
+  // finger that holds it keeps it where it is until it lets go, and a pinch places it by the
+  // pointer once it has zoomed.
+  if (tracking_ || dragging_ || zooming_) return;
+  if (settling_) settleTarget_ = clamped(settleTarget_);
+  setContentOffset(clamped(contentOffset()));
+}
+
+bool ScrollView::zoomedContentRestsAtEdge(Point translation, bool sideways) {
+  auto d = delegate();
+  if (!d || !d->viewForZoomingInScrollView(*this)) return false;
+  const double move = sideways ? translation.x : translation.y;  // the finger's way; the content follows it
+  const double at = sideways ? contentOffset().x : contentOffset().y;
+  if (move < 0) return at >= (sideways ? maximumContentOffset().x : maximumContentOffset().y);
+  if (move > 0) return at <= (sideways ? minimumContentOffset().x : minimumContentOffset().y);
+  return false;
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {

@@ -43,9 +43,11 @@ class ScrollViewDelegate {
 //
 // A finger's drag along an axis this view cannot scroll (its content fits, or its scrolling is
 // off) goes to the nearest scroll view around it that can (a list inside a sideways pager: a
-// sideways drag turns the page). So does a drag that begins on a control in the content (a row's
-// button, a form's text field): the control is let go (TouchCancel) unless it follows drags
-// itself. A finger that lands while the content glides only stops it: nothing under it is tapped.
+// sideways drag turns the page), and so does a drag past the edge zoomed content rests at (a
+// zoomed-in picture pans to its side, and the next drag that way turns the page). So does a drag
+// that begins on a control in the content (a row's button, a form's text field): the control is
+// let go (TouchCancel) unless it follows drags itself. A finger that lands while the content
+// glides only stops it: nothing under it is tapped.
 class ScrollView : public View, public PinchTarget {
  public:
   static constexpr double kDecelerationRateNormal = 0.998;
@@ -214,6 +216,12 @@ class ScrollView : public View, public PinchTarget {
   // without dragging lets it spring back or settle on its page.
   void settleIntoPlace();
   void finishZoom(const ViewPtr& view, bool animated);
+  // After a zoom changed the content's size: the offset within the content's edges.
+  void keepZoomedContentInView();
+  // Whether this view's content zooms and rests at the edge a drag by `translation` heads past: a
+  // zoomed-in picture panned to its side leaves the next drag that way to the scroll view around it
+  // (a pager turns the page) instead of bouncing.
+  bool zoomedContentRestsAtEdge(Point translation, bool sideways);
   // The nearest scroll view around `view` that can move along that axis; null when none can.
   static ScrollView* enclosingScrollView(const View& view, bool sideways);
   // This view takes over a drag a scroll view inside it could not follow.

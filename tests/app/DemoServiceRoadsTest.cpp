@@ -37,6 +37,11 @@
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "homework/screens/ZQVLineDownStudentDetailsTableViewCell.h"
+#include "foundation/ZQVThumbnailViews.h"
+#include "foundation/photobrowser/ZQVImageBrowserViewController.h"
+#include "kits/ImagePicker.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVTabsView.h"
 #include "messaging/ChatListCell.h"
@@ -631,6 +636,94 @@ TEST_F(DemoHomeworkRoad, AnOfflineHomeworkHandedInShowsItsAnswerOnItsDetails) {
   ASSERT_TRUE(served);
   EXPECT_EQ(served->status, 200);
   EXPECT_EQ(served->body, uploads[0].file("file")->bytes);
+}
+
+// The demo parent adds three album pictures of different sizes to 拍下练习册第12页的答案 and opens the
+// first: a swipe past half a page turns one page each way, from the first to the last and back,
+// the title naming the page, and each picture rests fitted to its page, whole and centred.
+TEST_F(DemoHomeworkRoad, AnswerPicturesPageOneSwipeAtATime) {
+  auto album = std::make_shared<kits::LocalImagePicker>();
+  kits::ImagePicker::setShared(album);
+  struct PutBack {
+    ~PutBack() { kits::ImagePicker::setShared(nullptr); }
+  } putBack;
+  const auto folder = kits::LocalImagePicker::albumFolder();
+  std::filesystem::create_directories(folder);
+  std::vector<std::filesystem::path> pictures;
+  for (const ui::Size size : {ui::Size{750, 1334}, ui::Size{1200, 800}, ui::Size{200, 150}}) {
+    pictures.push_back(folder / ("answer-" + std::to_string(int(size.width)) + ".png"));
+    test::writeBytes(pictures.back(), ui::Image::withColor(ui::Color::rgb255(80, 140, 220), size)->pngData());
+  }
+  album->setMultiSelection(pictures);
+
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto tab = learningTab();
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(openFromTab(*tab, "103"));
+  auto offline = topAs<ZQVLineDownHomeWorkDetailsViewController>();
+  ASSERT_TRUE(offline);
+  std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> answerRow;
+  for (int i = 0; i < offline->tableview()->numberOfRowsInSection(0) && !answerRow; ++i)
+    answerRow = std::dynamic_pointer_cast<ZQVLineDownStudentDetailsTableViewCell>(
+        offline->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(i, 0)));
+  ASSERT_TRUE(answerRow && answerRow->thumbnailViews() && answerRow->thumbnailViews()->addThumbnailViewTile());
+  app.tap(*answerRow->thumbnailViews()->addThumbnailViewTile()->imageButton());
+  settle();
+  ASSERT_TRUE(answerAlert("相册"));
+  const auto& tiles = answerRow->thumbnailViews()->thumbnailViews();
+  ASSERT_EQ(tiles.size(), 3u);
+  app.tap(*tiles[0]->imageButton());
+  settle();
+  auto browser = topAs<ZQVImageBrowserViewController>();
+  ASSERT_TRUE(browser && browser->nTitle());
+  EXPECT_EQ(browser->nTitle()->text(), "1/3");
+
+  auto pages = browser->imagesView()->imagesScrollView();
+  const ui::Rect on = test::UiEnvironment::frameInWindow(*browser->imagesView());
+  const double from = on.minX() + on.width() * 0.8, to = on.minX() + on.width() * 0.2;
+  struct Swipe {
+    bool back;
+    double seconds;  // slow or quick
+    const char* title;
+  };
+  const Swipe swipes[] = {{false, 0.6, "2/3"}, {false, 0.15, "3/3"}, {true, 0.6, "2/3"}, {true, 0.15, "1/3"}};
+  for (const auto& swipe : swipes) {
+    SCOPED_TRACE(std::string("to ") + swipe.title);
+    app.swipe({swipe.back ? to : from, on.midY()}, {swipe.back ? from : to, on.midY()}, swipe.seconds, 8);
+    app.advance(2.0);
+    app.runUntilIdle();
+    EXPECT_EQ(browser->nTitle()->text(), swipe.title);
+    const long item = browser->imagesView()->item();
+    EXPECT_EQ(pages->contentOffset(), (ui::Point{double(item) * pages->bounds().width(), 0}));
+    auto page = browser->imagesView()->currentPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->zoomScale(), page->zScale());
+    EXPECT_EQ(page->contentOffset(), (ui::Point{0, 0}));
+    const ui::Rect shown = page->showImage()->frame();
+    EXPECT_LE(shown.width(), page->bounds().width()) << "the whole picture";
+    EXPECT_LE(shown.height(), page->bounds().height());
+    EXPECT_NEAR(shown.midX(), page->bounds().width() / 2, 1) << "centred";
+    EXPECT_NEAR(shown.midY(), page->bounds().height() / 2, 1);
+  }
+
+  // Zoomed in by a double tap, the first picture pans to its side under a long swipe; the next
+  // swipe that way turns the page, and the picture is fitted again once it is a neighbour.
+  auto first = browser->imagesView()->currentPage();
+  app.doubleTapAt({on.midX(), on.midY()});
+  settle();
+  ASSERT_GT(first->zoomScale(), first->zScale());
+  const auto longSwipe = [&] {
+    app.swipe({on.minX() + on.width() * 0.95, on.midY()}, {on.minX() + on.width() * 0.05, on.midY()}, 0.6, 10);
+    app.advance(2.0);
+    app.runUntilIdle();
+  };
+  longSwipe();
+  EXPECT_EQ(browser->nTitle()->text(), "1/3") << "the picture pans";
+  EXPECT_EQ(first->contentOffset().x, first->maximumContentOffset().x) << "to its right side";
+  longSwipe();
+  EXPECT_EQ(browser->nTitle()->text(), "2/3") << "then the page turns";
+  EXPECT_EQ(first->zoomScale(), first->zScale());
+  EXPECT_EQ(first->contentOffset(), (ui::Point{0, 0}));
 }
 
 // 班级通知 and the other notice lists: a tap on the head picture of each who sent a notice (张老师,

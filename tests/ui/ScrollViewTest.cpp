@@ -160,6 +160,117 @@ TEST_F(ScrollViewTest, ZoomStaysWithinItsLimits) {
   EXPECT_EQ(scroll->zoomScale(), 3);
 }
 
+// Setting a zoom lays the content out as the zoomed view at that scale, also when the scale is the
+// one it had (a page that sets its picture's own size as the content, then its fitting zoom), and
+// keeps the offset inside the content it leaves.
+TEST_F(ScrollViewTest, AZoomSetLaysTheContentOutAsTheZoomedView) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // with the picture fitted at 0.5
+    double zoom;
+    ui::Size content;
+    ui::Point offset;
+  };
+  const Case cases[] = {
+      {"the fitting zoom again after the picture's own size was set", [&] { scroll->setContentSize({600, 800}); }, 0.5,
+       {300, 400}, {0, 0}},
+      {"the same after a pan of that content", [&] {
+         scroll->setContentSize({600, 800});
+         scroll->setContentOffset({250, 300});
+       }, 0.5, {300, 400}, {0, 0}},
+      {"zoomed out after a pan of the zoomed-in picture", [&] {
+         scroll->setZoomScale(2);
+         scroll->setContentOffset({900, 1200});
+       }, 0.5, {300, 400}, {0, 0}},
+      {"zoomed out part of the way after a pan", [&] {
+         scroll->setZoomScale(3);
+         scroll->setContentOffset({1500, 2000});
+       }, 1, {600, 800}, {300, 400}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto content = std::make_shared<ui::View>(ui::Rect(0, 0, 600, 800));
+    scroll->addSubview(content);
+    recorder->zoomView = content;
+    scroll->setMinimumZoomScale(0.5);
+    scroll->setMaximumZoomScale(3);
+    scroll->setZoomScale(0.5);
+    c.before();
+    scroll->setZoomScale(c.zoom);
+    EXPECT_EQ(scroll->contentSize(), c.content);
+    EXPECT_EQ(scroll->contentOffset(), c.offset);
+    content->removeFromSuperview();
+  }
+}
+
+// A picture fitted again to its page, inside a sideways pager: a sideways drag on it turns the page
+// instead of panning the picture.
+TEST_F(ScrollViewTest, ASidewaysDragOnAPictureFittedAgainTurnsThePager) {
+  auto pages = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+  pages->setPagingEnabled(true);
+  pages->setContentSize({900, 400});
+  env.window().addSubview(pages);
+  auto page = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+  pages->addSubview(page);
+  auto picture = std::make_shared<ui::View>(ui::Rect(0, 0, 600, 800));
+  page->addSubview(picture);
+  page->setDelegate(recorder);
+  recorder->zoomView = picture;
+  page->setMinimumZoomScale(0.5);
+  page->setMaximumZoomScale(3);
+  page->setZoomScale(0.5);
+  // Fitted again: its own size, then the fitting zoom it already had.
+  page->setContentSize({600, 800});
+  page->setZoomScale(0.5);
+  env.swipe({250, 200}, {50, 200}, 0.3, 6);
+  env.advance(2);
+  env.runUntilIdle();
+  EXPECT_EQ(pages->contentOffset(), (ui::Point{300, 0}));
+  EXPECT_EQ(page->contentOffset(), (ui::Point{0, 0}));
+}
+
+// A zoomed-in picture on the middle page of a sideways pager pans under a drag; resting at its side,
+// the next drag past that side turns the page instead.
+TEST_F(ScrollViewTest, AZoomedInPicturePansAndFromItsSideTheDragTurnsThePage) {
+  struct Case {
+    const char* name;
+    double restsAt;   // the picture's offset, 0 to 300
+    double finger;    // the drag's sideways travel
+    int pans;         // the way the picture's offset moves
+    double pagerAt;   // where the pager rests
+  };
+  const Case cases[] = {
+      {"a pan from the middle", 150, -120, +1, 300},
+      {"a pan back from the right side", 300, 120, -1, 300},
+      {"past the right side", 300, -200, 0, 600},
+      {"past the left side", 0, 200, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pages = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+    pages->setPagingEnabled(true);
+    pages->setContentSize({900, 400});
+    pages->setContentOffset({300, 0});
+    env.window().addSubview(pages);
+    auto page = std::make_shared<ui::ScrollView>(ui::Rect(300, 0, 300, 400));
+    pages->addSubview(page);
+    auto picture = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 400));
+    page->addSubview(picture);
+    page->setDelegate(recorder);
+    recorder->zoomView = picture;
+    page->setMaximumZoomScale(3);
+    page->setZoomScale(2);
+    page->setContentOffset({c.restsAt, 200});
+    env.swipe({150 - c.finger / 2, 200}, {150 + c.finger / 2, 200}, 0.5, 10);
+    env.advance(2);
+    env.runUntilIdle();
+    EXPECT_EQ(pages->contentOffset(), (ui::Point{c.pagerAt, 0}));
+    const double moved = page->contentOffset().x - c.restsAt;
+    EXPECT_EQ(moved > 0 ? 1 : moved < 0 ? -1 : 0, c.pans) << moved;
+    pages->removeFromSuperview();
+  }
+}
+
 TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeast) {
   scroll->scrollRectToVisible({0, 900, 10, 50}, false);
   EXPECT_EQ(scroll->contentOffset().y, 550);

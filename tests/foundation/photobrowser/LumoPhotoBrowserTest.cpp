@@ -82,6 +82,32 @@ TEST_F(LumoPhotoBrowserTest, PagesThroughPicturesFromAnImageAFileAndAUrl) {
   EXPECT_EQ(source->displayed, (std::vector<std::size_t>{0, 1, 2, 1}));
 }
 
+// A finger swiping across the pictures themselves, each at its fitted or filled zoom, turns one page
+// a swipe, from the first to the last and back, however the pictures' shapes differ.
+TEST_F(LumoPhotoBrowserTest, ASwipeAcrossThePicturesTurnsOnePage) {
+  for (const bool fill : {false, true}) {
+    SCOPED_TRACE(fill ? "zoomed to fill" : "fitted");
+    source->photos = {
+        LumoPhoto::photoWithImage(ui::Image::withColor(ui::Color::red(), {750, 1334})),
+        LumoPhoto::photoWithImage(ui::Image::withColor(ui::Color::green(), {1200, 800})),
+        LumoPhoto::photoWithImage(ui::Image::withColor(ui::Color::blue(), {200, 150})),
+    };
+    auto browser = LumoPhotoBrowser::createWithDelegate(source);
+    browser->setZoomPhotosToFill(fill);
+    open(browser);
+    for (const auto& [forward, title] : {std::pair{true, "2 / 3"}, {true, "3 / 3"}, {false, "2 / 3"}, {false, "1 / 3"}}) {
+      SCOPED_TRACE(title);
+      const ui::Point left{60, 284}, right{260, 284};
+      env.swipe(forward ? right : left, forward ? left : right, 0.5, 8);
+      env.advance(1.5);
+      env.runUntilIdle();
+      EXPECT_EQ(browser->title(), title);
+    }
+    host->dismissViewController(false);
+    env.runUntilIdle();
+  }
+}
+
 TEST_F(LumoPhotoBrowserTest, TitleFollowsTheCountAndTheFixedTitle) {
   struct Case {
     std::size_t photos;
