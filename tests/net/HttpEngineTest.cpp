@@ -180,19 +180,22 @@ TEST_F(HttpEngineTest, TransportFailuresMapToUrlErrors) {
   const std::string closedUrl = closed.url() + "/x";
   closed.stop();
 
+  // Only the slow reply is meant to time out; the others fail at once, and a timeout long enough
+  // for a busy machine keeps them from timing out first.
   struct Case {
     std::string url;
     long code;
+    double timeout;
   };
   const std::vector<Case> cases = {
-      {service.url() + "/slow", sys::url_error::kTimedOut},
-      {service.url() + "/dropped", sys::url_error::kNetworkConnectionLost},
-      {closedUrl, sys::url_error::kCannotConnectToHost},
-      {"file:///etc/passwd", net::url_error::kUnsupportedURL},
+      {service.url() + "/slow", sys::url_error::kTimedOut, 0.2},
+      {service.url() + "/dropped", sys::url_error::kNetworkConnectionLost, 4},
+      {closedUrl, sys::url_error::kCannotConnectToHost, 4},
+      {"file:///etc/passwd", net::url_error::kUnsupportedURL, 4},
   };
   for (const auto& c : cases) {
     auto op = engine.operationWithURL(c.url);
-    op->setTimeout(0.2);
+    op->setTimeout(c.timeout);
     const auto outcome = run(op);
     ASSERT_TRUE(outcome.error) << c.url;
     EXPECT_EQ(outcome.error->domain, sys::url_error::kDomain) << c.url;
