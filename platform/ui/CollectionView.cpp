@@ -131,9 +131,7 @@ void CollectionView::reloadData() {
       itemCounts_.push_back(std::max(0, ds->collectionViewNumberOfItemsInSection(*this, s)));
   }
   computeLayout();
-  Point offset = contentOffset();
-  Point hi = maximumContentOffset();
-  if (offset.y > hi.y || offset.x > hi.x) setContentOffset({std::min(offset.x, hi.x), std::min(offset.y, hi.y)});
+  keepInPlace();
   setNeedsLayout();
   layoutItems();
 }

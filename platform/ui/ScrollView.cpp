@@ -71,6 +71,8 @@ void ScrollView::setContentInset(const EdgeInsets& insets) {
   if (contentInset_ == insets) return;
   contentInset_ = insets;
   setNeedsLayout();
+  // An inset taken back (a refresh header that stops showing) leaves no content resting past the edge.
+  keepInPlace();
 }
 
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
@@ -136,7 +138,6 @@ void ScrollView::catchGlide() {
   // The finger holds the content where it is. A deceleration it stops has not come to rest: it ends
   // once the content has settled after the lift (settleIntoPlace), or without a word when the finger
   // drags on.
-  stoppedByTouch_ = true;
   const bool decelerating = std::exchange(decelerating_, false);
   const bool caught = decelerationCaught_ || decelerating;
   stopSettling();
@@ -207,6 +208,7 @@ void ScrollView::startSettling(Point target, double rate) {
   settleRate_ = rate;
   if (settling_) return;
   settling_ = true;
+  ++settleRun_;
   runLater(kFrame, &ScrollView::settleStep, &settleTarget_);
 }
 
@@ -222,7 +224,6 @@ void ScrollView::runLater(double seconds, void (ScrollView::*step)(), const void
 
 void ScrollView::settleStep() {
   if (!settling_) return;
-  settling_ = false;
   Point offset = contentOffset();
   double keep = std::pow(settleRate_, kFrame * 1000);
   Point next{settleTarget_.x - (settleTarget_.x - offset.x) * keep,
@@ -232,11 +233,16 @@ void ScrollView::settleStep() {
     next = settleTarget_;
     wheelSpringBack_ = false;
   }
+  // Still settling while the delegate hears of the step: an edge it moves (a refresh header's
+  // inset) moves the target, not the content.
+  const unsigned run = settleRun_;
   setContentOffset(next);
-  if (!arrived) {
-    startSettling(settleTarget_, settleRate_);
+  if (!settling_ || run != settleRun_) return;  // stopped or set going anew meanwhile
+  if (!(contentOffset() == settleTarget_)) {
+    runLater(kFrame, &ScrollView::settleStep, &settleTarget_);
     return;
   }
+  settling_ = false;
   if (decelerating_) {
     decelerating_ = false;
     if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
@@ -378,16 +384,33 @@ void ScrollView::stopSettling() {
   decelerationCaught_ = false;
 }
 
-void ScrollView::settleIntoPlace() {
-  if (!std::exchange(stoppedByTouch_, false)) return;
-  const Point offset = contentOffset();
-  Point target = clamped(offset);
+Point ScrollView::restingPlace(Point offset) const {
+  Point place = clamped(offset);
   if (pagingEnabled_) {
     const Size page = bounds().size;
     const Point lo = minimumContentOffset(), hi = maximumContentOffset();
-    if (page.width > 0) target.x = clampTo(std::round(target.x / page.width) * page.width, lo.x, hi.x);
-    if (page.height > 0) target.y = clampTo(std::round(target.y / page.height) * page.height, lo.y, hi.y);
+    if (page.width > 0) place.x = clampTo(std::round(place.x / page.width) * page.width, lo.x, hi.x);
+    if (page.height > 0) place.y = clampTo(std::round(place.y / page.height) * page.height, lo.y, hi.y);
   }
+  return place;
+}
+
+void ScrollView::keepInPlace() {
+  // A finger or the wheel holds the content: it settles once they let go.
+  if (tracking_ || dragging_ || wheelPulling_ || zooming_ || heldByFinger_) return;
+  if (settling_) {
+    settleTarget_ = restingPlace(settleTarget_);
+    // Content the edges passed springs back, as from a pull.
+    if (clamped(contentOffset()) != contentOffset()) settleRate_ = kDecelerationRateFast;
+    return;
+  }
+  const Point offset = contentOffset(), place = restingPlace(offset);
+  if (place != offset) setContentOffset(place);
+}
+
+void ScrollView::settleIntoPlace() {
+  const Point offset = contentOffset();
+  const Point target = restingPlace(offset);
   // A deceleration the finger stopped goes on to this place: its delegate heard it begin already,
   // and hears it end once the content is there (at once when it already is).
   const bool caught = std::exchange(decelerationCaught_, false);
@@ -413,7 +436,6 @@ ScrollView* ScrollView::enclosingScrollView(const View& view, bool sideways) {
 }
 
 void ScrollView::takeOverDrag(Point start, Point last, double lastTime) {
-  stoppedByTouch_ = false;
   beginTracking();
   dragTakenBy_.reset();
   touchStart_ = start;
@@ -449,14 +471,15 @@ std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& v
       // The spring-back stops under the finger and goes on once it lifts (touchLifted): one
       // deceleration, begun once.
       if (scroll->settling_) scroll->catchGlide();
+      scroll->heldByFinger_ = true;
       held.push_back(scroll);
     }
   return held;
 }
 
 void ScrollView::touchLifted() {
+  heldByFinger_ = false;
   if (tracking_ || dragging_ || settling_ || wheelPulling_) return;
-  stoppedByTouch_ = true;
   settleIntoPlace();
   // Still the wheel's pull springing back: the finger only held it, and set nothing going.
   wheelSpringBack_ = settling_;
@@ -479,7 +502,6 @@ void ScrollView::touchesBegan(const Touches& touches, const Event& event) {
   touchStart_ = lastTouch_ = touches.front()->locationInWindow;
   lastTouchTime_ = touches.front()->timestamp;
   touchVelocity_ = {};
-  stoppedByTouch_ = false;
   beginTracking();
 }
 
@@ -526,6 +548,9 @@ bool ScrollView::endTakenOverDrag(const Touches& touches, const Event& event, bo
   tracking_ = false;
   if (cancelled) outer->ScrollView::touchesCancelled(touches, event);
   else outer->ScrollView::touchesEnded(touches, event);
+  // The finger that dragged the other view may have caught this one gliding (between pages, past
+  // an edge): it settles as after any lift, and a deceleration it stopped is heard to end.
+  settleIntoPlace();
   return true;
 }
 
@@ -535,7 +560,9 @@ void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
     endDrag(touchVelocity_);
   } else {
     tracking_ = false;
-    settleIntoPlace();
+    // Content the finger held for what lies in it springs back as the wheel's pull once the
+    // window says the finger lifted (touchLifted).
+    if (!heldByFinger_) settleIntoPlace();
   }
 }
 
@@ -545,7 +572,9 @@ void ScrollView::touchesCancelled(const Touches& touches, const Event& event) {
     endDrag({});
   } else {
     tracking_ = false;
-    settleIntoPlace();
+    // Content the finger held for what lies in it springs back as the wheel's pull once the
+    // window says the finger lifted (touchLifted).
+    if (!heldByFinger_) settleIntoPlace();
   }
 }
 

@@ -77,6 +77,8 @@ class ScrollView : public View, public PinchTarget {
   // The smallest and largest offsets the content can rest at.
   Point minimumContentOffset() const;
   Point maximumContentOffset() const;
+  // Where content at `offset` comes to rest: inside its edges and, when paging, on a page.
+  Point restingPlace(Point offset) const;
 
   // --- Behaviour ---
   bool isScrollEnabled() const { return scrollEnabled_; }
@@ -197,6 +199,10 @@ class ScrollView : public View, public PinchTarget {
  protected:
   // Runs after every offset change, before the delegate hears of it.
   virtual void contentOffsetDidChange() {}
+  // Its edges changed (content shrank, an inset was taken back): content at rest moves at once to
+  // where it can rest, content settling goes there instead; content a finger or the wheel holds
+  // settles once they let go.
+  void keepInPlace();
   bool canScrollHorizontally() const;
   bool canScrollVertically() const;
 
@@ -212,8 +218,9 @@ class ScrollView : public View, public PinchTarget {
   // A finger stops the gliding content: a deceleration under way ends once the content settles
   // after the lift (settleIntoPlace).
   void catchGlide();
-  // A finger that stopped the content out of place (past an edge, between pages) and lifted
-  // without dragging lets it spring back or settle on its page.
+  // A finger lifted without dragging this view (it stopped the content, rested on it, or dragged
+  // the view around it instead): content out of place (past an edge, between pages) springs back
+  // or settles on its page.
   void settleIntoPlace();
   void finishZoom(const ViewPtr& view, bool animated);
   // After a zoom changed the content's size: the offset within the content's edges.
@@ -250,7 +257,6 @@ class ScrollView : public View, public PinchTarget {
   bool tracking_ = false;
   bool dragging_ = false;
   bool decelerating_ = false;
-  bool stoppedByTouch_ = false;  // the current touch stopped a glide
   bool decelerationCaught_ = false;  // a finger stopped a deceleration, which has not ended yet
   Point dragStartOffset_;
   Point touchStart_;
@@ -266,11 +272,13 @@ class ScrollView : public View, public PinchTarget {
   bool wheelScrolled_ = false;  // the current gesture moved the content within its edges
   bool wheelPulling_ = false;
   bool wheelSpringBack_ = false;  // the settling under way springs back from the wheel's pull
+  bool heldByFinger_ = false;  // a finger on what lies in the content holds it (heldByTouchOn)
   int wheelQuietTimer_ = 0;  // its address names the pull's quiet-time task on the main loop
   // Deceleration, paging and bounce-back
   Point settleTarget_;
   double settleRate_ = kDecelerationRateNormal;
   bool settling_ = false;
+  unsigned settleRun_ = 0;  // counts settlings set going, so a step knows its own
   // Zoom
   double zoomScale_ = 1;
   double minimumZoomScale_ = 1;

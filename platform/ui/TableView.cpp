@@ -152,7 +152,7 @@ void TableView::reloadData() {
     indexBar_->removeFromSuperview();
   }
   rebuildGeometry();
-  clampOffset();
+  keepInPlace();
   setNeedsLayout();
   layoutRows();
 }
@@ -513,13 +513,6 @@ void TableView::layoutIndexBar() {
   bringSubviewToFront(indexBar_);
 }
 
-void TableView::clampOffset() {
-  if (isDragging() || isDecelerating()) return;
-  Point offset = contentOffset();
-  Point hi = maximumContentOffset();
-  if (offset.y > hi.y) setContentOffset({offset.x, hi.y});
-}
-
 // --- Updates ---
 
 void TableView::beginUpdates() {
@@ -644,7 +637,7 @@ void TableView::applyUpdates(Updates& u) {
   }
   rowCounts_ = std::move(newCounts);
   rebuildGeometry();
-  clampOffset();
+  keepInPlace();
   setNeedsLayout();
   layoutRows();
 }

@@ -248,7 +248,6 @@ class TableView : public ScrollView {
   void applyUpdates(Updates& updates);
   bool canDelete(const IndexPath& indexPath);
   void commitDelete(const IndexPath& indexPath);
-  void clampOffset();
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;

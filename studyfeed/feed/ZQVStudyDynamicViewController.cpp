@@ -224,9 +224,10 @@ void ZQVStudyDynamicViewController::reloadAction(const sys::Json& userInfo) {
   const double ratio =
       placeholder && placeholder->size().width > 0 ? placeholder->size().height / placeholder->size().width : 0;
   const double width = sys::Device::screenWidth();
-  // Keeps the rows in view steady when a question picture replaces its placeholder.
+  // Keeps the rows in view steady when a question picture replaces its placeholder, as far as the
+  // list can rest.
   const auto offset = tableview()->contentOffset();
-  tableview()->setContentOffset({0, offset.y - (ratio * (width - 30) - height) + 20}, false);
+  tableview()->setContentOffset(tableview()->restingPlace({0, offset.y - (ratio * (width - 30) - height) + 20}), false);
 }
 
 int ZQVStudyDynamicViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {

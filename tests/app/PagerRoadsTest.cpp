@@ -1,13 +1,16 @@
 // The demo parent's pages under a strip of tabs (班通讯录, 班级通知, 作业通知, 历史作业), each reached
 // as a parent reaches it, with the children in two classes: a page swiped past half lands where it
 // was swiped to though a finger stops it on the way, and a tab tapped while the pages move shows its
-// own list.
+// own list. 作业's child switcher over the homework list, flicked to the next child and caught by a
+// finger that drags the list, comes to rest on one child whose homework the list shows; a refreshing
+// list tapped just after a pull rests at its top once the load ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "DemoServiceRoad.h"
@@ -259,6 +262,89 @@ TEST_F(PagerRoads, ATabTappedDuringAPageTurnShowsItsOwnList) {
       app.tap(*pager.tab(tapped));
       expectRestingOn(pager, tapped, s.shows[std::size_t(tapped)]);
     }
+  }
+}
+
+// The homework of the child whose page the switcher shows, by name, as the list shows it.
+std::vector<std::string> homeworkShown(const ZQVLearningGardenViewController& learning) {
+  std::vector<std::string> names;
+  for (const auto& row : learning.dataSource())
+    if (const auto* homework = std::get_if<HomeWorkPtr>(&row); homework && *homework) names.push_back((*homework)->homeworkName);
+  return names;
+}
+
+// 作业's switcher of the demo parent's two children heads the homework list. Flicked from the first
+// child towards the second, then, 0.05 s or 0.3 s later, caught by a finger that drags the list up a
+// little and lifts: the switcher comes to rest on one child whole, and the list below is that
+// child's homework, as when the child is chosen alone.
+TEST_F(PagerRoads, AChildSwitcherCaughtByADragOfTheListRestsOnTheChildItsListShows) {
+  tabBar->selectLearningGardenViewCtrl();
+  settle();
+  wait(2.0);
+  auto learning = tabBar->getLearningGardenViewController();
+  ASSERT_TRUE(learning);
+  auto switcher = learning->chlidsScrollView();
+  ASSERT_TRUE(switcher);
+  const auto children = std::size_t(std::lround(switcher->contentSize().width / switcher->bounds().width()));
+  ASSERT_GE(children, 2u);
+  // Each child's own list, as the switcher's arrows choose the children one by one.
+  std::vector<std::vector<std::string>> own{homeworkShown(*learning)};
+  while (own.size() < children) {
+    app.tap(*learning->childHintRightImage());
+    wait(2.0);
+    own.push_back(homeworkShown(*learning));
+  }
+  auto backToTheFirstChild = [&] {
+    for (std::size_t i = 0; i < children && learning->childItem() > 0; ++i) {
+      app.tap(*learning->childHintLeftImage());
+      wait(2.0);
+    }
+    ASSERT_EQ(learning->childItem(), 0);
+    ASSERT_EQ(pageInView(*switcher), 0);
+  };
+  backToTheFirstChild();
+  ASSERT_NE(own[0], own[1]);
+  ASSERT_FALSE(own[0].empty());
+
+  for (const double after : {0.05, 0.3}) {
+    SCOPED_TRACE("caught " + std::to_string(after) + " s after the flick");
+    ASSERT_EQ(pageInView(*switcher), 0);
+    const ui::Rect on = test::UiEnvironment::frameInWindow(*switcher);
+    const double y = on.minY() + 60;
+    app.swipe({on.minX() + on.width() * 0.8, y}, {on.minX() + on.width() * 0.16, y}, 0.1, 4);
+    wait(after);
+    ASSERT_TRUE(switcher->isGliding());
+    // A finger on the switcher, dragging the list up by 80 points over 0.3 s, then lifting.
+    app.swipe({on.midX(), y + 50}, {on.midX(), y - 30}, 0.3, 6);
+    wait(3.0);
+    const int child = pageInView(*switcher);
+    EXPECT_EQ(child, learning->childItem()) << "one child whole, and the one the screen chose";
+    ASSERT_GE(child, 0);
+    EXPECT_EQ(homeworkShown(*learning), own[std::size_t(child)]);
+    learning->tableview()->setContentOffset({0, 0});
+    backToTheFirstChild();
+  }
+}
+
+// The home-school list pulled past its refresh trigger and let go: tapped 0.05 s or 0.15 s after the
+// release, while its refresh header shows, the refresh runs and ends, and the list rests at its top,
+// the refresh header gone.
+TEST_F(PagerRoads, ARefreshingListTappedJustAfterThePullRestsAtItsTopOnceTheLoadEnds) {
+  for (const double after : {0.05, 0.15}) {
+    SCOPED_TRACE("tapped " + std::to_string(after) + " s after the release");
+    tabBar->selectHomeSchoolViewCtrl();
+    settle();
+    auto chats = homeSchoolChatList();
+    ASSERT_TRUE(chats);
+    auto list = chats->tableview();
+    ASSERT_EQ(list->contentOffset().y, 0);
+    const ui::Rect on = test::UiEnvironment::frameInWindow(*list);
+    app.swipe({on.midX(), on.minY() + 60}, {on.midX(), on.minY() + 200}, 0.5, 6);
+    app.advance(after);
+    app.tapAt({on.midX(), on.minY() + 250});
+    wait(5.0);
+    EXPECT_EQ(list->contentInset().top, 0);
+    EXPECT_EQ(list->contentOffset().y, 0);
   }
 }
 

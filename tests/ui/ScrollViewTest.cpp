@@ -652,6 +652,90 @@ TEST_F(ScrollViewTest, EveryDragEndsOnceAndADecelerationEndsOnlyAtRest) {
   }
 }
 
+// A finger that catches a scroll view on its way (a page turning, content springing back, a list
+// gliding) and then drags across it moves the scroll view around it instead. Once the finger lifts,
+// both come to rest as after any lift: the caught one in place (on its page, inside its edges), and
+// it hears the deceleration it was in end there, once; the one that took the drag ends its own.
+TEST_F(ScrollViewTest, AViewCaughtOnItsWayThenDraggedAcrossSettlesAndEndsOnce) {
+  scroll->removeFromSuperview();
+  struct Case {
+    const char* name;
+    bool pagerInList;      // a sideways pager in a vertical list's header; else a list on a pager's page
+    ui::Point from, to;    // the release that sets the inner view going
+    double seconds;        // that release's drag time
+    double after;          // when the finger catches it
+    std::optional<ui::Point> innerRests;  // none: where the finger stopped it (inside its edges)
+    ui::Point outerRests;
+    const char* innerHeard;
+    const char* outerHeard;
+  } const cases[] = {
+      {"a page turning, caught early", true, {280, 75}, {120, 75}, 0.1, 0.05, ui::Point{300, 0}, {0, 60},
+       "drag( )drag decel( down up )decel", "drag( )drag up"},
+      {"a page turning, caught late", true, {280, 75}, {120, 75}, 0.1, 0.3, ui::Point{300, 0}, {0, 60},
+       "drag( )drag decel( down up )decel", "drag( )drag up"},
+      {"a pager springing back from before its first page", true, {40, 75}, {200, 75}, 0.5, 0.05, ui::Point{0, 0},
+       {0, 60}, "drag( )drag decel( down up )decel", "drag( )drag up"},
+      {"a list gliding", false, {150, 350}, {150, 150}, 0.1, 0.1, std::nullopt, {300, 0},
+       "drag( )drag decel( down )decel up", "drag( )drag decel( up )decel"},
+      {"a list springing back from past its top", false, {150, 100}, {150, 260}, 0.5, 0.05, ui::Point{0, 0},
+       {300, 0}, "drag( )drag decel( down up )decel", "drag( )drag decel( up )decel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto outer = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+    std::shared_ptr<ui::ScrollView> inner;
+    if (c.pagerInList) {
+      outer->setContentSize({300, 2000});
+      // The pager sits in a header view of the list, as a child switcher over a list of homework.
+      auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 150));
+      inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 150));
+      inner->setPagingEnabled(true);
+      inner->setContentSize({900, 150});
+      header->addSubview(inner);
+      outer->addSubview(header);
+    } else {
+      outer->setPagingEnabled(true);
+      outer->setContentSize({900, 400});
+      inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+      inner->setContentSize({300, 3000});
+      outer->addSubview(inner);
+    }
+    env.window().addSubview(outer);
+    auto innerTrace = std::make_shared<EndTrace>(), outerTrace = std::make_shared<EndTrace>();
+    inner->setDelegate(innerTrace);
+    outer->setDelegate(outerTrace);
+
+    env.swipe(c.from, c.to, c.seconds, 6);
+    env.advance(c.after);
+    ASSERT_TRUE(inner->isGliding());
+    // Down on the inner view, then across it: up the list for the pager, to the left for the list,
+    // and held still before the lift, so nothing is flung.
+    const ui::Point down = c.pagerInList ? ui::Point{150, 100} : ui::Point{250, 200};
+    const ui::Point across = c.pagerInList ? ui::Point{0, -60} : ui::Point{-200, 0};
+    env.window().sendTouch(80, ui::TouchPhase::Began, down);
+    innerTrace->heard.push_back("down");
+    const ui::Point caught = inner->contentOffset();
+    for (int i = 1; i <= 6; ++i) {
+      env.advance(0.05);
+      env.window().sendTouch(80, ui::TouchPhase::Moved, {down.x + across.x * i / 6, down.y + across.y * i / 6});
+    }
+    env.advance(0.1);
+    env.window().sendTouch(80, ui::TouchPhase::Moved, {down.x + across.x, down.y + across.y});
+    EXPECT_EQ(inner->contentOffset(), caught) << "the drag moves the view around it";
+    env.window().sendTouch(80, ui::TouchPhase::Ended, {down.x + across.x, down.y + across.y});
+    innerTrace->heard.push_back("up");
+    outerTrace->heard.push_back("up");
+    env.advance(3);
+
+    EXPECT_FALSE(inner->isTracking() || inner->isDragging() || inner->isDecelerating() || inner->isGliding());
+    EXPECT_EQ(inner->contentOffset(), c.innerRests.value_or(caught));
+    EXPECT_EQ(outer->contentOffset(), c.outerRests);
+    EXPECT_EQ(innerTrace->said(), c.innerHeard);
+    EXPECT_EQ(outerTrace->said(), c.outerHeard);
+    outer->removeFromSuperview();
+  }
+}
+
 }  // namespace
 
 namespace {

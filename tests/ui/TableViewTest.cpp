@@ -1,5 +1,6 @@
 // Tables ask only for the rows on screen, reuse cells, place rows by the delegate's heights, jump
 // by the section index, keep selection through inserts and deletes, and delete by swiping.
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -534,6 +535,76 @@ TEST_F(TableViewTest, ASidewaysDragOverTheListTurnsThePagerAroundIt) {
     EXPECT_FALSE(pager->isTracking());
     EXPECT_FALSE(table->isTracking());
     table->hideDeleteConfirmation();
+  }
+}
+
+// A list whose edges move in (a refresh header's or a load-more footer's inset taken back as its
+// load ends, rows taken away) does not rest outside them: at rest it moves inside at once; one
+// gliding stops at the new edge; one a finger rests on stays under the finger and springs back
+// inside once it lifts.
+TEST_F(TableViewTest, AListWhoseEdgesMoveInRestsInsideThem) {
+  const double rowsEnd = 40 * 44.0 - 440;  // 1320, where 40 rows end
+  const struct {
+    const char* name;
+    ui::EdgeInsets inset;
+    double from;             // where the list rests as its edges move
+    bool flung;              // flung from `from` towards the end, still gliding
+    bool fingerRests;
+    std::function<void(ui::TableView&, Rows&)> moveEdges;
+    double rests;
+  } cases[] = {
+      {"a refresh header's inset taken back", {60, 0, 0, 0}, -60, false, false,
+       [](ui::TableView& t, Rows&) { t.setContentInset({}); }, 0},
+      {"a refresh header's inset taken back under a finger", {60, 0, 0, 0}, -60, false, true,
+       [](ui::TableView& t, Rows&) { t.setContentInset({}); }, 0},
+      {"a load-more footer's inset taken back", {0, 0, 60, 0}, rowsEnd + 60, false, false,
+       [](ui::TableView& t, Rows&) { t.setContentInset({}); }, rowsEnd},
+      {"rows taken away", {}, rowsEnd, false, false,
+       [](ui::TableView& t, Rows& r) {
+         r.counts = {20};
+         t.reloadData();
+       },
+       440},
+      {"rows taken away under a finger", {}, rowsEnd, false, true,
+       [](ui::TableView& t, Rows& r) {
+         r.counts = {20};
+         t.reloadData();
+       },
+       440},
+      {"rows taken away while the list glides to its end", {}, 900, true, false,
+       [](ui::TableView& t, Rows& r) {
+         r.counts = {20};
+         t.reloadData();
+       },
+       440},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows = std::make_shared<Rows>();
+    rows->counts = {40};
+    show(440);
+    table->setContentInset(c.inset);
+    table->setContentOffset({0, c.from});
+    env.advance(1);
+    if (c.flung) {
+      env.swipe({160, 400}, {160, 100}, 0.1, 4);
+      env.advance(0.05);
+      ASSERT_TRUE(table->isGliding());
+      ASSERT_GT(table->contentOffset().y, 440);
+    }
+    const ui::Point finger{160, 200};
+    if (c.fingerRests) env.window().sendTouch(60, ui::TouchPhase::Began, finger);
+    const ui::Point before = table->contentOffset();
+    c.moveEdges(*table, *rows);
+    if (c.fingerRests) {
+      env.advance(0.2);
+      EXPECT_EQ(table->contentOffset(), before) << "the list stays under the finger";
+      env.window().sendTouch(60, ui::TouchPhase::Ended, finger);
+    }
+    env.advance(3);
+    EXPECT_FALSE(table->isGliding());
+    EXPECT_EQ(table->contentOffset(), (ui::Point{0, c.rests}));
+    table->removeFromSuperview();
   }
 }
 

@@ -21,6 +21,7 @@
 #include "support/core/SharedInstances.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
+#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
@@ -756,19 +757,27 @@ class Walker {
     }
   }
 
-  // With no finger down: each shown paging list at rest lies on a whole page (or its last or first
-  // offset), and a tab strip or page dots of its screen with as many tabs as it has pages names
-  // that page.
+  // With no finger down: each shown list at rest lies inside its edges (its insets counted, as a
+  // refresh header's while it loads), a paging one on a whole page (or its last or first offset),
+  // and a tab strip or page dots of its screen with as many tabs as it has pages names that page.
   void checkPagesAtRest() {
     if (failure_ || fingersDown_ > 0 || skips("pages")) return;
     for (const auto& view : tree::shownIn(env_->app.windowPtr())) {
       auto pages = std::dynamic_pointer_cast<ui::ScrollView>(view);
-      if (!pages || !pages->isPagingEnabled() || pages->isTracking() || pages->isDragging() || pages->isDecelerating() ||
-          pages->isGliding())
+      if (!pages || pages->isTracking() || pages->isDragging() || pages->isDecelerating() || pages->isGliding() ||
+          pages->isZooming())
         continue;
-      const ui::Size page = pages->bounds().size;
       const ui::Point at = pages->contentOffset();
       const ui::Point lo = pages->minimumContentOffset(), hi = pages->maximumContentOffset();
+      // While an animation runs, content may lie where the list will be (a chat's rows at the bottom
+      // of the height it shrinks to as the keyboard comes up).
+      const bool inside = at.x >= lo.x - 0.01 && at.x <= hi.x + 0.01 && at.y >= lo.y - 0.01 && at.y <= hi.y + 0.01;
+      if (!inside && ui::AnimationStats::running() == 0)
+        return fail(6, tree::describe(*pages) + " came to rest outside its edges, at " + number(at.x) + "," +
+                           number(at.y) + " (from " + number(lo.x) + "," + number(lo.y) + " to " + number(hi.x) + "," +
+                           number(hi.y) + ")");
+      if (!pages->isPagingEnabled()) continue;
+      const ui::Size page = pages->bounds().size;
       auto whole = [](double v, double size, double first, double last) {
         return size <= 0 || std::abs(v - std::round(v / size) * size) < 0.01 || std::abs(v - first) < 0.01 ||
                std::abs(v - last) < 0.01;

@@ -257,9 +257,19 @@ start lilaoshi
 seed 120
 start demo
 0.71 tap 187.5 157  # ChatListNotificationCell "学习动态"
-0.847 tap 187.5 615.5  # Button "播放老师的讲解"
+0.847 tap 187.5 635.5  # Button "播放老师的讲解"
 1.5 tap 24.5 400 aim 24.5 253.617  # ZQVUISliderPlay
 1 tap 350 20 aim 353 40  # Button
+)"},
+    // A tap stopped the list springing back from past its end, and the list's reload (same rows)
+    // moved it to its end under the resting finger.
+    {"list reloaded under a finger that stopped its spring-back", 0, 0, R"(
+seed 7224
+start demo
+0.47 wheel 187.5 341 3  # TableView "全校通知"
+0.211 drag 187.5 341 187.5 176.758 0.273  # TableView "全校通知"
+0.24 wait
+0.297 tap 116.25 393.875 aim 187.5 403.341  # ChatListNotificationCell "全校通知"
 )"},
 };
 
