@@ -280,7 +280,9 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
     ASSERT_TRUE(screen);
     ASSERT_EQ(navigation->topViewController(), screen);
 
+    std::weak_ptr<ui::ViewController> left = screen;
     bool meanwhile = false;
+    bool goneAtTheAnswer = false;
     app.service.handle(c.path, [&](const fake::Request&) {
       onTheMainLoopBeforeTheReply([&] {
         navigation->popToRootViewControllerAnimated(false);
@@ -288,23 +290,28 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
           app.delegate->logOutMethod();
           signInAs(otherParent);
         }
+        goneAtTheAnswer = left.expired();
         meanwhile = true;
       });
       return fake::Reply::result(1, "");
     });
+    // The test keeps no hold on the screens while the request is out.
+    std::shared_ptr<ui::View> send;
     if (auto edit = std::dynamic_pointer_cast<ZQVCreationChildViewController>(screen)) {
-      app.tap(*edit->submitButton());
+      send = edit->submitButton();
     } else {
       std::dynamic_pointer_cast<ZQVChildInformationViewController>(screen)->submitClick();
       settle();
-      app.tap(*app.findByText("确定"));
+      send = app.findByText("确定");
     }
-    std::weak_ptr<ui::ViewController> left = screen;
     screen.reset();
     list.reset();
+    ASSERT_TRUE(send);
+    app.tap(*send);
+    send.reset();
     settle();
     ASSERT_TRUE(meanwhile);
-    EXPECT_TRUE(left.expired()) << "the screen was gone before the answer";
+    EXPECT_TRUE(goneAtTheAnswer) << "the screen was gone when the answer came";
     ASSERT_EQ(app.requestsTo(c.path).size(), 1u);
     EXPECT_EQ(childIds(), c.childrenAfter);
     app.service.clearLog();
