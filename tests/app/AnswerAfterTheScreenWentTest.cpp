@@ -342,7 +342,7 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
          screen = form;
          return form->creationButton();
        },
-       [] { return ZQVChatGroupListDB::loadGroupWithGroupID("3009") != nullptr; }, false, false, false},
+       [] { return ZQVChatGroupListDB::loadGroupWithGroupID("3009") != nullptr; }, false},
   };
 
   for (const auto& road : roads) {
@@ -352,6 +352,8 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
       setOnService("20001", firstParent());
       keepOnService("groups 20001", Json::array());
       signInAs(firstParent());
+      // Signing the same parent in again keeps the groups stored by the case before.
+      ZQVChatGroupListDB::deleteAllGroups();
       ASSERT_FALSE(road.learned());
       refreshFails = road.writes;
 
