@@ -24,6 +24,7 @@
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 
@@ -126,6 +127,13 @@ class RecordOnScreen : public AccountScreensFixture {
       for (const auto& child : user->genearChilds) names.push_back(str(child->realName));
     return names;
   }
+  // The text of the title on the navigation bar.
+  std::string barTitle() {
+    for (const auto& view : navigation()->navigationBar()->subviews())
+      if (view->tag() == BaseViewController::kTitleTag)
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) return label->text();
+    return "no title";
+  }
   // The success page's account line, or "no page".
   std::string successPageAccount() {
     auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
@@ -195,7 +203,7 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
          EXPECT_EQ(recordsChildren(), std::vector<std::string>{"小新"}) << "listed once";
          if (auto list = std::dynamic_pointer_cast<ZQVMyChildViewController>(beneath)) {
            EXPECT_EQ(listed(*list), std::vector<std::string>{"小新"}) << "the open 我的孩子";
-           if (topAs<ZQVMyChildViewController>() == list) EXPECT_TRUE(app.findByText("我的孩子"));
+           if (topAs<ZQVMyChildViewController>() == list) EXPECT_EQ(barTitle(), "我的孩子") << "the bar of 我的孩子";
            EXPECT_FALSE(app.findByText("没有绑定孩子"));
          }
          EXPECT_EQ(childrenShown(beneath), std::vector<std::string>{"小新"});
