@@ -48,6 +48,7 @@
 #include "messaging/ChatListViewController.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatViewBaseCell.h"
+#include "ui/NavigationBar.h"
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessagingHooks.h"
 #include "notices/ZQVNotificationModel.h"
@@ -256,9 +257,16 @@ TEST_F(DemoServiceRoads, ARenamedGroupKeepsItsNameOnTheNextVisitAndSignIn) {
   ASSERT_EQ(top(), details) << "saved, the editor closes";
   ASSERT_EQ(demo->requestsTo("/05/16").size(), 1u);
 
-  // Back to the chat, and 群资料 again.
+  // Back to the chat, its bar naming the group anew, and 群资料 again.
   navigation()->popViewControllerAnimated(false);
   settle();
+  auto chat = topAs<ChatViewController>();
+  ASSERT_TRUE(chat);
+  ASSERT_TRUE(chat->nTitle());
+  EXPECT_EQ(chat->nTitle()->text(), "王家亲友B") << "the chat's bar";
+  bool onBar = false;
+  for (const auto& view : navigation()->navigationBar()->subviews()) onBar = onBar || view == chat->nTitle();
+  EXPECT_TRUE(onBar);
   auto again = openGroupDetails("90002", "王家亲友");
   ASSERT_TRUE(again);
   ASSERT_TRUE(again->zqvGroup());
