@@ -35,6 +35,12 @@ std::string userIdOf(const std::shared_ptr<ZQVUserInfoModel>& child) {
   return child && child->userId ? *child->userId : std::string();
 }
 
+std::vector<std::string> idsOf(const std::vector<std::shared_ptr<ZQVUserInfoModel>>& children) {
+  std::vector<std::string> ids;
+  for (const auto& child : children) ids.push_back(userIdOf(child));
+  return ids;
+}
+
 }  // namespace learning_garden_detail
 
 using namespace learning_garden_detail;
@@ -57,6 +63,11 @@ void ZQVLearningGardenViewController::viewDidLoad() {
   center.addObserver(self<ZQVLearningGardenViewController>(), kTransformHeadPortrait, [weak](const sys::Notification&) {
     if (auto screen = weak.lock()) screen->transformHeadPortrait();
   });
+  // An answer that binds, makes or lets go a child changes the record while the tab may show.
+  center.addObserver(self<ZQVLearningGardenViewController>(), ZQVUserInformation::kRecordChanged,
+                     [weak](const sys::Notification&) {
+                       if (auto screen = weak.lock()) screen->recordChanged();
+                     });
   // The prompt covers the screen from the start while nobody is signed in.
   loginView();
 }
@@ -95,10 +106,12 @@ std::vector<std::shared_ptr<ZQVUserInfoModel>> ZQVLearningGardenViewController::
 }
 
 std::shared_ptr<ZQVUserInfoModel> ZQVLearningGardenViewController::chosenChild() const {
-  auto children = currentChildren();
-  if (childItem_ < 0 || childItem_ >= static_cast<int>(children.size())) return nullptr;
-  return children[childItem_];
+  // The child of the switcher's page: the switcher's own list, which the record may have left.
+  if (!childs_ || childItem_ < 0 || childItem_ >= static_cast<int>(childs_->size())) return nullptr;
+  return (*childs_)[static_cast<std::size_t>(childItem_)];
 }
+
+int ZQVLearningGardenViewController::shownCount() const { return childs_ ? static_cast<int>(childs_->size()) : 0; }
 
 void ZQVLearningGardenViewController::popToSelf() {
   auto navigation = navigationController();
@@ -120,27 +133,39 @@ void ZQVLearningGardenViewController::loginView() {
 // --- Sign-in state and the switcher ---
 
 void ZQVLearningGardenViewController::reLoadViewCtrl() {
-  auto children = currentChildren();
   loginView();
   if (!signedIn()) {
     childs_.reset();
     return;
   }
-  const bool rebuild = isReLogin_ || !childs_ || childs_->size() != children.size() || childHeadArr_.empty() ||
+  if (showCurrentChildren()) popToSelf();
+}
+
+void ZQVLearningGardenViewController::recordChanged() {
+  if (!isViewLoaded() || !signedIn() || !childs_) return;
+  showCurrentChildren();
+}
+
+bool ZQVLearningGardenViewController::showCurrentChildren() {
+  auto children = currentChildren();
+  const bool rebuild = isReLogin_ || !childs_ || idsOf(*childs_) != idsOf(children) || childHeadArr_.empty() ||
                        childHeadArr_.size() != children.size();
   if (!rebuild) {
     for (const auto& head : childHeadArr_) head->childNameChange();
-    return;
+    return false;
   }
+  // The switcher keeps showing the child it showed while that child is still there.
+  const std::string kept = isReLogin_ ? std::string() : userIdOf(chosenChild());
   childs_ = children;
   isReLogin_ = false;
-  popToSelf();
   if (!children.empty()) {
+    const auto ids = idsOf(children);
+    const auto found = std::find(ids.begin(), ids.end(), kept);
+    childItem_ = kept.empty() || found == ids.end() ? 0 : static_cast<int>(found - ids.begin());
     const bool noticeWaiting = selectChildId_.has_value();
     createChlidsScrollView();
     // A waiting notice has shown its child; otherwise the switcher shows the page of the kept child.
     if (!(noticeWaiting && !selectChildId_)) {
-      if (childItem_ >= static_cast<int>(children.size())) childItem_ = 0;
       scrollToPage(childItem_, false);
       goNextChild(childItem_);
     }
@@ -148,7 +173,7 @@ void ZQVLearningGardenViewController::reLoadViewCtrl() {
       noChildsView_->removeFromSuperview();
       noChildsView_.reset();
     }
-    return;
+    return true;
   }
   if (!noChildsView_) {
     std::weak_ptr<ZQVLearningGardenViewController> weak = self<ZQVLearningGardenViewController>();
@@ -164,6 +189,7 @@ void ZQVLearningGardenViewController::reLoadViewCtrl() {
   noClassView_.reset();
   tableview()->setTableFooterView(nullptr);
   tableview()->reloadData();
+  return true;
 }
 
 void ZQVLearningGardenViewController::loginComplete() {
@@ -199,7 +225,7 @@ void ZQVLearningGardenViewController::createChlidsScrollView() {
     chldView_->addSubview(chlidsScrollView_);
     showMoreChildsHint();
   }
-  const bool several = currentChildren().size() >= 2;
+  const bool several = shownCount() >= 2;
   childHintLabel_->setHidden(!several);
   const double height = several ? 160 + childHintLabel_->frame().size.height : kSwitcherHeight;
   for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{chldView_, chldBgImageView_, chlidsScrollView_})
@@ -254,7 +280,7 @@ void ZQVLearningGardenViewController::createChilds() {
   chlidsScrollView_->setContentOffset({0, 0}, false);
   for (const auto& head : childHeadArr_) head->removeFromSuperview();
   childHeadArr_.clear();
-  auto children = currentChildren();
+  const auto children = childs_.value_or(std::vector<std::shared_ptr<ZQVUserInfoModel>>{});
   const double width = sys::Device::screenWidth();
   if (!children.empty()) {
     chlidsScrollView_->setContentSize({width * static_cast<double>(children.size()), kSwitcherHeight});
@@ -277,22 +303,26 @@ void ZQVLearningGardenViewController::scrollToPage(int index, bool animated) {
 
 void ZQVLearningGardenViewController::scrollViewDidEndDeceleratingSubView(ui::ScrollView& scrollView) {
   if (&scrollView != chlidsScrollView_.get()) return;
-  const int page = static_cast<int>(scrollView.contentOffset().x / sys::Device::screenWidth());
+  const int page = std::clamp(static_cast<int>(scrollView.contentOffset().x / sys::Device::screenWidth()), 0,
+                              std::max(shownCount() - 1, 0));
   if (page != childItem_) goNextChild(page);
 }
 
 void ZQVLearningGardenViewController::onChildHintLeftCliok() {
+  if (childItem_ <= 0) return;
   scrollToPage(childItem_ - 1, true);
   goNextChild(childItem_ - 1);
 }
 
 void ZQVLearningGardenViewController::onChildHintRightCliok() {
+  if (childItem_ + 1 >= shownCount()) return;
   scrollToPage(childItem_ + 1, true);
   goNextChild(childItem_ + 1);
 }
 
 void ZQVLearningGardenViewController::goNextChild(int index) {
-  const int count = static_cast<int>(currentChildren().size());
+  const int count = shownCount();
+  index = std::clamp(index, 0, std::max(count - 1, 0));
   if (count > 0 && childHintLeftImage_) {
     childHintLeftImage_->setHidden(index == 0);
     childHintRightImage_->setHidden(index == count - 1);
@@ -303,7 +333,7 @@ void ZQVLearningGardenViewController::goNextChild(int index) {
 
 void ZQVLearningGardenViewController::goChlidPage(const std::string& childUserId) {
   selectChildId_ = childUserId;
-  auto children = currentChildren();
+  const auto children = childs_.value_or(std::vector<std::shared_ptr<ZQVUserInfoModel>>{});
   if (childHeadArr_.size() != children.size() || children.empty()) return;
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (userIdOf(children[i]) != childUserId) continue;

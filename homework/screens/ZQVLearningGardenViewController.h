@@ -23,7 +23,8 @@ class ZQVUserInfoModel;
 // list and the chosen child's unfinished homework follows under day rows; "历史作业" opens that
 // child's history. Not signed in, without children, for a child without a class and without
 // homework it shows the matching prompt. A sign-in or sign-out rebuilds the switcher and empties the
-// rows; an answer is taken only while its child is the chosen one.
+// rows; an answer is taken only while its child is the chosen one. A change of the record's children
+// (a child bound or let go) rebuilds the switcher too; the chosen child is always one of its pages.
 class ZQVLearningGardenViewController : public BaseTableViewController,
                                         public ZQVLineDownHomeWorkDetailsViewControllerDelegate {
  public:
@@ -82,6 +83,13 @@ class ZQVLearningGardenViewController : public BaseTableViewController,
  private:
   std::vector<std::shared_ptr<ZQVUserInfoModel>> currentChildren() const;
   std::shared_ptr<ZQVUserInfoModel> chosenChild() const;
+  // How many children the switcher shows.
+  int shownCount() const;
+  // Rebuilds the switcher when the record's children are no longer those it shows (or after a
+  // sign-in), keeping the child it showed while that child is still there; true when it rebuilt.
+  bool showCurrentChildren();
+  // The record changed: the switcher and its list follow its children.
+  void recordChanged();
   void homeworkAnswered(const std::string& childId, const std::optional<std::vector<HomeWorkPtr>>& list,
                         const std::optional<sys::Error>& error);
   void showNoHomeWorkView();

@@ -3,7 +3,8 @@
 // was swiped to though a finger stops it on the way, and a tab tapped while the pages move shows its
 // own list. 作业's child switcher over the homework list, flicked to the next child and caught by a
 // finger that drags the list, comes to rest on one child whose homework the list shows; a refreshing
-// list tapped just after a pull rests at its top once the load ends.
+// list tapped just after a pull rests at its top once the load ends. An answer that changes the
+// children of the record while 作业 shows leaves its switcher on one child whole, the one its list is.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +15,11 @@
 #include <vector>
 
 #include "DemoServiceRoad.h"
+#include "accounts/Asker.h"
+#include "accounts/ZQVLoginUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
 #include "app/AppHooks.h"
+#include "children/screens/ChildScreenParts.h"
 #include "contacts/screens/ZQVCommunicationViewController.h"
 #include "contacts/screens/ZQVMyClassesListDetailViewController.h"
 #include "contacts/screens/ZQVMyClassesListViewController.h"
@@ -22,6 +27,7 @@
 #include "homework/screens/ZQVFinishedHomeWorkViewController.h"
 #include "homework/screens/ZQVHistoryHomeworkViewController.h"
 #include "homework/screens/ZQVHomeWorkNotificationListViewController.h"
+#include "homework/screens/ZQVLGChildHeadView.h"
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "homework/screens/ZQVOutTimeUpHomeWorkViewController.h"
 #include "messaging/ChatListCell.h"
@@ -323,6 +329,89 @@ TEST_F(PagerRoads, AChildSwitcherCaughtByADragOfTheListRestsOnTheChildItsListSho
     EXPECT_EQ(homeworkShown(*learning), own[std::size_t(child)]);
     learning->tableview()->setContentOffset({0, 0});
     backToTheFirstChild();
+  }
+}
+
+// How an answer changes the signed-in parent's children while 作业 shows the last of them.
+enum class ChildrenChange { ABoundChildAdded, TheShownChildLetGo, TheFirstChildLetGo };
+
+// 作业 on the last of the demo parent's children; an answer then binds a third child or lets one
+// go, as 我的孩子's answers do. The switcher shows the record's children, rests on one of them whole
+// (the one it showed while that one is still there), and the screen's chosen child, whose homework
+// its list loads, is that page's; its arrows never lead past the last child.
+TEST_F(PagerRoads, AChildSwitcherFollowsAChangeOfTheChildrenOnOneChildWhole) {
+  const struct {
+    const char* name;
+    ChildrenChange change;
+    bool keepsTheShownChild;
+  } cases[] = {
+      {"a child bound", ChildrenChange::ABoundChildAdded, true},
+      {"the child shown let go", ChildrenChange::TheShownChildLetGo, false},
+      {"the first child let go", ChildrenChange::TheFirstChildLetGo, true},
+  };
+  tabBar->selectLearningGardenViewCtrl();
+  settle();
+  wait(2.0);
+  auto learning = tabBar->getLearningGardenViewController();
+  ASSERT_TRUE(learning && learning->chlidsScrollView());
+  auto user = ZQVUserInformation::loginUser();
+  ASSERT_GE(user->genearChilds.size(), 2u);
+  const int last = int(user->genearChilds.size()) - 1;
+  const auto demoChildren = user->genearChilds;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The demo parent's children again, the last one shown.
+    user->genearChilds = demoChildren;
+    ZQVUserInformation::recordChanged();
+    wait(2.0);
+    for (int i = 0; i < last && !learning->childHintRightImage()->isHidden(); ++i) {
+      app.tap(*learning->childHintRightImage());
+      wait(2.0);
+    }
+    ASSERT_EQ(learning->childItem(), last);
+    ASSERT_EQ(pageInView(*learning->chlidsScrollView()), last);
+    const std::string shown = str(user->genearChilds[std::size_t(last)]->userId);
+
+    const Asker asker;
+    switch (c.change) {
+      case ChildrenChange::ABoundChildAdded: {
+        ZQVUserInfoModel bound = *user->genearChilds[0];
+        bound.userId = "29901";
+        bound.realName = "李小新";
+        childparts::appendChildToParentWhoAsked(asker, bound);
+        break;
+      }
+      case ChildrenChange::TheShownChildLetGo: childparts::removeChildFromParentWhoAsked(asker, shown); break;
+      case ChildrenChange::TheFirstChildLetGo: childparts::removeChildFromParentWhoAsked(asker, str(user->genearChilds[0]->userId)); break;
+    }
+    wait(2.0);
+
+    auto switcher = learning->chlidsScrollView();
+    const auto children = ZQVUserInformation::loginUser()->genearChilds.size();
+    auto expectOneChildWhole = [&] {
+      const double width = switcher->bounds().width();
+      EXPECT_EQ(std::lround(switcher->contentSize().width / width), long(children)) << "a page for each child";
+      EXPECT_LE(switcher->contentOffset().x, switcher->maximumContentOffset().x) << "inside its edges";
+      const int page = pageInView(*switcher);
+      EXPECT_EQ(page, learning->childItem()) << "one child whole, and the one the screen chose";
+      ASSERT_TRUE(learning->childs());
+      ASSERT_GE(page, 0);
+      ASSERT_LT(std::size_t(page), learning->childHeadArr().size());
+      ASSERT_LT(std::size_t(page), learning->childs()->size());
+      EXPECT_EQ(learning->childHeadArr()[std::size_t(page)]->childId(), str((*learning->childs())[std::size_t(page)]->userId));
+      EXPECT_EQ(str((*learning->childs())[std::size_t(page)]->userId),
+                str(ZQVUserInformation::loginUser()->genearChilds.at(std::size_t(page))->userId));
+    };
+    expectOneChildWhole();
+    if (c.keepsTheShownChild && learning->childs() && learning->childItem() < int(learning->childs()->size()))
+      EXPECT_EQ(str((*learning->childs())[std::size_t(learning->childItem())]->userId), shown) << "still the child shown";
+    // The arrows, both ways, as far as they lead.
+    for (const auto& arrow : {learning->childHintRightImage(), learning->childHintLeftImage()})
+      for (std::size_t i = 0; i < children && !arrow->isHidden(); ++i) {
+        app.tap(*arrow);
+        wait(2.0);
+        expectOneChildWhole();
+      }
   }
 }
 
