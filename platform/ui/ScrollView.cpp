@@ -467,11 +467,13 @@ std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& v
   for (auto v = std::const_pointer_cast<View>(view.self<View>()); v; v = v->superview())
     if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
         scroll && (scroll->wheelPulling_ || (scroll->settling_ && scroll->wheelSpringBack_))) {
+      // Held before the pull ends: an edge its delegate moves as it hears the pull end (a refresh
+      // header's loading inset) waits for the lift instead of moving the content under the finger.
+      scroll->heldByFinger_ = true;
       scroll->endWheelPull();
       // The spring-back stops under the finger and goes on once it lifts (touchLifted): one
       // deceleration, begun once.
       if (scroll->settling_) scroll->catchGlide();
-      scroll->heldByFinger_ = true;
       held.push_back(scroll);
     }
   return held;

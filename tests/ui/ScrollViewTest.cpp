@@ -324,6 +324,58 @@ TEST_F(ScrollViewTest, TheWheelMovesTheContentWithinItsEdgesAndPullsPastThem) {
   EXPECT_FALSE(scroll->isDragging());
 }
 
+// A list whose refresh begins as the wheel's pull past its top ends: the header gives the list a
+// top inset as its delegate hears the pull end.
+class RefreshOnRelease : public ui::ScrollViewDelegate {
+ public:
+  void scrollViewDidEndDragging(ui::ScrollView& scroll, bool) override {
+    if (scroll.contentOffset().y <= -kTrigger) scroll.setContentInset({kLoadingInset, 0, 0, 0});
+  }
+  static constexpr double kTrigger = 65, kLoadingInset = 60;
+};
+
+// A finger that lands on content the wheel pulls past its top holds it there, also when the pull's
+// end sets a refresh going whose loading inset moves the top edge: nothing moves under the resting
+// finger. Once it lifts, the content settles at the loading inset, or at the top when the refresh
+// ended meanwhile.
+TEST_F(ScrollViewTest, AFingerHoldsAWheelPullWhoseEndStartsARefresh) {
+  auto refresh = std::make_shared<RefreshOnRelease>();
+  scroll->setDelegate(refresh);
+  const struct {
+    const char* name;
+    bool refreshEndsUnderFinger;
+    double rests;
+  } cases[] = {
+      {"the refresh still loading", false, -RefreshOnRelease::kLoadingInset},
+      {"the refresh ended before the lift", true, 0},
+  };
+  const ui::Point at{150, 200};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scroll->setContentInset({});
+    scroll->setContentOffset({0, 0});
+    env.advance(3);
+    for (int notch = 0; notch < 3; ++notch) {
+      env.window().sendWheel(at, {0, 60}, {0, 1});
+      env.advance(0.1);
+    }
+    const ui::Point pulled = scroll->contentOffset();
+    ASSERT_LT(pulled.y, -RefreshOnRelease::kTrigger);
+    ASSERT_TRUE(scroll->isDragging()) << "the wheel still holds the pull";
+    env.window().sendTouch(80, ui::TouchPhase::Began, at);
+    EXPECT_EQ(scroll->contentInset().top, RefreshOnRelease::kLoadingInset) << "the refresh began";
+    EXPECT_EQ(scroll->contentOffset(), pulled) << "as the finger went down";
+    env.advance(0.3);
+    if (c.refreshEndsUnderFinger) scroll->setContentInset({});
+    env.advance(0.3);
+    EXPECT_EQ(scroll->contentOffset(), pulled) << "while the finger rested";
+    env.window().sendTouch(80, ui::TouchPhase::Ended, at);
+    env.advance(2);
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, c.rests}));
+    EXPECT_FALSE(scroll->isGliding());
+  }
+}
+
 // A sideways wheel or touchpad gesture over a pager turns one page, however long the gesture; a
 // pause longer than the gap starts the next gesture. The delegate hears what a flick would tell.
 TEST_F(ScrollViewTest, ASidewaysWheelGestureTurnsAPagerOnePage) {

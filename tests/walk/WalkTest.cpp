@@ -271,6 +271,15 @@ start demo
 0.24 wait
 0.297 tap 116.25 393.875 aim 187.5 403.341  # ChatListNotificationCell "全校通知"
 )"},
+    // A click held a list the wheel pulled past its refresh trigger; the pull's end began the
+    // refresh, whose loading inset moved the list to it under the resting finger.
+    {"list moved to its refresh's loading inset under a finger that held the wheel's pull", 1, 0, R"(
+seed 139
+start demo
+0.401 tap 328.125 642.5  # TabBarItem "家长学堂" of ZQVTabBarCtrl
+0.212 wheel 187.5 341 3  # TableView "亲子游戏：数字接龙"
+0.327 tap 187.5 409  # ZQVDiscoveryTableViewCell "如何和孩子谈论情绪"
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
