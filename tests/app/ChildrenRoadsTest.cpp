@@ -36,27 +36,13 @@ using sys::Json;
 // hand-over to joining a class, and the success page and finish page going back to the list.
 class ChildrenRoads : public ShellFixture {
  protected:
-  void settle() {
-    app.runUntilIdle();
-    app.advance(1.0);
-    app.runUntilIdle();
-  }
-  std::shared_ptr<ZQVMyChildViewController> openChildrenFromDrawer() {
-    ZQVSettingTableViewController::addSettingTableVIewController();
-    settle();
-    auto drawer = ZQVSettingTableViewController::instance();
-    if (!drawer || !app.findByText("我的孩子")) return nullptr;
-    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
-    settle();
-    return topAs<ZQVMyChildViewController>();
-  }
   // "添加孩子" has no opener in the app: pushed over the children list, its "孩子没有帐号" opens the form.
   std::shared_ptr<ZQVCreationChildViewController> openChildForm(ZQVMyChildViewController& list) {
     auto choice = std::make_shared<ZQVSelectAddChildViewController>();
     list.navigationController()->pushViewController(choice, false);
-    settle();
+    settleOneSecond();
     app.tap(*choice->noAccountButton());
-    settle();
+    settleOneSecond();
     return topAs<ZQVCreationChildViewController>();
   }
   // The service's answers the child form's sheets are filled from: one province, city, area, school,
@@ -74,11 +60,11 @@ class ChildrenRoads : public ShellFixture {
     form.settingUserName("李小华");
     auto confirm = [&](auto sheetType) {
       using Sheet = typename decltype(sheetType)::element_type;
-      settle();
+      settleOneSecond();
       auto sheet = ZQVPickerSheet::shownIn<Sheet>(*form.view());
       if (!sheet) return false;
       app.tap(*sheet->confirmButton());
-      settle();
+      settleOneSecond();
       return true;
     };
     form.provinceClick();
@@ -94,24 +80,10 @@ class ChildrenRoads : public ShellFixture {
     form.relativeClick();
     return confirm(std::shared_ptr<ZQVRelationPickerView>());
   }
-  // 绑定孩子 ("+" on the children list) filled in for account "s2001", its relation the sheet's first.
-  std::shared_ptr<ZQVAddChildViewController> openFilledBindForm(ZQVMyChildViewController& list) {
-    list.rightItemAction();
-    settle();
-    auto bind = topAs<ZQVAddChildViewController>();
-    if (!bind) return nullptr;
-    bind->accountView()->contentField()->setText("s2001");
-    bind->passwordView()->contentField()->setText("pw");
-    bind->kinshipView()->tap();
-    settle();
-    app.tap(*app.findByText("确定"));
-    settle();
-    return bind;
-  }
   // The first parent signed in afresh, on 我的孩子 from the drawer.
   std::shared_ptr<ZQVMyChildViewController> firstParentsChildren() {
     signInAs(test::AppEnvironment::parent());
-    return openChildrenFromDrawer();
+    return childrenFromDrawer();
   }
   // The ids of the signed-in parent's children, in the record's order.
   static std::vector<std::string> childIds() {
@@ -125,13 +97,13 @@ class ChildrenRoads : public ShellFixture {
     auto join = std::make_shared<ZQVAddClassViewController>();
     join->setPageType(1);
     presenter->presentViewController(std::make_shared<ui::NavigationController>(join), false);
-    settle();
+    settleOneSecond();
     auto page = ZQVAddChildSucessPageVIew::init();
     page->setPageType(1);
     page->setChildName("小新");
     page->setControll(join);
     page->showView();
-    settle();
+    settleOneSecond();
     return page;
   }
   void shot(const std::string& name) {
@@ -145,18 +117,18 @@ TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
   Json parent = test::AppEnvironment::parent();
   app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", parent}});
   ASSERT_TRUE(mainScreen());
-  auto list = openChildrenFromDrawer();
+  auto list = childrenFromDrawer();
   ASSERT_TRUE(list) << "the drawer's row pushes the children list";
   EXPECT_EQ(list->dataSource().size(), 1u);
   shot("children");
 
-  auto bind = openFilledBindForm(*list);
+  auto bind = filledBindForm(*list);
   ASSERT_TRUE(bind);
   EXPECT_EQ(bind->pageType(), 0);
   app.service.reply("/03/6", Json{{"result", 1}, {"msg", ""},
                                   {"data", {{"userId", "777"}, {"realName", "小新"}, {"classes", Json::array()}}}});
   app.tap(*bind->submitButton());
-  settle();
+  settleOneSecond();
   auto join = topAs<ZQVAddClassViewController>();
   ASSERT_TRUE(join) << "a child in no class goes on to joining one, through the app's opener";
   EXPECT_EQ(str(join->childModel()->userId), "777");
@@ -166,7 +138,7 @@ TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
   app.service.reply("/001/04/4/0", Json{{"result", 1}, {"msg", ""}});
   join->classIdView()->contentField()->setText("100200");
   app.tap(*join->classIdView()->button());
-  settle();
+  settleOneSecond();
   auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(app.findByText("加入班级成功"));
@@ -178,7 +150,7 @@ TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
       << "the green group button is drawn";
   EXPECT_FALSE(pages[0]->accountLabel()) << "a joined child shows no account";
   app.tap(*pages[0]->closeButton());
-  settle();
+  settleOneSecond();
   EXPECT_TRUE(app.findAllOf<ZQVAddChildSucessPageVIew>().empty());
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list) << "closing returns to the children list";
 }
@@ -187,7 +159,7 @@ TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
 // when it passed there.
 TEST_F(ChildrenRoads, AClassJoinedFromTheChildrenListEndsBackThere) {
   ASSERT_TRUE(mainScreen());
-  auto list = openChildrenFromDrawer();
+  auto list = childrenFromDrawer();
   ASSERT_TRUE(list);
   auto navigation = list->navigationController();
   for (const auto& [type, pageType] : {std::pair{3, 0}, std::pair{0, 0}, std::pair{3, 2}, std::pair{0, 3}}) {
@@ -197,20 +169,20 @@ TEST_F(ChildrenRoads, AClassJoinedFromTheChildrenListEndsBackThere) {
     finish->setType(type);
     finish->setPageType(pageType);
     navigation->pushViewController(finish, false);
-    settle();
+    settleOneSecond();
     app.tap(*finish->mainButton());
-    settle();
+    settleOneSecond();
     EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
   }
 }
 
 TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups) {
   ASSERT_TRUE(mainScreen());
-  auto list = openChildrenFromDrawer();
+  auto list = childrenFromDrawer();
   ASSERT_TRUE(list);
   ASSERT_EQ(list->dataSource().size(), 1u);
   app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
-  settle();
+  settleOneSecond();
   auto information = topAs<ZQVChildInformationViewController>();
   ASSERT_TRUE(information) << "a row opens the child's information";
   EXPECT_TRUE(app.findByText("我的孩子详情"));
@@ -221,18 +193,18 @@ TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups
   page->setChildName("小新");
   page->setControll(information);
   page->showView();
-  settle();
+  settleOneSecond();
   app.tap(*page->goClassButton());
-  settle();
+  settleOneSecond();
   EXPECT_TRUE(topAs<ZQVGroupListViewController>()) << "the app's group list opens from the page";
   information->navigationController()->popViewControllerAnimated(false);
-  settle();
+  settleOneSecond();
 
   app.service.reply("/03/10", Json{{"result", 1}, {"msg", ""}});
   information->submitClick();
-  settle();
+  settleOneSecond();
   app.tap(*app.findByText("确定"));
-  settle();
+  settleOneSecond();
   EXPECT_EQ(app.requestsTo("/03/10").size(), 1u);
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
   EXPECT_TRUE(list->dataSource().empty()) << "the list is rebuilt without the child";
@@ -276,7 +248,7 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
       app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
       screen = topAs<ZQVChildInformationViewController>();
     }
-    settle();
+    settleOneSecond();
     ASSERT_TRUE(screen);
     ASSERT_EQ(navigation->topViewController(), screen);
 
@@ -301,7 +273,7 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
       send = edit->submitButton();
     } else {
       std::dynamic_pointer_cast<ZQVChildInformationViewController>(screen)->submitClick();
-      settle();
+      settleOneSecond();
       send = app.findByText("确定");
     }
     screen.reset();
@@ -309,7 +281,7 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
     ASSERT_TRUE(send);
     app.tap(*send);
     send.reset();
-    settle();
+    settleOneSecond();
     ASSERT_TRUE(meanwhile);
     EXPECT_TRUE(goneAtTheAnswer) << "the screen was gone when the answer came";
     ASSERT_EQ(app.requestsTo(c.path).size(), 1u);
@@ -374,7 +346,7 @@ TEST_F(ChildrenRoads, AChildMadeOrBoundJoinsTheRecordOfTheParentWhoAsked) {
         return form->submitButton();
       }
       if (c.road == Road::Bind) {
-        auto bind = openFilledBindForm(*list);
+        auto bind = filledBindForm(*list);
         if (!bind) return nullptr;
         left = bind;
         return bind->submitButton();
@@ -383,25 +355,25 @@ TEST_F(ChildrenRoads, AChildMadeOrBoundJoinsTheRecordOfTheParentWhoAsked) {
       auto relations = std::dynamic_pointer_cast<ZQVRegisterKinshipListViewController>(open ? open("s2001", "pw") : nullptr);
       if (!relations) return nullptr;
       navigation->pushViewController(relations, false);
-      settle();
+      settleOneSecond();
       left = relations;
       return relations->tableview()->cellForRowAtIndexPath({0, 1});
     }();
     ASSERT_TRUE(send);
     list.reset();
     app.tap(*send);
-    settle();
+    settleOneSecond();
     EXPECT_TRUE(goneBeforeTheAnswer) << "the screen had gone before the answer";
     ASSERT_EQ(app.requestsTo(path).size(), 1u);
 
-    list = openChildrenFromDrawer();
+    list = childrenFromDrawer();
     ASSERT_TRUE(list);
     std::vector<std::string> listed;
     for (const auto& one : list->dataSource()) listed.push_back(str(one->userId));
     if (c.anotherParent) EXPECT_EQ(listed, std::vector<std::string>{"320002"}) << "the next parent's 我的孩子";
     else EXPECT_EQ(listed, (std::vector<std::string>{"320001", child.value("userId", "")})) << "the first parent's 我的孩子";
     list->navigationController()->popToRootViewControllerAnimated(false);
-    settle();
+    settleOneSecond();
     app.service.clearLog();
   }
 }
@@ -410,7 +382,7 @@ TEST_F(ChildrenRoads, AChildMadeOrBoundJoinsTheRecordOfTheParentWhoAsked) {
 // a drag, a tap and the mouse wheel, and the relation turned to is the one sent.
 TEST_F(ChildrenRoads, TheRelationTurnedOnTheSheetIsTheOneSent) {
   ASSERT_TRUE(mainScreen());
-  auto list = openChildrenFromDrawer();
+  auto list = childrenFromDrawer();
   ASSERT_TRUE(list);
   struct Turn {
     TurnBy by;
@@ -425,11 +397,11 @@ TEST_F(ChildrenRoads, TheRelationTurnedOnTheSheetIsTheOneSent) {
     turnPicker(app, *sheet->pickerView(), turn.by, turn.rows);
     ASSERT_TRUE(sheet->superview()) << "the sheet stays up while it is turned";
     app.tap(*sheet->confirmBut());
-    settle();
+    settleOneSecond();
   };
 
   list->rightItemAction();
-  settle();
+  settleOneSecond();
   auto bind = topAs<ZQVAddChildViewController>();
   ASSERT_TRUE(bind);
   bind->accountView()->contentField()->setText("s2001");
@@ -437,21 +409,21 @@ TEST_F(ChildrenRoads, TheRelationTurnedOnTheSheetIsTheOneSent) {
   for (const Turn& turn : turns) {
     SCOPED_TRACE(turn.name);
     app.tap(*bind->kinshipView());
-    settle();
+    settleOneSecond();
     turnAndConfirm(bind->relationPickerView(), turn);
     EXPECT_EQ(bind->kinshipView()->contentField()->text(), turn.name);
   }
   app.service.reply("/03/6", Json{{"result", 1}, {"msg", ""},
                                   {"data", {{"userId", "777"}, {"realName", "小新"}, {"classes", Json::array()}}}});
   app.tap(*bind->submitButton());
-  settle();
+  settleOneSecond();
   ASSERT_EQ(app.requestsTo("/03/6").size(), 1u);
   EXPECT_EQ(app.requestsTo("/03/6")[0].params.value("relation", ""), "4");
   list->navigationController()->popToViewController(list, false);
-  settle();
+  settleOneSecond();
 
   app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
-  settle();
+  settleOneSecond();
   auto information = topAs<ZQVChildInformationViewController>();
   ASSERT_TRUE(information);
   EXPECT_EQ(information->relativeLabel()->text(), "妈妈");
@@ -460,7 +432,7 @@ TEST_F(ChildrenRoads, TheRelationTurnedOnTheSheetIsTheOneSent) {
     SCOPED_TRACE(turn.name);
     const std::size_t sent = app.requestsTo("/03/9").size();
     app.tap(*app.findByText("我是孩子的"));
-    settle();
+    settleOneSecond();
     turnAndConfirm(ZQVPickerSheet::shownIn<ZQVRelationPickerView>(*information->view()), turn);
     ASSERT_EQ(app.requestsTo("/03/9").size(), sent + 1);
     EXPECT_EQ(app.requestsTo("/03/9").back().params.value("relation", ""), turn.id);
@@ -472,14 +444,14 @@ TEST_F(ChildrenRoads, TheRelationTurnedOnTheSheetIsTheOneSent) {
 // drags over the wheels and "确定" send the birthday chosen and show it.
 TEST_F(ChildrenRoads, TheBirthdayIsTurnedOnTheDateSheetsWheelsAndSent) {
   ASSERT_TRUE(mainScreen());
-  auto list = openChildrenFromDrawer();
+  auto list = childrenFromDrawer();
   ASSERT_TRUE(list);
   app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
-  settle();
+  settleOneSecond();
   auto information = topAs<ZQVChildInformationViewController>();
   ASSERT_TRUE(information);
   app.tap(*app.findByText("生日"));
-  settle();
+  settleOneSecond();
   ASSERT_TRUE(information->datePickerView() && information->datePickerView()->superview());
   shot("birthday-sheet");
   // Today (2026-03-02) is the latest day a birthday can be.
@@ -494,7 +466,7 @@ TEST_F(ChildrenRoads, TheBirthdayIsTurnedOnTheDateSheetsWheelsAndSent) {
   EXPECT_TRUE(app.findByText("2018年")) << "the year's wheel shows the year chosen";
   app.service.reply("/03/20", Json{{"result", 1}, {"msg", ""}});
   app.tap(*information->datePickerView()->confirmBut());
-  settle();
+  settleOneSecond();
   ASSERT_EQ(app.requestsTo("/03/20").size(), 1u);
   EXPECT_EQ(app.requestsTo("/03/20")[0].params["birthday"], "2018-03-04");
   EXPECT_EQ(information->birthdayLabel()->text(), "2018年03月04日");
@@ -504,7 +476,7 @@ TEST_F(ChildrenRoads, TheBirthdayIsTurnedOnTheDateSheetsWheelsAndSent) {
 // sheets read the app's own reference tables, filled from the service.
 TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
   ASSERT_TRUE(mainScreen());
-  auto list = openChildrenFromDrawer();
+  auto list = childrenFromDrawer();
   ASSERT_TRUE(list);
   replyToTheChildFormsSheets();
   app.service.reply("/03/14/0", Json{{"result", 1}, {"msg", ""},
@@ -518,7 +490,7 @@ TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
   EXPECT_EQ(form->gradeLabel()->text(), "一年级");
   shot("child-form");
   app.tap(*form->submitButton());
-  settle();
+  settleOneSecond();
   ASSERT_EQ(app.requestsTo("/03/14/0").size(), 1u);
   EXPECT_EQ(app.requestsTo("/03/14/0")[0].params["className"], "7001");
   EXPECT_EQ(app.requestsTo("/03/14/0")[0].params["schoolId"], "501");
@@ -531,9 +503,9 @@ TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
   edit->setPageType(1);
   edit->setUserModel(list->dataSource().back());
   list->navigationController()->pushViewController(edit, false);
-  settle();
+  settleOneSecond();
   app.tap(*edit->submitButton());
-  settle();
+  settleOneSecond();
   ASSERT_EQ(app.requestsTo("/03/16").size(), 1u);
   EXPECT_EQ(app.requestsTo("/03/16")[0].params, (Json{{"childId", "888"}}));
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
@@ -545,7 +517,7 @@ TEST_F(ChildrenRoads, AChildMadeOnTheFormJoinsTheListAndItsEditFormDeletesIt) {
 // to once it is confirmed.
 TEST_F(ChildrenRoads, EverySheetOfTheChildFormTurnsToTheRowDraggedTo) {
   ASSERT_TRUE(mainScreen());
-  auto list = openChildrenFromDrawer();
+  auto list = childrenFromDrawer();
   ASSERT_TRUE(list);
   const Json areas = Json::array({Json{{"110105", "朝阳区"}}, Json{{"110108", "海淀区"}}});
   app.service.reply("/00/8/0", Json{{"result", 1}, {"msg", ""},
@@ -560,7 +532,7 @@ TEST_F(ChildrenRoads, EverySheetOfTheChildFormTurnsToTheRowDraggedTo) {
   auto turn = [&](auto sheetType, void (ZQVCreationChildViewController::*open)(), int component, const ui::Label& shows) {
     using Sheet = typename decltype(sheetType)::element_type;
     ((*form).*open)();
-    settle();
+    settleOneSecond();
     auto sheet = ZQVPickerSheet::shownIn<Sheet>(*form->view());
     ASSERT_TRUE(sheet) << typeid(Sheet).name();
     auto& picker = *sheet->pickerView();
@@ -569,7 +541,7 @@ TEST_F(ChildrenRoads, EverySheetOfTheChildFormTurnsToTheRowDraggedTo) {
     turnPicker(app, picker, TurnBy::Drag, 1, component);
     EXPECT_EQ(picker.selectedRowInComponent(component), 1) << sheet->className();
     app.tap(*sheet->confirmButton());
-    settle();
+    settleOneSecond();
     EXPECT_NE(shows.text().find(second), std::string::npos) << sheet->className() << " shows " << shows.text();
   };
   turn(std::shared_ptr<ZQVProvincePickerView>(), &ZQVCreationChildViewController::provinceClick, 0, *form->provinceLabel());
@@ -593,7 +565,7 @@ class PresentedRoad : public ChildrenRoads {
     auto page = presentedRoadsEnd(app.window().rootViewController());
     if (goClass) app.tap(*page->goClassButton());
     else app.tap(*page->closeButton());
-    settle();
+    settleOneSecond();
     EXPECT_FALSE(app.window().rootViewController()->presentedViewController()) << "the presented road is closed";
     EXPECT_TRUE(ZQVTabBarCtrl::synchronizationTabBar()) << "the main screen is made";
     EXPECT_TRUE(app.findAllOf<ZQVAddChildSucessPageVIew>().empty());
@@ -609,18 +581,18 @@ TEST_F(ChildrenRoads, TheGroupButtonOfAPresentedRoadSelectsTheHomeSchoolTab) {
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
   tabBar->selectLearningGardenViewCtrl();
-  settle();
+  settleOneSecond();
   ASSERT_NE(tabBar->selectedViewController(), tabBar->homeSchoolViewCtrl());
   auto page = presentedRoadsEnd(tabBar);
   app.tap(*page->goClassButton());
-  settle();
+  settleOneSecond();
   EXPECT_EQ(tabBar->selectedViewController(), tabBar->homeSchoolViewCtrl());
   EXPECT_FALSE(tabBar->presentedViewController());
   EXPECT_TRUE(topAs<ZQVGroupListViewController>());
   auto navigation = topAs<ZQVGroupListViewController>() ? topAs<ZQVGroupListViewController>()->navigationController() : nullptr;
   ASSERT_TRUE(navigation);
   navigation->popViewControllerAnimated(false);
-  settle();
+  settleOneSecond();
   EXPECT_EQ(top(), tabBar);
   EXPECT_TRUE(tabBar->homeSchoolViewCtrl()->isVisible()) << "back on the home-school tab";
 }
@@ -628,7 +600,7 @@ TEST_F(ChildrenRoads, TheGroupButtonOfAPresentedRoadSelectsTheHomeSchoolTab) {
 TEST_F(ChildrenRoads, SignedOutTheDrawerAsksForASignIn) {
   launchAndWait();
   ZQVSettingTableViewController::addSettingTableVIewController();
-  settle();
+  settleOneSecond();
   auto drawer = ZQVSettingTableViewController::instance();
   ASSERT_TRUE(drawer);
   app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));

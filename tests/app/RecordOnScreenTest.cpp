@@ -81,39 +81,9 @@ class RecordOnScreen : public AccountScreensFixture {
     record["genearChilds"].push_back(child);
     keep(record);
   }
-  void settle() {
-    app.runUntilIdle();
-    app.advance(1.0);
-    app.runUntilIdle();
-  }
   template <class T>
   std::shared_ptr<T> topAs() {
     return std::dynamic_pointer_cast<T>(navigation()->topViewController());
-  }
-  // 我的孩子 from the drawer.
-  std::shared_ptr<ZQVMyChildViewController> childrenList() {
-    ZQVSettingTableViewController::addSettingTableVIewController();
-    settle();
-    auto drawer = ZQVSettingTableViewController::instance();
-    if (!drawer) return nullptr;
-    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
-    settle();
-    return topAs<ZQVMyChildViewController>();
-  }
-  // 绑定孩子 from 我的孩子 ("+", or the empty list's button), filled in for the account "s2001".
-  std::shared_ptr<ZQVAddChildViewController> bindForm(ZQVMyChildViewController& list) {
-    if (list.dataSource().empty()) app.tap(*list.addChildButton());
-    else list.rightItemAction();
-    settle();
-    auto bind = topAs<ZQVAddChildViewController>();
-    if (!bind) return nullptr;
-    bind->accountView()->contentField()->setText("s2001");
-    bind->passwordView()->contentField()->setText("pw");
-    bind->kinshipView()->tap();
-    settle();
-    app.tap(*app.findByText("确定"));
-    settle();
-    return bind;
   }
   // The names 我的孩子 lists, and its title.
   static std::vector<std::string> listed(const ZQVMyChildViewController& list) {
@@ -143,7 +113,7 @@ class RecordOnScreen : public AccountScreensFixture {
   }
   void closeSuccessPages() {
     for (const auto& page : app.findAllOf<ZQVAddChildSucessPageVIew>()) app.tap(*page->closeButton());
-    settle();
+    settleOneSecond();
   }
   void nameTyped(const std::string& name) {
     auto editor = topAs<ZQVSettingUserNameViewController>();
@@ -181,7 +151,7 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
   // 我的孩子 as it shows now: the one beneath, else one opened afresh.
   auto childrenShown = [this](const std::shared_ptr<ui::ViewController>& beneath) {
     auto list = std::dynamic_pointer_cast<ZQVMyChildViewController>(beneath);
-    if (!list) list = childrenList();
+    if (!list) list = childrenFromDrawer();
     return list ? listed(*list) : std::vector<std::string>{"no 我的孩子"};
   };
   const std::vector<Answered> everyMoment = {Answered::ScreenShowing, Answered::BackOnTheScreenBeneath,
@@ -190,8 +160,8 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
   const Road roads[] = {
       {"绑定孩子 from 我的孩子", "/03/6", childless, bound, [&] { addOnService(bound); },
        [&]() -> std::shared_ptr<ui::View> {
-         auto list = childrenList();
-         auto bind = list ? bindForm(*list) : nullptr;
+         auto list = childrenFromDrawer();
+         auto bind = list ? filledBindForm(*list) : nullptr;
          return bind ? bind->submitButton() : nullptr;
        },
        false,
@@ -212,16 +182,16 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
        {{"studentUserId", "3302"}, {"studentAccount", "s3302"}, {"studentPassword", "654321"}},
        [&] { addOnService(made); },
        [&]() -> std::shared_ptr<ui::View> {
-         auto list = childrenList();
-         auto bind = list ? bindForm(*list) : nullptr;
+         auto list = childrenFromDrawer();
+         auto bind = list ? filledBindForm(*list) : nullptr;
          if (!bind) return nullptr;
          app.tap(*bind->addNewChildButton());
-         settle();
+         settleOneSecond();
          auto join = topAs<ZQVAddClassViewController>();
          if (!join) return nullptr;
          join->classIdView()->contentField()->setText("100900");
          app.tap(*join->classIdView()->button());
-         settle();
+         settleOneSecond();
          auto creation = topAs<ZQVClassCreationChildViewController>();
          if (!creation) return nullptr;
          creation->nameView()->contentField()->setText("李小华");
@@ -235,13 +205,13 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
        }},
       {"我的孩子详情's 姓名", "/03/7", parentWithChild(), nullptr, nullptr,
        [&]() -> std::shared_ptr<ui::View> {
-         auto list = childrenList();
+         auto list = childrenFromDrawer();
          if (!list) return nullptr;
          app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
-         settle();
+         settleOneSecond();
          if (!topAs<ZQVChildInformationViewController>()) return nullptr;
          app.tap(*app.findByText("姓名"));
-         settle();
+         settleOneSecond();
          nameTyped("李明明");
          return app.findByText("保存");
        },
@@ -252,22 +222,22 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
          EXPECT_EQ(recordsChildren(), std::vector<std::string>{"李明明"});
          if (auto information = topAs<ZQVChildInformationViewController>()) {
            navigation()->popViewControllerAnimated(false);
-           settle();
+           settleOneSecond();
          }
          EXPECT_EQ(childrenShown(topAs<ZQVMyChildViewController>()), std::vector<std::string>{"李明明"});
        }},
       {"我的资料's 姓名", "/03/7", parentWithChild(), nullptr, nullptr,
        [&]() -> std::shared_ptr<ui::View> {
          ZQVSettingTableViewController::addSettingTableVIewController();
-         settle();
+         settleOneSecond();
          auto drawer = ZQVSettingTableViewController::instance();
          if (!drawer) return nullptr;
          drawer->userViewClick();
-         settle();
+         settleOneSecond();
          auto profile = topAs<ZQVUserInformationViewController>();
          if (!profile) return nullptr;
          app.tap(*profile->tableview()->cellForRowAtIndexPath({0, 0}));
-         settle();
+         settleOneSecond();
          nameTyped("王丽丽");
          return app.findByText("保存");
        },
@@ -281,11 +251,11 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
   for (const auto& road : roads) {
     for (const Answered when : road.moments) {
       SCOPED_TRACE(std::string(road.name) + ", answered with " + describe(when));
-      settle();
+      settleOneSecond();
       navigation()->popToRootViewControllerAnimated(false);
       keep(road.start);
       signInAs(road.start);
-      settle();
+      settleOneSecond();
 
       auto send = road.open();
       ASSERT_TRUE(send);
@@ -317,7 +287,7 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
       });
       app.tap(*send);
       send.reset();
-      settle();
+      settleOneSecond();
       ASSERT_TRUE(answered);
       ASSERT_EQ(app.requestsTo(road.path).size(), 1u);
       EXPECT_EQ(goneAtTheAnswer, when != Answered::ScreenShowing) << "whether the asking screen was there at the answer";

@@ -13,7 +13,10 @@
 #include "app/ZQVAppDelegate.h"
 #include "app/ZQVRootNaviController.h"
 #include "app/ZQVTabBarCtrl.h"
+#include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
 #include "english/ZQVAutoLearningViewController.h"
+#include "foundation/ZQVTitleAndContentView.h"
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "kits/Analytics.h"
 #include "kits/ChatHub.h"
@@ -27,6 +30,8 @@
 #include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -132,6 +137,32 @@ class ShellFixture : public ::testing::Test {
     app.runUntilIdle();
     app.advance(1.0);
     app.runUntilIdle();
+  }
+  // 我的孩子 opened from the drawer's first row, as a parent opens it; null when it does not open.
+  std::shared_ptr<ZQVMyChildViewController> childrenFromDrawer() {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settleOneSecond();
+    auto drawer = ZQVSettingTableViewController::instance();
+    if (!drawer || !app.findByText("我的孩子")) return nullptr;
+    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+    settleOneSecond();
+    return topAs<ZQVMyChildViewController>();
+  }
+  // 绑定孩子 opened from 我的孩子 ("+", or the empty list's button) and filled in for the account
+  // "s2001", password "pw" and the picker's first relation; null when it does not open.
+  std::shared_ptr<ZQVAddChildViewController> filledBindForm(ZQVMyChildViewController& list) {
+    if (list.dataSource().empty()) app.tap(*list.addChildButton());
+    else list.rightItemAction();
+    settleOneSecond();
+    auto bind = topAs<ZQVAddChildViewController>();
+    if (!bind) return nullptr;
+    bind->accountView()->contentField()->setText("s2001");
+    bind->passwordView()->contentField()->setText("pw");
+    bind->kinshipView()->tap();
+    settleOneSecond();
+    app.tap(*app.findByText("确定"));
+    settleOneSecond();
+    return bind;
   }
 
   test::AppEnvironment app;
