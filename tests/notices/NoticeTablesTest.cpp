@@ -226,7 +226,11 @@ TEST_F(NoticeTables, SchemaChangesTheFileRefusesAreTriedOncePerConnection) {
        "unreadCount text,notieId text,sendUserId text,sendRealName text,sendAvatar text,pushType text,title text,"
        "content text,sendTime text,status text,imageUrl text,tag text,rUserId text);"
        "INSERT INTO NOTIFICATION_RECEIVE_20001 (notieId, pushType, title) VALUES ('5', '1', 'old')",
-       "ALTER TABLE", 9, [] { return Op::getNewItem() ? Op::getNewItem()->title : std::string("none"); }, "old"},
+       "ALTER TABLE", 9, [] {
+         auto notice = Op::getNewItem();
+         return notice ? notice->title : std::string("none");
+       },
+       "old"},
       {"group notices", &ZQVGroupNoticeDatabaseOperation::openDatabase, &ZQVGroupNoticeDatabaseOperation::closeDatabase,
        "CREATE TABLE ZQVGROUPNOTICERECEIVE_20001 (noticeid text,sendid text,sendName text,groupid text,"
        "groupName text,content text,title text,unreadCount text,sendTime text);"
