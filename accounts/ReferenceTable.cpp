@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "server/SqlConnection.h"
+#include "server/SqlIndexes.h"
 #include "server/ZQVUserInfoOperation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
@@ -17,13 +18,9 @@ bool createReferenceTable(const char* table, const char* createSql) {
 }
 
 bool createTableIn(SqlConnection& db, const char* table, const char* createSql) {
-  try {
-    if (db.tableExists(table)) return false;
-    db.exec(createSql);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  bool made = false;
+  makeTable(db, table, createSql, &made);
+  return made;
 }
 
 std::vector<TextRow> queryTextRows(SqlConnection& db, const std::string& sql, const SqlArgs& args) {

@@ -19,9 +19,8 @@ bool create(const std::string& db, const std::string& table, const std::string& 
   sql += ")";
   // Look-ups by user id stay quick in groups and classes of thousands.
   if (!ZQVCacheDB::createTableWithIndexes(db, table, sql, {SqlIndex::on(table, "_userId", "(userId)")})) return false;
-  for (const auto& column : laterColumns) {
-    if (!ZQVChatBaseDB::addTextColumn(table, column, db)) return false;
-  }
+  // A later column a file cannot take (read-only) leaves the table readable as it stands.
+  for (const auto& column : laterColumns) ZQVChatBaseDB::addTextColumn(table, column, db);
   return true;
 }
 

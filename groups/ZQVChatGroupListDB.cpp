@@ -90,7 +90,9 @@ bool ZQVChatGroupListDB::createTableOrColumnWithGroupList() {
                           "'avatars' BLOB, 'managers' BLOB, 'receiveMsgInfo' BLOB, 'insertTime' TEXT, "
                           "'modifTime' TEXT, 'classId' TEXT)";
   if (!ZQVChatBaseDB::createTable(groupListTable(), sql)) return false;
-  return ZQVChatBaseDB::addTextColumn(groupListTable(), "classId");
+  // A file that cannot take the column (read-only) still reads the table as it stands.
+  ZQVChatBaseDB::addTextColumn(groupListTable(), "classId");
+  return true;
 }
 
 std::optional<bool> ZQVChatGroupListDB::checkGroupExistWithGroup(const ZQVChatGroupModel& group) {

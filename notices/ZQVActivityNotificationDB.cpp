@@ -6,6 +6,7 @@
 
 #include "notices/ZQVActivityNotificationModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
+#include "server/SqlIndexes.h"
 #include "server/SqlValue.h"
 
 namespace activity_notification_db_detail {
@@ -74,7 +75,9 @@ bool ZQVActivityNotificationDB::create(const std::string& table) {
     sql += std::string(first ? "" : ",") + column.name + " text";
     first = false;
   }
-  return execSql(*db, sql + ")", {});
+  bool made = false;
+  makeTable(*db, table, sql + ")", &made);
+  return made;
 }
 
 void ZQVActivityNotificationDB::columnIsShare(const std::string& table) {

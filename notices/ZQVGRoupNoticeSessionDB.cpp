@@ -9,6 +9,7 @@
 #include "notices/ZQVGroupNoticeModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
+#include "server/SqlIndexes.h"
 #include "server/SqlValue.h"
 
 namespace group_session_detail {
@@ -61,11 +62,12 @@ std::string ZQVGRoupNoticeSessionDB::tableName() { return "NOTIFICATION_GROUP_" 
 
 bool ZQVGRoupNoticeSessionDB::create(const std::string& table) {
   auto db = ZQVGroupNoticeDatabaseOperation::openDatabase();
-  if (!db || Helpers::tableExists(*db, table)) return false;
-  return execSql(*db,
-                 "CREATE TABLE " + quoteSqlIdentifier(table) +
-                     " (groupid text,groupName text,unreadCount text,sendTime text)",
-                 {});
+  if (!db) return false;
+  bool made = false;
+  makeTable(*db, table,
+            "CREATE TABLE " + quoteSqlIdentifier(table) + " (groupid text,groupName text,unreadCount text,sendTime text)",
+            &made);
+  return made;
 }
 
 bool ZQVGRoupNoticeSessionDB::addItem(const Session& session) {

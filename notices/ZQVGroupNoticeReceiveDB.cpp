@@ -90,7 +90,7 @@ bool ZQVGroupNoticeReceiveDB::create(const std::string& table) {
   } else {
     std::string columns;
     for (const auto& column : kGroupNoticeColumns) columns += std::string(columns.empty() ? "" : ",") + column.name + " text";
-    made = execSql(*db, "CREATE TABLE " + quoted + " (" + columns + ")", {});
+    makeTable(*db, table, "CREATE TABLE " + quoted + " (" + columns + ")", &made);
   }
   // Pages pick a group's rows and order by time; every write looks a notice id up; a group's unread
   // sum visits its unread rows only. A table made by an older version gains the indexes too.

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "server/SqlIndexes.h"
+
 namespace notification_database_detail {
 constexpr char kDatabaseName[] = "notificationdatabase";
 using Opener = ResourceDatabaseOpener<kDatabaseName>;
@@ -33,9 +35,7 @@ bool ZQVNotificationDatabaseOperation::columnExists(SqlConnection& db, const std
 
 void ZQVNotificationDatabaseOperation::addTextColumnIfMissing(SqlConnection& db, const std::string& table,
                                                               const std::string& column) {
-  if (columnExists(db, table, column)) return;
-  execSql(db, "ALTER TABLE " + quoteSqlIdentifier(table) + " ADD COLUMN " + quoteSqlIdentifier(column) + " text",
-          {});
+  addTableColumn(db, table, column, "text");
 }
 
 bool ZQVNotificationDatabaseOperation::query(SqlConnection& db, const std::string& sql, const SqlArgs& args,

@@ -131,7 +131,7 @@ bool ZQVNotificationReceiveDB::create(const std::string& table) {
     columnteacherIds(table);
     columnImageThumb(table);
   } else {
-    made = execSql(*db, notificationCreateSql(quoted, receivedNotificationColumns()), {});
+    makeTable(*db, table, notificationCreateSql(quoted, receivedNotificationColumns()), &made);
   }
   // Lists pick rows by kind and order them by time; the unread sums visit only unread rows. A table
   // made by an older version gains the indexes too.
@@ -185,7 +185,8 @@ Table openDeleted() {
   auto userId = NoticeUser::current();
   if (!userId || userId->empty()) return {};
   Table table{std::optional<SharedDatabase::Lock>(Db::openDatabase()), Db::userTable("NOTIFICATION_DELETED_", *userId)};
-  if (!table || !execSql(table.db(), "CREATE TABLE IF NOT EXISTS " + table.name + " (notieId TEXT PRIMARY KEY)", {}))
+  if (!table || !makeTable(table.db(), "NOTIFICATION_DELETED_" + *userId,
+                           "CREATE TABLE IF NOT EXISTS " + table.name + " (notieId TEXT PRIMARY KEY)"))
     return {};
   return table;
 }

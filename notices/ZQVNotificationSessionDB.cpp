@@ -8,6 +8,7 @@
 #include "notices/ZQVNotificationBaseModel.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
+#include "server/SqlIndexes.h"
 
 namespace notification_session_detail {
 
@@ -25,10 +26,9 @@ SessionTable openSessionTable() {
   if (!userId || userId->empty()) return {};
   SessionTable table{std::optional<SharedDatabase::Lock>(Db::openDatabase()), Db::userTable("NOTIFICATION_CLASS_", *userId)};
   if (!table) return {};
-  execSql(table.db(),
-          "CREATE TABLE IF NOT EXISTS " + table.name +
-              " (loginUserId text,classId text,className text,unreadCount text,modifTime text)",
-          {});
+  makeTable(table.db(), "NOTIFICATION_CLASS_" + *userId,
+            "CREATE TABLE IF NOT EXISTS " + table.name +
+                " (loginUserId text,classId text,className text,unreadCount text,modifTime text)");
   return table;
 }
 

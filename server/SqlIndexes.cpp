@@ -25,6 +25,30 @@ bool makeIndex(SqlConnection& db, const SqlIndex& index, bool onlyMissing) {
   return true;
 }
 
+// Runs a schema change unless the file refused it before on this connection; false when it failed.
+bool changeSchema(SqlConnection& db, const std::string& task, const std::string& sql) {
+  const std::string refused = "refused: " + task;
+  if (db.done(refused)) return false;
+  try {
+    db.exec(sql);
+    return true;
+  } catch (const std::exception& error) {
+    logSqlFailure(sql, error);
+    if (!SqlConnection::failedBusy(error)) db.markDone(refused);
+    return false;
+  }
+}
+
+bool columnThere(SqlConnection& db, const std::string& table, const std::string& column) {
+  bool found = false;
+  readSqlRows(db, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", {table, column},
+              [&found](SQLite::Statement& count) {
+                found = count.getColumn(0).getInt64() != 0;
+                return false;
+              });
+  return found;
+}
+
 }  // namespace
 
 SqlIndex SqlIndex::on(const std::string& table, const std::string& suffix, const std::string& columns) {
@@ -39,4 +63,19 @@ void makeTableIndexes(SqlConnection& db, const std::string& table, const std::ve
   bool tried = true;
   for (const auto& index : indexes) tried = makeIndex(db, index, !tableMade) && tried;
   if (tried) db.markDone(task);
+}
+
+bool makeTable(SqlConnection& db, const std::string& table, const std::string& createSql, bool* made) {
+  if (made) *made = false;
+  if (db.tableExists(table)) return true;
+  if (!changeSchema(db, "table " + table, createSql)) return false;
+  if (made) *made = true;
+  return true;
+}
+
+bool addTableColumn(SqlConnection& db, const std::string& table, const std::string& column, const std::string& type) {
+  if (columnThere(db, table, column)) return true;
+  if (!db.tableExists(table)) return false;
+  return changeSchema(db, "column " + column + " of " + table,
+                      "ALTER TABLE " + quoteSqlIdentifier(table) + " ADD COLUMN " + quoteSqlIdentifier(column) + " " + type);
 }

@@ -21,3 +21,16 @@ struct SqlIndex {
 // the table is missing. Failures go to the debug log.
 void makeTableIndexes(SqlConnection& db, const std::string& table, const std::vector<SqlIndex>& indexes,
                       bool tableMade);
+
+// The same rule for a table's other schema work, run when the file lacks it: a file that cannot
+// take the change (read-only, full) is tried once on the connection (see SqlConnection::done),
+// not at every use of the table; a file another connection held is tried again at the next call.
+// What the file has is looked for at every call (a read), so a table or column that went with its
+// file is made again. Failures go to the debug log.
+//
+// Makes the table with `createSql` when the file lacks it; whether the table is there. `made`, when
+// given, tells whether this call made it.
+bool makeTable(SqlConnection& db, const std::string& table, const std::string& createSql, bool* made = nullptr);
+// Adds the column `column` of SQL type `type` to the table when it lacks it; whether the table has
+// the column.
+bool addTableColumn(SqlConnection& db, const std::string& table, const std::string& column, const std::string& type);

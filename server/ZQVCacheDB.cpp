@@ -129,16 +129,16 @@ long long ZQVCacheDB::integerDB(const Connection& db, const std::string& sql, co
 }
 
 bool ZQVCacheDB::createTableWithDBName(const std::string& name, const std::string& table, const std::string& sql) {
-  if (tableExistWithDBName(name, table)) return true;
-  return executeUpdateDBName(name, sql);
+  auto db = openDatabaseWithDBName(name);
+  return db && makeTable(*db, table, sql);
 }
 
 bool ZQVCacheDB::createTableWithIndexes(const std::string& name, const std::string& table, const std::string& sql,
                                         const std::vector<SqlIndex>& indexes) {
   auto db = openDatabaseWithDBName(name);
   if (!db) return false;
-  const bool made = !db->tableExists(table);
-  if (made && !execSql(*db, sql, {})) return false;
+  bool made = false;
+  if (!makeTable(*db, table, sql, &made)) return false;
   makeTableIndexes(*db, table, indexes, made);
   return true;
 }
@@ -161,8 +161,8 @@ bool ZQVCacheDB::columnExistWithDBPath(const fs::path& path, const std::string& 
 
 bool ZQVCacheDB::alterTableAddColumnWithDBPath(const fs::path& path, const std::string& table,
                                                const std::string& column, int dataType) {
-  if (columnExistWithDBPath(path, table, column)) return true;
-  return alterColumnWithDBPath(path, table, column, dataType);
+  auto db = openDatabaseWithDBPath(path);
+  return db && addTableColumn(*db, table, column, getDataTypeWithSqlDataType(dataType));
 }
 
 bool ZQVCacheDB::alterColumnWithDBPath(const fs::path& path, const std::string& table, const std::string& column,

@@ -72,7 +72,8 @@ class ZQVCacheDB {
   // rows, without a connection or when the reading failed.
   static long long integerDB(const Connection& db, const std::string& sql, const SqlArgs& args = {});
 
-  // True when the table exists already; otherwise runs `sql` and answers whether it worked.
+  // True when the table exists already; otherwise runs `sql` and answers whether it worked. A file
+  // that refused it (read-only, full) is not asked again while the app runs (see makeTable).
   static bool createTableWithDBName(const std::string& name, const std::string& table, const std::string& sql);
   // The same, and the table's indexes made: with the table, or those an older table lacks, looked
   // for once a program's run (see makeTableIndexes). Whether the table is there.
@@ -83,6 +84,8 @@ class ZQVCacheDB {
   // Whether the table has a column of exactly that name.
   static bool columnExistWithDBPath(const std::filesystem::path& path, const std::string& table,
                                     const std::string& column);
+  // Adds the column when the table lacks it; whether the table has it. A file that refused it is
+  // not asked again while the app runs (see addTableColumn).
   static bool alterTableAddColumnWithDBPath(const std::filesystem::path& path, const std::string& table,
                                             const std::string& column, int dataType);
   static bool alterColumnWithDBPath(const std::filesystem::path& path, const std::string& table,

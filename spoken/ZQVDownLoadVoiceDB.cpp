@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "server/SqlConnection.h"
+#include "server/SqlIndexes.h"
 #include "server/SqlValue.h"
 #include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVDownLoadVoiceOperation.h"
@@ -36,13 +37,9 @@ std::string timeOf(const ZQVRecordingVoiceModel& item) { return item.voiceTime.e
 bool ZQVDownLoadVoiceDB::create() {
   auto db = ZQVDownLoadVoiceOperation::openDatabase();
   if (!db) return false;
-  try {
-    if (db->tableExists(kTable)) return false;
-  } catch (const std::exception& error) {
-    logSqlFailure("table check of MARDOWNLOAD_TABLE", error);
-    return false;
-  }
-  return execSql(*db, "CREATE TABLE MARDOWNLOAD_TABLE (VOICEId text,VOICEFILENAME text,VOICETIME text)", {});
+  bool made = false;
+  makeTable(*db, kTable, "CREATE TABLE MARDOWNLOAD_TABLE (VOICEId text,VOICEFILENAME text,VOICETIME text)", &made);
+  return made;
 }
 
 bool ZQVDownLoadVoiceDB::addItem(const std::optional<ZQVRecordingVoiceModel>& item) {

@@ -78,15 +78,25 @@ ChatStore::ChatStore(std::unique_ptr<SQLite::Database> db) : db_(std::move(db)) 
 ChatStore::~ChatStore() = default;
 
 void ChatStore::createTables() {
+  // Each table is made on its own, and the indexes apart from them: an index the file cannot take
+  // (a full disk) only makes reading slower, and the chat goes on without it.
   guarded([](SQLite::Database& db) {
     db.exec(
         "CREATE TABLE IF NOT EXISTS messages (msg_id TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT, "
         "receiver TEXT, group_sender TEXT, chat_type INTEGER, timestamp INTEGER, delivery INTEGER, "
         "is_read INTEGER, is_read_acked INTEGER, is_encrypted INTEGER, is_outgoing INTEGER, bodies TEXT, ext TEXT)");
-    db.exec("CREATE INDEX IF NOT EXISTS messages_by_chatter ON messages (chatter, timestamp)");
-    // Unread counts read only the unread received rows of a conversation.
-    db.exec(
-        "CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter) WHERE is_read = 0 AND is_outgoing = 0");
+    return 0;
+  });
+  for (const char* index : {"CREATE INDEX IF NOT EXISTS messages_by_chatter ON messages (chatter, timestamp)",
+                            // Unread counts read only the unread received rows of a conversation.
+                            "CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter) "
+                            "WHERE is_read = 0 AND is_outgoing = 0"}) {
+    guarded([index](SQLite::Database& db) {
+      db.exec(index);
+      return 0;
+    });
+  }
+  guarded([](SQLite::Database& db) {
     db.exec("CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, type INTEGER)");
     // Each conversation keeps the time of its latest message and its unread count, so listing
     // them reads no messages.
@@ -108,6 +118,9 @@ void ChatStore::createTables() {
           "WHERE messages.chatter = conversations.chatter), 0), unread = (SELECT COUNT(*) FROM messages "
           "WHERE messages.chatter = conversations.chatter AND is_read = 0 AND is_outgoing = 0)");
     }
+    return 0;
+  });
+  guarded([](SQLite::Database& db) {
     db.exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT)");
     return 0;
   });

@@ -7,6 +7,7 @@
 
 #include "server/ServerHooks.h"
 #include "server/SqlConnection.h"
+#include "server/SqlIndexes.h"
 #include "server/SqlValue.h"
 #include "studyfeed/feed/ZQVStudyDynamicDatabaseOperation.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
@@ -133,16 +134,13 @@ bool ZQVStudyDynamicDB::create(const std::string& tableName) {
   auto lock = ZQVStudyDynamicDatabaseOperation::openDatabase();
   if (!lock) return false;
   const std::string name = quoteSqlIdentifier(tableName);
-  try {
-    if (lock->tableExists(tableName)) return false;
-  } catch (const std::exception&) {
-    return false;
-  }
-  const bool made = execSql(*lock,
-                            "CREATE TABLE " + name +
-                                " (loginUserId text,noticeId text,unreadCount text,sendTime text,"
-                                "learningDynaType text,content text,jsonString text,dataServerDomain text)",
-                            {});
+  bool made = false;
+  makeTable(*lock, tableName,
+            "CREATE TABLE " + name +
+                " (loginUserId text,noticeId text,unreadCount text,sendTime text,"
+                "learningDynaType text,content text,jsonString text,dataServerDomain text)",
+            &made);
+  if (!made) return false;
   // Pages and the newest id are read by the id's integer value, so both stay quick on long feeds.
   execSql(*lock, "CREATE INDEX IF NOT EXISTS " + quoteSqlIdentifier(tableName + "_noticeId") + " ON " + name + " (noticeId)",
           {});

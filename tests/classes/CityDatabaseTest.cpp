@@ -225,6 +225,31 @@ TEST_F(CityDatabase, SchoolIndexesTheFileCannotTakeAreTriedOncePerConnection) {
   ZQVCityDbOperation::closeDatabase();
 }
 
+// A read-only file without the tables: each read finds nothing, and the table it lacks is tried
+// once on the connection, not at every read; the next connection tries again.
+TEST_F(CityDatabase, TablesTheFileCannotTakeAreTriedOncePerConnection) {
+  const struct {
+    const char* store;
+    bool (*found)();
+  } stores[] = {
+      {"provinces", [] { return ZQVProvinceTableDB::getOneItem1("浙江") != nullptr; }},
+      {"cities", [] { return ZQVCityTableDB::getOneItem1("330100") != nullptr; }},
+      {"schools", [] { return ZQVSchoolTableDB::getOneItem1("s1").has_value(); }},
+  };
+  IndexTries tries("CREATE TABLE");
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.store);
+    for (int connection = 0; connection < 2; ++connection) {
+      ZQVCityDbOperation::closeDatabase();
+      ZQVCityDbOperation::openDatabase()->exec("PRAGMA query_only = 1");
+      tries.take();
+      for (int use = 0; use < 3; ++use) EXPECT_FALSE(store.found());
+      EXPECT_EQ(tries.take(), 1) << "connection " << connection;
+    }
+  }
+  ZQVCityDbOperation::closeDatabase();
+}
+
 TEST_F(CityDatabase, AFailedSchoolRefreshRunsTheClosureOnceAndStoresNothing) {
   service.reply("/001/03/7", fake::Reply::withStatus(500));
   int calls = 0;

@@ -530,3 +530,57 @@ TEST_F(GroupTables, AMemberIndexTheFileCannotTakeIsTriedOnceAndTheMembersStillRe
     EXPECT_EQ(tries.take(), 1);
   }
 }
+
+// The user's file, made by an older version and now read-only: each store still reads what it
+// holds, and the schema change the file refuses (a later column, a missing table) is tried once
+// while the app runs, not at every use, though each use opens a connection of its own.
+TEST_F(GroupTables, SchemaChangesTheFileRefusesAreTriedOnceAndTheTablesStillRead) {
+  const struct {
+    const char* store;
+    std::string older;      // the table as the file holds it, with a row
+    const char* statement;  // the change the file refuses
+    std::string (*read)();
+    const char* expected;
+  } stores[] = {
+      {"group list",
+       "CREATE TABLE 'tbl_groupList' ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, 'groupID' TEXT, "
+       "'imGroupID' TEXT, 'maxUsers' TEXT, 'groupType' INTEGER, 'userCount' INTEGER, 'isMaster' INTEGER, "
+       "'isManager' INTEGER, 'groupName' TEXT, 'groupNickName' TEXT, 'avatars' BLOB, 'managers' BLOB, "
+       "'receiveMsgInfo' BLOB, 'insertTime' TEXT, 'modifTime' TEXT);"
+       "INSERT INTO tbl_groupList (groupID, imGroupID, groupName) VALUES ('7', '70', 'old')",
+       "ALTER TABLE",
+       [] {
+         auto group = ZQVChatGroupListDB::loadGroupWithGroupID("7");
+         return group ? group->groupName : std::string("none");
+       },
+       "old"},
+      {"class members",
+       "CREATE TABLE " + quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithClassID("7002")) + " ('id' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL  DEFAULT 1, "
+       "'classID' TEXT, 'userId' TEXT, 'realName' TEXT, 'avatar' TEXT, 'mobile' TEXT, 'userType' TEXT, 'sex' TEXT, "
+       "'isImUser' INTEGER, 'isManager' INTEGER, 'isMaster' INTEGER, 'relation' TEXT, 'genearChilds' BLOB, "
+       "'subjects' BLOB, 'groupNickName' TEXT, 'insertTime' TEXT, 'modifTime' TEXT);"
+           "INSERT INTO " + quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithClassID("7002")) + " (userId, realName) VALUES ('1', 'old')",
+       "ALTER TABLE",
+       [] {
+         auto member = ZQVChatClassMemberDB::loadClassMemberWithMemberUserID("1", "7002");
+         return member ? member->realName : std::string("none");
+       },
+       "old"},
+      {"friend requests", "", "CREATE TABLE",
+       [] { return std::to_string(ZQVChatAddFriendDB::loadAllPersons().size()); }, "0"},
+  };
+  const auto file = signedInUsersFile();
+  {
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    for (const auto& store : stores) {
+      if (!store.older.empty()) db.exec(store.older);
+    }
+  }
+  markReadOnly(file);
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.store);
+    IndexTries tries(store.statement);
+    for (int use = 0; use < 3; ++use) EXPECT_EQ(store.read(), store.expected) << "use " << use;
+    EXPECT_EQ(tries.take(), 1);
+  }
+}

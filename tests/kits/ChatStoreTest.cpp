@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -119,27 +121,61 @@ TEST_F(ChatStoreTest, UnreadCountsAreKeptThroughEveryChange) {
   }
 }
 
-TEST_F(ChatStoreTest, AnOlderStoreGetsTheLatestTimesWhenOpened) {
-  {
-    std::filesystem::create_directories(file.parent_path());
-    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec(
-        "CREATE TABLE messages (msg_id TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT, receiver TEXT, "
-        "group_sender TEXT, chat_type INTEGER, timestamp INTEGER, delivery INTEGER, is_read INTEGER, "
-        "is_read_acked INTEGER, is_encrypted INTEGER, is_outgoing INTEGER, bodies TEXT, ext TEXT)");
-    db.exec("CREATE TABLE conversations (chatter TEXT PRIMARY KEY, type INTEGER)");
-    db.exec("INSERT INTO conversations VALUES ('old', 0), ('new', 0)");
-    db.exec("INSERT INTO messages (msg_id, chatter, timestamp, is_read, is_outgoing, bodies, ext) VALUES "
-            "('o1', 'old', 10, 0, 0, '[]', '{}'), ('n1', 'new', 20, 0, 0, '[]', '{}')");
+// A store an older version wrote: conversations without their kept times, messages without
+// their indexes.
+void writeOlderStore(const std::filesystem::path& file) {
+  std::filesystem::create_directories(file.parent_path());
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  db.exec(
+      "CREATE TABLE messages (msg_id TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT, receiver TEXT, "
+      "group_sender TEXT, chat_type INTEGER, timestamp INTEGER, delivery INTEGER, is_read INTEGER, "
+      "is_read_acked INTEGER, is_encrypted INTEGER, is_outgoing INTEGER, bodies TEXT, ext TEXT)");
+  db.exec("CREATE TABLE conversations (chatter TEXT PRIMARY KEY, type INTEGER)");
+  db.exec("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT)");
+  db.exec("INSERT INTO conversations VALUES ('old', 0), ('new', 0)");
+  db.exec("INSERT INTO messages (msg_id, chatter, timestamp, is_read, is_outgoing, bodies, ext) VALUES "
+          "('o1', 'old', 10, 0, 0, '[]', '{}'), ('n1', 'new', 20, 0, 0, '[]', '{}')");
+}
+
+// Every connection opened while it lives finds its file full: no new page can be written (an
+// index needs one), while what fits in the pages there (a column added) still can.
+class FullDisk {
+ public:
+  FullDisk() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&fill)); }
+  ~FullDisk() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&fill)); }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  static int fill(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);  // never below the pages it has
+    return SQLITE_OK;
   }
-  auto store = kits::ChatStore::open(file);
-  ASSERT_TRUE(store);
-  EXPECT_EQ(order(*store), (std::vector<std::string>{"new", "old"}));
-  EXPECT_EQ(store->unreadCount("old"), 1);
-  // Opening again changes nothing.
-  store.reset();
-  store = kits::ChatStore::open(file);
-  EXPECT_EQ(order(*store), (std::vector<std::string>{"new", "old"}));
+};
+
+// An older store gets the kept times on opening, with or without room for its indexes: an index
+// only speeds reading up, and the chat goes on without it.
+TEST_F(ChatStoreTest, AnOlderStoreGetsTheLatestTimesWhenOpened) {
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "a full disk" : "room to spare");
+    std::filesystem::remove_all(file.parent_path());
+    writeOlderStore(file);
+    std::optional<FullDisk> disk;
+    if (full) disk.emplace();
+    auto store = kits::ChatStore::open(file);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(order(*store), (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(store->unreadCount("old"), 1);
+    EXPECT_EQ(store->loadMessages("old", 10, 100).size(), 1u);
+    // Opening again changes nothing.
+    store.reset();
+    store = kits::ChatStore::open(file);
+    EXPECT_EQ(order(*store), (std::vector<std::string>{"new", "old"}));
+    disk.reset();
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'messages_%'").getInt(),
+              full ? 0 : 2);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "NoticeFixture.h"
 #include "accounts/ZQVClassInfoModel.h"
+#include "notices/ZQVActivityNotificationDB.h"
+#include "notices/ZQVGRoupNoticeSessionDB.h"
 #include "notices/ZQVGroupNoticeDatabaseOperation.h"
 #include "notices/ZQVGroupNoticeReceiveDB.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
@@ -201,6 +203,74 @@ TEST_F(NoticeTables, IndexesTheFileCannotTakeAreTriedOncePerConnection) {
       store.use();
       EXPECT_EQ(tries.take(), indexes) << "the next connection tries again";
     }
+    store.close();
+  }
+}
+
+// A notice table an older version made, or one the file lacks, in a file that cannot change
+// (read-only): every use reads what is there, and the change is tried once on the connection, not
+// at every use; the next connection tries again.
+TEST_F(NoticeTables, SchemaChangesTheFileRefusesAreTriedOncePerConnection) {
+  const struct {
+    const char* store;
+    SharedDatabase::Lock (*open)();
+    void (*close)();
+    const char* older;      // what the file holds before it became read-only
+    const char* statement;  // the change it refuses
+    int changes;            // how many of them
+    std::string (*use)();   // what the use reads
+    const char* read;
+  } stores[] = {
+      {"received notices", &ZQVNotificationDatabaseOperation::openDatabase, &ZQVNotificationDatabaseOperation::closeDatabase,
+       "CREATE TABLE NOTIFICATION_RECEIVE_20001 (loginUserId text,classId text,className text,modifTime text,"
+       "unreadCount text,notieId text,sendUserId text,sendRealName text,sendAvatar text,pushType text,title text,"
+       "content text,sendTime text,status text,imageUrl text,tag text,rUserId text);"
+       "INSERT INTO NOTIFICATION_RECEIVE_20001 (notieId, pushType, title) VALUES ('5', '1', 'old')",
+       "ALTER TABLE", 9, [] {
+         auto notice = Op::getNewItem();
+         return notice ? notice->title : std::string("none");
+       },
+       "old"},
+      {"group notices", &ZQVGroupNoticeDatabaseOperation::openDatabase, &ZQVGroupNoticeDatabaseOperation::closeDatabase,
+       "CREATE TABLE ZQVGROUPNOTICERECEIVE_20001 (noticeid text,sendid text,sendName text,groupid text,"
+       "groupName text,content text,title text,unreadCount text,sendTime text);"
+       "INSERT INTO ZQVGROUPNOTICERECEIVE_20001 (noticeid, groupid, title) VALUES ('n1', 'g1', 'old')",
+       "ALTER TABLE", 2,
+       [] {
+         auto notice = ZQVGroupNoticeReceiveDB::getItem("n1", "g1");
+         return notice ? notice->title : std::string("none");
+       },
+       "old"},
+      {"activities", &ZQVNotificationDatabaseOperation::openDatabase, &ZQVNotificationDatabaseOperation::closeDatabase,
+       "CREATE TABLE ACTIVITY_NOTIFICATION_RECEIVE (activityId text,name text,keyword text,count text,display text,"
+       "startTime text,endTime text,releaseTime text,url text,image text);"
+       "INSERT INTO ACTIVITY_NOTIFICATION_RECEIVE (activityId, name) VALUES ('a1', 'old')",
+       "ALTER TABLE", 1,
+       [] {
+         auto activity = ZQVActivityNotificationDB::getItem("a1");
+         return activity ? activity->name : std::string("none");
+       },
+       "old"},
+      {"deleted notices", &ZQVNotificationDatabaseOperation::openDatabase, &ZQVNotificationDatabaseOperation::closeDatabase,
+       nullptr, "CREATE TABLE", 1,
+       [] { return std::string(Receive::wasDeleted("5").has_value() ? "read" : "unknown"); }, "unknown"},
+      {"class sessions", &ZQVNotificationDatabaseOperation::openDatabase, &ZQVNotificationDatabaseOperation::closeDatabase,
+       nullptr, "CREATE TABLE", 1, [] { return std::to_string(ZQVNotificationSessionDB::getArray().size()); }, "0"},
+      {"group sessions", &ZQVGroupNoticeDatabaseOperation::openDatabase, &ZQVGroupNoticeDatabaseOperation::closeDatabase,
+       nullptr, "CREATE TABLE", 1, [] { return std::to_string(ZQVGRoupNoticeSessionDB::getArray().size()); }, "0"},
+  };
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.store);
+    if (store.older) store.open()->exec(store.older);
+    store.close();
+    store.open()->exec("PRAGMA query_only = 1");
+    IndexTries tries(store.statement);
+    for (int use = 0; use < 3; ++use) EXPECT_EQ(store.use(), store.read) << "use " << use;
+    EXPECT_EQ(tries.take(), store.changes) << "each change tried once on the connection";
+    store.close();
+    store.open()->exec("PRAGMA query_only = 1");
+    EXPECT_EQ(store.use(), store.read);
+    EXPECT_EQ(tries.take(), store.changes) << "the next connection tries again";
     store.close();
   }
 }

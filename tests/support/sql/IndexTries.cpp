@@ -5,9 +5,9 @@
 #include <fstream>
 #include <vector>
 
-IndexTries::IndexTries() {
-  previous_ = sys::setDebugLogSink([state = state_](const std::string& line) {
-    if (line.rfind("SQL: CREATE INDEX", 0) != 0) return;
+IndexTries::IndexTries(const std::string& start) {
+  previous_ = sys::setDebugLogSink([state = state_, start = "SQL: " + start](const std::string& line) {
+    if (line.rfind(start, 0) != 0) return;
     std::lock_guard lock(state->mutex);
     ++state->count;
   });

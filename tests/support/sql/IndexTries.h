@@ -11,10 +11,11 @@ class Database;
 }  // namespace SQLite
 
 // Counts the CREATE INDEX statements the app's connections start while it lives (each is written
-// to the debug log as it starts, tried or not).
+// to the debug log as it starts, tried or not), or those that start with another text.
 class IndexTries {
  public:
-  IndexTries();
+  IndexTries() : IndexTries("CREATE INDEX") {}
+  explicit IndexTries(const std::string& start);
   ~IndexTries();
   IndexTries(const IndexTries&) = delete;
   IndexTries& operator=(const IndexTries&) = delete;
