@@ -162,7 +162,10 @@ bool ZQVAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
   window_->setBackgroundColor(kWindowGreen);
   window_->makeKeyAndVisible();
 
-  updateVersion();
+  // Asked on the loop's next turn, after the first frame (as the start page's own questions).
+  sys::MainLoop::shared().post([weak] {
+    if (auto self = weak.lock()) self->updateVersion();
+  });
   return true;
 }
 

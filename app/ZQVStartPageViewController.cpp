@@ -57,10 +57,17 @@ void ZQVStartPageViewController::viewDidLoad() {
   setNeedsStatusBarAppearanceUpdate();
   startImageShow();
   std::weak_ptr<ZQVStartPageViewController> weak = self<ZQVStartPageViewController>();
+  // The launch's two questions to the service go out on the loop's next turn, after the first
+  // frame: the network library they load (two dozen libraries) would otherwise hold the dynamic
+  // loader while the first frame is drawn, and a thread the drawing starts waits for it.
+  sys::MainLoop::shared().post([weak] {
+    if (!weak.lock()) return;
+    queStartPageImageUrl();
+    htmlDiscoveryVersionControl();
+  });
   sys::MainLoop::shared().postDelayed(0.1, [weak] {
     if (auto self = weak.lock()) self->startSetting();
   });
-  htmlDiscoveryVersionControl();
 }
 
 void ZQVStartPageViewController::viewWillAppear(bool animated) {
@@ -91,7 +98,6 @@ void ZQVStartPageViewController::startImageShow() {
       });
     }
   }
-  queStartPageImageUrl();
 }
 
 void ZQVStartPageViewController::queStartPageImageUrl() {

@@ -883,13 +883,11 @@ int main(int argc, char** argv) {
     ZQVUserInformation::userInformationSucceed(*reply);
   }
 
-  // The font catalogue (the font configuration and every installed face) and the digest library
-  // take a good share of start-up and need nothing of the app: they load beside the launch, which
-  // meanwhile decodes the start page's picture. Both are guarded for use from any thread.
-  std::thread warmUp([] {
-    QFontDatabase::families();
-    sys::md5Hex("");
-  });
+  // The font catalogue (the font configuration and every installed face) takes a good share of
+  // start-up and needs nothing of the app: it loads beside the launch, which meanwhile decodes the
+  // start page's picture (the catalogue is guarded for use from any thread). The digest library is
+  // left to its first use: the requests that sign with it go out after the first frame.
+  std::thread warmUp([] { QFontDatabase::families(); });
   auto delegate = std::make_shared<ZQVAppDelegate>();
   // The screens are let go on the way out of main, while the services they detach from (the
   // messaging kit, the notification centre, the main loop) still exist: static destruction at

@@ -61,6 +61,32 @@ void prepareForWriting(void* start, std::size_t length) {
 #endif
 }
 
+// A palette picture's indices to premultiplied R, G, B, A bytes through its colour table, in one
+// pass: the table is premultiplied once rather than every pixel converted twice. An index past the
+// table's end is clear, as Qt's own conversion makes it.
+ui::PixelBuffer expandPalette(const QImage& indexed) {
+  ui::PixelBuffer out;
+  std::uint32_t table[256];
+  const QList<QRgb> colours = indexed.colorTable();
+  for (int i = 0; i < 256; ++i) {
+    const QRgb word = qPremultiply(i < colours.size() ? colours[i] : QRgb(0));
+    const uchar bytes[4] = {uchar(qRed(word)), uchar(qGreen(word)), uchar(qBlue(word)), uchar(qAlpha(word))};
+    std::memcpy(&table[i], bytes, 4);
+  }
+  out.width = indexed.width();
+  out.height = indexed.height();
+  const std::size_t length = std::size_t(out.width) * std::size_t(out.height) * 4;
+  out.rgba.reserve(length);
+  prepareForWriting(out.rgba.data(), length);
+  out.rgba.resize(length);
+  uchar* to = out.rgba.data();
+  for (int y = 0; y < out.height; ++y) {
+    const uchar* from = indexed.constScanLine(y);
+    for (int x = 0; x < out.width; ++x, to += 4) std::memcpy(to, &table[from[x]], 4);
+  }
+  return out;
+}
+
 }  // namespace qt_graphics_detail
 
 ui::PixelBuffer fromQImage(const QImage& image) {
@@ -174,6 +200,9 @@ std::vector<ui::DecodedFrame> QtGraphicsBackend::decode(const std::vector<std::u
   QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
   reader.setAutoTransform(true);  // upright by the orientation tag
   reader.setDecideFormatFromContent(!png);
+  // Left to detect the format, the reader would load every image format plugin (JPEG's library
+  // with it) to ask each whether it reads PNG, before it takes its own PNG reader.
+  if (png) reader.setAutoDetectImageFormat(false);
   if (png) {
     // A still picture decodes straight into the buffer the picture keeps, when the reader's pixel
     // format is one word per pixel: no second copy of a large picture.
@@ -206,9 +235,15 @@ std::vector<ui::DecodedFrame> QtGraphicsBackend::decode(const std::vector<std::u
   while (true) {
     QImage img = reader.read();
     if (img.isNull()) break;
-    img.convertTo(QImage::Format_RGBA8888_Premultiplied);  // in place where Qt can
     ui::DecodedFrame f;
-    f.pixels = fromQImage(img);
+    if (img.format() == QImage::Format_Indexed8) {
+      // A palette picture (a drawn one of few colours, the launch picture) is a quarter of the
+      // bytes to inflate; its pixels go through the table straight into the buffer kept.
+      f.pixels = qt_graphics_detail::expandPalette(img);
+    } else {
+      img.convertTo(QImage::Format_RGBA8888_Premultiplied);  // in place where Qt can
+      f.pixels = fromQImage(img);
+    }
     f.delay = std::max(0, reader.nextImageDelay()) / 1000.0;
     frames.push_back(std::move(f));
     if (!reader.supportsAnimation() || reader.imageCount() == 1 || !reader.canRead()) break;

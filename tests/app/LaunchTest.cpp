@@ -3,10 +3,12 @@
 #include <QImage>
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -201,6 +203,19 @@ TEST_F(Launch, TheApiHostIsStoredOnlyWhenItIsAPlainHost) {
     app.runUntilIdle();
     EXPECT_EQ(ZQVUserDefaults::serverAddress(), c.stored) << c.domain.dump();
   }
+}
+
+// The first frame is drawn before the loop first turns. The launch's questions to the service wait
+// for that turn: sent at once, the network library they load would hold the dynamic loader while
+// the frame is drawn. Given time, nothing reaches the service before the turn; after it, each
+// question goes out once.
+TEST_F(Launch, TheServiceIsAskedNothingBeforeTheLoopFirstTurns) {
+  const char* launchQuestions[] = {"/01/1", "/00/14", "/01/1/0"};
+  app.launch();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (const char* path : launchQuestions) EXPECT_TRUE(app.requestsTo(path).empty()) << path;
+  app.runUntilIdle();
+  for (const char* path : launchQuestions) EXPECT_EQ(app.requestsTo(path).size(), 1u) << path;
 }
 
 TEST_F(Launch, TheStartPageAsksForThePictureOfTheNextLaunch) {

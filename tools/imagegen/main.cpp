@@ -3,6 +3,9 @@
 // set is redrawn with one command and looks like one family.
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImage>
+#include <QList>
+#include <QSet>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +13,30 @@
 #include <nlohmann/json.hpp>
 
 #include "PictureDescription.h"
+
+namespace {
+
+// `picture` as a palette picture of its own colours, or a null picture when it has more than 256
+// of them or the palette would not give back exactly its pixels.
+QImage withPalette(const QImage& picture) {
+  const QImage plain = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QList<QRgb> colours;
+  QSet<QRgb> seen;
+  for (int y = 0; y < plain.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+    for (int x = 0; x < plain.width(); ++x) {
+      if (seen.contains(row[x])) continue;
+      if (colours.size() == 256) return {};
+      seen.insert(row[x]);
+      colours.push_back(row[x]);
+    }
+  }
+  QImage indexed = plain.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
+  if (indexed.convertToFormat(picture.format()) != picture) return {};
+  return indexed;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -53,6 +80,10 @@ int main(int argc, char** argv) {
       // first frame).
       if (QImage opaque = picture.convertToFormat(QImage::Format_RGB32); opaque.convertToFormat(picture.format()) == picture)
         picture = opaque;
+      // A picture of at most 256 colours (a flat fill with its text, like the launch picture) is
+      // written with a palette: a byte a pixel instead of three or four, so the launch picture
+      // reads in about half the time.
+      if (QImage indexed = withPalette(picture); !indexed.isNull()) picture = indexed;
       if (!picture.save(QString::fromStdString(file.string()), "PNG")) {
         std::fprintf(stderr, "imagegen: cannot write %s\n", file.c_str());
         ++failures;
