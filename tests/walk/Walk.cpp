@@ -259,7 +259,7 @@ class Walker {
       if (from.empty()) return nullptr;
       // Mostly what the window shows on top, now and then something covered; what this walk has
       // not tried yet on this screen more often than what it has, as a person exploring does.
-      auto weight = [&](const tree::Target* t) { return (t->onTop ? 10 : 1) * (tried(*t) ? 1 : 4); };
+      auto weight = [&](const tree::Target* t) { return (t->onTop ? 10 : 1) * (tried(*t) ? 1 : 6); };
       double total = 0;
       for (auto* t : from) total += weight(t);
       double r = std::uniform_real_distribution<double>(0, total)(rng);
@@ -392,9 +392,10 @@ class Walker {
       e.kind = "wait";
     } else if (roll < 96) {
       e.kind = "signout";
-    } else if (roll < 99 && !env_->signedIn() && rng() % 2 == 0) {
-      // Signed out, the welcome screen and the ways in from it (registering, a forgotten
-      // password) are walked a while before signing in again.
+    } else if (roll < 99 && rng() % 3 != 0) {
+      // Signing in again leaves the screens reached so far: a person deep in the app does it
+      // seldom, and signed out walks the welcome screen and the ways in from it (registering, a
+      // forgotten password) a while before signing in again.
       tap(pick(taps));
     } else if (roll < 99) {
       e.kind = "signin";
