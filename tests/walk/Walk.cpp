@@ -253,6 +253,11 @@ class Walker {
     const int roll = int(rng() % 100);
     // What is on top now, to tell what this walk has not tried on it yet.
     auto topNow = tree::topScreen(*window);
+    // On a tab's first screen the navigation bar's left end opens the drawer: no way back, and
+    // as often a target as any other.
+    if (auto nav = topNow ? topNow->navigationController() : nullptr;
+        nav && nav->viewControllers().size() < 2 && !topNow->presentingViewController() && !nav->presentingViewController())
+      backs.clear();
     const std::string here = topNow ? tree::name(*topNow) : std::string("nothing");
     auto tried = [&](const tree::Target& t) { return tried_.count(here + "\n" + t.description) != 0; };
     auto pick = [&](const std::vector<const tree::Target*>& from) -> const tree::Target* {
@@ -390,13 +395,13 @@ class Walker {
       }
     } else if (roll < 94) {
       e.kind = "wait";
+    } else if (roll < 99 && env_->signedIn() && rng() % 5 < (roll < 96 ? 3 : 4)) {
+      // Signing out or in again leaves the screens reached so far: a person deep in the app does
+      // it seldom. Signed out, the welcome screen and the ways in from it (registering, a
+      // forgotten password) are walked a while (about a quarter of the walk) before signing in.
+      tap(pick(taps));
     } else if (roll < 96) {
       e.kind = "signout";
-    } else if (roll < 99 && rng() % 3 != 0) {
-      // Signing in again leaves the screens reached so far: a person deep in the app does it
-      // seldom, and signed out walks the welcome screen and the ways in from it (registering, a
-      // forgotten password) a while before signing in again.
-      tap(pick(taps));
     } else if (roll < 99) {
       e.kind = "signin";
       const int who = int(rng() % 10);
