@@ -250,6 +250,7 @@ class Walker {
       if (t.inNavigationBar && t.point.x < 90) backs.push_back(&t);
       if (t.inTabBar) tabs.push_back(&t);
     }
+    noteScreensOf(targets);
     const int roll = int(rng() % 100);
     // What is on top now, to tell what this walk has not tried on it yet.
     auto topNow = tree::topScreen(*window);
@@ -1038,6 +1039,27 @@ class Walker {
         screens_.insert(name.substr(0, name.find(' ')));
       }
       noteShownChildren(child);
+    }
+  }
+
+  // A screen whose view another lays into its own (a conversation list within its tab, the
+  // lists of a page of pages) shows where a finger finds what lies in it.
+  void noteScreensOf(const std::vector<tree::Target>& targets) {
+    for (const auto& t : targets) {
+      if (!t.onTop) continue;
+      for (const ui::View* v = t.view.get(); v; v = v->superview().get()) {
+        auto owner = v->viewController();
+        if (!owner) continue;
+        if (std::dynamic_pointer_cast<ui::NavigationController>(owner) || std::dynamic_pointer_cast<ui::TabBarController>(owner))
+          break;
+        auto& seen = childrenNoted_[owner.get()];
+        if (seen.lock() != owner) {
+          seen = owner;
+          const std::string name = tree::name(*owner);
+          screens_.insert(name.substr(0, name.find(' ')));
+        }
+        break;
+      }
     }
   }
 
