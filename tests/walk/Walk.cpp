@@ -26,6 +26,7 @@
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/Controls.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/MenuController.h"
 #include "ui/NavigationBar.h"
@@ -35,6 +36,7 @@
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace walk {
@@ -147,6 +149,23 @@ std::string countsAside(const std::string& words) {
 
 const char* kTexts[] = {"hello", "Abc 123", "你好", "三年二班的家长", "😀", "👍🏽🎉", "王芳 wang", "\n",
                         "a",     "中文输入😀abc", "  ", "好的，谢谢老师！"};
+// What a person types into a field that asks for something: picked by what the field says it
+// wants (its placeholder, its keyboard, a hidden entry), from the demo's accounts, passwords and
+// codes (tools/demo) and values of the right shape that the demo does not know.
+std::vector<std::string> plausibleFor(const std::string& asks, ui::KeyboardType keys, bool secret) {
+  auto says = [&](const char* word) { return asks.find(word) != std::string::npos; };
+  if (secret || says("密码")) return {"123456", "abc123", "12345"};
+  if (says("图形") || says("图片")) return {"7K3p", "7k3p", "ABCD"};
+  if (says("验证码") || says("短信")) return {"123456", "654321"};
+  if (says("手机") || keys == ui::KeyboardType::PhonePad) return {"13800138000", "13900139009", "13712345678", "1380013"};
+  if (says("帐号") || says("账号")) return {"demo", "lilaoshi", "xiaoming01", "13800138000", "nobody"};
+  if (says("群编号") || says("班级")) return {"3001", "3004", "C7001", "C7003", "9999"};
+  if (says("姓名") || says("名字") || says("孩子")) return {"李小明", "王芳", "小红"};
+  if (says("搜索")) return {"李", "demo", "小明", "3001"};
+  if (keys == ui::KeyboardType::NumberPad || keys == ui::KeyboardType::DecimalPad) return {"123456", "3001", "13800138000"};
+  return {"小明", "123456", "demo", "好的，谢谢老师！"};
+}
+
 const char* kKeys[] = {"backspace", "backspace", "left", "right", "home", "end", "paste"};
 
 // --- The walker ---
@@ -231,18 +250,36 @@ class Walker {
       if (t.inNavigationBar && t.point.x < 90) backs.push_back(&t);
       if (t.inTabBar) tabs.push_back(&t);
     }
+    noteScreensOf(targets);
     const int roll = int(rng() % 100);
+    // What is on top now, to tell what this walk has not tried on it yet.
+    auto topNow = tree::topScreen(*window);
+    // On a tab's first screen the navigation bar's left end opens the drawer: no way back, and
+    // as often a target as any other.
+    if (auto nav = topNow ? topNow->navigationController() : nullptr;
+        nav && nav->viewControllers().size() < 2 && !topNow->presentingViewController() && !nav->presentingViewController())
+      backs.clear();
+    const std::string here = topNow ? tree::name(*topNow) : std::string("nothing");
+    auto tried = [&](const tree::Target& t) { return tried_.count(here + "\n" + t.description) != 0; };
     auto pick = [&](const std::vector<const tree::Target*>& from) -> const tree::Target* {
       if (from.empty()) return nullptr;
-      // Mostly what the window shows on top, now and then something covered.
+      // Mostly what the window shows on top, now and then something covered; what this walk has
+      // not tried yet on this screen more often than what it has, as a person exploring does.
+      auto weight = [&](const tree::Target* t) { return (t->onTop ? 10 : 1) * (tried(*t) ? 1 : 6); };
       double total = 0;
-      for (auto* t : from) total += t->onTop ? 10 : 1;
+      for (auto* t : from) total += weight(t);
       double r = std::uniform_real_distribution<double>(0, total)(rng);
       for (auto* t : from) {
-        r -= t->onTop ? 10 : 1;
+        r -= weight(t);
         if (r <= 0) return t;
       }
       return from.back();
+    };
+    // A screen just come on top is looked at before leaving it: most of the ways back then turn
+    // into a click on it.
+    const bool justCame = index_ < cameAt_ + 3;
+    auto leaving = [&](const std::vector<const tree::Target*>& from) {
+      return justCame && rng() % 3 != 0 ? pick(taps) : pick(from);
     };
     // Anywhere on what shows of it, now and then its very centre.
     auto aimAt = [&](const tree::Target& t) {
@@ -268,11 +305,12 @@ class Walker {
       }
       e.kind = "tap";
       aimAt(*t);
+      tried_.insert(here + "\n" + t->description);
     };
     if (roll < 40) {
       tap(pick(taps));
     } else if (roll < 45) {
-      tap(pick(backs));
+      tap(leaving(backs));
     } else if (roll < 49) {
       tap(pick(tabs));
     } else if (roll < 53) {
@@ -284,6 +322,7 @@ class Walker {
       if (auto t = pick(taps)) {
         e.kind = "press";
         aimAt(*t);
+        tried_.insert(here + "\n" + t->description);
         e.value = std::uniform_real_distribution<double>(0.6, 1.6)(rng);
       } else {
         tap(nullptr);
@@ -337,6 +376,11 @@ class Walker {
       if (typing()) {
         e.kind = "type";
         e.text = kTexts[rng() % std::size(kTexts)];
+        // More often what the field asks for, now and then in a field that already holds some.
+        if (rng() % 5 < 3) {
+          const auto choices = plausible();
+          e.text = choices[rng() % choices.size()];
+        }
       } else {
         tap(pick(fields.empty() ? taps : fields));
       }
@@ -348,10 +392,15 @@ class Walker {
         e = *opener;
         e.gap = pickGap(rng);
       } else {
-        tap(pick(backs.empty() ? taps : backs));
+        tap(leaving(backs.empty() ? taps : backs));
       }
     } else if (roll < 94) {
       e.kind = "wait";
+    } else if (roll < 99 && env_->signedIn() && rng() % 5 < (roll < 96 ? 3 : 4)) {
+      // Signing out or in again leaves the screens reached so far: a person deep in the app does
+      // it seldom. Signed out, the welcome screen and the ways in from it (registering, a
+      // forgotten password) are walked a while (about a quarter of the walk) before signing in.
+      tap(pick(taps));
     } else if (roll < 96) {
       e.kind = "signout";
     } else if (roll < 99) {
@@ -412,6 +461,14 @@ class Walker {
   bool typing() const {
     auto r = ui::Responder::currentFirstResponder();
     return r && tree::takesText(*r);
+  }
+  // What the field being typed into asks for.
+  static std::vector<std::string> plausible() {
+    auto r = ui::Responder::currentFirstResponder();
+    auto* traits = dynamic_cast<const ui::TextInputTraits*>(r.get());
+    auto* field = dynamic_cast<const ui::TextField*>(r.get());
+    return plausibleFor(field ? field->placeholder() : std::string(),
+                        traits ? traits->keyboardType() : ui::KeyboardType::Default, field && field->isSecureTextEntry());
   }
 
   // --- Playing ---
@@ -928,6 +985,7 @@ class Walker {
       const ui::ViewController& screen = *top;
       screens_.insert(tree::name(screen).substr(0, tree::name(screen).find(' ')));
       noteTab(*top);
+      cameAt_ = index_;
     }
     if (came && nav && !skips("navbar")) {
       const bool hidden = nav->isNavigationBarHidden();
@@ -939,6 +997,13 @@ class Walker {
         return fail(3, tree::name(*top) + " had the navigation bar " + (it->second.second ? "hidden" : "shown") +
                            " when it first came on top, and " + (hidden ? "hidden" : "shown") + " on coming back");
       if (it == barAsked_.end() || it->second.first.lock() != top) barAsked_[top.get()] = {top, hidden};
+    }
+    noteShownChildren(top);
+    // A screen laid on the window over the others (the drawer) is on top as much as a pushed one.
+    if (auto over = tree::statusBarScreen(window()); over && over != noted_.lock()) {
+      noted_ = over;
+      const std::string name = tree::name(*over);
+      screens_.insert(name.substr(0, name.find(' ')));
     }
     // The status bar, whenever the screen speaking for it, what it asks for or what shows changes:
     // a screen also changes its own request in place (a search beginning, then 取消).
@@ -953,6 +1018,49 @@ class Walker {
     if (shown != asked)
       fail(3, "the status bar is " + std::string(shown == 1 ? "light" : "dark") + " over " + tree::name(*asker) +
                   ", which asks for " + (asked == 1 ? "light" : "dark"));
+  }
+
+  // The screens a screen on top shows inside itself (a list of a page of pages, a conversation
+  // list within its tab) are on top with it, while their views show on the window.
+  void noteShownChildren(const std::shared_ptr<ui::ViewController>& top) {
+    for (const auto& child : top->childViewControllers()) {
+      if (std::dynamic_pointer_cast<ui::NavigationController>(child) || std::dynamic_pointer_cast<ui::TabBarController>(child))
+        continue;
+      if (!child->isViewLoaded() || !tree::shownOnWindow(*child->view())) continue;
+      // Shown where a finger finds it: a page scrolled aside in its pager is not.
+      const auto shows = child->view()->convertRect(child->view()->bounds(), nullptr).intersection(window().bounds());
+      if (shows.width() < 1 || shows.height() < 1) continue;
+      auto hit = window().hitTest(window().convertPointFrom({shows.midX(), shows.midY()}, nullptr), nullptr);
+      if (!hit || !hit->isDescendantOf(child->view().get())) continue;
+      auto& seen = childrenNoted_[child.get()];
+      if (seen.lock() != child) {
+        seen = child;
+        const std::string name = tree::name(*child);
+        screens_.insert(name.substr(0, name.find(' ')));
+      }
+      noteShownChildren(child);
+    }
+  }
+
+  // A screen whose view another lays into its own (a conversation list within its tab, the
+  // lists of a page of pages) shows where a finger finds what lies in it.
+  void noteScreensOf(const std::vector<tree::Target>& targets) {
+    for (const auto& t : targets) {
+      if (!t.onTop) continue;
+      for (const ui::View* v = t.view.get(); v; v = v->superview().get()) {
+        auto owner = v->viewController();
+        if (!owner) continue;
+        if (std::dynamic_pointer_cast<ui::NavigationController>(owner) || std::dynamic_pointer_cast<ui::TabBarController>(owner))
+          break;
+        auto& seen = childrenNoted_[owner.get()];
+        if (seen.lock() != owner) {
+          seen = owner;
+          const std::string name = tree::name(*owner);
+          screens_.insert(name.substr(0, name.find(' ')));
+        }
+        break;
+      }
+    }
   }
 
   // The tab whose screens a screen on top belongs to, and the tabs its bar offers.
@@ -1017,6 +1125,12 @@ class Walker {
   std::optional<Opener> opener_;
   // The drag that catches the flick just played, next.
   std::optional<Event> catching_;
+  // What this walk clicked, by the screen on top and the target's description, and the event
+  // after which the screen on top last came.
+  std::set<std::string> tried_;
+  std::size_t cameAt_ = 0;
+  std::weak_ptr<ui::ViewController> noted_;
+  std::map<const ui::ViewController*, std::weak_ptr<ui::ViewController>> childrenNoted_;
 };
 
 }  // namespace

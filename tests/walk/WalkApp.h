@@ -26,6 +26,7 @@ class WalkApp {
   // 登录/注册, the sign-in form, the registration's steps. Does nothing where no way to sign in shows.
   void signIn(const std::string& who, const std::string& number);
   void signOut();
+  bool signedIn() const;
 
   test::AppEnvironment app;
   std::unique_ptr<fake::FakeService> demo;
@@ -33,7 +34,6 @@ class WalkApp {
 
  private:
   void settle();
-  bool signedIn() const;
   bool asking();
   bool registerFrom(const std::string& number);
 };
