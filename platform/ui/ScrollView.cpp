@@ -39,8 +39,11 @@ ScrollView::~ScrollView() {
 
 void ScrollView::setContentSize(Size size) {
   if (contentSize_ == size) return;
+  const bool shrank = size.width < contentSize_.width || size.height < contentSize_.height;
   contentSize_ = size;
   setNeedsLayout();
+  // Content that shrank under the offset (a page laid out shorter) leaves none resting past its end.
+  if (shrank) keepInPlace();
 }
 
 void ScrollView::setContentOffset(Point offset) {

@@ -201,9 +201,9 @@ class ScrollView : public View, public PinchTarget {
  protected:
   // Runs after every offset change, before the delegate hears of it.
   virtual void contentOffsetDidChange() {}
-  // Its edges changed (content shrank, an inset was taken back): content at rest moves at once to
-  // where it can rest, content settling goes there instead; content a finger or the wheel holds
-  // settles once they let go.
+  // Its edges changed (content shrank, an inset was taken back; setContentSize and setContentInset
+  // run it): content at rest moves at once to where it can rest, content settling goes there
+  // instead; content a finger or the wheel holds settles once they let go.
   void keepInPlace();
   bool canScrollHorizontally() const;
   bool canScrollVertically() const;

@@ -95,6 +95,51 @@ TEST_F(ScrollViewTest, PulledPastTheTopSpringsBack) {
   scroll->endDrag({0, 0});
 }
 
+// Content that shrinks under the offset (a page laid out shorter, a header taken away) leaves none
+// past its new end: at rest it moves there at once; under a finger that drags it, once the finger
+// lifts; gliding, it glides there instead. Content that grows stays where it is.
+TEST_F(ScrollViewTest, ContentThatShrinksUnderTheOffsetRestsInsideItsNewEdges) {
+  struct Case {
+    const char* name;
+    ui::Size size;
+    std::function<void()> before;  // what holds or moves the content as it changes
+    std::optional<ui::Point> whileHeld;
+  } const cases[] = {
+      {"shorter, at rest", {300, 2000}, [] {}, std::nullopt},
+      {"taller, at rest", {300, 5000}, [] {}, std::nullopt},
+      {"shorter, under a finger that drags it", {300, 2000},
+       [&] {
+         env.window().sendTouch(90, ui::TouchPhase::Began, {150, 200});
+         env.window().sendTouch(90, ui::TouchPhase::Moved, {150, 220});
+         env.window().sendTouch(90, ui::TouchPhase::Moved, {150, 240});
+       },
+       ui::Point{0, 3560}},
+      {"shorter, gliding towards its old end", {300, 2000},
+       [&] {
+         scroll->setContentOffset({0, 1800});
+         env.swipe({150, 350}, {150, 150}, 0.1, 4);
+         ASSERT_TRUE(scroll->isGliding());
+       },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scroll->setContentSize({300, 4000});
+    scroll->setContentOffset({0, 3600});
+    env.advance(1);
+    c.before();
+    scroll->setContentSize(c.size);
+    if (c.whileHeld) {
+      EXPECT_EQ(scroll->contentOffset(), *c.whileHeld);
+      env.window().sendTouch(90, ui::TouchPhase::Ended, {150, 240});
+    }
+    const ui::Point rest{0, std::min(3600.0, c.size.height - 400)};
+    if (!c.whileHeld && !scroll->isGliding()) EXPECT_EQ(scroll->contentOffset(), rest) << "at once";
+    env.advance(3);
+    EXPECT_EQ(scroll->contentOffset(), rest);
+  }
+}
+
 TEST_F(ScrollViewTest, AnimatedOffsetReportsItsEndAfterTheAnimation) {
   scroll->setContentOffset({0, 500}, true);
   EXPECT_EQ(scroll->contentOffset().y, 500);
