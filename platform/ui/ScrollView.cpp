@@ -39,8 +39,11 @@ ScrollView::~ScrollView() {
 
 void ScrollView::setContentSize(Size size) {
   if (contentSize_ == size) return;
+  const bool shrank = size.width < contentSize_.width || size.height < contentSize_.height;
   contentSize_ = size;
   setNeedsLayout();
+  // Content that shrank under the offset (a page laid out shorter) leaves none resting past its end.
+  if (shrank) keepInPlace();
 }
 
 void ScrollView::setContentOffset(Point offset) {
@@ -464,9 +467,11 @@ std::shared_ptr<ScrollView> ScrollView::stoppedByTouchOn(const View& view) {
 
 std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& view) {
   std::vector<std::shared_ptr<ScrollView>> held;
-  for (auto v = std::const_pointer_cast<View>(view.self<View>()); v; v = v->superview())
-    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
-        scroll && (scroll->wheelPulling_ || (scroll->settling_ && scroll->wheelSpringBack_))) {
+  bool glideStopped = false;  // the innermost glide is the touch's (stoppedByTouchOn)
+  for (auto v = std::const_pointer_cast<View>(view.self<View>()); v; v = v->superview()) {
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+    if (!scroll) continue;
+    if (scroll->wheelPulling_ || (scroll->settling_ && scroll->wheelSpringBack_)) {
       // Held before the pull ends: an edge its delegate moves as it hears the pull end (a refresh
       // header's loading inset) waits for the lift instead of moving the content under the finger.
       scroll->heldByFinger_ = true;
@@ -475,16 +480,25 @@ std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& v
       // deceleration, begun once.
       if (scroll->settling_) scroll->catchGlide();
       held.push_back(scroll);
+    } else if (scroll->isGliding() && std::exchange(glideStopped, true)) {
+      // A glide around the one the finger stops (a pager springing back around a list springing
+      // back) stops under the finger too, and settles once it lifts, still the finger's glide.
+      scroll->heldByFinger_ = true;
+      scroll->heldGlide_ = true;
+      scroll->catchGlide();
+      held.push_back(scroll);
     }
+  }
   return held;
 }
 
 void ScrollView::touchLifted() {
   heldByFinger_ = false;
+  const bool glide = std::exchange(heldGlide_, false);
   if (tracking_ || dragging_ || settling_ || wheelPulling_) return;
   settleIntoPlace();
   // Still the wheel's pull springing back: the finger only held it, and set nothing going.
-  wheelSpringBack_ = settling_;
+  if (!glide) wheelSpringBack_ = settling_;
 }
 
 std::shared_ptr<ScrollView> ScrollView::takeDragFromControl(const View& control, const Touch& touch) {

@@ -123,11 +123,13 @@ class ScrollView : public View, public PinchTarget {
   // the wheel go (its delegate hears the pull end, as of a drag), and each springing back from the
   // wheel's pull stops; the finger holds the content where it is instead, so whatever lies under the finger stays there and takes the touch (a row,
   // a row's button, a link). Each springs back once the finger lifts (touchLifted), whichever view
-  // had the touch. The scroll views the finger holds.
+  // had the touch. So does each glide around the innermost one (which is the touch's, see
+  // stoppedByTouchOn): a pager springing back around a list that glides stops with it, and
+  // settles on its page once the finger lifts. The scroll views the finger holds.
   static std::vector<std::shared_ptr<ScrollView>> heldByTouchOn(const View& view);
   // The finger that held this view (heldByTouchOn) lifted: content it left out of place springs
-  // back, still the wheel's pull's spring-back and no glide. Content the touch dragged on is the
-  // drag's to settle.
+  // back (or settles on its page), still the wheel's pull's spring-back and no glide when the wheel
+  // set it going. Content the touch dragged on is the drag's to settle.
   void touchLifted();
   // Whether a finger going down on `view` in this view only stops its glide; a view that stays
   // put over the moving content (a list's section index) keeps its touches.
@@ -199,9 +201,9 @@ class ScrollView : public View, public PinchTarget {
  protected:
   // Runs after every offset change, before the delegate hears of it.
   virtual void contentOffsetDidChange() {}
-  // Its edges changed (content shrank, an inset was taken back): content at rest moves at once to
-  // where it can rest, content settling goes there instead; content a finger or the wheel holds
-  // settles once they let go.
+  // Its edges changed (content shrank, an inset was taken back; setContentSize and setContentInset
+  // run it): content at rest moves at once to where it can rest, content settling goes there
+  // instead; content a finger or the wheel holds settles once they let go.
   void keepInPlace();
   bool canScrollHorizontally() const;
   bool canScrollVertically() const;
@@ -273,6 +275,7 @@ class ScrollView : public View, public PinchTarget {
   bool wheelPulling_ = false;
   bool wheelSpringBack_ = false;  // the settling under way springs back from the wheel's pull
   bool heldByFinger_ = false;  // a finger on what lies in the content holds it (heldByTouchOn)
+  bool heldGlide_ = false;     // what it holds is a glide a finger set going, not the wheel's pull
   int wheelQuietTimer_ = 0;  // its address names the pull's quiet-time task on the main loop
   // Deceleration, paging and bounce-back
   Point settleTarget_;

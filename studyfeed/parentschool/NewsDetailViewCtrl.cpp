@@ -1,5 +1,6 @@
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/ZQVCustomExtraUI.h"
@@ -235,8 +236,9 @@ void NewsDetailViewCtrl::scrollViewDidScroll(ui::ScrollView& scrollView) {
   } else if (w <= 0 && o > 0 && &scrollView == inner.get()) {
     // The article pulled down at its top brings the title back. The outer view's own scrolling
     // (a drag or a flick over the title, the wheel there) is left alone: a point added on each of
-    // its steps would keep a flick from ever coming to rest.
-    double outer = o + w + 1;
+    // its steps would keep a flick from ever coming to rest. The article come back to its top
+    // exactly (the wheel, a flick's end) leaves the page at its end, not a point past it.
+    double outer = std::min(o + w + 1, scroollView_->maximumContentOffset().y);
     if (outer < 0) {
       inner->setBounces(false);
       outer = 0;

@@ -450,6 +450,57 @@ TEST_F(ParentSchoolRoad, EveryFlickOfTheNativeArticleComesToRest) {
   EXPECT_EQ(web->currentAddress(), next) << "the link is followed";
 }
 
+// Scrolled down (the title slides away, then the article scrolls) and back to the article's top, by
+// the wheel or by a flick: the page rests inside its edges, the title still away, not a point past
+// the page's end.
+TEST_F(ParentSchoolRoad, TheNativeArticleScrolledBackToItsTopRestsInsideItsEdges) {
+  std::string body;
+  for (int paragraph = 0; paragraph < 40; ++paragraph) body += "<p>孩子的正文段落，第" + std::to_string(paragraph) + "段。</p>";
+  app.service.reply("/001/02/4", fake::Reply::result(1, "", parent_school_road_test::articleList({72})));
+  app.service.reply("/001/02/3", fake::Reply::result(1, ""));
+  app.service.reply("/001/02/7", fake::Reply::result(1, "", {{"contentId", 72}, {"title", "原生文章"}, {"content", body},
+                                                             {"contentDate", "2026-03-01 10:00:00"}}));
+  ASSERT_TRUE(mainScreen());
+  auto article = openFavouriteArticle();
+  ASSERT_TRUE(article && article->webView());
+  auto outer = article->scroollView();
+  auto inner = article->webView()->scrollView();
+  const ui::Rect page = test::UiEnvironment::frameInWindow(*outer);
+  const ui::Point overBody{page.midX(), page.minY() + 400};
+  auto wheel = [&](double notches) {
+    // Notch by notch, each its own turn.
+    for (int n = 0; n < std::abs(notches); ++n) {
+      app.window().sendWheel(overBody, {0, std::copysign(40.0, notches)}, {0, std::copysign(1.0, notches)});
+      app.advance(0.3);
+    }
+  };
+  const struct {
+    const char* name;
+    std::function<void()> back;
+  } ways[] = {
+      {"the wheel turned back notch by notch until the article is at its top",
+       [&] {
+         for (int n = 0; n < 20 && inner->contentOffset().y > 0; ++n) wheel(1);
+       }},
+      {"a flick down over the body", [&] { app.swipe(overBody, {overBody.x, overBody.y + 60}, 0.1, 6); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    outer->setContentOffset({0, 0});
+    inner->setContentOffset({0, 0});
+    wheel(-6);
+    app.advance(2);
+    ASSERT_EQ(outer->contentOffset().y, outer->maximumContentOffset().y) << "the title slid away";
+    ASSERT_GT(inner->contentOffset().y, 0) << "the article scrolled";
+    way.back();
+    app.advance(4);
+    EXPECT_EQ(inner->contentOffset().y, 0);
+    EXPECT_FALSE(outer->isGliding() || inner->isGliding());
+    EXPECT_GE(outer->contentOffset().y, outer->minimumContentOffset().y);
+    EXPECT_LE(outer->contentOffset().y, outer->maximumContentOffset().y);
+  }
+}
+
 // The first parent signs out while the server's favourites are on their way; the parent who signs
 // in next on this phone must not be handed them, and the first parent finds them again.
 TEST_F(ParentSchoolRoad, FavouritesFetchedAcrossASignOutStayWithTheirParent) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ToolkitFixture.h"
@@ -92,6 +93,51 @@ TEST_F(ScrollViewTest, PulledPastTheTopSpringsBack) {
   scroll->dragTo({0, 70});
   EXPECT_EQ(scroll->contentOffset().y, 0);
   scroll->endDrag({0, 0});
+}
+
+// Content that shrinks under the offset (a page laid out shorter, a header taken away) leaves none
+// past its new end: at rest it moves there at once; under a finger that drags it, once the finger
+// lifts; gliding, it glides there instead. Content that grows stays where it is.
+TEST_F(ScrollViewTest, ContentThatShrinksUnderTheOffsetRestsInsideItsNewEdges) {
+  struct Case {
+    const char* name;
+    ui::Size size;
+    std::function<void()> before;  // what holds or moves the content as it changes
+    std::optional<ui::Point> whileHeld;
+  } const cases[] = {
+      {"shorter, at rest", {300, 2000}, [] {}, std::nullopt},
+      {"taller, at rest", {300, 5000}, [] {}, std::nullopt},
+      {"shorter, under a finger that drags it", {300, 2000},
+       [&] {
+         env.window().sendTouch(90, ui::TouchPhase::Began, {150, 200});
+         env.window().sendTouch(90, ui::TouchPhase::Moved, {150, 220});
+         env.window().sendTouch(90, ui::TouchPhase::Moved, {150, 240});
+       },
+       ui::Point{0, 3560}},
+      {"shorter, gliding towards its old end", {300, 2000},
+       [&] {
+         scroll->setContentOffset({0, 1800});
+         env.swipe({150, 350}, {150, 150}, 0.1, 4);
+         ASSERT_TRUE(scroll->isGliding());
+       },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scroll->setContentSize({300, 4000});
+    scroll->setContentOffset({0, 3600});
+    env.advance(1);
+    c.before();
+    scroll->setContentSize(c.size);
+    if (c.whileHeld) {
+      EXPECT_EQ(scroll->contentOffset(), *c.whileHeld);
+      env.window().sendTouch(90, ui::TouchPhase::Ended, {150, 240});
+    }
+    const ui::Point rest{0, std::min(3600.0, c.size.height - 400)};
+    if (!c.whileHeld && !scroll->isGliding()) EXPECT_EQ(scroll->contentOffset(), rest) << "at once";
+    env.advance(3);
+    EXPECT_EQ(scroll->contentOffset(), rest);
+  }
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetReportsItsEndAfterTheAnimation) {
@@ -704,6 +750,31 @@ TEST_F(ScrollViewTest, EveryDragEndsOnceAndADecelerationEndsOnlyAtRest) {
   }
 }
 
+// A scroll view in another, on the window: a sideways pager (three pages) in a header view of a
+// vertical list, as a child switcher over a list of homework; else a list on a pager's first page.
+std::pair<std::shared_ptr<ui::ScrollView>, std::shared_ptr<ui::ScrollView>> nestedScrollViews(ui::Window& window,
+                                                                                                bool pagerInList) {
+  auto outer = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+  std::shared_ptr<ui::ScrollView> inner;
+  if (pagerInList) {
+    outer->setContentSize({300, 2000});
+    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 150));
+    inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 150));
+    inner->setPagingEnabled(true);
+    inner->setContentSize({900, 150});
+    header->addSubview(inner);
+    outer->addSubview(header);
+  } else {
+    outer->setPagingEnabled(true);
+    outer->setContentSize({900, 400});
+    inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+    inner->setContentSize({300, 3000});
+    outer->addSubview(inner);
+  }
+  window.addSubview(outer);
+  return {outer, inner};
+}
+
 // A finger that catches a scroll view on its way (a page turning, content springing back, a list
 // gliding) and then drags across it moves the scroll view around it instead. Once the finger lifts,
 // both come to rest as after any lift: the caught one in place (on its page, inside its edges), and
@@ -734,25 +805,7 @@ TEST_F(ScrollViewTest, AViewCaughtOnItsWayThenDraggedAcrossSettlesAndEndsOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto outer = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
-    std::shared_ptr<ui::ScrollView> inner;
-    if (c.pagerInList) {
-      outer->setContentSize({300, 2000});
-      // The pager sits in a header view of the list, as a child switcher over a list of homework.
-      auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 150));
-      inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 150));
-      inner->setPagingEnabled(true);
-      inner->setContentSize({900, 150});
-      header->addSubview(inner);
-      outer->addSubview(header);
-    } else {
-      outer->setPagingEnabled(true);
-      outer->setContentSize({900, 400});
-      inner = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
-      inner->setContentSize({300, 3000});
-      outer->addSubview(inner);
-    }
-    env.window().addSubview(outer);
+    const auto [outer, inner] = nestedScrollViews(env.window(), c.pagerInList);
     auto innerTrace = std::make_shared<EndTrace>(), outerTrace = std::make_shared<EndTrace>();
     inner->setDelegate(innerTrace);
     outer->setDelegate(outerTrace);
@@ -784,6 +837,59 @@ TEST_F(ScrollViewTest, AViewCaughtOnItsWayThenDraggedAcrossSettlesAndEndsOnce) {
     EXPECT_EQ(outer->contentOffset(), c.outerRests);
     EXPECT_EQ(innerTrace->said(), c.innerHeard);
     EXPECT_EQ(outerTrace->said(), c.outerHeard);
+    outer->removeFromSuperview();
+  }
+}
+
+// A finger that lands while a scroll view glides and the one around it glides too (a pager springing
+// back around a list springing back; a list springing back around a pager settling) holds both
+// where they are while it rests, whichever one it stops. Once it lifts, each settles in place and
+// hears its deceleration end there, once.
+TEST_F(ScrollViewTest, AFingerHoldsEveryGlideAroundWhereItLands) {
+  scroll->removeFromSuperview();
+  struct Swipe {
+    ui::Point from, to;
+    double seconds;
+  };
+  struct Case {
+    const char* name;
+    bool pagerInList;  // a sideways pager in a vertical list's header; else a list on a pager's page
+    std::vector<Swipe> swipes;  // what sets both going, one after the other
+    ui::Point down;             // where the finger lands, on the inner view
+    ui::Point innerRests, outerRests;
+  } const cases[] = {
+      {"a list springing back, and the pager it was dragged across springing back around it", false,
+       {{{150, 100}, {150, 260}, 0.5}, {{50, 200}, {250, 200}, 0.5}}, {200, 200}, {0, 0}, {0, 0}},
+      {"a pager settling on its page, and the list around it springing back from past its top", true,
+       {{{280, 75}, {120, 75}, 0.1}, {{150, 200}, {150, 300}, 0.1}}, {150, 130}, {300, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [outer, inner] = nestedScrollViews(env.window(), c.pagerInList);
+    for (const auto& s : c.swipes) {
+      env.swipe(s.from, s.to, s.seconds, 6);
+      env.advance(0.05);
+    }
+    ASSERT_TRUE(inner->isGliding());
+    ASSERT_TRUE(outer->isGliding());
+    auto innerTrace = std::make_shared<EndTrace>(), outerTrace = std::make_shared<EndTrace>();
+    inner->setDelegate(innerTrace);
+    outer->setDelegate(outerTrace);
+
+    env.window().sendTouch(81, ui::TouchPhase::Began, c.down);
+    const ui::Point innerHeld = inner->contentOffset(), outerHeld = outer->contentOffset();
+    env.advance(0.3);
+    EXPECT_EQ(inner->contentOffset(), innerHeld);
+    EXPECT_EQ(outer->contentOffset(), outerHeld);
+    env.window().sendTouch(81, ui::TouchPhase::Ended, c.down);
+    env.advance(3);
+
+    EXPECT_EQ(inner->contentOffset(), c.innerRests);
+    EXPECT_EQ(outer->contentOffset(), c.outerRests);
+    for (const auto& [view, trace] : {std::pair{inner, innerTrace}, std::pair{outer, outerTrace}}) {
+      EXPECT_FALSE(view->isTracking() || view->isDragging() || view->isDecelerating() || view->isGliding());
+      EXPECT_EQ(trace->said(), ")decel");
+    }
     outer->removeFromSuperview();
   }
 }

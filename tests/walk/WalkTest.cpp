@@ -280,6 +280,41 @@ start demo
 0.212 wheel 187.5 341 3  # TableView "亲子游戏：数字接龙"
 0.327 tap 187.5 409  # ZQVDiscoveryTableViewCell "如何和孩子谈论情绪"
 )"},
+    // On 历史作业, a flick down its list, a sideways drag catching it that pulled the pager before
+    // its first page, and a tap on the list while both sprang back: the tap stopped the list, and
+    // the pager around it went on moving under the resting finger.
+    {"pager springing back around a list a finger stopped", 5, 0, R"(
+seed 49
+start demo
+2.738 tap 131.625 663 aim 140.625 642.5  # TabBarItem "作业" of ZQVTabBarCtrl
+0.214 tap 331.031 42  # Button "历史作业"
+0.42 press 187.5 251.5 1.429  # TableViewCell "星期三, 12月16日"
+1.037 press 187.5 496.5 0.961  # ZQVHistoryHomeworkListTableViewCell "已完成作业 4"
+0.249 tap 40 42  # Button
+0.951 tap 24.375 477.875 aim 187.5 470.5  # TableViewCell "星期二, 12月15日"
+0.202 flick 187.5 387.5 187.5 642.611  # TableView "已完成作业 7"
+0.167 drag 187.5 387.5 366.83 387.5 0.546  # across the flick, caught: TableView "已完成作业 7"
+0.399 tap 221.088 253.006  # TableViewCell "星期三, 12月16日"
+)"},
+    // A favourite article scrolled to its end and turned back to its top by the wheel: the article
+    // at its top exactly pushed the page around it a point past its end, where it rested.
+    {"article page at its end as the article comes back to its top", 7, 0, R"(
+seed 37
+start lilaoshi
+0.165 tap 145.125 640.75 aim 187.5 642  # Button
+0.374 tap 15.5 23.875 aim 32 42  # Button
+0.139 tap 156.25 325  # ZQVSettingTableViewCell "我的收藏"
+0.948 key end
+0.265 tap 344.5 34.625 aim 353 42  # Button
+0.064 tap 195.625 221.375 aim 187.5 206.5  # ZQVNewsTableViewCell "亲子游戏：数字接龙"
+0.497 tap 66.375 52.375 aim 40 42  # Button
+0.301 tap 69.125 45.75 aim 40 42  # Button
+1.175 drag 187.5 365.5 187.5 154.889 0.687  # TableView "如何和孩子谈论情绪"
+0.157 tap 340 193.5 aim 187.5 206.5  # ZQVNewsTableViewCell "亲子游戏：数字接龙"
+2.173 tap 187.5 387.5  # WebPageContentView
+0.155 drag 187.5 417 187.5 238.445 0.549  # ScrollView
+0.267 wheel 187.5 365.5 2  # ScrollView "亲子游戏：数字接龙"
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
