@@ -76,6 +76,21 @@ function(vavo_add_subdirectories)
   endforeach()
 endfunction()
 
+# vavo_module_settings(<target>)
+# A module loaded at run time (add_library(<target> MODULE ...)): it sits beside the program, shows
+# only the calls it exports, and links nothing of the program's own (the linker says so if it came
+# to need something; not under the sanitizers, whose run-time the program brings).
+function(vavo_module_settings target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+  if(NOT VAVO_SANITIZE AND NOT VAVO_TSAN)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # vavo_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # One static library made of every source under the current folder.
 function(vavo_library target)

@@ -1,21 +1,22 @@
 #include "kits/KitIds.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <random>
 
+#include "sys/CryptoLibrary.h"
 #include "sys/MainLoop.h"
 
 namespace kits {
 
 std::string sha256Hex(const std::string& text) {
+  const sys::CryptoCalls* crypto = sys::cryptoLibrary();
+  if (!crypto) return {};
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+  crypto->EVP_Digest(text.data(), text.size(), digest, &length, crypto->EVP_sha256(), nullptr);
   static const char* hex = "0123456789abcdef";
   std::string out;
   for (unsigned int i = 0; i < length; ++i) {

@@ -11,43 +11,18 @@ namespace kits {
 namespace phone_numbers_module {
 
 using Entry = int (*)(const char* written, const char* homeRegion, char* out, int outSize);
-constexpr const char* kModuleName = "libvavo_phone_numbers.so";
-constexpr const char* kEntry = "vavo_home_dialled_number_v1";
 
-struct State {
-  std::mutex mutex;
-  std::optional<std::filesystem::path> file;  // set by tests
-  bool looked = false;
-  Entry entry = nullptr;
-};
-
-State& state() {
-  static State shared;
+// Null when the module cannot be loaded (said once, with the rule that reads the numbers meanwhile).
+media::ModuleEntry& entry() {
+  static media::ModuleEntry shared("libvavo_phone_numbers.so", "vavo_home_dialled_number_v1",
+                                   "phone numbers are read without the phone-number library: only numbers of digits are kept");
   return shared;
-}
-
-// The module's one call, looked up once; null when the module cannot be loaded (said once, with the
-// rule that reads the numbers meanwhile).
-Entry entry() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  if (s.looked) return s.entry;
-  s.looked = true;
-  const auto module = s.file ? *s.file : media::moduleFile(kModuleName);
-  std::string why;
-  if (void* handle = media::openModule(module, &why)) s.entry = media::moduleCall<Entry>(handle, module, kEntry, &why);
-  if (!s.entry) std::fprintf(stderr, "vavo: phone numbers are read without the phone-number library: only numbers of digits are kept\n");
-  return s.entry;
 }
 
 }  // namespace phone_numbers_module
 
 void setPhoneNumbersModuleFile(std::optional<std::filesystem::path> file) {
-  auto& s = phone_numbers_module::state();
-  std::lock_guard lock(s.mutex);
-  s.file = std::move(file);
-  s.looked = false;
-  s.entry = nullptr;
+  phone_numbers_module::entry().setModuleFile(std::move(file));
 }
 
 std::optional<std::string> digitsOnlyNumber(const std::string& written) {
@@ -62,7 +37,7 @@ std::optional<std::string> digitsOnlyNumber(const std::string& written) {
 }
 
 std::optional<std::string> homeDialledNumber(const std::string& written, const std::string& homeRegion) {
-  const auto call = phone_numbers_module::entry();
+  const auto call = reinterpret_cast<phone_numbers_module::Entry>(phone_numbers_module::entry().get());
   if (!call) return digitsOnlyNumber(written);
   // Numbers are short: E.164 holds at most 15 digits and a plus; a national form is no longer.
   char out[64];

@@ -1,16 +1,32 @@
 #include "kits/QrCapture.h"
 
-// Texts come back as UTF-8.
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
 #include <QImage>
 #include <QString>
 
 #include "kits/SharedKit.h"
+#include "media/ModuleFile.h"
 #include "sys/DispatchQueue.h"
 
 namespace kits {
+
+namespace qr_reader_module {
+
+using Reader = std::vector<std::string> (*)(const unsigned char* pixels, int width, int height, int stride,
+                                            bool tryHarder);
+using Entry = Reader (*)();
+
+// Null when the module cannot be loaded (said once: no code is found meanwhile).
+media::ModuleEntry& entry() {
+  static media::ModuleEntry shared(kQrReaderModuleName, "vavo_read_qr_codes_v1",
+                                   "QR codes cannot be read without the QR reader module: none is found");
+  return shared;
+}
+
+}  // namespace qr_reader_module
+
+void setQrReaderModuleFile(std::optional<std::filesystem::path> file) {
+  qr_reader_module::entry().setModuleFile(std::move(file));
+}
 
 std::shared_ptr<QrCapture> QrCapture::shared() { return SharedKit<QrCapture, LocalQrCapture>::get(); }
 void QrCapture::setShared(std::shared_ptr<QrCapture> capture) {
@@ -28,15 +44,8 @@ std::vector<std::string> decodeQrCodes(const std::filesystem::path& picture) {
 std::vector<std::string> decodeQrCodesInGray(const unsigned char* pixels, int width, int height, int stride,
                                              bool tryHarder) {
   if (!pixels || width <= 0 || height <= 0) return {};
-  const ZXing::ImageView view(pixels, width, height, ZXing::ImageFormat::Lum, stride);
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::QRCode);
-  hints.setTryHarder(tryHarder);
-  std::vector<std::string> codes;
-  for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
-    if (result.isValid()) codes.push_back(result.text());
-  }
-  return codes;
+  const auto entry = reinterpret_cast<qr_reader_module::Entry>(qr_reader_module::entry().get());
+  return entry ? entry()(pixels, width, height, stride, tryHarder) : std::vector<std::string>{};
 }
 
 struct LocalQrCapture::State {

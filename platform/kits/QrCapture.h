@@ -22,6 +22,13 @@ std::vector<std::string> decodeQrCodes(const std::filesystem::path& picture);
 std::vector<std::string> decodeQrCodesInGray(const unsigned char* pixels, int width, int height, int stride,
                                              bool tryHarder);
 
+// zxing-cpp, which reads the codes, lives in a module beside the program (kQrReaderModuleName), loaded
+// the first time a code is looked for. Without it no code is found, and stderr says so once.
+inline constexpr const char* kQrReaderModuleName = "libvavo_qr_reader.so";
+// Points the loader at another file (nothing: back to the module beside the program, or in the
+// folder VAVO_MODULE_DIR names). For tests.
+void setQrReaderModuleFile(std::optional<std::filesystem::path> file);
+
 // Camera capture that reads QR codes: while running, the codes the camera sees are handed to the
 // handler on the queue given at start.
 class QrCapture {

@@ -1,8 +1,5 @@
 #include "media/AmrCodec.h"
 
-#include <opencore-amrnb/interf_dec.h>
-#include <opencore-amrnb/interf_enc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +10,7 @@
 #include "media/ByteSource.h"
 #include "media/LinearResampler.h"
 #include "media/MediaError.h"
+#include "media/SoundCodecs.h"
 #include "media/WavFile.h"
 
 namespace media {
@@ -27,16 +25,20 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 struct EncoderState {
-  void* state = Encoder_Interface_init(0);
+  explicit EncoderState(const SoundCodecCalls& calls) : codec(calls), state(calls.Encoder_Interface_init(0)) {}
   ~EncoderState() {
-    if (state) Encoder_Interface_exit(state);
+    if (state) codec.Encoder_Interface_exit(state);
   }
+  const SoundCodecCalls& codec;
+  void* state;
 };
 struct DecoderState {
-  void* state = Decoder_Interface_init();
+  explicit DecoderState(const SoundCodecCalls& calls) : codec(calls), state(calls.Decoder_Interface_init()) {}
   ~DecoderState() {
-    if (state) Decoder_Interface_exit(state);
+    if (state) codec.Decoder_Interface_exit(state);
   }
+  const SoundCodecCalls& codec;
+  void* state;
 };
 
 std::optional<sys::Error> failed(const fs::path& target, long code, const std::string& what) {
@@ -113,7 +115,9 @@ std::optional<sys::Error> AmrCodec::wavToAmr(const fs::path& wav, const fs::path
   sys::Error error;
   auto reader = WavReader::open(wav, &error);
   if (!reader) return error;
-  EncoderState encoder;
+  const SoundCodecCalls* codec = soundCodecs(&error);
+  if (!codec) return error;
+  EncoderState encoder(*codec);
   if (!encoder.state) return makeMediaError(media_error::kCodecFailed, "The AMR encoder could not start.");
   FilePtr out(std::fopen(amrPath.c_str(), "wb"));
   if (!out) return makeMediaError(media_error::kCannotCreateOutput, "Cannot create " + amrPath.filename().string() + ".");
@@ -130,7 +134,7 @@ std::optional<sys::Error> AmrCodec::wavToAmr(const fs::path& wav, const fs::path
     const std::size_t whole = got / amr::kSamplesPerFrame;  // a last part shorter than a frame is dropped
     std::size_t bytes = 0;
     for (std::size_t f = 0; f < whole; ++f) {
-      const int n = Encoder_Interface_Encode(encoder.state, MR122, speech.data() + f * amr::kSamplesPerFrame,
+      const int n = codec->Encoder_Interface_Encode(encoder.state, MR122, speech.data() + f * amr::kSamplesPerFrame,
                                              coded.data() + bytes, 0);
       if (n <= 0 || n > amr::kMaxFrameBytes)
         return failed(amrPath, media_error::kCodecFailed, "The AMR encoder failed on a frame.");
@@ -153,9 +157,11 @@ std::optional<sys::Error> AmrCodec::amrToWav(const fs::path& amrPath, const fs::
   char head[amr::kMagicSize];
   if (in->read(head, sizeof head) != sizeof head || std::memcmp(head, amr::kMagic, amr::kMagicSize) != 0)
     return makeMediaError(media_error::kNotAmr, "The file is not an AMR-NB file.");
-  DecoderState decoder;
-  if (!decoder.state) return makeMediaError(media_error::kCodecFailed, "The AMR decoder could not start.");
   sys::Error error;
+  const SoundCodecCalls* codec = soundCodecs(&error);
+  if (!codec) return error;
+  DecoderState decoder(*codec);
+  if (!decoder.state) return makeMediaError(media_error::kCodecFailed, "The AMR decoder could not start.");
   // The same header layout as the voice notes received from others: a 20-byte format chunk.
   auto writer = WavWriter::create(wav, amr::kSampleRate, 1, 16, WavLayout{20, 0}, &error);
   if (!writer) return error;
@@ -176,7 +182,7 @@ std::optional<sys::Error> AmrCodec::amrToWav(const fs::path& amrPath, const fs::
     const int bytes = amr::frameBytes(frame[0]);
     if (bytes < 0) break;
     if (in->read(frame + 1, static_cast<std::size_t>(bytes - 1)) != static_cast<std::size_t>(bytes - 1)) break;
-    Decoder_Interface_Decode(decoder.state, frame, pcm.data() + inBlock * amr::kSamplesPerFrame, 0);
+    codec->Decoder_Interface_Decode(decoder.state, frame, pcm.data() + inBlock * amr::kSamplesPerFrame, 0);
     ++decoded;
     if (++inBlock == kFramesPerBlock && !flush()) {
       writer.reset();

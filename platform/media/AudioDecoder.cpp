@@ -1,8 +1,5 @@
 #include "media/AudioDecoder.h"
 
-#include <mpg123.h>
-#include <opencore-amrnb/interf_dec.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -11,6 +8,7 @@
 #include "media/AmrFrames.h"
 #include "media/ByteSource.h"
 #include "media/MediaError.h"
+#include "media/SoundCodecs.h"
 #include "media/WavFile.h"
 
 namespace media {
@@ -55,14 +53,16 @@ class AmrDecoder final : public AudioDecoder {
       setError(error, makeMediaError(media_error::kNoSamples, "The AMR file holds no frames."));
       return nullptr;
     }
-    void* state = Decoder_Interface_init();
+    const SoundCodecCalls* codec = soundCodecs(error);
+    if (!codec) return nullptr;
+    void* state = codec->Decoder_Interface_init();
     if (!state) {
       setError(error, makeMediaError(media_error::kCodecFailed, "The AMR decoder could not start."));
       return nullptr;
     }
-    return std::unique_ptr<AudioDecoder>(new AmrDecoder(std::move(in), std::move(offsets), state));
+    return std::unique_ptr<AudioDecoder>(new AmrDecoder(*codec, std::move(in), std::move(offsets), state));
   }
-  ~AmrDecoder() override { Decoder_Interface_exit(state_); }
+  ~AmrDecoder() override { codec_.Decoder_Interface_exit(state_); }
 
   int sampleRate() const override { return amr::kSampleRate; }
   int channels() const override { return 1; }
@@ -88,8 +88,8 @@ class AmrDecoder final : public AudioDecoder {
 
   bool seek(std::uint64_t frame) override {
     // The decoder carries state from frame to frame; start it afresh at the new place.
-    Decoder_Interface_exit(state_);
-    state_ = Decoder_Interface_init();
+    codec_.Decoder_Interface_exit(state_);
+    state_ = codec_.Decoder_Interface_init();
     const std::uint64_t index = frame / amr::kSamplesPerFrame;
     next_ = static_cast<std::size_t>(index);
     used_ = amr::kSamplesPerFrame;
@@ -100,19 +100,21 @@ class AmrDecoder final : public AudioDecoder {
   }
 
  private:
-  AmrDecoder(std::unique_ptr<ByteSource> in, std::vector<std::uint64_t> offsets, void* state)
-      : in_(std::move(in)), offsets_(std::move(offsets)), state_(state) {}
+  AmrDecoder(const SoundCodecCalls& codec, std::unique_ptr<ByteSource> in, std::vector<std::uint64_t> offsets,
+             void* state)
+      : codec_(codec), in_(std::move(in)), offsets_(std::move(offsets)), state_(state) {}
 
   bool decodeFrame(std::size_t index) {
     std::uint8_t frame[amr::kMaxFrameBytes];
     if (!in_->seek(offsets_[index]) || in_->read(frame, 1) != 1) return false;
     const auto bytes = static_cast<std::size_t>(amr::frameBytes(frame[0]));
     if (in_->read(frame + 1, bytes - 1) != bytes - 1) return false;
-    Decoder_Interface_Decode(state_, frame, pcm_, 0);
+    codec_.Decoder_Interface_Decode(state_, frame, pcm_, 0);
     used_ = 0;
     return true;
   }
 
+  const SoundCodecCalls& codec_;
   std::unique_ptr<ByteSource> in_;
   std::vector<std::uint64_t> offsets_;
   void* state_;
@@ -140,28 +142,30 @@ off_t mpgSeek(void* handle, off_t offset, int whence) {
 class Mp3Decoder final : public AudioDecoder {
  public:
   static std::unique_ptr<AudioDecoder> open(std::unique_ptr<ByteSource> in, sys::Error* error) {
+    const SoundCodecCalls* codec = soundCodecs(error);
+    if (!codec) return nullptr;
     static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
-    std::unique_ptr<Mp3Decoder> d(new Mp3Decoder(std::move(in)));
+    std::call_once(once, [codec] { codec->mpg123_init(); });
+    std::unique_ptr<Mp3Decoder> d(new Mp3Decoder(*codec, std::move(in)));
     auto fail = [&](const char* what) -> std::unique_ptr<AudioDecoder> {
       setError(error, makeMediaError(media_error::kCorruptData, what));
       return nullptr;
     };
-    d->handle_ = mpg123_new(nullptr, nullptr);
+    d->handle_ = d->codec_.mpg123_new(nullptr, nullptr);
     if (!d->handle_) return fail("The MP3 decoder could not start.");
-    mpg123_param(d->handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    if (mpg123_replace_reader_handle(d->handle_, mpgRead, mpgSeek, nullptr) != MPG123_OK ||
-        mpg123_open_handle(d->handle_, d->in_.get()) != MPG123_OK)
+    d->codec_.mpg123_param(d->handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    if (d->codec_.mpg123_replace_reader_handle(d->handle_, mpgRead, mpgSeek, nullptr) != MPG123_OK ||
+        d->codec_.mpg123_open_handle(d->handle_, d->in_.get()) != MPG123_OK)
       return fail("The MP3 file could not be opened.");
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_getformat(d->handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0)
+    if (d->codec_.mpg123_getformat(d->handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0)
       return fail("The MP3 file holds no readable frames.");
-    mpg123_format_none(d->handle_);
-    if (mpg123_format(d->handle_, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK)
+    d->codec_.mpg123_format_none(d->handle_);
+    if (d->codec_.mpg123_format(d->handle_, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK)
       return fail("The MP3 file's format is not supported.");
-    mpg123_scan(d->handle_);
-    const off_t length = mpg123_length(d->handle_);
+    d->codec_.mpg123_scan(d->handle_);
+    const off_t length = d->codec_.mpg123_length(d->handle_);
     if (length <= 0) return fail("The MP3 file holds no sound.");
     d->rate_ = static_cast<int>(rate);
     d->channels_ = channels;
@@ -170,8 +174,8 @@ class Mp3Decoder final : public AudioDecoder {
   }
   ~Mp3Decoder() override {
     if (handle_) {
-      mpg123_close(handle_);
-      mpg123_delete(handle_);
+      codec_.mpg123_close(handle_);
+      codec_.mpg123_delete(handle_);
     }
   }
 
@@ -185,13 +189,13 @@ class Mp3Decoder final : public AudioDecoder {
     std::size_t bytes = 0;
     std::size_t total = 0;
     while (total < samples * 2) {
-      const int rc = mpg123_read(handle_, reinterpret_cast<unsigned char*>(pcm_.data()) + total, samples * 2 - total, &bytes);
+      const int rc = codec_.mpg123_read(handle_, reinterpret_cast<unsigned char*>(pcm_.data()) + total, samples * 2 - total, &bytes);
       total += bytes;
       if (rc == MPG123_DONE) break;
       if (rc == MPG123_NEW_FORMAT) continue;
       if (rc != MPG123_OK) {
         error = makeMediaError(media_error::kCorruptData, std::string("The MP3 file could not be decoded: ") +
-                                                              mpg123_plain_strerror(rc));
+                                                              codec_.mpg123_plain_strerror(rc));
         return 0;
       }
     }
@@ -200,10 +204,11 @@ class Mp3Decoder final : public AudioDecoder {
     return got / static_cast<std::size_t>(channels_);
   }
 
-  bool seek(std::uint64_t frame) override { return mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0; }
+  bool seek(std::uint64_t frame) override { return codec_.mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0; }
 
  private:
-  explicit Mp3Decoder(std::unique_ptr<ByteSource> in) : in_(std::move(in)) {}
+  Mp3Decoder(const SoundCodecCalls& codec, std::unique_ptr<ByteSource> in) : codec_(codec), in_(std::move(in)) {}
+  const SoundCodecCalls& codec_;
   std::unique_ptr<ByteSource> in_;
   mpg123_handle* handle_ = nullptr;
   int rate_ = 0;

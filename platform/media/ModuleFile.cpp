@@ -90,4 +90,22 @@ void* moduleCall(void* handle, const std::filesystem::path& module, const char* 
   return call;
 }
 
+void* ModuleEntry::get() {
+  std::lock_guard lock(mutex_);
+  if (looked_) return call_;
+  looked_ = true;
+  const auto module = file_ ? *file_ : moduleFile(moduleName_);
+  std::string why;
+  if (void* handle = openModule(module, &why)) call_ = moduleCall(handle, module, entry_, &why);
+  if (!call_) sayOnce(std::string("without ") + moduleName_, std::string("vavo: ") + without_);
+  return call_;
+}
+
+void ModuleEntry::setModuleFile(std::optional<std::filesystem::path> file) {
+  std::lock_guard lock(mutex_);
+  file_ = std::move(file);
+  looked_ = false;
+  call_ = nullptr;
+}
+
 }  // namespace media

@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace media {
@@ -34,5 +36,27 @@ template <class Call>
 Call moduleCall(void* handle, const std::filesystem::path& module, const char* name, std::string* why) {
   return reinterpret_cast<Call>(moduleCall(handle, module, name, why));
 }
+
+// The one call `entry` of the module `moduleName`, looked up the first time it is asked for and kept.
+// Null when the module cannot be loaded: stderr then says why, and `without` (what the program does
+// meanwhile), once. From any thread.
+class ModuleEntry {
+ public:
+  ModuleEntry(const char* moduleName, const char* entry, const char* without)
+      : moduleName_(moduleName), entry_(entry), without_(without) {}
+  void* get();
+  // Points the loader at another file (nothing: back to moduleFile's own answer), looked up afresh
+  // at the next get. For tests.
+  void setModuleFile(std::optional<std::filesystem::path> file);
+
+ private:
+  const char* moduleName_;
+  const char* entry_;
+  const char* without_;
+  std::mutex mutex_;
+  std::optional<std::filesystem::path> file_;
+  bool looked_ = false;
+  void* call_ = nullptr;
+};
 
 }  // namespace media

@@ -1,12 +1,11 @@
 #include "media/Mp3Encoder.h"
 
-#include <lame/lame.h>
-
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "media/MediaError.h"
+#include "media/SoundCodecs.h"
 #include "media/WavFile.h"
 
 namespace media {
@@ -20,10 +19,12 @@ constexpr std::size_t kFramesPerRound = 8192;
 constexpr std::size_t kOutputBytes = kFramesPerRound * 5 / 4 + 7200;
 
 struct Lame {
-  lame_global_flags* flags = lame_init();
+  explicit Lame(const SoundCodecCalls& calls) : codec(calls), flags(calls.lame_init()) {}
   ~Lame() {
-    if (flags) lame_close(flags);
+    if (flags) codec.lame_close(flags);
   }
+  const SoundCodecCalls& codec;
+  lame_global_flags* flags;
 };
 
 struct Mp3FileCloser {
@@ -43,16 +44,18 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
   // samples it has: they are the child's answer. One without a sample (stopped as it started) is
   // an answer too: its MP3 is the encoder's flush alone, a moment of silence.
 
-  Lame lame;
+  const SoundCodecCalls* codec = soundCodecs(&error);
+  if (!codec) return error;
+  Lame lame(*codec);
   if (!lame.flags) return makeMediaError(media_error::kCodecFailed, "The MP3 encoder could not start.");
-  lame_set_in_samplerate(lame.flags, info.sampleRate);
-  lame_set_num_channels(lame.flags, 1);
-  lame_set_VBR(lame.flags, vbr_default);
-  lame_set_quality(lame.flags, settings.quality);
-  lame_set_VBR_mean_bitrate_kbps(lame.flags, settings.vbrMeanKbps);
-  lame_set_VBR_min_bitrate_kbps(lame.flags, settings.vbrMinKbps);
-  lame_set_VBR_max_bitrate_kbps(lame.flags, settings.vbrMaxKbps);
-  if (lame_init_params(lame.flags) < 0)
+  codec->lame_set_in_samplerate(lame.flags, info.sampleRate);
+  codec->lame_set_num_channels(lame.flags, 1);
+  codec->lame_set_VBR(lame.flags, vbr_default);
+  codec->lame_set_quality(lame.flags, settings.quality);
+  codec->lame_set_VBR_mean_bitrate_kbps(lame.flags, settings.vbrMeanKbps);
+  codec->lame_set_VBR_min_bitrate_kbps(lame.flags, settings.vbrMinKbps);
+  codec->lame_set_VBR_max_bitrate_kbps(lame.flags, settings.vbrMaxKbps);
+  if (codec->lame_init_params(lame.flags) < 0)
     return makeMediaError(media_error::kCodecFailed, "The MP3 encoder refused its settings.");
 
   std::unique_ptr<std::FILE, Mp3FileCloser> out(std::fopen(mp3.c_str(), "wb"));
@@ -72,13 +75,13 @@ std::optional<sys::Error> Mp3Encoder::wavToMp3(const fs::path& wav, const fs::pa
     if (frames > 0) {
       // With one channel set, interleaved input is taken from its left samples.
       bytes = info.channels == 2
-                  ? lame_encode_buffer_interleaved(lame.flags, pcm.data(), static_cast<int>(frames), coded.data(),
+                  ? codec->lame_encode_buffer_interleaved(lame.flags, pcm.data(), static_cast<int>(frames), coded.data(),
                                                    static_cast<int>(coded.size()))
-                  : lame_encode_buffer(lame.flags, pcm.data(), pcm.data(), static_cast<int>(frames), coded.data(),
+                  : codec->lame_encode_buffer(lame.flags, pcm.data(), pcm.data(), static_cast<int>(frames), coded.data(),
                                        static_cast<int>(coded.size()));
     } else {
       if (reader->failed()) return fail(media_error::kCannotOpenInput, "The WAV file could not be read.");
-      bytes = lame_encode_flush(lame.flags, coded.data(), static_cast<int>(coded.size()));
+      bytes = codec->lame_encode_flush(lame.flags, coded.data(), static_cast<int>(coded.size()));
     }
     if (bytes < 0) return fail(media_error::kCodecFailed, "The MP3 encoder failed (" + std::to_string(bytes) + ").");
     if (bytes > 0 && std::fwrite(coded.data(), 1, static_cast<std::size_t>(bytes), out.get()) != static_cast<std::size_t>(bytes))

@@ -1,12 +1,10 @@
 #include "sys/Crypto.h"
 
-#include <openssl/evp.h>
-#include <openssl/provider.h>
-#include <openssl/rand.h>
-
 #include <array>
 #include <memory>
 #include <mutex>
+
+#include "sys/CryptoLibrary.h"
 
 namespace sys {
 
@@ -24,44 +22,49 @@ int hexDigit(char c) {
 // OpenSSL 3 moved DES to the legacy provider; loading it also means loading the default provider
 // by hand, since an explicit load switches off the automatic one. Both stay loaded until exit.
 struct Providers {
-  OSSL_PROVIDER* def = OSSL_PROVIDER_load(nullptr, "default");
-  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+  explicit Providers(const CryptoCalls& calls)
+      : crypto(calls), def(calls.OSSL_PROVIDER_load(nullptr, "default")), legacy(calls.OSSL_PROVIDER_load(nullptr, "legacy")) {}
   bool loaded() const { return def != nullptr && legacy != nullptr; }
   // Runs before libcrypto's own clean-up at exit, which was registered when the first load began.
   ~Providers() {
-    if (legacy) OSSL_PROVIDER_unload(legacy);
-    if (def) OSSL_PROVIDER_unload(def);
+    if (legacy) crypto.OSSL_PROVIDER_unload(legacy);
+    if (def) crypto.OSSL_PROVIDER_unload(def);
   }
+  const CryptoCalls& crypto;
+  OSSL_PROVIDER* def;
+  OSSL_PROVIDER* legacy;
 };
 
 using CipherPtr = std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)>;
 using ContextPtr = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-CipherPtr fetchCipher(const char* name) {
-  static const Providers providers;
-  if (!providers.loaded()) return CipherPtr(nullptr, EVP_CIPHER_free);
-  return CipherPtr(EVP_CIPHER_fetch(nullptr, name, nullptr), EVP_CIPHER_free);
+CipherPtr fetchCipher(const CryptoCalls& crypto, const char* name) {
+  static const Providers providers(crypto);
+  if (!providers.loaded()) return CipherPtr(nullptr, crypto.EVP_CIPHER_free);
+  return CipherPtr(crypto.EVP_CIPHER_fetch(nullptr, name, nullptr), crypto.EVP_CIPHER_free);
 }
 
 std::optional<std::string> desRun(const char* cipherName, bool encrypt, std::string_view data, std::string_view key,
                                   const unsigned char* iv) {
-  CipherPtr cipher = fetchCipher(cipherName);
+  const CryptoCalls* crypto = cryptoLibrary();
+  if (!crypto) return std::nullopt;
+  CipherPtr cipher = fetchCipher(*crypto, cipherName);
   if (!cipher) return std::nullopt;
   std::array<unsigned char, 8> keyBytes{};  // a short key is filled up with zero bytes
   for (std::size_t i = 0; i < keyBytes.size() && i < key.size(); ++i) keyBytes[i] = static_cast<unsigned char>(key[i]);
 
-  ContextPtr ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher.get(), keyBytes.data(), iv, encrypt ? 1 : 0, nullptr) != 1) {
+  ContextPtr ctx(crypto->EVP_CIPHER_CTX_new(), crypto->EVP_CIPHER_CTX_free);
+  if (!ctx || crypto->EVP_CipherInit_ex2(ctx.get(), cipher.get(), keyBytes.data(), iv, encrypt ? 1 : 0, nullptr) != 1) {
     return std::nullopt;
   }
-  EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
+  crypto->EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
   std::string out(data.size() + 8, '\0');
   int written = 0;
   int last = 0;
   auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(data.data()),
+  if (crypto->EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(data.data()),
                        static_cast<int>(data.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
+      crypto->EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
     return std::nullopt;  // wrong key, wrong padding or a length that is not whole blocks
   }
   out.resize(static_cast<std::size_t>(written + last));
@@ -71,8 +74,10 @@ std::optional<std::string> desRun(const char* cipherName, bool encrypt, std::str
 }  // namespace
 
 std::string base64Encode(std::string_view bytes) {
+  const CryptoCalls* crypto = cryptoLibrary();
+  if (!crypto) return {};
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+  const int n = crypto->EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   out.resize(static_cast<std::size_t>(n));
   return out;
@@ -91,8 +96,10 @@ std::optional<std::string> base64Decode(std::string_view text) {
       return std::nullopt;
     }
   }
+  const CryptoCalls* crypto = cryptoLibrary();
+  if (!crypto) return std::nullopt;
   std::string out(text.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+  const int n = crypto->EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0) return std::nullopt;
   out.resize(static_cast<std::size_t>(n) - padding);
@@ -141,11 +148,16 @@ std::optional<std::string> desCbcDecrypt(std::string_view data, std::string_view
   return desRun("DES-CBC", false, data, key, reinterpret_cast<const unsigned char*>(iv.data()));
 }
 
-bool desAvailable() { return fetchCipher("DES-ECB") != nullptr; }
+bool desAvailable() {
+  const CryptoCalls* crypto = cryptoLibrary();
+  return crypto && fetchCipher(*crypto, "DES-ECB") != nullptr;
+}
 
 std::optional<std::string> randomBytes(std::size_t count) {
+  const CryptoCalls* crypto = cryptoLibrary();
+  if (!crypto) return std::nullopt;
   std::string out(count, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) return std::nullopt;
+  if (crypto->RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) return std::nullopt;
   return out;
 }
 

@@ -1,6 +1,5 @@
 #include "sys/Text.h"
 
-#include <openssl/evp.h>
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/regex.h>
@@ -21,6 +20,7 @@
 #include <memory>
 
 #include "sys/Crypto.h"
+#include "sys/CryptoLibrary.h"
 #include "sys/IcuString.h"
 #include "sys/Json.h"
 
@@ -399,14 +399,16 @@ std::string percentEncodeQueryValue(std::string_view text) {
 std::string md5Hex(std::string_view text) {
   // The digest is looked up once per process and its context kept per thread: looking them up
   // again costs more than hashing a short text.
-  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                                      &EVP_MD_CTX_free);
+  const CryptoCalls* crypto = cryptoLibrary();
+  if (!crypto) return {};
+  static EVP_MD* const md5 = crypto->EVP_MD_fetch(nullptr, "MD5", nullptr);
+  thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(crypto->EVP_MD_CTX_new(),
+                                                                                      crypto->EVP_MD_CTX_free);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (!md5 || !context || EVP_DigestInit_ex2(context.get(), md5, nullptr) != 1 ||
-      EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
-      EVP_DigestFinal_ex(context.get(), digest, &size) != 1) {
+  if (!md5 || !context || crypto->EVP_DigestInit_ex2(context.get(), md5, nullptr) != 1 ||
+      crypto->EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+      crypto->EVP_DigestFinal_ex(context.get(), digest, &size) != 1) {
     return {};
   }
   return hexEncode(std::string_view(reinterpret_cast<const char*>(digest), size));

@@ -64,6 +64,26 @@ TEST_F(DeviceKitsTest, QrCodesAreDecodedFromPictureFiles) {
   EXPECT_TRUE(kits::decodeQrCodes(env.root() / "missing.png").empty());
 }
 
+// zxing-cpp comes from a module beside the program. Where it is missing or is not a module, no code
+// is found (and nothing crashes); with the module back, codes are read again.
+TEST_F(DeviceKitsTest, WithoutTheQrReaderModuleNoCodeIsFound) {
+  const std::string website = "http://www.vavo.example/home/qrcode/login/5f2c-93ab";
+  const auto picture = qrPicture(website, "web.png");
+  const auto notAModule = env.root() / kits::kQrReaderModuleName;
+  std::ofstream(notAModule) << "not a module";
+  const fs::path modules[] = {env.root() / "missing" / kits::kQrReaderModuleName, notAModule};
+  struct PutBack {
+    ~PutBack() { kits::setQrReaderModuleFile(std::nullopt); }
+  } putBack;
+  for (const auto& module : modules) {
+    SCOPED_TRACE(module.string());
+    kits::setQrReaderModuleFile(module);
+    EXPECT_TRUE(kits::decodeQrCodes(picture).empty());
+  }
+  kits::setQrReaderModuleFile(std::nullopt);
+  EXPECT_EQ(kits::decodeQrCodes(picture), std::vector<std::string>{website});
+}
+
 TEST_F(DeviceKitsTest, QrCaptureDeliversCodesOnItsQueueWhileRunning) {
   const std::string code = "http://www.vavo.example/home/qrcode/login/abc";
   auto capture = std::make_shared<kits::LocalQrCapture>();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "media/AmrCodec.h"
 #include "media/AudioPlayer.h"
@@ -9,6 +10,7 @@
 #include "media/AudioSession.h"
 #include "media/MediaError.h"
 #include "media/Mp3Encoder.h"
+#include "media/SoundCodecs.h"
 #include "support/media/MediaEnvironment.h"
 
 namespace {
@@ -120,6 +122,55 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 std::vector<std::uint8_t> validWavBytes(const fs::path& scratch, double seconds = 0.1) {
   test::writeToneWav(scratch, {.sampleRate = 8000, .seconds = seconds});
   return test::readBytes(scratch);
+}
+
+// The codecs come from a module beside the program. Where it is missing, every conversion and the
+// player of an AMR or MP3 file fail with an error that says so, leave no file, and work again once
+// the module is found.
+TEST_F(ConversionTest, WithoutTheSoundCodecsModuleEachCodingFailsWithAnError) {
+  const auto wav = env.documentsFile("tone.wav");
+  test::writeToneWav(wav, {.sampleRate = 8000, .seconds = 0.2});
+  const auto amr = env.documentsFile("tone.amr");
+  const auto mp3 = env.documentsFile("tone.mp3");
+  ASSERT_EQ(AmrCodec::wavToAmr(wav, amr), std::nullopt);
+  ASSERT_EQ(Mp3Encoder::wavToMp3(wav, mp3), std::nullopt);
+  const auto out = env.documentsFile("out");
+  struct Case {
+    const char* what;
+    std::function<std::optional<sys::Error>()> code;
+  };
+  auto player = [](const fs::path& file) {
+    return [file]() -> std::optional<sys::Error> {
+      sys::Error error;
+      if (media::AudioPlayer::createWithContentsOfFile(file, &error)) return std::nullopt;
+      return error;
+    };
+  };
+  const Case cases[] = {
+      {"wav to mp3", [&] { return Mp3Encoder::wavToMp3(wav, out); }},
+      {"wav to amr", [&] { return AmrCodec::wavToAmr(wav, out); }},
+      {"amr to wav", [&] { return AmrCodec::amrToWav(amr, out); }},
+      {"amr player", player(amr)},
+      {"mp3 player", player(mp3)},
+  };
+  struct PutBack {
+    ~PutBack() { media::SoundCodecs::setModuleFile(std::nullopt); }
+  } putBack;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    media::SoundCodecs::setModuleFile(env.documentsFile("missing") / media::SoundCodecs::kModuleName);
+    const auto error = c.code();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, media::media_error::kDomain);
+    EXPECT_EQ(error->code, media::media_error::kCodecFailed);
+    EXPECT_NE(error->localizedDescription().find("sound codecs module"), std::string::npos)
+        << error->localizedDescription();
+    EXPECT_FALSE(fs::exists(out));
+
+    media::SoundCodecs::setModuleFile(std::nullopt);
+    EXPECT_EQ(c.code(), std::nullopt);
+    fs::remove(out);
+  }
 }
 
 TEST_F(ConversionTest, BadWavGivesAnErrorAndNoFile) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <string>
 
 #include "sys/Crypto.h"
+#include "sys/CryptoLibrary.h"
+#include "sys/Text.h"
 
 namespace {
 
@@ -94,6 +98,37 @@ TEST(CryptoDeathTest, WithoutTheLegacyProviderDesIsNothingAndTheRestWorks) {
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// libcrypto is opened by name on first use. Where it cannot be, every call that needs it answers
+// nothing (no crash), stderr says why once, and the calls work again once it is found.
+TEST(CryptoLibraryTest, WithoutTheLibraryEachCallAnswersNothing) {
+  struct PutBack {
+    ~PutBack() { sys::setCryptoLibraryFile(std::nullopt); }
+  } putBack;
+  const std::pair<const char*, std::function<bool()>> answersSomething[] = {
+      {"base64Encode", [] { return !sys::base64Encode("foo").empty(); }},
+      {"base64Decode", [] { return sys::base64Decode("Zm9v").has_value(); }},
+      {"desEcbEncrypt", [] { return sys::desEcbEncrypt("x", kKey).has_value(); }},
+      {"desAvailable", [] { return sys::desAvailable(); }},
+      {"randomBytes", [] { return sys::randomBytes(8).has_value(); }},
+      {"md5Hex", [] { return !sys::md5Hex("foo").empty(); }},
+  };
+  sys::setCryptoLibraryFile("/nonexistent/libcrypto.so.3");
+  testing::internal::CaptureStderr();
+  for (const auto& [name, call] : answersSomething) EXPECT_FALSE(call()) << name;
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("/nonexistent/libcrypto.so.3 cannot be loaded"), std::string::npos) << said;
+  EXPECT_EQ(said.find("cannot be loaded"), said.rfind("cannot be loaded")) << said;
+
+  sys::setCryptoLibraryFile(std::nullopt);
+  for (const auto& [name, call] : answersSomething) EXPECT_TRUE(call()) << name;
+  EXPECT_EQ(sys::base64Encode("foo"), "Zm9v");
+  EXPECT_EQ(sys::md5Hex("foo"), "acbd18db4cc2f85cedef654fccc4a4d8");
 }
 
 }  // namespace

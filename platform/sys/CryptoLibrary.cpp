@@ -1,0 +1,75 @@
+#include "sys/CryptoLibrary.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace sys {
+
+namespace crypto_library {
+
+struct State {
+  std::mutex mutex;
+  std::optional<std::filesystem::path> file;  // set by tests
+  bool looked = false;
+  const CryptoCalls* calls = nullptr;  // never freed: the library stays loaded
+  bool failureSaid = false;
+};
+
+State& state() {
+  static State shared;
+  return shared;
+}
+
+std::string defaultName() { return "libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR); }
+
+// The calls of the library at `name`, or null with the reason in `why`.
+const CryptoCalls* load(const std::string& name, std::string& why) {
+  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* error = dlerror();
+    why = error ? error : name + " cannot be opened";
+    return nullptr;
+  }
+  auto calls = std::make_unique<CryptoCalls>();
+#define VAVO_CRYPTO_LOOK_UP(name)                                                         \
+  calls->name = reinterpret_cast<decltype(CryptoCalls::name)>(dlsym(handle, #name));      \
+  if (!calls->name) {                                                                     \
+    why = "it has no " #name;                                                             \
+    return nullptr;                                                                       \
+  }
+  VAVO_CRYPTO_CALLS(VAVO_CRYPTO_LOOK_UP)
+#undef VAVO_CRYPTO_LOOK_UP
+  return calls.release();
+}
+
+}  // namespace crypto_library
+
+const CryptoCalls* cryptoLibrary() {
+  auto& s = crypto_library::state();
+  std::lock_guard lock(s.mutex);
+  if (s.looked) return s.calls;
+  s.looked = true;
+  const std::string name = s.file ? s.file->string() : crypto_library::defaultName();
+  std::string why;
+  s.calls = crypto_library::load(name, why);
+  if (!s.calls && !s.failureSaid) {
+    s.failureSaid = true;
+    std::fprintf(stderr, "vavo: the crypto library %s cannot be loaded (%s): nothing is hashed, ciphered or drawn at random\n",
+                 name.c_str(), why.c_str());
+  }
+  return s.calls;
+}
+
+void setCryptoLibraryFile(std::optional<std::filesystem::path> file) {
+  auto& s = crypto_library::state();
+  std::lock_guard lock(s.mutex);
+  s.file = std::move(file);
+  s.looked = false;
+  s.calls = nullptr;
+}
+
+}  // namespace sys
