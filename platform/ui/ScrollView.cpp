@@ -492,6 +492,13 @@ std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& v
   return held;
 }
 
+bool ScrollView::holdForRecognizer() {
+  if (dragging_ || !dragTakenBy_.expired()) return false;
+  // Held already as the finger landed (the wheel's pull): it stays what that hold made it.
+  if (!std::exchange(heldByFinger_, true)) heldGlide_ = true;
+  return true;
+}
+
 void ScrollView::touchLifted() {
   heldByFinger_ = false;
   const bool glide = std::exchange(heldGlide_, false);

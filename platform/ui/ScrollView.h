@@ -131,6 +131,12 @@ class ScrollView : public View, public PinchTarget {
   // back (or settles on its page), still the wheel's pull's spring-back and no glide when the wheel
   // set it going. Content the touch dragged on is the drag's to settle.
   void touchLifted();
+  // A recognizer has taken the touch of a finger still on this view's content (a long press
+  // opening a menu): the finger still rests there, so content out of place (stopped in its glide,
+  // past an edge) stays under it instead of settling as at a lift, and settles once it lifts
+  // (touchLifted). False, and nothing held, while the finger drags this view: the drag ends as
+  // any cancelled drag.
+  bool holdForRecognizer();
   // Whether a finger going down on `view` in this view only stops its glide; a view that stays
   // put over the moving content (a list's section index) keeps its touches.
   virtual bool touchStopsGlide(const View& view) const { return true; }

@@ -12,6 +12,7 @@
 #include "ui/Button.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -891,6 +892,55 @@ TEST_F(ScrollViewTest, AFingerHoldsEveryGlideAroundWhereItLands) {
       EXPECT_EQ(trace->said(), ")decel");
     }
     outer->removeFromSuperview();
+  }
+}
+
+// A finger that lands on a row of a moving list and rests there until the row's long press takes
+// the touch (a message's menu) stops the list and holds it: the recognizer taking the touch does
+// not let the content settle under the resting finger. Once it lifts, the list settles in place
+// and hears its deceleration end there, once.
+TEST_F(ScrollViewTest, ALongPressTakingTheTouchLeavesTheListWhereTheFingerHoldsIt) {
+  struct Case {
+    const char* name;
+    ui::Point from, to;  // the drag that sets the list going
+    double seconds;
+    bool pastTop;  // it springs back from past its top, else it glides inside its edges
+  } const cases[] = {
+      {"springing back from past its top", {150, 100}, {150, 260}, 0.5, true},
+      {"gliding after a flick", {150, 350}, {150, 150}, 0.1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+    list->setContentSize({300, 4000});
+    auto row = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 4000));
+    int pressed = 0;
+    row->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>([&](ui::GestureRecognizer& r) {
+      if (r.state() == ui::GestureState::Began) ++pressed;
+    }));
+    list->addSubview(row);
+    scroll->removeFromSuperview();
+    env.window().addSubview(list);
+    env.swipe(c.from, c.to, c.seconds, 6);
+    env.advance(0.05);
+    ASSERT_TRUE(list->isGliding());
+    ASSERT_EQ(list->contentOffset().y < 0, c.pastTop);
+    auto trace = std::make_shared<EndTrace>();
+    list->setDelegate(trace);
+
+    env.window().sendTouch(82, ui::TouchPhase::Began, {150, 200});
+    const ui::Point held = list->contentOffset();
+    env.advance(1.0);
+    EXPECT_EQ(pressed, 1) << "the long press took the touch";
+    EXPECT_EQ(list->contentOffset(), held) << "while the finger rests";
+    env.window().sendTouch(82, ui::TouchPhase::Ended, {150, 200});
+    env.advance(3);
+
+    if (c.pastTop) EXPECT_EQ(list->contentOffset(), (ui::Point{0, 0}));
+    else EXPECT_EQ(list->contentOffset(), held) << "a glide the finger stopped inside its edges stays stopped";
+    EXPECT_FALSE(list->isTracking() || list->isDragging() || list->isDecelerating() || list->isGliding());
+    EXPECT_EQ(trace->said(), ")decel");
+    list->removeFromSuperview();
   }
 }
 

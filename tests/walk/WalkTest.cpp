@@ -315,6 +315,15 @@ start lilaoshi
 0.155 drag 187.5 417 187.5 238.445 0.549  # ScrollView
 0.267 wheel 187.5 365.5 2  # ScrollView "亲子游戏：数字接龙"
 )"},
+    // A group chat's messages dragged past their top and pressed as they sprang back: the message's
+    // long press took the touch from the list, which then sprang back under the resting finger.
+    {"list springing back under a finger whose long press took the touch", 1, 0, R"(
+seed 94
+start demo
+0.878 tap 311.125 319.375 aim 187.5 343  # ChatListCell "三年二班家长群"
+0.09 drag 187.5 342.5 187.5 543.346 0.678  # TableView "上海市黄浦区人民广场"
+0.06 press 55.875 596.75 0.906 aim 187.5 592.961  # IMChatViewCell "上海市黄浦区人民广场"
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
