@@ -46,6 +46,12 @@ void ScrollView::setContentSize(Size size) {
   if (shrank) keepInPlace();
 }
 
+void ScrollView::boundsSizeChanged(Size oldSize) {
+  View::boundsSizeChanged(oldSize);
+  const Size size = bounds().size;
+  if (size.width > oldSize.width || size.height > oldSize.height) keepInPlace();
+}
+
 void ScrollView::setContentOffset(Point offset) {
   Rect b = bounds();
   if (b.origin == offset) return;

@@ -207,6 +207,9 @@ class ScrollView : public View, public PinchTarget {
  protected:
   // Runs after every offset change, before the delegate hears of it.
   virtual void contentOffsetDidChange() {}
+  // A view grown taller or wider (a list the keyboard going down gives back its height) leaves no
+  // content resting past its new end.
+  void boundsSizeChanged(Size oldSize) override;
   // Its edges changed (content shrank, an inset was taken back; setContentSize and setContentInset
   // run it): content at rest moves at once to where it can rest, content settling goes there
   // instead; content a finger or the wheel holds settles once they let go.

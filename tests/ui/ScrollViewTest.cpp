@@ -141,6 +141,37 @@ TEST_F(ScrollViewTest, ContentThatShrinksUnderTheOffsetRestsInsideItsNewEdges) {
   }
 }
 
+// A list at its end that grows taller (the keyboard going down gives it back its height) rests at
+// its new end: at once when at rest, once the finger lifts when one holds it. Shrinking leaves it.
+TEST_F(ScrollViewTest, AViewGrownPastItsRestingOffsetRestsInsideItsNewEdges) {
+  const struct {
+    const char* name;
+    double height;
+    bool fingerDown;
+    double rests;
+  } cases[] = {
+      {"taller, at rest", 600, false, 3400},
+      {"taller, under a resting finger", 600, true, 3400},
+      {"shorter, at rest", 300, false, 3600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scroll->setFrame({0, 0, 300, 400});
+    scroll->setContentOffset({0, 3600});
+    env.advance(1);
+    if (c.fingerDown) env.window().sendTouch(91, ui::TouchPhase::Began, {150, 200});
+    scroll->setFrame({0, 0, 300, c.height});
+    if (c.fingerDown) {
+      EXPECT_EQ(scroll->contentOffset().y, 3600) << "under the finger";
+      env.window().sendTouch(91, ui::TouchPhase::Ended, {150, 200});
+    } else {
+      EXPECT_EQ(scroll->contentOffset().y, c.rests) << "at once";
+    }
+    env.advance(3);
+    EXPECT_EQ(scroll->contentOffset().y, c.rests);
+  }
+}
+
 TEST_F(ScrollViewTest, AnimatedOffsetReportsItsEndAfterTheAnimation) {
   scroll->setContentOffset({0, 500}, true);
   EXPECT_EQ(scroll->contentOffset().y, 500);

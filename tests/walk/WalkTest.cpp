@@ -324,6 +324,50 @@ start demo
 0.09 drag 187.5 342.5 187.5 543.346 0.678  # TableView "上海市黄浦区人民广场"
 0.06 press 55.875 596.75 0.906 aim 187.5 592.961  # IMChatViewCell "上海市黄浦区人民广场"
 )"},
+    // A chat's messages turned by the wheel at their end while the input bar (its faces, the
+    // keyboard) took part of their height, which the list was then given back: it rested past its
+    // new end.
+    {"list grown taller resting past its new end", 18, 0, R"(
+seed 188
+start demo
+0.15 tap 17.25 179 aim 187.5 157  # ChatListNotificationCell "学习动态"
+0.53 tap 41.57 42  # Button
+2.726 tap 289.125 220.875 aim 305 217.25  # Button "查看详情"
+0.416 tap 321.375 257.875 aim 336 256  # Button
+0.646 wait
+0.739 press 40 42 0.96  # Button
+2.749 wait
+0.58 tap 286.625 218.125 aim 305 217.25  # Button "查看详情"
+2.393 tap 45.735 579.109
+0.214 tap 31.5 43.5 aim 40 42  # Button
+2.587 tap 187.5 635.5  # Button "播放老师的讲解"
+0.09 tap 51.375 26.125 aim 41.57 42  # Button
+0.357 tap 75 626.125 aim 46.875 642.5  # TabBarItem "vavo" of ZQVTabBarCtrl
+0.93 drag 2 245 222 245 0.742  # the left edge
+0.928 wheel 187.5 341 3  # TableView "岚舟团队"
+0.467 tap 277.125 418.5 aim 187.5 405  # ChatListCell "李老师"
+0.357 drag 187.5 342.5 187.5 494.978 0.632  # TableView "上海市黄浦区人民广场"
+2.664 tap 82.5 643.75 aim 163.5 644  # IMMessageTextView
+1.142 tap 241.548 171.998
+2.257 wheel 187.5 342.5 -3  # TableView "昨天07:00"
+0.263 tap 21.75 132.625 aim 25 132  # ImageView
+0.871 tap 281 643  # Button "发消息"
+0.412 wheel 187.5 342.5 2  # TableView "上海市黄浦区人民广场"
+0.715 wait
+0.799 tap 39.5 61.75 aim 40 42  # Button
+0.114 tap 94.25 650.625 aim 93.5 643  # Button "打电话"
+0.48 tap 221.125 665.125 aim 281 643  # Button "发消息"
+0.838 flick 187.5 342.5 187.5 301.202  # TableView "上海市黄浦区人民广场"
+0.375 tap 305.5 627.25 aim 305 644  # Button
+0.384 press 242.375 500.125 0.938 aim 255.938 491  # Button "😎"
+0.055 tap 255.938 529  # Button "😬"
+0.22 wheel 187.5 242.5 -2  # TableView "上海市黄浦区人民广场"
+0.8 tap 226 431.625 aim 163.5 444  # IMMessageTextView "😎😬😐😆"
+0.294 wait
+0.25 tap 163.5 428  # IMMessageTextView "😎😬😐😆"
+0.126 tap 184.125 226.875 aim 187.5 227  # IMChatViewCell "2""
+0.151 wheel 187.5 268.444 -3  # TableView "王芳家长您好😊，壮壮今天在"
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
