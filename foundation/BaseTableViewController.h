@@ -85,6 +85,13 @@ class BaseTableViewController : public BaseViewController,
   void setReloading(bool on) { reloading_ = on; }
   bool allLoad() const { return allLoad_; }
   void setAllLoad(bool on) { allLoad_ = on; }
+  // Whether the parent has taken the list since it showed at `shownAt`: a finger on it, a drag or
+  // its glide, or the wheel moved it. A scroll the screen planned for later (to the newest row)
+  // then leaves the list where they put it.
+  bool listTakenSince(ui::Point shownAt) const {
+    return tableview_ && (tableview_->isTracking() || tableview_->isDragging() || tableview_->isDecelerating() ||
+                          tableview_->contentOffset() != shownAt);
+  }
 
  private:
   std::shared_ptr<ui::TableView> tableview_;

@@ -162,8 +162,9 @@ void ZQVHomeWorkNotificationListViewController::readDB() {
   dataSource_ = std::move(page);
   if (tableview()) tableview()->reloadData();
   std::weak_ptr<ZQVHomeWorkNotificationListViewController> weak = self<ZQVHomeWorkNotificationListViewController>();
-  sys::MainLoop::shared().postDelayed(0.5, [weak] {
-    if (auto screen = weak.lock()) screen->goListBot();
+  const ui::Point shownAt = tableview() ? tableview()->contentOffset() : ui::Point{};
+  sys::MainLoop::shared().postDelayed(0.5, [weak, shownAt] {
+    if (auto screen = weak.lock(); screen && !screen->listTakenSince(shownAt)) screen->goListBot();
   });
   setAllLoad(true);
   removeFooterView();

@@ -124,10 +124,11 @@ void ZQVStudyDynamicViewController::viewDidLoad() {
   const auto userId = signedInUserId();
   if (userId && !userId->empty() && children && !children().empty()) {
     indexPage_ = 0;
-    sys::MainLoop::shared().postDelayed(0.4, [weak] {
+    sys::MainLoop::shared().postDelayed(0.4, [weak, shownAt = tableview()->contentOffset()] {
       if (auto me = weak.lock()) {
+        const bool taken = me->listTakenSince(shownAt);
         me->readDB();
-        me->goListBot();
+        if (!taken) me->goListBot();
       }
     });
     ZQVOperationStudyDynamic::updateStudyDynamicCount();

@@ -119,6 +119,39 @@ TEST_F(NoticeLists, TabsFollowTheChildrensClasses) {
   }
 }
 
+// A list turns to its newest notices a moment after it shows, unless the parent has taken it by
+// then: a finger resting on it, or the wheel having moved it, leaves it where they put it.
+TEST_F(NoticeLists, ALongListTurnsToItsNewestUnlessTheParentTookItFirst) {
+  struct Case {
+    const char* name;
+    std::function<void()> take;  // what the parent does 0.1 s after the list shows
+    bool turned;
+  } const cases[] = {
+      {"left alone", [] {}, true},
+      {"a finger resting on it", [&] { env.window().sendTouch(60, ui::TouchPhase::Began, {187, 300}); }, false},
+      {"the wheel turned", [&] { env.window().sendWheel({187, 300}, {0, -40}, {0, -1}); }, false},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    signIn({{"李小明", {{"12", "二班"}}}}, "3100" + std::to_string(++round));
+    for (int i = 0; i < 25; ++i) classNotice(std::to_string(round * 1000 + i), "1", 25 - i, "12");
+    auto list = std::make_shared<List>();
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    env.show(navigation);
+    navigation->pushViewController(list, false);
+    env.advance(0.1);
+    ASSERT_EQ(list->tableview()->contentOffset().y, 0);
+    c.take();
+    const double taken = list->tableview()->contentOffset().y;
+    env.advance(0.6);
+    if (c.turned) EXPECT_GT(list->tableview()->contentOffset().y, 0) << "the newest in view";
+    else EXPECT_EQ(list->tableview()->contentOffset().y, taken) << "where the parent put it";
+    env.window().sendTouch(60, ui::TouchPhase::Ended, {187, 300});
+    env.advance(3);
+  }
+}
+
 TEST_F(NoticeLists, OpensOnTheNewestPagesBackAndMarksTheKindRead) {
   struct Case {
     const char* name;
