@@ -1,6 +1,8 @@
 #include "media/SoundCodecs.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "media/MediaError.h"
 #include "media/ModuleFile.h"
@@ -12,12 +14,16 @@ namespace sound_codecs_loader {
 struct State {
   std::mutex mutex;
   std::optional<std::filesystem::path> file;  // set by tests
-  const SoundCodecCalls* calls = nullptr;     // once the named module is loaded; kept for good
+  const SoundCodecCalls* calls = nullptr;     // once the named module is loaded: the last of `loaded`
+  // Every table loaded, kept for good as the module is never unloaded: a decoder open when a test
+  // points the loader elsewhere keeps its calls.
+  std::vector<std::unique_ptr<const SoundCodecCalls>> loaded;
 };
 
+// Never destroyed: a worker may still code a sound while the program exits.
 State& state() {
-  static State shared;
-  return shared;
+  static auto* shared = new State;
+  return *shared;
 }
 
 bool complete(const SoundCodecCalls& calls) {
@@ -50,9 +56,7 @@ const SoundCodecCalls* SoundCodecs::calls(std::string* why) {
     if (why) *why = module.string() + " leaves calls out";
     return nullptr;
   }
-  // Never freed, as the module is never unloaded: a decoder open when a test points the loader
-  // elsewhere keeps its calls.
-  state.calls = new SoundCodecCalls(calls);
+  state.calls = state.loaded.emplace_back(std::make_unique<const SoundCodecCalls>(calls)).get();
   return state.calls;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace sys {
 
@@ -15,19 +16,23 @@ struct State {
   std::mutex mutex;
   std::optional<std::filesystem::path> file;  // set by tests
   bool looked = false;
-  const CryptoCalls* calls = nullptr;  // never freed: the library stays loaded
+  const CryptoCalls* calls = nullptr;  // the last of `loaded`, or null
+  // Every table loaded, kept for good as the library stays loaded: a caller may hold one while a
+  // test points the loader elsewhere.
+  std::vector<std::unique_ptr<const CryptoCalls>> loaded;
   bool failureSaid = false;
 };
 
+// Never destroyed: workers may still hash while the program exits.
 State& state() {
-  static State shared;
-  return shared;
+  static auto* shared = new State;
+  return *shared;
 }
 
 std::string defaultName() { return "libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR); }
 
 // The calls of the library at `name`, or null with the reason in `why`.
-const CryptoCalls* load(const std::string& name, std::string& why) {
+std::unique_ptr<const CryptoCalls> load(const std::string& name, std::string& why) {
   void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();
@@ -43,7 +48,7 @@ const CryptoCalls* load(const std::string& name, std::string& why) {
   }
   VAVO_CRYPTO_CALLS(VAVO_CRYPTO_LOOK_UP)
 #undef VAVO_CRYPTO_LOOK_UP
-  return calls.release();
+  return calls;
 }
 
 }  // namespace crypto_library
@@ -55,7 +60,7 @@ const CryptoCalls* cryptoLibrary() {
   s.looked = true;
   const std::string name = s.file ? s.file->string() : crypto_library::defaultName();
   std::string why;
-  s.calls = crypto_library::load(name, why);
+  if (auto calls = crypto_library::load(name, why)) s.calls = s.loaded.emplace_back(std::move(calls)).get();
   if (!s.calls && !s.failureSaid) {
     s.failureSaid = true;
     std::fprintf(stderr, "vavo: the crypto library %s cannot be loaded (%s): nothing is hashed, ciphered or drawn at random\n",
