@@ -17,6 +17,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/Window.h"
 
 using sys::Json;
 using Op = ZQVOperationNotificatio;
