@@ -210,8 +210,8 @@ class ScrollView : public View, public PinchTarget {
   // A view grown taller or wider (a list the keyboard going down gives back its height) leaves no
   // content resting past its new end.
   void boundsSizeChanged(Size oldSize) override;
-  // Its edges changed (content shrank, an inset was taken back; setContentSize and setContentInset
-  // run it): content at rest moves at once to where it can rest, content settling goes there
+  // Its edges changed (content shrank, an inset was taken back, the view grew; setContentSize,
+  // setContentInset and boundsSizeChanged run it): content at rest moves at once to where it can rest, content settling goes there
   // instead; content a finger or the wheel holds settles once they let go.
   void keepInPlace();
   bool canScrollHorizontally() const;

@@ -323,11 +323,11 @@ void Window::gestureRecognized(GestureRecognizer& recognizer) {
       auto hold = [&](ScrollView& scroll) {
         const bool listed = std::any_of(at->held.begin(), at->held.end(),
                                         [&](const auto& held) { return held.lock().get() == &scroll; });
-        if (scroll.holdForRecognizer() && !listed) at->held.push_back(scroll.self<ScrollView>());
+        if (!listed && scroll.holdForRecognizer()) at->held.push_back(scroll.self<ScrollView>());
       };
       if (at->dragTakenBy) hold(*at->dragTakenBy);
       for (View* v = at->view.get(); v; v = v->superview().get())
-        if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll != at->dragTakenBy.get()) hold(*scroll);
+        if (auto* scroll = dynamic_cast<ScrollView*>(v)) hold(*scroll);
     }
     if (auto scroll = recognizer.cancelsTouchesInView() ? std::exchange(at->dragTakenBy, nullptr) : nullptr)
       scroll->ScrollView::touchesCancelled({at->touch}, {at->touch->timestamp, {at->touch}});
