@@ -16,9 +16,10 @@ VerboPageScreen::VerboPageScreen(std::string bgImageName, std::string topLeftBut
 void VerboPageScreen::moveTopLeftButtonToRight(double y) {
   const auto& button = topLeftButton();
   const auto frame = button->frame();
-  // Whole within the top bar: a view takes clicks only within its frame.
-  const double height = std::min(frame.height(), topView()->frame().height() - y);
-  button->setFrame({topView()->frame().width() - frame.width(), y, frame.width(), height});
+  // Whole within the top bar and as large as it was: a view takes clicks only within its parent's
+  // bounds, so a part hanging below the bar would show and take none. It stands higher instead.
+  const double top = std::min(y, topView()->frame().height() - frame.height());
+  button->setFrame({topView()->frame().width() - frame.width(), top, frame.width(), frame.height()});
 }
 
 VerboDashLineView::VerboDashLineView(double lineLength, double lineSpacing, const ui::Color& color)

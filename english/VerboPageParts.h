@@ -27,7 +27,7 @@ class VerboPageScreen : public ZQVLinkReadViewController {
 
  protected:
   // The top bar's left button moved to the bar's right end (the section's leave button), `y` from
-  // the bar's top; its size stays.
+  // the bar's top, or higher where the bar would not hold it whole there; its size stays.
   void moveTopLeftButtonToRight(double y);
 };
 

@@ -111,7 +111,7 @@ void ZQVApplyGroupDetailViewController::btnAction(ui::Control& button) {
       return;
     }
     me->answered_ = true;
-    me->popView("已处理");
+    me->showNotice("已处理");
     sys::mainQueue().after(2.0, [weak] {
       if (auto screen = weak.lock()) screen->backViewController();
     });
@@ -130,7 +130,7 @@ void ZQVApplyGroupDetailViewController::goPersonCard() {
         auto me = weak.lock();
         if (!me) return;
         if (!person || error || person->userId.empty()) {
-          me->showErr(nullptr, "网络异常稍后重试");
+          me->showNotice("网络异常稍后重试");
           return;
         }
         auto member = std::make_shared<ZQVChatGroupMember>();

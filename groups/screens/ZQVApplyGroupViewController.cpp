@@ -85,7 +85,7 @@ void ZQVApplyGroupViewController::recordWithGroupRecord(const std::shared_ptr<ZQ
       me->showErr(&*error, "网络异常稍后重试");
       return;
     }
-    me->popView("已处理");
+    me->showNotice("已处理");
   });
 }
 

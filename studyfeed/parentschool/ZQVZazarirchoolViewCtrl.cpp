@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/ZQVNONewWorkTopView.h"
+#include "foundation/ZQVStringUtil.h"
 #include "server/BMNetWorkBase.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
@@ -142,7 +143,8 @@ void ZQVZazarirchoolViewCtrl::takeReply(const sys::Json& reply, bool fresh) {
 
 void ZQVZazarirchoolViewCtrl::failReult(const sys::Error& error) {
   if (globalArr_.empty()) addNoContentView("当前没有任何内容");
-  showErr(&error, "加载失败");
+  // The tab's notice comes with the failure, not after the base screen's delay.
+  if (!ZQVStringUtil::showErrorMsgWithError(&error)) ZQVStringUtil::showNotice("加载失败");
   setAllLoad(true);
   testFinishedLoadData();
 }

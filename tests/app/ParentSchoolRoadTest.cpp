@@ -20,6 +20,7 @@
 #include "sys/DispatchQueue.h"
 #include "sys/Text.h"
 #include "foundation/SmallViews.h"
+#include "foundation/ZQVStringUtil.h"
 #include "app/ZQVSocial.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
@@ -40,6 +41,7 @@
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
+#include "ui/ProgressHUD.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/ScrollView.h"
@@ -85,6 +87,14 @@ struct FavouritesServer {
     });
   }
 };
+
+// The texts of the app-wide notices on the window.
+std::vector<std::string> notices(const test::UiEnvironment& env) {
+  std::vector<std::string> texts;
+  for (const auto& hud : env.findAllOf<ui::ProgressHUD>())
+    if (hud->mode() == ui::ProgressHUDMode::Text) texts.push_back(hud->labelText());
+  return texts;
+}
 
 // The favourites kept on the phone for the signed-in parent, in id order.
 std::vector<std::string> storedFavourites() {
@@ -213,6 +223,25 @@ TEST_F(ParentSchoolRoad, TheTabListsArticlesAndOpensTheWebsitesPage) {
   auto again = std::dynamic_pointer_cast<ZQVDiscoveryTableViewCell>(list->tableview()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->disTitleLabel()->textColor(), ui::Color::lightGray()) << "grey on return";
+}
+
+// The tab shown from the tab bar asks for its categories 0.1 s later; a failure is told as it is
+// answered ("加载失败" when the service gave no message). The empty prompt is raised too, behind
+// the tab's content area, where the base screen puts it.
+TEST_F(ParentSchoolRoad, AFailedCategoryLoadIsToldAsItIsAnswered) {
+  app.service.reply("/001/02/8", fake::Reply::withStatus(500));
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  tabBar->selectZazariRchoolViewCtrl();
+  app.advance(0.1);
+  app.runUntilIdle();
+  ASSERT_EQ(app.requestsTo("/001/02/8").size(), 1u);
+  EXPECT_EQ(parent_school_road_test::notices(app), std::vector<std::string>{"加载失败"});
+  EXPECT_TRUE(app.findByText("当前没有任何内容"));
+  EXPECT_TRUE(tabBar->parentschoolViewCtrl()->pageListArr().empty());
+  shot("school-failed");
+  app.advance(ZQVStringUtil::kNoticeSeconds + 0.5);
+  EXPECT_TRUE(parent_school_road_test::notices(app).empty()) << "the notice goes after its time";
 }
 
 // A list longer than the screen, scrolled to its end by the parent's finger: its last article

@@ -8,12 +8,14 @@
 #include "server/ServerHooks.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Config.h"
+#include "sys/Device.h"
 #include "tools/service/FakeService.h"
 
-// A screen-sized sandbox with the fake service as the API host and a signed-in parent.
+// A screen-sized sandbox (of `profile`'s phone) with the fake service as the API host and a
+// signed-in parent.
 class VerboDataFixture : public ::testing::Test {
  protected:
-  VerboDataFixture() {
+  explicit VerboDataFixture(const sys::DeviceProfile& profile = sys::DeviceProfile::iPhone6()) : env(profile) {
     setServerHooks({[this] { return user; }, [this] { return user; }, [this] { ++signOuts; }});
     sys::Config::load(test::Environment::sourceDir() / "config" / "settings.example.json");
     started = service.start();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "VerboDataFixture.h"
 #include "VerboTestParts.h"
@@ -13,16 +16,21 @@
 #include "server/ZQVUserDefaults.h"
 #include "sys/Json.h"
 #include "sys/NotificationCenter.h"
+#include "sys/Device.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 using sys::Json;
 using namespace verbo_test;
 
 class VerboEntryBox : public VerboDataFixture {
  protected:
-  VerboEntryBox() {
+  explicit VerboEntryBox(const sys::DeviceProfile& profile = sys::DeviceProfile::iPhone6())
+      : VerboDataFixture(profile) {
     ZQVUserDefaults::setVerboSelectTeachingMaterial(textbookJson("b3", 3, 1), "3001");
     service.reply("/001/16/4", fake::Reply::result(1, "", Json::array({{{"unitId", "u1"}, {"unitName", "Hello"}}})));
     service.reply("/001/16/5", fake::Reply::result(1, "", {{"classList", Json::array()}}));
@@ -161,7 +169,8 @@ TEST_F(VerboEntryBox, EachFullPageUsesTheFramesPictureAndTopBar) {
     EXPECT_EQ(button.imageForState(ui::ControlState::Normal)->name(), c.button) << c.name;
     EXPECT_EQ(page->topTitleLabel()->effectiveText().string(), c.title) << c.name;
     EXPECT_EQ(button.frame().x(), c.leaves ? verbo::screenWidth() - button.frame().width() : 0) << c.name;
-    EXPECT_EQ(button.frame().y(), c.leaves ? 2 : 0) << c.name;
+    EXPECT_EQ(button.frame().y(), 0) << c.name << ": whole within the bar";
+    EXPECT_EQ(button.frame().height(), 44) << c.name;
 
     env.tap(button);
     env.advance(1.0);
@@ -174,3 +183,57 @@ TEST_F(VerboEntryBox, EachFullPageUsesTheFramesPictureAndTopBar) {
     EXPECT_EQ(nav->topViewController(), box) << c.name;
   }
 }
+
+namespace verbo_entry_box_test {
+// "iPhone6Plus" for "iPhone 6 Plus".
+std::string phoneName(const sys::DeviceProfile& phone) {
+  std::string name;
+  for (const char c : phone.name)
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name;
+}
+}  // namespace verbo_entry_box_test
+
+// On every phone the leave button of the box's two leaving pages keeps its size, whole within the
+// top bar at its right end, so a click anywhere on it reaches it.
+class VerboEntryBoxOnEveryPhone : public VerboEntryBox, public ::testing::WithParamInterface<sys::DeviceProfile> {
+ protected:
+  VerboEntryBoxOnEveryPhone() : VerboEntryBox(GetParam()) {}
+};
+
+TEST_P(VerboEntryBoxOnEveryPhone, TheLeaveButtonStandsWholeAtTheTopBarsRightEnd) {
+  auto box = open();
+  for (const long item : {0L, 2L}) {
+    SCOPED_TRACE(item);
+    box->selectItemPage(item);
+    env.runUntilIdle();
+    const std::shared_ptr<ZQVLinkReadViewController> page =
+        item == 0 ? std::shared_ptr<ZQVLinkReadViewController>(box->indexPage()) : box->rankingPage();
+    ASSERT_TRUE(page);
+    const auto& button = page->topLeftButton();
+    const auto picture = button->imageForState(ui::ControlState::Normal);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(button->frame().width(), picture->size().width + 20);
+    EXPECT_EQ(button->frame().height(), 44);
+    const ui::Rect bar = test::UiEnvironment::frameInWindow(*page->topView());
+    const ui::Rect shown = test::UiEnvironment::frameInWindow(*button);
+    EXPECT_EQ(shown.maxX(), bar.maxX());
+    EXPECT_GE(shown.y(), bar.y());
+    EXPECT_LE(shown.maxY(), bar.maxY());
+    // Clicks just inside its four corners reach it.
+    for (const ui::Point corner : {ui::Point{shown.x() + 0.5, shown.y() + 0.5}, ui::Point{shown.maxX() - 0.5, shown.y() + 0.5},
+                                   ui::Point{shown.x() + 0.5, shown.maxY() - 0.5},
+                                   ui::Point{shown.maxX() - 0.5, shown.maxY() - 0.5}}) {
+      auto hit = env.window().hitTest(corner, nullptr);
+      while (hit && hit != button) hit = hit->superview();
+      EXPECT_EQ(hit, button) << corner.x << "," << corner.y;
+    }
+    const std::string name = verbo_entry_box_test::phoneName(GetParam()) + (item == 0 ? "-units" : "-ranking");
+    EXPECT_TRUE(env.screenshot(std::filesystem::current_path() / "screenshots" / "verbo-leave" / (name + ".png")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, VerboEntryBoxOnEveryPhone, ::testing::ValuesIn(sys::DeviceProfile::all()),
+                         [](const ::testing::TestParamInfo<sys::DeviceProfile>& info) {
+                           return verbo_entry_box_test::phoneName(info.param);
+                         });

@@ -3,6 +3,7 @@
 #include "ParentSchoolFixture.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVNONewWorkTopView.h"
+#include "foundation/ZQVStringUtil.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVUserDefaults.h"
 #include "ui/ProgressHUD.h"
@@ -31,6 +32,13 @@ namespace parent_school_tab_test {
 Json category(const std::string& typeId, long long contentId, int count) {
   return {{"typeId", typeId}, {"typeName", "类" + typeId}, {"contentId", contentId}, {"count", count},
           {"title", "新文章"}, {"contentDate", "2026-03-01 10:00:00"}, {"image", ""}};
+}
+// The texts of the app-wide notices on the window.
+std::vector<std::string> notices(const test::UiEnvironment& env) {
+  std::vector<std::string> texts;
+  for (const auto& hud : env.findAllOf<ui::ProgressHUD>())
+    if (hud->mode() == ui::ProgressHUDMode::Text) texts.push_back(hud->labelText());
+  return texts;
 }
 std::vector<std::string> typeIds(const ZQVZazarirchoolViewCtrl& tab) {
   std::vector<std::string> out;
@@ -98,12 +106,40 @@ TEST_F(ParentSchoolTab, EmptyMissingAndFailedCategoryReplies) {
   tab = openTab();
   EXPECT_TRUE(env.findByText("当前没有任何内容"));
 
-  sys::UserDefaults::standard().setObject(std::string("2"), "DEFAULTS_SUBSCRIPTION_AGES_20001");
-  service.reply("/001/02/8", fake::Reply::result(0, "服务忙"));
-  tab = openTab();
-  env.advance(1);
-  EXPECT_TRUE(env.findByText("当前没有任何内容"));
-  EXPECT_TRUE(env.findByText("服务忙"));
+  // A failure raises the prompt and, as it is answered, the app-wide notice: the service's
+  // message, or "加载失败" without one.
+  struct {
+    const char* ages;
+    fake::Reply reply;
+    const char* notice;
+  } const failures[] = {{"2", fake::Reply::result(0, "服务忙"), "服务忙"},
+                        {"3", fake::Reply::result(0, ""), "加载失败"},
+                        {"4", fake::Reply::withStatus(500), "加载失败"}};
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.notice);
+    sys::UserDefaults::standard().setObject(std::string(c.ages), "DEFAULTS_SUBSCRIPTION_AGES_20001");
+    service.reply("/001/02/8", c.reply);
+    tab = openTab();
+    EXPECT_TRUE(env.findByText("当前没有任何内容"));
+    EXPECT_EQ(parent_school_tab_test::notices(env), std::vector<std::string>{c.notice});
+    env.advance(ZQVStringUtil::kNoticeSeconds + 0.5);
+    EXPECT_TRUE(parent_school_tab_test::notices(env).empty());
+  }
+}
+
+// A reload that fails keeps the categories and their page; only the notice tells of it.
+TEST_F(ParentSchoolTab, AFailedReloadKeepsTheCategoriesAndSaysSoAtOnce) {
+  service.reply("/001/02/8", ok(Json::array({parent_school_tab_test::category("1", 5, 2)})));
+  auto tab = openTab();
+  ASSERT_EQ(tab->pageListArr().size(), 1u);
+  service.reply("/001/02/8", fake::Reply::withStatus(500));
+  sys::NotificationCenter::defaultCenter().post(ZQVZazarirchoolViewCtrl::kSubscriptionVariation);
+  env.runUntilIdle();
+  EXPECT_EQ(service.requestsTo("/001/02/8").size(), 2u);
+  EXPECT_EQ(parent_school_tab_test::typeIds(*tab), std::vector<std::string>{"1"});
+  EXPECT_EQ(tab->pageListArr().size(), 1u);
+  EXPECT_FALSE(env.findByText("当前没有任何内容"));
+  EXPECT_EQ(parent_school_tab_test::notices(env), std::vector<std::string>{"加载失败"});
 }
 
 TEST_F(ParentSchoolTab, ASubscriptionChangeClearsTheCountsAndAsksAgain) {

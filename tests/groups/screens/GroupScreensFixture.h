@@ -27,6 +27,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -144,6 +145,13 @@ class GroupScreensFixture : public ::testing::Test {
   }
   std::shared_ptr<ui::ViewController> top() const { return navigation ? navigation->topViewController() : nullptr; }
   bool shows(const std::string& text) const { return env.findByText(text) != nullptr; }
+  // The texts of the app-wide notices on the window (a hint lets touches through; a notice does not).
+  std::vector<std::string> notices() const {
+    std::vector<std::string> texts;
+    for (const auto& hud : env.findAllOf<ui::ProgressHUD>())
+      if (hud->mode() == ui::ProgressHUDMode::Text && hud->isUserInteractionEnabled()) texts.push_back(hud->labelText());
+    return texts;
+  }
   QImage screenshot(const std::string& name) {
     const auto path = std::filesystem::current_path() / "screenshots" / "groups" / (name + ".png");
     EXPECT_TRUE(env.screenshot(path)) << name;

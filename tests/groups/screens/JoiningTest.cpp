@@ -303,6 +303,49 @@ TEST_F(Joining, AManagerAgreesAndTheApplicantIsTold) {
   EXPECT_EQ(records[0]->actionID, "11");
 }
 
+// An answer from the row or from the detail is told by the app-wide notice as it comes, and so is
+// an applicant's card that cannot be fetched.
+TEST_F(Joining, AnswersAndAMissingCardAreToldByTheAppWideNotice) {
+  service.reply("/001/03/11", {{"result", "1"}, {"msg", ""}, {"data", {{"groupId", "3002"}}}});
+  service.reply("/04/1", fake::Reply::withStatus(500));
+  showNavigation();
+  auto list = std::make_shared<ZQVApplyGroupViewController>();
+  push(list);
+  // The row of an application of `applicant`, waiting for an answer.
+  auto rowOf = [&](const std::string& applicant) {
+    ZQVChatAddGroupDB::insertOrUpdateRecords({application(applicant, "3002", "10")});
+    settle(1);
+    const auto& shown = list->dataSource();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i]->userID == applicant) return int(i);
+    return -1;
+  };
+
+  const int first = rowOf("20011");
+  auto row = std::dynamic_pointer_cast<ZQVAddGroupCell>(list->tableview()->cellForRowAtIndexPath({0, first}));
+  ASSERT_TRUE(row);
+  env.tap(*row->agreeBtn());
+  env.runUntilIdle();
+  EXPECT_EQ(notices(), std::vector<std::string>{"已处理"}) << "from the row";
+  settle(4);
+
+  list->tableViewDidSelectRowAtIndexPath(*list->tableview(), {0, rowOf("20012")});
+  settle(1);
+  auto detail = std::dynamic_pointer_cast<ZQVApplyGroupDetailViewController>(top());
+  ASSERT_TRUE(detail);
+  env.tap(*detail->userBtn());
+  env.runUntilIdle();
+  EXPECT_EQ(notices(), std::vector<std::string>{"网络异常稍后重试"}) << "no card";
+  EXPECT_EQ(top(), detail);
+  settle(4);
+  env.tap(*detail->agreeBtn());
+  env.runUntilIdle();
+  EXPECT_EQ(notices(), std::vector<std::string>{"已处理"}) << "from the detail";
+  EXPECT_EQ(service.requestsTo("/001/03/11").size(), 2u);
+  settle(3);
+  EXPECT_EQ(top(), list) << "back 2 s later";
+}
+
 TEST_F(Joining, AnAnswerForAGroupTheUserDoesNotManageIsRefused) {
   ZQVChatGroupListDB::insertOrUpdateGroups({ZQVChatGroupModel::initNSDictionary(
       {{"groupId", "3001"}, {"imGroupId", "90001"}, {"groupName", "一年级一班"}, {"groupType", "1"}, {"managers", {"20009"}}})});
