@@ -13,7 +13,9 @@
 #include "accounts/screens/ZQVGetAccountSecrectViewController.h"
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "accounts/screens/ZQVPatriarchAccountListLoginWarnView.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
+#include "accounts/screens/ZQVPatriarchAccountTableViewCell.h"
 #include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
@@ -38,8 +40,10 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/TableView.h"
+#include "app/ZQVTabBarCtrl.h"
 #include "app/ZQVWelComeViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
+#include "server/ZQVUserDefaults.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "DemoServiceRoad.h"
 #include "PickerTurns.h"
@@ -396,6 +400,44 @@ TEST_F(DemoRegistrationRoad, AChildMadeInAClassSignsInAndChoosesItsParent) {
   EXPECT_EQ(ZQVUserDefaults::passWord().value_or(""), sys::md5Hex(kNewPassword));
 }
 
+// The demo parent's own children, as her sign-in and her record list them, sign in with their
+// accounts and the demo password: "选择家长" lists her, and choosing her signs her in, past the
+// notice that her account can be typed, into the main screen.
+class DemoChildAccount : public DemoRegistrationRoad, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoChildAccount, SignsInToChooseTheDemoParent) {
+  auto signIn = signInFromWelcome();
+  ASSERT_TRUE(signIn);
+  signIn->tf_Account()->setText(GetParam());
+  signIn->tf_Secrect()->setText("123456");
+  app.tap(*signIn->logBtn());
+  settle();
+  ASSERT_TRUE(user()) << "the service refused the child's account";
+  EXPECT_EQ(str(user()->userType), "S");
+  auto parents = topAs<ZQVPatriarchAccountListViewController>();
+  ASSERT_TRUE(parents) << "the student's sign-in leads to its parent accounts";
+  EXPECT_EQ(parents->navTitle(), "选择家长");
+  ASSERT_EQ(parents->tableview()->numberOfRowsInSection(0), 1);
+  auto row = std::dynamic_pointer_cast<ZQVPatriarchAccountTableViewCell>(
+      parents->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->userNameLabel()->text(), "妈妈");
+  EXPECT_EQ(row->userAccountLabel()->text(), "帐号:demo");
+
+  app.tap(*row);
+  settle();
+  ASSERT_TRUE(user());
+  EXPECT_EQ(str(user()->userId), "20001") << "the parent chosen is signed in";
+  EXPECT_EQ(ZQVUserDefaults::passWord().value_or(""), sys::md5Hex("123456"));
+  auto warnings = app.findAllOf<ZQVPatriarchAccountListLoginWarnView>();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0]->account, "demo");
+  app.tap(*warnings[0]->button());
+  settle();
+  EXPECT_TRUE(topAs<ZQVTabBarCtrl>()) << "her children are in classes: into the main screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, DemoChildAccount, testing::Values("xiaoming01", "xiaohong01", "xiaolan02"));
 
 // 创建孩子帐号 starts on 爸爸. The relation sheet turned one row by a drag, a notch of the mouse wheel
 // or a tap on the row below its band, and confirmed, makes the child with 妈妈.
