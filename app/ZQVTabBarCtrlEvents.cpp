@@ -116,10 +116,11 @@ void ZQVTabBarCtrl::registerNotifications() {
   if (!kit) return;
   kit->removeDelegate(this);
   kit->addDelegate(std::static_pointer_cast<kits::ChatDelegate>(self<ZQVTabBarCtrl>()));
-  // Commands that arrived with the messaging login, before this tab bar existed.
+  // Commands and friend events that arrived with the messaging login, before this tab bar existed.
   if (auto delegate = ZQVAppDelegate::shared()) {
     const auto waiting = delegate->takeWaitingCommands();
     if (!waiting.empty()) didReceiveOfflineCmdMessages(waiting);
+    for (const auto& event : delegate->takeWaitingFriendEvents()) event(*this);
   }
 }
 
