@@ -490,6 +490,7 @@ TEST_F(DemoServiceRoads, AFriendRequestShowsAsNewFriendsAndIsAnsweredThere) {
     auto shown = rowCell(again);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->unreadLabel()->isHidden()) << "its count went";
+    EXPECT_EQ(shown->detailLabel()->text(), text) << "the request's message stays with its answer";
     EXPECT_EQ(std::get<std::shared_ptr<ZQVChatListModel>>(list->dataSource()[again])->unreadMessagesCount(), "0");
   };
   answerFromTheRow("我是周妈妈", "20015", "赵爸爸");
