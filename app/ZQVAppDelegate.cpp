@@ -481,23 +481,61 @@ void ZQVAppDelegate::imKitLogin() {
                  });
 }
 
-void ZQVAppDelegate::didReceiveOfflineCmdMessages(const std::vector<kits::ChatMessagePtr>& messages) {
+bool ZQVAppDelegate::keepsForTheTabBar() {
   // A tab bar that exists is a delegate of the kit and hears these itself.
-  if (ZQVTabBarCtrl::synchronizationTabBar() || messages.empty()) return;
+  if (ZQVTabBarCtrl::synchronizationTabBar()) return false;
   const auto info = imClient()->loginInfo();
   const std::string user = info ? info->username : "";
-  if (user.empty()) return;
-  if (user != waitingCommandsUser_) waitingCommands_.clear();
-  waitingCommandsUser_ = user;
+  if (user.empty()) return false;
+  if (user != waitingUser_) {
+    waitingCommands_.clear();
+    waitingFriendEvents_.clear();
+  }
+  waitingUser_ = user;
+  return true;
+}
+
+bool ZQVAppDelegate::waitingStoreIsTheKitUsers() const {
+  const auto info = imClient()->loginInfo();
+  return info && info->username == waitingUser_;
+}
+
+void ZQVAppDelegate::didReceiveOfflineCmdMessages(const std::vector<kits::ChatMessagePtr>& messages) {
+  if (messages.empty() || !keepsForTheTabBar()) return;
   waitingCommands_.insert(waitingCommands_.end(), messages.begin(), messages.end());
+}
+
+void ZQVAppDelegate::didReceiveBuddyRequest(const std::string& username, const std::string& message) {
+  if (!keepsForTheTabBar()) return;
+  waitingFriendEvents_.push_back([username, message](kits::ChatDelegate& d) { d.didReceiveBuddyRequest(username, message); });
+}
+
+void ZQVAppDelegate::didRemovedByBuddy(const std::string& username) {
+  if (!keepsForTheTabBar()) return;
+  waitingFriendEvents_.push_back([username](kits::ChatDelegate& d) { d.didRemovedByBuddy(username); });
+}
+
+void ZQVAppDelegate::didAcceptedByBuddy(const std::string& username) {
+  if (!keepsForTheTabBar()) return;
+  waitingFriendEvents_.push_back([username](kits::ChatDelegate& d) { d.didAcceptedByBuddy(username); });
+}
+
+void ZQVAppDelegate::didRejectedByBuddy(const std::string& username) {
+  if (!keepsForTheTabBar()) return;
+  waitingFriendEvents_.push_back([username](kits::ChatDelegate& d) { d.didRejectedByBuddy(username); });
 }
 
 std::vector<kits::ChatMessagePtr> ZQVAppDelegate::takeWaitingCommands() {
   std::vector<kits::ChatMessagePtr> taken;
   taken.swap(waitingCommands_);
-  const auto info = imClient()->loginInfo();
-  if (!info || info->username != waitingCommandsUser_) taken.clear();
-  waitingCommandsUser_.clear();
+  if (!waitingStoreIsTheKitUsers()) taken.clear();
+  return taken;
+}
+
+std::vector<ZQVAppDelegate::FriendEvent> ZQVAppDelegate::takeWaitingFriendEvents() {
+  std::vector<FriendEvent> taken;
+  taken.swap(waitingFriendEvents_);
+  if (!waitingStoreIsTheKitUsers()) taken.clear();
   return taken;
 }
 

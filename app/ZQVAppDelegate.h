@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kits/ChatDelegate.h"
 #include "sys/Json.h"
@@ -113,11 +115,21 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
                                             const std::string& reason) override;
   void groupDidLeave(const kits::ChatGroup& group, const std::string& reason,
                      const std::optional<sys::Error>& error) override;
-  // Commands that waited on the service arrive right after the messaging login, which may come
-  // before the main tab bar exists: they are kept here until it registers and takes them.
+  // Commands and friend requests that waited on the service arrive right after the messaging
+  // login, which may come before the main tab bar exists (a sign-in whose main screen waits for the
+  // parent): they, and the friends' answers that come meanwhile, are kept here until it registers
+  // and takes them.
   void didReceiveOfflineCmdMessages(const std::vector<kits::ChatMessagePtr>& messages) override;
+  void didReceiveBuddyRequest(const std::string& username, const std::string& message) override;
+  void didRemovedByBuddy(const std::string& username) override;
+  void didAcceptedByBuddy(const std::string& username) override;
+  void didRejectedByBuddy(const std::string& username) override;
   // The kept commands of the signed-in messaging user (others' are dropped); empties the store.
   std::vector<kits::ChatMessagePtr> takeWaitingCommands();
+  // The kept friend events of the signed-in messaging user, in the order they came, each to be
+  // told to the tab bar (others' are dropped); empties the store.
+  using FriendEvent = std::function<void(kits::ChatDelegate&)>;
+  std::vector<FriendEvent> takeWaitingFriendEvents();
 
   // --- Properties ---
   const std::shared_ptr<ui::Window>& window() const { return window_; }
@@ -150,6 +162,11 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   std::shared_ptr<ZQVRootNaviController> rootNaviController_;
   std::shared_ptr<ZQVWelComeViewController> welCome_;
   std::unique_ptr<SQLite::Database> chatDataStore_;
-  std::string waitingCommandsUser_;
+  // Whether a messaging event has to wait for the tab bar, which does not exist yet; the store is
+  // then the logged-in messaging user's.
+  bool keepsForTheTabBar();
+  bool waitingStoreIsTheKitUsers() const;
+  std::string waitingUser_;
   std::vector<kits::ChatMessagePtr> waitingCommands_;
+  std::vector<FriendEvent> waitingFriendEvents_;
 };

@@ -18,6 +18,7 @@
 #include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatAddGroupDB.h"
 #include "groups/ZQVChatContactDB.h"
+#include "groups/ZQVChatPersonModel.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatMessage.h"
 #include "messaging/ChatListViewController.h"
@@ -116,10 +117,11 @@ void ZQVTabBarCtrl::registerNotifications() {
   if (!kit) return;
   kit->removeDelegate(this);
   kit->addDelegate(std::static_pointer_cast<kits::ChatDelegate>(self<ZQVTabBarCtrl>()));
-  // Commands that arrived with the messaging login, before this tab bar existed.
+  // Commands and friend events that arrived with the messaging login, before this tab bar existed.
   if (auto delegate = ZQVAppDelegate::shared()) {
     const auto waiting = delegate->takeWaitingCommands();
     if (!waiting.empty()) didReceiveOfflineCmdMessages(waiting);
+    for (const auto& event : delegate->takeWaitingFriendEvents()) event(*this);
   }
 }
 
@@ -253,7 +255,12 @@ void ZQVTabBarCtrl::storeFriendEvent(const std::string& username, const std::str
           ZQVChatContactDB::insertOrUpdatePersons({person});
         }
         person->addStatus = status;
-        if (!reason.empty()) person->reason = reason;
+        // An answer carries no message of its own: the request's stays with its row.
+        if (!reason.empty()) {
+          person->reason = reason;
+        } else if (auto stored = ZQVChatAddFriendDB::loadGroupWithPersonID(username)) {
+          person->reason = stored->reason;
+        }
         ZQVChatAddFriendDB::insertOrUpdatePersons({person});
       });
 }

@@ -20,7 +20,8 @@ class TableView;
 class HeadView;
 struct ZQVChatGroupModel;
 
-// One fixed row of the conversation list: group applications, a kind of notice, the study feed.
+// One fixed row of the conversation list: group applications, friend requests, a kind of notice,
+// the study feed.
 class ZQVChatListModel : public ZQVBaseModel {
  public:
   // The row kinds of the conversation list (1 is a messaging conversation).

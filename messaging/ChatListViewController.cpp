@@ -14,6 +14,7 @@
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatManager.h"
+#include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVChatRecords.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatConversation.h"
@@ -123,6 +124,12 @@ std::vector<ChatListRow> ChatListViewController::loadDataSource() {
     fixed(ZQVChatListModel::kAddGroup, ZQVUserDefaults::getAddGroupChatListHide(), record->allMsg, record->time,
           ZQVChatAddGroupDB::unreadMessagesCount(), true);
   }
+  // "新朋友" while the friend-request table holds a row: the newest request's message and time, and
+  // how many the parent has not seen; it opens the new-friends list, the one way there.
+  if (auto request = ZQVChatAddFriendDB::latestMessage()) {
+    fixed(ZQVChatListModel::kNewFriend, false, request->reason, request->time, ZQVChatAddFriendDB::unreadMessagesCount(),
+          true);
+  }
   auto notice = [&](std::int32_t kind, bool hidden, const ZQVOperationNotificatio::Notice& item, bool useTitle,
                     long long count) {
     if (!item) return;
@@ -210,7 +217,7 @@ std::vector<ChatListRow> ChatListViewController::loadDataSource() {
 long ChatListViewController::unreadTotal(const std::vector<ChatListRow>& rows) const {
   // The tab's badge is the sum of the badges the list shows, so the two always agree: a kind
   // with no row, or a count read from another source than its row, adds nothing. Group
-  // applications are not counted.
+  // applications and friend requests are not counted, as the tab bar's own sum leaves them out.
   long long total = 0;
   for (const auto& row : rows) {
     if (const auto* conversation = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row)) {
@@ -218,7 +225,8 @@ long ChatListViewController::unreadTotal(const std::vector<ChatListRow>& rows) c
       continue;
     }
     const auto& model = std::get<std::shared_ptr<ZQVChatListModel>>(row);
-    if (!model || model->msgType() == ZQVChatListModel::kAddGroup) continue;
+    if (!model || model->msgType() == ZQVChatListModel::kAddGroup || model->msgType() == ZQVChatListModel::kNewFriend)
+      continue;
     const long long count = std::atoll(model->unreadMessagesCount().c_str());
     if (count > 0) total += count;
   }

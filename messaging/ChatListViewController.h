@@ -23,8 +23,8 @@ class ZQVNONewWorkTopView;
 class ChatViewController;
 
 // The home-school tab's list: the messaging kit's conversations beside fixed rows for group
-// applications, each kind of notice, activities and the study feed, newest first, each with its
-// unread badge. Every rebuild posts the unread total for the tab's badge.
+// applications, friend requests, each kind of notice, activities and the study feed, newest first,
+// each with its unread badge. Every rebuild posts the unread total for the tab's badge.
 class ChatListViewController : public BaseTableViewController,
                                public ZQVHomeSchoolChatList,
                                public kits::ChatDelegate,
@@ -59,7 +59,8 @@ class ChatListViewController : public BaseTableViewController,
   void networkChanged(int connectionState);
 
   // --- Rows ---
-  // A new row list from the kit, the notice tables, the activity table and the study feed.
+  // A new row list from the kit, the request and notice tables, the activity table and the study
+  // feed.
   std::vector<ChatListRow> loadDataSource();
   static int dataSourceTypeWithDataSource(const ChatListRow& row);
   // The sum the tab shows for `rows`.

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "accounts/ZQVClassInfoModel.h"
@@ -13,7 +16,9 @@
 #include "accounts/screens/ZQVGetAccountSecrectViewController.h"
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVParentLogViewController.h"
+#include "accounts/screens/ZQVPatriarchAccountListLoginWarnView.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
+#include "accounts/screens/ZQVPatriarchAccountTableViewCell.h"
 #include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
@@ -24,11 +29,15 @@
 #include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/screens/ZQVClassCreationChildViewController.h"
+#include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatGroupModel.h"
+#include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/screens/ZQVChatGroupDetailViewController.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
+#include "kits/LocalChatClient.h"
+#include "messaging/ChatListCell.h"
 #include "messaging/ChatListViewController.h"
 #include "messaging/ChatSendHelper.h"
 #include "notices/NoticesHooks.h"
@@ -38,8 +47,11 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/TableView.h"
+#include "app/AppHooks.h"
+#include "app/ZQVTabBarCtrl.h"
 #include "app/ZQVWelComeViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
+#include "server/ZQVUserDefaults.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "DemoServiceRoad.h"
 #include "PickerTurns.h"
@@ -55,7 +67,29 @@ namespace {
 using sys::Json;
 
 // The registration roads against the demo service.
-class DemoRegistrationRoad : public DemoServiceRoad {};
+class DemoRegistrationRoad : public DemoServiceRoad {
+ protected:
+  // A child's account and the demo password typed at the sign-in screen: "选择家长" as it opens;
+  // null when another screen shows.
+  std::shared_ptr<ZQVPatriarchAccountListViewController> parentsOf(const std::string& account) {
+    auto signIn = signInFromWelcome();
+    if (!signIn) return nullptr;
+    signIn->tf_Account()->setText(account);
+    signIn->tf_Secrect()->setText("123456");
+    app.tap(*signIn->logBtn());
+    settle();
+    return topAs<ZQVPatriarchAccountListViewController>();
+  }
+  std::shared_ptr<ZQVPatriarchAccountTableViewCell> parentRow(ZQVPatriarchAccountListViewController& parents, int row) {
+    return std::dynamic_pointer_cast<ZQVPatriarchAccountTableViewCell>(
+        parents.tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+  }
+  // The notice that the chosen parent's account can be typed, if one shows.
+  std::shared_ptr<ZQVPatriarchAccountListLoginWarnView> accountNotice() {
+    auto notices = app.findAllOf<ZQVPatriarchAccountListLoginWarnView>();
+    return notices.size() == 1 ? notices[0] : nullptr;
+  }
+};
 
 TEST_F(DemoRegistrationRoad, ANewNumberRegistersIsItselfAndSignsInAgainWithItsPassword) {
   auto success = registerNewNumber();
@@ -396,6 +430,90 @@ TEST_F(DemoRegistrationRoad, AChildMadeInAClassSignsInAndChoosesItsParent) {
   EXPECT_EQ(ZQVUserDefaults::passWord().value_or(""), sys::md5Hex(kNewPassword));
 }
 
+// The demo parent's own children, as her sign-in and her record list them, sign in with their
+// accounts and the demo password: "选择家长" lists her, and choosing her signs her in, past the
+// notice that her account can be typed, into the main screen.
+class DemoChildAccount : public DemoRegistrationRoad, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoChildAccount, SignsInToChooseTheDemoParent) {
+  auto parents = parentsOf(GetParam());
+  ASSERT_TRUE(user()) << "the service refused the child's account";
+  EXPECT_EQ(str(user()->userType), "S");
+  ASSERT_TRUE(parents) << "the student's sign-in leads to its parent accounts";
+  EXPECT_EQ(parents->navTitle(), "选择家长");
+  ASSERT_EQ(parents->tableview()->numberOfRowsInSection(0), 1);
+  auto row = parentRow(*parents, 0);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->userNameLabel()->text(), "妈妈");
+  EXPECT_EQ(row->userAccountLabel()->text(), "帐号:demo");
+
+  app.tap(*row);
+  settle();
+  ASSERT_TRUE(user());
+  EXPECT_EQ(str(user()->userId), "20001") << "the parent chosen is signed in";
+  EXPECT_EQ(ZQVUserDefaults::passWord().value_or(""), sys::md5Hex("123456"));
+  auto notice = accountNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->account, "demo");
+  app.tap(*notice->button());
+  settle();
+  EXPECT_TRUE(topAs<ZQVTabBarCtrl>()) << "her children are in classes: into the main screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, DemoChildAccount, testing::Values("xiaoming01", "xiaohong01", "xiaolan02"));
+
+// The messaging login follows a sign-in by five seconds, and the main screen comes only when the
+// parent has read the notice after "选择家长": the friend request that waited on the service for
+// her, which comes with that login, still shows as 新朋友 once the main screen is there, and so do
+// the answers to her own requests that came meanwhile.
+TEST_F(DemoRegistrationRoad, FriendEventsThatCameBeforeTheMainScreenShowInIt) {
+  withDemoChat();
+  auto parents = parentsOf("xiaoming01");
+  ASSERT_TRUE(parents);
+  auto row = parentRow(*parents, 0);
+  ASSERT_TRUE(row);
+  app.tap(*row);
+  settle();
+  auto notice = accountNotice();
+  ASSERT_TRUE(notice);
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(app.chat->isLoggedIn()) << "logged in while the notice is read";
+  ASSERT_FALSE(ZQVTabBarCtrl::synchronizationTabBar());
+  // Two parents she asked answer on kits of their own: 王丽 agrees, 赵敏 refuses.
+  for (const auto& [userId, agrees] : {std::pair<const char*, bool>{"20012", true}, {"20042", false}}) {
+    ASSERT_FALSE(app.chat->addBuddy(userId, "我是王芳")) << userId;
+    auto other = kits::LocalChatClient::create(app.hub);
+    other->registerSDKWithAppKey("vavo#parents", "dev", Json::object());
+    other->asyncLogin(userId, std::string("im-demo-parent-") + userId, [](const auto&, const auto&) {});
+    app.runUntilIdle();
+    ASSERT_TRUE(other->isLoggedIn()) << userId;
+    EXPECT_FALSE(agrees ? other->acceptBuddyRequest("20001") : other->rejectBuddyRequest("20001", "")) << userId;
+    other->asyncLogoff(false);
+    app.runUntilIdle();
+  }
+  ASSERT_FALSE(ZQVTabBarCtrl::synchronizationTabBar());
+  app.tap(*notice->button());
+  settle();
+  app.advance(2.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(ZQVTabBarCtrl::synchronizationTabBar());
+  auto list = homeSchoolChatList();
+  ASSERT_TRUE(list);
+  std::shared_ptr<ZQVChatListModel> newFriends;
+  for (const auto& shown : list->dataSource()) {
+    const auto* model = std::get_if<std::shared_ptr<ZQVChatListModel>>(&shown);
+    if (model && (*model)->msgType() == ZQVChatListModel::kNewFriend) newFriends = *model;
+  }
+  ASSERT_TRUE(newFriends) << "a 新朋友 row";
+  EXPECT_EQ(newFriends->unreadMessagesCount(), "3");
+  const std::map<std::string, std::string> states = {{"20015", "4"}, {"20012", "5"}, {"20042", "6"}};
+  std::map<std::string, std::string> stored;
+  for (const auto& request : ZQVChatAddFriendDB::loadAllPersons()) stored[request->userId] = request->addStatus;
+  EXPECT_EQ(stored, states) << "a request waiting, an agreement and a refusal";
+  ASSERT_TRUE(ZQVChatAddFriendDB::loadGroupWithPersonID("20015"));
+  EXPECT_EQ(ZQVChatAddFriendDB::loadGroupWithPersonID("20015")->reason, "我是周妈妈");
+}
 
 // 创建孩子帐号 starts on 爸爸. The relation sheet turned one row by a drag, a notch of the mouse wheel
 // or a tap on the row below its band, and confirmed, makes the child with 妈妈.

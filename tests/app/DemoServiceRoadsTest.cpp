@@ -19,12 +19,16 @@
 #include "children/screens/ZQVChildInformationViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
+#include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatAddGroupDB.h"
 #include "groups/ZQVChatAsyncBlockRequest.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatRecords.h"
+#include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/ZQVAddFriendCell.h"
+#include "groups/screens/ZQVAddFriendViewController.h"
 #include "groups/screens/ZQVApplyGroupDetailViewController.h"
 #include "groups/screens/ZQVApplyGroupViewController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
@@ -40,6 +44,7 @@
 #include "foundation/ZQVThumbnailViews.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
 #include "kits/ImagePicker.h"
+#include "kits/LocalChatClient.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "foundation/ZQVCustomExtra.h"
@@ -421,6 +426,87 @@ TEST_F(DemoServiceRoads, WangLisApplicationToTheFamilyGroupIsAccepted) {
   auto family = ZQVChatGroupListDB::loadGroupWithGroupID("3002");
   ASSERT_TRUE(family);
   EXPECT_EQ(family->userCount, "4");
+}
+
+// A friend request reaches the demo parent's conversation list as "新朋友", which opens the
+// new-friends list where she agrees to it; leaving the list takes the row's count away. First the
+// demo's waiting request (20015's, delivered at her messaging login), then one that another parent
+// (赵敏, 20042) sends from a messaging kit of her own while the demo parent is signed in.
+TEST_F(DemoServiceRoads, AFriendRequestShowsAsNewFriendsAndIsAnsweredThere) {
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto list = homeSchoolChatList();
+  ASSERT_TRUE(list && list->tableview());
+  auto newFriendsRow = [&]() -> int {
+    for (std::size_t i = 0; i < list->dataSource().size(); ++i)
+      if (ChatListViewController::dataSourceTypeWithDataSource(list->dataSource()[i]) == ZQVChatListModel::kNewFriend)
+        return static_cast<int>(i);
+    return -1;
+  };
+  auto rowCell = [&](int row) {
+    list->tableview()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::None, false);
+    app.window().layoutIfNeeded();
+    return std::dynamic_pointer_cast<ChatListBaseCell>(list->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+  };
+  // The row as it shows, the new-friends list it opens, 同意 on the request of `userId` there, and
+  // 返回: the row's count after it.
+  auto answerFromTheRow = [&](const std::string& text, const std::string& userId, const std::string& name) {
+    SCOPED_TRACE(name);
+    const int row = newFriendsRow();
+    ASSERT_GE(row, 0) << "a 新朋友 row";
+    auto cell = rowCell(row);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->titleLabel()->text(), "新朋友");
+    EXPECT_EQ(cell->detailLabel()->text(), text);
+    EXPECT_FALSE(cell->unreadLabel()->isHidden());
+    EXPECT_EQ(cell->unreadLabel()->text(), "1");
+    app.tap(*cell);
+    settle();
+    auto friends = topAs<ZQVAddFriendViewController>();
+    ASSERT_TRUE(friends) << "the row opens the new-friends list";
+    EXPECT_EQ(friends->navTitle(), "新朋友");
+    ASSERT_FALSE(friends->dataSource().empty());
+    EXPECT_EQ(friends->dataSource()[0]->userId, userId) << "the newest first";
+    auto request = std::dynamic_pointer_cast<ZQVAddFriendCell>(friends->tableview()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->nameLabel()->text(), name);
+    ASSERT_FALSE(request->addPersonBtn()->isHidden());
+    app.tap(*request->addPersonBtn());
+    app.runUntilIdle();
+    EXPECT_TRUE(app.findByText("已处理"));
+    auto answered = ZQVChatAddFriendDB::loadGroupWithPersonID(userId);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->addStatus, "2") << "agreed";
+    const auto buddies = app.chat->buddyList();
+    EXPECT_NE(std::find(buddies.begin(), buddies.end(), userId), buddies.end()) << "friends in the messaging service";
+    settle();
+    auto back = app.findByTag(BaseViewController::kLeftTag);
+    ASSERT_TRUE(back);
+    app.tap(*back);
+    settle();
+    EXPECT_EQ(top(), list->parentNav()->viewControllers().front()) << "back on the conversation list";
+    const int again = newFriendsRow();
+    ASSERT_GE(again, 0) << "the row stays while the table holds a request";
+    auto shown = rowCell(again);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->unreadLabel()->isHidden()) << "its count went";
+    EXPECT_EQ(shown->detailLabel()->text(), text) << "the request's message stays with its answer";
+    EXPECT_EQ(std::get<std::shared_ptr<ZQVChatListModel>>(list->dataSource()[again])->unreadMessagesCount(), "0");
+  };
+  answerFromTheRow("我是周妈妈", "20015", "赵爸爸");
+
+  auto other = kits::LocalChatClient::create(app.hub);
+  other->registerSDKWithAppKey("vavo#parents", "dev", sys::Json::object());
+  other->asyncLogin("20042", "im-demo-parent-20042", [](const auto&, const auto&) {});
+  app.runUntilIdle();
+  ASSERT_TRUE(other->isLoggedIn());
+  EXPECT_FALSE(other->addBuddy("20001", "我是小军妈妈"));
+  settle();
+  answerFromTheRow("我是小军妈妈", "20042", "赵敏");
+  const auto theirs = other->buddyList();
+  EXPECT_NE(std::find(theirs.begin(), theirs.end(), "20001"), theirs.end()) << "she hears of the agreement";
+  other->asyncLogoff(false);
+  app.runUntilIdle();
 }
 
 // The study feed's report of 李小明's week: each product's "查看详情" opens that product's progress

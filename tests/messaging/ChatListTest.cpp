@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include <QImage>
@@ -419,6 +421,50 @@ TEST_F(ChatList, AFriendRequestStoredRebuildsTheList) {
     env.runUntilIdle();
   }
   EXPECT_GT(counts.size(), before);
+}
+
+// "新朋友" shows while the friend-request table holds a row: the newest request's message and time,
+// the requests not seen yet as its badge, in its place by time among the other rows. The tab does
+// not count it.
+TEST_F(ChatList, TheNewFriendsRowFollowsTheRequestTable) {
+  const double now = env.now();
+  storeNotice("1", "明天春游", timeText(7200, now));
+  inject("20009", "老师的话", 3600);
+  auto list = showList();
+  EXPECT_EQ(kinds(*list), (std::vector<int>{11, 1, 7})) << "no row while the table is empty";
+
+  auto request = [](const std::string& userId, const std::string& reason) {
+    auto person = std::make_shared<ZQVChatPersonModel>();
+    person->userId = userId;
+    person->realName = "用户" + userId;
+    person->addStatus = "4";
+    person->reason = reason;
+    ZQVChatAddFriendDB::insertOrUpdatePersons({person});
+  };
+  request("20015", "我是周妈妈");
+  env.advance(60);
+  request("20042", "我是小军妈妈");
+  env.runUntilIdle();
+  ASSERT_EQ(kinds(*list), (std::vector<int>{11, 3, 1, 7}));
+  auto row = std::get<std::shared_ptr<ZQVChatListModel>>(list->dataSource()[1]);
+  EXPECT_EQ(row->title(), "新朋友");
+  EXPECT_EQ(row->defaultImageName(), "hs_notification");
+  EXPECT_EQ(row->subTitle(), "我是小军妈妈");
+  EXPECT_EQ(row->timestamp(), static_cast<std::int64_t>(std::floor(now + 60)) * 1000);
+  EXPECT_EQ(row->unreadMessagesCount(), "2");
+  EXPECT_TRUE(env.findByText("新朋友"));
+  EXPECT_TRUE(env.findByText("我是小军妈妈"));
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.back(), "2") << "the teacher's message and the class notice";
+
+  ZQVChatAddFriendDB::maskAsRead(true);
+  env.runUntilIdle();
+  ASSERT_EQ(kinds(*list), (std::vector<int>{11, 3, 1, 7}));
+  EXPECT_EQ(std::get<std::shared_ptr<ZQVChatListModel>>(list->dataSource()[1])->unreadMessagesCount(), "0");
+
+  ZQVChatAddFriendDB::deleteAllPersons();
+  env.runUntilIdle();
+  EXPECT_EQ(kinds(*list), (std::vector<int>{11, 1, 7}));
 }
 
 TEST_F(ChatList, TotalsReachTheTabAsText) {

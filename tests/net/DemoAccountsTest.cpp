@@ -289,8 +289,8 @@ TEST_F(DemoAccountState, WrongCodesUnknownAccountsAndMalformedPhonesAreRefused) 
       {"a child's account has no phone", "/03/18", Json{{"account", "xiaoming01"}}, "5", "该帐号没有绑定手机号"},
       {"an unknown account signing in", "/00/1", Json{{"account", "nobody"}, {"password", sys::md5Hex("123456")}}, "0",
        "帐号或密码错误"},
-      {"a child's account signing in", "/00/1", Json{{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}},
-       "0", "帐号或密码错误"},
+      {"a child's account with a wrong password", "/00/1",
+       Json{{"account", "xiaoming01"}, {"password", sys::md5Hex("654321")}}, "0", "帐号或密码错误"},
       {"an unknown QQ account", "/00/1/0", Json{{"dataOrigin", "10"}, {"openid", "demo-qq-user"}}, "5",
        "该帐号尚未注册"},
   };
@@ -645,6 +645,52 @@ TEST_F(DemoAccountState, AChildMadeInAClassSignsInAndListsItsParent) {
   EXPECT_EQ(signIn(account, password)["data"]["realName"], "赵小溪");
   EXPECT_EQ(post("/04/2", {{"userId", childId}}, childId)["data"]["realName"], "赵小溪");
   EXPECT_EQ(signIn(kNewPhone, "abc123")["data"]["genearChilds"][0]["realName"], "赵小溪");
+}
+
+// The demo parent's children, as her sign-in and her record list them, sign in as students with the
+// demo password and list her as their parent, as she is now: her name, her password, the child's
+// name she gave.
+TEST_F(DemoAccountState, TheDemoParentsChildrenSignInAndListHer) {
+  const struct {
+    const char* account;
+    const char* userId;
+    const char* name;
+    const char* classCode;  // "" for none
+  } children[] = {{"xiaoming01", "30001", "李小明", "C7001"},
+                  {"xiaohong01", "30002", "李小红", "C7002"},
+                  {"xiaolan02", "30004", "李小兰", ""}};
+  for (const auto& c : children) {
+    SCOPED_TRACE(c.account);
+    const Json child = signIn(c.account, "123456");
+    ASSERT_EQ(resultOf(child), "1") << child.dump();
+    EXPECT_EQ(child["data"]["userId"], c.userId);
+    EXPECT_EQ(child["data"]["userType"], "S");
+    EXPECT_EQ(child["data"]["realName"], c.name);
+    EXPECT_EQ(child["data"]["password"], sys::md5Hex("123456"));
+    EXPECT_EQ(child["data"]["genearChilds"], Json::array());
+    const Json& classes = child["data"]["classes"];
+    EXPECT_EQ(classes.empty() ? "" : classes[0].value("classCode", ""), c.classCode);
+
+    const Json parents = post("/03/17", Json::object(), c.userId);
+    ASSERT_EQ(resultOf(parents), "1");
+    ASSERT_EQ(parents["data"].size(), 1u);
+    EXPECT_EQ(parents["data"][0]["userId"], "20001");
+    EXPECT_EQ(parents["data"][0]["account"], "demo");
+    EXPECT_EQ(parents["data"][0]["password"], "123456") << "what the app signs her in with";
+    EXPECT_EQ(parents["data"][0]["relation"], "2");
+    EXPECT_EQ(parents["data"][0]["accountMobile"], "13800138000");
+  }
+  EXPECT_EQ(post("/03/17", Json::object(), "20009")["data"], Json::array()) << "the teacher is nobody's child";
+  EXPECT_EQ(resultOf(signIn("xiaogang01", "123456")), "0") << "a child no demo account lists has no account yet";
+
+  // She names a child again and sets a new password: the child's sign-in and its parent list follow.
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", "30001"}, {"realName", "李明明"}, {"isCurUser", "0"}}, "20001")), "1");
+  EXPECT_EQ(signIn("xiaoming01", "123456")["data"]["realName"], "李明明");
+  ASSERT_EQ(resultOf(post("/00/4", {{"account", "demo"}, {"mobile", "13800138000"}, {"validate", kSmsCode},
+                                    {"password", "wang2026"}})),
+            "1");
+  EXPECT_EQ(post("/03/17", Json::object(), "30001")["data"][0]["password"], "wang2026");
+  EXPECT_EQ(resultOf(signIn("xiaoming01", "123456")), "1") << "the child's own password is its own";
 }
 
 // What the app asks at every launch and on each article or help question is answered, each

@@ -345,7 +345,7 @@ start demo
 0.357 tap 75 626.125 aim 46.875 642.5  # TabBarItem "vavo" of ZQVTabBarCtrl
 0.93 drag 2 245 222 245 0.742  # the left edge
 0.928 wheel 187.5 341 3  # TableView "岚舟团队"
-0.467 tap 277.125 418.5 aim 187.5 405  # ChatListCell "李老师"
+0.467 tap 277.125 480.5 aim 187.5 467  # ChatListCell "李老师"
 0.357 drag 187.5 342.5 187.5 494.978 0.632  # TableView "上海市黄浦区人民广场"
 2.664 tap 82.5 643.75 aim 163.5 644  # IMMessageTextView
 1.142 tap 241.548 171.998

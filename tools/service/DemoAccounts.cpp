@@ -297,13 +297,24 @@ struct DemoAccounts::State {
       if (name != "1") account.signInParams["account"] = name.substr(std::string("1@account=").size());
       if (account.account.empty() || find(account.account)) continue;
       highest = std::max(highest, std::atoi(account.userId.c_str()));
-      // A child's account is known too; it has no phone to send a code to and no password here.
-      if (data.contains("genearChilds") && data["genearChilds"].is_array()) {
-        for (const auto& child : data["genearChilds"]) {
+      // Its children's accounts, as its sign-in and its record list them, are known too: each has
+      // no phone to send a code to, signs in with the demo password and names this account as its
+      // parent.
+      std::vector<sys::Json> lists{data};
+      if (auto file = service->demoJson("/04/2", {{"userId", account.userId}});
+          file && file->contains("data") && demo_accounts_detail::textOf((*file)["data"], "userId") == account.userId)
+        lists.push_back((*file)["data"]);
+      for (const auto& list : lists) {
+        if (!list.contains("genearChilds") || !list["genearChilds"].is_array()) continue;
+        for (const auto& child : list["genearChilds"]) {
           Account student;
           student.userId = demo_accounts_detail::textOf(child, "userId");
           student.account = demo_accounts_detail::textOf(child, "account");
           student.realName = demo_accounts_detail::textOf(child, "realName");
+          student.parentId = account.userId;
+          student.record = child;
+          student.record["genearChilds"] = sys::Json::array();
+          setPassword(student, options.demoPassword);
           if (!student.account.empty() && !find(student.account)) accounts.push_back(std::move(student));
         }
       }
@@ -326,12 +337,13 @@ struct DemoAccounts::State {
                                       : account.nameChange.value_or(account.realName);
   }
 
-  // A child's account made by a new parent: its record follows the child as that parent's list
-  // has it now (named, moved to a class); a child the parent let go keeps its account as it was.
+  // A child's account: its record follows the child as its parent's record has it now (named,
+  // moved to a class); a child the parent let go keeps its account as it was.
   void followParent(Account& student) {
     if (student.parentId.empty()) return;
     Account* parent = byId(student.parentId);
-    const sys::Json* child = parent ? demo_accounts_detail::childOf(parent->record, student.userId) : nullptr;
+    std::optional<sys::Json> parentRecord = parent ? recordOf(*parent) : std::nullopt;
+    const sys::Json* child = parentRecord ? demo_accounts_detail::childOf(*parentRecord, student.userId) : nullptr;
     if (!child) return;
     sys::Json record = *child;
     for (const char* own : {"password", "genearChilds", "ages", "schoolStage"})
@@ -464,9 +476,9 @@ struct DemoAccounts::State {
                                  {"mobile", phone}});
   }
 
-  // The whole record of an account as the service keeps it: a new account's own; a known account's
-  // file ("/04/2" of that user, else its sign-in's) with its password and names as they are now.
-  // Nothing for an account the files give no record of its own (a child of the demo's files).
+  // The whole record of an account as the service keeps it: a new account's or a child's own; a
+  // known account's file ("/04/2" of that user, else its sign-in's) with its password and names as
+  // they are now.
   std::optional<sys::Json> recordOf(Account& account) {
     followParent(account);
     if (account.record.is_object()) return account.record;
@@ -861,23 +873,24 @@ struct DemoAccounts::State {
     return Reply::result(1, "", group);
   }
 
-  // "/03/17": the parent accounts of the signed-in student, each with its password as the service
-  // last set it, as the app signs in with it; none for anyone else.
+  // "/03/17": the parent accounts of the signed-in student (the parent whose record lists it), each
+  // with its password as the service last set it, as the app signs in with it; none for anyone else.
   Reply parentsOfStudent(const Request& request) {
     std::lock_guard lock(mutex);
     sys::Json parents = sys::Json::array();
     const Account* student = byId(demo_accounts_detail::sessionUser(request));
     Account* parent = student ? byId(student->parentId) : nullptr;
-    const sys::Json* child = parent ? demo_accounts_detail::childOf(parent->record, student->userId) : nullptr;
+    std::optional<sys::Json> parentRecord = parent ? recordOf(*parent) : std::nullopt;
+    const sys::Json* child = parentRecord ? demo_accounts_detail::childOf(*parentRecord, student->userId) : nullptr;
     if (child) {
       parents.push_back({{"userId", parent->userId},
                          {"userType", "G"},
                          {"account", parent->account},
                          {"password", parent->plaintext},
                          {"realName", nameOf(*parent)},
-                         {"avatar", demo_accounts_detail::textOf(parent->record, "avatar")},
+                         {"avatar", demo_accounts_detail::textOf(*parentRecord, "avatar")},
                          {"relation", demo_accounts_detail::textOf(*child, "relation")},
-                         {"dataOrigin", demo_accounts_detail::textOf(parent->record, "dataOrigin")},
+                         {"dataOrigin", demo_accounts_detail::textOf(*parentRecord, "dataOrigin")},
                          {"accountMobile", parent->mobile}});
     }
     return Reply::result(1, "", parents);

@@ -20,7 +20,9 @@ class FakeService;
 // and the SMS code ("/03/21", "/00/4") must be the demo's, a phone 11 digits.
 //
 // Known at start: every account of a demo sign-in file (api/00/1.json, api/00/1@account=<name>.json),
-// with their children's accounts (which have no phone of their own), and the social accounts of
+// with their children's accounts as the sign-in and the account's record ("/04/2") list them (no
+// phone of their own; each signs in with the demo password, and its parent account, "/03/17", is
+// that account with its password as it is now), and the social accounts of
 // social.json ({"accounts": [{"dataOrigin", "openid", "account"}]}). The files stay as they are: a
 // known account is answered from them with its password as it is now; the state lives in memory
 // for as long as the service runs. Registering a phone that is already an account's changes nothing:
@@ -66,7 +68,7 @@ class DemoAccounts {
     std::string pictureCode = "7K3p";  // what the demo's captcha picture shows; compared without case
     std::string smsCode = "123456";
     // The password of the demo's own accounts (told as theirs only where their files' digest is
-    // its digest) and of the child accounts the demo makes.
+    // its digest), of their children's accounts and of the child accounts the demo makes.
     std::string demoPassword = "123456";
     int firstNewId = 21001;
     // The service's clock, which times the homework handed in (tests set it).
