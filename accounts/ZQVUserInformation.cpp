@@ -86,6 +86,22 @@ std::shared_ptr<ZQVLoginUserInfoModel> ZQVUserInformation::loginUser() {
   return holder->loginUserInfo();
 }
 
+std::shared_ptr<ZQVLoginUserInfoModel> ZQVUserInformation::loginUserChild(const std::string& childId) {
+  auto user = loginUser();
+  if (!user || childId.empty()) return nullptr;
+  // The last of that id, should the record list a child twice.
+  std::shared_ptr<ZQVLoginUserInfoModel> found;
+  for (const auto& child : user->genearChilds)
+    if (child && str(child->userId) == childId) found = child;
+  return found;
+}
+
+std::shared_ptr<ZQVUserInfoModel> ZQVUserInformation::currentChild(const std::shared_ptr<ZQVUserInfoModel>& child) {
+  if (!child) return nullptr;
+  if (auto current = loginUserChild(str(child->userId))) return current;
+  return child;
+}
+
 void ZQVUserInformation::loginUserDefaultsRead() {
   auto stored = StoredSignIn::load();
   if (!stored || !stored->is_object()) return;

@@ -2,10 +2,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "sys/JsonFwd.h"
 
 class ZQVLoginUserInfoModel;
+class ZQVUserInfoModel;
 class ZQVUserInformationRequest;
 class ZQVClassInitRequest;
 class ZQVOneKeyAddGroupRequest;
@@ -29,6 +31,13 @@ class ZQVUserInformation : public std::enable_shared_from_this<ZQVUserInformatio
   // stored data when none is in memory; other threads get the record in memory as it stands (the
   // main loop loads it at launch and at sign-in).
   static std::shared_ptr<ZQVLoginUserInfoModel> loginUser();
+  // The signed-in user's child of that user id in the record as it is now; nothing when nobody is
+  // signed in or the record has no such child. A re-read replaces the children's objects: a screen
+  // keeps a child's id and asks for the child here each time it uses it.
+  static std::shared_ptr<ZQVLoginUserInfoModel> loginUserChild(const std::string& childId);
+  // The record's child of `child`'s id as the record is now; `child` itself while the record has
+  // none of its id (a child not in the record yet, or let go meanwhile).
+  static std::shared_ptr<ZQVUserInfoModel> currentChild(const std::shared_ptr<ZQVUserInfoModel>& child);
   // Rebuilds the record from the stored data; a stored password that differs from the record's
   // signs the user out at once. Main loop only.
   static void loginUserDefaultsRead();

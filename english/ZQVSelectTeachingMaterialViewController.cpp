@@ -2,6 +2,7 @@
 
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
+#include "accounts/ZQVUserInformation.h"
 #include "english/VerboStyle.h"
 #include "english/ZQVHomeWorkVerboManager.h"
 #include "foundation/WebImage.h"
@@ -183,8 +184,10 @@ void ZQVSelectTeachingMaterialViewController::viewDidLoad() {
   tableview()->setBackgroundColor(ui::Color::clear());
   tableview()->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, tableview()->frame().width(), 44}));
   setStatusWithUIStatusBarStyleDefault();
-  if (student && !student->classes.empty() && student->classes.front())
-    gradeItem_ = sys::integerValue(student->classes.front()->grade);
+  // The child's grade as the parent's record has it now: the child was chosen screens ago, and the
+  // record may have been read again since (a class joined).
+  if (auto child = ZQVUserInformation::currentChild(student); child && !child->classes.empty() && child->classes.front())
+    gradeItem_ = sys::integerValue(child->classes.front()->grade);
   if (selectTeachingMaterialModel) gradeItem_ = sys::integerValue(selectTeachingMaterialModel->grade);
   topViewShowSubView();
   loadDataSource();

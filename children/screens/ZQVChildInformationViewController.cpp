@@ -72,6 +72,10 @@ void ZQVChildInformationViewController::viewDidLoad() {
                                                        });
 }
 
+std::shared_ptr<ZQVUserInfoModel> ZQVChildInformationViewController::userModel() const {
+  return ZQVUserInformation::currentChild(userModel_);
+}
+
 void ZQVChildInformationViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   setNavBarWithTitle("我的孩子详情");
@@ -173,7 +177,8 @@ void ZQVChildInformationViewController::showController() {
   if (!bgview_) return;
   const double width = sys::Device::screenWidth();
   const ZQVUserInfoModel empty;
-  const ZQVUserInfoModel& child = userModel_ ? *userModel_ : empty;
+  const auto shown = userModel();
+  const ZQVUserInfoModel& child = shown ? *shown : empty;
   setImageWithURL(userImageView_, textOf(child.avatar), ui::Image::named("chat_head_image"));
   const std::string name = textOf(child.realName);
   zorviTitleLabel_->setText(name + "的账号");
@@ -246,18 +251,18 @@ void ZQVChildInformationViewController::clearPhotoAlbumr() { photoPick_->clear()
 bool ZQVChildInformationViewController::isPicking() const { return photoPick_ && photoPick_->isPicking(); }
 
 void ZQVChildInformationViewController::upload(const std::string& data) {
-  if (data.empty() || !userModel_) {
+  if (data.empty() || !userModel()) {
     busy_ = false;
     showErr(nullptr, "网络异常稍后重试");
     return;
   }
   showWaitWithMessage("上传中....");
-  sys::Json params = {{"file", "useravatar.png"}, {"userId", textOf(userModel_->userId)}, {"isCurUser", "0"}};
+  sys::Json params = {{"file", "useravatar.png"}, {"userId", textOf(userModel()->userId)}, {"isCurUser", "0"}};
   if (!modifPhoneQUe_) modifPhoneQUe_ = ModifyUserPhotoRequest::modifyUserPhotoRequestNetWork();
   std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
   modifPhoneQUe_->modifyUserPhotoRequestAction(
       // The child's new picture is the record's, whether or not this screen is still here.
-      [weak, model = userModel_, asker = Asker()](const sys::Json& reply) {
+      [weak, model = userModel(), asker = Asker()](const sys::Json& reply) {
         // The reply's address becomes the child's, also when it has none.
         std::optional<std::string> avatar;
         if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
@@ -279,15 +284,17 @@ void ZQVChildInformationViewController::uploaded() {
   busy_ = false;
   closeWaitView();
   // The photo changes only with an address.
-  if (userModel_->avatar) setImageWithURL(userImageView_, *userModel_->avatar, ui::Image::named("chat_head_image"));
+  const auto child = userModel();
+  if (child && child->avatar) setImageWithURL(userImageView_, *child->avatar, ui::Image::named("chat_head_image"));
 }
 
 // --- Name, sex ---
 
 void ZQVChildInformationViewController::nameClick() {
-  if (!userModel_ || textOf(userModel_->isAuth) != "0") return;
+  const auto child = userModel();
+  if (!child || textOf(child->isAuth) != "0") return;
   auto editor = std::make_shared<ZQVSettingUserNameViewController>();
-  editor->setUserModel(userModel_);
+  editor->setUserModel(child);
   if (auto navigation = navigationController()) navigation->pushViewController(editor, true);
 }
 
@@ -303,7 +310,7 @@ void ZQVChildInformationViewController::sexClick() {
 }
 
 bool ZQVChildInformationViewController::begin(const char* message) {
-  if (busy_ || !userModel_) return false;
+  if (busy_ || !userModel()) return false;
   busy_ = true;
   showWaitWithMessage(message);
   return true;
@@ -321,7 +328,7 @@ ZQVChildInformationViewController::ChangeClosures ZQVChildInformationViewControl
   ChangeClosures closures;
   // The service has saved the change: so has the child's record, whether or not this screen is
   // still here.
-  closures.success = [weak, model = userModel_, asker = Asker(), change = std::move(change),
+  closures.success = [weak, model = userModel(), asker = Asker(), change = std::move(change),
                       shown = std::move(shown)](const sys::Json&) {
     if (change) {
       change(*model);
@@ -349,10 +356,10 @@ void ZQVChildInformationViewController::sexListModel(const std::string& code) {
   if (!begin("修改中....")) return;
   auto c = changeClosures([code](ZQVUserInfoModel& child) { child.sex = code == "2" ? "女" : "男"; },
                           [](ZQVChildInformationViewController& screen) {
-                            screen.sexLabel_->setText(textOf(screen.userModel_->sex));
+                            screen.sexLabel_->setText(textOf(screen.userModel()->sex));
                           });
   ZQVModificationSexRequest::modificationSexRequestNetWork()->modificationSexAction(
-      c.success, c.error, c.cache, {{"userId", textOf(userModel_->userId)}, {"sex", code}, {"isCurUser", "0"}});
+      c.success, c.error, c.cache, {{"userId", textOf(userModel()->userId)}, {"sex", code}, {"isCurUser", "0"}});
 }
 
 // --- Relation ---
@@ -379,7 +386,7 @@ void ZQVChildInformationViewController::kinshipModel(const ZQVRelationInfoModel&
                           });
   ZQVModificationKinshipRequest::modificationKinshipRequestNetWork()->modificationKinshipAction(
       c.success, c.error, c.cache,
-      {{"userId", loginUserId()}, {"childUserId", textOf(userModel_->userId)}, {"relation", relation.relationId}});
+      {{"userId", loginUserId()}, {"childUserId", textOf(userModel()->userId)}, {"relation", relation.relationId}});
 }
 
 // --- Birthday ---
@@ -404,7 +411,7 @@ void ZQVChildInformationViewController::datePickerPickerViewNotice(const std::st
                             screen.birthdayLabel_->setText(ZQVCustomExtra::YYYYMMDDLineToYYMMDDText(date));
                           });
   ZQVModificationBirthdayRequest::modificationBirthdayRequestNetWork()->modificationBirthdayAction(
-      c.success, c.error, c.cache, {{"userId", textOf(userModel_->userId)}, {"birthday", date}});
+      c.success, c.error, c.cache, {{"userId", textOf(userModel()->userId)}, {"birthday", date}});
 }
 
 // --- Class, unbind, password ---
@@ -412,7 +419,7 @@ void ZQVChildInformationViewController::datePickerPickerViewNotice(const std::st
 void ZQVChildInformationViewController::addClassClick() {
   kits::Analytics::shared()->event("JoinChild");
   const auto& make = childrenHooks().addClassScreen;
-  auto screen = make ? make(0, userModel_) : nullptr;
+  auto screen = make ? make(0, userModel()) : nullptr;
   if (auto navigation = navigationController(); navigation && screen) navigation->pushViewController(screen, true);
 }
 
@@ -436,14 +443,14 @@ void ZQVChildInformationViewController::alertViewClickedButtonAtIndex(int tag, i
 
 void ZQVChildInformationViewController::deleteChild() {
   if (!begin("操作中....")) return;
-  sys::Json params = {{"userId", loginUserId()}, {"childUserId", textOf(userModel_->userId)}};
-  if (userModel_->relationid) params["relation"] = *userModel_->relationid;
+  sys::Json params = {{"userId", loginUserId()}, {"childUserId", textOf(userModel()->userId)}};
+  if (auto child = userModel(); child->relationid) params["relation"] = *child->relationid;
   auto c = changeClosures(nullptr, [](ZQVChildInformationViewController& screen) {
     if (auto navigation = screen.navigationController()) navigation->popViewControllerAnimated(true);
   });
   // The service has unbound the child: so has the record of the parent who asked, whether or not
   // this screen is still here, as long as that parent is the one signed in.
-  auto unbound = [childId = textOf(userModel_->userId), asker = Asker(), then = std::move(c.success)](
+  auto unbound = [childId = textOf(userModel()->userId), asker = Asker(), then = std::move(c.success)](
                      const sys::Json& reply) {
     removeChildFromParentWhoAsked(asker, childId);
     then(reply);

@@ -23,14 +23,17 @@ class ZQVUserInfoModel;
 
 // "我的孩子详情": one child of the signed-in parent. Account and password (behind a toggle, hidden
 // at first), photo, name, sex, birthday, the parent's relation, the last class and its school, unbind
-// and "加入班级". Each change goes to the service at once and is written into the child (shared with
-// the children list) when it succeeds. The rows are filled again whenever the parent's record
-// changes (a name saved by the screen it pushed, answered after the parent came back here).
+// and "加入班级". Each change goes to the service at once and is written into the parent's record of
+// the child when it succeeds. The screen shows, and hands on, the record's child of the given child's
+// id as the record is now (a re-read makes new objects; the given child only while the record has
+// none of its id), and fills its rows again whenever the record changes (a name saved by the screen
+// it pushed, a class joined, the record read again).
 class ZQVChildInformationViewController : public BaseViewController,
                                           public ZQVRelationPickerViewDelegate,
                                           public ZQVDatePickerViewDelegate {
  public:
-  const std::shared_ptr<ZQVUserInfoModel>& userModel() const { return userModel_; }
+  // The child shown: the record's child of the given child's id, else the given child.
+  std::shared_ptr<ZQVUserInfoModel> userModel() const;
   void setUserModel(std::shared_ptr<ZQVUserInfoModel> child) { userModel_ = std::move(child); }
 
   void viewDidLoad() override;

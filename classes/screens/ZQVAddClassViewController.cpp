@@ -240,9 +240,13 @@ void ZQVAddClassViewController::classInfoSucceed(const sys::Json& reply) {
   gotoPage();
 }
 
+std::shared_ptr<ZQVUserInfoModel> ZQVAddClassViewController::childModel() const {
+  return ZQVUserInformation::currentChild(childModel_);
+}
+
 void ZQVAddClassViewController::gotoPage() {
-  if (childModel_) {
-    addChildToClass(childModel_);
+  if (auto child = childModel()) {
+    addChildToClass(child);
     return;
   }
   auto user = ZQVUserInformation::loginUser();

@@ -62,8 +62,10 @@ class ZQVAddClassViewController : public BaseViewController, public ZQVTitleAndB
   // 1 when the road began outside the main screen (registration and sign-in).
   int pageType() const { return pageType_; }
   void setPageType(int pageType) { pageType_ = pageType; }
-  // The child to put into the class; none lets the screen choose.
-  const std::shared_ptr<ZQVUserInfoModel>& childModel() const { return childModel_; }
+  // The child to put into the class; none lets the screen choose. The record may be read again while
+  // the screen shows: the child is the record's child of the given child's id as the record is now
+  // (the given child only while the record has none of its id).
+  std::shared_ptr<ZQVUserInfoModel> childModel() const;
   void setChildModel(std::shared_ptr<ZQVUserInfoModel> child) { childModel_ = std::move(child); }
   const std::shared_ptr<ZQVClassInfoModel>& classModel() const { return classModel_; }
   void setClassModel(std::shared_ptr<ZQVClassInfoModel> model) { classModel_ = std::move(model); }

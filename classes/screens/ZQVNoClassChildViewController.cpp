@@ -12,6 +12,7 @@
 #include "sys/Device.h"
 #include "sys/Error.h"
 #include "sys/Json.h"
+#include "sys/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -34,6 +35,12 @@ void ZQVNoClassChildViewController::viewDidLoad() {
   leaveOnSignOut(self<ZQVNoClassChildViewController>(), [weak] {
     if (auto alive = weak.lock()) alive->inFlight_.reset();
   });
+  // A child renamed meanwhile (the record read again) is listed by its new name.
+  sys::NotificationCenter::defaultCenter().addObserver(self<ZQVNoClassChildViewController>(),
+                                                       ZQVUserInformation::kRecordChanged,
+                                                       [weak](const sys::Notification&) {
+                                                         if (auto alive = weak.lock()) alive->tableview()->reloadData();
+                                                       });
 }
 
 void ZQVNoClassChildViewController::viewWillAppear(bool animated) {
@@ -127,7 +134,8 @@ std::optional<double> ZQVNoClassChildViewController::tableViewHeightForRowAtInde
 
 ui::TableViewCellPtr ZQVNoClassChildViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                   const ui::IndexPath& indexPath) {
-  const auto& child = dataSource_.at(std::size_t(indexPath.row));
+  // Named as the record names the child now: it may have been read again since the list was given.
+  const auto child = ZQVUserInformation::currentChild(dataSource_.at(std::size_t(indexPath.row)));
   bool chosen = false;
   for (const auto& picked : selectedArray_) chosen = chosen || (picked && child && str(picked->userId) == str(child->userId));
   // Made 64 high; the list gives the row its 44.

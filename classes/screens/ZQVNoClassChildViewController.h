@@ -11,7 +11,8 @@ class ZQVClassInfoModel;
 class ZQVUserInfoModel;
 
 // "请选择孩子": the parent's children without a class, one to tick; "绑定" puts it into the class the
-// join screen found ("/001/04/4/0") and ends on the finish page "关联孩子班级成功".
+// join screen found ("/001/04/4/0") and ends on the finish page "关联孩子班级成功". Each row names its
+// child as the parent's record does now, and the rows follow a change of the record.
 class ZQVNoClassChildViewController : public BaseTableViewController {
  public:
   void viewDidLoad() override;

@@ -7,20 +7,6 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
-namespace lg_child_head_detail {
-
-// The last of the signed-in user's children with that id.
-std::shared_ptr<ZQVUserInfoModel> childWithId(const std::string& childId) {
-  auto user = ZQVUserInformation::loginUser();
-  if (!user) return nullptr;
-  std::shared_ptr<ZQVUserInfoModel> found;
-  for (const auto& child : user->genearChilds)
-    if (child && child->userId.value_or("") == childId) found = child;
-  return found;
-}
-
-}  // namespace lg_child_head_detail
-
 std::shared_ptr<ZQVLGChildHeadView> ZQVLGChildHeadView::initWithFrame(const ui::Rect& frame, const std::string& childId) {
   auto view = std::make_shared<ZQVLGChildHeadView>(frame);
   view->childId_ = childId;
@@ -30,7 +16,7 @@ std::shared_ptr<ZQVLGChildHeadView> ZQVLGChildHeadView::initWithFrame(const ui::
 }
 
 void ZQVLGChildHeadView::showChildHeadView() {
-  auto child = lg_child_head_detail::childWithId(childId_);
+  auto child = ZQVUserInformation::loginUserChild(childId_);
   if (!child) return;
   const double width = frame().size.width;
   bgView_ = std::make_shared<ui::View>(ui::Rect{0, 25, width, frame().size.height});
@@ -56,7 +42,7 @@ void ZQVLGChildHeadView::showChildHeadView() {
 }
 
 void ZQVLGChildHeadView::childNameChange() {
-  auto child = lg_child_head_detail::childWithId(childId_);
+  auto child = ZQVUserInformation::loginUserChild(childId_);
   if (!child || !nameLabel_) return;
   setImageWithURL(headImageView_, child->avatar.value_or(""), ui::Image::named("chat_head_image"));
   nameLabel_->setText(child->realName.value_or(""));

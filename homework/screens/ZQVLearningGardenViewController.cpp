@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVPromptLoginView.h"
@@ -39,6 +40,15 @@ std::vector<std::string> idsOf(const std::vector<std::shared_ptr<ZQVUserInfoMode
   std::vector<std::string> ids;
   for (const auto& child : children) ids.push_back(userIdOf(child));
   return ids;
+}
+
+// What the list below the switcher shows for `child`: the child and the classes it is in. Empty
+// for no child.
+std::string listedFor(const std::shared_ptr<ZQVUserInfoModel>& child) {
+  if (!child) return {};
+  std::string listed = userIdOf(child) + ":";
+  for (const auto& one : child->classes) listed += " " + (one ? one->classId : std::string());
+  return listed;
 }
 
 }  // namespace learning_garden_detail
@@ -105,10 +115,16 @@ std::vector<std::shared_ptr<ZQVUserInfoModel>> ZQVLearningGardenViewController::
   return children;
 }
 
+std::string ZQVLearningGardenViewController::shownId(int index) const {
+  if (!childs_ || index < 0 || index >= static_cast<int>(childs_->size())) return {};
+  return (*childs_)[static_cast<std::size_t>(index)];
+}
+
 std::shared_ptr<ZQVUserInfoModel> ZQVLearningGardenViewController::chosenChild() const {
-  // The child of the switcher's page: the switcher's own list, which the record may have left.
-  if (!childs_ || childItem_ < 0 || childItem_ >= static_cast<int>(childs_->size())) return nullptr;
-  return (*childs_)[static_cast<std::size_t>(childItem_)];
+  // A re-read of the record makes new child objects: the page's child is found again by its id.
+  const std::string id = shownId(childItem_);
+  if (id.empty()) return nullptr;
+  return ZQVUserInformation::loginUserChild(id);
 }
 
 int ZQVLearningGardenViewController::shownCount() const { return childs_ ? static_cast<int>(childs_->size()) : 0; }
@@ -148,18 +164,21 @@ void ZQVLearningGardenViewController::recordChanged() {
 
 bool ZQVLearningGardenViewController::showCurrentChildren() {
   auto children = currentChildren();
-  const bool rebuild = isReLogin_ || !childs_ || idsOf(*childs_) != idsOf(children) || childHeadArr_.empty() ||
+  const auto ids = idsOf(children);
+  const bool rebuild = isReLogin_ || !childs_ || *childs_ != ids || childHeadArr_.empty() ||
                        childHeadArr_.size() != children.size();
   if (!rebuild) {
     for (const auto& head : childHeadArr_) head->childNameChange();
+    // The same children, but the chosen one may be in other classes now (a class joined, the
+    // record read again): its list follows.
+    if (listedFor(chosenChild()) != listedFor_) refreshLoad(childItem_);
     return false;
   }
   // The switcher keeps showing the child it showed while that child is still there.
-  const std::string kept = isReLogin_ ? std::string() : userIdOf(chosenChild());
-  childs_ = children;
+  const std::string kept = isReLogin_ ? std::string() : shownId(childItem_);
+  childs_ = ids;
   isReLogin_ = false;
   if (!children.empty()) {
-    const auto ids = idsOf(children);
     const auto found = std::find(ids.begin(), ids.end(), kept);
     childItem_ = kept.empty() || found == ids.end() ? 0 : static_cast<int>(found - ids.begin());
     const bool noticeWaiting = selectChildId_.has_value();
@@ -186,6 +205,7 @@ bool ZQVLearningGardenViewController::showCurrentChildren() {
   childHeadArr_.clear();
   // Nothing of an earlier child stays under the prompt.
   dataSource_.clear();
+  listedFor_.clear();
   noClassView_.reset();
   tableview()->setTableFooterView(nullptr);
   tableview()->reloadData();
@@ -198,6 +218,7 @@ void ZQVLearningGardenViewController::loginComplete() {
   childItem_ = 0;
   // Whoever signed in (or nobody) sees none of the previous parent's homework.
   dataSource_.clear();
+  listedFor_.clear();
   if (isViewLoaded()) tableview()->reloadData();
   loginView();
   const auto& isSelected = homeworkHooks().isSelectedTabRoot;
@@ -280,13 +301,13 @@ void ZQVLearningGardenViewController::createChilds() {
   chlidsScrollView_->setContentOffset({0, 0}, false);
   for (const auto& head : childHeadArr_) head->removeFromSuperview();
   childHeadArr_.clear();
-  const auto children = childs_.value_or(std::vector<std::shared_ptr<ZQVUserInfoModel>>{});
+  const auto children = childs_.value_or(std::vector<std::string>{});
   const double width = sys::Device::screenWidth();
   if (!children.empty()) {
     chlidsScrollView_->setContentSize({width * static_cast<double>(children.size()), kSwitcherHeight});
     for (std::size_t i = 0; i < children.size(); ++i) {
       auto head = ZQVLGChildHeadView::initWithFrame({width * static_cast<double>(i), 0, width, kSwitcherHeight},
-                                                    userIdOf(children[i]));
+                                                    children[i]);
       chlidsScrollView_->addSubview(head);
       childHeadArr_.push_back(head);
     }
@@ -333,10 +354,10 @@ void ZQVLearningGardenViewController::goNextChild(int index) {
 
 void ZQVLearningGardenViewController::goChlidPage(const std::string& childUserId) {
   selectChildId_ = childUserId;
-  const auto children = childs_.value_or(std::vector<std::shared_ptr<ZQVUserInfoModel>>{});
+  const auto children = childs_.value_or(std::vector<std::string>{});
   if (childHeadArr_.size() != children.size() || children.empty()) return;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    if (userIdOf(children[i]) != childUserId) continue;
+    if (children[i] != childUserId) continue;
     scrollToPage(static_cast<int>(i), true);
     goNextChild(static_cast<int>(i));
   }
@@ -356,6 +377,7 @@ void ZQVLearningGardenViewController::refreshLoad(int index) {
   }
   childItem_ = index;
   auto child = chosenChild();
+  listedFor_ = listedFor(child);
   if (!child) {
     testFinishedLoadData();
     return;

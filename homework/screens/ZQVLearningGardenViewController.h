@@ -25,6 +25,9 @@ class ZQVUserInfoModel;
 // homework it shows the matching prompt. A sign-in or sign-out rebuilds the switcher and empties the
 // rows; an answer is taken only while its child is the chosen one. A change of the record's children
 // (a child bound or let go) rebuilds the switcher too; the chosen child is always one of its pages.
+// The switcher keeps the children's ids only: the chosen child is the record's child of its page's
+// id as the record is now, and when a change of the record gives that child other classes (a class
+// joined, the record read again) the list below follows them.
 class ZQVLearningGardenViewController : public BaseTableViewController,
                                         public ZQVLineDownHomeWorkDetailsViewControllerDelegate {
  public:
@@ -67,7 +70,8 @@ class ZQVLearningGardenViewController : public BaseTableViewController,
   int childItem() const { return childItem_; }
   bool isReLogin() const { return isReLogin_; }
   const std::optional<std::string>& selectChildId() const { return selectChildId_; }
-  const std::optional<std::vector<std::shared_ptr<ZQVUserInfoModel>>>& childs() const { return childs_; }
+  // The user ids of the children the switcher was last built for, in its pages' order.
+  const std::optional<std::vector<std::string>>& childs() const { return childs_; }
   const HomeworkRows& dataSource() const { return dataSource_; }
   const std::vector<std::shared_ptr<ZQVLGChildHeadView>>& childHeadArr() const { return childHeadArr_; }
   const std::shared_ptr<ui::View>& chldView() const { return chldView_; }
@@ -82,7 +86,11 @@ class ZQVLearningGardenViewController : public BaseTableViewController,
 
  private:
   std::vector<std::shared_ptr<ZQVUserInfoModel>> currentChildren() const;
+  // The record's child of the switcher's page, as the record is now; nothing past the pages or when
+  // the record no longer holds that child.
   std::shared_ptr<ZQVUserInfoModel> chosenChild() const;
+  // The id of the switcher's page `index`; empty past its pages.
+  std::string shownId(int index) const;
   // How many children the switcher shows.
   int shownCount() const;
   // Rebuilds the switcher when the record's children are no longer those it shows (or after a
@@ -100,7 +108,10 @@ class ZQVLearningGardenViewController : public BaseTableViewController,
   bool isReLogin_ = false;
   int childItem_ = 0;
   std::optional<std::string> selectChildId_;
-  std::optional<std::vector<std::shared_ptr<ZQVUserInfoModel>>> childs_;
+  std::optional<std::vector<std::string>> childs_;
+  // The child, and its classes, the list below the switcher was last filled for (its homework or
+  // the no-class view).
+  std::string listedFor_;
   HomeworkRows dataSource_;
   std::vector<std::shared_ptr<ZQVLGChildHeadView>> childHeadArr_;
   std::shared_ptr<ui::View> chldView_;

@@ -16,6 +16,9 @@
 #include "app/ZQVWelComeViewController.h"
 #include "children/screens/ZQVBingDingChildListViewController.h"
 #include "children/screens/ZQVRegisterKinshipListViewController.h"
+#include "homework/screens/ZQVLGChildHeadView.h"
+#include "homework/screens/ZQVLearningGardenViewController.h"
+#include "settings/ZQVSettingTableViewController.h"
 #include "ShellFixture.h"
 #include "sys/Text.h"
 #include "ui/AlertView.h"
@@ -23,6 +26,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 namespace {
 
@@ -811,6 +815,65 @@ TEST_F(AccountRoads, ADisabledRegisteredAccountIsNotSignedIn) {
   app.tap(*existing->othenloginButton());
   app.runUntilIdle();
   EXPECT_TRUE(topAs<ZQVWelComeViewController>());
+}
+
+// A parent signed out on the main screen registers a new number from the drawer; the code check
+// finds a child of that number, and 绑定 binds it while the record's refresh fails. The screens
+// that show the record (作业, beneath the road, its switcher built for the parent before) have the
+// bound child at once, before any refresh or sign-in follow-up.
+TEST_F(AccountRoads, AChildBoundFromTheFoundChildrenIsOnTheScreensShowingTheRecord) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  tabBar->selectLearningGardenViewCtrl();
+  settle();
+  auto learning = tabBar->getLearningGardenViewController();
+  ASSERT_TRUE(learning);
+  ASSERT_EQ(learning->childHeadArr().size(), 1u);
+  tabBar->selectHomeSchoolViewCtrl();
+  settle();
+  app.delegate->logOutMethod();
+  settle();
+  ASSERT_FALSE(ZQVUserInformation::loginUser());
+
+  ZQVSettingTableViewController::addSettingTableVIewController();
+  settle();
+  auto drawer = ZQVSettingTableViewController::instance();
+  ASSERT_TRUE(drawer);
+  app.tap(*drawer->goLoginButton());
+  settleOneSecond();
+  auto signIn = presentedSignIn(tabBar);
+  ASSERT_TRUE(signIn);
+  auto road = signIn->navigationController();
+  app.tap(*signIn->registerBtn());
+  settleOneSecond();
+  auto lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(road->topViewController());
+  ASSERT_TRUE(lookUp);
+  app.advance(0.5);
+  lookUpWith(lookUp, kPhone, kCaptcha);
+  auto step = std::dynamic_pointer_cast<ZQVGetAccountSecrectViewController>(road->topViewController());
+  ASSERT_TRUE(step);
+  Json found = test::AppEnvironment::student("30009");
+  found["realName"] = "李小东";
+  app.service.reply("/03/21", fake::Reply::result(1, "", Json{{"newUser", newUser()}, {"mobileAsContactUsers", {found}}}));
+  app.service.reply("/04/2", fake::Reply::withStatus(500));  // the record stays as the answers leave it
+  codeStepWith(step, kCode, kPassword);
+  auto list = std::dynamic_pointer_cast<ZQVBingDingChildListViewController>(road->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(learning->childHeadArr().empty()) << "the new parent has no child yet";
+
+  app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
+  settle();
+  ASSERT_EQ(list->selectedArray().size(), 1u) << "a child with a relation ticks at once";
+  app.service.reply("/03/6/0", fake::Reply::result(1, ""));
+  app.tap(*list->bindingButton());
+  settle();
+  ASSERT_EQ(app.requestsTo("/03/6/0").size(), 1u);
+  ASSERT_TRUE(std::dynamic_pointer_cast<ZQVRegisterFinishViewController>(road->topViewController()));
+  ASSERT_EQ(ZQVUserInformation::loginUser()->genearChilds.size(), 1u);
+  ASSERT_EQ(learning->childHeadArr().size(), 1u) << "作业 has the bound child's page";
+  EXPECT_EQ(learning->childHeadArr()[0]->childId(), "30009");
+  ASSERT_TRUE(learning->childHeadArr()[0]->nameLabel());
+  EXPECT_EQ(learning->childHeadArr()[0]->nameLabel()->text(), "李小东");
 }
 
 TEST(PhoneMask, KeepsTheEndsAndNeverReachesPastTheText) {

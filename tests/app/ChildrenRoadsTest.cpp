@@ -18,10 +18,12 @@
 #include "children/screens/ZQVMyChildViewController.h"
 #include "children/screens/ZQVRegisterKinshipListViewController.h"
 #include "accounts/AccountsHooks.h"
+#include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "server/ZQVUserDefaults.h"
 #include "settings/ZQVSettingTableViewController.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -84,6 +86,14 @@ class ChildrenRoads : public ShellFixture {
   std::shared_ptr<ZQVMyChildViewController> firstParentsChildren() {
     signInAs(test::AppEnvironment::parent());
     return childrenFromDrawer();
+  }
+  // 我的孩子详情 of the first child, from the drawer's 我的孩子; null when it does not open.
+  std::shared_ptr<ZQVChildInformationViewController> firstChildsInformation() {
+    auto list = childrenFromDrawer();
+    if (!list) return nullptr;
+    app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
+    settleOneSecond();
+    return topAs<ZQVChildInformationViewController>();
   }
   // The ids of the signed-in parent's children, in the record's order.
   static std::vector<std::string> childIds() {
@@ -208,6 +218,63 @@ TEST_F(ChildrenRoads, AChildsInformationUnbindsItAndTheGroupButtonOpensTheGroups
   EXPECT_EQ(app.requestsTo("/03/10").size(), 1u);
   EXPECT_EQ(topAs<ZQVMyChildViewController>(), list);
   EXPECT_TRUE(list->dataSource().empty()) << "the list is rebuilt without the child";
+}
+
+// 我的孩子详情 is open on 李小明, in no class, when the app reads the parent's record again (back in
+// front) and the record has him renamed 李小刚 and in a class: the screen shows him as the record
+// has him now, and hands that child on (to the name screen); read again with him out of the class,
+// 加入班级 comes back and hands the join screen the same child.
+TEST_F(ChildrenRoads, AChildsInformationShowsTheChildAsTheRecordReadAgainHasIt) {
+  Json record = test::AppEnvironment::parent();
+  record["genearChilds"][0]["classes"] = Json::array();
+  record["genearChilds"][0]["isAuth"] = "0";
+  app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", record}});
+  app.storeSignIn(record);
+  ZQVUserDefaults::setIsLogin(true);
+  launchAndWait();
+  auto information = firstChildsInformation();
+  ASSERT_TRUE(information);
+  EXPECT_EQ(information->nameLabel()->text(), "李小明");
+  EXPECT_EQ(information->classLabel()->text(), "");
+  EXPECT_FALSE(information->addClassBgView()->isHidden());
+
+  auto readAgain = [&](const Json& changed) {
+    app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", changed}});
+    ui::Application::shared()->enterBackground();
+    ui::Application::shared()->enterForeground();
+    settleOneSecond();
+  };
+  Json joined = record;
+  joined["genearChilds"][0]["realName"] = "李小刚";
+  joined["genearChilds"][0]["classes"] =
+      Json::array({{{"classId", "7001"}, {"className", "3班"}, {"schoolName", "朝阳实验小学"}}});
+  readAgain(joined);
+  ASSERT_EQ(topAs<ZQVChildInformationViewController>(), information);
+  EXPECT_EQ(information->nameLabel()->text(), "李小刚");
+  EXPECT_EQ(information->zorviTitleLabel()->text(), "李小刚的账号");
+  EXPECT_EQ(information->classLabel()->text(), "3班");
+  EXPECT_EQ(information->schoolLabel()->text(), "朝阳实验小学");
+  EXPECT_TRUE(information->addClassBgView()->isHidden()) << "no 加入班级 for a child in a class";
+  information->nameClick();
+  settleOneSecond();
+  auto nameScreen = topAs<ZQVSettingUserNameViewController>();
+  ASSERT_TRUE(nameScreen);
+  EXPECT_EQ(nameScreen->nameField()->text(), "李小刚");
+  information->navigationController()->popViewControllerAnimated(false);
+  settleOneSecond();
+
+  Json left = joined;
+  left["genearChilds"][0]["classes"] = Json::array();
+  readAgain(left);
+  EXPECT_EQ(information->classLabel()->text(), "");
+  ASSERT_FALSE(information->addClassBgView()->isHidden());
+  // The row's own action: on this phone the last row may lie below the window.
+  information->addClassClick();
+  settleOneSecond();
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join);
+  ASSERT_TRUE(join->childModel());
+  EXPECT_EQ(str(join->childModel()->realName), "李小刚");
 }
 
 // A child taken off (解除绑定 on 我的孩子详情, 删除 on the child's edit form) and answered only after
@@ -444,11 +511,7 @@ TEST_F(ChildrenRoads, TheRelationTurnedOnTheSheetIsTheOneSent) {
 // drags over the wheels and "确定" send the birthday chosen and show it.
 TEST_F(ChildrenRoads, TheBirthdayIsTurnedOnTheDateSheetsWheelsAndSent) {
   ASSERT_TRUE(mainScreen());
-  auto list = childrenFromDrawer();
-  ASSERT_TRUE(list);
-  app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
-  settleOneSecond();
-  auto information = topAs<ZQVChildInformationViewController>();
+  auto information = firstChildsInformation();
   ASSERT_TRUE(information);
   app.tap(*app.findByText("生日"));
   settleOneSecond();

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -335,10 +336,11 @@ TEST_F(PagerRoads, AChildSwitcherCaughtByADragOfTheListRestsOnTheChildItsListSho
 // How an answer changes the signed-in parent's children while 作业 shows the last of them.
 enum class ChildrenChange { ABoundChildAdded, TheShownChildLetGo, TheFirstChildLetGo };
 
-// 作业 on the last of the demo parent's children; an answer then binds a third child or lets one
+// 作业 on the last of the demo parent's children; an answer then binds another child or lets one
 // go, as 我的孩子's answers do. The switcher shows the record's children, rests on one of them whole
-// (the one it showed while that one is still there), and the screen's chosen child, whose homework
-// its list loads, is that page's; its arrows never lead past the last child.
+// (the one it showed while that one is still there), and shows what the record has of the child of
+// that page: its name on the page, and below, that child's homework (or, for a child without a
+// class, the no-class view); its arrows never lead past the last child.
 TEST_F(PagerRoads, AChildSwitcherFollowsAChangeOfTheChildrenOnOneChildWhole) {
   const struct {
     const char* name;
@@ -358,6 +360,15 @@ TEST_F(PagerRoads, AChildSwitcherFollowsAChangeOfTheChildrenOnOneChildWhole) {
   ASSERT_GE(user->genearChilds.size(), 2u);
   const int last = int(user->genearChilds.size()) - 1;
   const auto demoChildren = user->genearChilds;
+  // Each child's own list, as the switcher's arrows choose them one by one; empty for a child
+  // without a class.
+  std::map<std::string, std::vector<std::string>> own;
+  for (int i = 0;; ++i) {
+    own[str(demoChildren[std::size_t(i)]->userId)] = homeworkShown(*learning);
+    if (i == last) break;
+    app.tap(*learning->childHintRightImage());
+    wait(2.0);
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The demo parent's children again, the last one shown.
@@ -375,10 +386,12 @@ TEST_F(PagerRoads, AChildSwitcherFollowsAChangeOfTheChildrenOnOneChildWhole) {
     const Asker asker;
     switch (c.change) {
       case ChildrenChange::ABoundChildAdded: {
+        // In the first child's class: the demo serves it the first child's homework.
         ZQVUserInfoModel bound = *user->genearChilds[0];
         bound.userId = "29901";
         bound.realName = "李小新";
         childparts::appendChildToParentWhoAsked(asker, bound);
+        own["29901"] = own[str(user->genearChilds[0]->userId)];
         break;
       }
       case ChildrenChange::TheShownChildLetGo: childparts::removeChildFromParentWhoAsked(asker, shown); break;
@@ -394,17 +407,20 @@ TEST_F(PagerRoads, AChildSwitcherFollowsAChangeOfTheChildrenOnOneChildWhole) {
       EXPECT_LE(switcher->contentOffset().x, switcher->maximumContentOffset().x) << "inside its edges";
       const int page = pageInView(*switcher);
       EXPECT_EQ(page, learning->childItem()) << "one child whole, and the one the screen chose";
-      ASSERT_TRUE(learning->childs());
       ASSERT_GE(page, 0);
       ASSERT_LT(std::size_t(page), learning->childHeadArr().size());
-      ASSERT_LT(std::size_t(page), learning->childs()->size());
-      EXPECT_EQ(learning->childHeadArr()[std::size_t(page)]->childId(), str((*learning->childs())[std::size_t(page)]->userId));
-      EXPECT_EQ(str((*learning->childs())[std::size_t(page)]->userId),
-                str(ZQVUserInformation::loginUser()->genearChilds.at(std::size_t(page))->userId));
+      // What the page and the list show is the record's child of that page.
+      const auto& child = ZQVUserInformation::loginUser()->genearChilds.at(std::size_t(page));
+      const auto& head = *learning->childHeadArr()[std::size_t(page)];
+      ASSERT_TRUE(head.nameLabel());
+      EXPECT_EQ(head.nameLabel()->text(), str(child->realName)) << "the page shows the child's name";
+      EXPECT_EQ(homeworkShown(*learning), own.at(str(child->userId))) << "the list is that child's";
+      EXPECT_EQ(learning->noClassView() != nullptr, child->classes.empty()) << "the no-class view for a child in no class";
     };
     expectOneChildWhole();
-    if (c.keepsTheShownChild && learning->childs() && learning->childItem() < int(learning->childs()->size()))
-      EXPECT_EQ(str((*learning->childs())[std::size_t(learning->childItem())]->userId), shown) << "still the child shown";
+    if (c.keepsTheShownChild)
+      EXPECT_EQ(str(ZQVUserInformation::loginUser()->genearChilds.at(std::size_t(learning->childItem()))->userId), shown)
+          << "still the child shown";
     // The arrows, both ways, as far as they lead.
     for (const auto& arrow : {learning->childHintRightImage(), learning->childHintLeftImage()})
       for (std::size_t i = 0; i < children && !arrow->isHidden(); ++i) {

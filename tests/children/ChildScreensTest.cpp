@@ -103,6 +103,26 @@ TEST_F(ChildScreens, JoiningAfterTheLookUpChoosesTheChildByTheRules) {
   }
 }
 
+// "请选择孩子" lists the parent's children without a class. The record is read again while it shows,
+// one of them renamed: the list names him as the record does now.
+TEST_F(ChildScreens, TheChildrenToChooseFollowARecordReadAgain) {
+  service.reply("/001/04/3", classReply());
+  signIn(Json::array({child("31", "小明", false), child("32", "小红", false)}));
+  auto join = std::make_shared<ZQVAddClassViewController>();
+  join->setPageType(1);
+  push(join);
+  typeInto(*join->classIdView()->contentField(), "100200");
+  app.tap(*join->classIdView()->button());
+  settle();
+  auto list = topAs<ZQVNoClassChildViewController>();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(app.findByText("小红"));
+  signIn(Json::array({child("31", "小明", false), child("32", "小兰", false)}));
+  settle();
+  EXPECT_TRUE(app.findByText("小兰"));
+  EXPECT_FALSE(app.findByText("小红"));
+}
+
 TEST_F(ChildScreens, ALookUpThatNamesNoClassStopsThere) {
   const struct {
     const char* name;
@@ -1001,6 +1021,7 @@ TEST_F(ChildInformation, AnAlbumPhotoIsUploadedForTheChild) {
   Json record = child("31", "小明", false);
   record["avatar"] = "http://pictures.test/old.png";
   auto screen = open(record);
+  service.reply("/04/2", fake::Reply::withStatus(500));  // keeps what the screen wrote in the record
   const auto albumBefore = kits::LocalImagePicker::albumPictures().size();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,6 +36,7 @@
 #include "support/app/AppEnvironment.h"
 #include "sys/Json.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -184,6 +185,41 @@ TEST_F(EnglishRoads, TheSectionOpensOnTheChildsTextbookAndSwitchesIt) {
   EXPECT_EQ((*ZQVUserDefaults::getVerboSelectTeachingMaterial("30002"))["bookId"], "b32");
   EXPECT_EQ(app.requestsTo("/001/16/4").back().params["bookId"], "b32");
   EXPECT_EQ(units->graeTitleLabel()->text(), "三年级(下)");
+}
+
+// 李小红 has no textbook in use yet. Her class's grade comes with a re-read of the parent's record
+// (the app back in front) after the section opened for her: 切换教材 starts at that grade.
+TEST_F(EnglishRoads, TheTextbookChoiceStartsAtTheGradeOfTheClassTheRecordHasNow) {
+  app.service.handle("/001/16/3", [this](const fake::Request& request) {
+    if (!request.params.contains("grade")) return fake::Reply::result(1, "", Json::array());  // none in use
+    return fake::Reply::json(demoReply("/001/16/3", request.params, app.service.url()));
+  });
+  launch(true);
+  auto box = openSection();
+  ASSERT_TRUE(box);
+  auto units = box->indexPage();
+  ASSERT_TRUE(units);
+  EXPECT_FALSE(units->selectTeachingMaterialModel);
+
+  Json parent = test::AppEnvironment::parent();
+  Json second = test::AppEnvironment::student("30002");
+  second["realName"] = "李小红";
+  second["classes"] = Json::array({{{"classId", "7005"}, {"className", "2班"}, {"grade", "5"}}});
+  parent["genearChilds"].push_back(second);
+  app.service.reply("/04/2", fake::Reply::result(1, "", parent));
+  ui::Application::shared()->enterBackground();
+  ui::Application::shared()->enterForeground();
+  app.advance(1.0);
+  app.runUntilIdle();
+  ASSERT_EQ(ZQVUserInformation::loginUser()->genearChilds.at(1)->classes.size(), 1u) << "the record read again";
+
+  units->topViewRightButtonClick();
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto choice = topAs<ZQVSelectTeachingMaterialViewController>();
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->gradeItem(), 5);
+  EXPECT_EQ(app.requestsTo("/001/16/3").back().params, (Json{{"studentUserId", "30002"}, {"grade", "5"}}));
 }
 
 TEST_F(EnglishRoads, AClaimedBoxOpensWithItsPoints) {

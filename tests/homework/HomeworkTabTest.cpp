@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "HomeworkAppFixture.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
+#include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
+#include "children/screens/ZQVChildInformationViewController.h"
+#include "children/screens/ZQVMyChildViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "foundation/ZQVNODataErrView.h"
 #include "homework/HomeworkHooks.h"
@@ -10,8 +16,10 @@
 #include "homework/screens/ZQVHomeworkDetailsViewController.h"
 #include "homework/screens/ZQVLGChildHeadView.h"
 #include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
+#include "settings/ZQVSettingTableViewController.h"
 #include "spoken/screens/ZQVSpokenHomeworkDetailsViewController.h"
 #include "sys/NotificationCenter.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -22,6 +30,7 @@ using sys::Json;
 
 class HomeworkTab : public HomeworkAppFixture {
  protected:
+  explicit HomeworkTab(const sys::DeviceProfile& profile = sys::DeviceProfile::iPhone6()) : HomeworkAppFixture(profile) {}
   void SetUp() override {
     lists["30001"] = Json::array({homework("1", "1", 3600), homework("2", "99", 7000), homework("3", "2", 90000)});
     lists["30002"] = Json::array({homework("21", "3", 3600)});
@@ -232,3 +241,194 @@ TEST_F(HomeworkTab, AChildWithoutAClassAndAParentWithoutChildren) {
   EXPECT_EQ(bind->pageType(), 0);
   EXPECT_FALSE(app.findByText("历史作业"));
 }
+
+// --- The record read again ---
+
+// 李小明 (30001) without a class, 李小红 (30002) in one. The service's record of the parent changes
+// (李小明 joins a class, or is renamed) and the app reads it again as it does when it comes back to
+// the front: the record's children are new objects, and the tab shows them as they are now.
+class HomeworkTabRecordReadAgain : public HomeworkTab {
+ protected:
+  explicit HomeworkTabRecordReadAgain(const sys::DeviceProfile& profile = sys::DeviceProfile::iPhone6())
+      : HomeworkTab(profile) {}
+  static Json parentWithChildWithoutClass(const std::string& name = "李小明", bool joined = false) {
+    return parentWith(Json::array({child("30001", name, joined), child("30002", "李小红")}));
+  }
+  // The app goes to the background and comes back: it asks for the record again.
+  void readAgain(const Json& record) {
+    service().reply("/04/2", fake::Reply::result(1, "", record));
+    ui::Application::shared()->enterBackground();
+    ui::Application::shared()->enterForeground();
+    wait(0.5);
+  }
+  // The unfinished lists asked for that child since the log was last cleared.
+  std::size_t listsAskedFor(const std::string& childId) {
+    std::size_t asked = 0;
+    for (const auto& request : service().requestsTo("/001/12/1"))
+      if (request.params.value("studentUserId", "") == childId) ++asked;
+    return asked;
+  }
+  // A finger pulls the list down past its refresh trigger, below the switcher, and lets go.
+  void pullDown() {
+    const ui::Rect on = test::UiEnvironment::frameInWindow(*tab->tableview());
+    app.swipe({on.midX(), on.minY() + 200}, {on.midX(), on.minY() + 340}, 0.5, 6);
+    wait(2.0);
+  }
+  // A finger swipes the switcher to the next child, then back.
+  void swipeAwayAndBack() {
+    const ui::Rect on = test::UiEnvironment::frameInWindow(*tab->chlidsScrollView());
+    app.swipe({on.minX() + on.width() * 0.8, on.midY()}, {on.minX() + on.width() * 0.2, on.midY()}, 0.3, 6);
+    wait(2.0);
+    EXPECT_EQ(tab->childItem(), 1) << "swiped to 李小红";
+    app.swipe({on.minX() + on.width() * 0.2, on.midY()}, {on.minX() + on.width() * 0.8, on.midY()}, 0.3, 6);
+    wait(2.0);
+  }
+  void wait(double seconds) {
+    app.runUntilIdle();
+    app.advance(seconds);
+    app.runUntilIdle();
+  }
+  void settle() { wait(1.0); }
+  // 我的孩子详情 of the first child, from the drawer's 我的孩子, as a parent opens it.
+  std::shared_ptr<ZQVChildInformationViewController> childsDetailsFromTheDrawer() {
+    ZQVSettingTableViewController::addSettingTableVIewController();
+    settle();
+    auto drawer = ZQVSettingTableViewController::instance();
+    if (!drawer) return nullptr;
+    app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
+    settle();
+    auto list = topAs<ZQVMyChildViewController>();
+    if (!list) return nullptr;
+    app.tap(*list->tableview()->cellForRowAtIndexPath({0, 0}));
+    settle();
+    return topAs<ZQVChildInformationViewController>();
+  }
+  void expectTheFirstChildsHomework() {
+    EXPECT_EQ(tab->childItem(), 0);
+    EXPECT_EQ(tab->chlidsScrollView()->contentOffset().x, 0) << "李小明's page";
+    EXPECT_FALSE(tab->noClassView());
+    EXPECT_FALSE(app.findByText("你的这个孩子还没有加入班级，")) << "the no-class view has gone";
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"day", "1", "2", "day", "3"})) << "李小明's homework";
+  }
+};
+
+enum class Then { PullDown, SwipeAwayAndBack, LeaveTheTabAndComeBack };
+
+// Read again with 李小明 in a class, while the tab shows or another tab does: a pull-down, a swipe
+// to 李小红 and back, or the tab chosen again asks for 李小明's homework and shows it in place of
+// the no-class view. Read again with 李小明 out of the class, the no-class view comes back.
+TEST_F(HomeworkTabRecordReadAgain, AChildWhoJoinedAClassShowsItsHomework) {
+  const struct {
+    const char* name;
+    Then then;
+  } cases[] = {
+      {"pulled down", Then::PullDown},
+      {"swiped away and back", Then::SwipeAwayAndBack},
+      {"the tab left and chosen again", Then::LeaveTheTabAndComeBack},
+  };
+  openTab(parentWithChildWithoutClass());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(tab->noClassView());
+    EXPECT_EQ(tab->tableview()->tableFooterView(), tab->noClassView());
+    EXPECT_TRUE(app.findByText("你的这个孩子还没有加入班级，"));
+    EXPECT_TRUE(tab->dataSource().empty());
+    EXPECT_EQ(listsAskedFor("30001"), 0u);
+
+    if (c.then == Then::LeaveTheTabAndComeBack) {
+      tabBar->selectHomeSchoolViewCtrl();
+      app.runUntilIdle();
+    }
+    readAgain(parentWithChildWithoutClass("李小明", true));
+    ASSERT_EQ(ZQVUserInformation::loginUser()->genearChilds.at(0)->classes.size(), 1u) << "the record read again";
+    switch (c.then) {
+      case Then::PullDown:
+        service().clearLog();
+        pullDown();
+        break;
+      case Then::SwipeAwayAndBack:
+        service().clearLog();
+        swipeAwayAndBack();
+        break;
+      case Then::LeaveTheTabAndComeBack:
+        tabBar->selectLearningGardenViewCtrl();
+        settle();
+        break;
+    }
+    EXPECT_GE(listsAskedFor("30001"), 1u) << "李小明's homework is asked for";
+    expectTheFirstChildsHomework();
+
+    // 李小明 leaves the class again: the next case starts where this one did.
+    readAgain(parentWithChildWithoutClass());
+    EXPECT_TRUE(tab->dataSource().empty()) << "none of the homework of a child without a class";
+    service().clearLog();
+  }
+}
+
+// Where a parent joins the child to a class from.
+enum class JoinFrom { TheTab, TheChildsDetails };
+
+// On the larger phone, whose 我的孩子详情 shows its last row, 加入班级, whole in the window.
+class HomeworkTabJoinRoad : public HomeworkTabRecordReadAgain, public ::testing::WithParamInterface<JoinFrom> {
+ protected:
+  HomeworkTabJoinRoad() : HomeworkTabRecordReadAgain(sys::DeviceProfile::iPhone6Plus()) {}
+};
+
+// Read again with 李小明 renamed 李小刚, who then joins a class from the tab's 加入班级 or from
+// 我的孩子详情's: the join screen is handed 李小刚, whose name the success page shows; the join's own
+// re-read puts him into the class, and 作业 shows his homework (at once, or once chosen again).
+TEST_P(HomeworkTabJoinRoad, ARenamedChildJoinsUnderItsNewNameAndItsHomeworkShows) {
+  const bool fromTheChildsDetails = GetParam() == JoinFrom::TheChildsDetails;
+  openTab(parentWithChildWithoutClass());
+  readAgain(parentWithChildWithoutClass("李小刚"));
+  EXPECT_EQ(tab->childHeadArr().at(0)->nameLabel()->text(), "李小刚");
+  ASSERT_TRUE(tab->noClassView());
+
+  service().reply("/001/04/3", fake::Reply::result(1, "", Json{{"classId", "7001"}, {"classCode", "C7001"},
+                                                                {"className", "3班"}, {"schoolName", "朝阳实验小学"}}));
+  service().reply("/001/04/4/0", fake::Reply::result(1, ""));
+  service().reply("/04/2", fake::Reply::result(1, "", parentWithChildWithoutClass("李小刚", true)));
+  std::shared_ptr<ui::View> join;
+  if (fromTheChildsDetails) {
+    auto details = childsDetailsFromTheDrawer();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->nameLabel()->text(), "李小刚");
+    join = details->addClassBgView();
+  } else {
+    join = app.findByText("加入班级");
+  }
+  ASSERT_TRUE(join);
+  app.tap(*join);
+  settle();
+  auto joinClass = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(joinClass);
+  ASSERT_TRUE(joinClass->childModel());
+  EXPECT_EQ(str(joinClass->childModel()->realName), "李小刚");
+  joinClass->classIdView()->contentField()->setText("C7001");
+  app.tap(*joinClass->classIdView()->button());
+  settle();
+  ASSERT_EQ(service().requestsTo("/001/04/4/0").size(), 1u);
+  EXPECT_EQ(service().requestsTo("/001/04/4/0")[0].params["studentIds"], Json::array({"30001"}));
+  auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0]->childName(), "李小刚") << "你的孩子 李小刚";
+  app.tap(*pages[0]->closeButton());
+  settle();
+  if (fromTheChildsDetails) {
+    // Closed back to 我的孩子; then to 作业, as a parent goes there.
+    EXPECT_TRUE(topAs<ZQVMyChildViewController>());
+    popToTab();
+    tabBar->selectHomeSchoolViewCtrl();
+    app.runUntilIdle();
+    tabBar->selectLearningGardenViewCtrl();
+    settle();
+  }
+  EXPECT_EQ(top(), tabBar) << "back on the tab";
+  expectTheFirstChildsHomework();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, HomeworkTabJoinRoad, ::testing::Values(JoinFrom::TheTab, JoinFrom::TheChildsDetails),
+                         [](const ::testing::TestParamInfo<JoinFrom>& info) {
+                           return info.param == JoinFrom::TheTab ? std::string("FromTheTab")
+                                                                 : std::string("FromTheChildsDetails");
+                         });
