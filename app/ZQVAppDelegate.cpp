@@ -47,6 +47,7 @@
 #include "sys/UserDefaults.h"
 #include "ui/Image.h"
 #include "ui/NavigationBar.h"
+#include "ui/RaisedAlerts.h"
 #include "ui/TabBar.h"
 #include "ui/WebURLOpener.h"
 #include "ui/Window.h"
@@ -318,6 +319,8 @@ void ZQVAppDelegate::pushInDetailViewCtrl() {
 void ZQVShowAlertMessage(const std::string& message) {
   auto alert = std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>(), "OK",
                                                std::vector<std::string>{});
+  // The device's news: it may come while the start page gives way to the main screen.
+  alert->setOutlivesScreen(true);
   alert->show();
 }
 
@@ -583,6 +586,8 @@ void ZQVAppDelegate::logOutMethod() {
 
 void ZQVAppDelegate::outLogin() {
   ZQVUserInformation::outLogin();
+  // A question or notice still showing was the signed-out parent's: none is answered for them.
+  ui::RaisedAlerts::takeDownScreensAlerts();
   imKitLogout();
   // The picture viewer the chats share keeps the last pictures it showed: none of them is kept for
   // whoever signs in next.

@@ -312,6 +312,8 @@ void ZQVTabBarCtrl::showForcedSignOutAlert(const std::string& message, long tag)
   auto alert = std::make_shared<ui::AlertView>("提示", message, std::weak_ptr<ui::AlertViewDelegate>(), "确定",
                                                std::vector<std::string>{});
   alert->setTag(tag);
+  // Said after the screens of the signed-out parent have gone, over whatever shows next.
+  alert->setOutlivesScreen(true);
   alert->show();
 }
 

@@ -74,6 +74,8 @@ void ZQVUpdateView::showAlertView() {
   auto alert = std::make_shared<ui::AlertView>("", "你的当前版本过低，请升级后使用",
                                                std::static_pointer_cast<ui::AlertViewDelegate>(sharedUpdateView()),
                                                "取消", std::vector<std::string>{"确定"});
+  // Asked at start-up, while the start page gives way to the main screen.
+  alert->setOutlivesScreen(true);
   alert->show();
 }
 

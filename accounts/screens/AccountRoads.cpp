@@ -8,6 +8,7 @@
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVRegisterFinishViewController.h"
+#include "foundation/BaseViewController.h"
 #include "ui/NavigationController.h"
 
 void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp& road) {
@@ -24,6 +25,26 @@ void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp
 
 void openAccountLookUp(BaseViewController& from, const AccountLookUp& road) {
   if (auto navigation = from.navigationController()) pushAccountLookUp(*navigation, road);
+}
+
+void leaveAccountRoad(BaseViewController& from) {
+  auto navigation = from.navigationController();
+  if (navigation && navigation->presentingViewController()) {
+    from.dismissViewController(true);
+    return;
+  }
+  const auto& hooks = accountsHooks();
+  if (hooks.rootNaviController && hooks.rootNaviController()) {
+    if (!navigation) return;
+    const auto& stack = navigation->viewControllers();
+    auto first = std::find_if(stack.begin(), stack.end(), [](const auto& screen) {
+      return std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(screen) != nullptr;
+    });
+    if (first == stack.end()) first = std::find(stack.begin(), stack.end(), from.self<ui::ViewController>());
+    if (first != stack.begin() && first != stack.end()) navigation->popToViewController(*(first - 1), true);
+    return;
+  }
+  if (hooks.noAction) hooks.noAction();
 }
 
 bool signedInChildHasClass() {

@@ -26,6 +26,13 @@ void pushAccountLookUp(ui::NavigationController& navigation, const AccountLookUp
 // The same onto the screen's own navigation controller; nothing when it has none.
 void openAccountLookUp(BaseViewController& from, const AccountLookUp& road);
 
+// Leaves the account road `from` is on, to look around the app, whichever way it was opened: a road
+// presented over the main screen closes, showing the main screen as it was; one pushed on the main
+// screen's navigation (the account settings' password row) goes back to the screen it began on,
+// the one under its first look-up; one begun on the welcome screen, before there is a main screen,
+// shows the main screen with nobody signed in.
+void leaveAccountRoad(BaseViewController& from);
+
 // Whether one of the signed-in user's children is in a class.
 bool signedInChildHasClass();
 // After a parent has signed in: with a child in a class the presented account road closes (and the

@@ -1,7 +1,7 @@
 #include "accounts/screens/ZQVGetAccountNoResultViewController.h"
 #include "accounts/screens/AccountScreenStyle.h"
 
-#include "accounts/AccountsHooks.h"
+#include "accounts/screens/AccountRoads.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "sys/Device.h"
@@ -117,11 +117,4 @@ void ZQVGetAccountNoResultViewController::viewWillAppear(bool animated) {
 
 void ZQVGetAccountNoResultViewController::callClick() { callLanzoWork(); }
 
-void ZQVGetAccountNoResultViewController::goHome() {
-  const auto& hooks = accountsHooks();
-  if (hooks.rootNaviController && hooks.rootNaviController()) {
-    dismissViewController(true);
-  } else if (hooks.noAction) {
-    hooks.noAction();
-  }
-}
+void ZQVGetAccountNoResultViewController::goHome() { leaveAccountRoad(*this); }

@@ -18,8 +18,9 @@ class ZQVGetAccountNoResultViewController : public BaseViewController {
   void viewWillAppear(bool animated) override;
 
   void createSubViews();
-  // Leaves the account roads: closes the presented road, or shows the main screen without a user
-  // when the road began on the welcome screen.
+  // Leaves the account road: closes the presented road, goes back to where a road pushed on the
+  // main screen began, or shows the main screen without a user when the road began on the welcome
+  // screen.
   void goHome();
   void callClick();
 

@@ -2,6 +2,7 @@
 
 #include "sys/Device.h"
 #include "ui/AlertPanel.h"
+#include "ui/RaisedAlerts.h"
 
 namespace ui {
 
@@ -53,6 +54,20 @@ void AlertController::loadView() {
   panel_->onTap = [weak, order](std::size_t position) {
     if (auto c = weak.lock()) c->tapAction(order[position]);
   };
+}
+
+void AlertController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  // The screen it came over: presented from the top of a parent chain, it looks down that chain.
+  std::weak_ptr<AlertController> weak = std::static_pointer_cast<AlertController>(shared_from_this());
+  RaisedAlerts::raised(this, RaisedAlerts::screenOnTop(presentingViewController(), this), [weak] {
+    if (auto c = weak.lock()) c->dismissViewController(false);
+  });
+}
+
+void AlertController::viewDidDisappear(bool animated) {
+  RaisedAlerts::gone(this);
+  ViewController::viewDidDisappear(animated);
 }
 
 void AlertController::tapAction(std::size_t index) {

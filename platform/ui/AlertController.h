@@ -20,7 +20,8 @@ struct AlertAction {
 };
 
 // The newer alert and action sheet, presented as a controller. A tap dismisses it, then runs the
-// action's handler. The cancel action goes last in a sheet and first of two in an alert.
+// action's handler. The cancel action goes last in a sheet and first of two in an alert. It belongs
+// to the screen it came over and is dismissed, running no handler, when that screen leaves.
 class AlertController : public ViewController {
  public:
   AlertController(std::string title, std::string message, AlertControllerStyle style);
@@ -35,6 +36,8 @@ class AlertController : public ViewController {
   void tapAction(std::size_t index);
 
   void loadView() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
 
  private:
   std::string message_;

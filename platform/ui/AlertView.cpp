@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/AlertPanel.h"
+#include "ui/RaisedAlerts.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -86,6 +87,9 @@ void AlertView::show() {
   window->addSubview(self<View>());
   visible_ = true;
   shownAlerts().push_back(weak);
+  RaisedAlerts::raised(this, outlivesScreen_ ? nullptr : RaisedAlerts::screenOnTop(*window), [weak] {
+    if (auto a = weak.lock()) a->dismissWithClickedButtonIndex(a->cancelIndex_, false);
+  });
 }
 
 void AlertView::tapped(int index) {
@@ -105,6 +109,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool) {
     }
   if (auto d = delegate_.lock()) d->alertViewWillDismissWithButtonIndex(*this, index);
   visible_ = false;
+  RaisedAlerts::gone(this);
   endEditing(true);
   removeFromSuperview();
   auto& list = shownAlerts();
@@ -149,12 +154,16 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
   addSubview(panel_);
   window->addSubview(self<View>());
   visible_ = true;
+  RaisedAlerts::raised(this, RaisedAlerts::screenOnTop(*window), [weak] {
+    if (auto s = weak.lock()) s->dismissWithClickedButtonIndex(s->cancelIndex_, false);
+  });
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int index, bool) {
   if (!visible_) return;
   auto keep = self<ActionSheet>();
   visible_ = false;
+  RaisedAlerts::gone(this);
   removeFromSuperview();
   if (auto d = delegate_.lock()) d->actionSheetDidDismissWithButtonIndex(*this, index);
 }

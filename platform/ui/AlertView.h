@@ -48,8 +48,13 @@ class AlertView : public View {
   std::string textAtIndex(int index) const;
   void setTextAtIndex(int index, const std::string& text);
 
-  // Shows the alert over everything on the key window.
+  // Shows the alert over everything on the key window. It belongs to the screen on top then, and
+  // goes (answered by no button) when that screen leaves the window, unless it outlives screens.
   void show();
+  // An alert of the whole application (a version, a device, a sign-out's notice) stays whatever
+  // screens come and go; set before show().
+  void setOutlivesScreen(bool outlives) { outlivesScreen_ = outlives; }
+  bool outlivesScreen() const { return outlivesScreen_; }
   void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
   bool isVisible() const { return visible_; }
   // The visible alerts, oldest first.
@@ -66,6 +71,7 @@ class AlertView : public View {
   std::shared_ptr<AlertPanel> panel_;
   std::vector<std::string> pendingTexts_;
   bool visible_ = false;
+  bool outlivesScreen_ = false;
 };
 
 class ActionSheetDelegate {
@@ -76,7 +82,8 @@ class ActionSheetDelegate {
 };
 
 // The older action sheet: the destructive button first, the others in order, the cancel button
-// last; it slides up from the bottom of the view's window.
+// last; it slides up from the bottom of the view's window. Like an alert, it belongs to the screen
+// on top when it shows and goes with it.
 class ActionSheet : public View {
  public:
   ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, std::optional<std::string> cancelButtonTitle,

@@ -7,6 +7,7 @@
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
+#include "ui/RaisedAlerts.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 
@@ -62,6 +63,8 @@ void ViewController::endAppearanceTransition() {
   } else if (appearance_ == Appearance::Disappearing) {
     appearance_ = Appearance::Disappeared;
     viewDidDisappear(appearingAnimated_);
+    // Gone from the window (not only covered by a screen it shows through): its questions go too.
+    if (!view_ || !view_->window()) RaisedAlerts::screenLeft(*this);
   } else {
     return;
   }

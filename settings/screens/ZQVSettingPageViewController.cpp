@@ -14,6 +14,7 @@
 #include "sys/Device.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -181,8 +182,12 @@ void ZQVSettingPageViewController::alertViewClickedButtonAtIndex(ui::AlertView& 
   if (alertView.tag() == kClearCacheAlertTag) {
     clearCaches();
   } else if (alertView.tag() == kSignOutAlertTag) {
+    // Confirmed: nothing is taken in the moment before the sign-out, so no other question is asked
+    // of a page about to go and no 返回 drops the sign-out with it.
+    auto hold = std::make_shared<ui::Application::InteractionHold>();
     std::weak_ptr<ZQVSettingPageViewController> weak = self<ZQVSettingPageViewController>();
-    sys::mainQueue().after(kSignOutDelay, [weak] {
+    sys::mainQueue().after(kSignOutDelay, [weak, hold] {
+      hold->release();
       if (auto page = weak.lock()) page->outLogin();
     });
   }

@@ -15,6 +15,10 @@
 #include "groups/screens/ZQVInviteAddContactViewController.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "settings/screens/ZQVSettingPageViewController.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
+#include "kits/ChatDelegate.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/TabBar.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -49,6 +53,23 @@ class DrawerRoad : public ShellFixture {
     settle();
     return drawerOnWindow() ? Drawer::instance() : nullptr;
   }
+  // The settings page opened from the drawer of the tab root on top; null when it does not open.
+  std::shared_ptr<ZQVSettingPageViewController> settingsPage() {
+    auto drawer = openDrawer();
+    if (!drawer) return nullptr;
+    app.tap(*drawer->settingButton());
+    settle();
+    return topAs<ZQVSettingPageViewController>();
+  }
+  // 退出登录, then 确定 on its question; false when the question does not come.
+  bool confirmSignOut(ZQVSettingPageViewController& settings) {
+    app.tap(*settings.outLoginButton());
+    settle(0.5);
+    auto confirm = app.findByText("确定");
+    if (!confirm) return false;
+    app.tap(*confirm);
+    return true;
+  }
   // The centre of the main screen's tab `index` in the window.
   ui::Point tabAt(ZQVTabBarCtrl& tabBar, std::size_t index) {
     const auto bar = tabBar.tabBar();
@@ -74,17 +95,9 @@ TEST_P(DrawerClosingAfterSignOut, LetsATabClickThrough) {
   app.tapAt(tabAt(*tabBar, c.from));
   settle();
   ASSERT_EQ(tabBar->selectedIndex(), c.from);
-  auto drawer = openDrawer();
-  ASSERT_TRUE(drawer);
-  app.tap(*drawer->settingButton());
-  settle();
-  auto settings = topAs<ZQVSettingPageViewController>();
+  auto settings = settingsPage();
   ASSERT_TRUE(settings);
-  app.tap(*settings->outLoginButton());
-  settle(0.5);
-  auto confirm = app.findByText("确定");
-  ASSERT_TRUE(confirm);
-  app.tap(*confirm);
+  ASSERT_TRUE(confirmSignOut(*settings));
   app.advance(ZQVSettingPageViewController::kSignOutDelay);
   app.runUntilIdle();
   ASSERT_FALSE(ZQVUserInformation::loginUser()) << "signed out";
@@ -105,24 +118,111 @@ INSTANTIATE_TEST_SUITE_P(Tabs, DrawerClosingAfterSignOut,
                                            SignOutCase{"FromTheParentsSchoolToHomework", 3, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// 设置 → 退出登录 → 确定, then within the 0.3 s before the sign-out a tap on `tapped`: the page takes
+// nothing more: no question is left over the main screen (one asked of the page would answer a page
+// gone).
+struct LateTapCase {
+  const char* name;
+  std::function<std::shared_ptr<ui::View>(test::AppEnvironment&, ZQVSettingPageViewController&)> tapped;
+};
+
+class ConfirmedSignOut : public DrawerRoad, public ::testing::WithParamInterface<LateTapCase> {
+ protected:
+  std::vector<std::string> alertsShown() {
+    std::vector<std::string> out;
+    for (const auto& alert : ui::AlertView::visibleAlerts()) out.push_back(alert->title() + alert->message());
+    return out;
+  }
+};
+
+TEST_P(ConfirmedSignOut, TakesNoMoreTapsAndLeavesNoQuestion) {
+  const auto& c = GetParam();
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto settings = settingsPage();
+  ASSERT_TRUE(settings);
+  ASSERT_TRUE(confirmSignOut(*settings));
+  auto target = c.tapped(app, *settings);
+  ASSERT_TRUE(target);
+  app.tap(*target);  // 0.05 s after the confirmation
+  app.advance(0.1);
+  app.runUntilIdle();
+  app.advance(ZQVSettingPageViewController::kSignOutDelay);
+  app.runUntilIdle();
+  settle();
+  EXPECT_FALSE(ZQVUserInformation::loginUser()) << "signed out";
+  EXPECT_EQ(top(), tabBar);
+  EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << "no question left over the main screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, ConfirmedSignOut,
+    ::testing::Values(LateTapCase{"ClearingTheCache",
+                                  [](test::AppEnvironment& app, ZQVSettingPageViewController&) {
+                                    return app.findByText("清理缓存");
+                                  }},
+                      LateTapCase{"SigningOutAgain",
+                                  [](test::AppEnvironment&, ZQVSettingPageViewController& page) {
+                                    return std::static_pointer_cast<ui::View>(page.outLoginButton());
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Questions showing when the messaging service signs the parent out ("signed in elsewhere"): the
+// settings page's own, and the service's news over it. Both go with the sign-out; what is left is
+// the notice of the sign-out, and once it is answered nothing.
+TEST_F(ConfirmedSignOut, ASignInElsewhereTakesDownTheQuestionsShowing) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  settle(5.0);  // the messaging login after launch
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  auto settings = settingsPage();
+  ASSERT_TRUE(settings);
+  app.tap(*app.findByText("清理缓存"));
+  app.hub->injectEvent(str(ZQVUserInformation::loginUser()->userId), [](kits::ChatDelegate& d) {
+    d.didReceiveRejectApplyToJoinGroupFrom("g1", "读书会", "");
+  });
+  app.runUntilIdle();
+  ASSERT_EQ(alertsShown(), (std::vector<std::string>{"将会清除本地数据，是否继续?", "申请提示被拒绝加入群组'读书会'"}));
+
+  app.hub->signInElsewhere(str(ZQVUserInformation::loginUser()->userId));
+  settle();
+  EXPECT_FALSE(ZQVUserInformation::loginUser());
+  EXPECT_EQ(top(), tabBar);
+  EXPECT_EQ(alertsShown(), std::vector<std::string>{"提示你的帐号已在其他地方登录"});
+  app.tap(*app.findByText("确定"));
+  settle();
+  EXPECT_EQ(alertsShown(), std::vector<std::string>{});
+}
+
+// A screen that leaves while its question shows takes it along, signed in or not: here an article
+// opened from a notification covers the settings page asking whether to clear the cache.
+TEST_F(ConfirmedSignOut, AScreenCoveredWhileItAsksTakesItsQuestionAlong) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto settings = settingsPage();
+  ASSERT_TRUE(settings);
+  app.tap(*app.findByText("清理缓存"));
+  ASSERT_EQ(alertsShown(), std::vector<std::string>{"将会清除本地数据，是否继续?"});
+  ui::Application::shared()->enterBackground();
+  app.delegate->didReceiveRemoteNotification(*ui::Application::shared(), {{"noticeType", 3}, {"contentId", 12}});
+  ui::Application::shared()->enterForeground();
+  settle();
+  ASSERT_TRUE(topAs<NewsDetailViewCtrl>()) << "the article opens";
+  EXPECT_EQ(alertsShown(), std::vector<std::string>{});
+  ASSERT_TRUE(ZQVUserInformation::loginUser()) << "still signed in";
+}
+
 // The gaps between the groups of rows on the screens the drawer opens are clear headers that a plain
 // list keeps at its top while rows pass under them. Scrolled a little, a row shows through the gap,
 // and a click there reaches that row.
 TEST_F(DrawerRoad, TheRowsShowingThroughAListsTopGapTakeTheClick) {
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
-  auto settingsPage = [&]() -> std::shared_ptr<BaseTableViewController> {
-    auto drawer = openDrawer();
-    if (!drawer) return nullptr;
-    app.tap(*drawer->settingButton());
-    settle();
-    return topAs<ZQVSettingPageViewController>();
-  };
   struct Case {
     const char* screen;
     std::function<std::shared_ptr<BaseTableViewController>()> open;
   } const cases[] = {
-      {"设置", settingsPage},
+      {"设置", [&]() -> std::shared_ptr<BaseTableViewController> { return settingsPage(); }},
       {"账户与安全",
        [&]() -> std::shared_ptr<BaseTableViewController> {
          app.service.reply("/04/6", fake::Reply::result(1, "", {{"mobile", "13800138000"},

@@ -1,7 +1,10 @@
+#include "DemoServiceRoad.h"
 #include "accounts/ZQVUserInformation.h"
+#include "accounts/screens/ZQVAccountManageViewController.h"
 #include "accounts/screens/ZQVGetAccountNoResultViewController.h"
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVSuccessFindBackAccountTableViewCell.h"
+#include "foundation/ZQVTitleAndContentView.h"
 #include "children/ZQVChildsModel.h"
 #include "kits/Telephony.h"
 #include "ShellFixture.h"
@@ -77,6 +80,88 @@ TEST_F(NoResultPage, TheCallButtonDialsCustomerService) {
   EXPECT_TRUE(ui::WebEngine::shared().loads().empty()) << "the call is handed on, not loaded";
   EXPECT_EQ(topAs<ZQVGetAccountNoResultViewController>(), page);
   kits::Telephony::setShared(nullptr);
+}
+
+// "无法验证身份" on each road a parent reaches it by: the password reset's look-up given a child's
+// account, which has no phone (the demo's xiaoming01), and the picture's code. "先随便看看 >>" ends
+// the road where it began, whichever way it was opened.
+class NoResultRoad : public DemoServiceRoad {
+ protected:
+  ~NoResultRoad() override { ZQVSettingTableViewController::popSettingTableVIewController(); }
+  // On the look-up on top of `road`: xiaoming01, 7K3p, 下一步. The page that comes; null when
+  // another does.
+  std::shared_ptr<ZQVGetAccountNoResultViewController> noResultFrom(ui::NavigationController& road) {
+    auto lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(road.topViewController());
+    if (!lookUp || lookUp->pageType() != 6) return nullptr;
+    typeInto(*lookUp->accountTF()->contentField(), "xiaoming01");
+    typeInto(*lookUp->validationTF()->contentField(), "7K3p");
+    app.tap(*lookUp->goNext());
+    settle();
+    auto page = std::dynamic_pointer_cast<ZQVGetAccountNoResultViewController>(road.topViewController());
+    // The page offers no way back to the look-up: only its own two ways on.
+    EXPECT_TRUE(!page || page->navigationItem()->hidesBackButton());
+    return page;
+  }
+  void lookAround(ZQVGetAccountNoResultViewController& page) {
+    app.tap(*page.lookArea());
+    settle();
+  }
+  // 忘记密码? on a sign-in screen: the look-up in its password-reset form.
+  void forgotten(ZQVParentLogViewController& signIn) {
+    app.tap(*signIn.forgetPassWordBtn());
+    settle();
+  }
+};
+
+// 设置 → 账户与安全 → 岚舟网家长密码, pushed on the main screen's navigation: back to 账户与安全.
+TEST_F(NoResultRoad, FromTheAccountSettingsItGoesBackThere) {
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto drawer = openDrawer();
+  ASSERT_TRUE(drawer);
+  app.tap(*drawer->settingButton());
+  settle();
+  app.tap(*app.findByText("账户与安全"));
+  settle();
+  auto security = topAs<ZQVAccountManageViewController>();
+  ASSERT_TRUE(security);
+  auto road = security->navigationController();
+  ASSERT_TRUE(road);
+  const auto below = road->viewControllers();
+  app.tap(*app.findByText("岚舟网家长密码"));
+  settle();
+  auto page = noResultFrom(*road);
+  ASSERT_TRUE(page);
+  lookAround(*page);
+  EXPECT_TRUE(top() == security) << "back on 账户与安全";
+  EXPECT_TRUE(road->viewControllers() == below) << "the road's screens are gone";
+  EXPECT_TRUE(user()) << "still signed in";
+}
+
+// The drawer's 登录/注册 presents the sign-in over the main screen: the whole road closes.
+TEST_F(NoResultRoad, FromTheSignInOverTheMainScreenTheRoadCloses) {
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  auto signIn = signOutToSignIn(tabBar);
+  ASSERT_TRUE(signIn);
+  forgotten(*signIn);
+  auto page = noResultFrom(*signIn->navigationController());
+  ASSERT_TRUE(page);
+  lookAround(*page);
+  EXPECT_FALSE(presentedSignIn(tabBar)) << "the presented road has closed";
+  EXPECT_TRUE(top() == tabBar);
+  EXPECT_TRUE(ZQVTabBarCtrl::synchronizationTabBar() == tabBar) << "the main screen as it was";
+}
+
+// The welcome screen's 登录, before there is a main screen: the main screen, nobody signed in.
+TEST_F(NoResultRoad, FromTheWelcomeScreenTheMainScreenShowsSignedOut) {
+  auto signIn = signInFromWelcome();
+  ASSERT_TRUE(signIn);
+  forgotten(*signIn);
+  auto page = noResultFrom(*signIn->navigationController());
+  ASSERT_TRUE(page);
+  lookAround(*page);
+  EXPECT_TRUE(topAs<ZQVTabBarCtrl>());
+  EXPECT_FALSE(user());
 }
 
 TEST(FoundAccountRow, TeachersAndStudentsAreNamedApart) {

@@ -15,6 +15,7 @@
 #include "ui/Color.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/RaisedAlerts.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -171,6 +172,128 @@ TEST(Alerts, OverFullScreenLeavesThePresentersAppearanceAlone) {
       EXPECT_EQ(navigation->view()->superview(), env.windowPtr());
     }
   }
+}
+
+// A question belongs to the screen on top when it came. When that screen leaves the window in any
+// way, the question goes with it, answered by no button; one raised over the whole application
+// stays, and so does one over a screen that stays.
+TEST(Alerts, AScreenLeavingTakesDownWhatItRaisedWithoutAnAnswer) {
+  struct Raised {
+    std::function<bool()> shown;
+  };
+  struct Kind {
+    const char* name;
+    std::function<Raised(ui::ViewController& asker, std::vector<std::string>& answers)> raise;
+  };
+  const Kind kinds[] = {
+      {"alert",
+       [](ui::ViewController&, std::vector<std::string>& answers) {
+         auto alert = std::make_shared<ui::AlertView>("Clear?", "", std::weak_ptr<ui::AlertViewDelegate>(), "Cancel",
+                                                      std::vector<std::string>{"Clear"});
+         alert->onButton = [&answers](ui::AlertView&, int i) { answers.push_back("alert " + std::to_string(i)); };
+         alert->show();
+         return Raised{[alert] { return alert->isVisible() && alert->window(); }};
+       }},
+      {"sheet",
+       [](ui::ViewController& asker, std::vector<std::string>& answers) {
+         auto sheet = std::make_shared<ui::ActionSheet>("", std::weak_ptr<ui::ActionSheetDelegate>(), "Cancel",
+                                                        std::nullopt, std::vector<std::string>{"Camera"});
+         sheet->onButton = [&answers](ui::ActionSheet&, int i) { answers.push_back("sheet " + std::to_string(i)); };
+         sheet->showInView(asker.view());
+         return Raised{[sheet] { return sheet->isVisible() && sheet->window(); }};
+       }},
+      {"alert controller",
+       [](ui::ViewController& asker, std::vector<std::string>& answers) {
+         auto alert = std::make_shared<ui::AlertController>("Clear?", "", ui::AlertControllerStyle::Alert);
+         alert->addAction({"Cancel", ui::AlertActionStyle::Cancel, [&answers](const ui::AlertAction&) {
+                             answers.push_back("controller cancel");
+                           }});
+         asker.presentViewController(alert, true);
+         return Raised{[alert] { return alert->presentingViewController() && alert->view()->window(); }};
+       }},
+  };
+  struct Way {
+    const char* name;
+    bool takesItDown;
+    // Shows `asker` under the window's root, then (after the question came) takes it away or not.
+    std::function<void(test::UiEnvironment&, const std::shared_ptr<ui::ViewController>& asker)> show, leave;
+  };
+  auto pushed = [](test::UiEnvironment& env, const std::shared_ptr<ui::ViewController>& asker) {
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    env.show(navigation);
+    navigation->pushViewController(asker, false);
+  };
+  auto presented = [](test::UiEnvironment& env, const std::shared_ptr<ui::ViewController>& asker) {
+    auto root = std::make_shared<ui::ViewController>();
+    env.show(root);
+    root->presentViewController(std::make_shared<ui::NavigationController>(asker), false);
+  };
+  const Way ways[] = {
+      {"popped", true, pushed,
+       [](test::UiEnvironment&, const std::shared_ptr<ui::ViewController>& asker) {
+         asker->navigationController()->popViewControllerAnimated(true);
+       }},
+      {"covered by a push", true, pushed,
+       [](test::UiEnvironment&, const std::shared_ptr<ui::ViewController>& asker) {
+         asker->navigationController()->pushViewController(std::make_shared<ui::ViewController>(), true);
+       }},
+      {"its presented road dismissed", true, presented,
+       [](test::UiEnvironment&, const std::shared_ptr<ui::ViewController>& asker) {
+         asker->navigationController()->dismissViewController(true);
+       }},
+      {"the window's root replaced", true, pushed,
+       [](test::UiEnvironment& env, const std::shared_ptr<ui::ViewController>&) {
+         env.show(std::make_shared<ui::ViewController>());
+       }},
+      {"staying while the road beneath it changes", false, pushed,
+       [](test::UiEnvironment&, const std::shared_ptr<ui::ViewController>& asker) {
+         auto navigation = asker->navigationController();
+         auto stack = navigation->viewControllers();
+         stack.insert(stack.begin(), std::make_shared<ui::ViewController>());
+         navigation->setViewControllers(stack, false);
+       }},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+      test::UiEnvironment env;
+      auto asker = std::make_shared<ui::ViewController>();
+      way.show(env, asker);
+      env.advance(1);
+      std::vector<std::string> answers;
+      auto raised = kind.raise(*asker, answers);
+      env.advance(1);
+      ASSERT_TRUE(raised.shown());
+      way.leave(env, asker);
+      env.advance(1);
+      EXPECT_EQ(raised.shown(), !way.takesItDown);
+      EXPECT_EQ(answers, std::vector<std::string>{}) << "no button answers";
+    }
+  }
+}
+
+TEST(Alerts, OnesOfTheApplicationOutliveScreensAndASignOutsTakeDown) {
+  test::UiEnvironment env;
+  auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+  env.show(navigation);
+  auto asker = std::make_shared<ui::ViewController>();
+  navigation->pushViewController(asker, false);
+  auto make = [](const char* title) {
+    return std::make_shared<ui::AlertView>(title, "", std::weak_ptr<ui::AlertViewDelegate>(), "OK",
+                                           std::vector<std::string>{});
+  };
+  auto version = make("version");
+  version->setOutlivesScreen(true);
+  version->show();
+  navigation->popViewControllerAnimated(false);
+  env.runUntilIdle();
+  EXPECT_TRUE(version->isVisible()) << "the screen it came over left";
+
+  auto question = make("question");
+  question->show();  // over the screen that stays
+  ui::RaisedAlerts::takeDownScreensAlerts();
+  EXPECT_FALSE(question->isVisible());
+  EXPECT_TRUE(version->isVisible());
 }
 
 // A sheet or alert without a title or message starts with its first button at the top of its box;

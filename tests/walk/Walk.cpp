@@ -17,6 +17,7 @@
 
 #include "WalkApp.h"
 #include "WalkTree.h"
+#include "WayOut.h"
 #include "foundation/ZQVTabsView.h"
 #include "support/core/SharedInstances.h"
 #include "sys/Json.h"
@@ -209,8 +210,10 @@ class Walker {
       trace_.flush();
     }
     const auto started = Clock::now();
+    noteClickForWayOut(e);
     guarded(e.kind, [&] { perform(e); });
     if (!failure_) settle(e.gap);
+    checkWayOut();
     if (std::getenv("WALK_VERBOSE")) {
       std::fprintf(stderr, "%5zu %6.3f s  %s\n", index, since(started), format(e).c_str());
       if (std::string(std::getenv("WALK_VERBOSE")) == "2")
@@ -874,6 +877,16 @@ class Walker {
     return std::nullopt;
   }
 
+  // --- Invariant 7: a screen on top offers a way out, after every event ---
+
+  void noteClickForWayOut(const Event& e) {
+    if (e.kind == "tap" || e.kind == "press") wayOut_.clicking(window(), e.a, e.note, e.aim.value_or(e.a));
+  }
+  void checkWayOut() {
+    if (failure_ || skips("wayout")) return;
+    if (auto dead = wayOut_.check(window(), index_, env_->app.now())) fail(7, *dead);
+  }
+
   // --- Invariants 1 and 3, after every event and every tenth of a second ---
 
   void check(bool first) {
@@ -1131,6 +1144,7 @@ class Walker {
   std::size_t cameAt_ = 0;
   std::weak_ptr<ui::ViewController> noted_;
   std::map<const ui::ViewController*, std::weak_ptr<ui::ViewController>> childrenNoted_;
+  WayOut wayOut_;
 };
 
 }  // namespace

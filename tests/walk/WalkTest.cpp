@@ -15,6 +15,7 @@
 
 #include "Walk.h"
 #include "WalkTree.h"
+#include "WayOut.h"
 #include "foundation/BaseViewController.h"
 #include "messaging/ChatViewController.h"
 #include "sys/Timer.h"
@@ -380,6 +381,33 @@ TEST(Walk, KnownFaultsStayMended) {
   }
 }
 
+// 无法验证身份 reached from 账户与安全 (设置 → 账户与安全 → 岚舟网家长密码, a child's account with no
+// phone): 先随便看看 asked to dismiss a presented road, and none was, and the page has no back item.
+// Its controls clicked, the walk waits on: a page with no way out fails it.
+TEST(Walk, TheRecoveryPagePushedOnTheMainScreenHasAWayOut) {
+  auto script = walk::parseScript(R"(
+seed 1
+start demo
+1 tap 40 42  # Button
+1.5 tap 78.125 637  # Button "设置"
+1.5 tap 187.5 98.5  # ZQVSettingTableViewCell "账户与安全"
+1.5 tap 187.5 244  # ZQVSettingTableViewCell "岚舟网家长密码"
+1 tap 192.5 114  # TextField "请输入你的手机号码"
+0.5 type "xiaoming01"
+0.5 tap 121 179  # TextField "请输入图形验证码"
+0.5 type "7K3p"
+0.5 tap 187.5 251  # Button "下一步"
+2 wait
+1 tap 187.5 579  # Button "立即拨打客服电话"
+1 tap 188.648 629  # View
+)");
+  for (std::size_t i = 0; i < walk::WayOut::kEvents + 2; ++i) script.events.push_back({1, "wait", {}, {}, 0, "", "", std::nullopt});
+  const auto out = walk::replay(script, optionsFor("known"));
+  EXPECT_FALSE(out.failure) << out.failure->what;
+  EXPECT_EQ(out.clicksReached, 8) << "as many clicks reach their aim as when the walk was written";
+  EXPECT_TRUE(out.screens.count("ZQVGetAccountNoResultViewController")) << "the walk no longer reaches the page";
+}
+
 // A click aimed anywhere on a row must reach it: a clear view lying over the row's top takes the
 // clicks aimed there and fails the walk, as a dead strip over a list's first row would, and so does
 // a clear button that shows nothing; one that shows itself (a colour, a title, a subview that
@@ -622,6 +650,69 @@ TEST(Walk, EachTabIsATargetItsClickBringsOnTop) {
   EXPECT_EQ(out.clicksReached, 4);
   EXPECT_EQ(out.tabs.size(), 4u);
   EXPECT_EQ(out.tabs, out.tabsOffered);
+}
+
+// A screen pushed over the demo parent's main screen, its one button doing nothing, its 返回 shown
+// or not, its edge swipe on or not. Without either, the walk that clicks the button while the
+// screen stays on top finds it a dead end; with either, it does not.
+class OneButtonScreen : public BaseViewController {
+ public:
+  OneButtonScreen(bool back, bool swipe) : back_(back), swipe_(swipe) {}
+  void viewDidLoad() override {
+    BaseViewController::viewDidLoad();
+    auto button = std::make_shared<ui::Button>(ui::Rect{100, 200, 175, 44});
+    button->setTitle("先看看");
+    view()->addSubview(button);
+  }
+  void viewWillAppear(bool animated) override {
+    BaseViewController::viewWillAppear(animated);
+    setNavBarWithTitle("一页");
+    if (back_) setNavBarBackItem();
+    else navigationItem()->setHidesBackButton(true);
+    // A base screen has none by default.
+    if (swipe_) gestureRecognizerWithOpen();
+  }
+
+ private:
+  bool back_, swipe_;
+};
+
+TEST(Walk, AScreenOnTopWithNoWayOutFails) {
+  const struct {
+    const char* name;
+    bool back, swipe, fails;
+  } cases[] = {
+      {"no back item, no edge swipe", false, false, true},
+      {"a back item", true, false, false},
+      {"an edge swipe", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ui::Point> button;
+    auto options = optionsFor("wayout");
+    options.arrange = [&](ui::Window& window) {
+      auto navigation = walk::tree::topScreen(window)->navigationController();
+      ASSERT_TRUE(navigation);
+      navigation->pushViewController(std::make_shared<OneButtonScreen>(c.back, c.swipe), false);
+      window.layoutIfNeeded();
+      for (const auto& t : walk::tree::targets(window))
+        if (t.description.find("先看看") != std::string::npos) button = t.point;
+    };
+    walk::Script script;
+    script.start = "demo";
+    // Clicks on the button only: the walk's other ways (a random tap, a sign-out) leave no doubt.
+    script.events.push_back({1, "wait", {}, {}, 0, "", "", std::nullopt});
+    const auto probe = walk::replay(script, options);
+    ASSERT_TRUE(button) << "the button is a target";
+    for (std::size_t i = 0; i < walk::WayOut::kEvents + 5; ++i)
+      script.events.push_back({1, "tap", *button, {}, 0, "", "Button \"先看看\"", std::nullopt});
+    const auto out = walk::replay(script, options);
+    EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+    if (c.fails && out.failure) {
+      EXPECT_EQ(out.failure->invariant, 7);
+      EXPECT_NE(out.failure->what.find("OneButtonScreen"), std::string::npos) << out.failure->what;
+    }
+  }
 }
 
 // A walk written down plays back as the same events, so a failure's list replays it.
