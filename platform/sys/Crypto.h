@@ -5,9 +5,14 @@
 
 namespace sys {
 
-// Byte conversions and the DES text cipher, over OpenSSL's libcrypto. Bytes travel in std::string.
-// Failures (a malformed input, a wrong padding, DES missing from the crypto library) come back as
-// nothing, never as an exception.
+// Byte conversions (Base64 and hex, written here) and the DES text cipher and random bytes of
+// OpenSSL's libcrypto (sys/CryptoLibrary.h: the program stops when it cannot be opened). Bytes
+// travel in std::string. Failures (a malformed input, a wrong padding, DES missing from the crypto
+// library) come back as nothing, never as an exception.
+
+// Opens libcrypto now rather than at its first use, or stops the program when it cannot (see
+// sys/CryptoLibrary.h). The app calls it at start-up, before it writes or sends anything.
+void requireCryptoLibrary();
 
 // Standard alphabet, "=" padding, no line breaks.
 std::string base64Encode(std::string_view bytes);
