@@ -171,10 +171,12 @@ std::optional<std::string> desCbcDecrypt(std::string_view data, std::string_view
 
 bool desAvailable() { return fetchCipher(cryptoLibrary(), "DES-ECB") != nullptr; }
 
-std::optional<std::string> randomBytes(std::size_t count) {
+std::string randomBytes(std::size_t count) {
   const CryptoCalls& crypto = cryptoLibrary();
   std::string out(count, '\0');
-  if (crypto.RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) return std::nullopt;
+  if (crypto.RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) {
+    stopWithoutCrypto("random bytes");
+  }
   return out;
 }
 

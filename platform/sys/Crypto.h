@@ -33,7 +33,8 @@ std::optional<std::string> desCbcDecrypt(std::string_view data, std::string_view
 // False when the crypto library offers no DES (OpenSSL 3 keeps it in its "legacy" provider).
 bool desAvailable();
 
-// Fresh random bytes from the crypto library's generator; nothing if it fails.
-std::optional<std::string> randomBytes(std::size_t count);
+// Fresh random bytes from the crypto library's generator. A generator that fails stops the program
+// as a missing library does: bytes made up in their place would be stored as an identifier.
+std::string randomBytes(std::size_t count);
 
 }  // namespace sys
