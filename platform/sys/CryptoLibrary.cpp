@@ -30,9 +30,28 @@ State& state() {
 
 std::string defaultName() { return "libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR); }
 
+// How the library is opened. Its few thousand references are bound when it opens; looked up among
+// the program's own libraries first (the toolkit's and the rest, some fifty), they cost twice what
+// the loading itself does, while the library names only itself and the C library. So it looks in
+// its own libraries first, except under a sanitizer, whose run-time must stand before them all (and
+// refuses such a library).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VAVO_CRYPTO_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VAVO_CRYPTO_SANITIZED 1
+#endif
+#ifdef VAVO_CRYPTO_SANITIZED
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#else
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
 // The calls of the library at `name`, or null with the reason in `why`.
 std::unique_ptr<const CryptoCalls> load(const std::string& name, std::string& why) {
-  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(name.c_str(), kOpenFlags);
   if (!handle) {
     const char* error = dlerror();
     why = error ? error : name + " cannot be opened";
