@@ -13,8 +13,8 @@ namespace sys {
 // that hashes, ciphers or draws random bytes includes this: the library's headers come with it.
 struct CryptoCalls {
 #define VAVO_CRYPTO_CALLS(X)                                                                             \
-  X(EVP_CIPHER_fetch) X(EVP_CIPHER_free) X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free)                   \
-  X(EVP_CIPHER_CTX_set_padding) X(EVP_CipherInit_ex2) X(EVP_CipherUpdate)         \
+  X(EVP_CIPHER_fetch) X(EVP_CIPHER_free) X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free)                    \
+  X(EVP_CIPHER_CTX_set_padding) X(EVP_CipherInit_ex2) X(EVP_CipherUpdate)                                \
   X(EVP_CipherFinal_ex) X(OSSL_PROVIDER_load) X(OSSL_PROVIDER_unload) X(RAND_bytes) X(EVP_MD_fetch)      \
   X(EVP_MD_CTX_new) X(EVP_MD_CTX_free) X(EVP_DigestInit_ex2) X(EVP_DigestUpdate) X(EVP_DigestFinal_ex)   \
   X(EVP_Digest) X(EVP_sha256)
@@ -23,9 +23,10 @@ struct CryptoCalls {
 #undef VAVO_CRYPTO_MEMBER
 };
 
-// libcrypto is not linked into the program, so that the dynamic loader does not take it in at every
-// start before anything else: it is opened by its name (libcrypto.so.<major version>) the first time
-// this is called and stays for the process. From any thread.
+// libcrypto is not linked into the program, where the dynamic loader would take it in before main
+// on the start's one thread: it is opened by its name (libcrypto.so.<major version>) the first time
+// this is called, the app's on a thread of its own beside the toolkit's start, and stays for the
+// process. From any thread.
 //
 // Nothing can stand in for it: a digest, a cipher or random bytes made up without it would go out
 // and be stored as if they were right (request signatures, passwords, file names, the device's
