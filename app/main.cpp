@@ -100,6 +100,7 @@
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 #include "sys/Config.h"
+#include "sys/Crypto.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
@@ -782,7 +783,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   sys::Device::setProfile(*profile);
-  sys::Sandbox::setUp(data, fs::path(VAVO_SOURCE_DIR) / "resources");
+  // Request signatures, passwords and the users' file names are digests of libcrypto: a program
+  // that cannot open it stops before it writes or sends anything. It opens beside the toolkit's
+  // start, which writes nothing of the app's.
+  std::thread cryptoOpening(sys::requireCryptoLibrary);
   sys::MainLoop::shared().bindToCurrentThread();
   // However main ends, the worker queues' threads end first (after the screens, let go below, and
   // what they queued on the way out): exit() then cleans up the libraries (OpenSSL frees its locks)
@@ -804,6 +808,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vavo: no file dialog (%s)\n", why.c_str());
   }
   render::installQtBackend();
+  cryptoOpening.join();
+  sys::Sandbox::setUp(data, fs::path(VAVO_SOURCE_DIR) / "resources");
   // A headless run walks the screens on the virtual clock, continuing from now: the same steps at
   // the same moments as on the real clock, without sitting through the waits between them. The
   // desktop window and the measurements keep real time.
@@ -885,8 +891,7 @@ int main(int argc, char** argv) {
 
   // The font catalogue (the font configuration and every installed face) takes a good share of
   // start-up and needs nothing of the app: it loads beside the launch, which meanwhile decodes the
-  // start page's picture (the catalogue is guarded for use from any thread). The digest library is
-  // left to its first use: the requests that sign with it go out after the first frame.
+  // start page's picture (the catalogue is guarded for use from any thread).
   std::thread warmUp([] { QFontDatabase::families(); });
   auto delegate = std::make_shared<ZQVAppDelegate>();
   // The screens are let go on the way out of main, while the services they detach from (the

@@ -168,9 +168,9 @@ bool SqlConnection::tableExists(const std::string& table) {
   return found;
 }
 
-bool SqlConnection::failedBusy(const std::exception& error) {
+bool SqlConnection::failedForGood(const std::exception& error) {
   const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
   if (!sqlite) return false;
   const int code = sqlite->getErrorCode() & 0xff;
-  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+  return code == SQLITE_READONLY || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }

@@ -84,14 +84,15 @@ class SqlConnection : public SQLite::Database {
   bool tableExists(const std::string& table);
   // Work each connection does once (making a table's missing indexes), which the next connection
   // opened does again (unless it shares the notes): whether `task` was done on this connection, and
-  // noting that it was. Work that failed on a busy database is not noted, so the next use of the
-  // connection tries again; work the file can never take (read-only, full) is noted all the same,
-  // and tried no more.
+  // noting that it was. Work that failed for now (another connection held the file, the disk was
+  // full, an I/O error, no memory) is not noted, so the next use of the connection tries again;
+  // work the file can never take (failedForGood) is noted all the same, and tried no more.
   bool done(const std::string& task) const { return tasksDone_->has(task); }
   void markDone(const std::string& task) { tasksDone_->add(task); }
-  // Whether a statement failed because another connection held the file (busy or locked): the same
-  // statement may well succeed on a later try.
-  static bool failedBusy(const std::exception& error);
+  // Whether a statement failed because of what the file is (read-only, damaged, not a database), so
+  // that it would fail the same way at every try while the program runs. Any other failure may
+  // well pass at a later try: space freed on a full disk, a lock let go.
+  static bool failedForGood(const std::exception& error);
 
   // How much SQL the app's connections have compiled since the program started: it grows with
   // every statement prepared (by run() or by anything else given the connection), and a statement

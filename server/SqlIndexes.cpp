@@ -13,19 +13,21 @@ bool indexThere(SqlConnection& db, const std::string& name) {
   return look->executeStep() && look->getColumn(0).getInt64() != 0;
 }
 
-// False when another connection held the file, so that a later call tries again.
+// Whether the index is settled: made, there already, or refused by a file that never takes it.
+// False when it failed for now, so that a later call tries again.
 bool makeIndex(SqlConnection& db, const SqlIndex& index, bool onlyMissing) {
   try {
     if (onlyMissing && indexThere(db, index.name)) return true;
     db.exec(index.createSql);
   } catch (const std::exception& error) {
     logSqlFailure(index.createSql, error);
-    return !SqlConnection::failedBusy(error);
+    return SqlConnection::failedForGood(error);
   }
   return true;
 }
 
-// Runs a schema change unless the file refused it before on this connection; false when it failed.
+// Runs a schema change unless the file refused it for good before on this connection; false when
+// it failed.
 bool changeSchema(SqlConnection& db, const std::string& task, const std::string& sql) {
   const std::string refused = "refused: " + task;
   if (db.done(refused)) return false;
@@ -34,7 +36,7 @@ bool changeSchema(SqlConnection& db, const std::string& task, const std::string&
     return true;
   } catch (const std::exception& error) {
     logSqlFailure(sql, error);
-    if (!SqlConnection::failedBusy(error)) db.markDone(refused);
+    if (SqlConnection::failedForGood(error)) db.markDone(refused);
     return false;
   }
 }

@@ -195,6 +195,12 @@ bool ZQVScanQrcodeViewController::startReading() {
   if (auto error = capture->startRunning(sys::DispatchQueue::serial("ScanQRCodeQueue"), handler)) {
     std::fprintf(stderr, "vavo: QR capture: %s\n", error->localizedDescription().c_str());
     captureSession_.reset();
+    // Without a camera the screen stays as it is; without a reader the hint would promise a scan
+    // that never comes.
+    if (error->domain == kits::kQrReaderErrorDomain) {
+      remindLabel()->setText(kCannotReadCodes);
+      remindLabel()->setTextColor(kOrange);
+    }
     return false;
   }
   captureSession_ = capture;

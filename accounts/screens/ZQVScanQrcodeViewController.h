@@ -32,6 +32,9 @@ class ZQVScanQrcodeViewController : public BaseViewController, public ui::AlertV
   // Seconds after a request (or a declined sign-in) before the same code is taken again.
   static constexpr double kForgetCodeSeconds = 30.0;
   static constexpr double kCameraDelay = 3.0;
+  // Said under the scan square, in place of the hint, when this copy of the app cannot read codes
+  // at all (its QR reader is missing): the camera does not start.
+  static constexpr const char* kCannotReadCodes = "无法识别二维码，请重新安装岚舟网家长版";
 
   // What a scanned text says.
   struct ParsedCode {

@@ -11,6 +11,10 @@ namespace kits {
 
 namespace {
 
+// The mark, among the kit's settings, of conversations' kept columns still to be filled from their
+// messages. No setting of the kit has a key of this form.
+constexpr const char* kKeptColumnsToFill = "store: kept columns to fill";
+
 constexpr const char* kMessageColumns =
     "msg_id, chatter, sender, receiver, group_sender, chat_type, timestamp, delivery, is_read, is_read_acked, "
     "is_encrypted, is_outgoing, bodies, ext";
@@ -97,9 +101,22 @@ void ChatStore::createTables() {
     });
   }
   guarded([](SQLite::Database& db) {
-    db.exec("CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, type INTEGER)");
-    // Each conversation keeps the time of its latest message and its unread count, so listing
-    // them reads no messages.
+    db.exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT)");
+    return 0;
+  });
+  upgradeConversations();
+}
+
+void ChatStore::upgradeConversations() {
+  // Each conversation keeps the time of its latest message and its unread count, so listing them
+  // reads no messages. A store written before they were kept gets the two columns and a mark in
+  // one step, and the columns are filled from the messages in another, which takes the mark away:
+  // filling a large store needs room the disk may not have, and a fill that fails is done at the
+  // next opening. Meanwhile the conversations still list, the columns reading 0.
+  guarded([](SQLite::Database& db) {
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, type INTEGER, "
+        "latest INTEGER NOT NULL DEFAULT 0, unread INTEGER NOT NULL DEFAULT 0)");
     bool hasLatest = false;
     bool hasUnread = false;
     {
@@ -110,18 +127,29 @@ void ChatStore::createTables() {
         hasUnread = hasUnread || column == "unread";
       }
     }
+    if (hasLatest && hasUnread) return 0;
+    SQLite::Transaction transaction(db);
     if (!hasLatest) db.exec("ALTER TABLE conversations ADD COLUMN latest INTEGER NOT NULL DEFAULT 0");
     if (!hasUnread) db.exec("ALTER TABLE conversations ADD COLUMN unread INTEGER NOT NULL DEFAULT 0");
-    if (!hasLatest || !hasUnread) {
-      db.exec(
-          "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
-          "WHERE messages.chatter = conversations.chatter), 0), unread = (SELECT COUNT(*) FROM messages "
-          "WHERE messages.chatter = conversations.chatter AND is_read = 0 AND is_outgoing = 0)");
-    }
+    SQLite::Statement mark(db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?, 'true')");
+    mark.bind(1, kKeptColumnsToFill);
+    mark.exec();
+    transaction.commit();
     return 0;
   });
   guarded([](SQLite::Database& db) {
-    db.exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT)");
+    SQLite::Statement marked(db, "SELECT COUNT(*) FROM settings WHERE key = ?");
+    marked.bind(1, kKeptColumnsToFill);
+    if (!marked.executeStep() || marked.getColumn(0).getInt() == 0) return 0;
+    SQLite::Transaction transaction(db);
+    db.exec(
+        "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
+        "WHERE messages.chatter = conversations.chatter), 0), unread = (SELECT COUNT(*) FROM messages "
+        "WHERE messages.chatter = conversations.chatter AND is_read = 0 AND is_outgoing = 0)");
+    SQLite::Statement unmark(db, "DELETE FROM settings WHERE key = ?");
+    unmark.bind(1, kKeptColumnsToFill);
+    unmark.exec();
+    transaction.commit();
     return 0;
   });
 }

@@ -56,6 +56,7 @@ class ChatStore : public std::enable_shared_from_this<ChatStore> {
  private:
   explicit ChatStore(std::unique_ptr<SQLite::Database> db);
   void createTables();
+  void upgradeConversations();
   template <class Fn>
   auto guarded(Fn&& fn);
 

@@ -25,6 +25,8 @@ DesktopQrCapture::~DesktopQrCapture() { stopRunning(); }
 
 std::optional<sys::Error> DesktopQrCapture::startRunning(std::shared_ptr<sys::DispatchQueue> queue,
                                                          CodesHandler handler) {
+  // Without a reader the webcam would run for nothing.
+  if (auto missing = qrReaderMissing()) return missing;
   unsigned session;
   {
     std::lock_guard lock(d_->mutex);

@@ -12,11 +12,11 @@
 namespace kits {
 
 std::string sha256Hex(const std::string& text) {
-  const sys::CryptoCalls* crypto = sys::cryptoLibrary();
-  if (!crypto) return {};
+  const sys::CryptoCalls& crypto = sys::cryptoLibrary();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  crypto->EVP_Digest(text.data(), text.size(), digest, &length, crypto->EVP_sha256(), nullptr);
+  if (crypto.EVP_Digest(text.data(), text.size(), digest, &length, crypto.EVP_sha256(), nullptr) != 1)
+    sys::stopWithoutCrypto("SHA-256 digests");
   static const char* hex = "0123456789abcdef";
   std::string out;
   for (unsigned int i = 0; i < length; ++i) {

@@ -28,6 +28,12 @@ void setQrReaderModuleFile(std::optional<std::filesystem::path> file) {
   qr_reader_module::entry().setModuleFile(std::move(file));
 }
 
+std::optional<sys::Error> qrReaderMissing() {
+  if (qr_reader_module::entry().get()) return std::nullopt;
+  return sys::Error{kQrReaderErrorDomain, kQrReaderMissing,
+                    {{sys::Error::kLocalizedDescriptionKey, "The QR reader module cannot be loaded"}}};
+}
+
 std::shared_ptr<QrCapture> QrCapture::shared() { return SharedKit<QrCapture, LocalQrCapture>::get(); }
 void QrCapture::setShared(std::shared_ptr<QrCapture> capture) {
   SharedKit<QrCapture, LocalQrCapture>::set(std::move(capture));
@@ -80,6 +86,7 @@ std::optional<sys::Error> LocalQrCapture::startRunning(std::shared_ptr<sys::Disp
       return sys::Error{"AVFoundationErrorDomain", -11814,
                         {{sys::Error::kLocalizedDescriptionKey, "No camera to capture with"}}};
     }
+    if (auto missing = qrReaderMissing()) return missing;
     d_->running = true;
     session = ++d_->session;
     frames = d_->frames;

@@ -23,8 +23,13 @@ std::vector<std::string> decodeQrCodesInGray(const unsigned char* pixels, int wi
                                              bool tryHarder);
 
 // zxing-cpp, which reads the codes, lives in a module beside the program (kQrReaderModuleName), loaded
-// the first time a code is looked for. Without it no code is found, and stderr says so once.
+// the first time a code is looked for or a capture starts. Without it no code is found, stderr says
+// so once, and a capture does not start: it answers the error below, for the screen to tell.
 inline constexpr const char* kQrReaderModuleName = "libvavo_qr_reader.so";
+inline constexpr const char* kQrReaderErrorDomain = "vavo.QrReader";
+inline constexpr long kQrReaderMissing = 1;
+// The error a capture answers when the module cannot be loaded; nothing once it is.
+std::optional<sys::Error> qrReaderMissing();
 // Points the loader at another file (nothing: back to the module beside the program, or in the
 // folder VAVO_MODULE_DIR names). For tests.
 void setQrReaderModuleFile(std::optional<std::filesystem::path> file);
@@ -39,7 +44,8 @@ class QrCapture {
   static std::shared_ptr<QrCapture> shared();
   static void setShared(std::shared_ptr<QrCapture> capture);
 
-  // An error when there is no camera to capture with.
+  // An error when there is no camera to capture with, or no reader for the codes
+  // (kQrReaderErrorDomain).
   virtual std::optional<sys::Error> startRunning(std::shared_ptr<sys::DispatchQueue> queue, CodesHandler handler) = 0;
   virtual void stopRunning() = 0;
   virtual bool isRunning() const = 0;

@@ -1,6 +1,8 @@
 #include "sys/Crypto.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -46,63 +48,82 @@ CipherPtr fetchCipher(const CryptoCalls& crypto, const char* name) {
 
 std::optional<std::string> desRun(const char* cipherName, bool encrypt, std::string_view data, std::string_view key,
                                   const unsigned char* iv) {
-  const CryptoCalls* crypto = cryptoLibrary();
-  if (!crypto) return std::nullopt;
-  CipherPtr cipher = fetchCipher(*crypto, cipherName);
+  const CryptoCalls& crypto = cryptoLibrary();
+  CipherPtr cipher = fetchCipher(crypto, cipherName);
   if (!cipher) return std::nullopt;
   std::array<unsigned char, 8> keyBytes{};  // a short key is filled up with zero bytes
   for (std::size_t i = 0; i < keyBytes.size() && i < key.size(); ++i) keyBytes[i] = static_cast<unsigned char>(key[i]);
 
-  ContextPtr ctx(crypto->EVP_CIPHER_CTX_new(), crypto->EVP_CIPHER_CTX_free);
-  if (!ctx || crypto->EVP_CipherInit_ex2(ctx.get(), cipher.get(), keyBytes.data(), iv, encrypt ? 1 : 0, nullptr) != 1) {
+  ContextPtr ctx(crypto.EVP_CIPHER_CTX_new(), crypto.EVP_CIPHER_CTX_free);
+  if (!ctx || crypto.EVP_CipherInit_ex2(ctx.get(), cipher.get(), keyBytes.data(), iv, encrypt ? 1 : 0, nullptr) != 1) {
     return std::nullopt;
   }
-  crypto->EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
+  crypto.EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
   std::string out(data.size() + 8, '\0');
   int written = 0;
   int last = 0;
   auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
-  if (crypto->EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(data.data()),
-                       static_cast<int>(data.size())) != 1 ||
-      crypto->EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
+  if (crypto.EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(data.data()),
+                              static_cast<int>(data.size())) != 1 ||
+      crypto.EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
     return std::nullopt;  // wrong key, wrong padding or a length that is not whole blocks
   }
   out.resize(static_cast<std::size_t>(written + last));
   return out;
 }
 
+// The value of each Base64 digit, -1 for every other byte.
+constexpr std::array<signed char, 256> kBase64Values = [] {
+  std::array<signed char, 256> values{};
+  values.fill(-1);
+  for (std::size_t i = 0; i < kBase64Alphabet.size(); ++i) {
+    values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<signed char>(i);
+  }
+  return values;
+}();
+
 }  // namespace
 
+void requireCryptoLibrary() { cryptoLibrary(); }
+
 std::string base64Encode(std::string_view bytes) {
-  const CryptoCalls* crypto = cryptoLibrary();
-  if (!crypto) return {};
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = crypto->EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  const auto byte = [&bytes](std::size_t i) -> std::uint32_t {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    // Three bytes give four digits of six bits; a last group of one or two bytes is padded.
+    const std::uint32_t group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+    const std::size_t taken = std::min<std::size_t>(3, bytes.size() - i);
+    out += kBase64Alphabet[group >> 18 & 63];
+    out += kBase64Alphabet[group >> 12 & 63];
+    out += taken > 1 ? kBase64Alphabet[group >> 6 & 63] : '=';
+    out += taken > 2 ? kBase64Alphabet[group & 63] : '=';
+  }
   return out;
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-  // EVP_DecodeBlock skips blanks and does not report padding, so check the form first.
   if (text.size() % 4 != 0) return std::nullopt;
+  // One or two "=" may end the text, nowhere else.
   std::size_t padding = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '=') {
-      if (i + 2 < text.size()) return std::nullopt;
-      ++padding;
-    } else if (padding > 0 || kBase64Alphabet.find(c) == std::string_view::npos) {
-      return std::nullopt;
+  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  const std::size_t digits = text.size() - padding;
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    std::uint32_t group = 0;
+    for (std::size_t k = i; k < i + 4; ++k) {
+      const int value = k < digits ? kBase64Values[static_cast<unsigned char>(text[k])] : 0;
+      if (value < 0) return std::nullopt;
+      group = group << 6 | static_cast<std::uint32_t>(value);
     }
+    out += static_cast<char>(group >> 16 & 0xff);
+    out += static_cast<char>(group >> 8 & 0xff);
+    out += static_cast<char>(group & 0xff);
   }
-  const CryptoCalls* crypto = cryptoLibrary();
-  if (!crypto) return std::nullopt;
-  std::string out(text.size() / 4 * 3, '\0');
-  const int n = crypto->EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return std::nullopt;
-  out.resize(static_cast<std::size_t>(n) - padding);
+  out.resize(out.size() - padding);
   return out;
 }
 
@@ -148,16 +169,14 @@ std::optional<std::string> desCbcDecrypt(std::string_view data, std::string_view
   return desRun("DES-CBC", false, data, key, reinterpret_cast<const unsigned char*>(iv.data()));
 }
 
-bool desAvailable() {
-  const CryptoCalls* crypto = cryptoLibrary();
-  return crypto && fetchCipher(*crypto, "DES-ECB") != nullptr;
-}
+bool desAvailable() { return fetchCipher(cryptoLibrary(), "DES-ECB") != nullptr; }
 
-std::optional<std::string> randomBytes(std::size_t count) {
-  const CryptoCalls* crypto = cryptoLibrary();
-  if (!crypto) return std::nullopt;
+std::string randomBytes(std::size_t count) {
+  const CryptoCalls& crypto = cryptoLibrary();
   std::string out(count, '\0');
-  if (crypto->RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) return std::nullopt;
+  if (crypto.RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) {
+    stopWithoutCrypto("random bytes");
+  }
   return out;
 }
 

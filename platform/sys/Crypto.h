@@ -5,9 +5,14 @@
 
 namespace sys {
 
-// Byte conversions and the DES text cipher, over OpenSSL's libcrypto. Bytes travel in std::string.
-// Failures (a malformed input, a wrong padding, DES missing from the crypto library) come back as
-// nothing, never as an exception.
+// Byte conversions (Base64 and hex, written here) and the DES text cipher and random bytes of
+// OpenSSL's libcrypto (sys/CryptoLibrary.h: the program stops when it cannot be opened). Bytes
+// travel in std::string. Failures (a malformed input, a wrong padding, DES missing from the crypto
+// library) come back as nothing, never as an exception.
+
+// Opens libcrypto now rather than at its first use, or stops the program when it cannot (see
+// sys/CryptoLibrary.h). The app calls it at start-up, before it writes or sends anything.
+void requireCryptoLibrary();
 
 // Standard alphabet, "=" padding, no line breaks.
 std::string base64Encode(std::string_view bytes);
@@ -28,7 +33,8 @@ std::optional<std::string> desCbcDecrypt(std::string_view data, std::string_view
 // False when the crypto library offers no DES (OpenSSL 3 keeps it in its "legacy" provider).
 bool desAvailable();
 
-// Fresh random bytes from the crypto library's generator; nothing if it fails.
-std::optional<std::string> randomBytes(std::size_t count);
+// Fresh random bytes from the crypto library's generator. A generator that fails stops the program
+// as a missing library does: bytes made up in their place would be stored as an identifier.
+std::string randomBytes(std::size_t count);
 
 }  // namespace sys

@@ -22,7 +22,7 @@ constexpr const char* kAdvertisingIdentifierFile = "advertising-identifier";
 
 // A random (version 4) UUID in the platform's upper-case form.
 std::string makeUuid() {
-  std::string bytes = randomBytes(16).value_or(std::string(16, '\0'));
+  std::string bytes = randomBytes(16);
   bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x40);
   bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
   std::string hex = hexEncode(bytes);

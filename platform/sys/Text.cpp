@@ -399,17 +399,16 @@ std::string percentEncodeQueryValue(std::string_view text) {
 std::string md5Hex(std::string_view text) {
   // The digest is looked up once per process and its context kept per thread: looking them up
   // again costs more than hashing a short text.
-  const CryptoCalls* crypto = cryptoLibrary();
-  if (!crypto) return {};
-  static EVP_MD* const md5 = crypto->EVP_MD_fetch(nullptr, "MD5", nullptr);
-  thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(crypto->EVP_MD_CTX_new(),
-                                                                                      crypto->EVP_MD_CTX_free);
+  const CryptoCalls& crypto = cryptoLibrary();
+  static EVP_MD* const md5 = crypto.EVP_MD_fetch(nullptr, "MD5", nullptr);
+  thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(crypto.EVP_MD_CTX_new(),
+                                                                                      crypto.EVP_MD_CTX_free);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (!md5 || !context || crypto->EVP_DigestInit_ex2(context.get(), md5, nullptr) != 1 ||
-      crypto->EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
-      crypto->EVP_DigestFinal_ex(context.get(), digest, &size) != 1) {
-    return {};
+  if (!md5 || !context || crypto.EVP_DigestInit_ex2(context.get(), md5, nullptr) != 1 ||
+      crypto.EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+      crypto.EVP_DigestFinal_ex(context.get(), digest, &size) != 1) {
+    stopWithoutCrypto("MD5 digests");
   }
   return hexEncode(std::string_view(reinterpret_cast<const char*>(digest), size));
 }

@@ -284,6 +284,36 @@ TEST_F(QrScanner, ACameraThatCannotCaptureIsLogged) {
   EXPECT_TRUE(app.findByText("将二维码放入框内，即可自动扫描"));
 }
 
+// A copy of the app without its QR reader would show a camera that never finds a code: the camera
+// does not start, and the hint under the square says the codes cannot be read. With the reader
+// back, the screen opened again scans as before.
+TEST_F(QrScanner, WithoutTheQrReaderTheScreenSaysItCannotReadCodes) {
+  struct PutBack {
+    ~PutBack() { kits::setQrReaderModuleFile(std::nullopt); }
+  } putBack;
+  kits::setQrReaderModuleFile(app.root() / "missing" / kits::kQrReaderModuleName);
+  capture->setFrames({code(kPrefix + "login/5f2c")});
+  auto scanner = open(0);
+  ASSERT_TRUE(scanner);
+  EXPECT_FALSE(scanner->isCapturing());
+  auto said = app.findByText(Scanner::kCannotReadCodes);
+  ASSERT_TRUE(said);
+  EXPECT_TRUE(test::UiEnvironment::isShown(*said));
+  EXPECT_FALSE(app.findByText("将二维码放入框内，即可自动扫描"));
+  EXPECT_FALSE(alert());
+  EXPECT_TRUE(app.screenshot(fs::current_path() / "screenshots" / "accounts" / "scanner-without-reader.png"));
+
+  scanner->navigationController()->popViewControllerAnimated(false);
+  app.runUntilIdle();
+  kits::setQrReaderModuleFile(std::nullopt);
+  scanner = open(0);
+  ASSERT_TRUE(scanner);
+  EXPECT_TRUE(app.findByText("将二维码放入框内，即可自动扫描"));
+  EXPECT_FALSE(app.findByText(Scanner::kCannotReadCodes));
+  ASSERT_TRUE(alert()) << "the code in front of the camera is read";
+  EXPECT_EQ(alert()->title(), "确认登录");
+}
+
 TEST_F(QrScanner, TheOverlayHelpAndReturningFromTheBackground) {
   auto scanner = open(92, "30020001", "3");
   ASSERT_TRUE(scanner);

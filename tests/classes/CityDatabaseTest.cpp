@@ -199,9 +199,10 @@ TEST_F(CityDatabase, ASchoolTableWithoutItsIndexesGetsThemOncePerConnection) {
   EXPECT_EQ(indexes(), 2) << "the next connection looks again";
 }
 
-// A file that can never take the school table's indexes (read-only, or full) costs their making
-// once on a connection, not on every use; the next connection tries again.
-TEST_F(CityDatabase, SchoolIndexesTheFileCannotTakeAreTriedOncePerConnection) {
+// A file that can never take the school table's indexes (read-only) costs their making once on a
+// connection, not on every use; one that cannot take them for now (full) tries at every use. The
+// next connection tries again.
+TEST_F(CityDatabase, SchoolIndexesAFileNeverTakesAreTriedOncePerConnectionOthersAtEveryUse) {
   const std::string path = ZQVCityDbOperation::dbPath().string();
   IndexTries tries;
   for (const auto& c : kUnwritableFiles) {
@@ -216,7 +217,7 @@ TEST_F(CityDatabase, SchoolIndexesTheFileCannotTakeAreTriedOncePerConnection) {
     ZQVCityDbOperation::openDatabase()->exec(c.pragma);
     tries.take();
     for (int use = 0; use < 3; ++use) ASSERT_EQ(ZQVSchoolTableDB::getOneItem1("s1")->schoolName, "第一小学");
-    EXPECT_EQ(tries.take(), 2) << "each index tried once on the connection";
+    EXPECT_EQ(tries.take(), c.forGood ? 2 : 6) << "each index tried once on the connection, or at every use";
 
     ZQVCityDbOperation::closeDatabase();
     ASSERT_TRUE(ZQVSchoolTableDB::getOneItem1("s1"));

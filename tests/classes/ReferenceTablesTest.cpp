@@ -73,9 +73,10 @@ TEST_F(ReferenceTables, BackToBackClassRefreshesStoreEachClassOnce) {
   EXPECT_EQ(rowsOf("CLASSINFO_TABLE"), 2);
 }
 
-// A file that can never take the class index (read-only, or full) costs its making once on a
-// connection, not at every refresh of the classes; the next connection tries again.
-TEST_F(ReferenceTables, AClassIndexTheFileCannotTakeIsTriedOncePerConnection) {
+// A file that can never take the class index (read-only) costs its making once on a connection,
+// not at every refresh of the classes; one that cannot take it for now (full) tries at every
+// refresh. The next connection tries again.
+TEST_F(ReferenceTables, AClassIndexAFileNeverTakesIsTriedOncePerConnectionOthersAtEveryUse) {
   service.reply("/001/03/7/0", ok({{"1", "一班"}}));
   IndexTries tries;
   for (const auto& c : kUnwritableFiles) {
@@ -91,7 +92,7 @@ TEST_F(ReferenceTables, AClassIndexTheFileCannotTakeIsTriedOncePerConnection) {
       ZQVClassInfoDB::loadPhasegrade([] {});
       env.runUntilIdle();
     }
-    EXPECT_EQ(tries.take(), 1) << "tried once on the connection";
+    EXPECT_EQ(tries.take(), c.forGood ? 1 : 3) << "tried once on the connection, or at every refresh";
 
     ZQVUserInfoOperation::closeDatabase();
     ZQVClassInfoDB::loadPhasegrade([] {});

@@ -9,6 +9,7 @@
 
 #include "GroupsFixture.h"
 #include "support/sql/FileLocks.h"
+#include "support/sql/FullDisk.h"
 #include "support/sql/IndexTries.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "groups/ZQVChatAddFriendDB.h"
@@ -492,6 +493,49 @@ TEST_F(GroupTables, AnOlderClassTableGainsTheInvitationColumn) {
   auto old = ZQVChatClassMemberDB::loadClassMemberWithMemberUserID("1", "7002");
   ASSERT_TRUE(old);
   EXPECT_EQ(old->isInvite, "(null)");
+}
+
+// The user's file, opened anew for each operation, with no room for the group tables the service's
+// lists are stored in: each write fails while the disk is full, and the first write once there is
+// room makes its table and is read back, though the file's connections keep what it refused for
+// good for the program's run.
+TEST_F(GroupTables, TablesAFullDiskHadNoRoomForAreMadeAndWrittenOnceThereIsRoom) {
+  const struct {
+    const char* store;
+    bool (*write)();
+    bool (*read)();
+  } stores[] = {
+      {"group list", [] { return ZQVChatGroupListDB::insertOrUpdateGroups({storedGroup("7", "70", "三年级家长群")}); },
+       [] {
+         auto group = ZQVChatGroupListDB::loadGroupWithGroupID("7");
+         return group && group->groupName == "三年级家长群";
+       }},
+      {"group members", [] { return ZQVChatGroupMemberDB::insertOrUpdateGroupMembers({member("g1", "1", "王老师")}, "g1"); },
+       [] {
+         auto found = ZQVChatGroupMemberDB::loadGroupMemberWithMemberUserID("1", "g1");
+         return found && found->realName == "王老师";
+       }},
+      {"friend requests",
+       [] {
+         auto person = std::make_shared<ZQVChatPersonModel>();
+         person->userId = "20009";
+         person->realName = "赵老师";
+         return ZQVChatAddFriendDB::insertOrUpdatePersons({person});
+       },
+       [] { return ZQVChatAddFriendDB::loadGroupWithPersonID("20009") != nullptr; }},
+  };
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.store);
+    {
+      FullDisk disk;
+      for (int use = 0; use < 2; ++use) {
+        EXPECT_FALSE(store.write());
+        EXPECT_FALSE(store.read());
+      }
+    }
+    EXPECT_TRUE(store.write());
+    EXPECT_TRUE(store.read());
+  }
 }
 
 // A member table made before it had its index, in a file that can never take it (read-only): the

@@ -14,6 +14,7 @@
 
 #include "kits/ChatStore.h"
 #include "support/core/Environment.h"
+#include "support/sql/FullDisk.h"
 #include "sys/Json.h"
 
 namespace {
@@ -122,8 +123,8 @@ TEST_F(ChatStoreTest, UnreadCountsAreKeptThroughEveryChange) {
 }
 
 // A store an older version wrote: conversations without their kept times, messages without
-// their indexes.
-void writeOlderStore(const std::filesystem::path& file) {
+// their indexes. Its connection, for more rows.
+SQLite::Database writeOlderStore(const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path());
   SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   db.exec(
@@ -135,23 +136,8 @@ void writeOlderStore(const std::filesystem::path& file) {
   db.exec("INSERT INTO conversations VALUES ('old', 0), ('new', 0)");
   db.exec("INSERT INTO messages (msg_id, chatter, timestamp, is_read, is_outgoing, bodies, ext) VALUES "
           "('o1', 'old', 10, 0, 0, '[]', '{}'), ('n1', 'new', 20, 0, 0, '[]', '{}')");
+  return db;
 }
-
-// Every connection opened while it lives finds its file full: no new page can be written (an
-// index needs one), while what fits in the pages there (a column added) still can.
-class FullDisk {
- public:
-  FullDisk() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&fill)); }
-  ~FullDisk() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&fill)); }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-
- private:
-  static int fill(sqlite3* db, char**, const sqlite3_api_routines*) {
-    sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);  // never below the pages it has
-    return SQLITE_OK;
-  }
-};
 
 // An older store gets the kept times on opening, with or without room for its indexes: an index
 // only speeds reading up, and the chat goes on without it.
@@ -175,6 +161,50 @@ TEST_F(ChatStoreTest, AnOlderStoreGetsTheLatestTimesWhenOpened) {
     SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'messages_%'").getInt(),
               full ? 0 : 2);
+  }
+}
+
+// Filling the kept times of an older store with many conversations needs room (its rows grow): on a
+// full disk the fill fails, the conversations still list, and the next opening with room fills
+// them, newest first again and every unread message counted.
+TEST_F(ChatStoreTest, KeptTimesAFullDiskCouldNotFillAreFilledAtTheNextOpening) {
+  constexpr int kChats = 2000;
+  const auto chatter = [](int i) { return "chat-" + std::to_string(10000 + i); };  // in the order of their names
+  {
+    auto db = writeOlderStore(file);
+    SQLite::Transaction transaction(db);
+    SQLite::Statement conversation(db, "INSERT INTO conversations VALUES (?, 0)");
+    SQLite::Statement message(db, "INSERT INTO messages (msg_id, chatter, timestamp, is_read, is_outgoing, bodies, ext) "
+                                  "VALUES (?1, ?1, ?2, 0, 0, '[]', '{}')");
+    for (int i = 0; i < kChats; ++i) {
+      conversation.bind(1, chatter(i));
+      conversation.exec();
+      conversation.reset();
+      message.bind(1, chatter(i));
+      message.bind(2, 1000 + i);  // the later the name, the newer its message
+      message.exec();
+      message.reset();
+    }
+    transaction.commit();
+  }
+  {
+    FullDisk disk;
+    auto store = kits::ChatStore::open(file);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(order(*store).size(), kChats + 2u) << "listed all the same";
+    ASSERT_EQ(store->unreadCount(chatter(0)), 0) << "the fill needs room the disk does not have";
+  }
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto store = kits::ChatStore::open(file);
+    ASSERT_TRUE(store);
+    const auto listed = order(*store);
+    ASSERT_EQ(listed.size(), kChats + 2u);
+    EXPECT_EQ(listed.front(), chatter(kChats - 1));
+    EXPECT_EQ(listed[kChats - 1], chatter(0));
+    EXPECT_EQ((std::vector<std::string>(listed.end() - 2, listed.end())), (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(store->unreadCount(chatter(0)), 1);
+    EXPECT_EQ(store->unreadCount("old"), 1);
   }
 }
 

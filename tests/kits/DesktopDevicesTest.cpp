@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "kits/DesktopDevices.h"
 #include "kits/DesktopImagePicker.h"
 #include "kits/DesktopQrCapture.h"
+#include "kits/QrCapture.h"
 #include "kits/Webcam.h"
 #include "media/AudioDevice.h"
 #include "media/AudioRecorder.h"
@@ -412,6 +414,43 @@ TEST_F(DesktopDevicesTest, WithoutAWebcamTheQrScannerReadsAChosenPicture) {
   capture.stopRunning();
   env.runUntilIdle();
   EXPECT_TRUE(seen.empty());
+}
+
+// Without the QR reader module no capture starts, the desktop's or the stand-in's: each answers the
+// reader's error, for the screen to tell the parent, and leaves the webcam and the file dialog alone.
+// With the module back they start.
+TEST_F(DesktopDevicesTest, WithoutTheQrReaderModuleNoCaptureStarts) {
+  struct PutBack {
+    ~PutBack() { kits::setQrReaderModuleFile(std::nullopt); }
+  } putBack;
+  const std::pair<const char*, std::shared_ptr<kits::QrCapture>> captures[] = {
+      {"webcam", std::make_shared<kits::DesktopQrCapture>(webcam, chooser())},
+      {"file dialog", std::make_shared<kits::DesktopQrCapture>(nullptr, chooser())},
+      {"stand-in", std::make_shared<kits::LocalQrCapture>()},
+  };
+  auto queue = sys::DispatchQueue::serial("ScanQRCodeQueue");
+  const auto ignore = [](const std::vector<std::string>&) {};
+  kits::setQrReaderModuleFile(env.root() / "missing" / kits::kQrReaderModuleName);
+  for (const auto& [name, capture] : captures) {
+    SCOPED_TRACE(name);
+    const auto error = capture->startRunning(queue, ignore);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, kits::kQrReaderErrorDomain);
+    EXPECT_EQ(error->code, kits::kQrReaderMissing);
+    EXPECT_FALSE(capture->isRunning());
+  }
+  env.runUntilIdle();
+  EXPECT_EQ(webcam->starts, 0);
+  EXPECT_TRUE(asked.empty());
+
+  kits::setQrReaderModuleFile(std::nullopt);
+  for (const auto& [name, capture] : captures) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(capture->startRunning(queue, ignore));
+    EXPECT_TRUE(capture->isRunning());
+    capture->stopRunning();
+  }
+  env.runUntilIdle();
 }
 
 // Everything written to `file`, which is closed.

@@ -167,10 +167,10 @@ TEST_F(NoticeTables, AnOlderTableGainsTheLaterColumns) {
   }
 }
 
-// A notice table made before it had its indexes, in a file that can never take them (read-only,
-// or full), costs their making once on a connection, not at every use of the table; the next
-// connection tries again.
-TEST_F(NoticeTables, IndexesTheFileCannotTakeAreTriedOncePerConnection) {
+// A notice table made before it had its indexes, in a file that can never take them (read-only),
+// costs their making once on a connection, not at every use of the table; in one that cannot take
+// them for now (full) they are tried at every use. The next connection tries again.
+TEST_F(NoticeTables, IndexesAFileNeverTakesAreTriedOncePerConnectionOthersAtEveryUse) {
   const struct {
     const char* store;
     SharedDatabase::Lock (*open)();
@@ -199,7 +199,8 @@ TEST_F(NoticeTables, IndexesTheFileCannotTakeAreTriedOncePerConnection) {
       store.open()->exec(file.pragma);
       tries.take();
       for (int use = 0; use < 3; ++use) store.use();
-      EXPECT_EQ(tries.take(), indexes) << "each index tried once on the connection";
+      EXPECT_EQ(tries.take(), file.forGood ? indexes : 3 * indexes)
+          << "each index tried once on the connection, or at every use while it may pass";
 
       store.close();
       store.use();

@@ -2,11 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "NetServerFixture.h"
 #include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVDownLoadVoiceDB.h"
+#include "spoken/ZQVDownLoadVoiceOperation.h"
+#include "support/sql/FullDisk.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 #include "sys/Text.h"
@@ -28,6 +32,34 @@ class DownLoadVoice : public NetServerFixture {
     return outcome;
   }
 };
+
+// The launch makes the downloads' table on the connection it keeps open: one a full disk had no
+// room for is made when a voice is fetched once there is room, and the voice is recorded.
+TEST_F(DownLoadVoice, ATableAFullDiskHadNoRoomForIsMadeForTheNextVoice) {
+  service.serveFile("/v/full.amr", "AMR-DATA");
+  auto fetch = [&] {
+    Voice::downLoadVoiceAction(nullptr, nullptr, nullptr, url("/v/full.amr"));
+    env.runUntilIdle();
+  };
+  ZQVDownLoadVoiceOperation::closeDatabase();
+  {
+    FullDisk disk;
+    EXPECT_FALSE(ZQVDownLoadVoiceDB::create());
+    fetch();
+    EXPECT_FALSE(ZQVDownLoadVoiceDB::getOneItem1(url("/v/full.amr")));
+  }
+  {
+    auto db = ZQVDownLoadVoiceOperation::openDatabase();
+    ASSERT_TRUE(db);
+    db->exec("PRAGMA max_page_count = 1000000");  // space freed, under the connection opened on a full disk
+  }
+  fetch();
+  const auto found = ZQVDownLoadVoiceDB::getOneItem1(url("/v/full.amr"));
+  ASSERT_TRUE(found);
+  std::ifstream in(found->voicAmrPath);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "AMR-DATA");
+  ZQVDownLoadVoiceOperation::closeDatabase();
+}
 
 TEST_F(DownLoadVoice, FileNamesByUrl) {
   const std::pair<std::string, std::string> cases[] = {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -70,9 +71,25 @@ TEST(CryptoTest, Base64RoundTripsAndRejectsMalformedText) {
   }
   // 80 bytes encode without line breaks.
   EXPECT_EQ(sys::base64Encode(std::string(80, 'a')).find('\n'), std::string::npos);
-  for (const char* bad : {"Zg=", "Zg", "Z===", "Zm9v\n", "Zm 9v", "Zm9*", "Zg==Zg==", "=Zg="}) {
+  // Every byte value, at every place of a group of three, and texts of every length up to a few groups.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  for (std::size_t length = 0; length <= all.size(); length += length < 16 ? 1 : 61) {
+    for (std::size_t from = 0; from < 3; ++from) {
+      const std::string bytes = all.substr(from, length);
+      const std::string text = sys::base64Encode(bytes);
+      EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
+      EXPECT_EQ(sys::base64Decode(text), bytes) << text;
+    }
+  }
+  // Made with: printf '\xfb\xff\xbf' | base64
+  EXPECT_EQ(sys::base64Encode("\xfb\xff\xbf"), "+/+/");
+  EXPECT_EQ(sys::base64Decode("+/+/"), "\xfb\xff\xbf");
+  for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v\n", "Zm 9v", "Zm9*", "Zg==Zg==", "=Zg=", "Zg=a",
+                          "-_8=", "Zm9v===="}) {
     EXPECT_FALSE(sys::base64Decode(bad)) << bad;
   }
+  EXPECT_FALSE(sys::base64Decode(std::string("Zm9\0", 4)));
 }
 
 TEST(CryptoTest, HexRoundTripsInEitherCase) {
@@ -104,31 +121,48 @@ TEST(CryptoDeathTest, WithoutTheLegacyProviderDesIsNothingAndTheRestWorks) {
 
 namespace {
 
-// libcrypto is opened by name on first use. Where it cannot be, every call that needs it answers
-// nothing (no crash), stderr says why once, and the calls work again once it is found.
-TEST(CryptoLibraryTest, WithoutTheLibraryEachCallAnswersNothing) {
-  struct PutBack {
-    ~PutBack() { sys::setCryptoLibraryFile(std::nullopt); }
-  } putBack;
-  const std::pair<const char*, std::function<bool()>> answersSomething[] = {
-      {"base64Encode", [] { return !sys::base64Encode("foo").empty(); }},
-      {"base64Decode", [] { return sys::base64Decode("Zm9v").has_value(); }},
-      {"desEcbEncrypt", [] { return sys::desEcbEncrypt("x", kKey).has_value(); }},
-      {"desAvailable", [] { return sys::desAvailable(); }},
-      {"randomBytes", [] { return sys::randomBytes(8).has_value(); }},
-      {"md5Hex", [] { return !sys::md5Hex("foo").empty(); }},
+// libcrypto is opened by name on first use. Where it cannot be, nothing stands in for it: each call
+// that needs it stops the process with one line naming the library, before the call answers.
+TEST(CryptoLibraryDeathTest, WithoutTheLibraryEachCallStopsTheProgramNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"md5Hex", [] { std::printf("%s", sys::md5Hex("foo").c_str()); }},
+      {"randomBytes", [] { (void)sys::randomBytes(8); }},
+      {"desEcbEncrypt", [] { (void)sys::desEcbEncrypt("x", kKey); }},
+      {"desAvailable", [] { (void)sys::desAvailable(); }},
+      {"requireCryptoLibrary", [] { sys::requireCryptoLibrary(); }},
   };
-  sys::setCryptoLibraryFile("/nonexistent/libcrypto.so.3");
-  testing::internal::CaptureStderr();
-  for (const auto& [name, call] : answersSomething) EXPECT_FALSE(call()) << name;
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("/nonexistent/libcrypto.so.3 cannot be loaded"), std::string::npos) << said;
-  EXPECT_EQ(said.find("cannot be loaded"), said.rfind("cannot be loaded")) << said;
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(
+        {
+          sys::setCryptoLibraryFile("/nonexistent/libcrypto.so.3");
+          call();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "vavo: the crypto library /nonexistent/libcrypto.so.3 cannot be loaded \\(.*\\): vavo cannot run without it");
+  }
+  // A library of that name that is not libcrypto stops it the same way.
+  EXPECT_EXIT(
+      {
+        sys::setCryptoLibraryFile("libz.so.1");
+        (void)sys::md5Hex("foo");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "libz.so.1 cannot be loaded \\(it has no EVP_.*\\)");
+}
 
-  sys::setCryptoLibraryFile(std::nullopt);
-  for (const auto& [name, call] : answersSomething) EXPECT_TRUE(call()) << name;
-  EXPECT_EQ(sys::base64Encode("foo"), "Zm9v");
-  EXPECT_EQ(sys::md5Hex("foo"), "acbd18db4cc2f85cedef654fccc4a4d8");
+// Base64 is written here: it works whether the library opens or not.
+TEST(CryptoLibraryDeathTest, Base64NeedsNoLibrary) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sys::setCryptoLibraryFile("/nonexistent/libcrypto.so.3");
+        const bool ok = sys::base64Encode("foo") == "Zm9v" && sys::base64Decode("Zm9v") == "foo";
+        std::exit(ok ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -32,14 +32,16 @@ class IndexTries {
   sys::DebugLogSink previous_;
 };
 
-// A file that can never take a new index, made so on the app's own connection to it.
+// A file that cannot take a new index, made so on the app's own connection to it: for good (the
+// index is tried once on the connection), or for now (tried at every use).
 struct UnwritableFile {
   const char* file;
   const char* pragma;
+  bool forGood;
 };
 inline constexpr UnwritableFile kUnwritableFiles[] = {
-    {"read-only", "PRAGMA query_only = 1"},
-    {"full", "PRAGMA max_page_count = 1"},  // never below the pages it has: it stays as it is
+    {"read-only", "PRAGMA query_only = 1", true},
+    {"full", "PRAGMA max_page_count = 1", false},  // never below the pages it has: it stays as it is
 };
 
 // Makes a database file read-only for every connection opened on it afterwards, whoever runs the
