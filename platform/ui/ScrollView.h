@@ -18,6 +18,8 @@ class ScrollViewDelegate {
   virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
   // `targetContentOffset` is where deceleration will stop; the delegate may move it.
   virtual void scrollViewWillEndDragging(ScrollView& scrollView, Point velocity, Point& targetContentOffset) {}
+  // With `willDecelerate` the content is already on its way (isDecelerating()): an edge the delegate
+  // moves here (a refresh header's loading inset) moves where it comes to rest, not the content.
   virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {}
   virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) {}
   // The content has come to rest by itself after a drag (a pager reads its page here), or has
@@ -39,7 +41,8 @@ class ScrollViewDelegate {
 // clock; animated offset and zoom changes apply at once and report their end after 0.3 s.
 //
 // A drag follows the finger exactly, also past an edge when the view bounces; on release the
-// content decelerates, settles on a page, or springs back inside its edges.
+// content decelerates, settles on a page, or springs back inside its edges. A deceleration that
+// would carry it past an edge stops at that edge as it gets there.
 //
 // A finger's drag along an axis this view cannot scroll (its content fits, or its scrolling is
 // off) goes to the nearest scroll view around it that can (a list inside a sideways pager: a
@@ -219,7 +222,8 @@ class ScrollView : public View, public PinchTarget {
 
  private:
   Point clamped(Point offset) const;
-  void startSettling(Point target, double rate);
+  // `overshoot`: how far past `target` a fling's curve heads; it stops at `target`, an edge.
+  void startSettling(Point target, double rate, Point overshoot = {});
   // Runs `step` on this view after `seconds`, unless the view is gone or `target` is cancelled.
   void runLater(double seconds, void (ScrollView::*step)(), const void* target);
   void settleStep();
@@ -290,6 +294,8 @@ class ScrollView : public View, public PinchTarget {
   Point settleTarget_;
   double settleRate_ = kDecelerationRateNormal;
   bool settling_ = false;
+  Point settleOvershoot_;      // a fling past an edge: where its curve heads beyond the edge it stops at
+  bool settleToRest_ = false;  // heading to where the content can rest from where it is (see startSettling)
   unsigned settleRun_ = 0;  // counts settlings set going, so a step knows its own
   // Zoom
   double zoomScale_ = 1;
