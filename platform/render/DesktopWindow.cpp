@@ -108,6 +108,7 @@ class DesktopWindow::Surface : public QRasterWindow {
   static constexpr double kZoomPerNotch = 1.25;
   void keyPressEvent(QKeyEvent* e) override {
     if (e->matches(QKeySequence::Paste)) window_->sendPaste();
+    else if (e->matches(QKeySequence::SelectAll)) window_->sendSelectAll();
     else if (e->key() == Qt::Key_Backspace) window_->sendBackspace();
     else if (e->key() == Qt::Key_Left) window_->sendCursorMove(ui::CursorMove::Left);
     else if (e->key() == Qt::Key_Right) window_->sendCursorMove(ui::CursorMove::Right);

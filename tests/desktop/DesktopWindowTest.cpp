@@ -399,6 +399,29 @@ TEST_F(DesktopWindowTest, CursorKeysAndPasteActAtTheCaretThroughTheDesktopsClipb
   ui::Pasteboard::generalPasteboard().clear();
 }
 
+// Ctrl+A selects the whole text of the field being edited, as a desktop's fields do: what is typed
+// next replaces it (a password refused, typed again), by the key events Qt hands over and by the X
+// server's keyboard.
+TEST_F(DesktopWindowTest, CtrlASelectsTheFieldsTextForWhatIsTypedNext) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  auto field = openFieldInWindow();
+  ASSERT_TRUE(field);
+  field->setText("wrong1");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+  QCoreApplication::sendEvent(desktop->qtWindow(), &selectAll);
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 6}));
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QCoreApplication::sendEvent(desktop->qtWindow(), &typed);
+  EXPECT_EQ(field->text(), "x");
+
+  field->setText("wrong2");
+  const std::string keys =
+      "xdotool windowfocus --sync " + std::to_string(desktop->qtWindow()->winId()) + " key ctrl+a type ab";
+  ASSERT_EQ(std::system(keys.c_str()), 0) << keys;
+  EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; }, 5.0)) << field->text();
+}
+
 // The wheel and a touchpad's two-finger scroll move the list under the pointer: the wheel events Qt
 // delivers to the window, and a turn of the mouse wheel on the X server (buttons 4 and 5), by which
 // later rows come onto the display.
