@@ -138,6 +138,7 @@ void ScrollView::beginTracking() {
   // A pull the wheel held lets go and springs back: the finger stops it there, as any motion, and
   // on a lift without a drag the content goes on to its place.
   endWheelPull();
+  ++timesTaken_;
   tracking_ = true;
   if (settling_) catchGlide();
   dragStartOffset_ = contentOffset();
@@ -307,6 +308,7 @@ bool ScrollView::scrollByWheel(Point delta, Point notches) {
   if (target == offset) return false;
   // The wheel takes over from a fling or a bounce-back, as a finger does.
   stopSettling();
+  ++timesTaken_;
   wheelScrolled_ = true;
   setContentOffset(target);
   return true;
@@ -351,6 +353,7 @@ bool ScrollView::pullByWheel(Point delta, Point notches) {
     if (turn < 0 ? at < hi : at > lo) return false;
     if (continuesWheelGesture() && wheelScrolled_) return false;
     stopSettling();
+    ++timesTaken_;
     wheelPulling_ = true;
     dragging_ = true;
     dragStartOffset_ = offset;
@@ -388,6 +391,7 @@ bool ScrollView::zoomByPinch(Point location, double scale) {
   auto d = delegate();
   if (!d || !d->viewForZoomingInScrollView(*this) || maximumZoomScale_ <= minimumZoomScale_ || !(scale > 0)) return false;
   if (tracking_) return true;
+  ++timesTaken_;
   const double before = zoomScale_;
   const Point offset = contentOffset();
   pinch(scale);

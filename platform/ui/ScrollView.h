@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -105,6 +106,11 @@ class ScrollView : public View, public PinchTarget {
   // The status-bar tap: scrolls to the top, animated, when allowed.
   void scrollToTop();
 
+  // How many times a person has taken this view: a finger went down on its content or dragged it,
+  // the wheel or a pinch moved it. What the program does (an offset set, edges that move, content
+  // that grows) leaves the count alone: a screen that plans a scroll of its own compares it to tell
+  // whether the person moved the view meanwhile.
+  std::uint64_t timesTaken() const { return timesTaken_; }
   bool isTracking() const { return tracking_; }
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
@@ -269,6 +275,7 @@ class ScrollView : public View, public PinchTarget {
   bool showsHorizontal_ = true;
   bool scrollsToTop_ = true;
   double decelerationRate_ = kDecelerationRateNormal;
+  std::uint64_t timesTaken_ = 0;
   bool tracking_ = false;
   bool dragging_ = false;
   bool decelerating_ = false;

@@ -394,6 +394,59 @@ TEST_F(ScrollViewTest, AFlingPastAnEdgeStopsAtThatEdge) {
   }
 }
 
+// A scroll view counts the times a person took it, and only those: a finger on it, a drag, the wheel
+// moving or pulling it, a pinch; not what the program does to it, nor a wheel that moved nothing.
+TEST_F(ScrollViewTest, OnlyAPersonsActsCountAsTakingIt) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool takes;
+  };
+  auto content = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 4000));
+  const Case cases[] = {
+      {"a finger resting on it", [&] { env.window().sendTouch(80, ui::TouchPhase::Began, {150, 200}); }, true},
+      {"a drag", [&] { env.swipe({150, 300}, {150, 200}, 0.3, 6); }, true},
+      {"the wheel scrolling it", [&] { env.window().sendWheel({150, 200}, {0, -40}); }, true},
+      {"the wheel pulling it past its top", [&] { env.window().sendWheel({150, 200}, {0, 40}); }, true},
+      {"a pinch zooming it",
+       [&] {
+         recorder->zoomView = content;
+         scroll->setMaximumZoomScale(2);
+         env.window().sendPinch({150, 200}, 1.5);
+       },
+       true},
+      {"an offset set", [&] { scroll->setContentOffset({0, 300}); }, false},
+      {"an offset set with animation", [&] { scroll->setContentOffset({0, 600}, true); }, false},
+      {"its content grown and shrunk", [&] {
+         scroll->setContentSize({300, 8000});
+         scroll->setContentSize({300, 500});
+       }, false},
+      {"a scroll to the top", [&] { scroll->scrollToTop(); }, false},
+      {"the wheel at the end it turns towards, not bouncing",
+       [&] {
+         scroll->setBounces(false);
+         scroll->setContentOffset(scroll->maximumContentOffset());
+         env.window().sendWheel({150, 200}, {0, -40});
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setContentSize({300, 4000});
+    scroll->setContentOffset({0, 0});
+    env.advance(1);
+    const auto before = scroll->timesTaken();
+    c.act();
+    EXPECT_EQ(scroll->timesTaken() > before, c.takes);
+    env.window().sendTouch(80, ui::TouchPhase::Cancelled, {150, 200});
+    scroll->setBounces(true);
+    scroll->setMaximumZoomScale(1);
+    scroll->setZoomScale(1);
+    recorder->zoomView = nullptr;
+    env.advance(1);
+  }
+}
+
 TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeast) {
   scroll->scrollRectToVisible({0, 900, 10, 50}, false);
   EXPECT_EQ(scroll->contentOffset().y, 550);
