@@ -235,6 +235,13 @@ void MainLoop::endActivity(const std::string& what) {
   }
 }
 
+std::vector<std::string> MainLoop::workInFlight() const {
+  std::lock_guard lock(d_->inFlightMutex);
+  std::vector<std::string> names;
+  for (const auto& [what, count] : d_->inFlight) names.push_back(what);
+  return names;
+}
+
 void MainLoop::bindToCurrentThread() {
   std::lock_guard lock(d_->mutex);
   d_->mainThread = std::this_thread::get_id();
