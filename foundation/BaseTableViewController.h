@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -85,12 +86,15 @@ class BaseTableViewController : public BaseViewController,
   void setReloading(bool on) { reloading_ = on; }
   bool allLoad() const { return allLoad_; }
   void setAllLoad(bool on) { allLoad_ = on; }
-  // Whether the parent has taken the list since it showed at `shownAt`: a finger on it, a drag or
+  // What the parent has done to the list so far, to compare with later (listTakenSince).
+  std::uint64_t listActs() const { return tableview_ ? tableview_->timesTaken() : 0; }
+  // Whether the parent has taken the list since `acts` (listActs() then): a finger on it, a drag or
   // its glide, or the wheel moved it. A scroll the screen planned for later (to the newest row)
-  // then leaves the list where they put it.
-  bool listTakenSince(ui::Point shownAt) const {
+  // then leaves the list where they put it. A move of the screen's own (pictures arriving that
+  // change rows' heights) is no act of theirs.
+  bool listTakenSince(std::uint64_t acts) const {
     return tableview_ && (tableview_->isTracking() || tableview_->isDragging() || tableview_->isDecelerating() ||
-                          tableview_->contentOffset() != shownAt);
+                          tableview_->timesTaken() != acts);
   }
 
  private:

@@ -162,9 +162,8 @@ void ZQVHomeWorkNotificationListViewController::readDB() {
   dataSource_ = std::move(page);
   if (tableview()) tableview()->reloadData();
   std::weak_ptr<ZQVHomeWorkNotificationListViewController> weak = self<ZQVHomeWorkNotificationListViewController>();
-  const ui::Point shownAt = tableview() ? tableview()->contentOffset() : ui::Point{};
-  sys::MainLoop::shared().postDelayed(0.5, [weak, shownAt] {
-    if (auto screen = weak.lock(); screen && !screen->listTakenSince(shownAt)) screen->goListBot();
+  sys::MainLoop::shared().postDelayed(0.5, [weak, acts = listActs()] {
+    if (auto screen = weak.lock(); screen && !screen->listTakenSince(acts)) screen->goListBot();
   });
   setAllLoad(true);
   removeFooterView();

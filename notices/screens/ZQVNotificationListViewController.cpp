@@ -184,9 +184,9 @@ void ZQVNotificationListViewController::readDB() {
   dataSource_ = std::move(page);
   tableview()->reloadData();
   std::weak_ptr<ZQVNotificationListViewController> weak = self<ZQVNotificationListViewController>();
-  sys::MainLoop::shared().postDelayed(0.5, [weak, shownAt = tableview()->contentOffset()] {
+  sys::MainLoop::shared().postDelayed(0.5, [weak, acts = listActs()] {
     auto screen = weak.lock();
-    if (!screen || screen->dataSource_.empty() || screen->listTakenSince(shownAt)) return;
+    if (!screen || screen->dataSource_.empty() || screen->listTakenSince(acts)) return;
     screen->tableview()->scrollToRowAtIndexPath(
         ui::IndexPath::forRow(static_cast<int>(screen->dataSource_.size()) - 1, 0), ui::TableViewScrollPosition::Top,
         false);

@@ -66,9 +66,9 @@ void ZQVSysInNotificationViewController::readFirstPage() {
   *dataSource_ = ZQVOperationNotificatio::getArraySysinStartItem(0);
   tableview()->reloadData();
   std::weak_ptr<ZQVSysInNotificationViewController> weak = self<ZQVSysInNotificationViewController>();
-  sys::MainLoop::shared().postDelayed(0.5, [weak, shownAt = tableview()->contentOffset()] {
+  sys::MainLoop::shared().postDelayed(0.5, [weak, acts = listActs()] {
     auto screen = weak.lock();
-    if (!screen || screen->dataSource_->empty() || screen->listTakenSince(shownAt)) return;
+    if (!screen || screen->dataSource_->empty() || screen->listTakenSince(acts)) return;
     screen->tableview()->scrollToRowAtIndexPath(
         ui::IndexPath::forRow(static_cast<int>(screen->dataSource_->size()) - 1, 0), ui::TableViewScrollPosition::Top,
         false);

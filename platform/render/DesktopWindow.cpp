@@ -1,7 +1,9 @@
 #include "render/DesktopWindow.h"
 
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -69,8 +71,21 @@ class DesktopWindow::Surface : public QRasterWindow {
   void mousePressEvent(QMouseEvent* e) override { touch(ui::TouchPhase::Began, e); }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (e->buttons() & Qt::LeftButton) touch(ui::TouchPhase::Moved, e);
+    // A move without the button while it is held: its release went elsewhere.
+    else if (pressed_) cancelPress();
   }
   void mouseReleaseEvent(QMouseEvent* e) override { touch(ui::TouchPhase::Ended, e); }
+  // A press the window loses (another window takes the focus, this one is hidden) never sends its
+  // release here: it is cancelled, as a touch the system takes away, so the lists it held let go
+  // and the wheel, which waits for every finger to lift, turns them again.
+  void focusOutEvent(QFocusEvent* e) override {
+    if (pressed_) cancelPress();
+    QRasterWindow::focusOutEvent(e);
+  }
+  void hideEvent(QHideEvent* e) override {
+    if (pressed_) cancelPress();
+    QRasterWindow::hideEvent(e);
+  }
   // The wheel and a touchpad's two-finger scroll move the scroll view under the pointer.
   void wheelEvent(QWheelEvent* e) override {
     const QPointF at = e->position();
@@ -93,6 +108,7 @@ class DesktopWindow::Surface : public QRasterWindow {
   static constexpr double kZoomPerNotch = 1.25;
   void keyPressEvent(QKeyEvent* e) override {
     if (e->matches(QKeySequence::Paste)) window_->sendPaste();
+    else if (e->matches(QKeySequence::SelectAll)) window_->sendSelectAll();
     else if (e->key() == Qt::Key_Backspace) window_->sendBackspace();
     else if (e->key() == Qt::Key_Left) window_->sendCursorMove(ui::CursorMove::Left);
     else if (e->key() == Qt::Key_Right) window_->sendCursorMove(ui::CursorMove::Right);
@@ -126,8 +142,16 @@ class DesktopWindow::Surface : public QRasterWindow {
 
   void touch(ui::TouchPhase phase, QMouseEvent* e) {
     if (e->button() != Qt::LeftButton && phase != ui::TouchPhase::Moved) return;
+    if (phase != ui::TouchPhase::Began && !pressed_) return;  // cancelled already, or pressed elsewhere
+    pressed_ = phase == ui::TouchPhase::Began || phase == ui::TouchPhase::Moved;
     const QPointF p = e->position();
-    window_->sendTouch(1, phase, {p.x() / scale_, p.y() / scale_});
+    lastPress_ = {p.x() / scale_, p.y() / scale_};
+    window_->sendTouch(1, phase, lastPress_);
+    pump();
+  }
+  void cancelPress() {
+    pressed_ = false;
+    window_->sendTouch(1, ui::TouchPhase::Cancelled, lastPress_);
     pump();
   }
 
@@ -136,6 +160,8 @@ class DesktopWindow::Surface : public QRasterWindow {
   QTimer timer_;
   std::uint64_t painted_ = 0;
   std::int64_t paintedMinute_ = -1;
+  bool pressed_ = false;  // the left button went down here and has not come up
+  ui::Point lastPress_;   // where it was last, in window points
 };
 
 DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, double scale) {

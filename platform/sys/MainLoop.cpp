@@ -235,6 +235,13 @@ void MainLoop::endActivity(const std::string& what) {
   }
 }
 
+std::vector<std::string> MainLoop::workInFlight() const {
+  std::lock_guard lock(d_->inFlightMutex);
+  std::vector<std::string> names;
+  for (const auto& [what, count] : d_->inFlight) names.push_back(what);
+  return names;
+}
+
 void MainLoop::bindToCurrentThread() {
   std::lock_guard lock(d_->mutex);
   d_->mainThread = std::this_thread::get_id();
@@ -378,6 +385,15 @@ void MainLoop::runUntilIdle() {
   };
   for (;;) {
     if (runOnePass(&log)) lastProgress = Clock::now();
+    bool workLeft;
+    {
+      // Read together under the lock: a worker posts what it hands back before its work ends.
+      std::lock_guard lock(d_->mutex);
+      const bool dueNow = !d_->delayed.empty() && d_->delayed.begin()->first.first <= d_->nowLocked();
+      workLeft = !d_->immediate.empty() || dueNow;
+      // A settle that has settled is no failure, however late its last pass ended.
+      if (!workLeft && d_->activity.load(std::memory_order_acquire) == 0) return;
+    }
     if (threadProcessorSeconds() - cpuStart > guard)
       giveUp("the main loop kept getting new work for " + secondsText(guard) + " of its processor time");
     if (Clock::now() > (byDeadline ? *deadline : wallEnd)) {
@@ -386,10 +402,8 @@ void MainLoop::runUntilIdle() {
                " after the settle began");
       giveUp("the main loop did not settle within " + secondsText(wallBound) + " on the wall, ten times its guard");
     }
+    if (workLeft) continue;
     std::unique_lock lock(d_->mutex);
-    const bool dueNow = !d_->delayed.empty() && d_->delayed.begin()->first.first <= d_->nowLocked();
-    if (!d_->immediate.empty() || dueNow) continue;
-    if (d_->activity.load(std::memory_order_acquire) == 0) return;
     if (const auto now = d_->finishedActivities.load(std::memory_order_acquire); now != finished) {
       finished = now;
       lastProgress = Clock::now();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sys {
 
@@ -45,6 +46,10 @@ class MainLoop {
   // names it as its beginning did.
   void beginActivity(const std::string& what);
   void endActivity(const std::string& what);
+  // What is in flight elsewhere now, by those names, each once. A transfer stays in flight until the
+  // loop has taken its outcome, so a program that has not turned its loop since sending one still
+  // lists it.
+  std::vector<std::string> workInFlight() const;
 
   // --- Driving the loop (main thread) ---
   void bindToCurrentThread();

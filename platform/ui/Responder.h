@@ -42,6 +42,8 @@ class Responder : public std::enable_shared_from_this<Responder> {
   virtual void moveCursor(CursorMove move) {}
   // Puts the pasteboard's text in at the cursor.
   virtual void paste() {}
+  // Selects the whole text (the desktop's Ctrl+A), so that what is typed next replaces it.
+  virtual void selectAll() {}
   virtual bool hasText() const { return false; }
 
   template <class T>

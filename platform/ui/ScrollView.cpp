@@ -138,6 +138,7 @@ void ScrollView::beginTracking() {
   // A pull the wheel held lets go and springs back: the finger stops it there, as any motion, and
   // on a lift without a drag the content goes on to its place.
   endWheelPull();
+  ++timesTaken_;
   tracking_ = true;
   if (settling_) catchGlide();
   dragStartOffset_ = contentOffset();
@@ -177,6 +178,7 @@ void ScrollView::endDrag(Point velocity) {
   Point v{canScrollHorizontally() ? -velocity.x : 0, canScrollVertically() ? -velocity.y : 0};
   Point offset = contentOffset();
   Point target;
+  Point reaches = offset;  // where a fling would carry the content, edges aside
   double rate = decelerationRate_;
   if (pagingEnabled_) {
     Size page = bounds().size;
@@ -197,24 +199,37 @@ void ScrollView::endDrag(Point velocity) {
     // The distance a fling covers when its speed decays by `rate` every millisecond.
     double reach = 1.0 / (1000.0 * (1.0 - decelerationRate_));
     bool fling = std::hypot(v.x, v.y) >= kMinimumFlingSpeed;
-    target = fling ? Point{offset.x + v.x * reach, offset.y + v.y * reach} : offset;
-    target = clamped(target);
+    reaches = fling ? Point{offset.x + v.x * reach, offset.y + v.y * reach} : offset;
+    target = clamped(reaches);
     // Content pulled past an edge springs back quickly.
     if (!(clamped(offset) == offset)) rate = kDecelerationRateFast;
   }
   if (auto d = delegate()) d->scrollViewWillEndDragging(*this, v, target);
   target = clamped(target);
-  bool decelerate = target != offset;
+  const bool decelerate = target != offset;
+  if (decelerate) {
+    // Under way before the delegate hears of the drag's end: an edge it moves then (a refresh
+    // header's loading inset) moves where the content comes to rest, and the content glides there.
+    decelerating_ = true;
+    // A fling from inside the edges that would carry the content past one stops at that edge as it
+    // reaches it, still moving, instead of creeping up to it (unless the delegate chose the target).
+    const bool pastAnEdge = clamped(offset) == offset && target == clamped(reaches) && target != reaches;
+    startSettling(target, rate, pastAnEdge ? Point{reaches.x - target.x, reaches.y - target.y} : Point{});
+  }
+  const unsigned run = settleRun_;
   if (auto d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
-  if (!decelerate) return;
-  decelerating_ = true;
+  // The delegate may have stopped it (an offset set with animation).
+  if (!decelerate || !settling_ || run != settleRun_) return;
   if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
-  startSettling(target, rate);
 }
 
-void ScrollView::startSettling(Point target, double rate) {
+void ScrollView::startSettling(Point target, double rate, Point overshoot) {
   settleTarget_ = target;
   settleRate_ = rate;
+  settleOvershoot_ = overshoot;
+  // Content heading from where it is to where it can rest from there (springing back inside its
+  // edges, settling on its nearest page) goes on to the place its edges give it when they move.
+  settleToRest_ = target == restingPlace(contentOffset());
   if (settling_) return;
   settling_ = true;
   ++settleRun_;
@@ -235,8 +250,11 @@ void ScrollView::settleStep() {
   if (!settling_) return;
   Point offset = contentOffset();
   double keep = std::pow(settleRate_, kFrame * 1000);
-  Point next{settleTarget_.x - (settleTarget_.x - offset.x) * keep,
-             settleTarget_.y - (settleTarget_.y - offset.y) * keep};
+  // A fling heading past an edge follows its own curve and stops at the edge.
+  const Point aim{settleTarget_.x + settleOvershoot_.x, settleTarget_.y + settleOvershoot_.y};
+  Point next{aim.x - (aim.x - offset.x) * keep, aim.y - (aim.y - offset.y) * keep};
+  if (settleOvershoot_.x != 0 && (next.x - settleTarget_.x) * settleOvershoot_.x >= 0) next.x = settleTarget_.x;
+  if (settleOvershoot_.y != 0 && (next.y - settleTarget_.y) * settleOvershoot_.y >= 0) next.y = settleTarget_.y;
   bool arrived = std::abs(next.x - settleTarget_.x) < 0.5 && std::abs(next.y - settleTarget_.y) < 0.5;
   if (arrived) {
     next = settleTarget_;
@@ -290,6 +308,7 @@ bool ScrollView::scrollByWheel(Point delta, Point notches) {
   if (target == offset) return false;
   // The wheel takes over from a fling or a bounce-back, as a finger does.
   stopSettling();
+  ++timesTaken_;
   wheelScrolled_ = true;
   setContentOffset(target);
   return true;
@@ -334,6 +353,7 @@ bool ScrollView::pullByWheel(Point delta, Point notches) {
     if (turn < 0 ? at < hi : at > lo) return false;
     if (continuesWheelGesture() && wheelScrolled_) return false;
     stopSettling();
+    ++timesTaken_;
     wheelPulling_ = true;
     dragging_ = true;
     dragStartOffset_ = offset;
@@ -371,6 +391,7 @@ bool ScrollView::zoomByPinch(Point location, double scale) {
   auto d = delegate();
   if (!d || !d->viewForZoomingInScrollView(*this) || maximumZoomScale_ <= minimumZoomScale_ || !(scale > 0)) return false;
   if (tracking_) return true;
+  ++timesTaken_;
   const double before = zoomScale_;
   const Point offset = contentOffset();
   pinch(scale);
@@ -408,7 +429,10 @@ void ScrollView::keepInPlace() {
   // A finger or the wheel holds the content: it settles once they let go.
   if (tracking_ || dragging_ || wheelPulling_ || zooming_ || heldByFinger_) return;
   if (settling_) {
-    settleTarget_ = restingPlace(settleTarget_);
+    const Point before = settleTarget_;
+    settleTarget_ = settleToRest_ ? restingPlace(contentOffset()) : restingPlace(settleTarget_);
+    // An edge a fling stops at has moved: the content eases into the new place.
+    if (settleTarget_ != before) settleOvershoot_ = {};
     // Content the edges passed springs back, as from a pull.
     if (clamped(contentOffset()) != contentOffset()) settleRate_ = kDecelerationRateFast;
     return;
@@ -641,7 +665,10 @@ void ScrollView::keepZoomedContentInView() {
   // finger that holds it keeps it where it is until it lets go, and a pinch places it by the
   // pointer once it has zoomed.
   if (tracking_ || dragging_ || zooming_) return;
-  if (settling_) settleTarget_ = clamped(settleTarget_);
+  if (settling_) {
+    settleTarget_ = clamped(settleTarget_);
+    settleOvershoot_ = {};
+  }
   setContentOffset(clamped(contentOffset()));
 }
 

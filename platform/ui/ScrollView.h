@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +19,8 @@ class ScrollViewDelegate {
   virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
   // `targetContentOffset` is where deceleration will stop; the delegate may move it.
   virtual void scrollViewWillEndDragging(ScrollView& scrollView, Point velocity, Point& targetContentOffset) {}
+  // With `willDecelerate` the content is already on its way (isDecelerating()): an edge the delegate
+  // moves here (a refresh header's loading inset) moves where it comes to rest, not the content.
   virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {}
   virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) {}
   // The content has come to rest by itself after a drag (a pager reads its page here), or has
@@ -39,7 +42,8 @@ class ScrollViewDelegate {
 // clock; animated offset and zoom changes apply at once and report their end after 0.3 s.
 //
 // A drag follows the finger exactly, also past an edge when the view bounces; on release the
-// content decelerates, settles on a page, or springs back inside its edges.
+// content decelerates, settles on a page, or springs back inside its edges. A deceleration that
+// would carry it past an edge stops at that edge as it gets there.
 //
 // A finger's drag along an axis this view cannot scroll (its content fits, or its scrolling is
 // off) goes to the nearest scroll view around it that can (a list inside a sideways pager: a
@@ -102,6 +106,11 @@ class ScrollView : public View, public PinchTarget {
   // The status-bar tap: scrolls to the top, animated, when allowed.
   void scrollToTop();
 
+  // How many times a person has taken this view: a finger went down on its content or dragged it,
+  // the wheel or a pinch moved it. What the program does (an offset set, edges that move, content
+  // that grows) leaves the count alone: a screen that plans a scroll of its own compares it to tell
+  // whether the person moved the view meanwhile.
+  std::uint64_t timesTaken() const { return timesTaken_; }
   bool isTracking() const { return tracking_; }
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
@@ -219,7 +228,8 @@ class ScrollView : public View, public PinchTarget {
 
  private:
   Point clamped(Point offset) const;
-  void startSettling(Point target, double rate);
+  // `overshoot`: how far past `target` a fling's curve heads; it stops at `target`, an edge.
+  void startSettling(Point target, double rate, Point overshoot = {});
   // Runs `step` on this view after `seconds`, unless the view is gone or `target` is cancelled.
   void runLater(double seconds, void (ScrollView::*step)(), const void* target);
   void settleStep();
@@ -265,6 +275,7 @@ class ScrollView : public View, public PinchTarget {
   bool showsHorizontal_ = true;
   bool scrollsToTop_ = true;
   double decelerationRate_ = kDecelerationRateNormal;
+  std::uint64_t timesTaken_ = 0;
   bool tracking_ = false;
   bool dragging_ = false;
   bool decelerating_ = false;
@@ -290,6 +301,8 @@ class ScrollView : public View, public PinchTarget {
   Point settleTarget_;
   double settleRate_ = kDecelerationRateNormal;
   bool settling_ = false;
+  Point settleOvershoot_;      // a fling past an edge: where its curve heads beyond the edge it stops at
+  bool settleToRest_ = false;  // heading to where the content can rest from where it is (see startSettling)
   unsigned settleRun_ = 0;  // counts settlings set going, so a step knows its own
   // Zoom
   double zoomScale_ = 1;

@@ -38,12 +38,14 @@ TextField::TextField(const Rect& frame) : Control(frame) {
   textLabel_->setBackgroundColor(std::nullopt);
   textLabel_->setUserInteractionEnabled(false);
   caret_ = std::make_shared<CaretView>();
+  selection_ = std::make_shared<TextSelectionView>();
   refresh();
 }
 
 void TextField::ensureSubviews() {
   if (subviewsAttached_) return;
   subviewsAttached_ = true;
+  textArea_->addSubview(selection_);
   textArea_->addSubview(textLabel_);
   textArea_->addSubview(caret_);
   insertSubview(textArea_, 0);
@@ -58,7 +60,9 @@ void TextField::setText(const std::string& text) {
 
 void TextField::setSelectedRange(TextRange range) {
   buffer_.setSelectedRange(range);
-  if (editing_) caret_->restartBlinking();
+  // A caret where the typing goes; a selection shows instead of it.
+  if (editing_ && buffer_.selectedRange().length > 0) caret_->stopBlinking();
+  else if (editing_) caret_->restartBlinking();
   setNeedsLayout();
 }
 
@@ -219,6 +223,7 @@ void TextField::layoutText() {
   if (!editing_) {
     scrollX_ = 0;
     textLabel_->setFrame(area);
+    selection_->showRange(*textLabel_, {}, tintColor());
     return;
   }
   textLabel_->setFrame({0, 0, width, area.height()});
@@ -235,6 +240,7 @@ void TextField::layoutText() {
   scrollX_ = std::max(std::min(scrollX_, caret.x()), caret.x() + CaretView::kWidth - area.width());
   scrollX_ = std::clamp(scrollX_, 0.0, width - area.width());
   textLabel_->setFrame({-scrollX_, 0, width, area.height()});
+  selection_->showRange(*textLabel_, hasText() ? selectedRange() : TextRange{}, tintColor());
   caret_->setBackgroundColor(tintColor());
   // A right-aligned text's caret stays inside the field's edge.
   const double x = std::min(caret.x() - scrollX_, area.width() - CaretView::kWidth);
@@ -342,6 +348,10 @@ void TextField::paste() {
   std::replace(text.begin(), text.end(), '\n', ' ');
   std::replace(text.begin(), text.end(), '\r', ' ');
   if (!text.empty()) replace(buffer_.selectedRange(), text);
+}
+
+void TextField::selectAll() {
+  if (editing_) setSelectedRange({0, buffer_.length()});
 }
 
 void TextField::clear() {

@@ -14,6 +14,7 @@ class TextField;
 class Label;
 class Button;
 class CaretView;
+class TextSelectionView;
 
 // Everything is optional; an unanswered should- question counts as yes.
 class TextFieldDelegate {
@@ -100,6 +101,8 @@ class TextField : public Control, public TextInputTraits {
   void moveCursor(CursorMove move) override;
   // The pasteboard's text, its line breaks as spaces, as one change.
   void paste() override;
+  // While editing; the selection shows tinted, without the caret.
+  void selectAll() override;
   bool hasText() const override { return buffer_.length() > 0; }
 
   void layoutSubviews() override;
@@ -144,6 +147,7 @@ class TextField : public Control, public TextInputTraits {
   std::shared_ptr<View> textArea_;  // clips the label as it scrolls
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<CaretView> caret_;
+  std::shared_ptr<TextSelectionView> selection_;
   double scrollX_ = 0;
   std::optional<std::size_t> pressedAt_;  // the caret position under the finger that went down
   std::shared_ptr<Button> clearButton_;

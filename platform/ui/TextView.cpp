@@ -25,14 +25,16 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) {
   textLabel_->setBackgroundColor(std::nullopt);
   textLabel_->setUserInteractionEnabled(false);
   caret_ = std::make_shared<CaretView>();
+  selection_ = std::make_shared<TextSelectionView>();
   refresh();
 }
 
 void TextView::ensureSubviews() {
   if (subviewsAttached_) return;
   subviewsAttached_ = true;
-  insertSubview(textLabel_, 0);
-  insertSubview(caret_, 1);
+  insertSubview(selection_, 0);
+  insertSubview(textLabel_, 1);
+  insertSubview(caret_, 2);
 }
 
 TextView::~TextView() = default;
@@ -50,7 +52,9 @@ void TextView::setText(const std::string& text) {
 void TextView::setSelectedRange(TextRange range) {
   buffer_.setSelectedRange(range);
   if (editing_) {
-    caret_->restartBlinking();
+    // A caret where the typing goes; a selection shows instead of it.
+    if (buffer_.selectedRange().length > 0) caret_->stopBlinking();
+    else caret_->restartBlinking();
     setNeedsLayout();
     layoutIfNeeded();
     scrollRangeToVisible(buffer_.selectedRange());
@@ -127,6 +131,7 @@ void TextView::layoutSubviews() {
   textLabel_->setFrame({containerInset_.left + kLinePadding, containerInset_.top,
                         std::max(0.0, b.width() - containerInset_.left - containerInset_.right - 2 * kLinePadding),
                         std::max(0.0, height - containerInset_.top - containerInset_.bottom)});
+  selection_->showRange(*textLabel_, editing_ ? buffer_.selectedRange() : TextRange{}, tintColor());
   if (editing_) {
     const Rect caret = caretRectForIndex(buffer_.selectedRange().end());
     caret_->setBackgroundColor(tintColor());
@@ -173,6 +178,7 @@ bool TextView::resignFirstResponder() {
   ScrollView::resignFirstResponder();
   editing_ = false;
   caret_->stopBlinking();
+  setNeedsLayout();  // no selection shows while it is not edited
   Keyboard::shared().detach();
   if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
   sys::NotificationCenter::defaultCenter().post(TextDidEndEditingNotification, this);
@@ -211,6 +217,10 @@ void TextView::paste() {
   if (!editing_) return;
   const std::string text = Pasteboard::generalPasteboard().string().value_or("");
   if (!text.empty()) replace(buffer_.selectedRange(), text);
+}
+
+void TextView::selectAll() {
+  if (editing_) setSelectedRange({0, buffer_.length()});
 }
 
 void TextView::touchesBegan(const Touches& touches, const Event& event) {

@@ -13,6 +13,7 @@ namespace ui {
 class TextView;
 class Label;
 class CaretView;
+class TextSelectionView;
 
 // Everything is optional; an unanswered should- question counts as yes. The scroll view's calls
 // come too.
@@ -81,6 +82,8 @@ class TextView : public ScrollView, public TextInputTraits {
   void moveCursor(CursorMove move) override;
   // The pasteboard's text as one change.
   void paste() override;
+  // While editing; the selection shows tinted, without the caret.
+  void selectAll() override;
   bool hasText() const override { return buffer_.length() > 0; }
   // The caret while editing (hidden in the off half of its blink), in content coordinates.
   const std::shared_ptr<CaretView>& caretView() const { return caret_; }
@@ -111,6 +114,7 @@ class TextView : public ScrollView, public TextInputTraits {
   bool editing_ = false;
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<CaretView> caret_;
+  std::shared_ptr<TextSelectionView> selection_;
   std::optional<std::size_t> pressedAt_;  // the caret position under the finger that went down
 };
 

@@ -365,4 +365,8 @@ void Window::sendPaste() {
   if (auto r = Responder::currentFirstResponder()) r->paste();
 }
 
+void Window::sendSelectAll() {
+  if (auto r = Responder::currentFirstResponder()) r->selectAll();
+}
+
 }  // namespace ui

@@ -33,11 +33,12 @@ class Window : public View {
   // A finger `id` at `location` (window coordinates) in the given phase. Returns the view the touch
   // began in (for Began), else the view it is tracked in.
   std::shared_ptr<View> sendTouch(int id, TouchPhase phase, Point location);
-  // Typed text, backspace, cursor keys and pasting go to the first responder.
+  // Typed text, backspace, cursor keys, pasting and selecting all go to the first responder.
   void sendText(const std::string& text);
   void sendBackspace();
   void sendCursorMove(CursorMove move);
   void sendPaste();
+  void sendSelectAll();
   // A mouse wheel or touchpad scroll of `delta` points at `location` (window coordinates): the
   // innermost view under it that takes the turn gets it: a wheel of its own (WheelTarget), or a
   // scroll view that can move that way (ScrollView::scrollByWheel). `notches`: a mouse wheel's

@@ -124,9 +124,9 @@ void ZQVStudyDynamicViewController::viewDidLoad() {
   const auto userId = signedInUserId();
   if (userId && !userId->empty() && children && !children().empty()) {
     indexPage_ = 0;
-    sys::MainLoop::shared().postDelayed(0.4, [weak, shownAt = tableview()->contentOffset()] {
+    sys::MainLoop::shared().postDelayed(0.4, [weak, acts = listActs()] {
       if (auto me = weak.lock()) {
-        const bool taken = me->listTakenSince(shownAt);
+        const bool taken = me->listTakenSince(acts);
         me->readDB();
         if (!taken) me->goListBot();
       }

@@ -818,6 +818,24 @@ TEST_F(DemoHomeworkRoad, AnswerPicturesPageOneSwipeAtATime) {
   EXPECT_EQ(browser->nTitle()->text(), "2/3") << "then the page turns";
   EXPECT_EQ(first->zoomScale(), first->zScale());
   EXPECT_EQ(first->contentOffset(), (ui::Point{0, 0}));
+
+  // Zoomed in, the second picture flicked towards its side rests there at once, so a flick that
+  // way half a second later turns the page instead of nudging the picture its last few points.
+  auto second = browser->imagesView()->currentPage();
+  app.doubleTapAt({on.midX(), on.midY()});
+  settle();
+  ASSERT_GT(second->zoomScale(), second->zScale());
+  const auto flick = [&] {
+    app.swipe({on.minX() + on.width() * 0.6, on.midY()}, {on.minX() + on.width() * 0.3, on.midY()}, 0.1, 5);
+    app.advance(0.5);
+  };
+  flick();
+  EXPECT_EQ(browser->nTitle()->text(), "2/3") << "the picture pans";
+  EXPECT_EQ(second->contentOffset().x, second->maximumContentOffset().x) << "to its right side";
+  flick();
+  app.advance(1.5);
+  app.runUntilIdle();
+  EXPECT_EQ(browser->nTitle()->text(), "3/3") << "then the page turns";
 }
 
 // 班级通知 and the other notice lists: a tap on the head picture of each who sent a notice (张老师,

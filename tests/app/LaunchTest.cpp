@@ -3,12 +3,13 @@
 #include <QImage>
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
@@ -26,6 +27,7 @@
 #include "spoken/ZQVDownLoadVoiceDB.h"
 #include "support/app/AppEnvironment.h"
 #include "sys/Config.h"
+#include "sys/MainLoop.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/TabBar.h"
@@ -207,12 +209,21 @@ TEST_F(Launch, TheApiHostIsStoredOnlyWhenItIsAPlainHost) {
 
 // The first frame is drawn before the loop first turns. The launch's questions to the service wait
 // for that turn: sent at once, the network library they load would hold the dynamic loader while
-// the frame is drawn. Given time, nothing reaches the service before the turn; after it, each
-// question goes out once.
+// the frame is drawn. A question sent stays in flight until the loop has taken its answer, so once
+// the work the launch handed to other threads has run, none may be on its way to the service, and
+// the service has heard nothing; after the turn, each question goes out once.
 TEST_F(Launch, TheServiceIsAskedNothingBeforeTheLoopFirstTurns) {
   const char* launchQuestions[] = {"/01/1", "/00/14", "/01/1/0"};
   app.launch();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string service = app.service.url();
+  const auto toTheService = [&](const std::string& work) { return work.find(service) != std::string::npos; };
+  std::vector<std::string> inFlight;
+  for (;;) {
+    inFlight = sys::MainLoop::shared().workInFlight();
+    if (std::all_of(inFlight.begin(), inFlight.end(), toTheService)) break;
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(inFlight, std::vector<std::string>{}) << "nothing on its way to the service";
   for (const char* path : launchQuestions) EXPECT_TRUE(app.requestsTo(path).empty()) << path;
   app.runUntilIdle();
   for (const char* path : launchQuestions) EXPECT_EQ(app.requestsTo(path).size(), 1u) << path;

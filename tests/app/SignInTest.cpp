@@ -208,6 +208,32 @@ TEST_F(SignIn, TheServersMessageIsShownAsText) {
   EXPECT_FALSE(ZQVUserDefaults::isLogin());
 }
 
+// A refused sign-in keeps what was typed; in the desktop window the parent selects the password
+// (Ctrl+A) and types it again, which replaces it instead of adding to it.
+TEST_F(SignIn, ARefusedPasswordSelectedWholeIsTypedAgainOverItself) {
+  app.service.reply("/00/1", Json{{"result", 0}, {"msg", "密码错误"}});
+  screen->tf_Account()->setText("wangfang");
+  app.tap(*screen->tf_Secrect());
+  app.type("abc124");
+  app.tap(*screen->logBtn());
+  app.runUntilIdle();
+  app.advance(0.7);
+  ASSERT_TRUE(shows("密码错误"));
+  EXPECT_EQ(screen->tf_Secrect()->text(), "abc124") << "kept";
+  app.advance(3);  // the notice gone
+  app.tap(*screen->tf_Secrect());
+  ASSERT_TRUE(screen->tf_Secrect()->isFirstResponder());
+  app.window().sendSelectAll();
+  app.type("abc123");
+  EXPECT_EQ(screen->tf_Secrect()->text(), "abc123");
+  const auto refused = app.requestsTo("/00/1").size();
+  answer(withPhone(test::AppEnvironment::parent()));
+  app.tap(*screen->logBtn());
+  app.runUntilIdle();
+  ASSERT_EQ(app.requestsTo("/00/1").size(), refused + 1);
+  EXPECT_EQ(app.requestsTo("/00/1").back().params["password"], sys::md5Hex("abc123"));
+}
+
 TEST_F(SignIn, AProposedAccountIsOfferedAndTriedAgain) {
   app.service.reply("/00/1", Json{{"result", "5"}, {"msg", "帐号%@不存在，是否为%s?"}, {"data", {{"likeAccount", "wangfang"}}}});
   signIn("wangfan", "abc123");

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -130,6 +131,16 @@ class Relations : public ui::PickerViewDataSource, public ui::PickerViewDelegate
   void pickerViewDidSelectRow(ui::PickerView&, int row, int) override { told.push_back(row); }
 };
 
+// Counts the mouse releases a window is given.
+class ReleasesSeen : public QObject {
+ public:
+  int releases = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) ++releases;
+    return false;
+  }
+};
+
 class DesktopWindowTest : public ::testing::Test {
  protected:
   // Runs Qt's event loop (which drives the app's main loop) until `done` or `seconds` pass.
@@ -166,6 +177,19 @@ class DesktopWindowTest : public ::testing::Test {
     desktop->show();
     return runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0) ? field : nullptr;
   }
+  // A hundred numbered rows below the top 100 points of the app's window, on the display, on the
+  // real clock.
+  std::shared_ptr<ui::TableView> openListInWindow() {
+    app = std::make_unique<test::AppEnvironment>();
+    sys::MainLoop::shared().useRealClock();
+    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 100, 375, 567));
+    table->setDataSource(numberedRows);
+    app->window().addSubview(table);
+    table->reloadData();
+    desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
+    desktop->show();
+    return runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0) ? table : nullptr;
+  }
   void click(ui::Point point) {
     const std::string command = "xdotool mousemove --window " + std::to_string(desktop->qtWindow()->winId()) + " " +
                                 std::to_string(int(point.x)) + " " + std::to_string(int(point.y)) +
@@ -174,6 +198,7 @@ class DesktopWindowTest : public ::testing::Test {
   }
 
   XvfbDisplay& x = sharedDisplay();
+  std::shared_ptr<NumberedRows> numberedRows = std::make_shared<NumberedRows>();
   std::unique_ptr<test::AppEnvironment> app;
   std::unique_ptr<render::DesktopWindow> desktop;
 };
@@ -374,21 +399,36 @@ TEST_F(DesktopWindowTest, CursorKeysAndPasteActAtTheCaretThroughTheDesktopsClipb
   ui::Pasteboard::generalPasteboard().clear();
 }
 
+// Ctrl+A selects the whole text of the field being edited, as a desktop's fields do: what is typed
+// next replaces it (a password refused, typed again), by the key events Qt hands over and by the X
+// server's keyboard.
+TEST_F(DesktopWindowTest, CtrlASelectsTheFieldsTextForWhatIsTypedNext) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  auto field = openFieldInWindow();
+  ASSERT_TRUE(field);
+  field->setText("wrong1");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+  QCoreApplication::sendEvent(desktop->qtWindow(), &selectAll);
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 6}));
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QCoreApplication::sendEvent(desktop->qtWindow(), &typed);
+  EXPECT_EQ(field->text(), "x");
+
+  field->setText("wrong2");
+  const std::string keys =
+      "xdotool windowfocus --sync " + std::to_string(desktop->qtWindow()->winId()) + " key ctrl+a type ab";
+  ASSERT_EQ(std::system(keys.c_str()), 0) << keys;
+  EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; }, 5.0)) << field->text();
+}
+
 // The wheel and a touchpad's two-finger scroll move the list under the pointer: the wheel events Qt
 // delivers to the window, and a turn of the mouse wheel on the X server (buttons 4 and 5), by which
 // later rows come onto the display.
 TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
-  app = std::make_unique<test::AppEnvironment>();
-  sys::MainLoop::shared().useRealClock();
-  auto table = std::make_shared<ui::TableView>(ui::Rect(0, 100, 375, 567));
-  auto rows = std::make_shared<NumberedRows>();
-  table->setDataSource(rows);
-  app->window().addSubview(table);
-  table->reloadData();
-  desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
-  desktop->show();
-  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0));
+  auto table = openListInWindow();
+  ASSERT_TRUE(table);
 
   // Events as Qt hands them over: a mouse wheel's notch (120 eighths of a degree) moves the desktop's
   // lines per notch of 20 points; a touchpad's pixels move as many points; the top is an edge.
@@ -417,6 +457,62 @@ TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
   const std::string up = "xdotool click 4";
   ASSERT_EQ(std::system(up.c_str()), 0);
   EXPECT_TRUE(runUntil([&] { return table->contentOffset().y == 4 * notch; }, 5.0)) << table->contentOffset().y;
+}
+
+// A press the window loses before its release (the desktop gives the focus to another window; the
+// button comes up elsewhere, so a move comes without it) is cancelled: the list under it lets go at
+// once and the wheel turns it again, and the late release, if it comes, does nothing.
+TEST_F(DesktopWindowTest, APressTheWindowLosesIsCancelled) {
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
+  auto table = openListInWindow();
+  ASSERT_TRUE(table);
+  QWindow other;
+  other.setGeometry(500, 50, 100, 100);
+  other.show();
+  ASSERT_TRUE(runUntil([&] { return other.isExposed(); }, 5.0));
+
+  ReleasesSeen seen;
+  desktop->qtWindow()->installEventFilter(&seen);
+  const std::string window = std::to_string(desktop->qtWindow()->winId());
+  const auto xdo = [](const std::string& command) { return std::system(("xdotool " + command).c_str()) == 0; };
+  const QPointF on(187, 300);
+  const auto wheel = [&] {
+    QWheelEvent event(on, desktop->qtWindow()->mapToGlobal(on), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(desktop->qtWindow(), &event);
+    return table->contentOffset().y;
+  };
+  struct Case {
+    const char* how;
+    std::function<void()> lose;
+  };
+  const Case cases[] = {
+      {"another window takes the focus", [&] { ASSERT_TRUE(xdo("windowfocus --sync " + std::to_string(other.winId()))); }},
+      {"a move without the button",
+       [&] {
+         QMouseEvent move(QEvent::MouseMove, on, desktop->qtWindow()->mapToGlobal(on), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+         QCoreApplication::sendEvent(desktop->qtWindow(), &move);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    table->setContentOffset({0, 0});
+    ASSERT_TRUE(xdo("windowfocus --sync " + window));
+    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == desktop->qtWindow(); }, 5.0));
+    ASSERT_TRUE(xdo("mousemove --window " + window + " 187 300 mousedown 1"));
+    ASSERT_TRUE(runUntil([&] { return table->isTracking(); }, 5.0)) << "the press holds the list";
+    EXPECT_EQ(wheel(), 0) << "the wheel waits for the press to end";
+    c.lose();
+    EXPECT_TRUE(runUntil([&] { return !table->isTracking(); }, 5.0)) << "the list let go";
+    EXPECT_GT(wheel(), 0) << "the wheel turns it";
+    const double turned = table->contentOffset().y;
+    const int releases = seen.releases;
+    ASSERT_TRUE(xdo("mouseup 1"));
+    EXPECT_TRUE(runUntil([&] { return seen.releases > releases; }, 5.0)) << "the release came";
+    EXPECT_FALSE(table->isTracking()) << "the late release reaches nothing";
+    EXPECT_EQ(table->contentOffset().y, turned);
+  }
 }
 
 // Pickers' wheels under the desktop's wheel: a mouse wheel's notch (120 eighths of a degree, no

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/BaseTableViewCell.h"
 #include "foundation/BaseTableViewController.h"
+#include "foundation/VexoRefreshTableView.h"
 #include "foundation/ZQVShowGifImage.h"
 #include "ScreenFixture.h"
 #include "ui/ImageView.h"
@@ -123,6 +125,43 @@ TEST_F(ListTest, AReleaseAtSixtyFiveRefreshesAndTheEndOfTheLoadSettlesTheHeader)
   EXPECT_EQ(header->state(), VexoRefreshState::Normal);
   EXPECT_FALSE(header->gifImage()->isAnimating());
   EXPECT_DOUBLE_EQ(table().contentInset().top, 0);
+}
+
+// A release past the trigger eases the list from where the finger let go to where the loading
+// header (above the first row) or footer (below the last) shows whole, frame by frame, and it
+// rests there while the page loads.
+TEST_F(ListTest, AReleasePastTheTriggerEasesIntoTheLoadingPlace) {
+  struct Case {
+    const char* name;
+    bool footer;
+    double pull;  // past the edge, down the screen for the header
+  };
+  const Case cases[] = {{"the header", false, 90}, {"the footer", true, -90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->finish(20, false);
+    table().setContentOffset({0, c.footer ? maxOffset() : 0});
+    drag(c.pull);
+    const double released = table().contentOffset().y;
+    ASSERT_EQ(c.footer ? list->nextPages : list->firstPages, 1);
+    const double loading = c.footer ? maxOffset() + VexoRefreshView::kThreshold : -60;
+    EXPECT_EQ(released, c.footer ? maxOffset() + 90 : -90) << "not moved by the release";
+    double was = released;
+    for (int frame = 0; frame < 60; ++frame) {
+      env.advance(1.0 / 60);
+      const double y = table().contentOffset().y;
+      EXPECT_LE(std::abs(y - was), 6) << "frame " << frame << ": from " << was << " to " << y;
+      EXPECT_LE(std::abs(y - loading), std::abs(was - loading)) << "frame " << frame;
+      was = y;
+    }
+    EXPECT_EQ(table().contentOffset().y, loading) << "the loading view whole, resting";
+    EXPECT_FALSE(table().isDecelerating());
+    env.advance(2);
+    EXPECT_EQ(table().contentOffset().y, loading) << "while the page loads";
+    EXPECT_EQ(c.footer ? table().contentInset().bottom : table().contentInset().top, c.footer ? 65 : 60);
+    list->finish(20, false);
+    env.advance(1);
+  }
 }
 
 TEST_F(ListTest, WhileLoadingTheTopInsetFollowsTheOffsetUpToSixty) {

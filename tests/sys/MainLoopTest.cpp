@@ -471,6 +471,36 @@ TEST_F(MainLoopTest, SettlingThatProgressesForEverEndsWithAMessageNamingWhatRan)
   loop.setSettleDeadline(programDeadline.value_or(-1));
 }
 
+// A settle that has settled returns, whatever its bounds say by then: a program past its deadline
+// (its last tests, a settle with nothing to do) or a last pass that took more of the processor than
+// the guard allows has not failed to settle.
+TEST_F(MainLoopTest, ASettleThatHasSettledReturnsPastItsBounds) {
+  struct Case {
+    const char* what;
+    double guard;
+    double deadline;  // from now; negative: none
+    int tasks;
+  };
+  const Case cases[] = {
+      {"nothing to do, the program's deadline passed", 60, 0, 0},
+      {"a task, the program's deadline passed", 60, 0, 1},
+      {"a pass that took more of the processor than the guard", 1e-9, -1, 3},
+  };
+  const auto programDeadline = loop.settleDeadline();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    loop.setSettleGuard(c.guard);
+    loop.setSettleDeadline(c.deadline);
+    int ran = 0;
+    for (int i = 0; i < c.tasks; ++i) loop.post([&] { ++ran; });
+    EXPECT_NO_THROW(env.runUntilIdle());
+    EXPECT_EQ(ran, c.tasks);
+    loop.reset();
+  }
+  loop.setSettleGuard(60);
+  loop.setSettleDeadline(programDeadline.value_or(-1));
+}
+
 TEST_F(MainLoopTest, SemaphoreWaitForTimesOutWithoutASignal) {
   sys::Semaphore semaphore(0);
   EXPECT_FALSE(semaphore.waitFor(0.01));

@@ -50,6 +50,24 @@ class ScrollViewTest : public ToolkitTest {
     scroll->setDelegate(recorder);
     env.window().addSubview(scroll);
   }
+  // A picture (300 by 400) zoomed in twice on the middle page of a sideways pager of three pages
+  // on the window.
+  std::pair<std::shared_ptr<ui::ScrollView>, std::shared_ptr<ui::ScrollView>> zoomedInPictureInAPager() {
+    auto pages = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
+    pages->setPagingEnabled(true);
+    pages->setContentSize({900, 400});
+    pages->setContentOffset({300, 0});
+    env.window().addSubview(pages);
+    auto page = std::make_shared<ui::ScrollView>(ui::Rect(300, 0, 300, 400));
+    pages->addSubview(page);
+    auto picture = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 400));
+    page->addSubview(picture);
+    page->setDelegate(recorder);
+    recorder->zoomView = picture;
+    page->setMaximumZoomScale(3);
+    page->setZoomScale(2);
+    return {pages, page};
+  }
   std::shared_ptr<ScrollRecorder> recorder = std::make_shared<ScrollRecorder>();
   std::shared_ptr<ui::ScrollView> scroll;
 };
@@ -325,19 +343,7 @@ TEST_F(ScrollViewTest, AZoomedInPicturePansAndFromItsSideTheDragTurnsThePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto pages = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
-    pages->setPagingEnabled(true);
-    pages->setContentSize({900, 400});
-    pages->setContentOffset({300, 0});
-    env.window().addSubview(pages);
-    auto page = std::make_shared<ui::ScrollView>(ui::Rect(300, 0, 300, 400));
-    pages->addSubview(page);
-    auto picture = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 400));
-    page->addSubview(picture);
-    page->setDelegate(recorder);
-    recorder->zoomView = picture;
-    page->setMaximumZoomScale(3);
-    page->setZoomScale(2);
+    auto [pages, page] = zoomedInPictureInAPager();
     page->setContentOffset({c.restsAt, 200});
     env.swipe({150 - c.finger / 2, 200}, {150 + c.finger / 2, 200}, 0.5, 10);
     env.advance(2);
@@ -346,6 +352,98 @@ TEST_F(ScrollViewTest, AZoomedInPicturePansAndFromItsSideTheDragTurnsThePage) {
     const double moved = page->contentOffset().x - c.restsAt;
     EXPECT_EQ(moved > 0 ? 1 : moved < 0 ? -1 : 0, c.pans) << moved;
     pages->removeFromSuperview();
+  }
+}
+
+// A fling that would carry the content past an edge stops at that edge as it reaches it, instead of
+// creeping up to it for seconds: a list flung towards its end rests there and says so, and a
+// zoomed-in picture flung to its side rests there, so the next swipe that way, soon after, turns the
+// page instead of nudging the picture its last few points.
+TEST_F(ScrollViewTest, AFlingPastAnEdgeStopsAtThatEdge) {
+  scroll->setContentOffset({0, 3000});
+  env.swipe({150, 350}, {150, 150}, 0.1, 4);
+  ASSERT_TRUE(scroll->isDecelerating());
+  env.advance(0.5);
+  EXPECT_EQ(scroll->contentOffset().y, scroll->maximumContentOffset().y);
+  EXPECT_FALSE(scroll->isDecelerating());
+  EXPECT_EQ(recorder->calls.back(), "didEndDecelerating");
+
+  struct Case {
+    const char* name;
+    double from;     // the picture's offset, 0 to 300
+    double finger;   // the flick's and the next swipe's sideways travel
+    double side;     // the picture's offset at that side
+    double pagerAt;  // where the pager rests after the next swipe
+  };
+  const Case cases[] = {{"to its right side", 50, -200, 300, 600}, {"to its left side", 250, 200, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [pages, page] = zoomedInPictureInAPager();
+    page->setContentOffset({c.from, 200});
+    const auto swipe = [&] { env.swipe({150 - c.finger / 2, 200}, {150 + c.finger / 2, 200}, 0.2, 10); };
+    swipe();
+    ASSERT_TRUE(page->isDecelerating()) << "a flick";
+    env.advance(0.5);
+    EXPECT_EQ(page->contentOffset().x, c.side) << "at its side";
+    EXPECT_FALSE(page->isDecelerating());
+    swipe();
+    env.advance(2);
+    EXPECT_EQ(pages->contentOffset(), (ui::Point{c.pagerAt, 0})) << "the page turns";
+    EXPECT_EQ(page->contentOffset().x, c.side);
+    pages->removeFromSuperview();
+  }
+}
+
+// A scroll view counts the times a person took it, and only those: a finger on it, a drag, the wheel
+// moving or pulling it, a pinch; not what the program does to it, nor a wheel that moved nothing.
+TEST_F(ScrollViewTest, OnlyAPersonsActsCountAsTakingIt) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool takes;
+  };
+  auto content = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 4000));
+  const Case cases[] = {
+      {"a finger resting on it", [&] { env.window().sendTouch(80, ui::TouchPhase::Began, {150, 200}); }, true},
+      {"a drag", [&] { env.swipe({150, 300}, {150, 200}, 0.3, 6); }, true},
+      {"the wheel scrolling it", [&] { env.window().sendWheel({150, 200}, {0, -40}); }, true},
+      {"the wheel pulling it past its top", [&] { env.window().sendWheel({150, 200}, {0, 40}); }, true},
+      {"a pinch zooming it",
+       [&] {
+         recorder->zoomView = content;
+         scroll->setMaximumZoomScale(2);
+         env.window().sendPinch({150, 200}, 1.5);
+       },
+       true},
+      {"an offset set", [&] { scroll->setContentOffset({0, 300}); }, false},
+      {"an offset set with animation", [&] { scroll->setContentOffset({0, 600}, true); }, false},
+      {"its content grown and shrunk", [&] {
+         scroll->setContentSize({300, 8000});
+         scroll->setContentSize({300, 500});
+       }, false},
+      {"a scroll to the top", [&] { scroll->scrollToTop(); }, false},
+      {"the wheel at the end it turns towards, not bouncing",
+       [&] {
+         scroll->setBounces(false);
+         scroll->setContentOffset(scroll->maximumContentOffset());
+         env.window().sendWheel({150, 200}, {0, -40});
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setContentSize({300, 4000});
+    scroll->setContentOffset({0, 0});
+    env.advance(1);
+    const auto before = scroll->timesTaken();
+    c.act();
+    EXPECT_EQ(scroll->timesTaken() > before, c.takes);
+    env.window().sendTouch(80, ui::TouchPhase::Cancelled, {150, 200});
+    scroll->setBounces(true);
+    scroll->setMaximumZoomScale(1);
+    scroll->setZoomScale(1);
+    recorder->zoomView = nullptr;
+    env.advance(1);
   }
 }
 

@@ -587,7 +587,8 @@ TEST_F(TableViewTest, AListWhoseEdgesMoveInRestsInsideThem) {
     table->setContentOffset({0, c.from});
     env.advance(1);
     if (c.flung) {
-      env.swipe({160, 400}, {160, 100}, 0.1, 4);
+      // A flick that would carry the list close to its end, not past it: it glides on a while.
+      env.swipe({160, 400}, {160, 250}, 0.3, 4);
       env.advance(0.05);
       ASSERT_TRUE(table->isGliding());
       ASSERT_GT(table->contentOffset().y, 440);

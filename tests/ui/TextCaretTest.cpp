@@ -14,6 +14,7 @@
 #include "sys/MainLoop.h"
 #include "ui/AlertPanel.h"
 #include "ui/AlertView.h"
+#include "ui/CaretView.h"
 #include "ui/Pasteboard.h"
 #include "ui/SearchBar.h"
 #include "ui/Text.h"
@@ -372,6 +373,70 @@ TEST_F(TextCaretTest, CursorKeysStepOverWholeCharacters) {
   field->resignFirstResponder();
   field->moveCursor(ui::CursorMove::LineStart);
   EXPECT_EQ(field->selectedRange(), (ui::TextRange{2, 0}));
+}
+
+// Select all (the desktop's Ctrl+A) selects the whole text of the input being edited: it shows
+// tinted, on every line it covers, without the caret, and what is typed next, or a backspace,
+// replaces it (a refused sign-in's password typed again, not added to). An input not being edited
+// ignores it.
+TEST_F(TextCaretTest, SelectAllTakesTheWholeTextForWhatIsTypedNext) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int lines;
+    std::function<std::shared_ptr<ui::View>()> open;
+  };
+  const Case cases[] = {
+      {"field", "旧的密码abc", 1, [&] { return addField({20, 100, 300, 40}, "旧的密码abc"); }},
+      {"secret field", "旧的密码abc", 1, [&] {
+         auto field = addField({20, 100, 300, 40}, "旧的密码abc");
+         field->setSecureTextEntry(true);
+         return field;
+       }},
+      {"text view", "第一行\n第二行", 2, [&]() -> std::shared_ptr<ui::View> {
+         auto view = std::make_shared<ui::TextView>(ui::Rect(20, 100, 300, 100));
+         view->setFont(font);
+         view->setText("第一行\n第二行");
+         env.window().addSubview(view);
+         return view;
+       }}};
+  const auto textOf = [](const ui::View& input) {
+    if (auto* field = dynamic_cast<const ui::TextField*>(&input)) return std::make_pair(field->text(), field->selectedRange());
+    auto& view = dynamic_cast<const ui::TextView&>(input);
+    return std::make_pair(view.text(), view.selectedRange());
+  };
+  // The tint over the white behind the inputs.
+  env.window().setBackgroundColor(ui::Color::white());
+  const double t = ui::TextSelectionView::kTintAlpha;
+  const ui::Color band{1 - t + t * kCaret.r, 1 - t + t * kCaret.g, 1 - t + t * kCaret.b, 1};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto input = c.open();
+    const ui::Rect frame = test::UiEnvironment::frameInWindow(*input);
+    env.window().sendSelectAll();
+    EXPECT_EQ(textOf(*input).second, (ui::TextRange{ui::utf16Length(c.text), 0})) << "not being edited";
+    ASSERT_TRUE(input->becomeFirstResponder());
+    env.window().sendSelectAll();
+    EXPECT_EQ(textOf(*input).second, (ui::TextRange{0, ui::utf16Length(c.text)}));
+    const QImage shot = env.snapshot();
+    const double line = ui::fontMetrics(font).lineHeight;
+    for (int i = 0; i < c.lines; ++i) {
+      const double top = c.lines == 1 ? frame.y() : frame.y() + 8 + i * line;
+      EXPECT_GT(test::UiEnvironment::pixelsNear(shot, {frame.x(), top, frame.width(), c.lines == 1 ? frame.height() : line},
+                                                band, 2, 0.04), 200)
+          << "line " << i << " tinted";
+    }
+    EXPECT_EQ(caretColumns(shot, frame).count, 0) << "no caret beside the selection";
+    env.type("新的");
+    EXPECT_EQ(textOf(*input), std::make_pair(std::string("新的"), ui::TextRange{2, 0})) << "typed over it";
+    EXPECT_GT(caretColumns(env.snapshot(), frame).count, 0) << "the caret again";
+    EXPECT_EQ(test::UiEnvironment::pixelsNear(env.snapshot(), frame, band, 2, 0.04), 0) << "no tint left";
+    env.window().sendSelectAll();
+    env.backspace();
+    EXPECT_EQ(textOf(*input).first, "");
+    input->resignFirstResponder();
+    input->removeFromSuperview();
+  }
 }
 
 // The pasteboard keeps copies of its own without a desktop; pasting puts its text in at the caret
