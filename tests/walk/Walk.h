@@ -52,6 +52,8 @@ struct Event {
 struct Script {
   std::uint64_t seed = 0;
   std::string start = "demo";  // "demo", "lilaoshi" or "welcome"
+  // The phone whose screen the window has, by its profile's name ("iphone5"); empty: the iPhone 6.
+  std::string device;
   std::vector<Event> events;
 };
 
@@ -61,7 +63,7 @@ std::string format(const Script& script);
 Script parseScript(const std::string& text);
 
 struct Failure {
-  int invariant = 0;  // 1 to 6, as in the README
+  int invariant = 0;  // 1 to 7, as in the README
   std::string what;
   std::size_t event = 0;  // index of the event after which it was seen
 };
@@ -75,8 +77,10 @@ struct Options {
   // A file the events are written to as they are played, for a crash to leave them behind.
   std::filesystem::path trace;
   // Checks left out, by name ("glide", "menu", "statusbar", "navbar", "laid", "click", "rows",
-  // "pages"), to walk on past a fault already known.
+  // "pages", "reach"), to walk on past a fault already known.
   std::set<std::string> skip;
+  // The phone a generated walk runs on, as Script::device names it.
+  std::string device;
   // Run on the window once the app has started, before the first event: a test's fixture.
   std::function<void(ui::Window&)> arrange;
 };
