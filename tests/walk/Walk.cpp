@@ -563,6 +563,7 @@ class Walker {
         noteDragTakenBy(under);
       }
       touch(ui::TouchPhase::Ended, e.b, id);
+      noteLiftSettled(under);
       env_->app.runUntilIdle();
     } else if (e.kind == "wheel") {
       const int notches = int(std::lround(std::abs(e.value)));
@@ -765,6 +766,7 @@ class Walker {
     if (!reached || failure_ || skips("glide")) return;
     auto glide = window().glideStoppedBy(id);
     if (!glide) return;
+
     // What last scrolled the list that glides: a finger's drag on another list does not clear a
     // wheel's glide, nor a wheel notch on another list a finger's.
     auto it = scrolledByFinger_.find(glide.get());
@@ -789,6 +791,12 @@ class Walker {
   void noteDragTakenBy(const std::vector<std::shared_ptr<ui::ScrollView>>& lists) {
     for (const auto& list : lists)
       if (list->isDragging()) scrolledByFinger_[list.get()] = {list, true};
+  }
+  // The drag's finger lifted: a list under it that its lift set gliding (one it held while its
+  // content shrank under it, springing back as it lets go) glides by the finger too.
+  void noteLiftSettled(const std::vector<std::shared_ptr<ui::ScrollView>>& lists) {
+    for (const auto& list : lists)
+      if (list->isGliding()) scrolledByFinger_[list.get()] = {list, true};
   }
 
   // --- Invariant 6: lists stay under a resting finger, and pages rest on a page their strip names ---

@@ -383,6 +383,19 @@ start demo
 0.789 tap 11.875 28.125 aim 40 42  # Button
 1.121 tap 189.75 266.25 aim 187.5 266.5  # Button
 )"},
+    // The walk's own: a sideways drag the pager took lifted off a list whose content had shrunk under
+    // the wheel's turn; the list sprang back as the finger let go, and the walk, having marked only
+    // the pager the finger's, blamed the next click for stopping a glide of the wheel's.
+    {"a list springing back as a drag's finger lifts off it", 3, 0, R"(
+seed 4
+start demo
+device iphone6plus
+2.585 tap 262.5 627.75 aim 207 653  # ChatListNotificationCell "全校通知"
+0.506 tap 345.167 85.75  # Button "3班"
+0.118 wheel 207 422 -1  # TableView "26-02-28"
+0.064 drag 207 422 -7.429 422 0.409  # TableView "26-02-28"
+0.091 tap 5.625 236.5 aim 77.269 154.7  # ZQVNoificationReceiveTableViewCell "26-02-28"
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
