@@ -40,7 +40,10 @@ void LocationViewController::viewDidLoad() {
       ui::ControlEvent::TouchUpInside);
   navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(back));
 
+  // Made before the navigation gives the view its room under the bar: it follows the view's size,
+  // so the place it centres on is the middle of what shows.
   mapView_ = std::make_shared<ui::MapView>(view()->bounds());
+  mapView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   mapView_->setDelegate(self<LocationViewController>());
   mapView_->setMapType(ui::MapType::Standard);
   mapView_->setZoomEnabled(true);

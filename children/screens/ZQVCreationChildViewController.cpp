@@ -77,7 +77,9 @@ void ZQVCreationChildViewController::viewWillAppear(bool animated) {
 
 void ZQVCreationChildViewController::buildForm() {
   const double width = sys::Device::screenWidth();
+  // Made before the navigation gives the view its room under the bar: it follows the view's size.
   scrollView_ = std::make_shared<ui::ScrollView>(view()->bounds());
+  scrollView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   view()->addSubview(scrollView_);
   bgview_ = std::make_shared<ui::View>(ui::Rect(0, 0, width, 0));
   scrollView_->addSubview(bgview_);

@@ -52,7 +52,9 @@ void NoticeComposeForm::build(ui::View& view, const std::string& recipientsCapti
   layout = boxes;
   const double w = sys::Device::screenWidth();
   view.setBackgroundColor(ui::Color::rgb256(241, 241, 241));
+  // Made before the navigation gives the view its room under the bar: it follows the view's size.
   sv = std::make_shared<ui::ScrollView>(view.bounds());
+  sv->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   sv->setContentSize({320, view.bounds().height() + 140});
   sv->setShowsVerticalScrollIndicator(false);
   view.addSubview(sv);

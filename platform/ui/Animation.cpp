@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -21,6 +22,17 @@ bool animationsEnabled = true;
 
 // The frames an interpolating block changes, each with the frame it had before; null outside one.
 std::vector<std::pair<std::shared_ptr<View>, Rect>>* recordedFrames = nullptr;
+
+// The views a block changes, while its block runs; null outside one.
+std::vector<std::weak_ptr<View>>* changedViews = nullptr;
+
+// The block animations still running that changed views, each until its completion runs.
+struct RunningBlock {
+  std::uint64_t id = 0;
+  std::vector<std::weak_ptr<View>> views;
+};
+std::vector<RunningBlock> runningBlocks;
+std::uint64_t lastBlockId = 0;
 
 // Steps per second of an interpolation on the main loop's clock.
 constexpr double kStepsPerSecond = 60;
@@ -77,7 +89,15 @@ Rect between(const Rect& from, const Rect& to, double progress) {
 }
 }  // namespace
 
+void willChangeShown(View& view) {
+  if (!changedViews) return;
+  for (const auto& noted : *changedViews)
+    if (noted.lock().get() == &view) return;
+  changedViews->push_back(std::static_pointer_cast<View>(view.weak_from_this().lock()));
+}
+
 void willChangeGeometry(View& view) {
+  willChangeShown(view);
   if (!recordedFrames) return;
   for (const auto& [noted, from] : *recordedFrames)
     if (noted.get() == &view) return;
@@ -121,17 +141,31 @@ void View::animateWithDuration(double duration, double delay, unsigned options, 
   std::vector<std::pair<std::shared_ptr<View>, Rect>> moved;
   auto* outer = recordedFrames;
   if (interpolate) recordedFrames = &moved;
+  std::vector<std::weak_ptr<View>> changed;
+  auto* outerChanged = changedViews;
+  changedViews = &changed;
   if (animations) animations();
+  changedViews = outerChanged;
   recordedFrames = outer;
   if (interpolate) interpolateFrames(moved, duration, std::max(0.0, delay), options);
   markDisplayChanged();
   const double wait = animationsEnabled ? std::max(0.0, duration) + std::max(0.0, delay) : 0;
   if (options & AnimationOptions::Repeat) return;  // a repeating animation never completes by itself
   ++runningCount;
-  sys::MainLoop::shared().postDelayed(wait, [completion = std::move(completion)] {
+  const std::uint64_t id = ++lastBlockId;
+  if (!changed.empty()) runningBlocks.push_back({id, std::move(changed)});
+  sys::MainLoop::shared().postDelayed(wait, [id, completion = std::move(completion)] {
     --runningCount;
+    std::erase_if(runningBlocks, [id](const RunningBlock& block) { return block.id == id; });
     if (completion) completion(true);
   });
+}
+
+bool View::isAnimatedByABlock() const {
+  for (const auto& block : runningBlocks)
+    for (const auto& view : block.views)
+      if (view.lock().get() == this) return true;
+  return false;
 }
 
 void View::transitionWithView(const std::shared_ptr<View>& view, double duration, unsigned options,

@@ -7,6 +7,7 @@
 
 #include "sys/MainLoop.h"
 #include "ui/Control.h"
+#include "ui/GeometryChange.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -39,6 +40,7 @@ ScrollView::~ScrollView() {
 
 void ScrollView::setContentSize(Size size) {
   if (contentSize_ == size) return;
+  willChangeShown(*this);
   const bool shrank = size.width < contentSize_.width || size.height < contentSize_.height;
   contentSize_ = size;
   setNeedsLayout();
@@ -78,6 +80,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 
 void ScrollView::setContentInset(const EdgeInsets& insets) {
   if (contentInset_ == insets) return;
+  willChangeShown(*this);
   contentInset_ = insets;
   setNeedsLayout();
   // An inset taken back (a refresh header that stops showing) leaves no content resting past the edge.

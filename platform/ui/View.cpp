@@ -194,6 +194,7 @@ void View::setFrame(const Rect& frame) {
 void View::setBounds(const Rect& bounds) {
   // Scrolling moves the origin alone: the frame, which animations move, stays.
   if (bounds.size != bounds_.size) willChangeGeometry(*this);
+  else if (bounds.origin != bounds_.origin) willChangeShown(*this);
   const Size old = bounds_.size;
   bounds_ = bounds;
   if (old != bounds.size) boundsSizeChanged(old);
@@ -207,6 +208,7 @@ void View::setCenter(Point center) {
 }
 
 void View::setTransform(const AffineTransform& transform) {
+  if (!(transform == transform_)) willChangeShown(*this);
   transform_ = transform;
   markDisplayChanged();
 }
@@ -249,6 +251,7 @@ void View::setBackgroundColor(std::optional<Color> color) {
   markDisplayChanged();
 }
 void View::setAlpha(double alpha) {
+  if (std::clamp(alpha, 0.0, 1.0) != alpha_) willChangeShown(*this);
   alpha_ = std::clamp(alpha, 0.0, 1.0);
   markDisplayChanged();
 }

@@ -193,6 +193,11 @@ class View : public Responder {
                                   std::function<void(bool finished)> completion = nullptr);
   static void transitionWithView(const std::shared_ptr<View>& view, double duration, unsigned options,
                                  std::function<void()> animations, std::function<void(bool finished)> completion = nullptr);
+  // Whether a block animation still running (its completion not yet run) changed where or how this
+  // view shows in its block: its frame, bounds (a scroll view's offset too) or centre, its
+  // transform, its alpha, a scroll view's content size or insets. What it changed in the view's
+  // subviews does not count.
+  bool isAnimatedByABlock() const;
   // Off: completions run on the next turn of the loop.
   static void setAnimationsEnabled(bool enabled);
   static bool areAnimationsEnabled();

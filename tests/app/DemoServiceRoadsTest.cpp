@@ -140,23 +140,29 @@ class DemoServiceRoads : public DemoServiceRoad {
     app.runUntilIdle();
   }
 
-  // The drawer's 我的孩子 → the child of that name → 姓名: the name screen opens, and the name saved
-  // there shows on the child's page and in the signed-in user's children.
-  void nameChildOnItsPage(const std::string& name, const std::string& newName) {
+  // The drawer's 我的孩子 → the child of that name: the child's page (我的孩子详情); null when a
+  // step does not show.
+  std::shared_ptr<ZQVChildInformationViewController> childsPage(const std::string& name) {
     auto drawer = openDrawer();
-    ASSERT_TRUE(drawer);
+    if (!drawer) return nullptr;
     app.tap(*drawer->tableview()->cellForRowAtIndexPath({0, 0}));
     settle();
     auto children = topAs<ZQVMyChildViewController>();
-    ASSERT_TRUE(children);
+    if (!children) return nullptr;
     int row = -1;
     for (std::size_t i = 0; i < children->dataSource().size(); ++i)
       if (str(children->dataSource()[i]->realName) == name) row = int(i);
-    ASSERT_GE(row, 0) << name << " in the children list";
+    if (row < 0) return nullptr;
     app.tap(*children->tableview()->cellForRowAtIndexPath({0, row}));
     settle();
-    auto page = topAs<ZQVChildInformationViewController>();
-    ASSERT_TRUE(page);
+    return topAs<ZQVChildInformationViewController>();
+  }
+
+  // The drawer's 我的孩子 → the child of that name → 姓名: the name screen opens, and the name saved
+  // there shows on the child's page and in the signed-in user's children.
+  void nameChildOnItsPage(const std::string& name, const std::string& newName) {
+    auto page = childsPage(name);
+    ASSERT_TRUE(page) << name << "'s page from the drawer's 我的孩子";
     auto nameRow = app.findByText("姓名");
     ASSERT_TRUE(nameRow);
     app.tap(*nameRow);
@@ -325,6 +331,33 @@ TEST_F(DemoServiceRoads, TheDemoParentsChildIsNamedOnItsPage) {
   std::vector<std::string> names;
   for (const auto& child : user()->genearChilds) names.push_back(str(child->realName));
   EXPECT_EQ(names.front(), "李明明") << "as the service's record gives it back";
+}
+
+// The demo parent's 李小兰 is in no class: the last row of her page, 加入班级, is brought into the
+// window by dragging the page up, stays there once the page has settled, and its tap opens the class
+// code step for her.
+TEST_F(DemoServiceRoads, TheLastRowOfAChildsPageIsWithinReach) {
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto page = childsPage("李小兰");
+  ASSERT_TRUE(page) << "李小兰's page from the drawer's 我的孩子";
+  const auto& join = page->addClassBgView();
+  ASSERT_TRUE(join);
+  ASSERT_TRUE(test::UiEnvironment::isShown(*join)) << "a child in no class is offered 加入班级";
+  const ui::Rect window = app.window().bounds();
+  for (int i = 0; i < 2; ++i) {
+    app.swipe({window.midX(), window.maxY() - 100}, {window.midX(), 150}, 0.4, 8);
+    app.advance(3.0);
+    app.runUntilIdle();
+  }
+  const ui::Rect row = test::UiEnvironment::frameInWindow(*join);
+  EXPECT_LE(row.maxY(), window.maxY()) << "加入班级 lies " << row.maxY() - window.maxY() << " pt below the window";
+  shot("child-page-at-its-end");
+  app.tapAt({row.midX(), row.midY()});
+  settle();
+  auto joining = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(joining) << "加入班级 opens the class code step";
+  ASSERT_TRUE(joining->childModel());
+  EXPECT_EQ(str(joining->childModel()->realName), "李小兰");
 }
 
 // The demo parent in her chat with the teacher: her own head picture opens her own profile, the

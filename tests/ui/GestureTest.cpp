@@ -1,6 +1,9 @@
 // Gesture recognizers and animations on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+
 #include "support/ui/UiEnvironment.h"
 #include "ui/Animation.h"
 #include "ui/Button.h"
@@ -8,6 +11,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/TextView.h"
+#include "ui/View.h"
 #include "ui/Window.h"
 
 namespace {
@@ -234,6 +238,47 @@ TEST(Animations, EndStateAtOnceAndCompletionAfterDelayAndDuration) {
   env.advance(0.01);
   ASSERT_EQ(finished.size(), 1u);
   EXPECT_NEAR(finished[0], 0.5, 1e-9);
+}
+
+// A block animation marks the views its block moved or changed the look of (a frame, a list's
+// offset, size or insets, an alpha) until its completion runs; a view it set to what it already
+// was, one it left alone and the subviews of one it moved are not marked.
+TEST(Animations, TheViewsABlockChangedCountAsAnimatedUntilItsCompletion) {
+  test::UiEnvironment env;
+  auto moved = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
+  auto inside = std::make_shared<ui::View>(ui::Rect(0, 0, 5, 5));
+  moved->addSubview(inside);
+  auto faded = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
+  auto scrolled = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 10, 10));
+  scrolled->setContentSize({10, 100});
+  auto inset = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 10, 10));
+  auto grown = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 10, 10));
+  auto unchanged = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
+  auto untouched = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
+  bool completed = false;
+  ui::View::animateWithDuration(
+      0.3,
+      [&] {
+        moved->setFrame({0, 20, 10, 10});
+        faded->setAlpha(0.5);
+        scrolled->setContentOffset({0, 30});
+        inset->setContentInset({60, 0, 0, 0});
+        grown->setContentSize({10, 200});
+        unchanged->setAlpha(1);
+      },
+      [&](bool) { completed = true; });
+  for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{moved, faded, scrolled, inset, grown})
+    EXPECT_TRUE(view->isAnimatedByABlock());
+  for (const auto& view : {unchanged, untouched, inside}) EXPECT_FALSE(view->isAnimatedByABlock());
+  env.advance(0.29);
+  EXPECT_TRUE(moved->isAnimatedByABlock());
+  env.advance(0.01);
+  EXPECT_TRUE(completed);
+  for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{moved, faded, scrolled, inset, grown})
+    EXPECT_FALSE(view->isAnimatedByABlock());
+  // Outside a block nothing is marked.
+  moved->setFrame({0, 40, 10, 10});
+  EXPECT_FALSE(moved->isAnimatedByABlock());
 }
 
 // Asked to interpolate, an animation moves the frames its block changed along its curve on the

@@ -19,7 +19,9 @@
 #include "WalkTree.h"
 #include "WayOut.h"
 #include "foundation/ZQVTabsView.h"
+#include "messaging/ChatViewController.h"
 #include "support/core/SharedInstances.h"
+#include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 #include "ui/Animation.h"
@@ -47,14 +49,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::string number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3f", v);
-  std::string s = buffer;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
+using tree::number;
 
 std::string quoted(const std::string& text) { return sys::Json(text).dump(); }
 
@@ -176,12 +171,15 @@ class Walker {
   Walker(const Script& script, const Options& options) : options_(options), seed_(script.seed) {
     sys::MainLoop::shared().setSettleGuard(30);
     ui::MenuController::sharedMenuController().reset();
-    env_ = std::make_unique<WalkApp>();
+    const sys::DeviceProfile* phone = script.device.empty() ? &sys::DeviceProfile::iPhone6() : sys::DeviceProfile::find(script.device);
+    env_ = std::make_unique<WalkApp>(phone ? *phone : sys::DeviceProfile::iPhone6());
+    if (!phone) fail(5, "no phone is named \"" + script.device + "\"");
     guarded("start", [&] { env_->start(script.start); });
     if (options_.arrange) guarded("arranging", [&] { options_.arrange(window()); });
     if (!options_.trace.empty()) {
       trace_.open(options_.trace, std::ios::trunc);
       trace_ << "seed " << script.seed << "\nstart " << script.start << "\n";
+      if (!script.device.empty()) trace_ << "device " << script.device << "\n";
       trace_.flush();
     }
     check(true);
@@ -379,10 +377,13 @@ class Walker {
       if (typing()) {
         e.kind = "type";
         e.text = kTexts[rng() % std::size(kTexts)];
-        // More often what the field asks for, now and then in a field that already holds some.
+        // More often what the field asks for, now and then in a field that already holds some; in
+        // a group chat now and then an "@", which asks for the member to name.
         if (rng() % 5 < 3) {
           const auto choices = plausible();
           e.text = choices[rng() % choices.size()];
+        } else if (typingInAGroupChat() && rng() % 2 == 0) {
+          e.text = "@";
         }
       } else {
         tap(pick(fields.empty() ? taps : fields));
@@ -464,6 +465,12 @@ class Walker {
   bool typing() const {
     auto r = ui::Responder::currentFirstResponder();
     return r && tree::takesText(*r);
+  }
+  // Whether the field being typed into is a group chat's.
+  bool typingInAGroupChat() {
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(tree::topScreen(window()));
+    auto field = std::dynamic_pointer_cast<ui::View>(ui::Responder::currentFirstResponder());
+    return chat && chat->isChatGroup() && field && chat->isViewLoaded() && field->isDescendantOf(chat->view().get());
   }
   // What the field being typed into asks for.
   static std::vector<std::string> plausible() {
@@ -549,14 +556,17 @@ class Walker {
       const int steps = flick ? 3 : 8;
       const double seconds = flick ? 0.06 : e.value;
       const int id = nextTouch_++;
-      noteFingerScrolling(e.a);
+      const auto under = listsAt(e.a);
+      lastScrollByFinger_ = true;
       touch(ui::TouchPhase::Began, e.a, id);
       for (int i = 1; i <= steps && !failure_; ++i) {
         env_->app.advance(seconds / steps);
         const double f = double(i) / steps;
         touch(ui::TouchPhase::Moved, {e.a.x + (e.b.x - e.a.x) * f, e.a.y + (e.b.y - e.a.y) * f}, id);
+        noteDragTakenBy(under);
       }
       touch(ui::TouchPhase::Ended, e.b, id);
+      noteLiftSettled(under);
       env_->app.runUntilIdle();
     } else if (e.kind == "wheel") {
       const int notches = int(std::lround(std::abs(e.value)));
@@ -759,6 +769,7 @@ class Walker {
     if (!reached || failure_ || skips("glide")) return;
     auto glide = window().glideStoppedBy(id);
     if (!glide) return;
+
     // What last scrolled the list that glides: a finger's drag on another list does not clear a
     // wheel's glide, nor a wheel notch on another list a finger's.
     auto it = scrolledByFinger_.find(glide.get());
@@ -777,10 +788,18 @@ class Walker {
       if (auto list = std::dynamic_pointer_cast<ui::ScrollView>(v)) lists.push_back(list);
     return lists;
   }
-  // A drag or a flick beginning at `p`: the lists around what is there may glide by the finger.
-  void noteFingerScrolling(ui::Point p) {
-    lastScrollByFinger_ = true;
-    for (const auto& list : listsAt(p)) scrolledByFinger_[list.get()] = {list, true};
+  // A drag or a flick moving on over `lists` (those under where it began): the list that took it,
+  // or each that took it in turn (an inner one handing it to the one around it at its edge), glides
+  // by the finger; the others keep what last moved them.
+  void noteDragTakenBy(const std::vector<std::shared_ptr<ui::ScrollView>>& lists) {
+    for (const auto& list : lists)
+      if (list->isDragging()) scrolledByFinger_[list.get()] = {list, true};
+  }
+  // The drag's finger lifted: a list under it that its lift set gliding (one it held while its
+  // content shrank under it, springing back as it lets go) glides by the finger too.
+  void noteLiftSettled(const std::vector<std::shared_ptr<ui::ScrollView>>& lists) {
+    for (const auto& list : lists)
+      if (list->isGliding()) scrolledByFinger_[list.get()] = {list, true};
   }
 
   // --- Invariant 6: lists stay under a resting finger, and pages rest on a page their strip names ---
@@ -829,10 +848,10 @@ class Walker {
         continue;
       const ui::Point at = pages->contentOffset();
       const ui::Point lo = pages->minimumContentOffset(), hi = pages->maximumContentOffset();
-      // While an animation runs, content may lie where the list will be (a chat's rows at the bottom
-      // of the height it shrinks to as the keyboard comes up).
+      // While an animation moves the list or a view around it, content may lie where the list will
+      // be (a chat's rows at the bottom of the height it shrinks to as the keyboard comes up).
       const bool inside = at.x >= lo.x - 0.01 && at.x <= hi.x + 0.01 && at.y >= lo.y - 0.01 && at.y <= hi.y + 0.01;
-      if (!inside && ui::AnimationStats::running() == 0)
+      if (!inside && !tree::animated(*pages))
         return fail(6, tree::describe(*pages) + " came to rest outside its edges, at " + number(at.x) + "," +
                            number(at.y) + " (from " + number(lo.x) + "," + number(lo.y) + " to " + number(hi.x) + "," +
                            number(hi.y) + ")");
@@ -851,6 +870,16 @@ class Walker {
         return fail(6, tree::describe(*pages) + " rests on page " + std::to_string(shown) + " of " + std::to_string(count) +
                            ", while the strip beside it names page " + std::to_string(*named));
     }
+  }
+
+  // --- Invariant 7: every list can bring the end of its content into sight ---
+
+  // With no finger down and no screen coming or going: each shown list at rest brings the end of
+  // its content within what the window shows of it (tree::endsOutOfReach).
+  void checkEndsWithinReach() {
+    if (failure_ || fingersDown_ > 0 || skips("reach") || ui::Application::shared()->isIgnoringInteractionEvents()) return;
+    const auto out = tree::endsOutOfReach(window());
+    if (!out.empty()) fail(7, out.front().what);
   }
 
   // The page a strip of the screen holding `pages` names: the tab its focus line lies under, of a
@@ -909,6 +938,7 @@ class Walker {
     checkBars(first);
     checkHeldLists("while the finger rested");
     checkPagesAtRest();
+    checkEndsWithinReach();
     resolveOpener();
   }
 
@@ -995,8 +1025,7 @@ class Walker {
     if (came) {
       settledTop_ = top;
       settledDepth_ = depth;
-      const ui::ViewController& screen = *top;
-      screens_.insert(tree::name(screen).substr(0, tree::name(screen).find(' ')));
+      noteScreen(*top);
       noteTab(*top);
       cameAt_ = index_;
     }
@@ -1015,8 +1044,7 @@ class Walker {
     // A screen laid on the window over the others (the drawer) is on top as much as a pushed one.
     if (auto over = tree::statusBarScreen(window()); over && over != noted_.lock()) {
       noted_ = over;
-      const std::string name = tree::name(*over);
-      screens_.insert(name.substr(0, name.find(' ')));
+      noteScreen(*over);
     }
     // The status bar, whenever the screen speaking for it, what it asks for or what shows changes:
     // a screen also changes its own request in place (a search beginning, then 取消).
@@ -1031,6 +1059,16 @@ class Walker {
     if (shown != asked)
       fail(3, "the status bar is " + std::string(shown == 1 ? "light" : "dark") + " over " + tree::name(*asker) +
                   ", which asks for " + (asked == 1 ? "light" : "dark"));
+  }
+
+  // A screen come on top, by its class's own name, as scripts/walk reads the app's screens from the
+  // sources (a class in a file's own namespace, app_hooks_detail::ChatMemberChooser, is
+  // ChatMemberChooser).
+  void noteScreen(const ui::ViewController& screen) {
+    std::string name = tree::name(screen);
+    name = name.substr(0, name.find(' '));
+    if (const auto colons = name.rfind("::"); colons != std::string::npos) name = name.substr(colons + 2);
+    screens_.insert(name);
   }
 
   // The screens a screen on top shows inside itself (a list of a page of pages, a conversation
@@ -1048,8 +1086,7 @@ class Walker {
       auto& seen = childrenNoted_[child.get()];
       if (seen.lock() != child) {
         seen = child;
-        const std::string name = tree::name(*child);
-        screens_.insert(name.substr(0, name.find(' ')));
+        noteScreen(*child);
       }
       noteShownChildren(child);
     }
@@ -1068,8 +1105,7 @@ class Walker {
         auto& seen = childrenNoted_[owner.get()];
         if (seen.lock() != owner) {
           seen = owner;
-          const std::string name = tree::name(*owner);
-          screens_.insert(name.substr(0, name.find(' ')));
+          noteScreen(*owner);
         }
         break;
       }
@@ -1169,6 +1205,7 @@ std::string format(const Event& e) {
 
 std::string format(const Script& script) {
   std::string s = "seed " + std::to_string(script.seed) + "\nstart " + script.start + "\n";
+  if (!script.device.empty()) s += "device " + script.device + "\n";
   for (const auto& e : script.events) s += format(e) + "\n";
   return s;
 }
@@ -1195,6 +1232,10 @@ Script parseScript(const std::string& text) {
     }
     if (head == "start") {
       in >> script.start;
+      continue;
+    }
+    if (head == "device") {
+      in >> script.device;
       continue;
     }
     // Anything else around a pasted list (the line that introduced it) is no event.
@@ -1258,6 +1299,7 @@ Outcome generate(std::uint64_t seed, int count, const Options& options) {
   std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 1);
   Script script;
   script.seed = seed;
+  script.device = options.device;
   const int who = int(rng() % 10);
   script.start = who < 7 ? "demo" : who < 9 ? "lilaoshi" : "welcome";
   Outcome out;
@@ -1281,6 +1323,7 @@ Outcome replay(const Script& script, const Options& options) {
   Outcome out;
   out.script.seed = script.seed;
   out.script.start = script.start;
+  out.script.device = script.device;
   {
     Walker walker(script, options);
     for (std::size_t i = 0; i < script.events.size() && !walker.failure(); ++i) {

@@ -52,6 +52,8 @@ struct Event {
 struct Script {
   std::uint64_t seed = 0;
   std::string start = "demo";  // "demo", "lilaoshi" or "welcome"
+  // The phone whose screen the window has, by its profile's name ("iphone5"); empty: the iPhone 6.
+  std::string device;
   std::vector<Event> events;
 };
 
@@ -75,8 +77,10 @@ struct Options {
   // A file the events are written to as they are played, for a crash to leave them behind.
   std::filesystem::path trace;
   // Checks left out, by name ("glide", "menu", "statusbar", "navbar", "laid", "click", "rows",
-  // "pages", "wayout"), to walk on past a fault already known.
+  // "pages", "reach", "wayout"), to walk on past a fault already known.
   std::set<std::string> skip;
+  // The phone a generated walk runs on, as Script::device names it.
+  std::string device;
   // Run on the window once the app has started, before the first event: a test's fixture.
   std::function<void(ui::Window&)> arrange;
 };

@@ -47,7 +47,7 @@ std::shared_ptr<T> topAs(ui::Window& window) {
 
 }  // namespace
 
-WalkApp::WalkApp() {
+WalkApp::WalkApp(const sys::DeviceProfile& profile) : app(profile) {
   fake::FakeService::Options options;
   options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
   demo = std::make_unique<fake::FakeService>(options);

@@ -3,16 +3,17 @@
 #include <string>
 
 #include "support/app/AppEnvironment.h"
+#include "sys/Device.h"
 #include "tools/service/DemoAccounts.h"
 #include "tools/service/FakeService.h"
 
 namespace walk {
 
 // The app against the demo service as scripts/run starts it (the data set of tools/demo, its
-// messaging accounts and history), launched in a window of phone size on the virtual clock.
+// messaging accounts and history), launched in a window of the phone's size on the virtual clock.
 class WalkApp {
  public:
-  WalkApp();
+  explicit WalkApp(const sys::DeviceProfile& profile = sys::DeviceProfile::iPhone6());
   ~WalkApp();
   WalkApp(const WalkApp&) = delete;
   WalkApp& operator=(const WalkApp&) = delete;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -19,11 +20,13 @@
 #include "foundation/BaseViewController.h"
 #include "messaging/ChatViewController.h"
 #include "sys/Timer.h"
+#include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -48,6 +51,7 @@ walk::Options optionsFor(const std::string& name) {
   options.screenshot = std::filesystem::current_path() / "screenshots" / (name + ".png");
   if (const char* folder = std::getenv("WALK_TRACE_DIR"); folder && *folder)
     options.trace = std::filesystem::path(folder) / (name + ".events");
+  if (const char* device = std::getenv("WALK_DEVICE"); device && *device) options.device = device;
   if (const char* skip = std::getenv("WALK_SKIP"); skip && *skip) {
     std::stringstream names(skip);
     for (std::string name; std::getline(names, name, ',');) options.skip.insert(name);
@@ -369,6 +373,30 @@ start demo
 0.126 tap 184.125 226.875 aim 187.5 227  # IMChatViewCell "2""
 0.151 wheel 187.5 268.444 -3  # TableView "王芳家长您好😊，壮壮今天在"
 )"},
+    // 我的孩子详情 made its scroll view from its view's size before the navigation gave the view its
+    // room under the bar: 李小兰's page, reached from the drawer's 我的孩子, held its last row,
+    // 加入班级, 64 pt below the window, and scrolled 2 pt.
+    {"the last row of a child's page below the window", 1, 0, R"(
+seed 2
+start demo
+0.933 tap 40 42  # Button
+0.052 tap 240.875 247.125 aim 156.25 225  # ZQVSettingTableViewCell "我的孩子"
+0.789 tap 11.875 28.125 aim 40 42  # Button
+1.121 tap 189.75 266.25 aim 187.5 266.5  # Button
+)"},
+    // The walk's own: a sideways drag the pager took lifted off a list whose content had shrunk under
+    // the wheel's turn; the list sprang back as the finger let go, and the walk, having marked only
+    // the pager the finger's, blamed the next click for stopping a glide of the wheel's.
+    {"a list springing back as a drag's finger lifts off it", 3, 0, R"(
+seed 4
+start demo
+device iphone6plus
+2.585 tap 262.5 627.75 aim 207 653  # ChatListNotificationCell "全校通知"
+0.506 tap 345.167 85.75  # Button "3班"
+0.118 wheel 207 422 -1  # TableView "26-02-28"
+0.064 drag 207 422 -7.429 422 0.409  # TableView "26-02-28"
+0.091 tap 5.625 236.5 aim 77.269 154.7  # ZQVNoificationReceiveTableViewCell "26-02-28"
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
@@ -547,6 +575,113 @@ TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
     counting.reset();
     EXPECT_FALSE(out.failure) << out.failure->what;
     EXPECT_EQ(out.reopensCompared, c.compared);
+  }
+}
+
+// With no finger down, a list at rest brings the end of its content into what the window shows of
+// it: on the demo parent's first tab (under the bar, above the tab bar), a list sized from the whole
+// screen or reaching under the tab bar fails; one in the room its screen has, one that does not
+// scroll and shows its text whole, pages laid past the window with a gap either side, and a list
+// below the window that the list around it brings up do not.
+TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
+  const auto list = [](ui::Rect frame, ui::Size content) {
+    auto scroll = std::make_shared<ui::ScrollView>(frame);
+    scroll->setContentSize(content);
+    return scroll;
+  };
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<ui::View>(ui::Rect room)> make;
+    bool fails;
+  } cases[] = {
+      {"a list sized from the whole screen, under the bar",
+       [&](ui::Rect room) { return list({0, 0, room.width(), 667}, {room.width(), 900}); }, true},
+      {"the same list in the room its screen has",
+       [&](ui::Rect room) { return list(room, {room.width(), 900}); }, false},
+      {"a list short of the room, sized from the whole screen",
+       [&](ui::Rect room) { return list({0, 0, room.width(), 667}, {room.width(), 200}); }, false},
+      {"a list reaching under the tab bar",
+       [&](ui::Rect room) { return list({0, 0, room.width(), room.height() + 49}, {room.width(), 900}); }, true},
+      {"a list that does not scroll, its text shown whole",
+       [&](ui::Rect) {
+         auto text = list({10, 10, 100, 35}, {100, 41});
+         text->setScrollEnabled(false);
+         return text;
+       },
+       false},
+      {"pages laid past the window with a gap either side",
+       [&](ui::Rect room) {
+         auto pages = list({-10, 0, room.width() + 22, room.height()}, {3 * (room.width() + 22), room.height()});
+         pages->setPagingEnabled(true);
+         return pages;
+       },
+       false},
+      {"a list below the window that the list around it brings up",
+       [&](ui::Rect room) {
+         auto outer = list(room, {room.width(), 1200});
+         outer->addSubview(list({0, 800, room.width(), 300}, {room.width(), 600}));
+         return outer;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("reach");
+    options.arrange = [&c](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      ASSERT_TRUE(screen && screen->tabBarController()) << "the demo parent's first tab";
+      window.layoutIfNeeded();  // the screen in its room between the bars
+      screen->view()->addSubview(c.make(screen->view()->bounds()));
+      window.layoutIfNeeded();
+    };
+    const auto out = walk::replay(walk::parseScript("seed 1\nstart demo\n0.5 wait\n"), options);
+    EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+    if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 7) << out.failure->what;
+  }
+}
+
+// A list at rest outside its edges is excused while an animation moves it or a view around it (its
+// content may lie where the list will be), not while an animation runs elsewhere on the window.
+TEST(Walk, AListOutsideItsEdgesIsExcusedOnlyByAnAnimationOfItsOwn) {
+  enum class Animating { Nothing, ElsewhereOnTheWindow, AViewAroundIt, TheListItself };
+  const struct {
+    const char* name;
+    Animating animating;
+    bool fails;
+  } cases[] = {
+      {"nothing animates", Animating::Nothing, true},
+      {"a view beside it animates", Animating::ElsewhereOnTheWindow, true},
+      {"the view around it animates", Animating::AViewAroundIt, false},
+      {"the list itself animates", Animating::TheListItself, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("rest");
+    options.arrange = [&c](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      ASSERT_TRUE(screen);
+      auto around = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 300});
+      auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 375, 300});
+      scroll->setContentSize({375, 600});
+      around->addSubview(scroll);
+      auto beside = std::make_shared<ui::View>(ui::Rect{0, 310, 40, 40});
+      screen->view()->addSubview(around);
+      screen->view()->addSubview(beside);
+      const auto moved = c.animating == Animating::ElsewhereOnTheWindow ? std::shared_ptr<ui::View>(beside)
+                         : c.animating == Animating::AViewAroundIt     ? around
+                         : c.animating == Animating::TheListItself     ? std::shared_ptr<ui::View>(scroll)
+                                                                       : nullptr;
+      if (moved)
+        ui::View::animateWithDuration(5.0, [moved] {
+          const ui::Rect f = moved->frame();
+          moved->setFrame({f.x(), f.y() + 1, f.width(), f.height()});
+        });
+      // Left past its top, as content lies where a list about to grow will show it.
+      scroll->setContentOffset({0, -80});
+    };
+    const auto out = walk::replay(walk::parseScript("seed 1\nstart demo\n1 wait\n"), options);
+    EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+    if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 6) << out.failure->what;
   }
 }
 

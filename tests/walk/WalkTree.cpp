@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -292,6 +294,16 @@ bool moving(const ui::View& view) {
   return false;
 }
 
+bool animated(const ui::View& view) {
+  for (const ui::View* v = &view; v; v = v->superview().get()) {
+    const auto shown = v->presentation();
+    if (v->isAnimatedByABlock() || std::abs(shown.alpha - v->alpha()) > 0.01 || !(shown.center == v->center()) ||
+        !(shown.transform == v->transform()))
+      return true;
+  }
+  return false;
+}
+
 namespace {
 bool animatingWithin(const ui::View& v) {
   const auto shown = v.presentation();
@@ -305,6 +317,105 @@ bool animatingOnWindow(const ui::View& view) {
   const ui::View* top = &view;
   while (top->superview() && !dynamic_cast<const ui::Window*>(top->superview().get())) top = top->superview().get();
   return animatingWithin(*top);
+}
+
+std::string number(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.3f", v);
+  std::string s = buffer;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+namespace {
+
+// How far a list can still scroll towards its end.
+ui::Point travel(const ui::View& v) {
+  auto* s = dynamic_cast<const ui::ScrollView*>(&v);
+  if (!s || !s->isScrollEnabled()) return {0, 0};
+  const ui::Point at = s->contentOffset(), hi = s->maximumContentOffset();
+  return {std::max(0.0, hi.x - at.x), std::max(0.0, hi.y - at.y)};
+}
+
+// How far the lists around `v` can still move it towards their ends.
+ui::Point travelAround(const ui::View& v) {
+  ui::Point sum{0, 0};
+  for (auto up = v.superview(); up; up = up->superview()) {
+    const ui::Point t = travel(*up);
+    sum.x += t.x;
+    sum.y += t.y;
+  }
+  return sum;
+}
+
+bool turned(const ui::View& view) {
+  for (const ui::View* v = &view; v; v = v->superview().get())
+    if (!v->transform().isIdentity()) return true;
+  return false;
+}
+}  // namespace
+
+std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull) {
+  std::vector<OutOfReach> out;
+  const auto shown = shownIn(std::static_pointer_cast<ui::View>(window.shared_from_this()));
+  std::vector<std::shared_ptr<ui::View>> tabBars;
+  for (const auto& view : shown)
+    if (dynamic_cast<ui::TabBar*>(view.get())) tabBars.push_back(view);
+  const ui::Rect room = window.bounds();
+  for (const auto& view : shown) {
+    auto list = std::dynamic_pointer_cast<ui::ScrollView>(view);
+    // A list moving, or in a screen turned sideways (its box on the window is no frame to measure by).
+    if (!list || list->isTracking() || list->isDragging() || list->isDecelerating() || list->isGliding() ||
+        list->isZooming() || animated(*list) || turned(*list))
+      continue;
+    ui::Size content = list->contentSize();
+    if (asIfFull && list->isScrollEnabled()) {
+      const ui::EdgeInsets inset = list->contentInset();
+      content.width = std::max(content.width, list->bounds().width() - inset.left - inset.right);
+      content.height = std::max(content.height, list->bounds().height() - inset.top - inset.bottom);
+    }
+    if (content.width < 1 && content.height < 1) continue;
+    const ui::Rect frame = list->convertRect(list->bounds(), nullptr);
+    const ui::Rect shows = frame.intersection(room);
+    if (shows.width() < 1 || shows.height() < 1) continue;  // not on the window: a page aside
+    // Where the end of the content lies on the window once the list and every list around it are at
+    // their ends: its own travel moves its content, that of the lists around it the list as well.
+    const ui::Point own = travel(*list), around = travelAround(*list), at = list->contentOffset();
+    const double endX = frame.minX() + content.width - at.x - own.x - around.x;
+    const double endY = frame.minY() + content.height - at.y - own.y - around.y;
+    // The room: the window and every view around the list that clips (moved as far as the lists
+    // around them go), less a tab bar drawn over the list's foot. (A list that scrolls brings its end
+    // within its own frame; one that does not, a text view shown whole, is not measured by the
+    // padding its content keeps below its text.)
+    double right = room.maxX(), bottom = room.maxY();
+    for (auto v = list->superview(); v && v.get() != &window; v = v->superview()) {
+      if (!v->clipsToBounds()) continue;
+      const ui::Rect f = v->convertRect(v->bounds(), nullptr);
+      const ui::Point moves = travelAround(*v);
+      right = std::min(right, f.maxX() - moves.x);
+      bottom = std::min(bottom, f.maxY() - moves.y);
+    }
+    for (const auto& bar : tabBars) {
+      const ui::Rect b = bar->convertRect(bar->bounds(), nullptr);
+      if (b.minY() > shows.minY() && b.minY() < bottom && b.intersects(shows) && drawnAbove(window, *bar, *list))
+        bottom = b.minY();
+    }
+    // A list laid past the window at both ends (a picture browser's pages, a gap either side of
+    // each) keeps the gap of its last page beyond the window as it keeps the first one's.
+    const bool widerThanWindow = frame.minX() < room.minX() - 0.5 && frame.maxX() > room.maxX() + 0.5;
+    const bool tallerThanWindow = frame.minY() < room.minY() - 0.5 && frame.maxY() > room.maxY() + 0.5;
+    const std::string measures = " (content " + number(list->contentSize().width) + "x" + number(list->contentSize().height) +
+                                 ", frame on the window " + number(frame.minX()) + "," + number(frame.minY()) + " " +
+                                 number(frame.width()) + "x" + number(frame.height()) + ")";
+    if (content.height >= 1 && !tallerThanWindow && endY > bottom + 1)
+      out.push_back({list, describe(*list) + " holds the end of its content " + number(endY - bottom) +
+                               " pt below what the window shows of it, at its end, the room ending at " + number(bottom) + measures});
+    else if (content.width >= 1 && !widerThanWindow && endX > right + 1)
+      out.push_back({list, describe(*list) + " holds the end of its content " + number(endX - right) +
+                               " pt right of what the window shows of it, at its end, the room ending at " + number(right) + measures});
+  }
+  return out;
 }
 
 bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below) {

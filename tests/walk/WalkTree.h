@@ -63,9 +63,25 @@ bool changesWithTime(const std::string& text);
 bool takesText(const ui::Responder& responder);
 // Whether the view or one around it is being animated or moved by a finger.
 bool moving(const ui::View& view);
+// Whether the view or one around it is being animated: a block animation still running changed it,
+// or a layer animation draws it elsewhere than it lies. What animates within it does not count.
+bool animated(const ui::View& view);
 // Whether anything within what `view` lies in on the window (its view straight on the window and
 // all beneath it) is being animated: a drawer sliding out, a dimming fading.
 bool animatingOnWindow(const ui::View& view);
+// A list at rest (no finger on it, not gliding, not animated, not turned) that no scrolling brings
+// the end of its content into what the window shows of it, and what says so. The list, scrolled to
+// its end with every list around it, must show its content's bottom and right edges within the
+// window and every view around it that clips (as far as the lists around them move them), above a
+// tab bar drawn over its foot. A list that scrolls always brings its end within its own frame; the
+// frame is laid past the window when it was sized from its screen's view before the navigation
+// gave that view its room under the bar. `asIfFull` measures each list as if its content filled at
+// least its frame: a list sized past the window shows it before its rows come.
+struct OutOfReach {
+  std::shared_ptr<ui::View> list;
+  std::string what;
+};
+std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull = false);
 // Whether `above` is drawn after `below`.
 bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below);
 // Whether `cover`, drawn over `covered`, shows something at `point` itself: a colour, a text, a
@@ -74,6 +90,8 @@ bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below
 bool coversVisibly(const ui::View& cover, const ui::View& covered, ui::Point point);
 
 std::string describe(const ui::View& view);
+// A number as the walk writes it: at most three decimals, no trailing zeros ("187.5", "0").
+std::string number(double v);
 std::string name(const ui::ViewController& controller);
 
 }  // namespace walk::tree
