@@ -387,11 +387,14 @@ start demo
     // The walk's own: a sideways drag the pager took lifted off a list whose content had shrunk under
     // the wheel's turn; the list sprang back as the finger let go, and the walk, having marked only
     // the pager the finger's, blamed the next click for stopping a glide of the wheel's.
+    // The conversation list is dragged up first: 全校通知 lies under the tab bar on this phone since the
+    // 新朋友 row joined the list.
     {"a list springing back as a drag's finger lifts off it", 3, 0, R"(
 seed 4
 start demo
 device iphone6plus
-2.585 tap 262.5 627.75 aim 207 653  # ChatListNotificationCell "全校通知"
+2.0 drag 207 600 207 480 0.6
+1.5 tap 262.5 630.75 aim 207 656  # ChatListNotificationCell "全校通知"
 0.506 tap 345.167 85.75  # Button "3班"
 0.118 wheel 207 422 -1  # TableView "26-02-28"
 0.064 drag 207 422 -7.429 422 0.409  # TableView "26-02-28"
