@@ -43,6 +43,7 @@
 #include "english/VerboPracticeOpeners.h"
 #include "english/ZQVAutoLearingModuleListRequest.h"
 #include "foundation/FoundationHooks.h"
+#include "foundation/ZQVShareFinishReceiver.h"
 #include "groups/GroupsHooks.h"
 #include "groups/ZQVChatManager.h"
 #include "groups/screens/ZQVAddFriendViewController.h"
@@ -71,7 +72,6 @@
 #include "settings/SettingsHooks.h"
 #include "settings/ZQVSettingTableViewController.h"
 #include "settings/ZQVSettingViewCtrl.h"
-#include "settings/screens/ZQVClientHelpDetailsViewController.h"
 #include "settings/screens/ZQVClientHelpListViewController.h"
 #include "settings/screens/ZQVFeedBackChatViewController.h"
 #include "settings/screens/ZQVSettingPageViewController.h"
@@ -79,10 +79,19 @@
 #include "studyfeed/StudyFeedHooks.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
-#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "studyfeed/parentschool/StoreViewCtrl.h"
 #include "studyfeed/parentschool/ZQVDiscoverDetailsViewController.h"
 #include "studyfeed/parentschool/ZQVSubscriptionViewController.h"
+
+namespace app_hooks_detail {
+// The share panel for a sharing screen, whichever folder's: the screen keeps the share object.
+std::shared_ptr<void> showShareList(const std::string& text, const std::string& title, const std::string& url,
+                                    const std::shared_ptr<ZQVShareFinishReceiver>& screen) {
+  auto social = std::make_shared<ZQVSocial>();
+  social->showShareList(text, title, url, screen);
+  return social;
+}
+}  // namespace app_hooks_detail
 
 void registerFoundationHooks() {
   FoundationHooks hooks;
@@ -122,12 +131,7 @@ void registerSettingsHooks() {
     if (auto delegate = ZQVAppDelegate::shared()) delegate->logOutMethod();
   };
   hooks.isNewVersion = [] { return UpdateVersionEngine::upDateVersionSynchronous()->isNewVersion(); };
-  hooks.shareList = [](const std::string& text, const std::string& title, const std::string& url,
-                       const std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<void> {
-    auto social = std::make_shared<ZQVSocial>();
-    social->showShareList(text, title, url, screen);
-    return social;
-  };
+  hooks.shareList = &app_hooks_detail::showShareList;
   hooks.drawerUser = [] {
     DrawerUser shown;
     auto user = ZQVUserInformation::loginUser();
@@ -230,12 +234,7 @@ void registerNoticesHooks() {
     app_hooks_detail::madeChatList() = list;
     return list;
   };
-  hooks.showShareList = [](const std::string& text, const std::string& title, const std::string& url,
-                           const std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<void> {
-    auto social = std::make_shared<ZQVSocial>();
-    social->showShareList(text, title, url, screen);
-    return social;
-  };
+  hooks.showShareList = &app_hooks_detail::showShareList;
   hooks.makeGroupList = []() -> std::shared_ptr<ui::ViewController> {
     return std::make_shared<ZQVGroupListViewController>();
   };
@@ -250,22 +249,6 @@ void registerNoticesHooks() {
     return !ChatSendHelper::sendCmdGroupNoticeChatter(chatter, title, content, sendName, groupName, noticeid, {});
   };
   setNoticesHooks(std::move(hooks));
-  // The activity page and the help article take a share's result.
-  ZQVSocial::setFinishReceiver([](ui::ViewController& screen, const std::string& code) {
-    if (auto* receiver = dynamic_cast<ZQVShareFinishReceiver*>(&screen)) {
-      receiver->socialFinish(code);
-      return true;
-    }
-    if (auto* article = dynamic_cast<ZQVClientHelpDetailsViewController*>(&screen)) {
-      article->socialFinish(code);
-      return true;
-    }
-    if (auto* news = dynamic_cast<NewsDetailViewCtrl*>(&screen)) {
-      news->socialFinish(code);
-      return true;
-    }
-    return false;
-  });
 }
 
 void registerReadAlongHooks() {
@@ -485,7 +468,7 @@ namespace app_hooks_detail {
 class ClassesSocialAdapter : public ClassesSocial {
  public:
   void shareList(const std::string& text, const std::string& title, const std::string& url,
-                 const std::shared_ptr<ui::ViewController>& screen) override {
+                 const std::shared_ptr<ZQVShareFinishReceiver>& screen) override {
     social_->shareList(text, title, url, screen);
   }
   void socialViewClick(const std::string& name) override { social_->socialViewClick(name); }
@@ -649,12 +632,7 @@ void registerStudyFeedHooks() {
     page->shareCompositionType = type;
     return page;
   };
-  hooks.showShareList = [](const std::string& text, const std::string& title, const std::string& url,
-                           const std::shared_ptr<ui::ViewController>& screen) -> std::shared_ptr<void> {
-    auto social = std::make_shared<ZQVSocial>();
-    social->showShareList(text, title, url, screen);
-    return social;
-  };
+  hooks.showShareList = &app_hooks_detail::showShareList;
   hooks.isSelectedTab = [](const std::shared_ptr<ui::ViewController>& screen) {
     auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
     return tabBar && tabBar->selectpageIsViewCtrl(screen);

@@ -5,14 +5,8 @@
 #include "server/ServerSettings.h"
 #include "sys/Config.h"
 #include "sys/Sandbox.h"
-#include "ui/ViewController.h"
 
 namespace {
-
-ZQVSocial::FinishReceiver& finishReceiver() {
-  static ZQVSocial::FinishReceiver receiver;
-  return receiver;
-}
 
 std::shared_ptr<kits::ShareKit> shareKit() { return kits::ShareKit::shared(); }
 
@@ -72,7 +66,7 @@ void ZQVSocial::wxLogin(const std::shared_ptr<ui::ViewController>&, LoginBlock b
 // --- Sharing ---
 
 void ZQVSocial::shareList(const std::string& text, const std::string& title, const std::string& url,
-                          const std::shared_ptr<ui::ViewController>& screen) {
+                          const std::shared_ptr<ZQVShareFinishReceiver>& screen) {
   SocialKitConfiguration(url);
   ctrl_ = screen;
   snsText_ = text;
@@ -81,7 +75,7 @@ void ZQVSocial::shareList(const std::string& text, const std::string& title, con
 }
 
 void ZQVSocial::showShareList(const std::string& text, const std::string& title, const std::string& url,
-                              const std::shared_ptr<ui::ViewController>& screen) {
+                              const std::shared_ptr<ZQVShareFinishReceiver>& screen) {
   shareList(text, title, url, screen);
   sovialView_ = ZQVSocialView::initWithFrame();
   sovialView_->setDelegate(std::static_pointer_cast<ZQVSocialViewDelegate>(shared_from_this()));
@@ -116,8 +110,5 @@ std::string ZQVSocial::resultCodeForTarget(const std::string& target) {
 }
 
 void ZQVSocial::socialFinishNotificationView(const std::string& code) {
-  auto screen = ctrl_.lock();
-  if (screen && finishReceiver()) finishReceiver()(*screen, code);
+  if (auto screen = ctrl_.lock()) screen->socialFinish(code);
 }
-
-void ZQVSocial::setFinishReceiver(FinishReceiver receiver) { finishReceiver() = std::move(receiver); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ZQVShareFinishReceiver.h"
+
 namespace ui {
 class ViewController;
 }
@@ -16,7 +18,7 @@ class ClassesSocial {
  public:
   virtual ~ClassesSocial() = default;
   virtual void shareList(const std::string& text, const std::string& title, const std::string& url,
-                         const std::shared_ptr<ui::ViewController>& screen) = 0;
+                         const std::shared_ptr<ZQVShareFinishReceiver>& screen) = 0;
   virtual void socialViewClick(const std::string& name) = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "accounts/ZQVClassInfoModel.h"
 #include "foundation/BaseTableViewController.h"
+#include "foundation/ZQVShareFinishReceiver.h"
 #include "kits/ChatTypes.h"
 
 class ClassesSocial;
@@ -18,7 +19,7 @@ class AlertView;
 // "班级详情": one class's picture, school and name, its code with a share panel, the way to its
 // members, muting the class group's push notifications and clearing the class group's chat. The
 // screen draws its own top bar and hides the navigation bar while it is on top.
-class ZQVClassDetailsViewController : public BaseTableViewController {
+class ZQVClassDetailsViewController : public BaseTableViewController, public ZQVShareFinishReceiver {
  public:
   // Posted with {"groupId"} when the class chat is cleared, so an open chat of it empties too.
   static constexpr const char* kRemoveAllMessages = "RemoveAllMessages";
@@ -41,6 +42,8 @@ class ZQVClassDetailsViewController : public BaseTableViewController {
   void partScialClick(const std::string& platform);
   void sendSMS();
   void partScialClickFuzhi();
+  // A class code shared to WeChat or QQ: the screen stays as it is.
+  void socialFinish(const std::string&) override {}
   void leftBackNavBar() override;
   void showBgImageView();
   // The share link of the class code for the signed-in user.

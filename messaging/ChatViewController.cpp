@@ -940,14 +940,19 @@ void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
       refuse();
       return;
     case media::RecordPermission::Undetermined:
-      // The first press waits for the user's answer: nothing is recorded before it.
-      canRecord_.reset();
+      // The first press asks and records at once: only a refusal already known stops it. A
+      // refusal that comes later drops what this press recorded and tells why.
+      canRecord_ = true;
       session.requestRecordPermission([weak, refuse](bool granted) {
         auto me = weak.lock();
         if (!me) return;
         me->canRecord_ = granted;
-        if (!granted) refuse();
+        if (granted) return;
+        IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+        if (me->recordOverlay_) me->recordOverlay_->removeFromSuperview();
+        refuse();
       });
+      start();
       return;
   }
 }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/ZQVShareFinishReceiver.h"
+
 namespace ui {
 class NavigationController;
 class View;
@@ -27,11 +29,8 @@ class ZQVHomeSchoolChatList {
 struct NoticesHooks {
   // Makes the conversation list.
   std::function<std::shared_ptr<ZQVHomeSchoolChatList>()> makeChatList;
-  // Shows the share panel for `screen` with a text, a title and a link; the result is the share
-  // object the screen keeps while it shares. A successful share calls the screen's socialFinish.
-  std::function<std::shared_ptr<void>(const std::string& text, const std::string& title, const std::string& url,
-                                      const std::shared_ptr<ui::ViewController>& screen)>
-      showShareList;
+  // Shows the share panel for a sharing screen.
+  ZQVShowShareList showShareList;
   // Makes the list of the user's groups ("群聊天"), and asks a made one to reload.
   std::function<std::shared_ptr<ui::ViewController>()> makeGroupList;
   std::function<void(const std::shared_ptr<ui::ViewController>& groupList)> reloadGroupList;
@@ -46,10 +45,3 @@ struct NoticesHooks {
 
 void setNoticesHooks(NoticesHooks hooks);
 const NoticesHooks& noticesHooks();
-
-// A screen that takes a share's result.
-class ZQVShareFinishReceiver {
- public:
-  virtual ~ZQVShareFinishReceiver() = default;
-  virtual void socialFinish(const std::string& code) = 0;
-};

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/ZQVShareFinishReceiver.h"
 #include "settings/ZQVFeedbackDataDelegate.h"
 
 namespace ui {
@@ -29,11 +30,8 @@ struct SettingsHooks {
   std::function<void()> signOut;
   // Whether the start-up version check found a newer version.
   std::function<bool()> isNewVersion;
-  // Shows the share panel for a text, title and link over `screen`; the screen keeps what comes back
-  // for as long as it shares. A finished share reaches the screen as socialFinish().
-  std::function<std::shared_ptr<void>(const std::string& text, const std::string& title, const std::string& url,
-                                      const std::shared_ptr<ui::ViewController>& screen)>
-      shareList;
+  // Shows the share panel for a sharing screen.
+  ZQVShowShareList shareList;
 
   // --- The drawer ---
   std::function<DrawerUser()> drawerUser;

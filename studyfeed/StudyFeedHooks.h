@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ZQVShareFinishReceiver.h"
 #include "sys/Error.h"
 #include "sys/JsonFwd.h"
 
@@ -57,11 +58,8 @@ struct StudyFeedHooks {
   std::function<std::shared_ptr<ui::ViewController>()> addChild;
 
   // --- The parents' school ---
-  // Shows the share panel for a text, title and link over `screen`; the screen keeps what comes
-  // back for as long as it shares.
-  std::function<std::shared_ptr<void>(const std::string& text, const std::string& title, const std::string& url,
-                                      const std::shared_ptr<ui::ViewController>& screen)>
-      showShareList;
+  // Shows the share panel for a sharing screen.
+  ZQVShowShareList showShareList;
   // Whether `screen` is the main tab bar's selected page.
   std::function<bool(const std::shared_ptr<ui::ViewController>& screen)> isSelectedTab;
   // The group-notice list the tab's right item would open.

@@ -2,6 +2,7 @@
 
 #include "foundation/FoundationHooks.h"
 #include "net/URLCache.h"
+#include "notices/NoticesHooks.h"
 #include "server/ServerHooks.h"
 #include "server/ZQVDesUtils.h"
 #include "sys/Device.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/BaseViewController.h"
-#include "notices/NoticesHooks.h"
+#include "foundation/ZQVShareFinishReceiver.h"
 #include "notices/ZQVActivityNotificationModel.h"
 #include "ui/WebView.h"
 

@@ -132,7 +132,10 @@ void Button::refresh() {
       titleLabel_->setTextColor(titleColorForState(s));
     }
   }
-  if (imageView_) imageView_->setImage(imageForState(s));
+  if (imageView_) {
+    imageView_->setImage(imageForState(s));
+    imageView_->setAlpha(pictureAlpha(images_));
+  }
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -231,15 +234,21 @@ void Button::layoutSubviews() {
   if (titleLabel_) titleLabel_->setFrame(t);
 }
 
+double Button::pictureAlpha(const std::map<unsigned, ImagePtr>& pictures) const {
+  if (isEnabled() || !dimsDisabled_) return 1.0;
+  const bool own = pictures.count(ControlState::Disabled) || pictures.count(state());
+  return own ? 1.0 : kDisabledAlpha;
+}
+
 void Button::draw(Canvas& canvas, const Rect&) {
   const unsigned s = state();
   // Highlighted (custom) buttons without a picture of their own dim by darkening; system ones fade.
   const bool dimHighlight = isHighlighted() && dimsHighlighted_ && !lookup(images_, ControlState::Highlighted) &&
                             images_.find(ControlState::Highlighted) == images_.end();
-  const bool dimDisabled = !isEnabled() && dimsDisabled_ && images_.find(ControlState::Disabled) == images_.end();
-  const double alpha = type_ == ButtonType::System && isHighlighted() ? 0.2 : dimDisabled ? 0.5 : 1.0;
+  // A highlighted system button fades.
+  const double fade = type_ == ButtonType::System && isHighlighted() ? 0.2 : 1.0;
   if (auto bg = backgroundImageForState(s)) {
-    canvas.drawImage(bg, bounds(), alpha);
+    canvas.drawImage(bg, bounds(), fade * pictureAlpha(backgrounds_));
     if (dimHighlight && backgrounds_.find(ControlState::Highlighted) == backgrounds_.end())
       canvas.fillRect(bounds(), Color{0, 0, 0, 0.3});
   }
@@ -247,15 +256,15 @@ void Button::draw(Canvas& canvas, const Rect&) {
   placeContent(ir, tr);
   if (!imageView_)
     if (auto img = imageForState(s)) {
-      canvas.drawImage(img, ir, alpha);
+      canvas.drawImage(img, ir, fade * pictureAlpha(images_));
       if (dimHighlight) canvas.fillRect(ir, Color{0, 0, 0, 0.3});
     }
   if (!titleLabel_) {
     auto text = titleText();
     if (!text.empty()) {
-      if (alpha < 1)
+      if (fade < 1)
         for (auto& r : text.runs)
-          if (r.color) r.color = r.color->withAlpha(r.color->a * alpha);
+          if (r.color) r.color = r.color->withAlpha(r.color->a * fade);
       text.alignment = TextAlignment::Center;
       text.lineBreakMode = LineBreakMode::TruncateMiddle;
       canvas.drawText(std::move(text), tr, 1, true);

@@ -16,7 +16,10 @@ class ImageView;
 enum class ButtonType { Custom, System };
 
 // A control with a title and a picture per state (normal, highlighted, selected, disabled and
-// their combinations), over an optional background picture per state.
+// their combinations), over an optional background picture per state. Disabled, it draws each
+// picture it has no disabled one of its own for dimmed (while it adjusts its pictures when
+// disabled, as it does unless told not to), and its title in the disabled state's colour: the
+// normal one unless one was set for it, a system button's grey.
 class Button : public Control {
  public:
   explicit Button(ButtonType type = ButtonType::Custom, const Rect& frame = {});
@@ -77,6 +80,8 @@ class Button : public Control {
   Size titleSize() const;
   Size imageSize() const;
   void placeContent(Rect& imageRect, Rect& titleRect) const;
+  // The opacity a picture of `pictures` is drawn with in the current state.
+  double pictureAlpha(const std::map<unsigned, ImagePtr>& pictures) const;
 
   ButtonType type_;
   std::map<unsigned, std::string> titles_;

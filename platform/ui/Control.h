@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/Color.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -37,6 +38,8 @@ enum class ContentHorizontalAlignment { Center, Left, Right, Fill };
 enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
 
 // A view that turns touches into events and sends each event to the targets registered for it.
+// A disabled control takes no touches and shows it: every kind draws itself dimmed (what it was
+// given a look of its own for the disabled state shows that look instead).
 class Control : public View {
  public:
   using Action = std::function<void(Control& sender)>;
@@ -87,6 +90,8 @@ class Control : public View {
 
   // How far outside its bounds a dragged finger still counts as inside.
   static constexpr double kDragSlop = 70;
+  // The share of its opacity a disabled control keeps.
+  static constexpr double kDisabledAlpha = 0.5;
 
   // Whether the control follows a finger's drag itself (a switch, a slider, a picker's wheels): it
   // keeps such a drag from the scroll view around it. Any other control lets the scroll view take
@@ -99,6 +104,9 @@ class Control : public View {
   virtual bool continueTracking(const Touch& touch) { return true; }
   virtual void endTracking(const Touch& touch) {}
   virtual void cancelTracking() {}
+  // The opacity the control's state gives what it draws (dimmed while disabled), and `color` so.
+  double shownAlpha() const { return enabled_ ? 1.0 : kDisabledAlpha; }
+  Color shownColor(const Color& color) const { return color.withAlpha(color.a * shownAlpha()); }
 
  private:
   struct Entry {

@@ -25,12 +25,12 @@ void Switch::endTracking(const Touch& touch) {
 void Switch::draw(Canvas& canvas, const Rect&) {
   const Rect b = bounds();
   const Color track = on_ ? onTint_.value_or(Color::rgb255(76, 217, 100)) : Color::white(0.9);
-  canvas.fillRect(b, track, b.height() / 2);
-  if (!on_) canvas.strokeRect(b, Canvas::Stroke{Color::white(0.85), 1.5}, b.height() / 2);
+  canvas.fillRect(b, shownColor(track), b.height() / 2);
+  if (!on_) canvas.strokeRect(b, Canvas::Stroke{shownColor(Color::white(0.85)), 1.5}, b.height() / 2);
   const double d = b.height() - 4;
   const Rect thumb(on_ ? b.maxX() - d - 2 : b.minX() + 2, b.minY() + 2, d, d);
-  canvas.fillEllipse(thumb.offsetBy(0, 1), Color{0, 0, 0, 0.15});
-  canvas.fillEllipse(thumb, thumbTint_.value_or(Color::white()));
+  canvas.fillEllipse(thumb.offsetBy(0, 1), shownColor(Color{0, 0, 0, 0.15}));
+  canvas.fillEllipse(thumb, shownColor(thumbTint_.value_or(Color::white())));
 }
 
 // --- Slider ---
@@ -84,15 +84,16 @@ void Slider::draw(Canvas& canvas, const Rect&) {
   const double f = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
   const Rect track = trackRectForBounds(b);
   const double round = track.height() / 2;
-  canvas.fillRect(track, maxTint_.value_or(Color::white(0.72)), round);
-  canvas.fillRect(Rect(track.x(), track.y(), track.width() * f, track.height()), minTint_.value_or(tintColor()), round);
+  canvas.fillRect(track, shownColor(maxTint_.value_or(Color::white(0.72))), round);
+  canvas.fillRect(Rect(track.x(), track.y(), track.width() * f, track.height()), shownColor(minTint_.value_or(tintColor())),
+                  round);
   const double x = b.width() * f;
   if (thumb_) {
     const Size s = thumb_->size();
-    canvas.drawImage(thumb_, Rect(x - s.width / 2, b.midY() - s.height / 2, s.width, s.height));
+    canvas.drawImage(thumb_, Rect(x - s.width / 2, b.midY() - s.height / 2, s.width, s.height), shownAlpha());
   } else {
-    canvas.fillEllipse(Rect(x - 14, b.midY() - 13, 28, 28), Color{0, 0, 0, 0.15});
-    canvas.fillEllipse(Rect(x - 14, b.midY() - 14, 28, 28), Color::white());
+    canvas.fillEllipse(Rect(x - 14, b.midY() - 13, 28, 28), shownColor(Color{0, 0, 0, 0.15}));
+    canvas.fillEllipse(Rect(x - 14, b.midY() - 14, 28, 28), shownColor(Color::white()));
   }
 }
 
@@ -152,7 +153,7 @@ void SegmentedControl::endTracking(const Touch& touch) {
 }
 
 void SegmentedControl::draw(Canvas& canvas, const Rect&) {
-  const Color tint = tintColor();
+  const Color tint = shownColor(tintColor());
   canvas.strokeRect(bounds(), Canvas::Stroke{tint, 1}, 4);
   for (std::size_t i = 0; i < titles_.size(); ++i) {
     const Rect r = segmentRect(i);
@@ -161,8 +162,9 @@ void SegmentedControl::draw(Canvas& canvas, const Rect&) {
     if (i > 0) canvas.drawLine({r.x(), 0}, {r.x(), r.height()}, Canvas::Stroke{tint, 1});
     const unsigned st = sel ? ControlState::Selected : ControlState::Normal;
     const Font font = (st ? selectedFont_ : normalFont_).value_or(normalFont_.value_or(Font::systemFont(13)));
-    Color color = (st ? selectedColor_ : normalColor_).value_or(sel ? Color::white() : tint);
-    if (!enabled_[i]) color = color.withAlpha(0.4);
+    Color color = shownColor((st ? selectedColor_ : normalColor_).value_or(sel ? Color::white() : tintColor()));
+    // A disabled segment of an enabled control dims its title alone.
+    if (!enabled_[i] && isEnabled()) color = color.withAlpha(color.a * kDisabledAlpha);
     AttributedString t(titles_[i], font, color);
     t.alignment = TextAlignment::Center;
     t.lineBreakMode = LineBreakMode::TruncateTail;
@@ -197,7 +199,7 @@ void PageControl::draw(Canvas& canvas, const Rect&) {
   const double start = bounds().midX() - gap * pages_ / 2 + (gap - d) / 2;
   for (int i = 0; i < pages_; ++i) {
     const Color c = i == current_ ? currentDot_.value_or(Color::white()) : dot_.value_or(Color::white(1, 0.2));
-    canvas.fillEllipse(Rect(start + i * gap, bounds().midY() - d / 2, d, d), c);
+    canvas.fillEllipse(Rect(start + i * gap, bounds().midY() - d / 2, d, d), shownColor(c));
   }
 }
 

@@ -258,6 +258,7 @@ void DatePicker::layoutSubviews() {
   const double middle = (bounds().height() - kRowHeight) / 2;
   for (std::size_t c = 0; c < parts.size(); ++c) {
     columns_[c]->setFrame(frames[c]);
+    columns_[c]->setAlpha(shownAlpha());
     const WheelRange range = rangeOf(parts[c], t, countDown_, minuteInterval_);
     for (int k = -kRowsAround; k <= kRowsAround; ++k) {
       auto label = std::static_pointer_cast<Label>(columns_[c]->subviews()[k + kRowsAround]);
@@ -275,7 +276,7 @@ void DatePicker::draw(Canvas& canvas, const Rect&) {
   const Rect b = bounds();
   const double top = (b.height() - kRowHeight) / 2;
   Canvas::Stroke line;
-  line.color = Color::rgb255(200, 199, 204);
+  line.color = shownColor(Color::rgb255(200, 199, 204));
   line.width = 0.5;
   canvas.drawLine({0, top}, {b.width(), top}, line);
   canvas.drawLine({0, top + kRowHeight}, {b.width(), top + kRowHeight}, line);

@@ -192,6 +192,8 @@ void PickerView::layoutSubviews() {
   double x = std::max(0.0, (b.width() - total) / 2);
   for (int c = 0; c < n; ++c) {
     columns_[c].view->setFrame({x, 0, widths[c], b.height()});
+    // The rows, whoever made them, dim with the picker.
+    columns_[c].view->setAlpha(shownAlpha());
     x += widths[c];
     fillColumn(c);
   }
@@ -203,7 +205,7 @@ void PickerView::draw(Canvas& canvas, const Rect&) {
   Rect b = bounds();
   double top = (b.height() - h) / 2;
   Canvas::Stroke line;
-  line.color = Color::rgb255(200, 199, 204);
+  line.color = shownColor(Color::rgb255(200, 199, 204));
   line.width = 0.5;
   canvas.drawLine({0, top}, {b.width(), top}, line);
   canvas.drawLine({0, top + h}, {b.width(), top + h}, line);

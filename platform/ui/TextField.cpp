@@ -251,13 +251,13 @@ void TextField::draw(Canvas& canvas, const Rect&) {
   Rect b = bounds();
   switch (borderStyle_) {
     case TextBorderStyle::Line:
-      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{Color::black(), 1, {}});
+      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{shownColor(Color::black()), 1, {}});
       break;
     case TextBorderStyle::Bezel:
-      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{Color::gray(), 1, {}});
+      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{shownColor(Color::gray()), 1, {}});
       break;
     case TextBorderStyle::RoundedRect:
-      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{Color::rgb255(204, 204, 204), 1, {}}, 5);
+      canvas.strokeRect(b.insetBy(0.5, 0.5), Canvas::Stroke{shownColor(Color::rgb255(204, 204, 204)), 1, {}}, 5);
       break;
     case TextBorderStyle::None:
       break;

@@ -39,6 +39,8 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // A one-line text input. Typing arrives through insertText/deleteBackward while the field is first
 // responder; each change asks the delegate first, then sends EditingChanged and posts
 // TextDidChangeNotification with the field as object. Setting the text from code does neither.
+// A disabled field takes no keyboard and dims its border; its text keeps its colour, as the phone's
+// field does, since a disabled field is how a screen shows a value that is not edited there.
 class TextField : public Control, public TextInputTraits {
  public:
   static constexpr const char* TextDidBeginEditingNotification = "TextFieldTextDidBeginEditingNotification";

@@ -96,7 +96,7 @@ void ZQVClientHelpDetailsViewController::socialBtnAction() {
   const std::string address = pageAddress(helpId);
   const std::string text = shareContent_.value_or("") + address;
   if (const auto& share = settingsHooks().shareList)
-    social_ = share(text, shareTitle_.value_or(""), address, self<ui::ViewController>());
+    social_ = share(text, shareTitle_.value_or(""), address, self<ZQVClientHelpDetailsViewController>());
 }
 
 void ZQVClientHelpDetailsViewController::socialFinish(const std::string&) { popView("分享成功"); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/BaseViewController.h"
+#include "foundation/ZQVShareFinishReceiver.h"
 #include "ui/WebView.h"
 
 class ZQVClientHelpBotVIew;
@@ -11,7 +12,9 @@ class ZQVClientHelpBotVIew;
 // The answer to one frequent question, a page of the service on its default API host, with the
 // help bar below and a share item on the bar. The share texts are read from the page once it has
 // loaded: the first h2 as title, the first p as text, both as plain text.
-class ZQVClientHelpDetailsViewController : public BaseViewController, public ui::WebViewDelegate {
+class ZQVClientHelpDetailsViewController : public BaseViewController,
+                                           public ui::WebViewDelegate,
+                                           public ZQVShareFinishReceiver {
  public:
   std::string helpId;
   std::string helpTitle;
@@ -26,7 +29,7 @@ class ZQVClientHelpDetailsViewController : public BaseViewController, public ui:
   void navRightBtn();
   void socialBtnAction();
   // A share finished; the platform's code is not needed.
-  void socialFinish(const std::string& code);
+  void socialFinish(const std::string& code) override;
 
   std::optional<bool> webViewShouldStartLoadWithRequest(ui::WebView& webView, const ui::WebRequest& request,
                                                         ui::WebViewNavigationType type) override;

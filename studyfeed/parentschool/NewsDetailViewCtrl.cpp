@@ -351,7 +351,7 @@ void NewsDetailViewCtrl::socialBtnAction() {
   const std::string link = school_web::websiteURL() + "/home/push/detail?id=" + idText();
   const std::string text = (detailModel_ ? detailModel_->summary.value_or("") : std::string()) + link;
   const std::string title = detailModel_ ? detailModel_->title : std::string("(null)");
-  if (const auto& show = studyFeedHooks().showShareList) social_ = show(text, title, link, self<ui::ViewController>());
+  if (const auto& show = studyFeedHooks().showShareList) social_ = show(text, title, link, self<NewsDetailViewCtrl>());
 }
 
 void NewsDetailViewCtrl::socialFinish(const std::string& shareType) {

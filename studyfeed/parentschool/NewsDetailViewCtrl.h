@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/BaseViewController.h"
+#include "foundation/ZQVShareFinishReceiver.h"
 #include "studyfeed/parentschool/ZQVNewsModel.h"
 #include "sys/JsonFwd.h"
 #include "ui/ScrollView.h"
@@ -27,7 +28,10 @@ struct ZQVNewsDetailModel {
 // with a favourite and a share button in the bar. The body keeps its markup but loses scripts,
 // handlers and script addresses, and the source is escaped; only that page and web pages load.
 // Scrolling first slides the title out of sight, then scrolls the article.
-class NewsDetailViewCtrl : public BaseViewController, public ui::WebViewDelegate, public ui::ScrollViewDelegate {
+class NewsDetailViewCtrl : public BaseViewController,
+                           public ui::WebViewDelegate,
+                           public ui::ScrollViewDelegate,
+                           public ZQVShareFinishReceiver {
  public:
   static constexpr const char* kTitle = "文章详情";
   static constexpr const char* kAddedNotice = "收藏成功";
@@ -55,7 +59,7 @@ class NewsDetailViewCtrl : public BaseViewController, public ui::WebViewDelegate
   void setFavariteStatuWithBtn(ui::Button& button);
   void connectionBtnAction(ui::Button& button);
   void socialBtnAction();
-  void socialFinish(const std::string& shareType);
+  void socialFinish(const std::string& shareType) override;
   void backBtnAction();
   void shareBtnAction();
 

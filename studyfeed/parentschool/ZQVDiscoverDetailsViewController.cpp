@@ -78,7 +78,7 @@ void ZQVDiscoverDetailsViewController::socialBtnAction() {
 
 void ZQVDiscoverDetailsViewController::socialShowShareList(const std::string& text, const std::string& title,
                                                            const std::string& url) {
-  if (const auto& show = studyFeedHooks().showShareList) social_ = show(text, title, url, self<ui::ViewController>());
+  if (const auto& show = studyFeedHooks().showShareList) social_ = show(text, title, url, self<ZQVDiscoverDetailsViewController>());
 }
 
 void ZQVDiscoverDetailsViewController::socialFinish(const std::string& shareType) {
@@ -124,6 +124,8 @@ void ZQVCompositionDetailsViewController::socialBtnAction() {
                            "&share=1&compositionType=" + school_web::queryValue(shareCompositionType);
   socialShowShareList(shareCompositionContent, "[作文秀]" + shareCompositionTitle, link);
 }
+
+void ZQVCompositionDetailsViewController::socialFinish(const std::string&) { popView("分享成功"); }
 
 void ZQVCompositionDetailsViewController::removeViewAddData() {
   shareCompositionId.clear();

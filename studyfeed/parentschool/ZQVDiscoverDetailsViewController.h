@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/BaseViewController.h"
+#include "foundation/ZQVShareFinishReceiver.h"
 #include "ui/WebView.h"
 
 class CategoryDetailRequest;
@@ -11,7 +12,9 @@ class CategoryDetailRequest;
 // One parents'-school article as the website's own page, with a share button in the bar. The back
 // item walks the page's history before it leaves. Links inside the page to another article of the
 // website make later shares name that article. Only web pages load.
-class ZQVDiscoverDetailsViewController : public BaseViewController, public ui::WebViewDelegate {
+class ZQVDiscoverDetailsViewController : public BaseViewController,
+                                         public ui::WebViewDelegate,
+                                         public ZQVShareFinishReceiver {
  public:
   static constexpr const char* kTitle = "文章详情";
 
@@ -26,9 +29,8 @@ class ZQVDiscoverDetailsViewController : public BaseViewController, public ui::W
   void navRightBtn();
   virtual void socialBtnAction();
   void socialShowShareList(const std::string& text, const std::string& title, const std::string& url);
-  // A finished share (the share wrapper does not report one for these pages): the share report
-  // when signed in, and "分享成功".
-  void socialFinish(const std::string& shareType);
+  // A finished share: the share report of the page's article when signed in, and "分享成功".
+  void socialFinish(const std::string& shareType) override;
 
   std::optional<bool> webViewShouldStartLoadWithRequest(ui::WebView& webView, const ui::WebRequest& request,
                                                         ui::WebViewNavigationType type) override;
@@ -64,6 +66,8 @@ class ZQVCompositionDetailsViewController : public ZQVDiscoverDetailsViewControl
   void viewWillAppear(bool animated) override;
   std::string webViewUrl() const override;
   void socialBtnAction() override;
+  // A finished share: "分享成功". The share report names articles; a composition is none.
+  void socialFinish(const std::string& shareType) override;
   // Lets go of the four texts only.
   void removeViewAddData() override;
 

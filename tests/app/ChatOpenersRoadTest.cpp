@@ -13,10 +13,15 @@
 #include "kits/ChatHub.h"
 #include "kits/ChatMessage.h"
 #include "kits/LocalChatClient.h"
+#include "media/AudioDevice.h"
+#include "media/AudioSession.h"
+#include "media/ScriptedInput.h"
 #include "messaging/ChatListCell.h"
 #include "messaging/ChatListViewController.h"
 #include "messaging/ChatViewController.h"
+#include "messaging/IMCDDeviceManager.h"
 #include "messaging/IMChatViewCell.h"
+#include "messaging/IMMessageToolBar.h"
 #include "messaging/MessageModelManager.h"
 #include "messaging/MessagingHooks.h"
 #include "notices/NoticesHooks.h"
@@ -25,6 +30,7 @@
 #include "notices/screens/ZQVNoificationReceiveTableViewCell.h"
 #include "notices/screens/ZQVNotificationListViewController.h"
 #include "sys/Json.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -68,8 +74,11 @@ class ChatOpenersRoad : public ShellFixture {
     ASSERT_TRUE(teacher->isLoggedIn());
   }
   void TearDown() override {
+    IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
     if (teacher) teacher->asyncLogoff(false);
     app.runUntilIdle();
+    media::AudioSession::sharedInstance().reset();
+    media::AudioDevices::reset();
   }
 
   // The cell of a message in a chat's history.
@@ -149,6 +158,19 @@ class ChatOpenersRoad : public ShellFixture {
     return heard;
   }
 
+  // The class group's chat, from its row on the group list.
+  std::shared_ptr<ChatViewController> groupChatFromTheGroupList() {
+    auto groups = std::make_shared<ZQVGroupListViewController>();
+    navigation->pushViewController(groups, false);
+    app.advance(0.5);
+    app.runUntilIdle();
+    if (groups->dataSource().size() != 1u) return nullptr;
+    groups->tableViewDidSelectRowAtIndexPath(*groups->tableview(), {0, 0});
+    app.advance(0.5);
+    app.runUntilIdle();
+    return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
+  }
+
   std::shared_ptr<ZQVTabBarCtrl> tabBar;
   std::shared_ptr<ui::NavigationController> navigation;
   std::shared_ptr<kits::LocalChatClient> teacher;
@@ -170,15 +192,7 @@ TEST_F(ChatOpenersRoad, TheTeachersHeadInTheClassGroupLeadsToAClassChat) {
   app.runUntilIdle();
 
   // The group list's row opens the class group chat.
-  auto groups = std::make_shared<ZQVGroupListViewController>();
-  navigation->pushViewController(groups, false);
-  app.advance(0.5);
-  app.runUntilIdle();
-  ASSERT_EQ(groups->dataSource().size(), 1u);
-  groups->tableViewDidSelectRowAtIndexPath(*groups->tableview(), {0, 0});
-  app.advance(0.5);
-  app.runUntilIdle();
-  auto groupChat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
+  auto groupChat = groupChatFromTheGroupList();
   ASSERT_TRUE(groupChat);
   EXPECT_TRUE(groupChat->isChatGroup());
   EXPECT_EQ(groupChat->chatter(), "90001");
@@ -271,6 +285,68 @@ TEST_F(ChatOpenersRoad, AClassNoticesSenderLeadsToAChatWithTheirNameAndPicture) 
   EXPECT_FALSE(heard->ext().contains("classInfo"));
 
   ASSERT_TRUE(teachersConversationRow());
+}
+
+// The first hold of "按住说话" after a launch, while the microphone has not been asked for yet,
+// records and sends its voice, in the class group and in the teacher's chat alike.
+TEST_F(ChatOpenersRoad, TheFirstHoldOfALaunchSendsItsVoice) {
+  // The teacher's word opens the conversation the list shows.
+  auto said = std::make_shared<kits::ChatMessage>("20001", kits::ChatMessageBody::makeText("请回个语音"));
+  said->setExt({{"fromAvatar", kTeacherAvatar}, {"fromConversavtionName", kTeacherName}});
+  teacher->asyncSendMessage(said);
+  app.runUntilIdle();
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<ChatViewController>()> open;
+    const char* heardIn;
+    kits::ChatType type;
+  };
+  const Case cases[] = {
+      {"class group", [this] { return groupChatFromTheGroupList(); }, "90001", kits::ChatType::GroupChat},
+      {"teacher",
+       [this]() -> std::shared_ptr<ChatViewController> {
+         if (!teachersConversationRow()) return nullptr;
+         chatList->tableViewDidSelectRowAtIndexPath(*chatList->tableview(), {0, conversationRowIndex});
+         app.advance(0.5);
+         app.runUntilIdle();
+         return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
+       },
+       "20001", kits::ChatType::Chat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // As after a launch: nobody has asked for the microphone yet.
+    media::AudioSession::sharedInstance().reset();
+    media::AudioDevices::setInput(media::ScriptedInput::tone(440, 3.0));
+    ASSERT_EQ(media::AudioSession::sharedInstance().recordPermission(), media::RecordPermission::Undetermined);
+    navigation->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+    auto chat = c.open();
+    ASSERT_TRUE(chat);
+    auto bar = chat->chatToolBar();
+    app.tap(*bar->styleChangeButton());
+    app.window().layoutIfNeeded();
+    auto key = bar->recordButton();
+    ASSERT_TRUE(test::UiEnvironment::isShown(*key));
+    const ui::Point at = test::UiEnvironment::centerInWindow(*key);
+    ASSERT_EQ(app.window().sendTouch(41, ui::TouchPhase::Began, at), key);
+    app.runUntilIdle();
+    EXPECT_EQ(key->currentTitle(), "松开发送");
+    EXPECT_TRUE(bar->recordView()->window()) << "the recording overlay shows";
+    EXPECT_TRUE(IMCDDeviceManager::sharedInstance()->isRecording());
+    app.advance(2.5);
+    app.window().sendTouch(41, ui::TouchPhase::Ended, at);
+    app.advance(0.5);
+    app.runUntilIdle();
+    auto conversation = teacher->conversationForChatter(c.heardIn, c.type);
+    auto heard = conversation ? conversation->latestMessage() : nullptr;
+    if (!heard || heard->messageBodies.empty()) {
+      ADD_FAILURE() << "nothing reached the teacher";
+      continue;
+    }
+    EXPECT_EQ(heard->messageBodies.front().type, kits::BodyType::Voice);
+    EXPECT_EQ(c.type == kits::ChatType::GroupChat ? heard->groupSenderName : heard->from, "20001");
+  }
 }
 
 }  // namespace

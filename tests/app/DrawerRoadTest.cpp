@@ -2,6 +2,9 @@
 // the screens it opens and comes back on that tab root only; it goes for good with a sign-out, and
 // while it slides out the window under it takes the parent's clicks. The screens it opens let a
 // click through the gaps between their groups of rows.
+#include <QImage>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -14,11 +17,14 @@
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVInviteAddContactViewController.h"
 #include "settings/ZQVSettingTableViewController.h"
+#include "settings/screens/ZQVSettingMessageRemindViewController.h"
 #include "settings/screens/ZQVSettingPageViewController.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "kits/ChatDelegate.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "server/ZQVUserDefaults.h"
+#include "ui/Controls.h"
 #include "ui/TabBar.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -329,6 +335,66 @@ TEST_F(DrawerSteppedAsideRoad, StaysAsideOverTheScreensReachedFromTheOneItOpened
   road->popToRootViewControllerAnimated(true);
   settle();
   EXPECT_TRUE(drawerOnWindow()) << "back on the tab root, the drawer is back";
+}
+
+// 设置 → 消息与提醒 with 接收新消息通知 turned off: 声音 and 振动 keep their places and stored values,
+// take no taps and are drawn greyed, their green paled; turned on again, they are drawn green.
+TEST_F(DrawerRoad, TheReminderSwitchesAreGreyedWhileNewMessageNoticesAreOff) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  ASSERT_TRUE(settingsPage());
+  auto row = app.findByText("消息与提醒");
+  ASSERT_TRUE(row);
+  app.tap(*row);
+  settle();
+  auto page = topAs<ZQVSettingMessageRemindViewController>();
+  ASSERT_TRUE(page);
+  const ui::Color green = ui::Color::rgb256(99, 163, 9);
+  // Half of it over the rows' white.
+  const ui::Color paled{(green.r + 1) / 2, (green.g + 1) / 2, (green.b + 1) / 2, 1};
+  struct Shown {
+    int green, paled;
+  };
+  auto looks = [&](const ui::Switch& control) {
+    const QImage picture = app.snapshot();
+    const ui::Rect area = test::UiEnvironment::frameInWindow(control);
+    return Shown{test::UiEnvironment::pixelsNear(picture, area, green, 2, 0.05),
+                 test::UiEnvironment::pixelsNear(picture, area, paled, 2, 0.05)};
+  };
+  const auto voice = page->voiceSwitch();
+  const auto vibrate = page->vibrateSwitch();
+  ASSERT_TRUE(voice->isOn() && vibrate->isOn() && page->messageRemindSwitch()->isOn());
+  for (const auto& control : {voice, vibrate}) {
+    const Shown on = looks(*control);
+    EXPECT_GT(on.green, 1000);
+    EXPECT_LT(on.paled, 100) << "only where its edge meets the white";
+  }
+
+  app.tap(*page->messageRemindSwitch());
+  settle();
+  ASSERT_FALSE(page->messageRemindSwitch()->isOn());
+  const auto path = std::filesystem::current_path() / "screenshots" / "drawer" / "reminders-off.png";
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_TRUE(app.screenshot(path));
+  for (const auto& control : {voice, vibrate}) {
+    EXPECT_FALSE(control->isEnabled());
+    EXPECT_TRUE(control->isOn()) << "keeps its place";
+    const Shown off = looks(*control);
+    EXPECT_EQ(off.green, 0);
+    EXPECT_GT(off.paled, 1000);
+    app.tap(*control);
+    settle();
+    EXPECT_TRUE(control->isOn()) << "takes no tap";
+  }
+  EXPECT_TRUE(ZQVUserDefaults::notification_ReceiveMsg_Voice());
+  EXPECT_TRUE(ZQVUserDefaults::notification_ReceiveMsg_Vibrate());
+
+  app.tap(*page->messageRemindSwitch());
+  settle();
+  for (const auto& control : {voice, vibrate}) {
+    EXPECT_TRUE(control->isEnabled());
+    EXPECT_GT(looks(*control).green, 1000);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "ParentSchoolService.h"
 #include "ShellFixture.h"
 #include "app/WebPageSource.h"
 #include "net/Reachability.h"
@@ -51,13 +52,7 @@
 using sys::Json;
 
 namespace parent_school_road_test {
-Json articleList(const std::vector<long long>& ids) {
-  Json list = Json::array();
-  for (long long id : ids)
-    list.push_back({{"contentId", id}, {"title", "文章" + std::to_string(id)}, {"summary", "摘要"}, {"typeId", "1"},
-                    {"image", ""}, {"viewCount", 3}});
-  return {{"contents", list}};
-}
+using parent_school_service::articleList;
 // The service's favourites: "/001/02/5" takes ids off, "/001/02/3" adds them, "/001/02/4" lists
 // them. `beforeRemoval` runs on the service's thread before each removal is taken.
 struct FavouritesServer {
@@ -109,16 +104,7 @@ std::vector<std::string> storedFavourites() {
 
 class ParentSchoolRoad : public ShellFixture {
  protected:
-  ParentSchoolRoad() {
-    app.service.reply("/001/02/8", fake::Reply::result(1, "", Json::array({{{"typeId", "1"}, {"typeName", "家庭教育"},
-                                                                            {"contentId", 50}, {"count", 2}}})));
-    app.service.reply("/001/02/2", fake::Reply::result(1, "", Json::array({{{"typeId", "1"}, {"typeName", "家庭"}}})));
-    app.service.reply("/001/02/1", fake::Reply::result(1, "", parent_school_road_test::articleList({60, 59})));
-    ui::WebEngine::shared().reset();
-    ui::WebLoadOutcome page;
-    page.html = "<h1 class='zjxt-title'>网页标题</h1><div class='contents'><p>网页正文</p></div>";
-    ui::WebEngine::shared().setOutcome(sys::Config::string("websiteURL") + "/home/push/detail", page);
-  }
+  ParentSchoolRoad() { parent_school_service::serve(app.service); }
   ~ParentSchoolRoad() override { ui::WebEngine::shared().reset(); }
   void settle() {
     app.runUntilIdle();
@@ -748,13 +734,7 @@ TEST_F(ParentSchoolRoad, RemovalsAnsweredAfterAChangeOfUserLeaveTheNextParentsAl
 }
 
 TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {
-  const Json own = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"learningDynaType", "5"},
-                    {"compositionId", "88"}, {"homeworkName", "我的妈妈"}, {"summary", "妈妈很好"}};
-  app.service.reply("/02/5/0", fake::Reply::result(1, "", Json::array({{{"noticeId", "301"}, {"noticeType", "9"},
-                                                                         {"sendTime", "2026-03-01 09:00:00"},
-                                                                         {"content", "作文"},
-                                                                         {"learningDynaType", "5"},
-                                                                         {"learningDynaContent", own.dump()}}})));
+  parent_school_service::serveOwnComposition(app.service);
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
   app.runUntilIdle();

@@ -14,9 +14,10 @@
 
 namespace {
 
-// A screen that shares; it takes the share's result as the article screen does.
-class SharingScreen : public BaseViewController {
+// A screen that shares; it keeps each share's result.
+class SharingScreen : public BaseViewController, public ZQVShareFinishReceiver {
  public:
+  void socialFinish(const std::string& code) override { results.push_back(code); }
   std::vector<std::string> results;
 };
 
@@ -24,15 +25,9 @@ class Share : public ::testing::Test {
  protected:
   void SetUp() override {
     kits::ShareKit::setShared(kit);
-    ZQVSocial::setFinishReceiver([](ui::ViewController& screen, const std::string& code) {
-      auto sharing = dynamic_cast<SharingScreen*>(&screen);
-      if (sharing) sharing->results.push_back(code);
-      return sharing != nullptr;
-    });
     app.show(screen);
   }
   void TearDown() override {
-    ZQVSocial::setFinishReceiver({});
     kits::ShareKit::setShared(nullptr);
   }
   void install(bool wechat, bool qq) {

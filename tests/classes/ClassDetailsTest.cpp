@@ -29,7 +29,7 @@ using sys::Json;
 class RecordingSocial : public ClassesSocial {
  public:
   void shareList(const std::string& text, const std::string& title, const std::string& url,
-                 const std::shared_ptr<ui::ViewController>&) override {
+                 const std::shared_ptr<ZQVShareFinishReceiver>&) override {
     content = {text, title, url};
   }
   void socialViewClick(const std::string& name) override { shared.push_back(name); }

@@ -447,24 +447,42 @@ TEST_F(ChatScreen, VoiceFileNamesRunSecondsAndTheRandomPartTogether) {
   }
 }
 
-TEST_F(ChatScreen, MicrophoneAnswerDecidesBeforeAnythingIsRecorded) {
+// The first press records at once; a refusal, known only once the user has answered, drops what it
+// recorded. Once refused, a press records nothing.
+TEST_F(ChatScreen, ARefusedMicrophoneDropsTheFirstPressAndStopsTheNext) {
   auto screen = openTeacher();
   auto& session = media::AudioSession::sharedInstance();
+  media::AudioDevices::setInput(media::ScriptedInput::tone(440, 5.0));
   auto overlay = std::make_shared<ui::View>(ui::Rect(0, 0, 140, 140));
 
-  // Refused at the first ask: the alert, no recording, nothing sent.
   session.setRecordPermissionAnswer(false);
   screen->didStartRecordingVoiceAction(*overlay);
-  EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+  EXPECT_TRUE(IMCDDeviceManager::sharedInstance()->isRecording());
+  EXPECT_TRUE(overlay->superview());
   env.runUntilIdle();
+  EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+  EXPECT_FALSE(overlay->superview());
   auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts.front()->title(), "无法录音");
+  alerts.front()->dismissWithClickedButtonIndex(0, false);
+  env.advance(2.0);
+  screen->didFinishRecoingVoiceAction(*overlay);
+  env.runUntilIdle();
+  EXPECT_TRUE(stored("20009").empty());
+  EXPECT_FALSE(env.findByText("录音时间过短"));
+
+  screen->didStartRecordingVoiceAction(*overlay);
+  EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
+  EXPECT_FALSE(overlay->superview());
+  env.runUntilIdle();
+  alerts = ui::AlertView::visibleAlerts();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts.front()->title(), "无法录音");
   alerts.front()->dismissWithClickedButtonIndex(0, false);
   screen->didFinishRecoingVoiceAction(*overlay);
   env.runUntilIdle();
   EXPECT_TRUE(stored("20009").empty());
-  EXPECT_FALSE(IMCDDeviceManager::sharedInstance()->isRecording());
 }
 
 // A held voice key whose touch a screen change takes away ends as a release outside it does: the

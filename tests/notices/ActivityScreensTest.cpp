@@ -66,7 +66,7 @@ TEST_F(ActivityScreens, ThePageLoadsAndSharesThePlainAddress) {
   std::vector<std::vector<std::string>> shared;
   NoticesHooks hooks;
   hooks.showShareList = [&shared](const std::string& text, const std::string& title, const std::string& url,
-                                  const std::shared_ptr<ui::ViewController>&) -> std::shared_ptr<void> {
+                                  const std::shared_ptr<ZQVShareFinishReceiver>&) -> std::shared_ptr<void> {
     shared.push_back({text, title, url});
     return std::make_shared<int>(1);
   };
@@ -97,7 +97,7 @@ TEST_F(ActivityScreens, TheShareButtonFollowsIsShare) {
     int shares = 0;
     NoticesHooks hooks;
     hooks.showShareList = [&shares](const std::string&, const std::string&, const std::string&,
-                                    const std::shared_ptr<ui::ViewController>&) -> std::shared_ptr<void> {
+                                    const std::shared_ptr<ZQVShareFinishReceiver>&) -> std::shared_ptr<void> {
       ++shares;
       return std::make_shared<int>(1);
     };

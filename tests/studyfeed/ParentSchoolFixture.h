@@ -32,7 +32,7 @@ class ParentSchoolFixture : public ::testing::Test {
     ui::WebEngine::shared().reset();
     StudyFeedHooks hooks;
     hooks.showShareList = [this](const std::string& text, const std::string& title, const std::string& url,
-                                 const std::shared_ptr<ui::ViewController>&) -> std::shared_ptr<void> {
+                                 const std::shared_ptr<ZQVShareFinishReceiver>&) -> std::shared_ptr<void> {
       shares.push_back({text, title, url});
       return nullptr;
     };

@@ -154,7 +154,7 @@ TEST_F(ParentSchoolPages, TheCompositionPageSharesTheCompositionAndAFinishedShar
   env.runUntilIdle();
   EXPECT_EQ(nav->topViewController(), page);
 
-  // These pages get no share result from the share panel; when one is given, it is reported.
+  // A finished share of an article page is reported for a signed-in parent only.
   auto article = std::make_shared<ZQVDiscoverDetailsViewController>();
   article->setContentId("789");
   article->socialFinish("2");
