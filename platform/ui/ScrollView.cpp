@@ -504,6 +504,9 @@ std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& v
   for (auto v = std::const_pointer_cast<View>(view.self<View>()); v; v = v->superview()) {
     auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
     if (!scroll) continue;
+    // A finger on anything in the content takes the view, a button or a row's picture as well as
+    // the view itself: a scroll the screen planned must not move the content from under it.
+    ++scroll->timesTaken_;
     if (scroll->wheelPulling_ || (scroll->settling_ && scroll->wheelSpringBack_)) {
       // Held before the pull ends: an edge its delegate moves as it hears the pull end (a refresh
       // header's loading inset) waits for the lift instead of moving the content under the finger.

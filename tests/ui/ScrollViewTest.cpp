@@ -405,6 +405,14 @@ TEST_F(ScrollViewTest, OnlyAPersonsActsCountAsTakingIt) {
   auto content = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 4000));
   const Case cases[] = {
       {"a finger resting on it", [&] { env.window().sendTouch(80, ui::TouchPhase::Began, {150, 200}); }, true},
+      {"a finger resting on a button in its content",
+       [&] {
+         auto button = std::make_shared<ui::Button>(ui::Rect(100, 150, 100, 100));
+         scroll->addSubview(button);
+         env.window().sendTouch(80, ui::TouchPhase::Began, {150, 200});
+         button->removeFromSuperview();
+       },
+       true},
       {"a drag", [&] { env.swipe({150, 300}, {150, 200}, 0.3, 6); }, true},
       {"the wheel scrolling it", [&] { env.window().sendWheel({150, 200}, {0, -40}); }, true},
       {"the wheel pulling it past its top", [&] { env.window().sendWheel({150, 200}, {0, 40}); }, true},

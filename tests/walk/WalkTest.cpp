@@ -400,6 +400,15 @@ device iphone6plus
 0.064 drag 207 422 -7.429 422 0.409  # TableView "26-02-28"
 0.091 tap 5.625 236.5 aim 77.269 154.7  # ZQVNoificationReceiveTableViewCell "26-02-28"
 )"},
+    // 作业通知 turned to its newest row while a finger rested on a row's picture button: a finger on
+    // a control inside a list did not count as the parent taking it.
+    {"a list turning to its newest under a finger on a button in a row", 2, 0, R"(
+seed 42
+start demo
+device iphone4
+0.481 tap 160 219
+0.168 tap 27.5 382.5
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
