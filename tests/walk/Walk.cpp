@@ -906,14 +906,14 @@ class Walker {
     return std::nullopt;
   }
 
-  // --- Invariant 7: a screen on top offers a way out, after every event ---
+  // --- Invariant 8: a screen on top offers a way out, after every event ---
 
   void noteClickForWayOut(const Event& e) {
     if (e.kind == "tap" || e.kind == "press") wayOut_.clicking(window(), e.a, e.note, e.aim.value_or(e.a));
   }
   void checkWayOut() {
     if (failure_ || skips("wayout")) return;
-    if (auto dead = wayOut_.check(window(), index_, env_->app.now())) fail(7, *dead);
+    if (auto dead = wayOut_.check(window(), index_, env_->app.now())) fail(8, *dead);
   }
 
   // --- Invariants 1 and 3, after every event and every tenth of a second ---

@@ -804,11 +804,22 @@ TEST(Walk, EachTabIsATargetItsClickBringsOnTop) {
 // screen stays on top finds it a dead end; with either, it does not.
 class OneButtonScreen : public BaseViewController {
  public:
-  OneButtonScreen(bool back, bool swipe) : back_(back), swipe_(swipe) {}
+  OneButtonScreen(bool back, bool swipe, bool tapHidesBar)
+      : back_(back), swipe_(swipe), tapHidesBar_(tapHidesBar) {}
   void viewDidLoad() override {
     BaseViewController::viewDidLoad();
     auto button = std::make_shared<ui::Button>(ui::Rect{100, 200, 175, 44});
     button->setTitle("先看看");
+    // As a picture browser's tap does: the bar goes, and the next tap brings it back (the bar alone,
+    // so the button stays where the walk taps it).
+    if (tapHidesBar_) {
+      std::weak_ptr<ui::Responder> weak = weak_from_this();
+      button->addAction([weak](ui::Control&) {
+        auto screen = std::static_pointer_cast<ui::ViewController>(weak.lock());
+        if (auto nav = screen ? screen->navigationController() : nullptr)
+          nav->navigationBar()->setHidden(!nav->navigationBar()->isHidden());
+      }, ui::ControlEvent::TouchUpInside);
+    }
     view()->addSubview(button);
   }
   void viewWillAppear(bool animated) override {
@@ -821,17 +832,18 @@ class OneButtonScreen : public BaseViewController {
   }
 
  private:
-  bool back_, swipe_;
+  bool back_, swipe_, tapHidesBar_;
 };
 
 TEST(Walk, AScreenOnTopWithNoWayOutFails) {
   const struct {
     const char* name;
-    bool back, swipe, fails;
+    bool back, swipe, tapHidesBar, fails;
   } cases[] = {
-      {"no back item, no edge swipe", false, false, true},
-      {"a back item", true, false, false},
-      {"an edge swipe", false, true, false},
+      {"no back item, no edge swipe", false, false, false, true},
+      {"a back item", true, false, false, false},
+      {"an edge swipe", false, true, false, false},
+      {"a back item a tap hides and the next brings back", true, false, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -840,7 +852,7 @@ TEST(Walk, AScreenOnTopWithNoWayOutFails) {
     options.arrange = [&](ui::Window& window) {
       auto navigation = walk::tree::topScreen(window)->navigationController();
       ASSERT_TRUE(navigation);
-      navigation->pushViewController(std::make_shared<OneButtonScreen>(c.back, c.swipe), false);
+      navigation->pushViewController(std::make_shared<OneButtonScreen>(c.back, c.swipe, c.tapHidesBar), false);
       window.layoutIfNeeded();
       for (const auto& t : walk::tree::targets(window))
         if (t.description.find("先看看") != std::string::npos) button = t.point;
@@ -856,7 +868,7 @@ TEST(Walk, AScreenOnTopWithNoWayOutFails) {
     const auto out = walk::replay(script, options);
     EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
     if (c.fails && out.failure) {
-      EXPECT_EQ(out.failure->invariant, 7);
+      EXPECT_EQ(out.failure->invariant, 8);
       EXPECT_NE(out.failure->what.find("OneButtonScreen"), std::string::npos) << out.failure->what;
     }
   }

@@ -34,6 +34,20 @@ void WayOut::clicking(ui::Window& window, ui::Point at, const std::string& descr
       clicked_.insert(wayOutKey(described, aim));
 }
 
+namespace {
+
+// A way back shows on `top` now: a back or left item, an edge swipe back, or the tab bar.
+bool showsWayBack(ui::Window& window, const ui::ViewController& top) {
+  if (auto nav = top.navigationController();
+      nav && nav->viewControllers().size() >= 2 && nav->interactivePopGestureRecognizer()->isEnabled())
+    return true;
+  for (const auto& t : tree::targets(window))
+    if (t.onTop && (t.inTabBar || (t.inNavigationBar && t.point.x < 90))) return true;
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string> WayOut::check(ui::Window& window, std::size_t event, double now) {
   if (ui::Application::shared()->isIgnoringInteractionEvents()) return std::nullopt;
   auto top = tree::topScreen(window);
@@ -43,19 +57,16 @@ std::optional<std::string> WayOut::check(ui::Window& window, std::size_t event, 
     since_ = event;
     sinceTime_ = now;
     clicked_.clear();
-    return std::nullopt;
+    wayBackSeen_ = false;
   }
-  if (event < since_ + kEvents || now < sinceTime_ + kSeconds) return std::nullopt;
   // An alert, a sheet, the drawer or a wait overlay over it decides what a click does for now.
   for (const auto& laid : tree::laidOnWindow(window))
     if (tree::shownOnWindow(*laid)) return std::nullopt;
-  if (auto nav = top->navigationController();
-      nav && nav->viewControllers().size() >= 2 && nav->interactivePopGestureRecognizer()->isEnabled())
-    return std::nullopt;
+  if (wayBackSeen_ || (wayBackSeen_ = showsWayBack(window, *top))) return std::nullopt;
+  if (event < since_ + kEvents || now < sinceTime_ + kSeconds) return std::nullopt;
   std::vector<std::string> own;
   for (const auto& t : tree::targets(window)) {
     if (!t.onTop) continue;
-    if (t.inTabBar || (t.inNavigationBar && t.point.x < 90)) return std::nullopt;  // tabs, a back or left item
     if (t.kind == tree::Target::Scroll || !(t.inNavigationBar || t.view->isDescendantOf(top->view().get()))) continue;
     if (!clicked_.count(wayOutKey(t.description, t.point))) return std::nullopt;  // not tried yet
     own.push_back(t.description);

@@ -12,11 +12,13 @@ class ViewController;
 class Window;
 }  // namespace ui
 
-// Invariant 7 of the walk: a screen on top offers a person a way out. It has a back item (or a left
+// Invariant 8 of the walk: a screen on top offers a person a way out. It has a back item (or a left
 // item) in a navigation bar that shows, an edge swipe back, or a tab bar; or else one of its
 // controls leaves it. A screen that offers none of the first, whose every control the walk has
 // clicked while it stayed on top, and that is still there a while later (a start page or a success
-// page that closes by itself is gone by then), is a dead end.
+// page that closes by itself is gone by then), is a dead end. A way back that showed at any time
+// while the screen stayed on top counts: a picture browser hides its bar at a tap and brings it
+// back at the next, so the walk may find it hidden without the parent ever being stuck.
 namespace walk {
 
 class WayOut {
@@ -38,6 +40,7 @@ class WayOut {
   std::size_t since_ = 0;
   double sinceTime_ = 0;
   std::set<std::string> clicked_;
+  bool wayBackSeen_ = false;  // a back item, an edge swipe or tabs showed since the screen came
 };
 
 }  // namespace walk
