@@ -822,14 +822,18 @@ class Walker {
   // finger went down (a pager that turns a page under the finger fails). A list its screen lays out
   // anew meanwhile (the keyboard going down as a long press shows the edit menu), or whose content
   // grows or shrinks (a row's picture arriving, the rows in view kept steady), is the screen's to
-  // move.
+  // move, also once an animated frame passes again through the one it had as the finger went down
+  // (the keyboard went up at the touch and down at the menu).
   void checkHeldLists(const char* when) {
     if (failure_ || skips("pages")) return;
-    for (const auto& held : heldLists_) {
+    for (auto& held : heldLists_) {
       auto scroll = held.list.lock();
-      if (!scroll || !scroll->window() || scroll->contentOffset() == held.offset) continue;
-      if (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset) || !(scroll->contentSize() == held.size))
+      if (!scroll || !scroll->window() || held.laidAnew) continue;
+      if (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset) || !(scroll->contentSize() == held.size)) {
+        held.laidAnew = true;
         continue;
+      }
+      if (scroll->contentOffset() == held.offset) continue;
       const ui::Point now = scroll->contentOffset();
       return fail(6, tree::describe(*scroll) + " moved " + when + ": from " + number(held.offset.x) + "," +
                          number(held.offset.y) + " to " + number(now.x) + "," + number(now.y));
@@ -1155,6 +1159,7 @@ class Walker {
     ui::Rect frame;
     ui::EdgeInsets inset;
     ui::Size size;
+    bool laidAnew = false;  // its frame, insets or content size changed since
   };
   std::vector<HeldList> heldLists_;
   int clicksFound_ = 0;

@@ -770,6 +770,30 @@ start lilaoshi
 0.475 tap 296.25 149 aim 187.5 157  # ChatListNotificationCell "学习动态"
 2.145 tap 132 338.5  # HyperlinksButton "我是词骁是什么？"
 )"},
+      // The chat's list shrinks as the keyboard comes up at the tap on the field; the long press's
+      // menu sends the keyboard down and the list, growing back through the height it had as the
+      // finger went down, rests at its top: the screen's own move, not the finger's.
+      {"a list laid out anew under a long press, passing the height it had", "ChatViewController", R"(
+seed 137
+start demo
+0.321 tap 56.125 266.25 aim 127 264  # IMChatTextBubbleView "收到，谢谢老师💋"
+0.828 wait
+2.433 tap 187.5 84  # IMChatTimeCell "昨天07:00"
+1.652 wait
+0.139 reopen 288.875 654.375 40 42 aim 281 643  # ChatViewController
+0.089 tap 129 274.625 aim 122.5 277  # IMChatImageBubbleView
+2.876 tap 67.375 27.5 aim 40 42  # Button
+0.24 tap 214.875 488.375 aim 187.5 333.5  # NavigationController::Container of NavigationController
+0.092 tap 125.418 567.114
+0.452 wheel 187.5 342.5 -2  # TableView "上海市黄浦区人民广场"
+0.266 tap 338.625 23.375 aim 352.5 42  # Button
+0.935 tap 47.875 58.25 aim 40 42  # Button
+1.167 tap 128.804 548.78
+1.79 tap 45.375 62.125 aim 40 42  # Button
+0.234 key left
+0.12 tap 129.375 631.375 aim 163.5 644  # IMMessageTextView
+0.138 press 187.5 227 0.69  # IMChatViewCell "2""
+)"},
   };
   for (const auto& c : cases) {
     const auto out = walk::replay(walk::parseScript(c.events), optionsFor("pages"));
