@@ -85,7 +85,7 @@ class ChildForm : public ChildScreens {
     form.relationPickerPickerViewNotice(ZQVRelationInfoDB::getItem("2"));
   }
   std::filesystem::path pictureFile() {
-    auto path = std::filesystem::temp_directory_path() / "child-form-photo.png";
+    auto path = app.root() / "child-form-photo.png";  // this test's own folder: shards run side by side
     auto bytes = ui::Image::withColor(ui::Color::rgb256(60, 60, 200), {64, 64})->pngData();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;

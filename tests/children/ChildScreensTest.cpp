@@ -840,7 +840,7 @@ class ChildInformation : public ChildScreens {
   }
   std::shared_ptr<ZQVUserInfoModel> firstChild() { return ZQVUserInformation::loginUser()->genearChilds.front(); }
   std::filesystem::path pictureFile(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() / ("child-information-" + name);
+    auto path = app.root() / ("child-information-" + name);  // this test's own folder: shards run side by side
     auto bytes = ui::Image::withColor(ui::Color::rgb256(200, 60, 60), {64, 64})->pngData();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
