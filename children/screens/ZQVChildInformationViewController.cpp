@@ -253,18 +253,19 @@ void ZQVChildInformationViewController::clearPhotoAlbumr() { photoPick_->clear()
 bool ZQVChildInformationViewController::isPicking() const { return photoPick_ && photoPick_->isPicking(); }
 
 void ZQVChildInformationViewController::upload(const std::string& data) {
-  if (data.empty() || !userModel()) {
+  const auto child = userModel();
+  if (data.empty() || !child) {
     busy_ = false;
     showErr(nullptr, "网络异常稍后重试");
     return;
   }
   showWaitWithMessage("上传中....");
-  sys::Json params = {{"file", "useravatar.png"}, {"userId", textOf(userModel()->userId)}, {"isCurUser", "0"}};
+  sys::Json params = {{"file", "useravatar.png"}, {"userId", textOf(child->userId)}, {"isCurUser", "0"}};
   if (!modifPhoneQUe_) modifPhoneQUe_ = ModifyUserPhotoRequest::modifyUserPhotoRequestNetWork();
   std::weak_ptr<ZQVChildInformationViewController> weak = self<ZQVChildInformationViewController>();
   modifPhoneQUe_->modifyUserPhotoRequestAction(
       // The child's new picture is the record's, whether or not this screen is still here.
-      [weak, model = userModel(), asker = Asker()](const sys::Json& reply) {
+      [weak, model = child, asker = Asker()](const sys::Json& reply) {
         // The reply's address becomes the child's, also when it has none.
         std::optional<std::string> avatar;
         if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
@@ -445,14 +446,15 @@ void ZQVChildInformationViewController::alertViewClickedButtonAtIndex(int tag, i
 
 void ZQVChildInformationViewController::deleteChild() {
   if (!begin("操作中....")) return;
-  sys::Json params = {{"userId", loginUserId()}, {"childUserId", textOf(userModel()->userId)}};
-  if (auto child = userModel(); child->relationid) params["relation"] = *child->relationid;
+  const auto child = userModel();
+  sys::Json params = {{"userId", loginUserId()}, {"childUserId", textOf(child->userId)}};
+  if (child->relationid) params["relation"] = *child->relationid;
   auto c = changeClosures(nullptr, [](ZQVChildInformationViewController& screen) {
     if (auto navigation = screen.navigationController()) navigation->popViewControllerAnimated(true);
   });
   // The service has unbound the child: so has the record of the parent who asked, whether or not
   // this screen is still here, as long as that parent is the one signed in.
-  auto unbound = [childId = textOf(userModel()->userId), asker = Asker(), then = std::move(c.success)](
+  auto unbound = [childId = textOf(child->userId), asker = Asker(), then = std::move(c.success)](
                      const sys::Json& reply) {
     removeChildFromParentWhoAsked(asker, childId);
     then(reply);
