@@ -118,7 +118,7 @@ ui::Size QtGraphicsBackend::measureText(const ui::AttributedString& text, const 
 std::optional<std::size_t> QtGraphicsBackend::characterIndexAtPoint(const ui::AttributedString& text,
                                                                     const ui::TextBox& box, ui::Point point) {
   if (text.empty()) return std::nullopt;
-  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines);
+  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines, LinesKept::WholeGlyphs);
   for (int i = 0; i < laid.lineCount; ++i) {
     const QTextLine line = laid.layout->lineAt(i);
     const double left = line.x();
@@ -155,7 +155,7 @@ int lineOfIndex(const TextLayoutResult& laid, std::size_t index) {
 
 ui::Rect QtGraphicsBackend::caretRect(const ui::AttributedString& text, const ui::TextBox& box, std::size_t index) {
   if (text.empty()) return GraphicsBackend::caretRect(text, box, index);
-  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines);
+  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines, LinesKept::WholeGlyphs);
   if (laid.lineCount == 0) return GraphicsBackend::caretRect(text, box, index);
   const QTextLine line = laid.layout->lineAt(lineOfIndex(laid, index));
   const int at = std::min(int(index), line.textStart() + line.textLength());
@@ -165,7 +165,7 @@ ui::Rect QtGraphicsBackend::caretRect(const ui::AttributedString& text, const ui
 std::size_t QtGraphicsBackend::cursorIndexAtPoint(const ui::AttributedString& text, const ui::TextBox& box,
                                                   ui::Point point) {
   if (text.empty()) return 0;
-  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines);
+  auto laid = layoutText(text, box.size.width, box.size.height, box.numberOfLines, LinesKept::WholeGlyphs);
   if (laid.lineCount == 0) return 0;
   int row = 0;
   while (row + 1 < laid.lineCount && point.y >= laid.layout->lineAt(row + 1).y()) ++row;

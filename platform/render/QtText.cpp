@@ -86,7 +86,8 @@ QPaintDevice* metricsDevice() {
   return &device;
 }
 
-TextLayoutResult layoutText(const ui::AttributedString& text, double width, double maxHeight, int numberOfLines) {
+TextLayoutResult layoutText(const ui::AttributedString& text, double width, double maxHeight, int numberOfLines,
+                            LinesKept kept) {
   TextLayoutResult out;
   QString all;
   QList<QTextLayout::FormatRange> formats;
@@ -122,14 +123,18 @@ TextLayoutResult layoutText(const ui::AttributedString& text, double width, doub
   out.layout->beginLayout();
   double y = 0, maxWidth = 0;
   const double lineWidth = std::max(0.0, width);
+  // The glyphs of the lines from the first to this one are as high as the lines less the room one
+  // line's box has above and below its em square.
+  const double em = firstFont.pointSize > 0 ? firstFont.pointSize : 17;
   while (true) {
     QTextLine line = out.layout->createLine();
     if (!line.isValid()) break;
     line.setLineWidth(option.wrapMode() == QTextOption::NoWrap ? 1e7 : lineWidth);
     const double h = line.height();
     const double top = out.lineCount > 0 ? y + text.lineSpacing : 0;
-    // A line that does not fit the box whole is dropped, except the first.
-    if (out.lineCount > 0 && top + h > maxHeight + 0.01) {
+    // A line that does not fit the box is dropped, except the first.
+    const double needs = kept == LinesKept::WholeGlyphs ? top + std::min(h, em) : top + h;
+    if (out.lineCount > 0 && needs > maxHeight + 0.01) {
       out.truncated = true;
       line.setPosition(QPointF(0, 1e7));
       break;
@@ -175,7 +180,7 @@ TextLayoutResult layoutText(const ui::AttributedString& text, double width, doub
 void drawText(QPainter& painter, const ui::AttributedString& text, const ui::Rect& rect, int numberOfLines,
               bool verticallyCentered) {
   if (text.empty() || rect.width() <= 0) return;
-  auto laid = layoutText(text, rect.width(), std::max(rect.height(), 1.0), numberOfLines);
+  auto laid = layoutText(text, rect.width(), std::max(rect.height(), 1.0), numberOfLines, LinesKept::WholeGlyphs);
   double top = rect.y();
   if (verticallyCentered) top += (rect.height() - laid.size.height()) / 2;
   const int plain = laid.elidedLastLine.isEmpty() ? laid.lineCount : laid.lineCount - 1;

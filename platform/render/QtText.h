@@ -30,7 +30,15 @@ struct TextLayoutResult {
   ui::Color lastLineColor;
 };
 
-TextLayoutResult layoutText(const ui::AttributedString& text, double width, double maxHeight, int numberOfLines);
+// Which lines of a text higher than its box are laid out: those whose line box fits the box whole
+// (what a box is measured to hold), or those whose glyphs fit it (what is drawn in a box already
+// sized). A line's box is higher than its glyphs: the font's ascent and descent leave room above
+// and below the em square (the CJK face about 0.45 em in all), and that room, counted once, may
+// stand out of the box (half of it at either side when centred).
+enum class LinesKept { WholeLineBoxes, WholeGlyphs };
+
+TextLayoutResult layoutText(const ui::AttributedString& text, double width, double maxHeight, int numberOfLines,
+                            LinesKept kept = LinesKept::WholeLineBoxes);
 
 // Draws `text` in `rect` (top-aligned, or centred vertically).
 void drawText(QPainter& painter, const ui::AttributedString& text, const ui::Rect& rect, int numberOfLines,

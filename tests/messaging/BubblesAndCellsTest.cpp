@@ -18,6 +18,7 @@
 #include "messaging/IMChatViewCell.h"
 #include "messaging/IMRemarkImageView.h"
 #include "messaging/MessageModelManager.h"
+#include "support/ui/LabelDrawn.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
@@ -481,6 +482,41 @@ TEST_F(Bubbles, TextBubblesAreEvenAcrossTheirStretchedMiddle) {
       EXPECT_EQ(uneven, 0) << "scale " << scale << ", bubble at " << area.minX() << " wide " << area.width();
     }
   }
+}
+
+// A location's address wraps within its label on the preview, two lines of the address font in
+// 25 points: both lines show, in the sender's bubble and in a received one, and the bubble is at most
+// 155 wide.
+TEST_F(Bubbles, ALocationsAddressShowsBothItsLines) {
+  struct Case {
+    const char* address;
+    bool own;
+  } const cases[] = {
+      {"上海市黄浦区人民广场", false},
+      {"上海市黄浦区人民广场", true},
+      {"上海市黄浦区人民大道201号上海博物馆", false},
+      {"上海市黄浦区人民大道201号上海博物馆", true},
+  };
+  double y = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + (c.own ? ", own" : ", received"));
+    auto m = model(4, c.own);
+    m->address = c.address;
+    auto cell = rowAt(m, y);
+    auto bubble = std::dynamic_pointer_cast<IMChatLocationBubbleView>(cell->bubbleView());
+    ASSERT_TRUE(bubble);
+    EXPECT_LE(bubble->frame().width(), 155);
+    const auto& label = *bubble->addressLabel();
+    EXPECT_EQ(label.bounds().height(), 25);
+    const double oneLine = ui::measureText(label.effectiveText(), ui::TextBox{{label.bounds().width(), ui::kUnboundedLength}, 1, true}).height;
+    EXPECT_GT(ui::measureText(label.effectiveText(), ui::TextBox{{label.bounds().width(), ui::kUnboundedLength}, 0, true}).height,
+              oneLine)
+        << "the address takes two lines";
+    EXPECT_TRUE(test::drawsWhole(label)) << "and both show";
+  }
+  const auto path = std::filesystem::current_path() / "screenshots" / "messaging" / "locations.png";
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_TRUE(env.screenshot(path));
 }
 
 TEST_F(Bubbles, EveryKindOwnAndReceivedOnScreen) {
