@@ -55,8 +55,14 @@ namespace {
 
 // `text` with every run's font scaled by `factor`, in half points.
 AttributedString scaledText(AttributedString text, double factor) {
-  for (auto& r : text.runs) r.font = r.font->withSize(std::floor(r.font->pointSize * factor * 2) / 2);
+  for (auto& r : text.runs) r.font = r.font->withSize(std::floor(r.font->pointSize * factor * 2 + 1e-9) / 2);
   return text;
+}
+
+double largestSize(const AttributedString& text) {
+  double largest = 0;
+  for (const auto& r : text.runs) largest = std::max(largest, r.font ? r.font->pointSize : 0.0);
+  return largest;
 }
 
 }  // namespace
@@ -66,17 +72,30 @@ AttributedString Label::effectiveText() const {
   if (!shrink_ || bounds().width() <= 0) return s;
   const double smallest = minimumScale_ > 0 ? minimumScale_ : 0.1;
   if (lines_ == 1) {
-    const double natural = measureText(s, TextBox{{kUnboundedLength, kUnboundedLength}, 1, true}).width;
-    if (natural <= bounds().width()) return s;
-    return scaledText(std::move(s), std::max(smallest, bounds().width() / natural));
+    const TextBox line{{kUnboundedLength, kUnboundedLength}, 1, true};
+    const double natural = measureText(s, line).width;
+    const double largest = largestSize(s);
+    if (natural <= bounds().width() || largest <= 0) return s;
+    // The width shrinks about as the size does, but sizes go by half points and glyphs by the
+    // sizes the text layer renders, so each size tried is measured as drawn: from a point above
+    // the proportional one, a half point smaller each time, until the text fits or the smallest
+    // size is reached.
+    double factor = std::clamp(bounds().width() / natural + 1 / largest, smallest, 1.0);
+    while (true) {
+      AttributedString scaled = scaledText(s, factor);
+      if (factor <= smallest || measureText(scaled, line).width <= bounds().width()) return scaled;
+      factor = std::max(smallest, (largestSize(scaled) - 0.5) / largest);
+    }
   }
   // Several lines: the largest size at which the whole text, wrapped at the label's width, fits its
-  // height (and its number of lines, when limited).
+  // height and its number of lines: no line is left out of the box, and a single line is no higher
+  // than the box.
   const auto fits = [this](const AttributedString& text) {
-    const double whole = measureText(text, TextBox{{bounds().width(), kUnboundedLength}, 0, true}).height;
-    if (whole > bounds().height() + 0.01) return false;
-    return lines_ == 0 ||
-           measureText(text, TextBox{{bounds().width(), kUnboundedLength}, lines_, true}).height >= whole - 0.01;
+    const double width = bounds().width();
+    const double whole = measureText(text, TextBox{{width, kUnboundedLength}, 0, true}).height;
+    if (measureText(text, TextBox{{width, bounds().height()}, lines_, true}).height < whole - 0.01) return false;
+    return whole <= bounds().height() + 0.01 ||
+           measureText(text, TextBox{{width, kUnboundedLength}, 1, true}).height < whole - 0.01;
   };
   if (bounds().height() <= 0 || fits(s)) return s;
   double low = smallest, high = 1;

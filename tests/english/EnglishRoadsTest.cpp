@@ -34,6 +34,7 @@
 #include "server/ZQVUserDefaults.h"
 #include "studyfeed/products/ZQVNumbrookViewController.h"
 #include "support/app/AppEnvironment.h"
+#include "support/ui/LabelDrawn.h"
 #include "sys/Json.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -75,7 +76,7 @@ using namespace english_roads_test;
 // the demo's data; each road leaves its pictures beside the test (screenshots/english/).
 class EnglishRoads : public ::testing::Test {
  protected:
-  EnglishRoads() {
+  explicit EnglishRoads(const sys::DeviceProfile& phone = sys::DeviceProfile::iPhone6()) : app(phone) {
     for (const char* path : {"/001/16/1", "/001/16/2", "/001/16/3", "/001/16/4", "/001/16/5", "/001/16/6", "/001/14/1"})
       app.service.handle(path, [this, path = std::string(path)](const fake::Request& request) {
         return fake::Reply::json(demoReply(path, request.params, app.service.url()));
@@ -122,6 +123,12 @@ class EnglishRoads : public ::testing::Test {
     app.advance(1.0);
     app.runUntilIdle();
     return topAs<ZQVVerboToBoxViewController>();
+  }
+  // The section's ★ item: the ranking page inside the section's box.
+  std::shared_ptr<ZQVVerboIntegralRuleViewController> openRanking(const std::shared_ptr<ZQVVerboToBoxViewController>& box) {
+    app.tap(*box->toboxBottons()[2]->button());
+    app.runUntilIdle();
+    return box->rankingPage();
   }
 
   test::AppEnvironment app;
@@ -358,9 +365,7 @@ TEST_F(EnglishRoads, RankingRulesAndLeavingTheSection) {
   launch(true);
   auto box = openSection();
   ASSERT_TRUE(box);
-  app.tap(*box->toboxBottons()[2]->button());
-  app.runUntilIdle();
-  auto ranking = box->rankingPage();
+  auto ranking = openRanking(box);
   EXPECT_EQ(app.requestsTo("/001/16/2").back().params,
             (Json{{"studentUserId", "30002"}, {"rankType", "1"}, {"rankCount", "50"}}));
   EXPECT_EQ(ranking->monthLabel()->text(), "3月");
@@ -387,6 +392,58 @@ TEST_F(EnglishRoads, RankingRulesAndLeavingTheSection) {
   app.runUntilIdle();
   EXPECT_FALSE(gone.lock()) << "the box and its pages are freed";
 }
+
+// The ranking on each phone: the month over the season's picture, the days left and the places
+// past the third shrink to fit their places and draw whole, the widest months' names too.
+class EnglishRoadsOnEachPhone : public EnglishRoads, public ::testing::WithParamInterface<const char*> {
+ protected:
+  EnglishRoadsOnEachPhone() : EnglishRoads(*sys::DeviceProfile::find(GetParam())) {}
+};
+
+TEST_P(EnglishRoadsOnEachPhone, TheRankingsShrinkingLabelsDrawWhole) {
+  launch(true);
+  auto box = openSection();
+  ASSERT_TRUE(box);
+  auto ranking = openRanking(box);
+  ASSERT_TRUE(ranking);
+  const std::string phone = GetParam();
+  for (const char* month : {"3", "10", "11", "12"}) {
+    SCOPED_TRACE(std::string("month ") + month);
+    app.service.handle("/001/16/2", [this, month](const fake::Request& request) {
+      Json reply = demoReply("/001/16/2", request.params, app.service.url());
+      reply["data"]["rankMonth"] = month;
+      reply["data"]["daysLeft"] = "31";
+      return fake::Reply::json(reply);
+    });
+    ranking->loadDataSource();
+    app.runUntilIdle();
+    ASSERT_EQ(ranking->monthLabel()->text(), std::string(month) + "月");
+    int shrinking = 0;
+    for (const double offset : {0.0, 1e6}) {
+      auto table = ranking->tableview();
+      table->setContentOffset({0, std::min(offset, table->maximumContentOffset().y)});
+      app.window().layoutIfNeeded();
+      if (offset == 0) shoot("ranking-" + phone + "-" + month + ".png");
+      std::vector<std::shared_ptr<ui::View>> views{ranking->view()};
+      while (!views.empty()) {
+        auto view = views.back();
+        views.pop_back();
+        if (view->isHidden()) continue;
+        for (const auto& sub : view->subviews()) views.push_back(sub);
+        auto label = std::dynamic_pointer_cast<ui::Label>(view);
+        if (!label || !label->adjustsFontSizeToFitWidth() || label->text().empty()) continue;
+        ++shrinking;
+        EXPECT_TRUE(test::drawsWhole(*label)) << "\"" << label->text() << "\" in " << label->bounds().width() << " pt at "
+                                              << test::labelScale(*label).drawn << " pt";
+      }
+    }
+    EXPECT_GE(shrinking, 4) << "the month, the days and places past the third";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, EnglishRoadsOnEachPhone,
+                         ::testing::Values("iphone4", "iphone5", "iphone6", "iphone6plus"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(EnglishRoads, AWebProductOpensItsPageAndItsScanner) {
   launch(true);

@@ -3,15 +3,19 @@
 
 #include <QGlyphRun>
 #include <QRawFont>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "render/QtText.h"
+#include "support/ui/LabelDrawn.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Sandbox.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Text.h"
 #include "ui/Window.h"
 
 namespace {
@@ -115,6 +119,49 @@ TEST_F(Rendering, FacesDrawInColourWhileDigitsLatinAndChineseKeepTheirFonts) {
     const auto laid = render::layoutText(ui::AttributedString(ordinary, c.font, c.ink), 1000, 1000, 1);
     for (const QGlyphRun& run : laid.layout->glyphRuns())
       EXPECT_NE(run.rawFont().familyName(), QStringLiteral("Noto Color Emoji")) << run.glyphIndexes().size() << " glyphs";
+  }
+}
+
+// A one-line label that shrinks its text to fit draws it whole at the largest half-point size that
+// fits as the text is drawn, and elides it only at its smallest size. Sizes the text layer draws
+// alike (20.5 and 21 points) make a size chosen from the text's first measure alone a little too wide.
+TEST_F(Rendering, AShrinkingLabelDrawsItsTextWholeAtTheLargestSizeThatFits) {
+  struct Case {
+    const char* text;
+    double width;
+    double size;
+    double minimumScale;
+    bool whole;
+  } const cases[] = {
+      {"3月", 32, 23, 0.1, true},         {"3月", 37.5, 24, 0.1, true},       {"10月", 32, 23, 0.1, true},
+      {"10月", 37.5, 24, 0.1, true},      {"10月", 41.4, 24, 0.1, true},      {"12月", 37.5, 24, 0.1, true},
+      {"11月", 41.4, 24, 0.1, true},      {"48", 24, 16, 0.1, true},          {"3月", 80, 24, 0.1, true},
+      {"当前赛季剩余时间 31 天", 213.3, 16, 0.1, true},
+      {"当前赛季剩余时间 31 天", 60, 16, 0.5, false},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream trace;
+    trace << c.text << " in " << c.width << " pt at " << c.size;
+    SCOPED_TRACE(trace.str());
+    auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, c.width, 29));
+    label->setFont(ui::Font::systemFont(c.size));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(c.minimumScale);
+    label->setText(c.text);
+    const ui::AttributedString drawn = label->effectiveText();
+    const auto laid = render::layoutText(drawn, c.width, 29, 1);
+    EXPECT_EQ(laid.elidedLastLine.isEmpty(), c.whole) << laid.elidedLastLine.toStdString();
+    EXPECT_EQ(test::drawsWhole(*label), c.whole);
+    const double size = drawn.runs.at(0).font->pointSize;
+    if (!c.whole) {
+      EXPECT_EQ(size, std::floor(c.size * c.minimumScale * 2) / 2) << "elided at its smallest size only";
+    } else if (size < c.size) {
+      ui::AttributedString larger = drawn;
+      larger.runs.at(0).font = larger.runs.at(0).font->withSize(size + 0.5);
+      EXPECT_GT(ui::measureText(larger, ui::TextBox{{ui::kUnboundedLength, ui::kUnboundedLength}, 1, true}).width, c.width)
+          << "half a point larger would fit as well: " << size;
+    }
   }
 }
 
