@@ -21,6 +21,7 @@
 #include "foundation/ZQVTabsView.h"
 #include "messaging/ChatViewController.h"
 #include "support/core/SharedInstances.h"
+#include "support/ui/LabelDrawn.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
@@ -802,6 +803,19 @@ class Walker {
       if (list->isGliding()) scrolledByFinger_[list.get()] = {list, true};
   }
 
+  // --- Invariant 9: a label that shrinks its text to fit draws it whole ---
+
+  // With no finger down and no screen coming or going: no shown label set to shrink its text to fit
+  // draws it cut or elided while a smaller size its minimum scale allows was left untried.
+  void checkShrinkingLabels() {
+    if (failure_ || fingersDown_ > 0 || skips("shrink") || ui::Application::shared()->isIgnoringInteractionEvents()) return;
+    for (const auto& view : tree::shownIn(env_->app.windowPtr()))
+      if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && test::elidedAboveItsMinimumScale(*label))
+        return fail(9, tree::describe(*label) + " draws its text elided at " + number(test::labelScale(*label).drawn) +
+                           " pt in " + number(label->bounds().width()) + " by " + number(label->bounds().height()) +
+                           " pt, above the smallest size it may shrink to");
+  }
+
   // --- Invariant 6: lists stay under a resting finger, and pages rest on a page their strip names ---
 
   // Before a finger goes down at `p` to rest there: the lists around what it lands on, and where
@@ -940,6 +954,7 @@ class Walker {
     checkLaidOnWindow();
     checkMenu();
     checkBars(first);
+    checkShrinkingLabels();
     checkHeldLists("while the finger rested");
     checkPagesAtRest();
     checkEndsWithinReach();

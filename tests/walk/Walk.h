@@ -63,7 +63,7 @@ std::string format(const Script& script);
 Script parseScript(const std::string& text);
 
 struct Failure {
-  int invariant = 0;  // 1 to 7, as in the README
+  int invariant = 0;  // 1 to 9, as in the README
   std::string what;
   std::size_t event = 0;  // index of the event after which it was seen
 };

@@ -697,6 +697,41 @@ TEST(Walk, AListOutsideItsEdgesIsExcusedOnlyByAnAnimationOfItsOwn) {
   }
 }
 
+// A label set to shrink its text to fit draws it whole while it may still shrink: a month's name in
+// the place the ranking gives it on the smallest phones. A label that does not shrink, or one at its
+// smallest size, may be cut short.
+TEST(Walk, AShrinkingLabelIsNeverDrawnElidedAboveItsSmallestSize) {
+  const struct {
+    const char* name;
+    const char* text;
+    double width;
+    bool shrinks;
+    double minimumScale;
+  } cases[] = {
+      {"a month in its place on the iPhone 4", "3月", 32, true, 0.1},
+      {"a later month", "12月", 32, true, 0.1},
+      {"a label that does not shrink", "当前赛季剩余时间 31 天", 60, false, 0},
+      {"a label at its smallest size", "当前赛季剩余时间 31 天", 60, true, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("shrink");
+    options.arrange = [&c](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      ASSERT_TRUE(screen);
+      auto label = std::make_shared<ui::Label>(ui::Rect{44, 80, c.width, 29});
+      label->setFont(ui::Font::systemFont(23));
+      label->setTextAlignment(ui::TextAlignment::Center);
+      label->setAdjustsFontSizeToFitWidth(c.shrinks);
+      label->setMinimumScaleFactor(c.minimumScale);
+      label->setText(c.text);
+      screen->view()->addSubview(label);
+    };
+    const auto out = walk::replay(walk::parseScript("seed 1\nstart demo\n0.5 wait\n"), options);
+    EXPECT_FALSE(out.failure) << out.failure->what;
+  }
+}
+
 // The status bar follows a screen that changes what it asks for in place (a search beginning): a
 // screen that changes its request without saying so is caught, though nothing came on top.
 TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
