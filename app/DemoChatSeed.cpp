@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "kits/ChatHub.h"
 #include "kits/ChatMessage.h"
@@ -34,22 +35,38 @@ kits::ChatMessageBody bodyOf(const sys::Json& item, const std::filesystem::path&
   return kits::ChatMessageBody::makeText(item.value("text", ""));
 }
 
-// When the demo's history was first seeded on this data folder, so a later launch dates every
-// message as the first did; the first launch records now. Kept beside the app's container: it is
-// the demo service's memory, not the app's.
-double firstSeedTime(double now) {
-  if (!sys::Sandbox::isSetUp()) return now;
-  const auto file = sys::Sandbox::root() / "demo-chat" / "seeded.json";
-  std::ifstream in(file);
-  const sys::Json stored = in ? sys::Json::parse(in, nullptr, false) : sys::Json();
-  if (stored.is_object() && stored.contains("seededAt") && stored["seededAt"].is_number()) {
-    return stored["seededAt"].get<double>();
+// What the demo's messaging service remembers of its history on this data folder: when it was
+// first seeded (a later launch dates every message as the first did) and the messages it has
+// already taken in (its own folder keeps those it could not hand over yet, so a later launch sends
+// none of them again: a history the parent cleared stays cleared). Kept beside the app's container:
+// it is the service's memory, not the app's.
+class SeedMemory {
+ public:
+  explicit SeedMemory(double now) : seededAt_(now) {
+    if (!sys::Sandbox::isSetUp()) return;
+    file_ = sys::Sandbox::root() / "demo-chat" / "seeded.json";
+    std::ifstream in(file_);
+    const sys::Json stored = in ? sys::Json::parse(in, nullptr, false) : sys::Json();
+    if (!stored.is_object()) return;
+    if (stored.contains("seededAt") && stored["seededAt"].is_number()) seededAt_ = stored["seededAt"].get<double>();
+    for (const auto& id : stored.value("sent", sys::Json::array()))
+      if (id.is_string()) sent_.insert(id.get<std::string>());
   }
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
-  sys::writeFileAtomically(file, sys::Json{{"seededAt", now}}.dump());
-  return now;
-}
+  double seededAt() const { return seededAt_; }
+  // False for a message taken in before; true (and remembered) for a new one.
+  bool firstTime(const std::string& messageId) { return sent_.insert(messageId).second; }
+  void save() const {
+    if (file_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(file_.parent_path(), ignored);
+    sys::writeFileAtomically(file_, sys::Json{{"seededAt", seededAt_}, {"sent", sent_}}.dump());
+  }
+
+ private:
+  std::filesystem::path file_;
+  double seededAt_;
+  std::set<std::string> sent_;
+};
 
 // A message's id follows from what the history says of it, so every launch delivers the same
 // message under the same id (the kit keeps one message per id); a second identical entry gets a
@@ -87,9 +104,12 @@ std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::
     hub->requestBuddy(request.value("from", ""), request.value("to", ""), request.value("message", ""));
   }
   const auto folder = file.parent_path();
-  const double seededAt = demo_chat_seed_detail::firstSeedTime(sys::now());
+  demo_chat_seed_detail::SeedMemory memory(sys::now());
+  const double seededAt = memory.seededAt();
   std::map<std::string, int> seen;
   for (const auto& item : seed.value("messages", sys::Json::array())) {
+    const std::string messageId = demo_chat_seed_detail::stableId(item, seen);
+    if (!memory.firstTime(messageId)) continue;
     const bool group = item.value("group", false);
     kits::ChatMessage message(item.value("to", ""), demo_chat_seed_detail::bodyOf(item, folder),
                               group ? kits::ChatType::GroupChat : kits::ChatType::Chat);
@@ -97,10 +117,11 @@ std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::
     message.to = item.value("to", "");
     // A group message comes from its sender, or from the group itself (a command) naming its sender.
     if (group) message.groupSenderName = item.value("sender", message.from);
-    message.messageId = demo_chat_seed_detail::stableId(item, seen);
+    message.messageId = messageId;
     message.timestamp = static_cast<std::int64_t>((seededAt - item.value("minutesAgo", 0.0) * 60) * 1000);
     if (item.contains("ext")) message.setExt(item["ext"]);
     hub->injectMessage(message);
   }
+  memory.save();
   return std::nullopt;
 }

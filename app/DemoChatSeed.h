@@ -12,6 +12,7 @@ class ChatHub;
 // and messages read from a JSON file (see tools/demo/chat/history.json). Attachment paths are
 // relative to the file's folder; the hub takes the files in as their senders' uploads. Each
 // message's "minutesAgo" dates it from the first time the history was seeded on this data folder,
-// and its id follows from its entry, so a relaunch delivers the same messages again, which the kit
-// already holds. Returns the error text of a file it cannot use.
+// and its id follows from its entry; a message the hub took in on an earlier launch on this data
+// folder is not sent again (the hub's folder keeps what it has not handed over yet), so what the
+// parent deleted stays deleted. Returns the error text of a file it cannot use.
 std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::shared_ptr<kits::ChatHub> hub = nullptr);

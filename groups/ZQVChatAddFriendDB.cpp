@@ -12,6 +12,7 @@
 #include "groups/ZQVChatPersonModel.h"
 #include "server/ZQVCacheDB.h"
 #include "server/ZQVCacheTime.h"
+#include "server/ZQVUserDefaults.h"
 
 namespace add_friend_db_detail {
 
@@ -83,17 +84,20 @@ std::shared_ptr<ZQVChatPersonModel> ZQVChatAddFriendDB::loadGroupWithPersonID(co
 bool ZQVChatAddFriendDB::insertOrUpdatePersons(const Persons& persons) {
   if (persons.empty() || !createTableOrColumnWithAddFriendList()) return false;
   bool allLookedFor = true;
+  bool written = false;
   for (const auto& person : persons) {
     if (!person) continue;
     const auto stored = checkPersonExistWithPerson(*person);
     if (!stored) {
       allLookedFor = false;  // not known to be absent: an insert could make a second row
     } else if (*stored) {
-      updatePerson(*person);
+      written = updatePerson(*person) || written;
     } else {
-      insertPerson(*person);
+      written = insertPerson(*person) || written;
     }
   }
+  // A row stored after the parent swiped 新朋友 off the conversation list brings it back.
+  if (written) ZQVUserDefaults::setAddFriendChatListHide(false);
   sendDelegateMsg();
   return allLookedFor;
 }

@@ -124,11 +124,13 @@ std::vector<ChatListRow> ChatListViewController::loadDataSource() {
     fixed(ZQVChatListModel::kAddGroup, ZQVUserDefaults::getAddGroupChatListHide(), record->allMsg, record->time,
           ZQVChatAddGroupDB::unreadMessagesCount(), true);
   }
-  // "新朋友" while the friend-request table holds a row: the newest request's message and time, and
-  // how many the parent has not seen; it opens the new-friends list, the one way there.
+  // "新朋友" while the friend-request table holds a row and the parent has not swiped it off since
+  // the last one was stored: the newest row's line as the new-friends list words it (a request, an
+  // answer of hers or theirs), its time, and how many the parent has not seen; it opens the
+  // new-friends list, the one way there.
   if (auto request = ZQVChatAddFriendDB::latestMessage()) {
-    fixed(ZQVChatListModel::kNewFriend, false, request->reason, request->time, ZQVChatAddFriendDB::unreadMessagesCount(),
-          true);
+    fixed(ZQVChatListModel::kNewFriend, ZQVUserDefaults::getAddFriendChatListHide(), request->allMsg(), request->time,
+          ZQVChatAddFriendDB::unreadMessagesCount(), true);
   }
   auto notice = [&](std::int32_t kind, bool hidden, const ZQVOperationNotificatio::Notice& item, bool useTitle,
                     long long count) {
@@ -585,6 +587,10 @@ void ChatListViewController::swipingCellActionForCell(int row, long tag) {
     case ZQVChatListModel::kAddGroup:
       removeRow();
       ZQVUserDefaults::setAddGroupChatListHide(true);
+      break;
+    case ZQVChatListModel::kNewFriend:
+      removeRow();
+      ZQVUserDefaults::setAddFriendChatListHide(true);
       break;
     case ZQVChatListModel::kHomework:
       removeRow();

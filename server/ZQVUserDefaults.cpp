@@ -267,6 +267,8 @@ bool ZQVUserDefaults::getAddClassNotificationChatListHide() {
 }
 void ZQVUserDefaults::setAddGroupChatListHide(bool hide) { store().setBool(hide, "ADDGROUPCHATLISTSHOW_" + signedIn()); }
 bool ZQVUserDefaults::getAddGroupChatListHide() { return store().boolForKey("ADDGROUPCHATLISTSHOW_" + signedIn()); }
+void ZQVUserDefaults::setAddFriendChatListHide(bool hide) { store().setBool(hide, "ADDFRIENDCHATLISTSHOW_" + signedIn()); }
+bool ZQVUserDefaults::getAddFriendChatListHide() { return store().boolForKey("ADDFRIENDCHATLISTSHOW_" + signedIn()); }
 void ZQVUserDefaults::setHomeWorkChatListHide(bool hide) { store().setBool(hide, "HOMEWORKCHATLISTSHOW_" + signedIn()); }
 bool ZQVUserDefaults::getHomeWorkChatListHide() { return store().boolForKey("HOMEWORKCHATLISTSHOW_" + signedIn()); }
 

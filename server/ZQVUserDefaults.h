@@ -94,6 +94,8 @@ class ZQVUserDefaults {
   static bool getAddClassNotificationChatListHide();
   static void setAddGroupChatListHide(bool hide);
   static bool getAddGroupChatListHide();
+  static void setAddFriendChatListHide(bool hide);
+  static bool getAddFriendChatListHide();
   static void setHomeWorkChatListHide(bool hide);
   static bool getHomeWorkChatListHide();
 

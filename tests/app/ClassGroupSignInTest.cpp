@@ -89,12 +89,7 @@ class ClassGroupSignIn : public ShellFixture {
   // A new process on the same phone: the kit's memory and the signed-in user's are gone, the
   // stored data stays.
   void relaunch() {
-    app.chat->asyncLogoff(false);
-    app.runUntilIdle();
-    app.chat = kits::LocalChatClient::create(app.hub);
-    kits::ChatClient::setSharedInstance(app.chat);
-    ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
-    launchAndWait();
+    launchAgain();
     app.advance(5.0);
     app.runUntilIdle();
     openHomeSchoolTab();

@@ -27,6 +27,7 @@
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
+#include "children/screens/ZQVRegisterKinshipListViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/screens/ZQVClassCreationChildViewController.h"
 #include "groups/ZQVChatAddFriendDB.h"
@@ -461,6 +462,74 @@ TEST_P(DemoChildAccount, SignsInToChooseTheDemoParent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, DemoChildAccount, testing::Values("xiaoming01", "xiaohong01", "xiaolan02"));
+
+// The demo parent's child signs in, and on "选择家长" makes a parent account of its own (创建新的家长帐号):
+// a new number, the picture's code, the SMS code and a password register it, and the relation
+// chosen on "选择关系" binds the child with the account and password it signed in with. A child in
+// a class ends on the success page that names it, one in none on the class-joining screen; either
+// way the new parent's children list it.
+class DemoChildsNewParent : public DemoRegistrationRoad,
+                            public testing::WithParamInterface<std::tuple<const char*, const char*, bool>> {};
+
+TEST_P(DemoChildsNewParent, BindsTheChildWithTheRelationChosen) {
+  const auto [account, name, inClass] = GetParam();
+  auto parents = parentsOf(account);
+  ASSERT_TRUE(parents) << "the student's sign-in leads to its parent accounts";
+  ASSERT_TRUE(parents->addButton());
+  EXPECT_EQ(parents->addButton()->currentTitle(), "创建新的家长帐号");
+  auto road = parents->navigationController();
+  ASSERT_TRUE(road);
+  app.tap(*parents->addButton());
+  settle();
+  auto lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(road->topViewController());
+  ASSERT_TRUE(lookUp);
+  typeInto(*lookUp->accountTF()->contentField(), kNewNumber);
+  typeInto(*lookUp->validationTF()->contentField(), "7K3p");
+  app.tap(*lookUp->goNext());
+  settle();
+  auto step = std::dynamic_pointer_cast<ZQVGetAccountSecrectViewController>(road->topViewController());
+  ASSERT_TRUE(step && step->passwordView());
+  app.advance(3.0);
+  typeInto(*step->codeTF(), "123456");
+  typeInto(*step->passwordView()->passwordTF(), kNewPassword);
+  app.tap(*step->nextBtn());
+  settle();
+  auto relations = std::dynamic_pointer_cast<ZQVRegisterKinshipListViewController>(road->topViewController());
+  ASSERT_TRUE(relations) << "registered: on to the relation";
+  ASSERT_TRUE(user());
+  EXPECT_EQ(str(user()->account), kNewNumber) << "the new parent is signed in";
+  ASSERT_GE(relations->tableview()->numberOfRowsInSection(0), 2);
+  auto second = relations->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0));
+  ASSERT_TRUE(second);
+  app.tap(*second);
+  settle();
+  app.advance(2.0);
+  app.runUntilIdle();
+
+  const auto binds = demo->requestsTo("/03/6");
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].params.value("account", ""), account);
+  EXPECT_FALSE(app.findByText("帐号或密码错误"));
+  if (inClass) {
+    auto cards = app.findAllOf<ZQVAddChildSucessPageVIew>();
+    ASSERT_EQ(cards.size(), 1u) << "the success page";
+    EXPECT_EQ(cards[0]->childName(), name);
+    EXPECT_EQ(cards[0]->childUserName(), account);
+  } else {
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZQVAddClassViewController>(road->topViewController()))
+        << "no class yet: on to joining one";
+  }
+  const Json parent = accounts->account(kNewNumber).value_or(Json());
+  std::vector<std::string> children;
+  for (const auto& child : parent.value("genearChilds", Json::array())) children.push_back(child.value("account", ""));
+  ASSERT_EQ(children, std::vector<std::string>{account}) << "the new parent's child";
+  EXPECT_EQ(parent["genearChilds"][0].value("relation", "(none)"), binds[0].params.value("relation", ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, DemoChildsNewParent,
+                         testing::Values(std::make_tuple("xiaoming01", "李小明", true),
+                                         std::make_tuple("xiaohong01", "李小红", true),
+                                         std::make_tuple("xiaolan02", "李小兰", false)));
 
 // The messaging login follows a sign-in by five seconds, and the main screen comes only when the
 // parent has read the notice after "选择家长": the friend request that waited on the service for

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@
 #include "groups/screens/ZQVApplyGroupDetailViewController.h"
 #include "groups/screens/ZQVApplyGroupViewController.h"
 #include "groups/screens/ZQVChatGroupCardViewController.h"
+#include "groups/screens/ZQVChatPersonCardViewController.h"
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVModifyGroupNameViewController.h"
@@ -44,6 +46,7 @@
 #include "foundation/ZQVThumbnailViews.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
 #include "kits/ImagePicker.h"
+#include "kits/ChatConversation.h"
 #include "kits/LocalChatClient.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -51,6 +54,7 @@
 #include "foundation/ZQVTabsView.h"
 #include "messaging/ChatListCell.h"
 #include "messaging/ChatListViewController.h"
+#include "messaging/ChatSendHelper.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/IMChatViewBaseCell.h"
 #include "ui/NavigationBar.h"
@@ -183,8 +187,9 @@ class DemoServiceRoads : public DemoServiceRoad {
   }
 };
 
-// "立即加入班级" from a new parent's success page: the bind form refuses a wrong password and
-// another child's account with the service's text and keeps what was typed; the class code step
+// "立即加入班级" from a new parent's success page: the bind form refuses a wrong password (also for a
+// child's account the demo knows) and a parent's account with the service's text and keeps what
+// was typed; the class code step
 // refuses codes of no class; the demo's child account and class code go through, and the bound
 // child's name is then the parent's to set.
 TEST_F(DemoServiceRoads, ABindAndAClassCodeTheServiceDoesNotKnowAreRefused) {
@@ -194,7 +199,9 @@ TEST_F(DemoServiceRoads, ABindAndAClassCodeTheServiceDoesNotKnowAreRefused) {
     const char* what;
     const char* account;
     const char* password;
-  } refusedBinds[] = {{"a wrong password", "xiaogang01", "654321"}, {"another child's account", "xiaoming01", "123456"}};
+  } refusedBinds[] = {{"a wrong password", "xiaogang01", "654321"},
+                      {"a wrong password for the demo parent's child", "xiaoming01", "654321"},
+                      {"a parent's account", "demo", "123456"}};
   for (const auto& r : refusedBinds) {
     SCOPED_TRACE(r.what);
     retype(*bind->accountView()->contentField(), r.account);
@@ -462,7 +469,8 @@ TEST_F(DemoServiceRoads, WangLisApplicationToTheFamilyGroupIsAccepted) {
 }
 
 // A friend request reaches the demo parent's conversation list as "新朋友", which opens the
-// new-friends list where she agrees to it; leaving the list takes the row's count away. First the
+// new-friends list where she agrees to it; leaving the list takes the row's count away, and the row
+// then reads her answer as the list does. First the
 // demo's waiting request (20015's, delivered at her messaging login), then one that another parent
 // (赵敏, 20042) sends from a messaging kit of her own while the demo parent is signed in.
 TEST_F(DemoServiceRoads, AFriendRequestShowsAsNewFriendsAndIsAnsweredThere) {
@@ -482,8 +490,9 @@ TEST_F(DemoServiceRoads, AFriendRequestShowsAsNewFriendsAndIsAnsweredThere) {
     return std::dynamic_pointer_cast<ChatListBaseCell>(list->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
   };
   // The row as it shows, the new-friends list it opens, 同意 on the request of `userId` there, and
-  // 返回: the row's count after it.
-  auto answerFromTheRow = [&](const std::string& text, const std::string& userId, const std::string& name) {
+  // 返回: the row's line and count after it.
+  auto answerFromTheRow = [&](const std::string& text, const std::string& userId, const std::string& name,
+                              const std::string& answeredLine) {
     SCOPED_TRACE(name);
     const int row = newFriendsRow();
     ASSERT_GE(row, 0) << "a 新朋友 row";
@@ -523,10 +532,10 @@ TEST_F(DemoServiceRoads, AFriendRequestShowsAsNewFriendsAndIsAnsweredThere) {
     auto shown = rowCell(again);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->unreadLabel()->isHidden()) << "its count went";
-    EXPECT_EQ(shown->detailLabel()->text(), text) << "the request's message stays with its answer";
+    EXPECT_EQ(shown->detailLabel()->text(), answeredLine) << "the newest line of the new-friends list";
     EXPECT_EQ(std::get<std::shared_ptr<ZQVChatListModel>>(list->dataSource()[again])->unreadMessagesCount(), "0");
   };
-  answerFromTheRow("我是周妈妈", "20015", "赵爸爸");
+  answerFromTheRow("赵爸爸想加你为好友", "20015", "赵爸爸", "我已同意赵爸爸加我为好友");
 
   auto other = kits::LocalChatClient::create(app.hub);
   other->registerSDKWithAppKey("vavo#parents", "dev", sys::Json::object());
@@ -535,11 +544,123 @@ TEST_F(DemoServiceRoads, AFriendRequestShowsAsNewFriendsAndIsAnsweredThere) {
   ASSERT_TRUE(other->isLoggedIn());
   EXPECT_FALSE(other->addBuddy("20001", "我是小军妈妈"));
   settle();
-  answerFromTheRow("我是小军妈妈", "20042", "赵敏");
+  answerFromTheRow("赵敏想加你为好友", "20042", "赵敏", "我已同意赵敏加我为好友");
   const auto theirs = other->buddyList();
   EXPECT_NE(std::find(theirs.begin(), theirs.end(), "20001"), theirs.end()) << "she hears of the agreement";
   other->asyncLogoff(false);
   app.runUntilIdle();
+}
+
+// The demo parent asks 王丽 (20012) to be her friend, and 王丽 agrees on a messaging kit of her own:
+// the 新朋友 row comes up with the agreement as its line, unread, as the new-friends list words it.
+TEST_F(DemoServiceRoads, AnAgreementToHerOwnRequestShowsOnTheNewFriendsRow) {
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  auto list = homeSchoolChatList();
+  ASSERT_TRUE(list && list->tableview());
+  EXPECT_TRUE(ChatSendHelper::addFriendWithUserID("20012", ""));
+  settle();
+
+  auto other = kits::LocalChatClient::create(app.hub);
+  other->registerSDKWithAppKey("vavo#parents", "dev", sys::Json::object());
+  other->asyncLogin("20012", "im-demo-parent-20012", [](const auto&, const auto&) {});
+  app.runUntilIdle();
+  ASSERT_TRUE(other->isLoggedIn());
+  EXPECT_FALSE(other->acceptBuddyRequest("20001"));
+  settle();
+  app.advance(2.0);
+  app.runUntilIdle();
+
+  std::shared_ptr<ZQVChatListModel> row;
+  int at = -1;
+  for (std::size_t i = 0; i < list->dataSource().size(); ++i) {
+    const auto* model = std::get_if<std::shared_ptr<ZQVChatListModel>>(&list->dataSource()[i]);
+    if (model && (*model)->msgType() == ZQVChatListModel::kNewFriend) {
+      row = *model;
+      at = static_cast<int>(i);
+    }
+  }
+  ASSERT_TRUE(row) << "a 新朋友 row";
+  EXPECT_EQ(row->subTitle(), "王丽已同意我的好友申请");
+  list->tableview()->scrollToRowAtIndexPath(ui::IndexPath::forRow(at, 0), ui::TableViewScrollPosition::None, false);
+  app.window().layoutIfNeeded();
+  auto cell = std::dynamic_pointer_cast<ChatListBaseCell>(list->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(at, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->detailLabel()->text(), "王丽已同意我的好友申请") << "its second line is not empty";
+  EXPECT_FALSE(cell->unreadLabel()->isHidden());
+  other->asyncLogoff(false);
+  app.runUntilIdle();
+}
+
+// What the demo parent does to the demo's data stays done when the app starts again on the same
+// data folder with the service still running: 王家亲友, which she dissolved (群资料 → 解散该群), is in
+// no list of hers, and the teacher's chat she cleared (聊天设置 → 清空聊天记录) stays empty, with
+// nothing unread.
+TEST_F(DemoServiceRoads, ADissolvedGroupAndAClearedChatStaySoAfterARelaunch) {
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  ASSERT_TRUE(ZQVChatGroupListDB::loadGroupWithGroupID("3002"));
+  // `button` tapped and its question answered 确定; false when no question shows.
+  auto tapAndConfirm = [&](ui::Button& button) {
+    app.tap(button);
+    app.runUntilIdle();
+    auto yes = app.findByText("确定");
+    if (!yes) return false;
+    app.tap(*yes);
+    settle();
+    return true;
+  };
+  auto details = openGroupDetails("90002", "王家亲友");
+  ASSERT_TRUE(details && details->dissolveButton());
+  ASSERT_TRUE(tapAndConfirm(*details->dissolveButton()));
+  app.advance(2.0);
+  app.runUntilIdle();
+  EXPECT_FALSE(ZQVChatGroupListDB::loadGroupWithGroupID("3002")) << "gone from her list";
+  navigation()->popToRootViewControllerAnimated(false);
+  settle();
+
+  auto teacher = [&] { return app.chat->conversationForChatter("20009", kits::ChatType::Chat); };
+  ASSERT_TRUE(teacher());
+  ASSERT_EQ(teacher()->loadNumbersOfMessages(100, INT64_MAX).size(), 4u);
+  auto chat = ChatViewController::initWithChatter("20009", false, "李老师");
+  navigation()->pushViewController(chat, false);
+  settle();
+  chat->showRoomContactWithPerson();
+  settle();
+  auto card = topAs<ZQVChatPersonCardViewController>();
+  ASSERT_TRUE(card && card->clearButton());
+  ASSERT_TRUE(tapAndConfirm(*card->clearButton()));
+  ASSERT_TRUE(teacher());
+  EXPECT_TRUE(teacher()->loadNumbersOfMessages(100, INT64_MAX).empty()) << "cleared";
+  navigation()->popToRootViewControllerAnimated(false);
+  settle();
+
+  // A new process on the same data, which seeds its messaging service again as the program does;
+  // the parent is signed in as she left.
+  launchAgain([&] { withDemoChat(); });
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(user());
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  EXPECT_TRUE(ZQVChatGroupListDB::loadGroupWithGroupID("3001")) << "her other groups came with the list";
+  EXPECT_FALSE(ZQVChatGroupListDB::loadGroupWithGroupID("3002")) << "the dissolved group is not listed again";
+  if (auto again = teacher()) {
+    EXPECT_TRUE(again->loadNumbersOfMessages(100, INT64_MAX).empty()) << "the cleared chat stays empty";
+    EXPECT_EQ(again->unreadMessagesCount(), 0);
+  }
+  auto list = homeSchoolChatList();
+  ASSERT_TRUE(list);
+  list->refreshDataSource();
+  app.runUntilIdle();
+  for (const auto& row : list->dataSource()) {
+    const auto* conversation = std::get_if<std::shared_ptr<kits::ChatConversation>>(&row);
+    if (!conversation || !*conversation) continue;
+    EXPECT_NE((*conversation)->chatter(), "20009") << "no row for the cleared chat";
+    EXPECT_NE((*conversation)->chatter(), "90002") << "no row for the dissolved group";
+  }
 }
 
 // The study feed's report of 李小明's week: each product's "查看详情" opens that product's progress

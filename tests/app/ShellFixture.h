@@ -66,6 +66,18 @@ class ShellFixture : public ::testing::Test {
     navigation = tabBar->homeSchoolViewCtrl()->navigationController();
     return tabBar;
   }
+  // A new process on the same phone: the kit's memory and the signed-in user's are gone, the
+  // stored data stays. `beforeLaunch` runs where the program's own start-up work would, before the
+  // app launches.
+  void launchAgain(const std::function<void()>& beforeLaunch = {}) {
+    app.chat->asyncLogoff(false);
+    app.runUntilIdle();
+    app.chat = kits::LocalChatClient::create(app.hub);
+    kits::ChatClient::setSharedInstance(app.chat);
+    ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
+    if (beforeLaunch) beforeLaunch();
+    launchAndWait();
+  }
   std::shared_ptr<ui::ViewController> top() {
     auto navigation = std::dynamic_pointer_cast<ZQVRootNaviController>(app.window().rootViewController());
     return navigation ? navigation->topViewController() : nullptr;

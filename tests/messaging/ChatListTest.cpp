@@ -449,11 +449,11 @@ TEST_F(ChatList, TheNewFriendsRowFollowsTheRequestTable) {
   auto row = std::get<std::shared_ptr<ZQVChatListModel>>(list->dataSource()[1]);
   EXPECT_EQ(row->title(), "新朋友");
   EXPECT_EQ(row->defaultImageName(), "hs_notification");
-  EXPECT_EQ(row->subTitle(), "我是小军妈妈");
+  EXPECT_EQ(row->subTitle(), "用户20042想加你为好友") << "the newest row's line, as the new-friends list words it";
   EXPECT_EQ(row->timestamp(), static_cast<std::int64_t>(std::floor(now + 60)) * 1000);
   EXPECT_EQ(row->unreadMessagesCount(), "2");
   EXPECT_TRUE(env.findByText("新朋友"));
-  EXPECT_TRUE(env.findByText("我是小军妈妈"));
+  EXPECT_TRUE(env.findByText("用户20042想加你为好友"));
   ASSERT_FALSE(counts.empty());
   EXPECT_EQ(counts.back(), "2") << "the teacher's message and the class notice";
 
@@ -465,6 +465,54 @@ TEST_F(ChatList, TheNewFriendsRowFollowsTheRequestTable) {
   ZQVChatAddFriendDB::deleteAllPersons();
   env.runUntilIdle();
   EXPECT_EQ(kinds(*list), (std::vector<int>{11, 1, 7}));
+}
+
+// 新朋友 swiped to the left and its button tapped: the row goes and stays gone for this parent (a
+// list made later, as at the next launch, leaves it out too) until a request is stored after it.
+TEST_F(ChatList, SwipingTheNewFriendsRowHidesItUntilANewerRequest) {
+  auto request = [](const std::string& userId) {
+    auto person = std::make_shared<ZQVChatPersonModel>();
+    person->userId = userId;
+    person->realName = "用户" + userId;
+    person->addStatus = "4";
+    person->reason = "我是" + userId;
+    ZQVChatAddFriendDB::insertOrUpdatePersons({person});
+  };
+  request("20015");
+  auto list = showList();
+  ASSERT_EQ(kinds(*list), (std::vector<int>{11, 3}));
+  auto cell = std::dynamic_pointer_cast<ui::SwipeTableViewCell>(list->tableview()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(cell);
+  const auto frame = env.frameInWindow(*cell);
+  const double y = frame.midY();
+  env.swipe({frame.maxX() - 20, y}, {frame.maxX() - 120, y});
+  env.advance(0.5);
+  env.runUntilIdle();
+  ASSERT_TRUE(cell->isOpen()) << "the swipe shows the button";
+  ASSERT_EQ(cell->rightButtonViews().size(), 1u);
+  env.tap(*cell->rightButtonViews().front());
+  env.advance(0.5);
+  env.runUntilIdle();
+  EXPECT_EQ(kinds(*list), std::vector<int>{11}) << "the row went";
+  EXPECT_FALSE(env.findByText("新朋友"));
+  EXPECT_TRUE(ZQVUserDefaults::getAddFriendChatListHide());
+  EXPECT_EQ(ZQVChatAddFriendDB::loadAllPersons().size(), 1u) << "the requests stay in the new-friends list";
+
+  std::vector<int> later;
+  for (const auto& row : ChatListViewController::create()->loadDataSource())
+    later.push_back(ChatListViewController::dataSourceTypeWithDataSource(row));
+  EXPECT_EQ(later, std::vector<int>{11}) << "a list made later leaves it out too";
+  list->refreshDataSource();
+  env.runUntilIdle();
+  EXPECT_EQ(kinds(*list), std::vector<int>{11});
+
+  env.advance(60);
+  request("20042");
+  env.runUntilIdle();
+  ASSERT_EQ(kinds(*list), (std::vector<int>{11, 3})) << "a newer request brings it back";
+  EXPECT_EQ(std::get<std::shared_ptr<ZQVChatListModel>>(list->dataSource()[1])->subTitle(), "用户20042想加你为好友");
+  EXPECT_EQ(std::get<std::shared_ptr<ZQVChatListModel>>(list->dataSource()[1])->unreadMessagesCount(), "2");
+  EXPECT_TRUE(env.findByText("新朋友"));
 }
 
 TEST_F(ChatList, TotalsReachTheTabAsText) {

@@ -819,9 +819,10 @@ TEST_F(DemoAccountState, TheUserRecordIsTheSessionsUsersOrOneOfTheirChildrens) {
   EXPECT_EQ(post("/04/2", {{"userId", me}}, me)["data"]["password"], sys::md5Hex("abc123"));
 }
 
-// A child is bound by account ("/03/6") only with the demo's child account and its password, and a
-// class is found, joined or made a child in only by its code; the service refuses anything else,
-// for a new parent and for the demo parent alike, and nothing is bound or joined by a refusal.
+// A child is bound by account ("/03/6") only with a child's account the demo knows (the file's
+// xiaogang01, the demo parent's children) and its password, and a class is found, joined or made a
+// child in only by its code; the service refuses anything else, for a new parent and for the demo
+// parent alike, and nothing is bound or joined by a refusal.
 TEST_F(DemoAccountState, OnlyTheChildsAccountAndPasswordBindAndOnlyAClassCodeFindsItsClass) {
   const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
   ASSERT_FALSE(me.empty());
@@ -840,7 +841,11 @@ TEST_F(DemoAccountState, OnlyTheChildsAccountAndPasswordBindAndOnlyAClassCodeFin
   } refused[] = {
       {"a wrong password", "/03/6", bind("xiaogang01", sys::md5Hex("654321")), "帐号或密码错误"},
       {"the password in plain text", "/03/6", bind("xiaogang01", "123456"), "帐号或密码错误"},
-      {"another child's account", "/03/6", bind("xiaoming01", right), "帐号或密码错误"},
+      {"a known child's account with a wrong password", "/03/6", bind("xiaoming01", sys::md5Hex("654321")),
+       "帐号或密码错误"},
+      {"its password in plain text", "/03/6", bind("xiaohong01", "123456"), "帐号或密码错误"},
+      {"a parent's account", "/03/6", bind("demo", right), "帐号或密码错误"},
+      {"the teacher's account", "/03/6", bind("lilaoshi", right), "帐号或密码错误"},
       {"an unknown account", "/03/6", bind("nobody", right), "帐号或密码错误"},
       {"no account", "/03/6", bind("", right), "帐号或密码错误"},
       {"an unknown class code", "/001/04/3", inClass("C7002"), "班级不存在"},
@@ -862,6 +867,23 @@ TEST_F(DemoAccountState, OnlyTheChildsAccountAndPasswordBindAndOnlyAClassCodeFin
   const Json bound = post("/03/6", bind("xiaogang01", right), me);
   ASSERT_EQ(resultOf(bound), "1") << bound.dump();
   EXPECT_EQ(bound["data"]["realName"], "李小刚");
+  // The demo parent's child as her list has it, with its class; hers stays hers.
+  const Json hers = post("/03/6", {{"account", "xiaoming01"}, {"password", right}, {"relation", "2"}}, me);
+  ASSERT_EQ(resultOf(hers), "1") << hers.dump();
+  EXPECT_EQ(hers["data"]["userId"], "30001");
+  EXPECT_EQ(hers["data"]["realName"], "李小明");
+  EXPECT_EQ(hers["data"]["relation"], "2");
+  EXPECT_FALSE(hers["data"].contains("password"));
+  ASSERT_EQ(hers["data"]["classes"].size(), 1u);
+  EXPECT_EQ(hers["data"]["classes"][0]["classId"], "7001");
+  const Json children = signIn(kNewPhone, "abc123")["data"]["genearChilds"];
+  ASSERT_EQ(children.size(), 2u) << "bound to the new parent";
+  EXPECT_EQ(children[1]["userId"], "30001");
+  EXPECT_EQ(children[1]["relation"], "2");
+  const Json demoParents = post("/03/17", Json::object(), "30001")["data"];
+  ASSERT_EQ(demoParents.size(), 1u);
+  EXPECT_EQ(demoParents[0]["userId"], "20001");
+  EXPECT_EQ(demoParents[0]["relation"], signIn("demo", "123456")["data"]["genearChilds"][0]["relation"]);
   const Json found = post("/001/04/3", inClass("C7001"), me);
   ASSERT_EQ(resultOf(found), "1") << found.dump();
   EXPECT_EQ(found["data"]["className"], "3班");

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -221,6 +222,8 @@ struct DemoAccounts::State {
   // A group's name as its managers set it since ("/05/16"), by group id; each member's nickname as
   // they set it since ("/05/15"), by group id and user id.
   std::map<std::string, std::string> groupNames;
+  // The groups their managers dissolved since ("/05/12"): no list holds them any more.
+  std::set<std::string> dissolved;
   std::map<std::string, std::map<std::string, std::string>> nickNames;
   // The homework handed in while the service runs ("/001/14/4", "/001/13/4") by (child's user id,
   // homework id): when it was handed in, and how many were handed in before it (of two handed in
@@ -525,6 +528,11 @@ struct DemoAccounts::State {
     if (auto it = memberships.find(account.userId); it != memberships.end()) {
       for (const auto& group : it->second) groups.push_back(group);
     }
+    groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                [&](const sys::Json& group) {
+                                  return dissolved.count(demo_accounts_detail::textOf(group, "groupId")) > 0;
+                                }),
+                 groups.end());
     for (auto& group : groups) {
       withGroupChanges(group, account.userId);
       // Those who joined since count among the members.
@@ -805,6 +813,23 @@ struct DemoAccounts::State {
     return Reply::result(1, "", sys::Json::array());
   }
 
+  // "/05/12": a manager of the group, as their list gives it, dissolves it; anyone else leaving is
+  // answered from the files.
+  Reply quitGroup(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    {
+      std::lock_guard lock(mutex);
+      const Account* asker = byId(demo_accounts_detail::sessionUser(request));
+      for (const auto& group : asker && !groupId.empty() ? groupsOf(*asker) : sys::Json::array()) {
+        if (demo_accounts_detail::textOf(group, "groupId") != groupId || !manages(group, asker->userId)) continue;
+        dissolved.insert(groupId);
+        return Reply::result(1, "");
+      }
+    }
+    if (auto reply = service->demoReply(request)) return *reply;
+    return Reply::result(1, "");
+  }
+
   // "/05/1": the groups asked for by id ("groupIds", a list or one id), as the asking user's own
   // group list gives them: with their own nickname, the groups they created included, and none they
   // are not in.
@@ -984,13 +1009,47 @@ struct DemoAccounts::State {
     return Reply::result(1, "");
   }
 
-  // "/03/6": the child account the demo lets bind (its file's, chosen by the account typed), with the
-  // digest of the demo password; now this parent's as well, with the relation chosen.
+  // A child's account the service knows (one of a known parent's children, or one made in a class)
+  // as a parent who binds it sees it: as its parent's list has it now (as it was, when that parent
+  // let it go); null for a wrong password, nothing for any other account.
+  std::optional<sys::Json> childAccount(const std::string& typed, const std::string& digest) {
+    std::lock_guard lock(mutex);
+    Account* student = find(typed);
+    if (!student || student->parentId.empty()) return std::nullopt;
+    if (student->password.empty() || !demo_accounts_detail::sameText(digest, student->password)) return sys::Json();
+    Account* parent = byId(student->parentId);
+    const std::optional<sys::Json> parentRecord = parent ? recordOf(*parent) : std::nullopt;
+    if (parentRecord) {
+      sys::Json listed = *parentRecord;
+      if (const sys::Json* child = demo_accounts_detail::childOf(listed, student->userId)) return *child;
+    }
+    sys::Json child = student->record;
+    for (const char* own : {"password", "genearChilds"}) child.erase(own);
+    return child;
+  }
+
+  // "/03/6": a child's account with the digest of its password: one the service knows (see above),
+  // else the one the demo's file names (chosen by the account typed) with the demo password. Now this
+  // parent's as well, with the relation chosen; a known parent is answered and keeps nothing.
   Reply bindChild(const Request& request) {
     const std::string typed = demo_accounts_detail::textOf(request.params, "account");
+    const std::string digest = demo_accounts_detail::textOf(request.params, "password");
+    if (auto known = childAccount(typed, digest)) {
+      if (known->is_null()) return Reply::result(0, "帐号或密码错误");
+      sys::Json child = std::move(*known);
+      child["relation"] = demo_accounts_detail::textOf(request.params, "relation");
+      std::lock_guard lock(mutex);
+      if (Account* parent = newAccountOf(demo_accounts_detail::sessionUser(request))) {
+        if (!demo_accounts_detail::childOf(parent->record, demo_accounts_detail::textOf(child, "userId")))
+          parent->record["genearChilds"].push_back(child);
+        // A child in a class brings the parent into the class's group.
+        joinClassGroups(child.value("classes", sys::Json::array()), parent->userId);
+      }
+      return Reply::result(1, "", child);
+    }
     auto file = service->demoJson(request.path, request.params);
     if (typed.empty() || !file || !file->contains("data") || demo_accounts_detail::textOf((*file)["data"], "account") != typed ||
-        !demo_accounts_detail::sameText(demo_accounts_detail::textOf(request.params, "password"), md5Hex(options.demoPassword)))
+        !demo_accounts_detail::sameText(digest, md5Hex(options.demoPassword)))
       return Reply::result(0, "帐号或密码错误");
     return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
       sys::Json reply = *file;
@@ -1468,6 +1527,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/02/5/0", &State::ownList},
       {"/05/0", &State::groupList},
       {"/05/1", &State::groupDetails},
+      {"/05/12", &State::quitGroup},
       {"/001/03/18", &State::createdGroupCount},
       {"/001/03/10", &State::createGroup},
       {"/001/03/11", &State::answerApplication},
