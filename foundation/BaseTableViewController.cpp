@@ -1,9 +1,35 @@
 #include "foundation/BaseTableViewController.h"
 
+#include <algorithm>
+
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Keyboard.h"
 
 void BaseTableViewController::viewDidLoad() { BaseViewController::viewDidLoad(); }
+
+void BaseTableViewController::keepRowsAboveKeyboard() {
+  std::weak_ptr<BaseTableViewController> weak = self<BaseTableViewController>();
+  auto& center = sys::NotificationCenter::defaultCenter();
+  keyboardShows_ = center.addObserverForName(ui::Keyboard::WillShowNotification, nullptr, [weak](const sys::Notification& n) {
+    auto self = weak.lock();
+    if (!self || !self->tableview_ || !self->tableview_->window()) return;
+    const ui::Rect table = self->tableview_->convertRect(self->tableview_->bounds(), nullptr);
+    self->setKeyboardCovers(std::max(0.0, table.maxY() - ui::KeyboardInfo::from(n).frameEnd.minY()));
+  });
+  keyboardHides_ = center.addObserverForName(ui::Keyboard::WillHideNotification, nullptr, [weak](const sys::Notification&) {
+    if (auto self = weak.lock()) self->setKeyboardCovers(0);
+  });
+}
+
+void BaseTableViewController::setKeyboardCovers(double covered) {
+  if (!tableview_ || covered == keyboardCovers_) return;
+  ui::EdgeInsets inset = tableview_->contentInset();
+  inset.bottom = std::max(0.0, inset.bottom + covered - keyboardCovers_);
+  keyboardCovers_ = covered;
+  tableview_->setContentInset(inset);
+}
 
 void BaseTableViewController::tableviewShow() {
   tableview_ = std::make_shared<ui::TableView>(

@@ -79,6 +79,10 @@ class BaseTableViewController : public BaseViewController,
 
   // --- Properties ---
   const std::shared_ptr<ui::TableView>& tableview() const { return tableview_; }
+  // From now on, while the keyboard is up, the table's rows end above it: its bottom inset holds
+  // what the keyboard covers of the table, given back as the keyboard goes. For a screen whose
+  // fields lie in its table and that moves nothing itself for the keyboard.
+  void keepRowsAboveKeyboard();
   void setTableview(std::shared_ptr<ui::TableView> table) { tableview_ = std::move(table); }
   const std::shared_ptr<VexoRefreshTableHeaderView>& tableHeadView() const { return tableHeadView_; }
   const std::shared_ptr<VexoRefreshTableFooterView>& tableFootView() const { return tableFootView_; }
@@ -103,4 +107,7 @@ class BaseTableViewController : public BaseViewController,
   std::shared_ptr<VexoRefreshTableFooterView> tableFootView_;
   bool reloading_ = false;
   bool allLoad_ = false;
+  void setKeyboardCovers(double covered);
+  std::shared_ptr<const void> keyboardShows_, keyboardHides_;
+  double keyboardCovers_ = 0;
 };

@@ -79,6 +79,8 @@ void ZQVChatGroupDetailViewController::viewDidLoad() {
         });
       });
   tableviewShow();
+  // 我的群名片 is edited in the table: 退出该群 at its end stays within reach above the keyboard.
+  keepRowsAboveKeyboard();
   auto table = tableview();
   table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
   table->setBackgroundColor(ui::Color::rgb256(241, 241, 241));

@@ -28,8 +28,9 @@ sys::Json parseOr(const std::string& text, sys::Json fallback) {
 
 namespace {
 // Recomputes a conversation's kept latest time and unread count from its messages (both read
-// through indexes).
-void refreshKept(SQLite::Database& db, const std::string& chatter) {
+// through indexes); nothing in a store that keeps neither (`kept` false).
+void refreshKept(SQLite::Database& db, const std::string& chatter, bool kept) {
+  if (!kept) return;
   SQLite::Statement q(db,
                       "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
                       "WHERE chatter = ?1), 0), unread = (SELECT COUNT(*) FROM messages WHERE chatter = ?1 "
@@ -39,11 +40,11 @@ void refreshKept(SQLite::Database& db, const std::string& chatter) {
 }
 // A new conversation row for messages that may already be stored (a conversation removed without
 // its messages comes back whole).
-void ensureConversationRow(SQLite::Database& db, const std::string& chatter, int type) {
+void ensureConversationRow(SQLite::Database& db, const std::string& chatter, int type, bool kept) {
   SQLite::Statement c(db, "INSERT OR IGNORE INTO conversations (chatter, type) VALUES (?, ?)");
   c.bind(1, chatter);
   c.bind(2, type);
-  if (c.exec() > 0) refreshKept(db, chatter);
+  if (c.exec() > 0) refreshKept(db, chatter, kept);
 }
 }  // namespace
 
@@ -66,8 +67,14 @@ std::shared_ptr<ChatStore> ChatStore::open(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path(), ignored);
     auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db->setBusyTimeout(2000);
-    // Write-ahead logging: readers on other threads never wait for a writer.
-    db->exec("PRAGMA journal_mode=WAL");
+    // Write-ahead logging: readers on other threads never wait for a writer. A file the switch
+    // cannot be written to (a full disk) is used in the mode it has, and switched at a later opening:
+    // the chat reads its history all the same.
+    try {
+      db->exec("PRAGMA journal_mode=WAL");
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "chat store: keeps its journal: %s\n", e.what());
+    }
     db->exec("PRAGMA synchronous=NORMAL");
     std::shared_ptr<ChatStore> store(new ChatStore(std::move(db)));
     store->createTables();
@@ -112,8 +119,10 @@ void ChatStore::upgradeConversations() {
   // reads no messages. A store written before they were kept gets the two columns and a mark in
   // one step, and the columns are filled from the messages in another, which takes the mark away:
   // filling a large store needs room the disk may not have, and a fill that fails is done at the
-  // next opening. Meanwhile the conversations still list, the columns reading 0.
-  guarded([](SQLite::Database& db) {
+  // next opening. Meanwhile the conversations still list, the columns reading 0. A store the first
+  // step cannot be written to (a full disk) goes on without the columns until a later opening, its
+  // conversations listed and counted from their messages as before.
+  kept_ = guarded([](SQLite::Database& db) {
     db.exec(
         "CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, type INTEGER, "
         "latest INTEGER NOT NULL DEFAULT 0, unread INTEGER NOT NULL DEFAULT 0)");
@@ -127,7 +136,7 @@ void ChatStore::upgradeConversations() {
         hasUnread = hasUnread || column == "unread";
       }
     }
-    if (hasLatest && hasUnread) return 0;
+    if (hasLatest && hasUnread) return true;
     SQLite::Transaction transaction(db);
     if (!hasLatest) db.exec("ALTER TABLE conversations ADD COLUMN latest INTEGER NOT NULL DEFAULT 0");
     if (!hasUnread) db.exec("ALTER TABLE conversations ADD COLUMN unread INTEGER NOT NULL DEFAULT 0");
@@ -135,8 +144,9 @@ void ChatStore::upgradeConversations() {
     mark.bind(1, kKeptColumnsToFill);
     mark.exec();
     transaction.commit();
-    return 0;
+    return true;
   });
+  if (!kept_) return;
   guarded([](SQLite::Database& db) {
     SQLite::Statement marked(db, "SELECT COUNT(*) FROM settings WHERE key = ?");
     marked.bind(1, kKeptColumnsToFill);
@@ -155,10 +165,11 @@ void ChatStore::upgradeConversations() {
 }
 
 std::vector<std::pair<std::string, ChatType>> ChatStore::conversations() {
-  return guarded([](SQLite::Database& db) {
+  return guarded([this](SQLite::Database& db) {
     std::vector<std::pair<std::string, ChatType>> list;
-    SQLite::Statement q(db,
-                        "SELECT chatter, type FROM conversations ORDER BY latest DESC, chatter");
+    SQLite::Statement q(db, kept_ ? "SELECT chatter, type FROM conversations ORDER BY latest DESC, chatter"
+                                  : "SELECT chatter, type FROM conversations ORDER BY IFNULL((SELECT MAX(timestamp) "
+                                    "FROM messages WHERE messages.chatter = conversations.chatter), 0) DESC, chatter");
     while (q.executeStep()) {
       list.emplace_back(q.getColumn(0).getString(), static_cast<ChatType>(q.getColumn(1).getInt()));
     }
@@ -168,7 +179,7 @@ std::vector<std::pair<std::string, ChatType>> ChatStore::conversations() {
 
 void ChatStore::ensureConversation(const std::string& chatter, ChatType type) {
   guarded([&](SQLite::Database& db) {
-    ensureConversationRow(db, chatter, static_cast<int>(type));
+    ensureConversationRow(db, chatter, static_cast<int>(type), kept_);
     return 0;
   });
 }
@@ -195,7 +206,7 @@ bool ChatStore::insertMessage(ChatMessage& message, bool replaceExisting) {
   for (const auto& body : message.messageBodies) bodies.push_back(body.toJson());
   const bool written = guarded([&](SQLite::Database& db) {
     SQLite::Transaction transaction(db);
-    ensureConversationRow(db, message.conversationChatter, static_cast<int>(message.messageType));
+    ensureConversationRow(db, message.conversationChatter, static_cast<int>(message.messageType), kept_);
     // A message replaced under its id leaves its old conversation's count.
     std::optional<std::string> replacedChatter;
     {
@@ -222,9 +233,9 @@ bool ChatStore::insertMessage(ChatMessage& message, bool replaceExisting) {
     q.bind(14, message.ext().dump());
     if (q.exec() == 0) return false;
     if (replacedChatter) {
-      refreshKept(db, *replacedChatter);
-      if (*replacedChatter != message.conversationChatter) refreshKept(db, message.conversationChatter);
-    } else {
+      refreshKept(db, *replacedChatter, kept_);
+      if (*replacedChatter != message.conversationChatter) refreshKept(db, message.conversationChatter, kept_);
+    } else if (kept_) {
       SQLite::Statement t(db,
                           "UPDATE conversations SET latest = MAX(latest, ?), unread = unread + ? WHERE chatter = ?");
       t.bind(1, static_cast<std::int64_t>(message.timestamp));
@@ -303,10 +314,12 @@ std::vector<ChatMessagePtr> ChatStore::loadMessages(const std::string& chatter, 
 
 int ChatStore::unreadCount(const std::string& chatter) {
   return guarded([&](SQLite::Database& db) {
-    SQLite::Statement kept(db, "SELECT unread FROM conversations WHERE chatter = ?");
-    kept.bind(1, chatter);
-    if (kept.executeStep()) return kept.getColumn(0).getInt();
-    // No conversation row (removed, messages kept): count them.
+    if (kept_) {
+      SQLite::Statement kept(db, "SELECT unread FROM conversations WHERE chatter = ?");
+      kept.bind(1, chatter);
+      if (kept.executeStep()) return kept.getColumn(0).getInt();
+    }
+    // No conversation row (removed, messages kept), or no kept counts: count them.
     SQLite::Statement q(db, "SELECT COUNT(*) FROM messages WHERE chatter = ? AND is_read = 0 AND is_outgoing = 0");
     q.bind(1, chatter);
     q.executeStep();
@@ -321,7 +334,7 @@ int ChatStore::markAllRead(const std::string& chatter, bool read) {
     q.bind(2, chatter);
     q.bind(3, read ? 1 : 0);
     const int changed = q.exec();
-    if (changed > 0) refreshKept(db, chatter);
+    if (changed > 0) refreshKept(db, chatter, kept_);
     return changed;
   });
 }
@@ -334,7 +347,7 @@ bool ChatStore::markRead(const std::string& messageId, bool read) {
     if (q.exec() == 0) return false;
     SQLite::Statement c(db, "SELECT chatter FROM messages WHERE msg_id = ?");
     c.bind(1, messageId);
-    if (c.executeStep()) refreshKept(db, c.getColumn(0).getString());
+    if (c.executeStep()) refreshKept(db, c.getColumn(0).getString(), kept_);
     return true;
   });
 }
@@ -345,7 +358,7 @@ bool ChatStore::removeMessage(const std::string& chatter, const std::string& mes
     q.bind(1, chatter);
     q.bind(2, messageId);
     const bool removed = q.exec() > 0;
-    if (removed) refreshKept(db, chatter);
+    if (removed) refreshKept(db, chatter, kept_);
     return removed;
   });
 }
@@ -355,7 +368,7 @@ void ChatStore::removeAllMessages(const std::string& chatter) {
     SQLite::Statement q(db, "DELETE FROM messages WHERE chatter = ?");
     q.bind(1, chatter);
     const int removed = q.exec();
-    refreshKept(db, chatter);
+    refreshKept(db, chatter, kept_);
     return removed;
   });
 }

@@ -1,8 +1,11 @@
 // Every screen with a share button, reached as a parent reaches it: a share finished on the app's
 // share panel ends on that screen with "分享成功", and an article's share is reported to the service
-// with the article, the parent and the platform.
+// with the article, the parent and the platform; one that finishes after its screen went shows
+// nothing over the screen now on top.
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ParentSchoolService.h"
@@ -35,6 +38,42 @@ template <class Screen>
 bool isA(const ui::ViewController& screen) {
   return dynamic_cast<const Screen*>(&screen) != nullptr;
 }
+
+// The app's share kit whose shares finish when the test says: the parent is away in WeChat, and
+// comes back to the app later.
+class LateFinishes final : public kits::ShareKit {
+ public:
+  explicit LateFinishes(std::shared_ptr<kits::LocalShareKit> kit) : kit_(std::move(kit)) {}
+  // The held shares finish, made.
+  void finish() {
+    for (auto& [target, completion] : std::exchange(held_, {})) completion(kits::ShareResponse{200, target});
+  }
+  std::size_t held() const { return held_.size(); }
+
+  bool isAppInstalled(const std::string& app) override { return kit_->isAppInstalled(app); }
+  void setAppKey(const std::string& key) override { kit_->setAppKey(key); }
+  void openSSOWithRedirectURL(const std::string& url) override { kit_->openSSOWithRedirectURL(url); }
+  void setWXAppId(const std::string& id, const std::string& secret, const std::string& url) override {
+    kit_->setWXAppId(id, secret, url);
+  }
+  void setQQWithAppId(const std::string& id, const std::string& key, const std::string& url) override {
+    kit_->setQQWithAppId(id, key, url);
+  }
+  void setSupportWebView(bool support) override { kit_->setSupportWebView(support); }
+  void postSNS(const std::vector<std::string>& targets, const kits::ShareContent&, ResponseHandler completion) override {
+    held_.emplace_back(targets.empty() ? "" : targets.front(), std::move(completion));
+  }
+  void presentShareEditor(const std::string& target, const kits::ShareContent&, ResponseHandler completion) override {
+    held_.emplace_back(target, std::move(completion));
+  }
+  void login(const std::string& platform, ResponseHandler completion) override { kit_->login(platform, std::move(completion)); }
+  std::optional<kits::SocialAccount> socialAccount(const std::string& platform) override { return kit_->socialAccount(platform); }
+  bool handleOpenURL(const std::string& url) override { return kit_->handleOpenURL(url); }
+
+ private:
+  std::shared_ptr<kits::LocalShareKit> kit_;
+  std::vector<std::pair<std::string, ResponseHandler>> held_;
+};
 
 class ShareFinishRoad : public ShellFixture {
  protected:
@@ -161,29 +200,82 @@ class ShareFinishRoad : public ShellFixture {
     return false;
   }
 
-  std::shared_ptr<kits::LocalShareKit> kit = std::make_shared<kits::LocalShareKit>();
-  std::shared_ptr<ZQVTabBarCtrl> tabBar;
-};
+  // The screen's 返回 in the bar, as a parent taps it. False when it is not there.
+  bool leaveByTheBackItem() {
+    auto bar = navigation()->navigationBar();
+    auto backs = app.findAll([&](const ui::View& v) {
+      return dynamic_cast<const ui::Button*>(&v) && v.isDescendantOf(bar.get()) && test::UiEnvironment::isShown(v) &&
+             test::UiEnvironment::frameInWindow(v).minX() < 60;
+    });
+    if (backs.empty()) return false;
+    app.tap(*backs.front());
+    settle();
+    return true;
+  }
 
-TEST_F(ShareFinishRoad, EverySharingScreenShowsTheFinishedShareAndAnArticleReportsIt) {
-  struct Case {
+  // Every screen with a share button, by the road a parent takes to it.
+  struct SharingScreen {
     const char* name;
     std::function<std::shared_ptr<ui::ViewController>()> open;
     bool (*isTheScreen)(const ui::ViewController& screen);
     const char* reportedContent;  // the article of the share report, or null for none
   };
-  const Case cases[] = {
-      {"the parents' school article", [this] { return articleFromTheTab(); }, &isA<ZQVDiscoverDetailsViewController>,
-       "60"},
-      {"a composition", [this] { return compositionFromTheFeed(); }, &isA<ZQVCompositionDetailsViewController>,
-       nullptr},
-      {"an article from a push", [this] { return fromAPush(3, "70"); }, &isA<NewsDetailViewCtrl>, "70"},
-      {"an activity from a push", [this] { return fromAPush(6, "a3"); },
-       &isA<ZQVActivityNotificationDetailViewController>, nullptr},
-      {"a help answer", [this] { return helpAnswerFromTheDrawer(); }, &isA<ZQVClientHelpDetailsViewController>,
-       nullptr},
-  };
-  for (const auto& c : cases) {
+  std::vector<SharingScreen> sharingScreens() {
+    return {
+        {"the parents' school article", [this] { return articleFromTheTab(); }, &isA<ZQVDiscoverDetailsViewController>,
+         "60"},
+        {"a composition", [this] { return compositionFromTheFeed(); }, &isA<ZQVCompositionDetailsViewController>,
+         nullptr},
+        {"an article from a push", [this] { return fromAPush(3, "70"); }, &isA<NewsDetailViewCtrl>, "70"},
+        {"an activity from a push", [this] { return fromAPush(6, "a3"); },
+         &isA<ZQVActivityNotificationDetailViewController>, nullptr},
+        {"a help answer", [this] { return helpAnswerFromTheDrawer(); }, &isA<ZQVClientHelpDetailsViewController>,
+         nullptr},
+    };
+  }
+
+  std::shared_ptr<kits::LocalShareKit> kit = std::make_shared<kits::LocalShareKit>();
+  std::shared_ptr<ZQVTabBarCtrl> tabBar;
+};
+
+// The parent shares from a screen, goes back before the share finishes (away in WeChat, the app
+// shows the screen beneath on return), and then the finish comes: nothing of the gone screen shows
+// over the one now on top, and what the app reports of the share names the article, the parent
+// and the platform.
+TEST_F(ShareFinishRoad, AShareThatFinishesAfterItsScreenWentShowsNothingOverTheNextOne) {
+  auto late = std::make_shared<LateFinishes>(kit);
+  kits::ShareKit::setShared(late);
+  for (const auto& c : sharingScreens()) {
+    SCOPED_TRACE(c.name);
+    navigation()->popToRootViewControllerAnimated(false);
+    settle();
+    auto screen = c.open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(c.isTheScreen(*screen));
+    const std::size_t reportsBefore = app.requestsTo("/001/02/6").size();
+    ASSERT_TRUE(shareToWeChat());
+    ASSERT_EQ(late->held(), 1u) << "the share waits for WeChat";
+    ASSERT_TRUE(leaveByTheBackItem());
+    const auto beneath = topScreen();
+    ASSERT_NE(beneath, screen) << "the sharing screen went";
+    screen.reset();
+    late->finish();
+    app.runUntilIdle();
+    app.advance(0.1);
+    EXPECT_EQ(topScreen(), beneath);
+    EXPECT_FALSE(app.findByText("分享成功")) << "the gone screen's notice shows over the one now on top";
+    app.advance(3.0);
+    app.runUntilIdle();
+    const auto reports = app.requestsTo("/001/02/6");
+    if (!c.reportedContent) EXPECT_EQ(reports.size(), reportsBefore);
+    for (std::size_t i = reportsBefore; i < reports.size(); ++i)
+      EXPECT_EQ(reports[i].params, (Json{{"userId", "20001"}, {"contentId", c.reportedContent ? c.reportedContent : ""},
+                                         {"shareType", "2"}}));
+  }
+}
+
+TEST_F(ShareFinishRoad, EverySharingScreenShowsTheFinishedShareAndAnArticleReportsIt) {
+  for (const auto& c : sharingScreens()) {
     SCOPED_TRACE(c.name);
     navigation()->popToRootViewControllerAnimated(false);
     settle();

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "kits/ChatStore.h"
 #include "support/core/Environment.h"
 #include "support/sql/FullDisk.h"
+#include "support/sql/RefusedWrites.h"
 #include "sys/Json.h"
 
 namespace {
@@ -206,6 +208,70 @@ TEST_F(ChatStoreTest, KeptTimesAFullDiskCouldNotFillAreFilledAtTheNextOpening) {
     EXPECT_EQ(store->unreadCount(chatter(0)), 1);
     EXPECT_EQ(store->unreadCount("old"), 1);
   }
+}
+
+// What an opening left of the kept columns in a store an older version wrote: none, added and
+// still to fill (every value 0), or filled from the messages (the times of 'old' and 'new', one
+// unread message each).
+enum class Kept { None, Unfilled, Filled, HalfDone };
+Kept keptIn(const std::filesystem::path& file) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+  int columns = 0;
+  SQLite::Statement info(db, "PRAGMA table_info(conversations)");
+  while (info.executeStep()) {
+    const std::string column = info.getColumn(1).getString();
+    columns += column == "latest" || column == "unread";
+  }
+  if (columns == 0) return Kept::None;
+  if (columns != 2) return Kept::HalfDone;
+  const std::string values =
+      db.execAndGet("SELECT GROUP_CONCAT(chatter || ':' || latest || ':' || unread, ' ') FROM "
+                    "(SELECT * FROM conversations ORDER BY chatter)")
+          .getString();
+  return values == "new:0:0 old:0:0" ? Kept::Unfilled : values == "new:20:1 old:10:1" ? Kept::Filled : Kept::HalfDone;
+}
+
+// The upgrade of an older store on a disk that fills up at one of its writes, each write in turn
+// (the first, the last and every one between: the log's switch, the columns with their mark, the
+// fill with the mark's removal, the log's copy into the file): the store opens all the same and
+// lists its conversations, what the file keeps is never half-done (columns without their mark,
+// or the mark gone with the columns unfilled), and the next opening with room finishes it.
+TEST_F(ChatStoreTest, AnUpgradeTheDiskStopsAtAnyWriteIsNeverHalfDoneAndIsFinishedLater) {
+  std::vector<std::string> points;
+  writeOlderStore(file);
+  {
+    RefusedWrites counting;
+    auto store = kits::ChatStore::open(file);
+    ASSERT_TRUE(store);
+    store.reset();
+    points = counting.writes();
+  }
+  ASSERT_EQ(keptIn(file), Kept::Filled);
+  ASSERT_GE(std::count(points.begin(), points.end(), "COMMIT"), 2) << "both steps of the upgrade write";
+  std::size_t refused = 0;  // points at which the disk refused a write
+  for (std::size_t n = 0; n < points.size(); ++n) {
+    SCOPED_TRACE("the disk full from write " + std::to_string(n + 1) + " of " + std::to_string(points.size()) +
+                 ", under \"" + points[n] + "\"");
+    std::filesystem::remove_all(file.parent_path());
+    writeOlderStore(file);
+    {
+      RefusedWrites disk{static_cast<int>(n)};
+      auto store = kits::ChatStore::open(file);
+      ASSERT_TRUE(store) << "a full disk still lets the store open";
+      EXPECT_EQ(order(*store).size(), 2u) << "the conversations still list";
+      store.reset();
+      refused += disk.refused() > 0;
+    }
+    const Kept left = keptIn(file);
+    EXPECT_NE(left, Kept::HalfDone);
+    auto store = kits::ChatStore::open(file);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(order(*store), (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(store->unreadCount("old"), 1);
+    store.reset();
+    EXPECT_EQ(keptIn(file), Kept::Filled) << "the next opening with room finishes the upgrade";
+  }
+  EXPECT_GT(refused, points.size() / 2) << "most points find a write that needs room";
 }
 
 }  // namespace

@@ -201,6 +201,7 @@ class Walker {
   int clicksReached() const { return clicksReached_; }
   int reopensCompared() const { return reopensCompared_; }
   int menusShown() const { return menusShown_; }
+  int listsMovedAnewUnderFinger() const { return listsMovedAnewUnderFinger_; }
 
   void play(const Event& e, std::size_t index) {
     index_ = index;
@@ -842,12 +843,15 @@ class Walker {
     if (failure_ || skips("pages")) return;
     for (auto& held : heldLists_) {
       auto scroll = held.list.lock();
-      if (!scroll || !scroll->window() || held.laidAnew) continue;
-      if (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset) || !(scroll->contentSize() == held.size)) {
+      if (!scroll || !scroll->window() || held.excused) continue;
+      if (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset) || !(scroll->contentSize() == held.size))
         held.laidAnew = true;
+      if (scroll->contentOffset() == held.offset) continue;
+      if (held.laidAnew) {
+        held.excused = true;
+        ++listsMovedAnewUnderFinger_;
         continue;
       }
-      if (scroll->contentOffset() == held.offset) continue;
       const ui::Point now = scroll->contentOffset();
       return fail(6, tree::describe(*scroll) + " moved " + when + ": from " + number(held.offset.x) + "," +
                          number(held.offset.y) + " to " + number(now.x) + "," + number(now.y));
@@ -895,8 +899,16 @@ class Walker {
   // With no finger down and no screen coming or going: each shown list at rest brings the end of
   // its content within what the window shows of it (tree::endsOutOfReach).
   void checkEndsWithinReach() {
+    // The keyboard counts over a list's foot once it has had the time to rise and the screen to
+    // move its lists above it.
+    const bool keyboardUp = ui::Keyboard::shared().isVisible();
+    if (keyboardUp != keyboardUp_) {
+      keyboardUp_ = keyboardUp;
+      keyboardSince_ = env_->app.now();
+    }
     if (failure_ || fingersDown_ > 0 || skips("reach") || ui::Application::shared()->isIgnoringInteractionEvents()) return;
-    const auto out = tree::endsOutOfReach(window());
+    const bool keyboardSettled = env_->app.now() - keyboardSince_ >= 2 * ui::Keyboard::kAnimationDuration;
+    const auto out = tree::endsOutOfReach(window(), false, keyboardSettled);
     if (!out.empty()) fail(7, out.front().what);
   }
 
@@ -928,6 +940,8 @@ class Walker {
 
   void noteClickForWayOut(const Event& e) {
     if (e.kind == "tap" || e.kind == "press") wayOut_.clicking(window(), e.a, e.note, e.aim.value_or(e.a));
+    // A finger from the left edge across the window, as the walk's edge swipes go.
+    if ((e.kind == "drag" || e.kind == "flick") && e.a.x <= 20 && e.b.x - e.a.x >= 100) wayOut_.swipingFromEdge(window());
   }
   void checkWayOut() {
     if (failure_ || skips("wayout")) return;
@@ -1175,6 +1189,7 @@ class Walker {
     ui::EdgeInsets inset;
     ui::Size size;
     bool laidAnew = false;  // its frame, insets or content size changed since
+    bool excused = false;   // and its content moved since: the screen's move, not the finger's
   };
   std::vector<HeldList> heldLists_;
   int clicksFound_ = 0;
@@ -1182,6 +1197,9 @@ class Walker {
   int clicksReached_ = 0;
   int reopensCompared_ = 0;
   int menusShown_ = 0;
+  int listsMovedAnewUnderFinger_ = 0;
+  bool keyboardUp_ = false;
+  double keyboardSince_ = 0;  // when the keyboard last came up or went down
   bool menuWasVisible_ = false;
   std::map<const ui::View*, Laid> laid_;
   std::weak_ptr<ui::ViewController> settledTop_;
@@ -1311,6 +1329,7 @@ void takeTallies(const Walker& walker, Outcome& out) {
   out.clicksReached = walker.clicksReached();
   out.reopensCompared = walker.reopensCompared();
   out.menusShown = walker.menusShown();
+  out.listsMovedAnewUnderFinger = walker.listsMovedAnewUnderFinger();
 }
 }  // namespace
 

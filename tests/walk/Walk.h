@@ -105,6 +105,9 @@ struct Outcome {
   // Reopenings whose two openings showed the same screen, so their rows were compared.
   int reopensCompared = 0;
   int menusShown = 0;
+  // Lists whose content moved under a resting finger after their screen laid them out anew (their
+  // frame, insets or content size changed), so that the move was the screen's, not the finger's.
+  int listsMovedAnewUnderFinger = 0;
 };
 
 // Generates `count` events from `seed` on the app as it goes, and plays them.

@@ -23,10 +23,14 @@
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -409,6 +413,17 @@ device iphone4
 0.481 tap 160 219
 0.168 tap 27.5 382.5
 )"},
+    // 群资料 with the keyboard up for 我的群名片: the table kept its rows where they were, and
+    // 退出该群 at its end lay under the keyboard, where no scrolling brought it.
+    {"a table screen's end under the keyboard", 3, 0, R"(
+seed 8
+start demo
+0.667 tap 82.75 378.75 aim 187.5 405  # ChatListCell "三年二班家长群"
+0.919 tap 352.5 42  # Button
+0.314 tap 262.5 173.5  # TextField "王芳"
+0.54 type "123456"
+1 wait
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
@@ -592,19 +607,39 @@ TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
 
 // With no finger down, a list at rest brings the end of its content into what the window shows of
 // it: on the demo parent's first tab (under the bar, above the tab bar), a list sized from the whole
-// screen or reaching under the tab bar fails; one in the room its screen has, one that does not
-// scroll and shows its text whole, pages laid past the window with a gap either side, and a list
-// below the window that the list around it brings up do not.
+// screen, reaching under the tab bar, under a panel its screen keeps at the foot or under the
+// keyboard fails; one in the room its screen has (above the panel, or keeping the panel's or the
+// keyboard's height below its rows), one that does not scroll and shows its text whole, pages laid
+// past the window with a gap either side, and a list below the window that the list around it
+// brings up do not.
 TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
   const auto list = [](ui::Rect frame, ui::Size content) {
     auto scroll = std::make_shared<ui::ScrollView>(frame);
     scroll->setContentSize(content);
     return scroll;
   };
+  // The list, with a white panel 50 pt high drawn over its foot across the room; `below`: the room
+  // the list keeps under its rows.
+  const auto withPanel = [](ui::Rect room, std::shared_ptr<ui::ScrollView> scroll, double below) {
+    auto screen = std::make_shared<ui::View>(room);
+    scroll->setContentInset({0, 0, below, 0});
+    screen->addSubview(scroll);
+    auto panel = std::make_shared<ui::View>(ui::Rect{0, room.height() - 50, room.width(), 50});
+    panel->setBackgroundColor(ui::Color::white());
+    screen->addSubview(panel);
+    return screen;
+  };
+  // The list, with a field over its top that takes the keyboard once it is on the window.
+  const auto withField = [](std::shared_ptr<ui::ScrollView> scroll, double below) {
+    scroll->setContentInset({0, 0, below, 0});
+    scroll->addSubview(std::make_shared<ui::TextField>(ui::Rect{10, 10, 200, 30}));
+    return scroll;
+  };
   const struct {
     const char* name;
     std::function<std::shared_ptr<ui::View>(ui::Rect room)> make;
     bool fails;
+    bool typing = false;  // a field of it takes the keyboard
   } cases[] = {
       {"a list sized from the whole screen, under the bar",
        [&](ui::Rect room) { return list({0, 0, room.width(), 667}, {room.width(), 900}); }, true},
@@ -635,6 +670,20 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
          return outer;
        },
        false},
+      {"a list under a panel its screen keeps at the foot (an input bar)",
+       [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 0); }, true},
+      {"the same list sized above the panel",
+       [&](ui::Rect room) {
+         return withPanel(room, list({0, 0, room.width(), room.height() - 50}, {room.width(), 900}), 0);
+       },
+       false},
+      {"the same list keeping the panel's height below its rows",
+       [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 50); }, false},
+      {"a list under the keyboard",
+       [&](ui::Rect room) { return withField(list(room, {room.width(), 900}), 0); }, true, true},
+      {"the same list keeping the keyboard's height below its rows",
+       [&](ui::Rect room) { return withField(list(room, {room.width(), 900}), ui::Keyboard::shared().height()); }, false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -643,10 +692,16 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
       auto screen = walk::tree::topScreen(window);
       ASSERT_TRUE(screen && screen->tabBarController()) << "the demo parent's first tab";
       window.layoutIfNeeded();  // the screen in its room between the bars
-      screen->view()->addSubview(c.make(screen->view()->bounds()));
+      // The screen's own lists aside, so that only the list made here stands under the panel or the keyboard.
+      for (const auto& own : screen->view()->subviews()) own->setHidden(true);
+      auto made = c.make(screen->view()->bounds());
+      screen->view()->addSubview(made);
+      if (c.typing)
+        for (const auto& v : walk::tree::shownIn(made))
+          if (auto field = std::dynamic_pointer_cast<ui::TextField>(v)) ASSERT_TRUE(field->becomeFirstResponder());
       window.layoutIfNeeded();
     };
-    const auto out = walk::replay(walk::parseScript("seed 1\nstart demo\n0.5 wait\n"), options);
+    const auto out = walk::replay(walk::parseScript("seed 1\nstart demo\n1 wait\n"), options);
     EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
     if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 7) << out.failure->what;
   }
@@ -761,6 +816,9 @@ TEST(Walk, ListsStayUnderARestingFingerAndPagesRestOnThePageTheirStripNames) {
     const char* name;
     const char* screen;  // where the pages are
     const char* events;
+    // The row holds because the list moved under the finger only after its screen laid it out anew:
+    // it must in fact have done so, or the row passes by a chance of timing and proves nothing.
+    bool laidAnew = false;
   } cases[] = {
       {"a finger on pages that turn", "ZQVHomeWorkNotificationListViewController", R"(
 seed 1
@@ -804,7 +862,7 @@ start lilaoshi
 0.214 signin demo
 0.475 tap 296.25 149 aim 187.5 157  # ChatListNotificationCell "学习动态"
 2.145 tap 132 338.5  # HyperlinksButton "我是词骁是什么？"
-)"},
+)", true},
       // The chat's list shrinks as the keyboard comes up at the tap on the field; the long press's
       // menu sends the keyboard down and the list, growing back through the height it had as the
       // finger went down, rests at its top: the screen's own move, not the finger's.
@@ -828,12 +886,13 @@ start demo
 0.234 key left
 0.12 tap 129.375 631.375 aim 163.5 644  # IMMessageTextView
 0.138 press 187.5 227 0.69  # IMChatViewCell "2""
-)"},
+)", true},
   };
   for (const auto& c : cases) {
     const auto out = walk::replay(walk::parseScript(c.events), optionsFor("pages"));
     EXPECT_FALSE(out.failure) << c.name << ": " << out.failure->what;
     EXPECT_TRUE(out.screens.count(c.screen)) << c.name << ": the walk no longer reaches the pages";
+    if (c.laidAnew) EXPECT_GT(out.listsMovedAnewUnderFinger, 0) << c.name << ": no list moved under the finger after being laid out anew";
   }
 }
 
@@ -858,20 +917,25 @@ TEST(Walk, EachTabIsATargetItsClickBringsOnTop) {
   EXPECT_EQ(out.tabs, out.tabsOffered);
 }
 
-// A screen pushed over the demo parent's main screen, its one button doing nothing, its 返回 shown
-// or not, its edge swipe on or not. Without either, the walk that clicks the button while the
-// screen stays on top finds it a dead end; with either, it does not.
-class OneButtonScreen : public BaseViewController {
+// A screen pushed over the demo parent's main screen, its one button doing nothing, with or
+// without a back item (one that goes back, or one that leads nowhere) and an edge swipe (one that
+// goes back, or one its screen refuses), and now and then a wait over it. A way out counts once the
+// walk took it and saw the screen leave: with none taken, or every one taken and the screen still on
+// top, it is a dead end; a wait still shown once nothing is in flight outlived its request.
+class OneButtonScreen : public BaseViewController, public ui::GestureRecognizerDelegate {
  public:
-  OneButtonScreen(bool back, bool swipe, bool tapHidesBar)
-      : back_(back), swipe_(swipe), tapHidesBar_(tapHidesBar) {}
+  struct Ways {
+    bool back = false, backLeads = true, swipe = false, swipeLeads = true, tapHidesBar = false;
+    enum class Wait { None, Ends, NeverEnds } wait = Wait::None;
+  };
+  explicit OneButtonScreen(Ways ways) : ways_(ways) {}
   void viewDidLoad() override {
     BaseViewController::viewDidLoad();
     auto button = std::make_shared<ui::Button>(ui::Rect{100, 200, 175, 44});
     button->setTitle("先看看");
     // As a picture browser's tap does: the bar goes, and the next tap brings it back (the bar alone,
     // so the button stays where the walk taps it).
-    if (tapHidesBar_) {
+    if (ways_.tapHidesBar) {
       std::weak_ptr<ui::Responder> weak = weak_from_this();
       button->addAction([weak](ui::Control&) {
         auto screen = std::static_pointer_cast<ui::ViewController>(weak.lock());
@@ -884,51 +948,84 @@ class OneButtonScreen : public BaseViewController {
   void viewWillAppear(bool animated) override {
     BaseViewController::viewWillAppear(animated);
     setNavBarWithTitle("一页");
-    if (back_) setNavBarBackItem();
+    if (ways_.back) setNavBarBackItem();
     else navigationItem()->setHidesBackButton(true);
     // A base screen has none by default.
-    if (swipe_) gestureRecognizerWithOpen();
+    if (ways_.swipe) gestureRecognizerWithOpen();
+    if (auto nav = navigationController(); nav && !ways_.swipeLeads)
+      nav->interactivePopGestureRecognizer()->setDelegate(std::dynamic_pointer_cast<ui::GestureRecognizerDelegate>(shared_from_this()));
   }
+  void viewDidAppear(bool animated) override {
+    BaseViewController::viewDidAppear(animated);
+    if (ways_.wait == Ways::Wait::None || wait_) return;
+    wait_ = ui::ProgressHUD::showHUDAddedTo(view(), true);
+    if (ways_.wait == Ways::Wait::Ends) wait_->hide(true, 1.0);
+  }
+  void leftBackNavBar() override {
+    if (ways_.backLeads) BaseViewController::leftBackNavBar();
+  }
+  bool gestureRecognizerShouldBegin(ui::GestureRecognizer&) override { return false; }
 
  private:
-  bool back_, swipe_, tapHidesBar_;
+  Ways ways_;
+  std::shared_ptr<ui::ProgressHUD> wait_;
 };
 
 TEST(Walk, AScreenOnTopWithNoWayOutFails) {
+  using Ways = OneButtonScreen::Ways;
+  using Wait = Ways::Wait;
   const struct {
     const char* name;
-    bool back, swipe, tapHidesBar, fails;
+    Ways ways;
+    bool tapBack, swipe;  // the walk takes the back item, the edge swipe, besides the button
+    bool fails;
   } cases[] = {
-      {"no back item, no edge swipe", false, false, false, true},
-      {"a back item", true, false, false, false},
-      {"an edge swipe", false, true, false, false},
-      {"a back item a tap hides and the next brings back", true, false, true, false},
+      {"no back item, no edge swipe", {}, false, false, true},
+      {"a back item, not taken", {.back = true}, false, false, false},
+      {"a back item taken, that goes back", {.back = true}, true, false, false},
+      {"a back item taken, that leads nowhere", {.back = true, .backLeads = false}, true, false, true},
+      {"an edge swipe, not taken", {.swipe = true}, false, false, false},
+      {"an edge swipe taken, that goes back", {.swipe = true}, false, true, false},
+      {"an edge swipe taken, that its screen refuses", {.swipe = true, .swipeLeads = false}, false, true, true},
+      {"a back item a tap hides and the next brings back", {.back = true, .tapHidesBar = true}, false, false, false},
+      {"a wait that ends, no other way out", {.wait = Wait::Ends}, false, false, true},
+      {"a wait that never ends, over a back item", {.back = true, .wait = Wait::NeverEnds}, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<ui::Point> button;
+    std::optional<ui::Point> button, back;
+    std::string backNamed;
     auto options = optionsFor("wayout");
     options.arrange = [&](ui::Window& window) {
       auto navigation = walk::tree::topScreen(window)->navigationController();
       ASSERT_TRUE(navigation);
-      navigation->pushViewController(std::make_shared<OneButtonScreen>(c.back, c.swipe, c.tapHidesBar), false);
+      navigation->pushViewController(std::make_shared<OneButtonScreen>(c.ways), false);
       window.layoutIfNeeded();
-      for (const auto& t : walk::tree::targets(window))
+      for (const auto& t : walk::tree::targets(window)) {
         if (t.description.find("先看看") != std::string::npos) button = t.point;
+        if (t.inNavigationBar && t.point.x < 90) back = t.point, backNamed = t.description;
+      }
     };
     walk::Script script;
     script.start = "demo";
     // Clicks on the button only: the walk's other ways (a random tap, a sign-out) leave no doubt.
-    script.events.push_back({1, "wait", {}, {}, 0, "", "", std::nullopt});
+    script.events.push_back({1.5, "wait", {}, {}, 0, "", "", std::nullopt});
     const auto probe = walk::replay(script, options);
     ASSERT_TRUE(button) << "the button is a target";
-    for (std::size_t i = 0; i < walk::WayOut::kEvents + 5; ++i)
+    for (std::size_t i = 0; i < walk::WayOut::kEvents + 5; ++i) {
       script.events.push_back({1, "tap", *button, {}, 0, "", "Button \"先看看\"", std::nullopt});
+      if (i == 2 && c.tapBack) {
+        ASSERT_TRUE(back) << "the back item is a target";
+        script.events.push_back({1, "tap", *back, {}, 0, "", backNamed, std::nullopt});
+      }
+      if (i == 2 && c.swipe) script.events.push_back({1, "drag", {2, 300}, {222, 300}, 0.4, "", "the left edge", std::nullopt});
+    }
     const auto out = walk::replay(script, options);
     EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
     if (c.fails && out.failure) {
       EXPECT_EQ(out.failure->invariant, 8);
-      EXPECT_NE(out.failure->what.find("OneButtonScreen"), std::string::npos) << out.failure->what;
+      EXPECT_NE(out.failure->what.find(c.ways.wait == Wait::NeverEnds ? "outlived" : "OneButtonScreen"), std::string::npos)
+          << out.failure->what;
     }
   }
 }

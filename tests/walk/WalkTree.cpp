@@ -356,12 +356,50 @@ bool turned(const ui::View& view) {
 }
 }  // namespace
 
-std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull) {
+namespace {
+
+// The nearest list around `v`, if any.
+const ui::ScrollView* listAround(const ui::View& v) {
+  for (auto up = v.superview(); up; up = up->superview())
+    if (auto* s = dynamic_cast<const ui::ScrollView*>(up.get())) return s;
+  return nullptr;
+}
+
+// What a screen draws over a list's foot and keeps there, whatever the list shows: a tab bar, or a
+// bar standing on `foot`, the bottom of what shows of the list (the window's, a tab bar's top, the
+// keyboard's)
+// across the list's width (a chat's input bar, a row of buttons), opaque and no taller than a bar.
+// It is drawn after the list, lies neither around it nor in it nor in a list the list is not in (a
+// row scrolls away), and is not laid straight on the window (a sheet or a picker comes and goes over
+// whatever shows). A bar counts over a list that scrolls down to rows: the foot of pages that do not
+// (pictures side by side under a row of buttons) is the screen's to cover.
+bool standsOverFoot(const ui::View& panel, const ui::ScrollView& list, ui::Rect shows, const ui::Rect& at, double foot) {
+  if (panel.isDescendantOf(&list) || list.isDescendantOf(&panel)) return false;
+  if (auto* around = listAround(panel); around && !list.isDescendantOf(around)) return false;
+  if (dynamic_cast<const ui::TabBar*>(&panel)) return at.intersects(shows);
+  const ui::EdgeInsets inset = list.contentInset();
+  const bool scrollsDown = list.isScrollEnabled() && list.contentSize().height + inset.top + inset.bottom > list.bounds().height() + 0.5;
+  const bool opaque = panel.backgroundColor() && panel.backgroundColor()->a >= 0.9;
+  return scrollsDown && opaque && at.minX() <= shows.minX() + 1 && at.maxX() >= shows.maxX() - 1 &&
+         at.maxY() >= foot - 1 && at.height() >= 20 && at.height() <= 120;
+}
+
+}  // namespace
+
+std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull, bool keyboardSettled) {
   std::vector<OutOfReach> out;
   const auto shown = shownIn(std::static_pointer_cast<ui::View>(window.shared_from_this()));
-  std::vector<std::shared_ptr<ui::View>> tabBars;
-  for (const auto& view : shown)
-    if (dynamic_cast<ui::TabBar*>(view.get())) tabBars.push_back(view);
+  // What lies inside the screens' views, in drawing order: a view straight on the window besides them
+  // (a sheet, an alert, a drawer) is not the screen's own.
+  std::vector<const ui::View*> screens;
+  {
+    const auto onWindow = laidOnWindow(window);
+    for (const auto& v : window.subviews())
+      if (std::find(onWindow.begin(), onWindow.end(), v) == onWindow.end()) screens.push_back(v.get());
+  }
+  std::unordered_map<const ui::View*, std::size_t> order;
+  for (std::size_t i = 0; i < shown.size(); ++i) order[shown[i].get()] = i;
+  const auto& keyboard = ui::Keyboard::shared();
   const ui::Rect room = window.bounds();
   for (const auto& view : shown) {
     auto list = std::dynamic_pointer_cast<ui::ScrollView>(view);
@@ -396,11 +434,31 @@ std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull) {
       right = std::min(right, f.maxX() - moves.x);
       bottom = std::min(bottom, f.maxY() - moves.y);
     }
-    for (const auto& bar : tabBars) {
-      const ui::Rect b = bar->convertRect(bar->bounds(), nullptr);
-      if (b.minY() > shows.minY() && b.minY() < bottom && b.intersects(shows) && drawnAbove(window, *bar, *list))
-        bottom = b.minY();
+    // Less what stands over its foot: a tab bar, a panel at the screen's bottom, the keyboard once it
+    // has come up (a list its screen moves above it as it rises is measured where it rests).
+    const std::size_t listAt = order[list.get()];
+    // The screen's own views drawn after the list, what stands over its foot among them.
+    std::vector<std::pair<std::shared_ptr<ui::View>, ui::Rect>> over;
+    for (std::size_t i = listAt + 1; i < shown.size(); ++i) {
+      const auto& panel = shown[i];
+      const ui::Rect b = panel->convertRect(panel->bounds(), nullptr);
+      if (b.minY() <= shows.minY() || !b.intersects(shows)) continue;
+      const ui::View* top = panel.get();
+      while (top->superview() && top->superview().get() != &window) top = top->superview().get();
+      if (std::find(screens.begin(), screens.end(), top) != screens.end()) over.emplace_back(panel, b);
     }
+    // First the tab bars and the keyboard, then a bar standing on what they leave.
+    for (const auto& [panel, b] : over)
+      if (dynamic_cast<const ui::TabBar*>(panel.get()) && b.minY() < bottom && standsOverFoot(*panel, *list, shows, b, bottom))
+        bottom = b.minY();
+    if (keyboard.isVisible() && keyboardSettled) {
+      const ui::Rect k = keyboard.frame();
+      if (k.minY() > shows.minY() && k.minY() < bottom && k.intersects(shows)) bottom = k.minY();
+    }
+    for (const auto& [panel, b] : over)
+      if (!dynamic_cast<const ui::TabBar*>(panel.get()) && b.minY() < bottom &&
+          standsOverFoot(*panel, *list, shows, b, std::min(bottom, shows.maxY())))
+        bottom = b.minY();
     // A list laid past the window at both ends (a picture browser's pages, a gap either side of
     // each) keeps the gap of its last page beyond the window as it keeps the first one's.
     const bool widerThanWindow = frame.minX() < room.minX() - 0.5 && frame.maxX() > room.maxX() + 0.5;

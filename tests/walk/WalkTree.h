@@ -72,16 +72,19 @@ bool animatingOnWindow(const ui::View& view);
 // A list at rest (no finger on it, not gliding, not animated, not turned) that no scrolling brings
 // the end of its content into what the window shows of it, and what says so. The list, scrolled to
 // its end with every list around it, must show its content's bottom and right edges within the
-// window and every view around it that clips (as far as the lists around them move them), above a
-// tab bar drawn over its foot. A list that scrolls always brings its end within its own frame; the
-// frame is laid past the window when it was sized from its screen's view before the navigation
-// gave that view its room under the bar. `asIfFull` measures each list as if its content filled at
-// least its frame: a list sized past the window shows it before its rows come.
+// window and every view around it that clips (as far as the lists around them move them), above
+// what stands over its foot: a tab bar, a bar its screen keeps at the bottom across the list's
+// width (a chat's input bar, a row of buttons) over a list that scrolls down, and the keyboard while it is up (when
+// `keyboardSettled`: it has had the time to rise, and a screen to make room for it). A list that
+// scrolls always brings its end within its own frame; the frame is laid past the window when it
+// was sized from its screen's view before the navigation gave that view its room under the bar.
+// `asIfFull` measures each list as if its content filled at least its frame: a list sized past the
+// window shows it before its rows come.
 struct OutOfReach {
   std::shared_ptr<ui::View> list;
   std::string what;
 };
-std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull = false);
+std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull = false, bool keyboardSettled = true);
 // Whether `above` is drawn after `below`.
 bool drawnAbove(ui::Window& window, const ui::View& above, const ui::View& below);
 // Whether `cover`, drawn over `covered`, shows something at `point` itself: a colour, a text, a
