@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <utility>
+
 #include "accounts/AccountsHooks.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVRelationInfoDB.h"
@@ -588,6 +590,8 @@ void ZQVAppDelegate::outLogin() {
   ZQVUserInformation::outLogin();
   // A question or notice still showing was the signed-out parent's: none is answered for them.
   ui::RaisedAlerts::takeDownScreensAlerts();
+  for (const auto& kept : std::exchange(accountAlerts_, {}))
+    if (auto alert = kept.lock()) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
   imKitLogout();
   // The picture viewer the chats share keeps the last pictures it showed: none of them is kept for
   // whoever signs in next.
@@ -600,7 +604,11 @@ void ZQVAppDelegate::outLogin() {
 void ZQVAppDelegate::showAlert(const std::string& title, const std::string& message) {
   auto alert = std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>(), "确定",
                                                std::vector<std::string>{});
+  // It may come while any screen is on top, or leaving: it is the parent's, not that screen's.
+  alert->setOutlivesScreen(true);
   alert->show();
+  std::erase_if(accountAlerts_, [](const std::weak_ptr<ui::AlertView>& kept) { return kept.expired(); });
+  accountAlerts_.push_back(alert);
 }
 
 void ZQVAppDelegate::didReceiveApplyToJoinGroup(const std::string& groupId, const std::string& groupName,

@@ -144,6 +144,8 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   const std::shared_ptr<UpdateVersionEngine>& updateversion() const { return updateversion_; }
 
  private:
+  // The messaging service's news for the signed-in parent: it stays whatever screens come and go,
+  // and goes with a sign-out.
   void showAlert(const std::string& title, const std::string& message);
   void routeLaunchPush();
 
@@ -169,4 +171,5 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   std::string waitingUser_;
   std::vector<kits::ChatMessagePtr> waitingCommands_;
   std::vector<FriendEvent> waitingFriendEvents_;
+  std::vector<std::weak_ptr<ui::AlertView>> accountAlerts_;
 };

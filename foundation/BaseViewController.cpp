@@ -153,6 +153,7 @@ void BaseViewController::setNavBarWithTitle(const std::string& title, const std:
   navSubTitle_ = subTitleText;
   if (title.empty()) return;
 
+  // The labels are made once; every call sets what they say and where they stand.
   if (!nTitle_) {
     nTitle_ = std::make_shared<ui::Label>();
     nTitle_->setTag(kTitleTag);
@@ -160,13 +161,13 @@ void BaseViewController::setNavBarWithTitle(const std::string& title, const std:
     nTitle_->setFont(titleFont());
     nTitle_->setTextAlignment(ui::TextAlignment::Center);
     nTitle_->setTextColor(ui::Color::white());
-    nTitle_->setText(title);
-    if (titleWidth != 0) {
-      nTitle_->setFrame({(screenWidth() - titleWidth) / 2, 0, titleWidth, 44});
-    } else {
-      double m = textWidth(backTitle_.empty() ? kBack : backTitle_, itemFont(), {100, 25}) + 30;
-      nTitle_->setFrame({m, 0, screenWidth() - 2 * m, 44});
-    }
+  }
+  nTitle_->setText(title);
+  if (titleWidth != 0) {
+    nTitle_->setFrame({(screenWidth() - titleWidth) / 2, 0, titleWidth, 44});
+  } else {
+    double m = textWidth(backTitle_.empty() ? kBack : backTitle_, itemFont(), {100, 25}) + 30;
+    nTitle_->setFrame({m, 0, screenWidth() - 2 * m, 44});
   }
   if (!subTitleText.empty()) {
     if (!subTitle_) {
@@ -176,15 +177,15 @@ void BaseViewController::setNavBarWithTitle(const std::string& title, const std:
       subTitle_->setFont(subTitleFont());
       subTitle_->setTextAlignment(ui::TextAlignment::Center);
       subTitle_->setTextColor(ui::Color::white());
-      subTitle_->setText(subTitleText);
     }
+    subTitle_->setText(subTitleText);
     auto f = nTitle_->frame();
     nTitle_->setFrame({f.x(), 2, f.width(), 24});
     subTitle_->setFrame({f.x(), 24, f.width(), 18});
   }
   if (navBar) {
     navBar->addSubview(nTitle_);
-    if (subTitle_) navBar->addSubview(subTitle_);
+    if (!subTitleText.empty()) navBar->addSubview(subTitle_);
   }
   // The platform draws no title of its own.
   if (auto nav = navigationController())

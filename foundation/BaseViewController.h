@@ -76,8 +76,9 @@ class BaseViewController : public ui::ViewController {
   virtual void removeViewAddData();
 
   // --- Title ---
-  // Removes the title and subtitle, then (for a non-empty title) shows the kept title label and,
-  // for a non-empty subtitle, the subtitle label. Width 0: fitted between the side items.
+  // Removes the title and subtitle, then (for a non-empty title) shows the kept title label saying
+  // this title and, for a non-empty subtitle, the subtitle label saying it: the last call is what
+  // the bar shows. Width 0: fitted between the side items.
   void setNavBarWithTitle(const std::string& title);
   void setNavBarWithTitle(const std::string& title, const std::string& subTitle);
   void setNavBarWithTitle(const std::string& title, const std::string& subTitle, double titleWidth);

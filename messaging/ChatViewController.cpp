@@ -317,8 +317,6 @@ void ChatViewController::viewWillAppear(bool animated) {
       if (auto me = weak.lock()) me->showRoomContactWithPerson();
     });
   }
-  // The bar keeps the title label it made first: a group renamed meanwhile needs a new one.
-  if (nTitle() && nTitle()->text() != chatTitle_) setNTitle(nullptr);
   setNavBarWithTitle(chatTitle_, chatSubTitle_);
   keyBoardHidden();
   if (chatToolBar_ && chatToolBar_->inputTextView()) chatToolBar_->inputTextView()->resignFirstResponder();

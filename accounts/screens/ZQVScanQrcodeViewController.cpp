@@ -344,6 +344,13 @@ void ZQVScanQrcodeViewController::alertViewClickedButtonAtIndex(ui::AlertView& a
   initScanView();
 }
 
+void ZQVScanQrcodeViewController::alertViewDidDismissWithButtonIndex(ui::AlertView& alertView, int) {
+  // An answer has already let it go.
+  if (alert_.get() != &alertView) return;
+  alert_.reset();
+  if (alertView.tag() == kConfirmAlertTag) forgetCodeLater();
+}
+
 void ZQVScanQrcodeViewController::qrCodeQue() {
   if (sending_) return;
   sending_ = true;

@@ -75,6 +75,9 @@ class ZQVScanQrcodeViewController : public BaseViewController, public ui::AlertV
   void clearQrCodeStr();
   void helpLabelSignalTap();
   void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
+  // However the alert went (answered, or taken down with the screen it was raised over), the next
+  // code is taken; a sign-in left unconfirmed lets its code be read again later.
+  void alertViewDidDismissWithButtonIndex(ui::AlertView& alertView, int buttonIndex) override;
 
   // --- Properties ---
   std::int32_t pageType() const { return pageType_; }

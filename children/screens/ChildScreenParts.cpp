@@ -1,5 +1,6 @@
 #include "children/screens/ChildScreenParts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "accounts/Asker.h"
@@ -116,16 +117,51 @@ void addRowTap(ui::View& row, std::function<void()> action) {
   row.addSubview(button);
 }
 
+namespace {
+
+// What a sign-out does to a screen: its wait closes, it forgets its request, its navigation goes
+// back to the root.
+void leave(BaseViewController& screen, const std::function<void()>& reset) {
+  screen.closeWaitView();
+  if (reset) reset();
+  if (auto navigation = screen.navigationController()) navigation->popToRootViewControllerAnimated(false);
+}
+
+}  // namespace
+
 void leaveOnSignOut(const std::shared_ptr<BaseViewController>& screen, std::function<void()> reset) {
   std::weak_ptr<BaseViewController> weak = screen;
   sys::NotificationCenter::defaultCenter().addObserver(
       screen, ZQVUserInformation::kLoginLogout, [weak, reset = std::move(reset)](const sys::Notification&) {
-        auto alive = weak.lock();
-        if (!alive) return;
-        alive->closeWaitView();
-        if (reset) reset();
-        if (auto navigation = alive->navigationController()) navigation->popToRootViewControllerAnimated(false);
+        if (auto alive = weak.lock()) leave(*alive, reset);
       });
+}
+
+std::function<bool()> leaveWhenTheChildGoes(const std::shared_ptr<BaseViewController>& screen,
+                                            std::function<std::string()> childId, std::function<void()> reset) {
+  std::weak_ptr<BaseViewController> weak = screen;
+  auto held = std::make_shared<bool>(false);
+  const auto holds = [childId](bool& held) {
+    const std::string id = childId();
+    if (id.empty()) return true;
+    if (ZQVUserInformation::loginUserChild(id)) held = true;
+    else if (held) return false;
+    return true;
+  };
+  holds(*held);
+  sys::NotificationCenter::defaultCenter().addObserver(
+      screen, ZQVUserInformation::kRecordChanged,
+      [weak, held, holds, reset = std::move(reset)](const sys::Notification&) {
+        auto alive = weak.lock();
+        if (!alive || holds(*held)) return;
+        auto navigation = alive->navigationController();
+        if (!navigation) return;
+        const auto& stack = navigation->viewControllers();
+        // A screen already on its way out (its own unbind popped it) has nothing left to leave.
+        if (std::find(stack.begin(), stack.end(), alive) == stack.end()) return;
+        leave(*alive, reset);
+      });
+  return [held, holds] { return !holds(*held); };
 }
 
 void showRelationSheet(const std::shared_ptr<ui::View>& view, std::shared_ptr<ZQVRelationPickerView>& kept,

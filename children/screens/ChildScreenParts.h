@@ -71,6 +71,14 @@ std::shared_ptr<ui::Button> makeFormButton(const std::string& title, double y, c
 // A sign-out answers no closure of a request: on "HOMESCHOOL_LOGINLOGOUT" the screen closes its
 // wait overlay, runs `reset` (it forgets the request in flight) and pops its navigation to the root.
 void leaveOnSignOut(const std::shared_ptr<BaseViewController>& screen, std::function<void()> reset);
+// A screen about one of the parent's children (`childId` says which; empty: none) leaves as on a
+// sign-out once the record, having held that child, no longer does (let go on another phone, the
+// record read again), while the screen is still in its navigation. A child the record has not held
+// yet (bound without a class, it joins the record with its class) keeps the screen. The function
+// returned tells, at any time, whether the child has so gone (an answer may come before the screen
+// has left).
+std::function<bool()> leaveWhenTheChildGoes(const std::shared_ptr<BaseViewController>& screen,
+                                            std::function<std::string()> childId, std::function<void()> reset);
 
 // The relation sheet over `view`: one already up is taken off first; the sheet is made once (kept
 // in `kept`) from the built-in relations and shown again from the start. An empty list opens nothing.

@@ -70,6 +70,16 @@ void ZQVChildInformationViewController::viewDidLoad() {
                                                        [weak](const sys::Notification&) {
                                                          if (auto screen = weak.lock()) screen->showController();
                                                        });
+  // A child let go on another phone is no longer this parent's to change.
+  leaveWhenTheChildGoes(
+      self<ZQVChildInformationViewController>(),
+      [weak] {
+        auto screen = weak.lock();
+        return screen && screen->userModel_ ? textOf(screen->userModel_->userId) : std::string();
+      },
+      [weak] {
+        if (auto screen = weak.lock()) screen->busy_ = false;
+      });
 }
 
 std::shared_ptr<ZQVUserInfoModel> ZQVChildInformationViewController::userModel() const {

@@ -152,9 +152,6 @@ void ZQVMyChildViewController::recordChanged() {
 }
 
 void ZQVMyChildViewController::showBar() {
-  // The bar keeps its title label; a changed title needs a new one.
-  const std::string title = dataSource_.empty() ? "没有绑定孩子" : "我的孩子";
-  if (nTitle() && nTitle()->text() != title) setNTitle(nullptr);
   if (!dataSource_.empty()) {
     setNavBarWithTitle("我的孩子");
     setNavBarBackItem();

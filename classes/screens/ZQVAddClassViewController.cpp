@@ -131,6 +131,16 @@ void ZQVAddClassViewController::viewDidLoad() {
   leaveOnSignOut(self<ZQVAddClassViewController>(), [weak] {
     if (auto alive = weak.lock()) alive->inFlight_.reset();
   });
+  // No join is sent for a child let go on another phone.
+  childGone_ = leaveWhenTheChildGoes(
+      self<ZQVAddClassViewController>(),
+      [weak] {
+        auto alive = weak.lock();
+        return alive && alive->childModel_ ? str(alive->childModel_->userId) : std::string();
+      },
+      [weak] {
+        if (auto alive = weak.lock()) alive->inFlight_.reset();
+      });
 }
 
 void ZQVAddClassViewController::viewWillAppear(bool animated) {
@@ -206,13 +216,15 @@ void ZQVAddClassViewController::queClassInfo() {
   auto request = ZQVClassInfoRequest::classInfoRequestNetWork();
   inFlight_ = request;
   std::weak_ptr<ZQVAddClassViewController> weak = self<ZQVAddClassViewController>();
+  // An answer after the screen left (a sign-out, its child let go) leads nowhere.
+  const void* sent = request.get();
   request->classInfoAction(
-      [weak](const sys::Json& reply) {
-        if (auto screen = weak.lock()) screen->classInfoSucceed(reply);
+      [weak, sent](const sys::Json& reply) {
+        if (auto screen = weak.lock(); screen && screen->inFlight_.get() == sent) screen->classInfoSucceed(reply);
       },
-      [weak](const sys::Error& error) {
+      [weak, sent](const sys::Error& error) {
         auto screen = weak.lock();
-        if (!screen) return;
+        if (!screen || screen->inFlight_.get() != sent) return;
         screen->inFlight_.reset();
         screen->closeWaitView();
         screen->showErr(&error, "网络异常稍后重试");
@@ -245,6 +257,8 @@ std::shared_ptr<ZQVUserInfoModel> ZQVAddClassViewController::childModel() const 
 }
 
 void ZQVAddClassViewController::gotoPage() {
+  // The class came after the record let the child go: the screen is leaving.
+  if (childGone_ && childGone_()) return;
   if (auto child = childModel()) {
     addChildToClass(child);
     return;

@@ -91,4 +91,6 @@ class ZQVAddClassViewController : public BaseViewController, public ZQVTitleAndB
   std::shared_ptr<ZQVTitleAndButtonView> classIdView_;
   // The request in flight; a second tap waits for it.
   std::shared_ptr<void> inFlight_;
+  // Whether the record, having held the given child, no longer does.
+  std::function<bool()> childGone_;
 };

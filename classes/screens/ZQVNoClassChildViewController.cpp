@@ -2,6 +2,7 @@
 
 #include "accounts/Asker.h"
 #include "accounts/ZQVClassInfoModel.h"
+#include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVUserInfoModel.h"
 #include "accounts/ZQVUserInformation.h"
 #include "accounts/requests/ZQVClassInitRequest.h"
@@ -35,12 +36,28 @@ void ZQVNoClassChildViewController::viewDidLoad() {
   leaveOnSignOut(self<ZQVNoClassChildViewController>(), [weak] {
     if (auto alive = weak.lock()) alive->inFlight_.reset();
   });
-  // A child renamed meanwhile (the record read again) is listed by its new name.
+  // The record read again lists the parent's children without a class as they are now: a child
+  // renamed by its new name, one let go on another phone or put into a class no longer.
   sys::NotificationCenter::defaultCenter().addObserver(self<ZQVNoClassChildViewController>(),
                                                        ZQVUserInformation::kRecordChanged,
                                                        [weak](const sys::Notification&) {
-                                                         if (auto alive = weak.lock()) alive->tableview()->reloadData();
+                                                         if (auto alive = weak.lock()) alive->recordChanged();
                                                        });
+}
+
+void ZQVNoClassChildViewController::recordChanged() {
+  std::vector<std::shared_ptr<ZQVUserInfoModel>> children;
+  if (auto user = ZQVUserInformation::loginUser())
+    for (const auto& child : user->genearChilds)
+      if (child && child->classes.empty()) children.push_back(child);
+  // The ticked child stays ticked while it is still listed.
+  std::vector<std::shared_ptr<ZQVUserInfoModel>> ticked;
+  for (const auto& picked : selectedArray_)
+    for (const auto& child : children)
+      if (picked && str(picked->userId) == str(child->userId)) ticked.push_back(child);
+  dataSource_ = std::move(children);
+  selectedArray_ = std::move(ticked);
+  tableview()->reloadData();
 }
 
 void ZQVNoClassChildViewController::viewWillAppear(bool animated) {

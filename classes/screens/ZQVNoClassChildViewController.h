@@ -12,7 +12,8 @@ class ZQVUserInfoModel;
 
 // "请选择孩子": the parent's children without a class, one to tick; "绑定" puts it into the class the
 // join screen found ("/001/04/4/0") and ends on the finish page "关联孩子班级成功". Each row names its
-// child as the parent's record does now, and the rows follow a change of the record.
+// child as the parent's record does now, and every change of the record makes the rows its children
+// without a class again (a ticked child stays ticked while listed).
 class ZQVNoClassChildViewController : public BaseTableViewController {
  public:
   void viewDidLoad() override;
@@ -37,6 +38,7 @@ class ZQVNoClassChildViewController : public BaseTableViewController {
   const std::vector<std::shared_ptr<ZQVUserInfoModel>>& selectedArray() const { return selectedArray_; }
 
  private:
+  void recordChanged();
   std::shared_ptr<ui::Button> addClassButton_;
   int pageType_ = 0;
   std::shared_ptr<ZQVClassInfoModel> classModel_;

@@ -203,9 +203,11 @@ bool ZQVLearningGardenViewController::showCurrentChildren() {
   }
   for (const auto& head : childHeadArr_) head->removeFromSuperview();
   childHeadArr_.clear();
-  // Nothing of an earlier child stays under the prompt.
+  // Nothing of an earlier child stays under the prompt, and no wait over it.
   dataSource_.clear();
   listedFor_.clear();
+  supersedeRequests();
+  endWait();
   noClassView_.reset();
   tableview()->setTableFooterView(nullptr);
   tableview()->reloadData();
@@ -219,7 +221,11 @@ void ZQVLearningGardenViewController::loginComplete() {
   // Whoever signed in (or nobody) sees none of the previous parent's homework.
   dataSource_.clear();
   listedFor_.clear();
-  if (isViewLoaded()) tableview()->reloadData();
+  supersedeRequests();
+  if (isViewLoaded()) {
+    endWait();
+    tableview()->reloadData();
+  }
   loginView();
   const auto& isSelected = homeworkHooks().isSelectedTabRoot;
   if (!isSelected || !isSelected(self<ZQVLearningGardenViewController>())) return;
@@ -370,27 +376,36 @@ void ZQVLearningGardenViewController::refreshLoad() { refreshLoad(childItem_); }
 
 void ZQVLearningGardenViewController::sumbitLineDownHomeWorkSuccessful() { refreshLoad(childItem_); }
 
+void ZQVLearningGardenViewController::endWait() {
+  awaited_ = 0;
+  testFinishedLoadData();
+  closeWaitView();
+}
+
 void ZQVLearningGardenViewController::refreshLoad(int index) {
+  supersedeRequests();
   if (!signedIn()) {
-    testFinishedLoadData();
+    endWait();
     return;
   }
   childItem_ = index;
   auto child = chosenChild();
   listedFor_ = listedFor(child);
   if (!child) {
-    testFinishedLoadData();
+    endWait();
     return;
   }
   if (!child->classes.empty()) {
     tableview()->setTableFooterView(nullptr);
     noClassView_.reset();
     showWaitWithMessage("加载中...");
+    const std::uint64_t sent = awaited_ = refreshes_;
     const std::string childId = userIdOf(child);
     std::weak_ptr<ZQVLearningGardenViewController> weak = self<ZQVLearningGardenViewController>();
     ZQVLearningGardenManager::LGChildUnFinishedHomeWorkListBlock(
-        [weak, childId](const std::optional<std::vector<HomeWorkPtr>>& list, const std::optional<sys::Error>& error) {
-          if (auto screen = weak.lock()) screen->homeworkAnswered(childId, list, error);
+        [weak, sent, sentFor = listedFor_](const std::optional<std::vector<HomeWorkPtr>>& list,
+                                           const std::optional<sys::Error>& error) {
+          if (auto screen = weak.lock()) screen->homeworkAnswered(sent, sentFor, list, error);
         },
         childId);
     return;
@@ -410,17 +425,22 @@ void ZQVLearningGardenViewController::refreshLoad(int index) {
     tableview()->setTableFooterView(noClassView_);
   }
   if (!tableview()->tableFooterView()) tableview()->setTableFooterView(noClassView_);
-  testFinishedLoadData();
+  // The no-class view's 加入班级 stays in reach: no wait of an earlier child covers it.
+  endWait();
 }
 
-void ZQVLearningGardenViewController::homeworkAnswered(const std::string& childId,
+void ZQVLearningGardenViewController::homeworkAnswered(std::uint64_t sent, const std::string& sentFor,
                                                        const std::optional<std::vector<HomeWorkPtr>>& list,
                                                        const std::optional<sys::Error>& error) {
-  // An answer for a child who is no longer chosen (or for a previous parent) is dropped: its rows
-  // would open and hand in one child's homework under another.
-  if (userIdOf(chosenChild()) != childId) return;
-  testFinishedLoadData();
-  closeWaitView();
+  // An answer sent before a later refresh, for a child who is no longer chosen (or for a previous
+  // parent), or for a child whose classes changed meanwhile is dropped: its rows would open and hand
+  // in one child's homework under another, or fill the list above a child's no-class view. It still
+  // ends the wait unless a later request is pending.
+  if (sent != refreshes_ || sentFor != listedFor(chosenChild())) {
+    if (awaited_ == 0 || awaited_ == sent) endWait();
+    return;
+  }
+  endWait();
   if (error) {
     showErr(&*error, "网络异常稍后重试");
   } else {

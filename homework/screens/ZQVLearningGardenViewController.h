@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,10 @@ class ZQVUserInfoModel;
 // list and the chosen child's unfinished homework follows under day rows; "历史作业" opens that
 // child's history. Not signed in, without children, for a child without a class and without
 // homework it shows the matching prompt. A sign-in or sign-out rebuilds the switcher and empties the
-// rows; an answer is taken only while its child is the chosen one. A change of the record's children
-// (a child bound or let go) rebuilds the switcher too; the chosen child is always one of its pages.
+// rows; an answer is taken only while the list still shows what its request was sent for (the same
+// child in the same classes, no later refresh); any other answer is dropped, but still ends the wait
+// when no later request is pending. A change of the record's children (a child bound or let go)
+// rebuilds the switcher too; the chosen child is always one of its pages.
 // The switcher keeps the children's ids only: the chosen child is the record's child of its page's
 // id as the record is now, and when a change of the record gives that child other classes (a class
 // joined, the record read again) the list below follows them.
@@ -98,8 +101,13 @@ class ZQVLearningGardenViewController : public BaseTableViewController,
   bool showCurrentChildren();
   // The record changed: the switcher and its list follow its children.
   void recordChanged();
-  void homeworkAnswered(const std::string& childId, const std::optional<std::vector<HomeWorkPtr>>& list,
-                        const std::optional<sys::Error>& error);
+  // `sent` is the refresh that sent the request, `sentFor` what the list showed then (listedFor_).
+  void homeworkAnswered(std::uint64_t sent, const std::string& sentFor,
+                        const std::optional<std::vector<HomeWorkPtr>>& list, const std::optional<sys::Error>& error);
+  // Whatever the list showed before is replaced: an answer still to come for it is outdated.
+  void supersedeRequests() { ++refreshes_; }
+  // The refresh ends and the wait goes: nothing is pending for what the list shows.
+  void endWait();
   void showNoHomeWorkView();
   void scrollToPage(int index, bool animated);
   // Pops the navigation back to this screen (or the tab bar holding it).
@@ -112,6 +120,10 @@ class ZQVLearningGardenViewController : public BaseTableViewController,
   // The child, and its classes, the list below the switcher was last filled for (its homework or
   // the no-class view).
   std::string listedFor_;
+  // The refreshes made so far (each one makes older answers outdated), and the one whose request the
+  // wait stands for (0: none).
+  std::uint64_t refreshes_ = 0;
+  std::uint64_t awaited_ = 0;
   HomeworkRows dataSource_;
   std::vector<std::shared_ptr<ZQVLGChildHeadView>> childHeadArr_;
   std::shared_ptr<ui::View> chldView_;

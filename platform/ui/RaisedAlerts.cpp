@@ -74,6 +74,8 @@ std::shared_ptr<ViewController> RaisedAlerts::screenOnTop(std::shared_ptr<ViewCo
   for (int depth = 0; screen && depth < 64; ++depth) {
     std::shared_ptr<ViewController> next = screen->presentedViewController();
     if (next.get() == except) next = nullptr;
+    // A screen on its way out is no longer the one on top: what comes meanwhile is its presenter's.
+    if (next && next->isBeingDismissed()) next = nullptr;
     if (!next) {
       if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen))
         next = navigation->topViewController();

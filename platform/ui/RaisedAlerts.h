@@ -25,8 +25,8 @@ class RaisedAlerts {
   // application's own stay.
   static void takeDownScreensAlerts();
 
-  // The screen a person sees on top of `window`: through presented screens, a navigation's top and
-  // a tab bar's selected page.
+  // The screen a person sees on top of `window`: through presented screens (not one being
+  // dismissed), a navigation's top and a tab bar's selected page.
   static std::shared_ptr<ViewController> screenOnTop(const Window& window);
   // The same from `screen` down, not following into `except` (an alert controller looking for the
   // screen beneath it).

@@ -80,6 +80,8 @@ class ViewController : public Responder {
   void dismissViewController(bool animated, std::function<void()> completion = nullptr);
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  // Between a dismissal's start and its end (its presenter still names it meanwhile).
+  bool isBeingDismissed() const { return beingDismissed_; }
   // Read from the presented controller.
   ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
   void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }

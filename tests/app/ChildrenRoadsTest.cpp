@@ -20,6 +20,9 @@
 #include "accounts/AccountsHooks.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "classes/screens/ZQVAddClassViewController.h"
+#include "classes/screens/ZQVNoClassChildViewController.h"
+#include "children/screens/ChildrenHooks.h"
+#include "app/ZQVTabBarCtrl.h"
 #include "foundation/ZQVTitleAndContentView.h"
 #include "server/ZQVUserDefaults.h"
 #include "settings/ZQVSettingTableViewController.h"
@@ -82,6 +85,22 @@ class ChildrenRoads : public ShellFixture {
     form.relativeClick();
     return confirm(std::shared_ptr<ZQVRelationPickerView>());
   }
+  // The service finds class 100200 and takes a join; its code typed on `join` and sent.
+  void joinTheClass(ZQVAddClassViewController& join) {
+    app.service.reply("/001/04/3", Json{{"result", 1}, {"msg", ""},
+                                        {"data", {{"classCode", "100200"}, {"className", "一年级1班"}, {"schoolName", "实验小学"}}}});
+    app.service.reply("/001/04/4/0", Json{{"result", 1}, {"msg", ""}});
+    join.classIdView()->contentField()->setText("100200");
+    app.tap(*join.classIdView()->button());
+    settleOneSecond();
+  }
+  // The app launched with `record` signed in (and served when it is read again).
+  void launchSignedInWith(const Json& record) {
+    app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", record}});
+    app.storeSignIn(record);
+    ZQVUserDefaults::setIsLogin(true);
+    launchAndWait();
+  }
   // The first parent signed in afresh, on 我的孩子 from the drawer.
   std::shared_ptr<ZQVMyChildViewController> firstParentsChildren() {
     signInAs(test::AppEnvironment::parent());
@@ -143,12 +162,7 @@ TEST_F(ChildrenRoads, TheDrawerOpensTheChildrenListAndABoundChildJoinsAClass) {
   ASSERT_TRUE(join) << "a child in no class goes on to joining one, through the app's opener";
   EXPECT_EQ(str(join->childModel()->userId), "777");
 
-  app.service.reply("/001/04/3", Json{{"result", 1}, {"msg", ""},
-                                      {"data", {{"classCode", "100200"}, {"className", "一年级1班"}, {"schoolName", "实验小学"}}}});
-  app.service.reply("/001/04/4/0", Json{{"result", 1}, {"msg", ""}});
-  join->classIdView()->contentField()->setText("100200");
-  app.tap(*join->classIdView()->button());
-  settleOneSecond();
+  joinTheClass(*join);
   auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(app.findByText("加入班级成功"));
@@ -228,10 +242,7 @@ TEST_F(ChildrenRoads, AChildsInformationShowsTheChildAsTheRecordReadAgainHasIt) 
   Json record = test::AppEnvironment::parent();
   record["genearChilds"][0]["classes"] = Json::array();
   record["genearChilds"][0]["isAuth"] = "0";
-  app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", record}});
-  app.storeSignIn(record);
-  ZQVUserDefaults::setIsLogin(true);
-  launchAndWait();
+  launchSignedInWith(record);
   auto information = firstChildsInformation();
   ASSERT_TRUE(information);
   EXPECT_EQ(information->nameLabel()->text(), "李小明");
@@ -275,6 +286,98 @@ TEST_F(ChildrenRoads, AChildsInformationShowsTheChildAsTheRecordReadAgainHasIt) 
   ASSERT_TRUE(join);
   ASSERT_TRUE(join->childModel());
   EXPECT_EQ(str(join->childModel()->realName), "李小刚");
+}
+
+// 我的孩子详情 of 李小明, in no class → 加入班级 → a class code: while its class is looked up, the
+// record is read again without him (let go on another phone). The join screen leaves as on a
+// sign-out, and the class found sends no join for a child the parent no longer has.
+TEST_F(ChildrenRoads, AClassFoundAfterTheChildWasLetGoSendsNoJoin) {
+  Json record = test::AppEnvironment::parent();
+  record["genearChilds"][0]["classes"] = Json::array();
+  launchSignedInWith(record);
+  auto information = firstChildsInformation();
+  ASSERT_TRUE(information);
+  information->addClassClick();
+  settleOneSecond();
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join);
+
+  Json without = record;
+  without["genearChilds"] = Json::array();
+  app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", without}});
+  app.service.handle("/001/04/3", [&](const fake::Request&) {
+    onTheMainLoopBeforeTheReply([&] { ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", without}}); });
+    return fake::Reply::result(1, "", {{"classCode", "100200"}, {"className", "一年级1班"}, {"schoolName", "实验小学"}});
+  });
+  app.service.reply("/001/04/4/0", Json{{"result", 1}, {"msg", ""}});
+  join->classIdView()->contentField()->setText("100200");
+  app.tap(*join->classIdView()->button());
+  settleOneSecond();
+  ASSERT_EQ(app.requestsTo("/001/04/3").size(), 1u);
+  EXPECT_TRUE(app.requestsTo("/001/04/4/0").empty()) << "no join for a child the parent no longer has";
+  EXPECT_FALSE(topAs<ZQVAddClassViewController>());
+  EXPECT_FALSE(topAs<ZQVChildInformationViewController>()) << "his page left too";
+  EXPECT_FALSE(join->hud());
+}
+
+// 请选择孩子, reached from 加入班级 with no child given, lists the parent's children in no class.
+// The record read again (a child let go on another phone, one put into a class there, one taken out
+// of one, one bound there) lists them as it has them now; the ticked child stays ticked while listed,
+// and with none ticked 绑定 sends nothing.
+TEST_F(ChildrenRoads, TheChildrenToChooseAreTheRecordsChildrenInNoClass) {
+  const auto child = [](const std::string& id, const std::string& name, bool inClass) {
+    Json c = test::AppEnvironment::student(id);
+    c["realName"] = name;
+    if (!inClass) c["classes"] = Json::array();
+    return c;
+  };
+  const auto parentWith = [](const Json& children) {
+    Json p = test::AppEnvironment::parent();
+    p["genearChilds"] = children;
+    return p;
+  };
+  const auto readAgain = [&](const Json& record) {
+    app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", record}});
+    ui::Application::shared()->enterBackground();
+    ui::Application::shared()->enterForeground();
+    settleOneSecond();
+  };
+  Json record = parentWith(Json::array({child("31", "小明", false), child("32", "小红", false), child("33", "小刚", true)}));
+  launchSignedInWith(record);
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+  ASSERT_TRUE(tabBar);
+  auto join = std::dynamic_pointer_cast<ZQVAddClassViewController>(childrenHooks().addClassScreen(1, nullptr));
+  ASSERT_TRUE(join);
+  tabBar->navigationController()->pushViewController(join, false);
+  settleOneSecond();
+  joinTheClass(*join);
+  auto list = topAs<ZQVNoClassChildViewController>();
+  ASSERT_TRUE(list);
+  const auto listed = [&] {
+    std::vector<std::string> names;
+    for (const auto& c : list->dataSource()) names.push_back(str(c->realName));
+    return names;
+  };
+  const auto ticked = [&] {
+    std::vector<std::string> ids;
+    for (const auto& c : list->selectedArray()) ids.push_back(str(c->userId));
+    return ids;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"小明", "小红"}));
+  app.tap(*list->tableview()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_EQ(ticked(), std::vector<std::string>{"32"});
+
+  readAgain(parentWith(Json::array({child("32", "小红", false), child("33", "小刚", false), child("34", "小新", false)})));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"小红", "小刚", "小新"}));
+  EXPECT_EQ(list->tableview()->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(ticked(), std::vector<std::string>{"32"}) << "小红 stays ticked";
+
+  readAgain(parentWith(Json::array({child("32", "小红", true), child("33", "小刚", false)})));
+  EXPECT_EQ(listed(), std::vector<std::string>{"小刚"});
+  EXPECT_TRUE(ticked().empty()) << "小红 is in a class now";
+  app.tap(*list->addClassButton());
+  settleOneSecond();
+  EXPECT_TRUE(app.requestsTo("/001/04/4/0").empty()) << "nobody ticked, nothing sent";
 }
 
 // A child taken off (解除绑定 on 我的孩子详情, 删除 on the child's edit form) and answered only after

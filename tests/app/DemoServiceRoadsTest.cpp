@@ -73,8 +73,10 @@
 #include "studyfeed/products/ZQVStudyBannerTableViewCell.h"
 #include "studyfeed/products/ZQVStudyBannerViewController.h"
 #include "support/media/MediaEnvironment.h"
+#include "support/net/NetTest.h"
 #include "sys/Text.h"
 #include "ui/AlertController.h"
+#include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -131,6 +133,13 @@ class DemoServiceRoads : public DemoServiceRoad {
     auto pages = app.findAllOf<ZQVAddChildSucessPageVIew>();
     return pages.size() == 1 ? pages[0] : nullptr;
   }
+  // The demo's class joined and its success card closed; false when the card does not show.
+  bool joinTheDemoClassAndClose(ZQVAddClassViewController& join) {
+    auto card = joinTheDemoClass(join);
+    if (!card) return false;
+    closeCard(*card);
+    return true;
+  }
   // The success page's close button, and the road's end on the main screen waited out.
   void closeCard(ZQVAddChildSucessPageVIew& card) {
     app.tap(*card.closeButton());
@@ -160,6 +169,43 @@ class DemoServiceRoads : public DemoServiceRoad {
     app.tap(*children->tableview()->cellForRowAtIndexPath({0, row}));
     settle();
     return topAs<ZQVChildInformationViewController>();
+  }
+
+  // The app goes to the background and comes back: it reads the parent's record again.
+  void readTheRecordAgain() {
+    ui::Application::shared()->enterBackground();
+    ui::Application::shared()->enterForeground();
+    settle();
+  }
+  // The signed-in parent on another phone lets their child of `childId` go, as that phone's app
+  // asks the service; the service's result.
+  std::string letGoOnAnotherPhone(const std::string& childId) {
+    const std::string parentId = str(user()->userId);
+    const sys::Json params = {{"userId", parentId}, {"childUserId", childId}};
+    const std::string moJson =
+        test::sentText(test::signedEnvelope("/03/16", params, demo->salt(), "67890", "another-phone", parentId));
+    net::HttpEngine engine(demo->host());
+    std::optional<net::HttpResponse> response;
+    auto operation = engine.operationWithURL(demo->url() + "/03/16", {{"moJson", moJson}}, "POST");
+    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
+    engine.enqueue(operation);
+    app.runUntilIdle();
+    if (!response) return "no answer";
+    const auto reply = sys::Json::parse(response->body, nullptr, false);
+    return reply.is_object() && reply.contains("result") ? sys::describe(reply["result"]) : "no result";
+  }
+  // The id of the signed-in parent's child of that name; empty when the record has none.
+  std::string childIdNamed(const std::string& name) {
+    if (user())
+      for (const auto& child : user()->genearChilds)
+        if (str(child->realName) == name) return str(child->userId);
+    return {};
+  }
+  static bool onItsNavigation(const std::shared_ptr<ui::ViewController>& screen) {
+    auto navigation = screen->navigationController();
+    if (!navigation) return false;
+    const auto& stack = navigation->viewControllers();
+    return std::find(stack.begin(), stack.end(), screen) != stack.end();
   }
 
   // The drawer's 我的孩子 → the child of that name → 姓名: the name screen opens, and the name saved
@@ -365,6 +411,55 @@ TEST_F(DemoServiceRoads, TheLastRowOfAChildsPageIsWithinReach) {
   ASSERT_TRUE(joining) << "加入班级 opens the class code step";
   ASSERT_TRUE(joining->childModel());
   EXPECT_EQ(str(joining->childModel()->realName), "李小兰");
+}
+
+// A new parent's 李小刚 (bound, in 朝阳实验小学 3班) has his page, 我的孩子详情, open on this phone
+// when the same parent lets him go on another phone; this phone reads the record again: the page
+// leaves as on a sign-out, with nothing left to change for a child the parent no longer has.
+TEST_F(DemoServiceRoads, AChildsPageLeavesOnceAnotherPhoneLetHimGo) {
+  auto bind = bindFormWithARelation();
+  ASSERT_TRUE(bind);
+  auto join = bindTheDemoChild(*bind);
+  ASSERT_TRUE(join);
+  ASSERT_TRUE(joinTheDemoClassAndClose(*join));
+  auto page = childsPage("李小刚");
+  ASSERT_TRUE(page) << "李小刚's page from the drawer's 我的孩子";
+  const std::string childId = childIdNamed("李小刚");
+  ASSERT_FALSE(childId.empty());
+
+  readTheRecordAgain();
+  EXPECT_EQ(top(), page) << "while the record holds him, his page stays";
+  ASSERT_EQ(letGoOnAnotherPhone(childId), "1");
+  EXPECT_EQ(top(), page) << "until this phone learns of it";
+  readTheRecordAgain();
+  EXPECT_TRUE(childIdNamed("李小刚").empty()) << "the record read again";
+  EXPECT_FALSE(onItsNavigation(page)) << "his page has left";
+  EXPECT_FALSE(topAs<ZQVMyChildViewController>()) << "back to the root, as on a sign-out";
+  EXPECT_FALSE(page->hud());
+}
+
+// A new parent binds xiaogang01, in no class: the class code step opens for him before the record
+// holds him, and stays once the record read again does. The same parent lets him go on another
+// phone; read again, the record no longer holds him: the step leaves, with its class code typed,
+// before a join for him is sent.
+TEST_F(DemoServiceRoads, TheClassCodeStepLeavesOnceAnotherPhoneLetTheChildGo) {
+  auto bind = bindFormWithARelation();
+  ASSERT_TRUE(bind);
+  auto join = bindTheDemoChild(*bind);
+  ASSERT_TRUE(join) << "the bound child is in no class";
+  ASSERT_TRUE(join->childModel());
+  const std::string childId = str(join->childModel()->userId);
+  EXPECT_TRUE(childIdNamed("李小刚").empty()) << "a child in no class is not yet in the app's record";
+  readTheRecordAgain();
+  ASSERT_EQ(childIdNamed("李小刚"), childId) << "the record read again holds him";
+  EXPECT_EQ(top(), join);
+
+  retype(*join->classIdView()->contentField(), "C7001");
+  ASSERT_EQ(letGoOnAnotherPhone(childId), "1");
+  readTheRecordAgain();
+  EXPECT_FALSE(onItsNavigation(join)) << "the class code step has left";
+  EXPECT_FALSE(join->hud());
+  EXPECT_TRUE(demo->requestsTo("/001/04/4/0").empty());
 }
 
 // The demo parent in her chat with the teacher: her own head picture opens her own profile, the

@@ -11,6 +11,7 @@
 #include "DemoServiceRoad.h"
 #include "ShellFixture.h"
 #include "accounts/screens/ZQVAccountManageViewController.h"
+#include "children/screens/ChildScreenParts.h"
 #include "children/screens/ZQVAddChildViewController.h"
 #include "children/screens/ZQVMyChildViewController.h"
 #include "groups/screens/ZQVCreationGroupViewController.h"
@@ -25,6 +26,7 @@
 #include "ui/Application.h"
 #include "server/ZQVUserDefaults.h"
 #include "ui/Controls.h"
+#include "ui/NavigationController.h"
 #include "ui/TabBar.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -134,6 +136,13 @@ struct LateTapCase {
 
 class ConfirmedSignOut : public DrawerRoad, public ::testing::WithParamInterface<LateTapCase> {
  protected:
+  // The main screen once the messaging login after launch is done, and the drawer's settings page.
+  std::shared_ptr<ZQVSettingPageViewController> settingsPageLoggedIntoMessaging() {
+    if (!mainScreen()) return nullptr;
+    settle(5.0);
+    if (!app.chat->isLoggedIn()) return nullptr;
+    return settingsPage();
+  }
   std::vector<std::string> alertsShown() {
     std::vector<std::string> out;
     for (const auto& alert : ui::AlertView::visibleAlerts()) out.push_back(alert->title() + alert->message());
@@ -177,12 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
 // settings page's own, and the service's news over it. Both go with the sign-out; what is left is
 // the notice of the sign-out, and once it is answered nothing.
 TEST_F(ConfirmedSignOut, ASignInElsewhereTakesDownTheQuestionsShowing) {
-  auto tabBar = mainScreen();
-  ASSERT_TRUE(tabBar);
-  settle(5.0);  // the messaging login after launch
-  ASSERT_TRUE(app.chat->isLoggedIn());
-  auto settings = settingsPage();
+  auto settings = settingsPageLoggedIntoMessaging();
   ASSERT_TRUE(settings);
+  auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
   app.tap(*app.findByText("清理缓存"));
   app.hub->injectEvent(str(ZQVUserInformation::loginUser()->userId), [](kits::ChatDelegate& d) {
     d.didReceiveRejectApplyToJoinGroupFrom("g1", "读书会", "");
@@ -195,6 +201,47 @@ TEST_F(ConfirmedSignOut, ASignInElsewhereTakesDownTheQuestionsShowing) {
   EXPECT_FALSE(ZQVUserInformation::loginUser());
   EXPECT_EQ(top(), tabBar);
   EXPECT_EQ(alertsShown(), std::vector<std::string>{"提示你的帐号已在其他地方登录"});
+  app.tap(*app.findByText("确定"));
+  settle();
+  EXPECT_EQ(alertsShown(), std::vector<std::string>{});
+}
+
+// The messaging service's news for the parent (a group refused them, an application that could not
+// be sent) comes while the settings page shows. It is the parent's, not the page's: the page goes
+// back and the news is still there to be read.
+TEST_F(ConfirmedSignOut, TheMessagingServicesNewsStaysWhenTheScreenUnderItGoes) {
+  auto settings = settingsPageLoggedIntoMessaging();
+  ASSERT_TRUE(settings);
+  app.hub->injectEvent(str(ZQVUserInformation::loginUser()->userId), [](kits::ChatDelegate& d) {
+    d.didReceiveRejectApplyToJoinGroupFrom("g1", "读书会", "");
+    d.didReceiveApplyToJoinGroup("g2", "三班家长群", "王芳", "", sys::Error{"chat", 1000, {{"ZQVMsg", "断开"}}});
+  });
+  app.runUntilIdle();
+  ASSERT_EQ(alertsShown().size(), 2u);
+  const auto shown = alertsShown();
+  settings->leftBackNavBar();  // its back action (the news covers the bar)
+  settle();
+  ASSERT_NE(top(), settings) << "the settings page has gone";
+  EXPECT_EQ(alertsShown(), shown);
+}
+
+// A screen presented over the main screen is on its way out when a question of the main screen
+// comes: the question is the main screen's, and stays once the presented screen has gone.
+TEST_F(ConfirmedSignOut, AQuestionRaisedWhileAPresentedScreenLeavesStaysWithTheOneLeftOnTop) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  auto signIn = std::make_shared<ZQVAddChildViewController>();
+  auto presented = std::make_shared<ui::NavigationController>(signIn);
+  tabBar->presentViewController(presented, true);
+  settle();
+  ASSERT_TRUE(presented->presentingViewController());
+  presented->dismissViewController(true);
+  app.advance(0.05);
+  ASSERT_TRUE(presented->isBeingDismissed()) << "on its way out";
+  childparts::showAlert("请选择孩子");
+  settle();
+  EXPECT_FALSE(presented->presentingViewController()) << "gone";
+  ASSERT_EQ(alertsShown(), std::vector<std::string>{"请选择孩子"});
   app.tap(*app.findByText("确定"));
   settle();
   EXPECT_EQ(alertsShown(), std::vector<std::string>{});

@@ -42,6 +42,7 @@
 #include "sys/Config.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -749,6 +750,12 @@ TEST_F(ParentSchoolRoad, TheFeedsCompositionCardOpensTheCompositionPage) {
   settle();
   auto page = topAs<ZQVCompositionDetailsViewController>();
   ASSERT_TRUE(page) << "the registered hook opens the composition page";
+  // The bar names the page, over the article page's title it is built on.
+  std::vector<std::string> titles;
+  for (const auto& view : tabBar->navigationController()->navigationBar()->subviews())
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && view->tag() == BaseViewController::kTitleTag)
+      titles.push_back(label->text());
+  EXPECT_EQ(titles, std::vector<std::string>{"作文详情"});
   EXPECT_EQ(page->shareCompositionId, "88");
   EXPECT_EQ(page->shareCompositionType, "U");
   EXPECT_EQ(page->webView()->currentAddress(),

@@ -6,10 +6,12 @@
 #include <QString>
 
 #include "accounts/screens/ScanView.h"
+#include "app/ZQVAppDelegate.h"
 #include "accounts/screens/ZQVQrcodeHelpView.h"
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
 #include "kits/Camera.h"
 #include "kits/QrCapture.h"
+#include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "support/ui/UiEnvironment.h"
 #include "ShellFixture.h"
 #include "sys/Config.h"
@@ -162,6 +164,46 @@ TEST_F(QrScanner, AWebsiteCodeIsConfirmedThenSentOnce) {
   ASSERT_TRUE(alert());
   answer(0);
   EXPECT_EQ(app.requestsTo("/00/15").size(), 1u) << "declined: nothing sent";
+}
+
+// The app in the background, a push opens an article over the scanner while its question shows: the
+// question goes with the covered scanner, unanswered. Back on the scanner, codes are read and asked
+// about again, the one left unconfirmed too once its time has passed.
+TEST_F(QrScanner, AQuestionTakenDownWithTheScreenLetsTheNextCodesThrough) {
+  auto scanner = open(0);
+  ASSERT_TRUE(scanner);
+  auto navigation = scanner->navigationController();
+  const auto website = code(kPrefix + "login/5f2c");
+  show({website}, *scanner);
+  ASSERT_TRUE(alert());
+  ASSERT_EQ(alert()->title(), "确认登录");
+
+  ui::Application::shared()->enterBackground();
+  app.delegate->notificationToPage({{"noticeType", 3}, {"contentId", 12}});
+  app.advance(1.0);
+  app.runUntilIdle();
+  ui::Application::shared()->enterForeground();
+  app.runUntilIdle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<NewsDetailViewCtrl>(navigation->topViewController())) << "the article";
+  EXPECT_FALSE(alert()) << "the question went with the scanner";
+
+  navigation->popViewControllerAnimated(true);
+  app.advance(0.5);
+  app.advance(Scanner::kCameraDelay);
+  app.runUntilIdle();
+  ASSERT_EQ(navigation->topViewController(), scanner);
+  EXPECT_TRUE(scanner->isCapturing());
+  show({code("WIFI:S:home;T:WPA;P:12345678;;")}, *scanner);
+  ASSERT_TRUE(alert()) << "the next code is asked about";
+  EXPECT_EQ(alert()->title(), "二维码扫描");
+  answer(0);
+
+  app.advance(Scanner::kForgetCodeSeconds);
+  show({website}, *scanner);
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->title(), "确认登录");
+  answer(1);
+  EXPECT_EQ(app.requestsTo("/00/15").size(), 1u);
 }
 
 TEST_F(QrScanner, OtherCodesAreRefusedWithTheirText) {

@@ -60,13 +60,33 @@ TEST_F(BaseScreenTest, OnlyTheTopScreensItemsAreOnTheSharedBar) {
   EXPECT_EQ(a->rightTaps, 1);
 }
 
-TEST_F(BaseScreenTest, ASecondTitleKeepsTheFirstTextAndOnlyRecordsTheNewOne) {
+// The bar shows what the last title call asked for, on the one label the screen keeps.
+TEST_F(BaseScreenTest, ALaterTitleCallSetsWhatTheBarShows) {
   auto a = std::make_shared<SampleScreen>("第一");
   showInNavigation(a);
-  a->setNavBarWithTitle("第二");
-  EXPECT_EQ(a->nTitle()->text(), "第一");
+  const auto label = a->nTitle();
+  const ui::Rect fullHeight = label->frame();
+
+  a->setNavBarWithTitle("第二", "副标题");
+  EXPECT_EQ(a->nTitle(), label);
   EXPECT_EQ(a->navTitle(), "第二");
-  EXPECT_EQ(barViews(Base::kTitleTag).size(), 1u);
+  ASSERT_EQ(barViews(Base::kTitleTag).size(), 1u);
+  EXPECT_EQ(labelText(barViews(Base::kTitleTag)[0]), "第二");
+  ASSERT_EQ(barViews(Base::kSubTitleTag).size(), 1u);
+  EXPECT_EQ(labelText(barViews(Base::kSubTitleTag)[0]), "副标题");
+  EXPECT_DOUBLE_EQ(label->frame().height(), 24) << "above the subtitle";
+
+  a->setNavBarWithTitle("第二", "另一行");
+  ASSERT_EQ(barViews(Base::kSubTitleTag).size(), 1u);
+  EXPECT_EQ(labelText(barViews(Base::kSubTitleTag)[0]), "另一行");
+
+  // A title without a subtitle takes the bar's whole height again.
+  a->setNavBarWithTitle("第三");
+  ASSERT_EQ(barViews(Base::kTitleTag).size(), 1u);
+  EXPECT_EQ(labelText(barViews(Base::kTitleTag)[0]), "第三");
+  EXPECT_TRUE(barViews(Base::kSubTitleTag).empty());
+  EXPECT_EQ(label->frame(), fullHeight);
+
   // An empty title only removes the title.
   a->setNavBarWithTitle("");
   EXPECT_TRUE(barViews(Base::kTitleTag).empty());

@@ -22,9 +22,7 @@
 // The app launched as a signed-in parent, on the homework tab, against the fake service. Replies of
 // the unfinished list are chosen per child ("studentUserId").
 class HomeworkAppFixture : public ::testing::Test {
- protected:
-  explicit HomeworkAppFixture(const sys::DeviceProfile& profile = sys::DeviceProfile::iPhone6()) : app(profile) {}
-
+ public:
   static sys::Json child(const std::string& id, const std::string& name, bool inClass = true) {
     sys::Json c = test::AppEnvironment::student(id);
     c["realName"] = name;
@@ -36,6 +34,10 @@ class HomeworkAppFixture : public ::testing::Test {
     p["genearChilds"] = children;
     return p;
   }
+
+ protected:
+  explicit HomeworkAppFixture(const sys::DeviceProfile& profile = sys::DeviceProfile::iPhone6()) : app(profile) {}
+
   // A time `seconds` from the clock's now, as the service writes times.
   static std::string at(double seconds) { return ZQVCustomExtra::nsdateToString(sys::now() + seconds); }
   static sys::Json homework(const std::string& id, const std::string& type, double dueIn, const std::string& name = "") {

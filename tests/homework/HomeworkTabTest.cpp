@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HomeworkAppFixture.h"
+#include "support/core/BeforeTheReply.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
@@ -364,6 +365,73 @@ TEST_F(HomeworkTabRecordReadAgain, AChildWhoJoinedAClassShowsItsHomework) {
     service().clearLog();
   }
 }
+
+// The parent's record before and after it is read again while 李小明's homework is on its way: its
+// children (李小明 30001, 李小红 30002), each in a class or not.
+struct OutdatedCase {
+  const char* name;
+  std::vector<std::pair<std::string, bool>> before, after;
+  bool joinsAClass;  // else the prompt binds a child
+  const char* promptFor;
+};
+
+class HomeworkTabOutdatedAnswer : public HomeworkTabRecordReadAgain, public ::testing::WithParamInterface<OutdatedCase> {
+ protected:
+  static Json record(const std::vector<std::pair<std::string, bool>>& children) {
+    Json list = Json::array();
+    for (const auto& [id, inClass] : children) list.push_back(child(id, id == "30001" ? "李小明" : "李小红", inClass));
+    return parentWith(list);
+  }
+};
+
+// A pull-down asks for 李小明's homework; before the answer comes the record is read again without
+// him in a class, or without him: the answer is dropped and its wait goes with it, so the prompt the
+// tab shows now (the no-class view's 加入班级, or the no-children view's) is in reach.
+TEST_P(HomeworkTabOutdatedAnswer, LeavesNoRowsAndNoWait) {
+  const auto& c = GetParam();
+  openTab(record(c.before));
+  ASSERT_EQ(tab->childItem(), 0);
+  ASSERT_EQ(rowIds(), (std::vector<std::string>{"day", "1", "2", "day", "3"}));
+  const Json after = record(c.after);
+  bool readAgain = false;
+  service().handle("/001/12/1", [&, list = lists["30001"]](const fake::Request&) {
+    test::onTheMainLoopBeforeTheReply([&] {
+      ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", after}});
+      readAgain = true;
+    });
+    return fake::Reply::result(1, "", list);
+  });
+  pullDown();
+  ASSERT_TRUE(readAgain);
+  EXPECT_TRUE(tab->dataSource().empty()) << "no rows";
+  EXPECT_EQ(tab->tableview()->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(tab->hud()) << "no wait";
+  EXPECT_FALSE(app.findByText("加载中..."));
+
+  std::shared_ptr<ui::View> prompt;
+  for (const auto& button : app.findAllByText("加入班级"))
+    if (test::UiEnvironment::isShown(*button)) prompt = button;
+  ASSERT_TRUE(prompt);
+  app.tap(*prompt);
+  settle();
+  if (c.joinsAClass) {
+    auto joinClass = topAs<ZQVAddClassViewController>();
+    ASSERT_TRUE(joinClass) << "加入班级 opens the join-a-class screen";
+    ASSERT_TRUE(joinClass->childModel());
+    EXPECT_EQ(str(joinClass->childModel()->userId), c.promptFor);
+  } else {
+    EXPECT_TRUE(topAs<ZQVAddChildViewController>()) << "加入班级 opens the bind-a-child screen";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, HomeworkTabOutdatedAnswer,
+    ::testing::Values(OutdatedCase{"HisClassGone", {{"30001", true}, {"30002", true}}, {{"30001", false}, {"30002", true}},
+                                   true, "30001"},
+                      OutdatedCase{"HeIsLetGoAndAChildWithoutAClassStays", {{"30001", true}, {"30002", false}},
+                                   {{"30002", false}}, true, "30002"},
+                      OutdatedCase{"HeIsLetGoAndNoChildStays", {{"30001", true}}, {}, false, ""}),
+    [](const ::testing::TestParamInfo<OutdatedCase>& info) { return std::string(info.param.name); });
 
 // Where a parent joins the child to a class from.
 enum class JoinFrom { TheTab, TheChildsDetails };
