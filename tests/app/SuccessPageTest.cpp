@@ -85,6 +85,9 @@ TEST_F(SuccessPage, JoiningAClassTakesTheLastChildWithoutOne) {
   EXPECT_EQ(str(join->childModel()->userId), "32");
   EXPECT_TRUE(app.findByText("加入班级")) << "its title is drawn";
   app.advance(ui::ViewController::kTransitionDuration);  // slid in before the parent goes on
+  // Back to where the road began: a join screen left open would leave by itself once the record
+  // below no longer holds its child.
+  join->navigationController()->popToRootViewControllerAnimated(false);
 
   parent["genearChilds"] = Json::array();
   page = open(2, 1, parent);
