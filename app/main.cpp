@@ -816,16 +816,18 @@ int main(int argc, char** argv) {
   const bool headless = !firstFrame && idleAfter < 0 && (!screenshots.empty() || !render::DesktopWindow::hasDisplay());
   if (headless) sys::MainLoop::shared().useVirtualClock(sys::now());
   installWebPageSource();
-  if (desktopDevices) {
-    const auto found = kits::DesktopDeviceProbe::machine();
-    kits::installDesktopDevices(found, kits::pictureFileDialog(found.pictureDialog), stderr);
-    render::openWebLinksInSystemBrowser();
-  }
+  std::shared_ptr<media::ScriptedInput> microphoneFile;
   if (!microphone.empty()) {
     sys::Error wavError;
-    auto input = media::ScriptedInput::wavFile(microphone, false, &wavError);
-    if (!input) return usage("cannot read " + microphone.string() + ": " + wavError.localizedDescription());
-    media::AudioDevices::setInput(input);
+    microphoneFile = media::ScriptedInput::wavFile(microphone, false, &wavError);
+    if (!microphoneFile) return usage("cannot read " + microphone.string() + ": " + wavError.localizedDescription());
+  }
+  if (desktopDevices) {
+    const auto found = kits::DesktopDeviceProbe::machine();
+    kits::installDesktopDevices(found, kits::pictureFileDialog(found.pictureDialog), stderr, microphoneFile);
+    render::openWebLinksInSystemBrowser();
+  } else if (microphoneFile) {
+    media::AudioDevices::setInput(microphoneFile);
   }
 
   if (!addressBook.empty()) {

@@ -1,6 +1,7 @@
 #include "foundation/BaseTableViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sys/Device.h"
 #include "sys/MainLoop.h"
@@ -148,4 +149,33 @@ void BaseTableViewController::removeViewAddData() {
   removeView(tableFootView_);
   removeView(tableHeadView_);
   removeView(tableview_);
+}
+
+void BaseTableViewController::turnListOnceFree(std::function<void()> turn) {
+  if (!listHeldByFinger()) {
+    turnAfterLift_ = nullptr;
+    if (turn) turn();
+    return;
+  }
+  const bool waiting = static_cast<bool>(turnAfterLift_);
+  turnAfterLift_ = std::move(turn);
+  if (!waiting) waitForTheLift();
+}
+
+void BaseTableViewController::waitForTheLift() {
+  // Looked at once a frame.
+  std::weak_ptr<BaseTableViewController> weak = self<BaseTableViewController>();
+  sys::MainLoop::shared().postDelayed(
+      1.0 / 60,
+      [weak] {
+        auto me = weak.lock();
+        if (!me || !me->turnAfterLift_) return;
+        if (me->listHeldByFinger()) {
+          me->waitForTheLift();
+          return;
+        }
+        auto turn = std::exchange(me->turnAfterLift_, nullptr);
+        turn();
+      },
+      this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -100,8 +101,20 @@ class BaseTableViewController : public BaseViewController,
     return tableview_ && (tableview_->isTracking() || tableview_->isDragging() || tableview_->isDecelerating() ||
                           tableview_->timesTaken() != acts);
   }
+  // Whether a finger holds the list: it rests on it (on a row or anything in it, also once a long
+  // press took its touch) or drags it.
+  bool listHeldByFinger() const {
+    return tableview_ && (tableview_->isTracking() || tableview_->isDragging() || tableview_->isHeldByFinger());
+  }
+  // Runs `turn`, a move of the list the screen makes itself (to its newest rows), now, or while a
+  // finger holds the list once it has lifted, so what lies under the finger stays there. A later
+  // turn asked for while one waits takes its place.
+  void turnListOnceFree(std::function<void()> turn);
 
  private:
+  void waitForTheLift();
+
+  std::function<void()> turnAfterLift_;
   std::shared_ptr<ui::TableView> tableview_;
   std::shared_ptr<VexoRefreshTableHeaderView> tableHeadView_;
   std::shared_ptr<VexoRefreshTableFooterView> tableFootView_;

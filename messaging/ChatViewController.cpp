@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "accounts/AccountsHooks.h"
 #include "accounts/ZQVClassInfoModel.h"
@@ -507,6 +508,15 @@ void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMe
 void ChatViewController::refreshTableViewWithIndexPath(int row) {
   auto table = tableview();
   if (!table || row < 0 || row >= static_cast<int>(dataSource_.size())) return;
+  // A finger on the list holds it where it is, what lies under it too: the turn waits for the lift
+  // (the rows only grow meanwhile, so the last turn asked for is the newest row's).
+  if (listHeldByFinger()) {
+    std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
+    turnListOnceFree([weak, row] {
+      if (auto me = weak.lock()) me->refreshTableViewWithIndexPath(row);
+    });
+    return;
+  }
   // While the list follows the input bar its height is on the way: the row goes to the bottom of
   // the height the list comes to rest at, or the list would stop short of it or hide it.
   const double height = listHeightAtRest();
@@ -938,14 +948,25 @@ void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
       refuse();
       return;
     case media::RecordPermission::Undetermined:
-      // The first press asks and records at once: only a refusal already known stops it. A
-      // refusal that comes later drops what this press recorded and tells why.
+      // The first press asks and records at once: only a refusal already known stops it. A voice
+      // finished before the answer is kept until it comes: a grant sends it; a refusal drops it,
+      // or what this press is still recording, and tells why.
       canRecord_ = true;
+      microphoneAsked_ = true;
       session.requestRecordPermission([weak, refuse](bool granted) {
         auto me = weak.lock();
         if (!me) return;
         me->canRecord_ = granted;
-        if (granted) return;
+        me->microphoneAsked_ = false;
+        auto held = std::exchange(me->heldVoice_, std::nullopt);
+        if (granted) {
+          if (held) me->sendAudioMessage(held->path, held->duration);
+          return;
+        }
+        if (held) {
+          std::error_code ignored;
+          std::filesystem::remove(held->path, ignored);
+        }
         IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
         if (me->recordOverlay_) me->recordOverlay_->removeFromSuperview();
         refuse();
@@ -985,6 +1006,10 @@ void ChatViewController::didFinishRecoingVoiceAction(ui::View&) {
                     me->chatToolBar_->recordButton()->setEnabled(true);
                 },
                 me.get());
+            return;
+          }
+          if (me->microphoneAsked_) {
+            me->heldVoice_ = HeldVoice{*path, duration};
             return;
           }
           me->sendAudioMessage(*path, duration);

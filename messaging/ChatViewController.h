@@ -256,6 +256,13 @@ class ChatViewController : public BaseTableViewController,
   bool isPlayingAudio_ = false;
   bool observesBackground_ = false;
   std::optional<bool> canRecord_;
+  // The microphone's first question is up: a voice finished meanwhile waits for its answer.
+  bool microphoneAsked_ = false;
+  struct HeldVoice {
+    std::string path;
+    int duration = 0;
+  };
+  std::optional<HeldVoice> heldVoice_;
   std::shared_ptr<ui::View> retryView_;
   std::shared_ptr<sys::DispatchQueue> messageQueue_;
   std::shared_ptr<IMMessageToolBar> chatToolBar_;

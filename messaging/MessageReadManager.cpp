@@ -120,7 +120,8 @@ bool MessageReadManager::prepareMessageAudioModel(const std::shared_ptr<MessageM
   if (!model->isPlayed) {
     model->isPlayed = true;
     auto& message = model->message;
-    if (message && message->ext().is_object() && !message->ext().empty()) {
+    // An empty extension is an extension too: it takes the mark.
+    if (message && message->ext().is_object()) {
       const sys::Json& ext = message->ext();
       auto it = ext.find("isPlayed");
       const bool marked = it != ext.end() && it->is_boolean() && it->get<bool>();

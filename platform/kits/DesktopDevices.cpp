@@ -1,6 +1,7 @@
 #include "kits/DesktopDevices.h"
 
 #include <QtGlobal>
+#include <utility>
 #include <vector>
 
 #include "kits/DesktopImagePicker.h"
@@ -33,9 +34,12 @@ DesktopDeviceProbe DesktopDeviceProbe::machine(const std::filesystem::path& modu
   return found;
 }
 
-std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser chooser, std::FILE* messages) {
+std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser chooser, std::FILE* messages,
+                                  std::shared_ptr<media::AudioInputDevice> microphoneFile) {
   std::vector<std::string> missing;
-  if (found.microphone) {
+  if (microphoneFile) {
+    media::AudioDevices::setInput(std::move(microphoneFile));
+  } else if (found.microphone) {
     media::AudioDevices::setInput(found.microphone);
   } else {
     missing.push_back("no microphone (recordings hear silence)");

@@ -38,6 +38,9 @@ struct DesktopDeviceProbe {
 // sounds heard, the file-dialog album and the webcam camera and QR scanner. Where a device is
 // missing its scripted or silent stand-in stays, and one line on `messages` says so (and why, when
 // the module would not load); that line is returned (empty when nothing is missing).
-std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser chooser, std::FILE* messages);
+// `microphoneFile`, when given (the program's `--microphone`), is what recordings hear instead of
+// any microphone: none is then missing.
+std::string installDesktopDevices(const DesktopDeviceProbe& found, FileChooser chooser, std::FILE* messages,
+                                  std::shared_ptr<media::AudioInputDevice> microphoneFile = nullptr);
 
 }  // namespace kits

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "sys/Error.h"
 
@@ -27,8 +28,10 @@ class AudioSession {
   RecordPermission recordPermission() const;
 
   // --- What the user does (the desktop program and tests set these) ---
-  // The answer given when the app first asks; granted unless set.
-  void setRecordPermissionAnswer(bool granted);
+  // The answer given when the app first asks; granted unless set. With `after` the user takes that
+  // long to answer: the permission stays undetermined meanwhile, and every request made in that
+  // time hears the one answer.
+  void setRecordPermissionAnswer(bool granted, double after = 0);
   // The permission as changed in the system settings.
   void setRecordPermission(RecordPermission permission);
   // Makes activation fail, as when another app holds the audio hardware.
@@ -43,6 +46,9 @@ class AudioSession {
   bool active_ = false;
   RecordPermission permission_ = RecordPermission::Undetermined;
   bool answer_ = true;
+  double answerAfter_ = 0;
+  std::vector<std::function<void(bool)>> awaitingAnswer_;
+  unsigned questionAsked_ = 0;  // the question whose answer is awaited
   bool activationRefused_ = false;
 };
 

@@ -16,7 +16,10 @@ void requireCryptoLibrary();
 
 // Standard alphabet, "=" padding, no line breaks.
 std::string base64Encode(std::string_view bytes);
-// Nothing unless `text` is canonical Base64 of that form (whitespace is not skipped).
+// Takes Base64 of that form: a length that is a multiple of four, digits of the standard alphabet,
+// and one or two "=" only at the very end. Nothing for anything else (whitespace and line breaks
+// are not skipped). The bits a padded last group leaves over are not looked at: "Zh==" reads as
+// "Zg==" does, "f".
 std::optional<std::string> base64Decode(std::string_view text);
 
 // Two lower-case hex digits per byte.

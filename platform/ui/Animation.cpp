@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sys/MainLoop.h"
@@ -22,6 +23,9 @@ bool animationsEnabled = true;
 
 // The frames an interpolating block changes, each with the frame it had before; null outside one.
 std::vector<std::pair<std::shared_ptr<View>, Rect>>* recordedFrames = nullptr;
+
+// The timing of the block whose block runs now; null outside one.
+const RunningBlockTiming* blockTiming = nullptr;
 
 // The views a block changes, while its block runs; null outside one.
 std::vector<std::weak_ptr<View>>* changedViews = nullptr;
@@ -123,6 +127,9 @@ double LayerAnimation::progressAt(double elapsed) const {
   return namedCurveProgress(timingFunction, time);
 }
 
+const RunningBlockTiming* runningBlockTiming() { return blockTiming; }
+double blockCurveProgress(unsigned options, double time) { return curveProgress(options, time); }
+
 int AnimationStats::begun() { return begunCount; }
 int AnimationStats::running() { return runningCount; }
 
@@ -144,7 +151,11 @@ void View::animateWithDuration(double duration, double delay, unsigned options, 
   std::vector<std::weak_ptr<View>> changed;
   auto* outerChanged = changedViews;
   changedViews = &changed;
+  const RunningBlockTiming timing{duration, std::max(0.0, delay), options};
+  const bool overTime = animationsEnabled && !(options & AnimationOptions::Repeat) && duration > 0;
+  auto* outerTiming = std::exchange(blockTiming, overTime ? &timing : nullptr);
   if (animations) animations();
+  blockTiming = outerTiming;
   changedViews = outerChanged;
   recordedFrames = outer;
   if (interpolate) interpolateFrames(moved, duration, std::max(0.0, delay), options);

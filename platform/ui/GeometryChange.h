@@ -13,4 +13,15 @@ void willChangeGeometry(View& view);
 // willChangeGeometry calls it too.
 void willChangeShown(View& view);
 
+// The block animation whose block is running now: its duration, delay and options. Null outside a
+// block, and for one that moves nothing over time (no duration, animations off, repeating).
+struct RunningBlockTiming {
+  double duration = 0;
+  double delay = 0;
+  unsigned options = 0;
+};
+const RunningBlockTiming* runningBlockTiming();
+// The progress of a block with `options` at `time`, a fraction of its duration (its curve).
+double blockCurveProgress(unsigned options, double time);
+
 }  // namespace ui

@@ -83,8 +83,22 @@ void ScrollView::setContentInset(const EdgeInsets& insets) {
   willChangeShown(*this);
   contentInset_ = insets;
   setNeedsLayout();
-  // An inset taken back (a refresh header that stops showing) leaves no content resting past the edge.
+  // An inset taken back (a refresh header that stops showing) leaves no content resting past the
+  // edge: inside a block animation the content at rest glides to its place with the block.
+  if (const RunningBlockTiming* block = runningBlockTiming();
+      block && !settling_ && !tracking_ && !dragging_ && !wheelPulling_ && !zooming_ && !heldByFinger_) {
+    const Point place = restingPlace(contentOffset());
+    if (place != contentOffset()) {
+      glideWithBlock(place, *block);
+      return;
+    }
+  }
   keepInPlace();
+}
+
+void ScrollView::glideWithBlock(Point target, const RunningBlockTiming& block) {
+  blockGlide_ = BlockGlide{contentOffset(), sys::MainLoop::shared().now() + block.delay, block.duration, block.options};
+  startSettling(target, kDecelerationRateFast);
 }
 
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
@@ -227,6 +241,8 @@ void ScrollView::endDrag(Point velocity) {
 }
 
 void ScrollView::startSettling(Point target, double rate, Point overshoot) {
+  // A glide set going again follows the physics, unless a block animation set it going just now.
+  if (blockGlide_ && blockGlide_->from != contentOffset()) blockGlide_.reset();
   settleTarget_ = target;
   settleRate_ = rate;
   settleOvershoot_ = overshoot;
@@ -252,6 +268,25 @@ void ScrollView::runLater(double seconds, void (ScrollView::*step)(), const void
 void ScrollView::settleStep() {
   if (!settling_) return;
   Point offset = contentOffset();
+  if (blockGlide_) {
+    // Along the block's curve, from where it began to the target (which edges that moved since move).
+    const auto& glide = *blockGlide_;
+    const double time = (sys::MainLoop::shared().now() - glide.start) / glide.duration;
+    const double progress = time >= 1 ? 1 : blockCurveProgress(glide.options, std::max(0.0, time));
+    const Point next = time >= 1 ? settleTarget_
+                                 : Point{glide.from.x + (settleTarget_.x - glide.from.x) * progress,
+                                         glide.from.y + (settleTarget_.y - glide.from.y) * progress};
+    const unsigned run = settleRun_;
+    setContentOffset(next);
+    if (!settling_ || run != settleRun_) return;
+    if (contentOffset() != settleTarget_) {
+      runLater(kFrame, &ScrollView::settleStep, &settleTarget_);
+      return;
+    }
+    settling_ = false;
+    blockGlide_.reset();
+    return;
+  }
   double keep = std::pow(settleRate_, kFrame * 1000);
   // A fling heading past an edge follows its own curve and stops at the edge.
   const Point aim{settleTarget_.x + settleOvershoot_.x, settleTarget_.y + settleOvershoot_.y};
@@ -406,6 +441,7 @@ bool ScrollView::zoomByPinch(Point location, double scale) {
 
 void ScrollView::stopSettling() {
   wheelSpringBack_ = false;
+  blockGlide_.reset();
   if (settling_) {
     settling_ = false;
     sys::MainLoop::shared().cancelTarget(&settleTarget_);

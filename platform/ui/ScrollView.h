@@ -10,6 +10,7 @@
 namespace ui {
 
 class ScrollView;
+struct RunningBlockTiming;
 
 // What a scroll view tells the object that follows it. Every operation is optional.
 class ScrollViewDelegate {
@@ -112,6 +113,10 @@ class ScrollView : public View, public PinchTarget {
   // whether the person moved the view meanwhile.
   std::uint64_t timesTaken() const { return timesTaken_; }
   bool isTracking() const { return tracking_; }
+  // Whether a finger still on the content holds it although the touch is no longer this view's
+  // (a recognizer took it, see holdForRecognizer; it stopped a glide around another, see
+  // heldByTouchOn), until it lifts.
+  bool isHeldByFinger() const { return heldByFinger_; }
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
   // Whether a scroll view around this one follows the current touch's drag instead.
@@ -230,6 +235,9 @@ class ScrollView : public View, public PinchTarget {
   Point clamped(Point offset) const;
   // `overshoot`: how far past `target` a fling's curve heads; it stops at `target`, an edge.
   void startSettling(Point target, double rate, Point overshoot = {});
+  // Settles at `target` along a block animation's curve and over its time (an inset taken back
+  // inside a block).
+  void glideWithBlock(Point target, const RunningBlockTiming& block);
   // Runs `step` on this view after `seconds`, unless the view is gone or `target` is cancelled.
   void runLater(double seconds, void (ScrollView::*step)(), const void* target);
   void settleStep();
@@ -304,6 +312,14 @@ class ScrollView : public View, public PinchTarget {
   Point settleOvershoot_;      // a fling past an edge: where its curve heads beyond the edge it stops at
   bool settleToRest_ = false;  // heading to where the content can rest from where it is (see startSettling)
   unsigned settleRun_ = 0;  // counts settlings set going, so a step knows its own
+  // The settling under way follows a block animation's curve (glideWithBlock), not the physics.
+  struct BlockGlide {
+    Point from;
+    double start = 0;
+    double duration = 0;
+    unsigned options = 0;
+  };
+  std::optional<BlockGlide> blockGlide_;
   // Zoom
   double zoomScale_ = 1;
   double minimumZoomScale_ = 1;

@@ -1,5 +1,11 @@
 #include "ui/SearchDisplayController.h"
 
+#include <algorithm>
+
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
@@ -7,6 +13,50 @@
 #include "ui/ViewController.h"
 
 namespace ui {
+
+namespace {
+
+// The results table: with no row to show it says so ("无结果") in the part above the keyboard,
+// however the rows were last loaded (the search's own reload or the screen's, an answer that came
+// later).
+class SearchResultsTableView : public TableView {
+ public:
+  SearchResultsTableView() : TableView(Rect{}, TableViewStyle::Plain) {}
+
+  void layoutSubviews() override {
+    TableView::layoutSubviews();
+    bool empty = true;
+    for (int section = 0, sections = numberOfSections(); empty && section < sections; ++section)
+      empty = numberOfRowsInSection(section) == 0;
+    if (!empty) {
+      if (noResults_) noResults_->removeFromSuperview();
+      return;
+    }
+    if (!noResults_) {
+      noResults_ = std::make_shared<Label>();
+      noResults_->setText("无结果");
+      noResults_->setFont(Font::boldSystemFont(20));
+      noResults_->setTextColor(Color::gray());
+      noResults_->setTextAlignment(TextAlignment::Center);
+      noResults_->setBackgroundColor(Color::clear());
+    }
+    // Centred in what the keyboard leaves of the table.
+    const Rect shown = bounds();
+    double height = shown.height();
+    if (window() && Keyboard::shared().isVisible()) {
+      const Rect onScreen = convertRect(shown, nullptr);
+      height = std::clamp(Keyboard::shared().frame().minY() - onScreen.minY(), 0.0, shown.height());
+    }
+    constexpr double kLine = 24;
+    noResults_->setFrame({0, shown.minY() + std::max(0.0, (height - kLine) / 2), shown.width(), kLine});
+    if (noResults_->superview().get() != this) addSubview(noResults_);
+  }
+
+ private:
+  std::shared_ptr<Label> noResults_;
+};
+
+}  // namespace
 
 std::shared_ptr<SearchDisplayController> SearchDisplayController::make(
     const std::shared_ptr<SearchBar>& searchBar, const std::shared_ptr<ViewController>& contentsController) {
@@ -18,7 +68,7 @@ std::shared_ptr<SearchDisplayController> SearchDisplayController::make(
 SearchDisplayController::SearchDisplayController(const std::shared_ptr<SearchBar>& searchBar,
                                                  const std::shared_ptr<ViewController>& contentsController)
     : searchBar_(searchBar), contents_(contentsController) {
-  resultsTable_ = std::make_shared<TableView>(Rect{}, TableViewStyle::Plain);
+  resultsTable_ = std::make_shared<SearchResultsTableView>();
   dimmingView_ = std::make_shared<View>();
   dimmingView_->setBackgroundColor(Color::black().withAlpha(0.4));
 }

@@ -159,9 +159,14 @@ void ZQVFeedBackChatViewController::loadMoreMessages() {
   dataSource_ = calls().feedBackMessageList ? withoutResent(calls().feedBackMessageList(), resentReplies_)
                                             : std::vector<ZQVFeedbackRow>{};
   tableview()->reloadData();
-  if (!dataSource_.empty()) {
-    tableview()->scrollToRowAtIndexPath({0, int(dataSource_.size()) - 1}, ui::TableViewScrollPosition::Top, false);
-  }
+  // To the newest row; a finger holding the list keeps it where it is until it lifts.
+  std::weak_ptr<ZQVFeedBackChatViewController> weak = self<ZQVFeedBackChatViewController>();
+  turnListOnceFree([weak] {
+    auto me = weak.lock();
+    if (!me || me->dataSource_.empty()) return;
+    me->tableview()->scrollToRowAtIndexPath({0, int(me->dataSource_.size()) - 1}, ui::TableViewScrollPosition::Top,
+                                            false);
+  });
 }
 
 void ZQVFeedBackChatViewController::scrollViewToBottom(bool animated) {

@@ -2,6 +2,11 @@
 // group chat opens the member card, a class notice's sender opens the friend card, and "发消息" on
 // either opens the chat with the teacher. The teacher is signed in on a kit of their own; what the
 // parent sends reaches it, and the conversation list names the teacher with the teacher's picture.
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
 #include "ShellFixture.h"
 #include "app/ZQVRootNaviController.h"
 #include "foundation/ZQVCustomExtra.h"
@@ -30,6 +35,7 @@
 #include "notices/screens/ZQVNoificationReceiveTableViewCell.h"
 #include "notices/screens/ZQVNotificationListViewController.h"
 #include "sys/Json.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
@@ -79,6 +85,14 @@ class ChatOpenersRoad : public ShellFixture {
     app.runUntilIdle();
     media::AudioSession::sharedInstance().reset();
     media::AudioDevices::reset();
+  }
+
+  std::shared_ptr<ChatViewController> openTeachersChat();
+  // A text from the teacher to the parent.
+  void teacherSays(const std::string& text) {
+    auto said = std::make_shared<kits::ChatMessage>("20001", kits::ChatMessageBody::makeText(text));
+    said->setExt({{"fromAvatar", kTeacherAvatar}, {"fromConversavtionName", kTeacherName}});
+    teacher->asyncSendMessage(said);
   }
 
   // The cell of a message in a chat's history.
@@ -291,9 +305,7 @@ TEST_F(ChatOpenersRoad, AClassNoticesSenderLeadsToAChatWithTheirNameAndPicture) 
 // records and sends its voice, in the class group and in the teacher's chat alike.
 TEST_F(ChatOpenersRoad, TheFirstHoldOfALaunchSendsItsVoice) {
   // The teacher's word opens the conversation the list shows.
-  auto said = std::make_shared<kits::ChatMessage>("20001", kits::ChatMessageBody::makeText("请回个语音"));
-  said->setExt({{"fromAvatar", kTeacherAvatar}, {"fromConversavtionName", kTeacherName}});
-  teacher->asyncSendMessage(said);
+  teacherSays("请回个语音");
   app.runUntilIdle();
   struct Case {
     const char* name;
@@ -303,15 +315,7 @@ TEST_F(ChatOpenersRoad, TheFirstHoldOfALaunchSendsItsVoice) {
   };
   const Case cases[] = {
       {"class group", [this] { return groupChatFromTheGroupList(); }, "90001", kits::ChatType::GroupChat},
-      {"teacher",
-       [this]() -> std::shared_ptr<ChatViewController> {
-         if (!teachersConversationRow()) return nullptr;
-         chatList->tableViewDidSelectRowAtIndexPath(*chatList->tableview(), {0, conversationRowIndex});
-         app.advance(0.5);
-         app.runUntilIdle();
-         return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
-       },
-       "20001", kits::ChatType::Chat},
+      {"teacher", [this] { return openTeachersChat(); }, "20001", kits::ChatType::Chat},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,6 +351,153 @@ TEST_F(ChatOpenersRoad, TheFirstHoldOfALaunchSendsItsVoice) {
     EXPECT_EQ(heard->messageBodies.front().type, kits::BodyType::Voice);
     EXPECT_EQ(c.type == kits::ChatType::GroupChat ? heard->groupSenderName : heard->from, "20001");
   }
+}
+
+// The chat with the teacher, opened from its row on the conversation list.
+std::shared_ptr<ChatViewController> ChatOpenersRoad::openTeachersChat() {
+  if (!teachersConversationRow()) return nullptr;
+  chatList->tableViewDidSelectRowAtIndexPath(*chatList->tableview(), {0, conversationRowIndex});
+  app.advance(0.5);
+  app.runUntilIdle();
+  return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
+}
+
+// The files the voice key leaves in the chat's recording folder.
+std::set<std::string> recordingsKept() {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(IMCDDeviceManager::chatBufferFolder(), ec))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The first hold of "按住说话" asks for the microphone: a voice finished before the answer waits for
+// it (sent on a grant, deleted on a refusal); a refusal while the key is still held drops the
+// recording; a hold let go outside the key leaves no file behind.
+TEST_F(ChatOpenersRoad, AVoiceFinishedBeforeTheMicrophonesAnswerWaitsForIt) {
+  teacherSays("请回个语音");
+  app.runUntilIdle();
+  struct Case {
+    const char* name;
+    std::optional<bool> answer;  // none: granted before the hold
+    double answerAfter;          // seconds after the key went down
+    bool letGoOutside;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"granted after the lift", true, 4.0, false, true},
+      {"refused after the lift", false, 4.0, false, false},
+      {"refused while held", false, 1.0, false, false},
+      {"let go outside the key", std::nullopt, 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& session = media::AudioSession::sharedInstance();
+    session.reset();
+    if (c.answer) {
+      session.setRecordPermissionAnswer(*c.answer, c.answerAfter);
+    } else {
+      session.setRecordPermission(media::RecordPermission::Granted);
+    }
+    media::AudioDevices::setInput(media::ScriptedInput::tone(440, 5.0));
+    navigation->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+    auto chat = openTeachersChat();
+    ASSERT_TRUE(chat);
+    auto conversation = teacher->conversationForChatter("20001", kits::ChatType::Chat);
+    ASSERT_TRUE(conversation);
+    const auto heardBefore = conversation->latestMessage();
+    auto heardAVoice = [&] {
+      auto latest = conversation->latestMessage();
+      return latest && (!heardBefore || latest->messageId != heardBefore->messageId) &&
+             !latest->messageBodies.empty() && latest->messageBodies.front().type == kits::BodyType::Voice;
+    };
+    const auto keptBefore = recordingsKept();
+
+    auto bar = chat->chatToolBar();
+    app.tap(*bar->styleChangeButton());
+    app.window().layoutIfNeeded();
+    auto key = bar->recordButton();
+    ASSERT_TRUE(test::UiEnvironment::isShown(*key));
+    const ui::Point at = test::UiEnvironment::centerInWindow(*key);
+    const ui::Point outside{at.x, at.y - 200};
+    ASSERT_EQ(app.window().sendTouch(42, ui::TouchPhase::Began, at), key);
+    app.advance(2.5);
+    if (c.letGoOutside) app.window().sendTouch(42, ui::TouchPhase::Moved, outside);
+    app.window().sendTouch(42, ui::TouchPhase::Ended, c.letGoOutside ? outside : at);
+    app.advance(0.5);
+    app.runUntilIdle();
+    if (c.answer && c.answerAfter > 3.0) {
+      EXPECT_FALSE(heardAVoice()) << "nothing goes out before the answer";
+      EXPECT_EQ(recordingsKept().size(), keptBefore.size() + 1) << "the voice is kept meanwhile";
+      app.advance(c.answerAfter - 3.0);
+      app.runUntilIdle();
+    }
+    app.advance(1.0);
+    app.runUntilIdle();
+    EXPECT_EQ(heardAVoice(), c.sent);
+    if (!c.sent) EXPECT_EQ(recordingsKept(), keptBefore) << "no recording left behind";
+    auto alerts = ui::AlertView::visibleAlerts();
+    EXPECT_EQ(alerts.size(), c.answer == false ? 1u : 0u);
+    for (const auto& alert : alerts) {
+      EXPECT_EQ(alert->title(), "无法录音");
+      alert->dismissWithClickedButtonIndex(0, false);
+    }
+    app.runUntilIdle();
+  }
+}
+
+// Whether the chat's newest row lies wholly in view.
+bool newestRowInView(ChatViewController& chat) {
+  auto table = chat.tableview();
+  const int rows = table->numberOfRowsInSection(0);
+  if (rows == 0) return false;
+  const ui::Rect last = table->rectForRowAtIndexPath({0, rows - 1});
+  const ui::Rect shown = table->bounds();
+  return last.minY() >= shown.minY() - 0.5 && last.maxY() <= shown.maxY() + 0.5;
+}
+
+// A voice sent with a finger already resting on the list (a tap right after the hold of "按住说话"):
+// the list stays where the finger holds it, so the tap lands on what it was aimed at, and turns to
+// the new voice once the finger lifts.
+TEST_F(ChatOpenersRoad, AVoiceSentUnderARestingFingerIsTurnedToOnceItLifts) {
+  for (int i = 0; i < 15; ++i) {
+    teacherSays("第" + std::to_string(i) + "条");
+    app.advance(1.0);
+  }
+  app.runUntilIdle();
+  media::AudioSession::sharedInstance().setRecordPermission(media::RecordPermission::Granted);
+  media::AudioDevices::setInput(media::ScriptedInput::tone(440, 5.0));
+  auto chat = openTeachersChat();
+  ASSERT_TRUE(chat);
+  auto table = chat->tableview();
+  auto bar = chat->chatToolBar();
+  app.tap(*bar->styleChangeButton());
+  app.advance(0.5);
+  app.runUntilIdle();
+  ASSERT_TRUE(newestRowInView(*chat)) << "the chat opens at its newest message";
+  ASSERT_GT(table->contentOffset().y, 0) << "more than a screen of messages";
+
+  const auto rows = chat->dataSource().size();
+  auto key = bar->recordButton();
+  const ui::Point at = test::UiEnvironment::centerInWindow(*key);
+  ASSERT_EQ(app.window().sendTouch(43, ui::TouchPhase::Began, at), key);
+  app.advance(1.5);
+  app.window().sendTouch(43, ui::TouchPhase::Ended, at);
+  app.advance(0.05);
+  const ui::Point onTheList = test::UiEnvironment::frameInWindow(*table).center();
+  ASSERT_TRUE(app.window().sendTouch(44, ui::TouchPhase::Began, onTheList));
+  const double held = table->contentOffset().y;
+  app.advance(1.0);
+  app.runUntilIdle();
+  ASSERT_GT(chat->dataSource().size(), rows) << "the voice is in the list";
+  EXPECT_EQ(table->contentOffset().y, held) << "the list stays under the resting finger";
+  EXPECT_FALSE(newestRowInView(*chat));
+
+  app.window().sendTouch(44, ui::TouchPhase::Ended, onTheList);
+  app.advance(0.5);
+  app.runUntilIdle();
+  EXPECT_TRUE(newestRowInView(*chat)) << "the list turns to the voice after the lift";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "groups/screens/ZQVInviteAddContactViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -275,15 +276,57 @@ TEST_P(SearchStatusBar, IsDarkOverTheSearchStripAndLightAgainAfterCancel) {
   expectStatusText(1, "取消");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, SearchStatusBar,
-    ::testing::Values(StatusBarCase{"group-members", "demo", SearchRoad::GroupMembers, "赵", "赵敏", true},
-                      StatusBarCase{"invitation", "demo", SearchRoad::Invitation, "赵", nullptr, false},
-                      StatusBarCase{"colleagues", "lilaoshi", SearchRoad::Colleagues, "张", "张伟", false}),
-    [](const ::testing::TestParamInfo<StatusBarCase>& info) {
-      std::string name = info.param.name;
-      std::replace(name.begin(), name.end(), '-', '_');
-      return name;
-    });
+// A search that matches nothing says so over its empty results ("无结果"); one that matches shows
+// its rows and no such word, and 取消 takes the results away with it.
+class SearchWithNoMatch : public SearchStatusBar {};
+
+TEST_P(SearchWithNoMatch, SaysNoResults) {
+  const auto& c = GetParam();
+  ASSERT_TRUE(signInFromWelcomeAs(c.account, "123456"));
+  const SearchList list = open(c.road);
+  ASSERT_TRUE(list.screen && list.bar && list.search) << "the list opens";
+  auto results = list.search->searchResultsTableView();
+  ASSERT_TRUE(results);
+  auto noResults = [&] {
+    for (const auto& label : app.findAllByText("无结果"))
+      if (label->isDescendantOf(results.get()) && test::UiEnvironment::isShown(*label)) return label;
+    return std::shared_ptr<ui::View>();
+  };
+
+  app.tap(*list.bar);
+  app.type("张三丰");
+  settle();
+  ASSERT_TRUE(test::UiEnvironment::isShown(*results)) << "the results are up";
+  ASSERT_EQ(results->numberOfRowsInSection(0), 0);
+  auto said = noResults();
+  ASSERT_TRUE(said) << "无结果 over the empty results";
+  const ui::Rect at = test::UiEnvironment::frameInWindow(*said);
+  EXPECT_GE(at.minY(), test::UiEnvironment::frameInWindow(*list.bar).maxY()) << "under the search bar";
+  EXPECT_LE(at.maxY(), ui::Keyboard::shared().frame().minY()) << "above the keyboard";
+  picture(std::string("no-match-") + c.name);
+
+  // A text that matches: rows, and no word.
+  for (int i = 0; i < 3; ++i) ui::Keyboard::shared().deleteBackward();
+  app.type(c.text);
+  settle();
+  EXPECT_GT(results->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(noResults());
+
+  app.tap(*list.bar->cancelButton());
+  settle();
+  EXPECT_FALSE(noResults());
+}
+
+const StatusBarCase kSearchRoads[] = {{"group-members", "demo", SearchRoad::GroupMembers, "赵", "赵敏", true},
+                                      {"invitation", "demo", SearchRoad::Invitation, "赵", nullptr, false},
+                                      {"colleagues", "lilaoshi", SearchRoad::Colleagues, "张", "张伟", false}};
+std::string searchRoadName(const ::testing::TestParamInfo<StatusBarCase>& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SearchStatusBar, ::testing::ValuesIn(kSearchRoads), searchRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, SearchWithNoMatch, ::testing::ValuesIn(kSearchRoads), searchRoadName);
 
 }  // namespace

@@ -164,6 +164,45 @@ TEST_F(ListTest, AReleasePastTheTriggerEasesIntoTheLoadingPlace) {
   }
 }
 
+// The end of a load takes the loading header (or footer) back: the list glides from the loading
+// place to its edge over 0.3 s, frame by frame along the curve, and rests there.
+TEST_F(ListTest, TheEndOfALoadGlidesBackFromTheLoadingPlace) {
+  struct Case {
+    const char* name;
+    bool footer;
+    double pull;
+  };
+  const Case cases[] = {{"the header", false, 90}, {"the footer", true, -90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->finish(20, false);
+    env.advance(1);
+    table().setContentOffset({0, c.footer ? maxOffset() : 0});
+    drag(c.pull);
+    env.advance(2);
+    const double loading = c.footer ? maxOffset() + VexoRefreshView::kThreshold : -60;
+    const double rest = c.footer ? maxOffset() : 0;
+    ASSERT_EQ(table().contentOffset().y, loading);
+    list->finish(20, false);
+    EXPECT_EQ(table().contentOffset().y, loading) << "not in one step";
+    EXPECT_TRUE(table().isGliding());
+    double was = loading;
+    int between = 0;
+    for (int frame = 0; frame < 18; ++frame) {
+      env.advance(1.0 / 60);
+      const double y = table().contentOffset().y;
+      EXPECT_LE(std::abs(y - rest), std::abs(was - rest)) << "frame " << frame;
+      EXPECT_LE(std::abs(y - was), 10) << "frame " << frame << ": from " << was << " to " << y;
+      between += y != rest && y != loading;
+      was = y;
+    }
+    EXPECT_GE(between, 12) << "on its way for most of the 0.3 s";
+    env.advance(1.0 / 60);
+    EXPECT_EQ(table().contentOffset().y, rest) << "at its edge once the 0.3 s have passed";
+    EXPECT_FALSE(table().isGliding());
+  }
+}
+
 TEST_F(ListTest, WhileLoadingTheTopInsetFollowsTheOffsetUpToSixty) {
   drag(70);
   ASSERT_EQ(list->tableHeadView()->state(), VexoRefreshState::Loading);

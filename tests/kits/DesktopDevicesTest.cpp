@@ -478,7 +478,8 @@ TEST_F(DesktopDevicesTest, NoDevicesKeepTheStandInsAndSaySoOnce) {
 }
 
 // Without a microphone the stand-in records: silence, or the WAV file the program was started with
-// (`--microphone`), which takes the microphone's place once the devices are installed.
+// (`--microphone`), which takes the microphone's place; the line says a microphone is missing only
+// when recordings hear silence.
 TEST_F(DesktopDevicesTest, WithoutAMicrophoneItsStandInRecords) {
   const fs::path voice = env.root() / "voice.wav";
   test::writeToneWav(voice, {.sampleRate = 8000, .seconds = 2.0});
@@ -491,15 +492,17 @@ TEST_F(DesktopDevicesTest, WithoutAMicrophoneItsStandInRecords) {
     SCOPED_TRACE(c.name);
     media::AudioDevices::reset();
     media::AudioSession::sharedInstance().reset();
+    std::shared_ptr<media::ScriptedInput> file;
+    if (!c.microphone.empty()) {
+      file = media::ScriptedInput::wavFile(c.microphone);
+      ASSERT_TRUE(file);
+    }
     std::FILE* messages = std::tmpfile();
     ASSERT_TRUE(messages);
-    kits::installDesktopDevices({}, chooser(), messages);
-    std::fclose(messages);
-    if (!c.microphone.empty()) {
-      auto input = media::ScriptedInput::wavFile(c.microphone);
-      ASSERT_TRUE(input);
-      media::AudioDevices::setInput(input);
-    }
+    kits::installDesktopDevices({}, chooser(), messages, file);
+    const std::string written = readBack(messages);
+    EXPECT_EQ(written.find("microphone") != std::string::npos, !c.heard) << written;
+    EXPECT_NE(written.find("speaker"), std::string::npos) << written;
     std::optional<bool> granted;
     media::AudioSession::sharedInstance().requestRecordPermission([&](bool answer) { granted = answer; });
     env.runUntilIdle();

@@ -110,6 +110,21 @@ TEST_F(ReadState, ThePlayedMarkIsWrittenOnceAndOutlivesTheKit) {
   me = again;
 }
 
+// A message whose extension is an empty object (the model was made while it still had one, or by a
+// caller that keeps its own copy) takes the mark all the same, and keeps it in the store.
+TEST_F(ReadState, AnEmptyExtensionTakesThePlayedMarkAndKeepsIt) {
+  auto message = voice(6);
+  auto model = MessageModelManager::modelWithMessage(message);
+  message->setExt(Json::object());
+  reader->prepareMessageAudioModel(model, nullptr);
+  reader->stopMessageAudioModel();
+  EXPECT_TRUE(model->isPlayed);
+  EXPECT_EQ(message->ext(), (Json{{"isPlayed", true}}));
+  auto stored = me->conversationForChatter("20009", kits::ChatType::Chat)->latestMessage();
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(MessageModelManager::modelWithMessage(stored)->isPlayed);
+}
+
 TEST_F(ReadState, AStaleModelIsMarkedWithoutRewritingTheExtension) {
   auto message = voice(2, {{"isPlayed", true}, {"k", "v"}});
   auto model = MessageModelManager::modelWithMessage(message);

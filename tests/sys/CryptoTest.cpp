@@ -90,6 +90,9 @@ TEST(CryptoTest, Base64RoundTripsAndRejectsMalformedText) {
     EXPECT_FALSE(sys::base64Decode(bad)) << bad;
   }
   EXPECT_FALSE(sys::base64Decode(std::string("Zm9\0", 4)));
+  // What a padded last group leaves over is not looked at.
+  EXPECT_EQ(sys::base64Decode("Zh=="), "f");
+  EXPECT_EQ(sys::base64Decode("Zm9="), "fo");
 }
 
 TEST(CryptoTest, HexRoundTripsInEitherCase) {
