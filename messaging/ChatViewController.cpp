@@ -32,6 +32,7 @@
 #include "media/AudioSession.h"
 #include "media/VideoExportSession.h"
 #include "messaging/ChatSendHelper.h"
+#include "messaging/IMAudioUtils.h"
 #include "messaging/IMChatBaseBubbleView.h"
 #include "messaging/IMChatViewCell.h"
 #include "messaging/IMMessageTextView.h"
@@ -633,9 +634,16 @@ void ChatViewController::retryAction() {
 
 void ChatViewController::recordingInterrupted() {
   if (chatToolBar_) chatToolBar_->cancelTouchRecord();
-  IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+  cancelRecording();
   markAllMessagesAsRead();
   stopAudioPlaying();
+}
+
+void ChatViewController::cancelRecording() {
+  // The recorder leaves a cancelled recording's file where it was; nothing here will send it.
+  auto recorder = IMAudioRecorderUtil::recorder();
+  IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+  if (recorder) recorder->deleteRecording();
 }
 
 void ChatViewController::retryNotification(const sys::Notification& notification) {
@@ -967,7 +975,7 @@ void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
           std::error_code ignored;
           std::filesystem::remove(held->path, ignored);
         }
-        IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+        me->cancelRecording();
         if (me->recordOverlay_) me->recordOverlay_->removeFromSuperview();
         refuse();
       });
@@ -977,7 +985,7 @@ void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
 }
 
 void ChatViewController::didCancelRecordingVoiceAction(ui::View&) {
-  IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+  cancelRecording();
   if (recordOverlay_) recordOverlay_->removeFromSuperview();
 }
 

@@ -128,6 +128,8 @@ class ChatViewController : public BaseTableViewController,
   void retryAction();
   // A recording cut off by the system: it is dropped, everything read, playback stopped.
   void recordingInterrupted();
+  // Stops the recording under way without sending it and deletes its file.
+  void cancelRecording();
 
   // --- Kit events ---
   void didReceiveMessage(const kits::ChatMessagePtr& message) override;

@@ -56,8 +56,6 @@ void IMAudioRecorderUtil::cancelCurrentRecording() {
   if (self->recorder_) {
     self->recorder_->setDelegate({});
     if (self->recorder_->isRecording()) self->recorder_->stop();
-    // What a cancelled recording heard goes with it.
-    self->recorder_->deleteRecording();
   }
   self->recorder_.reset();
   self->recordFinish_ = nullptr;

@@ -86,10 +86,7 @@ void IMCDDeviceManager::asyncStopRecordingWithCompletion(const RecordCompletion&
   if (duration < recordMinDuration()) {
     if (completion) completion(std::nullopt, 0, voiceError("error.recordTooShort", -100));
     sys::mainQueue().after(recordMinDuration(), [weak] {
-      IMAudioRecorderUtil::asyncStopRecordingWithCompletion([weak](const std::optional<std::string>& recordedPath) {
-        // Too short to send: nothing keeps it.
-        std::error_code ignored;
-        if (recordedPath) std::filesystem::remove(*recordedPath, ignored);
+      IMAudioRecorderUtil::asyncStopRecordingWithCompletion([weak](const std::optional<std::string>&) {
         if (auto self = weak.lock()) self->setupAudioSessionCategory(kSessionDefault, false);
       });
     });
