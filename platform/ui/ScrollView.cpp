@@ -543,9 +543,10 @@ std::vector<std::shared_ptr<ScrollView>> ScrollView::heldByTouchOn(const View& v
     // A finger on anything in the content takes the view, a button or a row's picture as well as
     // the view itself: a scroll the screen planned must not move the content from under it.
     ++scroll->timesTaken_;
-    if (scroll->wheelPulling_ || (scroll->settling_ && scroll->wheelSpringBack_)) {
+    if (scroll->wheelPulling_ || (scroll->settling_ && (scroll->wheelSpringBack_ || scroll->blockGlide_))) {
       // Held before the pull ends: an edge its delegate moves as it hears the pull end (a refresh
       // header's loading inset) waits for the lift instead of moving the content under the finger.
+      // So does a block animation's glide: what the finger lands on stays under it.
       scroll->heldByFinger_ = true;
       scroll->endWheelPull();
       // The spring-back stops under the finger and goes on once it lifts (touchLifted): one

@@ -124,8 +124,9 @@ class ScrollView : public View, public PinchTarget {
   // Whether the content moves by itself, as a finger could stop it: it decelerates after a flick,
   // springs back inside its edges or settles on a page. Content the wheel pulled past an edge is
   // no glide, neither while the wheel holds it there nor as it springs back once the wheel lets
-  // go: no finger set it going (see heldByTouchOn).
-  bool isGliding() const { return settling_ && !wheelSpringBack_; }
+  // go: no finger set it going (see heldByTouchOn). Nor is the glide a block animation sets going
+  // (an inset taken back): the screen moves it, and a finger on a row taps the row.
+  bool isGliding() const { return settling_ && !wheelSpringBack_ && !blockGlide_; }
   // A finger goes down on `view` (the view hit): the innermost scroll view around it (or `view`
   // itself) whose content glides, if it takes such a touch. That touch only stops the glide: the
   // caller gives the whole touch to that scroll view (as a plain scroll view's, beginning with

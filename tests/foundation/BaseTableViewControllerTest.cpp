@@ -185,7 +185,7 @@ TEST_F(ListTest, TheEndOfALoadGlidesBackFromTheLoadingPlace) {
     ASSERT_EQ(table().contentOffset().y, loading);
     list->finish(20, false);
     EXPECT_EQ(table().contentOffset().y, loading) << "not in one step";
-    EXPECT_TRUE(table().isGliding());
+    EXPECT_FALSE(table().isGliding()) << "the screen's glide, not a fling: a finger on a row taps the row";
     double was = loading;
     int between = 0;
     for (int frame = 0; frame < 18; ++frame) {

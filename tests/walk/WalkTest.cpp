@@ -424,6 +424,37 @@ start demo
 0.54 type "123456"
 1 wait
 )"},
+    // A notice list gliding back from its loading inset (a block animation the screen made) took a
+    // tap on a row as a finger stopping a fling, and the row was never tapped.
+    {"a tap on a list gliding back from its loading inset", 6, 0, R"(
+seed 31
+start lilaoshi
+0.529 signin demo
+0.148 tap 364.875 265.625 aim 187.5 281  # ChatListNotificationCell "自定义群申请"
+0.188 press 217.5 216.5 1.504 aim 187.5 227  # IMChatViewCell "2""
+0.353 tap 25.25 52.5 aim 41.57 42  # Button
+2.784 drag 187.5 341 187.5 231.448 0.374  # TableView "班级申请"
+0.517 tap 46.75 548.625 aim 187.5 525  # ChatListNotificationCell "岚舟团队"
+0.202 tap 40.5 56.625 aim 41.57 42  # Button
+0.204 tap 242.625 647.875 aim 234.375 642.5  # TabBarItem "学习" of ZQVTabBarCtrl
+0.26 tap 187.5 91  # ChatListNotificationCell "作业通知"
+1.568 tap 311.5 430.875 aim 187.5 402  # ZQVNoificationReceiveTableViewCell "18:00"
+0.483 wheel 187.5 387.5 2  # ScrollView "18:00"
+0.852 wheel 187.5 86 -3  # ScrollView "全部"
+0.285 tap 155.25 495.5 aim 187.5 415.907  # ZQVNoificationReceiveTableViewCell "18:00"
+)"},
+    // The search of 我的同事 begun: the list lies under the dimming and the keyboard, where no finger
+    // scrolls it; the walk counted the keyboard over its foot all the same.
+    {"a list under a search's dimming with the keyboard up", 4, 0, R"(
+seed 78
+start lilaoshi
+0.176 tap 46.875 642.5  # TabBarItem "vavo" of ZQVTabBarCtrl
+1.658 tap 354 42  # Button
+0.903 tap 334.75 106.375 aim 298 98  # TableViewCell "班通讯录"
+0.29 tap 135.25 93.625 aim 187.5 108.5  # ZQVCommunicationCell "我的同事"
+2.015 tap 31.125 84.25 aim 187.5 86  # TextField "姓名/手机号"
+0.831 tap 187.5 86  # TextField "姓名/手机号"
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {

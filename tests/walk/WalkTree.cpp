@@ -453,7 +453,13 @@ std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull, bool k
         bottom = b.minY();
     if (keyboard.isVisible() && keyboardSettled) {
       const ui::Rect k = keyboard.frame();
-      if (k.minY() > shows.minY() && k.minY() < bottom && k.intersects(shows)) bottom = k.minY();
+      // A list under a cover that takes the finger (a search's dimming) is no list to scroll while
+      // the keyboard is up: the cover's tap ends the search and takes the keyboard down.
+      const ui::Point probe{shows.midX(), (shows.minY() + std::min(k.minY(), shows.maxY())) / 2};
+      bool reachable = false;
+      for (auto hit = window.hitTest(probe, nullptr); hit && !reachable; hit = hit->superview())
+        reachable = hit == list;
+      if (reachable && k.minY() > shows.minY() && k.minY() < bottom && k.intersects(shows)) bottom = k.minY();
     }
     for (const auto& [panel, b] : over)
       if (!dynamic_cast<const ui::TabBar*>(panel.get()) && b.minY() < bottom &&
