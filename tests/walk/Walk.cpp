@@ -982,6 +982,7 @@ class Walker {
     double goneSince = -1;
     bool shown = false;
     bool attributed = false;
+    bool takesTouches = true;
   };
 
   void checkLaidOnWindow() {
@@ -994,13 +995,19 @@ class Walker {
       auto it = laid_.find(view.get());
       Laid entry;
       if (it != laid_.end() && it->second.view.lock() == view) entry = it->second;
-      else entry = Laid{view, {}, "", -1, false, false};
+      else entry = Laid{view, {}, "", -1, false, false, view->isUserInteractionEnabled()};
       // Each showing belongs to the screen on top when it begins (a drawer kept on the window
       // and shown again).
       // A screen coming or going may still be on top for a moment: the showing is the screen's on
       // top once the transition is over.
       const bool shown = tree::shownOnWindow(*view);
       if (shown && !entry.shown) entry.attributed = false;
+      // A view that stopped taking touches as it went (a closing drawer still sliding out) and takes
+      // them again was laid anew, by whatever is on top now: it may be opened again before its
+      // closing has taken it off the window.
+      const bool takesTouches = view->isUserInteractionEnabled();
+      if (shown && entry.shown && takesTouches && !entry.takesTouches) entry.attributed = false;
+      entry.takesTouches = takesTouches;
       if (shown && !entry.attributed && !ui::Application::shared()->isIgnoringInteractionEvents()) {
         entry.by = top;
         entry.byName = top ? tree::name(*top) : "nothing";

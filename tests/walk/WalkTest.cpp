@@ -455,6 +455,23 @@ start lilaoshi
 2.015 tap 31.125 84.25 aim 187.5 86  # TextField "姓名/手机号"
 0.831 tap 187.5 86  # TextField "姓名/手机号"
 )"},
+    // The drawer, closing as the sign-out took 设置 away, was opened again from 家长学堂 before its
+    // closing took it off the window: the walk still counted it laid over 作业, gone by then.
+    {"a closing drawer opened again from another tab", 5, 0, R"(
+seed 13
+start demo
+0.085 press 95.125 628 0.993 aim 78.125 637  # Button "设置"
+0.512 tap 22.625 62.5 aim 40 42  # Button
+2 tap 58.75 645.375 aim 46.875 642.5  # Button "设置"
+1.327 tap 289 382.75 aim 187.5 401  # Button "退出登录"
+0.363 tap 255.25 366.5  # Button "确定"
+0.131 tap 338.25 640.875 aim 328.125 642.5  # TabBarItem "家长学堂" of ZQVTabBarCtrl
+0.865 tap 11.875 47.625 aim 32 42  # Button
+2.415 signout
+0.479 tap 1.375 238.875 aim 156.25 225  # ZQVSettingTableViewCell "我的孩子"
+0.2 flick 156.25 313.5 243.121 313.5  # TableView "我的收藏"
+5 wait
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
@@ -464,6 +481,53 @@ TEST(Walk, KnownFaultsStayMended) {
     EXPECT_GT(out.events, 0u) << known.fault;
     EXPECT_EQ(out.clicksReached, known.reached) << known.fault;
     EXPECT_EQ(out.menusShown, known.menus) << known.fault;
+  }
+}
+
+// A view a screen lays on the window (a drawer, a bar) goes with that screen: one still shown four
+// seconds after its screen left fails the walk, also when it stopped taking touches as it went (a
+// closing that never ends). One that stopped taking touches as its screen left and takes them again
+// was laid anew by the screen now on top, as a drawer opened again while it slides out is.
+TEST(Walk, AViewLaidOnTheWindowGoesWithTheScreenThatLaidIt) {
+  const struct {
+    const char* name;
+    bool offTouchesAsItGoes;
+    bool layAgain;
+    bool fails;
+  } cases[] = {
+      {"left behind as its screen goes", false, false, true},
+      {"closing as its screen goes, and never gone", true, false, true},
+      {"closing as its screen goes, laid again by the screen beneath", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::shared_ptr<sys::Timer>> timers;
+    auto options = optionsFor("laid");
+    options.arrange = [&](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      auto navigation = screen ? screen->navigationController() : nullptr;
+      ASSERT_TRUE(navigation);
+      navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+      auto laid = std::make_shared<ui::View>(ui::Rect{0, 200, 375, 100});
+      laid->setBackgroundColor(ui::Color::white());
+      window.addSubview(laid);
+      timers.push_back(sys::Timer::scheduled(0.5, false, [&c, laid, navigation](sys::Timer&) {
+        if (c.offTouchesAsItGoes) laid->setUserInteractionEnabled(false);
+        navigation->popViewControllerAnimated(false);
+      }));
+      if (c.layAgain)
+        timers.push_back(sys::Timer::scheduled(1.5, false, [laid](sys::Timer&) { laid->setUserInteractionEnabled(true); }));
+    };
+    walk::Script script;
+    script.start = "demo";
+    for (int i = 0; i < 24; ++i) script.events.push_back({0.3, "wait", {}, {}, 0, "", "", std::nullopt});
+    const auto out = walk::replay(script, options);
+    for (const auto& timer : timers) timer->invalidate();
+    EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "the walk passed");
+    if (out.failure) {
+      EXPECT_EQ(out.failure->invariant, 1);
+      EXPECT_NE(out.failure->what.find("is still shown"), std::string::npos) << out.failure->what;
+    }
   }
 }
 
