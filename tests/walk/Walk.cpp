@@ -746,6 +746,9 @@ class Walker {
     // A clear view over the screen that takes a tap to close what it belongs to (a pop-up menu's
     // surround) is sound when the tap closes it; one that stays takes clicks meant for what shows.
     if (above && tree::animatingOnWindow(*hit)) return nullptr;  // a drawer sliding out, its dimming fading
+    // A row its list carries under a clear bar as it springs back or glides: the row slides on, and
+    // the bar takes the finger where it lies, as a phone's does. At rest there, the row is covered.
+    if (above && tree::carriedByAList(*aimed)) return nullptr;
     if (above) {
       // Where the clear view lies, to find it in the code.
       std::string within;

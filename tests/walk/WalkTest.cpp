@@ -455,6 +455,30 @@ start lilaoshi
 2.015 tap 31.125 84.25 aim 187.5 86  # TextField "姓名/手机号"
 0.831 tap 187.5 86  # TextField "姓名/手机号"
 )"},
+    // 读对话's rows pulled up past their end and springing back under the clear top bar of the unit's
+    // page: a click where 读单词 showed through the bar met the bar, and the walk took the bar for a
+    // dead strip over a row at rest.
+    {"a row springing back under a clear bar", 6, 0, R"(
+seed 220
+start demo
+device iphone6plus
+0.589 tap 256.125 733.25 aim 258.75 711.5  # TabBarItem "学习" of ZQVTabBarCtrl
+0.119 tap 14.662 294.543
+0.237 tap 264 521.125 aim 207 489  # Button "李小兰"
+0.172 tap 74.778 436.137
+0.244 tap 261.25 534.125 aim 207 548.5  # Button "开始学习"
+2.768 wheel 207 368 3  # TableView "Dialog 1"
+0.28 tap 207 82  # ZQVVerboLearningContentTableViewCell "Dialog 1"
+2.052 tap 25.375 37.875 aim 17 22  # Button
+0.193 tap 382 701.5  # Button
+2.317 tap 28.125 20 aim 17 22  # Button
+0.163 wheel 207 368 3  # TableView "Dialog 1"
+0.453 tap 3 29 aim 17 22  # Button
+0.165 drag 207 368 207 225.33 0.435  # TableView "读对话"
+0.672 tap 403.375 23 aim 207 50.406  # ZQVVerboLearningContentTableViewCell "读单词"
+0.128 key backspace
+0.573 flick 207 368 207 616.336  # TableView "读对话"
+)"},
     // The drawer, closing as the sign-out took 设置 away, was opened again from 家长学堂 before its
     // closing took it off the window: the walk still counted it laid over 作业, gone by then.
     {"a closing drawer opened again from another tab", 5, 0, R"(
@@ -730,6 +754,14 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
     scroll->addSubview(std::make_shared<ui::TextField>(ui::Rect{10, 10, 200, 30}));
     return scroll;
   };
+  // A list whose foot lies `points` under the panel, left at an offset that is no whole point.
+  const auto endingUnderPanel = [&](double points) {
+    return [&, points](ui::Rect room) {
+      auto scroll = list({0, 0, room.width(), room.height() - 50 + points}, {room.width(), 1769});
+      scroll->setContentOffset({0, 461.613333333});
+      return withPanel(room, scroll, 0);
+    };
+  };
   const struct {
     const char* name;
     std::function<std::shared_ptr<ui::View>(ui::Rect room)> make;
@@ -774,6 +806,10 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
        false},
       {"the same list keeping the panel's height below its rows",
        [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 50); }, false},
+      // A bar's top line over the list's last point (the English section's pages), the list left at
+      // an offset that is no whole point: the end reached from there is still that one point under.
+      {"a list whose last point lies under the panel's top line, at a fractional offset", endingUnderPanel(1), false},
+      {"the same list two points under the panel", endingUnderPanel(2), true},
       {"a list under the keyboard",
        [&](ui::Rect room) { return withField(list(room, {room.width(), 900}), 0); }, true, true},
       {"the same list keeping the keyboard's height below its rows",

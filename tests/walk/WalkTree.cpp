@@ -294,6 +294,12 @@ bool moving(const ui::View& view) {
   return false;
 }
 
+bool carriedByAList(const ui::View& view) {
+  for (auto up = view.superview(); up; up = up->superview())
+    if (auto* s = dynamic_cast<const ui::ScrollView*>(up.get()); s && (s->isGliding() || s->isDecelerating())) return true;
+  return false;
+}
+
 bool animated(const ui::View& view) {
   for (const ui::View* v = &view; v; v = v->superview().get()) {
     const auto shown = v->presentation();
@@ -472,10 +478,13 @@ std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull, bool k
     const std::string measures = " (content " + number(list->contentSize().width) + "x" + number(list->contentSize().height) +
                                  ", frame on the window " + number(frame.minX()) + "," + number(frame.minY()) + " " +
                                  number(frame.width()) + "x" + number(frame.height()) + ")";
-    if (content.height >= 1 && !tallerThanWindow && endY > bottom + 1)
+    // A point's slack (a bar's top line drawn over a list's last point), and the sums' rounding: an
+    // end reached from a fractional offset lands a hair off the whole point.
+    constexpr double kSlack = 1 + 1e-6;
+    if (content.height >= 1 && !tallerThanWindow && endY > bottom + kSlack)
       out.push_back({list, describe(*list) + " holds the end of its content " + number(endY - bottom) +
                                " pt below what the window shows of it, at its end, the room ending at " + number(bottom) + measures});
-    else if (content.width >= 1 && !widerThanWindow && endX > right + 1)
+    else if (content.width >= 1 && !widerThanWindow && endX > right + kSlack)
       out.push_back({list, describe(*list) + " holds the end of its content " + number(endX - right) +
                                " pt right of what the window shows of it, at its end, the room ending at " + number(right) + measures});
   }
