@@ -524,6 +524,7 @@ class Walker {
     const auto reached = checkClick(p, aim);
     if (failure_) return;
     const int id = nextTouch_++;
+    const auto under = listsAt(p);
     holdListsUnder(p);
     touch(ui::TouchPhase::Began, p, id);
     checkHeldLists("as the finger went down");
@@ -532,6 +533,7 @@ class Walker {
     checkHeldLists("while the finger rested");
     heldLists_.clear();
     touch(ui::TouchPhase::Ended, p, id);
+    noteLiftSettled(under);
     timed("the loop after a touch", [&] { env_->app.runUntilIdle(); });
     check(false);
   }
@@ -545,6 +547,7 @@ class Walker {
       const auto reached = checkClick(e.a, e.aim);
       if (failure_) return;
       const int id = nextTouch_++;
+      const auto under = listsAt(e.a);
       holdListsUnder(e.a);
       touch(ui::TouchPhase::Began, e.a, id);
       checkHeldLists("as the finger went down");
@@ -552,6 +555,7 @@ class Walker {
       advance(e.value);
       heldLists_.clear();
       touch(ui::TouchPhase::Ended, e.a, id);
+      noteLiftSettled(under);
       env_->app.runUntilIdle();
     } else if (e.kind == "drag" || e.kind == "flick") {
       const bool flick = e.kind == "flick";
@@ -800,8 +804,9 @@ class Walker {
     for (const auto& list : lists)
       if (list->isDragging()) scrolledByFinger_[list.get()] = {list, true};
   }
-  // The drag's finger lifted: a list under it that its lift set gliding (one it held while its
-  // content shrank under it, springing back as it lets go) glides by the finger too.
+  // A finger lifted (a drag's, a tap's or a long press's): a list under it that its lift set gliding
+  // (one it held while its content shrank or moved under it, springing back as it lets go) glides by
+  // the finger too.
   void noteLiftSettled(const std::vector<std::shared_ptr<ui::ScrollView>>& lists) {
     for (const auto& list : lists)
       if (list->isGliding()) scrolledByFinger_[list.get()] = {list, true};

@@ -838,6 +838,37 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
   }
 }
 
+// A list a finger's lift sets gliding (its content shrank under a long press, and it springs back
+// inside its edges as the finger lets go) glides by that finger, as after a drag: a click that
+// only stops it is sound.
+TEST(Walk, AGlideALiftSetsGoingIsTheFingers) {
+  std::shared_ptr<sys::Timer> shrink;
+  auto options = optionsFor("lift");
+  options.arrange = [&](ui::Window& window) {
+    auto screen = walk::tree::topScreen(window);
+    ASSERT_TRUE(screen);
+    for (const auto& own : screen->view()->subviews()) own->setHidden(true);
+    auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 375, 300});
+    list->setContentSize({375, 900});
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 400, 375, 300});
+    button->setTitle("全部已读");
+    // A long press on it holds the list, as on a chat's bubble or a notice's row.
+    button->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>([](ui::GestureRecognizer&) {}));
+    list->addSubview(button);
+    list->setContentOffset({0, 500});
+    screen->view()->addSubview(list);
+    window.layoutIfNeeded();
+    // The events press and tap the list's middle.
+    ASSERT_EQ(list->convertPoint({187.5, 500 + 150}, nullptr), (ui::Point{187.5, 214}));
+    shrink = sys::Timer::scheduled(0.6, false, [list](sys::Timer&) { list->setContentSize({375, 600}); });
+  };
+  const auto out = walk::replay(walk::parseScript("seed 1\nstart demo\n0.05 press 187.5 214 0.8\n1 tap 187.5 214\n"), options);
+  if (shrink) shrink->invalidate();
+  EXPECT_FALSE(out.failure) << out.failure->what;
+  EXPECT_EQ(out.clicksReached, 2);
+}
+
+
 // A list at rest outside its edges is excused while an animation moves it or a view around it (its
 // content may lie where the list will be), not while an animation runs elsewhere on the window.
 TEST(Walk, AListOutsideItsEdgesIsExcusedOnlyByAnAnimationOfItsOwn) {
