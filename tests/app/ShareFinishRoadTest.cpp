@@ -12,6 +12,7 @@
 #include "ShellFixture.h"
 #include "app/ZQVSocialView.h"
 #include "kits/ShareKit.h"
+#include "messaging/ChatListCell.h"
 #include "messaging/MessagingHooks.h"
 #include "notices/screens/ZQVActivityNotificationDetailViewController.h"
 #include "settings/screens/ZQVClientHelpDetailsViewController.h"

@@ -40,6 +40,7 @@
 #include "studyfeed/feed/ZQVStudyDynamicDB.h"
 #include "studyfeed/feed/ZQVStudyDynamicModel.h"
 #include "sys/NotificationCenter.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
