@@ -185,6 +185,15 @@ class ChatOpenersRoad : public ShellFixture {
     return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
   }
 
+  // The chat's hold-to-talk key, the input bar switched to voice; null when it does not show.
+  std::shared_ptr<ui::Button> holdToTalkKey(ChatViewController& chat) {
+    auto bar = chat.chatToolBar();
+    app.tap(*bar->styleChangeButton());
+    app.window().layoutIfNeeded();
+    auto key = bar->recordButton();
+    return key && test::UiEnvironment::isShown(*key) ? key : nullptr;
+  }
+
   std::shared_ptr<ZQVTabBarCtrl> tabBar;
   std::shared_ptr<ui::NavigationController> navigation;
   std::shared_ptr<kits::LocalChatClient> teacher;
@@ -328,10 +337,8 @@ TEST_F(ChatOpenersRoad, TheFirstHoldOfALaunchSendsItsVoice) {
     auto chat = c.open();
     ASSERT_TRUE(chat);
     auto bar = chat->chatToolBar();
-    app.tap(*bar->styleChangeButton());
-    app.window().layoutIfNeeded();
-    auto key = bar->recordButton();
-    ASSERT_TRUE(test::UiEnvironment::isShown(*key));
+    auto key = holdToTalkKey(*chat);
+    ASSERT_TRUE(key);
     const ui::Point at = test::UiEnvironment::centerInWindow(*key);
     ASSERT_EQ(app.window().sendTouch(41, ui::TouchPhase::Began, at), key);
     app.runUntilIdle();
@@ -414,11 +421,8 @@ TEST_F(ChatOpenersRoad, AVoiceFinishedBeforeTheMicrophonesAnswerWaitsForIt) {
     };
     const auto keptBefore = recordingsKept();
 
-    auto bar = chat->chatToolBar();
-    app.tap(*bar->styleChangeButton());
-    app.window().layoutIfNeeded();
-    auto key = bar->recordButton();
-    ASSERT_TRUE(test::UiEnvironment::isShown(*key));
+    auto key = holdToTalkKey(*chat);
+    ASSERT_TRUE(key);
     const ui::Point at = test::UiEnvironment::centerInWindow(*key);
     const ui::Point outside{at.x, at.y - 200};
     ASSERT_EQ(app.window().sendTouch(42, ui::TouchPhase::Began, at), key);

@@ -234,6 +234,13 @@ class ShareFinishRoad : public ShellFixture {
          nullptr},
     };
   }
+  // The screen opened from the main screen by its road; null when the road ends elsewhere.
+  std::shared_ptr<ui::ViewController> openFromTheMainScreen(const SharingScreen& sharing) {
+    navigation()->popToRootViewControllerAnimated(false);
+    settle();
+    auto screen = sharing.open();
+    return screen && sharing.isTheScreen(*screen) ? screen : nullptr;
+  }
 
   std::shared_ptr<kits::LocalShareKit> kit = std::make_shared<kits::LocalShareKit>();
   std::shared_ptr<ZQVTabBarCtrl> tabBar;
@@ -248,11 +255,8 @@ TEST_F(ShareFinishRoad, AShareThatFinishesAfterItsScreenWentShowsNothingOverTheN
   kits::ShareKit::setShared(late);
   for (const auto& c : sharingScreens()) {
     SCOPED_TRACE(c.name);
-    navigation()->popToRootViewControllerAnimated(false);
-    settle();
-    auto screen = c.open();
+    auto screen = openFromTheMainScreen(c);
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(c.isTheScreen(*screen));
     const std::size_t reportsBefore = app.requestsTo("/001/02/6").size();
     ASSERT_TRUE(shareToWeChat());
     ASSERT_EQ(late->held(), 1u) << "the share waits for WeChat";
@@ -278,11 +282,8 @@ TEST_F(ShareFinishRoad, AShareThatFinishesAfterItsScreenWentShowsNothingOverTheN
 TEST_F(ShareFinishRoad, EverySharingScreenShowsTheFinishedShareAndAnArticleReportsIt) {
   for (const auto& c : sharingScreens()) {
     SCOPED_TRACE(c.name);
-    navigation()->popToRootViewControllerAnimated(false);
-    settle();
-    auto screen = c.open();
+    auto screen = openFromTheMainScreen(c);
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(c.isTheScreen(*screen));
     const std::size_t reportsBefore = app.requestsTo("/001/02/6").size();
     ASSERT_TRUE(shareToWeChat());
     EXPECT_TRUE(app.findByText("分享成功"));
