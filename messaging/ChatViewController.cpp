@@ -29,6 +29,7 @@
 #include "kits/ChatMessage.h"
 #include "kits/ImagePicker.h"
 #include "kits/KitIds.h"
+#include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
 #include "media/VideoExportSession.h"
 #include "messaging/ChatSendHelper.h"
@@ -96,6 +97,19 @@ void takeBack(MessageModel& model, const std::shared_ptr<kits::ChatMessage>& cop
   model.message = message;
 }
 
+// Deletes the file `recorder` records once the recorder has let it go: a recording the chat
+// recorded and does not send (too short, not converted, dropped) leaves nothing in the chat's
+// recording folder. The recorder itself keeps what it recorded.
+void deleteRecordingOf(const std::shared_ptr<media::AudioRecorder>& recorder) {
+  if (!recorder) return;
+  if (IMAudioRecorderUtil::recorder() != recorder) {
+    recorder->deleteRecording();
+    return;
+  }
+  // Still the chat's recorder (a recording too short ends a moment after the key is let go).
+  recorder->onFinish = [](media::AudioRecorder& ended, bool) { ended.deleteRecording(); };
+}
+
 const sys::Json* classInfoOf(const kits::ChatMessage& message) {
   const auto& ext = message.ext();
   if (!ext.is_object()) return nullptr;
@@ -133,6 +147,7 @@ ChatViewController::~ChatViewController() {
   sys::MainLoop::shared().cancelTarget(this);
   if (auto kit = kit_) kit->removeDelegate(this);
   for (const auto& film : videoExports_) film->session->cancelExport();
+  dropRecordedVoice();
 }
 
 std::shared_ptr<ChatViewController> ChatViewController::initWithChatter(const std::string& chatter, bool isGroup,
@@ -332,7 +347,10 @@ void ChatViewController::viewWillDisappear(bool animated) {
   auto nav = navigationController();
   const bool leaving = !nav || std::find(nav->viewControllers().begin(), nav->viewControllers().end(),
                                          self<ChatViewController>()) == nav->viewControllers().end();
-  if (leaving) cancelVideoExports();
+  if (leaving) {
+    cancelVideoExports();
+    dropRecordedVoice();
+  }
   isThisPage_ = false;
   markAllMessagesAsRead();
   stopAudioPlaying();
@@ -644,6 +662,17 @@ void ChatViewController::cancelRecording() {
   auto recorder = IMAudioRecorderUtil::recorder();
   IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
   if (recorder) recorder->deleteRecording();
+  deleteRecordingOf(std::exchange(voiceRecorder_, nullptr));
+}
+
+void ChatViewController::dropRecordedVoice() {
+  if (voiceRecorder_ && IMAudioRecorderUtil::recorder() == voiceRecorder_)
+    IMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+  deleteRecordingOf(std::exchange(voiceRecorder_, nullptr));
+  if (auto held = std::exchange(heldVoice_, std::nullopt)) {
+    std::error_code ignored;
+    std::filesystem::remove(held->path, ignored);
+  }
 }
 
 void ChatViewController::retryNotification(const sys::Notification& notification) {
@@ -936,7 +965,12 @@ void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
     static std::mt19937 random{std::random_device{}()};
     const auto seconds = static_cast<std::int64_t>(sys::MainLoop::shared().now());
     const int part = static_cast<int>(random() % 100000);
+    // The recorder this press starts (none when another recording still runs): its file is the
+    // chat's to send or delete.
+    const auto before = IMAudioRecorderUtil::recorder();
     IMCDDeviceManager::sharedInstance()->asyncStartRecordingWithFileName(voiceFileName(seconds, part), nullptr);
+    const auto started = IMAudioRecorderUtil::recorder();
+    me->voiceRecorder_ = started != before ? started : nullptr;
   };
   auto refuse = [weak] {
     auto me = weak.lock();
@@ -991,14 +1025,21 @@ void ChatViewController::didCancelRecordingVoiceAction(ui::View&) {
 
 void ChatViewController::didFinishRecoingVoiceAction(ui::View&) {
   if (recordOverlay_) recordOverlay_->removeFromSuperview();
-  if (!canRecord_.value_or(false)) return;
+  auto recorded = std::exchange(voiceRecorder_, nullptr);
+  if (!canRecord_.value_or(false)) return deleteRecordingOf(recorded);
   // With no recording running the stop answers with an error, shown like a recording too short.
+  // What is not sent (too short, not converted, its chat gone meanwhile) is deleted.
   auto device = IMCDDeviceManager::sharedInstance();
   std::weak_ptr<ChatViewController> weak = self<ChatViewController>();
   device->asyncStopRecordingWithCompletion(
-      [weak](const std::optional<std::string>& path, int duration, const std::optional<sys::Error>& error) {
-        sys::MainLoop::shared().post([weak, path, duration, error] {
+      [weak, recorded](const std::optional<std::string>& path, int duration, const std::optional<sys::Error>& error) {
+        sys::MainLoop::shared().post([weak, recorded, path, duration, error] {
           auto me = weak.lock();
+          if (!me || error || !path) {
+            deleteRecordingOf(recorded);
+            std::error_code ignored;
+            if (path) std::filesystem::remove(*path, ignored);
+          }
           if (!me) return;
           if (error || !path) {
             me->showHudInView(me->view(), "录音时间过短");

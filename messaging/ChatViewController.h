@@ -22,6 +22,7 @@ class ChatConversation;
 class ChatMessage;
 }  // namespace kits
 namespace media {
+class AudioRecorder;
 class VideoExportSession;
 }
 namespace sys {
@@ -130,6 +131,9 @@ class ChatViewController : public BaseTableViewController,
   void recordingInterrupted();
   // Stops the recording under way without sending it and deletes its file.
   void cancelRecording();
+  // The chat goes: what it recorded and has not sent (a recording under way, a voice waiting for
+  // the microphone's answer) is deleted.
+  void dropRecordedVoice();
 
   // --- Kit events ---
   void didReceiveMessage(const kits::ChatMessagePtr& message) override;
@@ -265,6 +269,8 @@ class ChatViewController : public BaseTableViewController,
     int duration = 0;
   };
   std::optional<HeldVoice> heldVoice_;
+  // The recorder of the press under way, from the key going down to its lift.
+  std::shared_ptr<media::AudioRecorder> voiceRecorder_;
   std::shared_ptr<ui::View> retryView_;
   std::shared_ptr<sys::DispatchQueue> messageQueue_;
   std::shared_ptr<IMMessageToolBar> chatToolBar_;

@@ -494,6 +494,10 @@ void ZQVLinkReadCycleViewController::actionSheetClickedButtonAtIndex(ui::ActionS
   }
 }
 
+void ZQVLinkReadCycleViewController::actionSheetDidDismissWithButtonIndex(ui::ActionSheet&, int) {
+  if (linReadType == kPaused) tobButtonShowIsPlay(false);
+}
+
 void ZQVLinkReadCycleViewController::restartCurrentItem() {
   resetRecordBar();
   linReadType = kReady;

@@ -92,6 +92,9 @@ class ZQVLinkReadCycleViewController : public ZQVLinkReadViewController,
   virtual void tobButtonShowIsPlay(bool isPlay);
   virtual void playActionSheet();
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
+  // The sheet gone with the reading still paused (taken down with the screen, answered by none of
+  // its choices): the button offers "继续" again.
+  void actionSheetDidDismissWithButtonIndex(ui::ActionSheet& sheet, int buttonIndex) override;
   virtual void reRecordVoice();
   // The redo's start: the first item at once, without a countdown.
   virtual void startFromFirstItem();

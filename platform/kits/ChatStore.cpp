@@ -119,9 +119,9 @@ void ChatStore::upgradeConversations() {
   // reads no messages. A store written before they were kept gets the two columns and a mark in
   // one step, and the columns are filled from the messages in another, which takes the mark away:
   // filling a large store needs room the disk may not have, and a fill that fails is done at the
-  // next opening. Meanwhile the conversations still list, the columns reading 0. A store the first
-  // step cannot be written to (a full disk) goes on without the columns until a later opening, its
-  // conversations listed and counted from their messages as before.
+  // next opening. A store whose columns are not filled yet (the first step or the fill could not
+  // be written: a full disk) goes on without them until a later opening, its conversations listed
+  // and counted from their messages as before.
   kept_ = guarded([](SQLite::Database& db) {
     db.exec(
         "CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, type INTEGER, "
@@ -147,10 +147,11 @@ void ChatStore::upgradeConversations() {
     return true;
   });
   if (!kept_) return;
-  guarded([](SQLite::Database& db) {
+  kept_ = guarded([](SQLite::Database& db) {
     SQLite::Statement marked(db, "SELECT COUNT(*) FROM settings WHERE key = ?");
     marked.bind(1, kKeptColumnsToFill);
-    if (!marked.executeStep() || marked.getColumn(0).getInt() == 0) return 0;
+    if (!marked.executeStep()) return false;
+    if (marked.getColumn(0).getInt() == 0) return true;
     SQLite::Transaction transaction(db);
     db.exec(
         "UPDATE conversations SET latest = IFNULL((SELECT MAX(timestamp) FROM messages "
@@ -160,7 +161,7 @@ void ChatStore::upgradeConversations() {
     unmark.bind(1, kKeptColumnsToFill);
     unmark.exec();
     transaction.commit();
-    return 0;
+    return true;
   });
 }
 

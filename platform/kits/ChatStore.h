@@ -63,7 +63,7 @@ class ChatStore : public std::enable_shared_from_this<ChatStore> {
   std::mutex mutex_;
   std::unique_ptr<SQLite::Database> db_;
   // Whether the conversations keep their latest time and unread count (a store whose upgrade could
-  // not add them does not, until a later opening).
+  // not add or fill them does not, until a later opening).
   bool kept_ = false;
 };
 

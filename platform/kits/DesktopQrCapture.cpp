@@ -1,5 +1,10 @@
 #include "kits/DesktopQrCapture.h"
 
+#include <filesystem>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "kits/Webcam.h"
 #include "sys/DispatchQueue.h"
 
@@ -17,6 +22,34 @@ struct DesktopQrCapture::State {
     return running && session == s;
   }
 };
+
+namespace {
+
+// While the session runs, asks for a picture and hands its codes over; a moment after each
+// answer (a picture read, one with no code, the dialog cancelled) it asks again, as a camera keeps
+// looking until the scanner stops. The pause leaves the screen free to be left meanwhile.
+void askForPicture(FileChooser chooser, std::shared_ptr<DesktopQrCapture::State> state, unsigned session,
+                   std::shared_ptr<sys::DispatchQueue> deliverOn, QrCapture::CodesHandler handler) {
+  if (!state->current(session)) return;
+  auto answered = [chooser, state, session, deliverOn, handler] {
+    sys::mainQueue().after(DesktopQrCapture::kAskAgainAfter, [chooser, state, session, deliverOn, handler] {
+      askForPicture(chooser, state, session, deliverOn, handler);
+    });
+  };
+  chooser(FileChoice{DesktopQrCapture::kChooseTitle, false},
+          [state, session, deliverOn, handler, answered](std::vector<std::filesystem::path> files) {
+            if (!state->current(session)) return;
+            if (files.empty()) return answered();
+            deliverOn->async([state, session, file = files.front(), handler, answered] {
+              if (!state->current(session)) return;
+              auto codes = decodeQrCodes(file);
+              if (!codes.empty() && handler && state->current(session)) handler(codes);
+              answered();
+            });
+          });
+}
+
+}  // namespace
 
 DesktopQrCapture::DesktopQrCapture(std::shared_ptr<FrameSource> webcam, FileChooser chooser)
     : webcam_(std::move(webcam)), chooser_(std::move(chooser)), d_(std::make_shared<State>()) {}
@@ -60,14 +93,7 @@ std::optional<sys::Error> DesktopQrCapture::startRunning(std::shared_ptr<sys::Di
     return sys::Error{"AVFoundationErrorDomain", -11814,
                       {{sys::Error::kLocalizedDescriptionKey, "No camera to capture with"}}};
   }
-  chooser_(FileChoice{kChooseTitle, false}, [state, session, deliverOn, handler](std::vector<std::filesystem::path> files) {
-    if (files.empty() || !state->current(session)) return;
-    deliverOn->async([state, session, file = files.front(), handler] {
-      if (!state->current(session)) return;
-      auto codes = decodeQrCodes(file);
-      if (!codes.empty() && handler && state->current(session)) handler(codes);
-    });
-  });
+  askForPicture(chooser_, state, session, deliverOn, handler);
   return std::nullopt;
 }
 

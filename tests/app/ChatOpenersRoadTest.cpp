@@ -379,8 +379,9 @@ std::set<std::string> recordingsKept() {
 }
 
 // The first hold of "按住说话" asks for the microphone: a voice finished before the answer waits for
-// it (sent on a grant, deleted on a refusal); a refusal while the key is still held drops the
-// recording; a hold let go outside the key leaves no file behind.
+// it (sent on a grant, deleted on a refusal or when its chat goes first); a refusal while the key
+// is still held drops the recording. A voice the chat does not send leaves no file behind: a hold
+// let go outside the key, one shorter than the minimum, one whose conversion fails.
 TEST_F(ChatOpenersRoad, AVoiceFinishedBeforeTheMicrophonesAnswerWaitsForIt) {
   teacherSays("请回个语音");
   app.runUntilIdle();
@@ -390,12 +391,18 @@ TEST_F(ChatOpenersRoad, AVoiceFinishedBeforeTheMicrophonesAnswerWaitsForIt) {
     double answerAfter;          // seconds after the key went down
     bool letGoOutside;
     bool sent;
+    double hold = 2.5;
+    bool conversionFails = false;
+    bool chatGoesFirst = false;  // the chat leaves after the lift, before the answer
   };
   const Case cases[] = {
       {"granted after the lift", true, 4.0, false, true},
       {"refused after the lift", false, 4.0, false, false},
       {"refused while held", false, 1.0, false, false},
       {"let go outside the key", std::nullopt, 0, true, false},
+      {"shorter than the minimum", std::nullopt, 0, false, false, 0.4},
+      {"its conversion fails", std::nullopt, 0, false, false, 2.5, true},
+      {"its chat goes before the answer", true, 4.0, false, false, 2.5, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -426,20 +433,37 @@ TEST_F(ChatOpenersRoad, AVoiceFinishedBeforeTheMicrophonesAnswerWaitsForIt) {
     const ui::Point at = test::UiEnvironment::centerInWindow(*key);
     const ui::Point outside{at.x, at.y - 200};
     ASSERT_EQ(app.window().sendTouch(42, ui::TouchPhase::Began, at), key);
-    app.advance(2.5);
+    std::filesystem::path blocked;  // where the converted voice would go, taken by a folder
+    if (c.conversionFails) {
+      const auto recording = recordingsKept();
+      for (const auto& name : recording) {
+        if (!keptBefore.count(name)) blocked = std::filesystem::path(IMCDDeviceManager::chatBufferFolder()) / name;
+      }
+      ASSERT_EQ(blocked.extension(), ".wav");
+      blocked.replace_extension(".amr");
+      ASSERT_TRUE(std::filesystem::create_directory(blocked));
+    }
+    app.advance(c.hold);
     if (c.letGoOutside) app.window().sendTouch(42, ui::TouchPhase::Moved, outside);
     app.window().sendTouch(42, ui::TouchPhase::Ended, c.letGoOutside ? outside : at);
     app.advance(0.5);
     app.runUntilIdle();
+    if (c.hold < 1.0 || c.conversionFails) EXPECT_TRUE(app.findByText("录音时间过短"));
     if (c.answer && c.answerAfter > 3.0) {
       EXPECT_FALSE(heardAVoice()) << "nothing goes out before the answer";
       EXPECT_EQ(recordingsKept().size(), keptBefore.size() + 1) << "the voice is kept meanwhile";
+      if (c.chatGoesFirst) {
+        navigation->popViewControllerAnimated(false);
+        chat.reset();
+        app.runUntilIdle();
+      }
       app.advance(c.answerAfter - 3.0);
       app.runUntilIdle();
     }
     app.advance(1.0);
     app.runUntilIdle();
     EXPECT_EQ(heardAVoice(), c.sent);
+    if (!blocked.empty()) std::filesystem::remove(blocked);
     if (!c.sent) EXPECT_EQ(recordingsKept(), keptBefore) << "no recording left behind";
     auto alerts = ui::AlertView::visibleAlerts();
     EXPECT_EQ(alerts.size(), c.answer == false ? 1u : 0u);

@@ -2,6 +2,9 @@
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include <functional>
+#include <vector>
+
 #include <QImage>
 #include <QString>
 
@@ -10,11 +13,14 @@
 #include "accounts/screens/ZQVQrcodeHelpView.h"
 #include "accounts/screens/ZQVScanQrcodeViewController.h"
 #include "kits/Camera.h"
+#include "kits/DesktopQrCapture.h"
+#include "kits/FileChooser.h"
 #include "kits/QrCapture.h"
 #include "studyfeed/parentschool/NewsDetailViewCtrl.h"
 #include "support/ui/UiEnvironment.h"
 #include "ShellFixture.h"
 #include "sys/Config.h"
+#include "sys/DispatchQueue.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -376,6 +382,52 @@ TEST_F(QrScanner, TheOverlayHelpAndReturningFromTheBackground) {
   EXPECT_TRUE(app.findByText("找不到二维码怎么办"));
   app.tap(*help[0]->button());
   EXPECT_TRUE(app.findAllOf<ZQVQrcodeHelpView>().empty());
+}
+
+
+// The desktop's scanner without a webcam asks for a picture file: cancelled, or a picture without a
+// code, it asks again a moment later, so 扫一扫 takes the next code without being opened again. It
+// rests while the parent answers the question a code raised, and once she has left the screen.
+TEST_F(QrScanner, TheDesktopsPictureDialogAsksAgainAfterACancelUntilTheScreenGoes) {
+  QImage white(120, 120, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const fs::path blank = app.root() / "blank.png";
+  ASSERT_TRUE(white.save(QString::fromStdString(blank.string())));
+  const std::vector<std::vector<fs::path>> answers = {{}, {blank}, {code(kPrefix + "login/5f2c")}, {}};
+  int asked = 0;
+  kits::QrCapture::setShared(std::make_shared<kits::DesktopQrCapture>(
+      nullptr, [&](const kits::FileChoice& choice, std::function<void(std::vector<fs::path>)> done) {
+        EXPECT_EQ(choice.title, kits::DesktopQrCapture::kChooseTitle);
+        std::vector<fs::path> files;
+        if (asked < static_cast<int>(answers.size())) files = answers[static_cast<std::size_t>(asked)];
+        ++asked;
+        sys::mainQueue().async([done, files] { done(files); });
+      }));
+  const double pause = kits::DesktopQrCapture::kAskAgainAfter;
+  auto scanner = open(0);
+  ASSERT_TRUE(scanner);
+  EXPECT_EQ(asked, 1) << "the dialog, cancelled";
+  app.advance(pause / 2);
+  EXPECT_EQ(asked, 1) << "a moment to leave the screen";
+  app.advance(pause / 2);
+  app.runUntilIdle();
+  EXPECT_EQ(asked, 2) << "asked again: a picture without a code";
+  EXPECT_FALSE(alert());
+  app.advance(pause);
+  app.runUntilIdle();
+  EXPECT_EQ(asked, 3) << "asked again: the website's code";
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->title(), "确认登录");
+  app.advance(pause * 3);
+  app.runUntilIdle();
+  EXPECT_EQ(asked, 3) << "not asked while the question shows";
+
+  answer(0);
+  EXPECT_EQ(asked, 4) << "asked again after the answer, and cancelled";
+  scanner->navigationController()->popViewControllerAnimated(false);
+  app.advance(pause * 3);
+  app.runUntilIdle();
+  EXPECT_EQ(asked, 4) << "not asked once the screen has gone";
 }
 
 }  // namespace

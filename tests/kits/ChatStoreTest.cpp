@@ -167,8 +167,9 @@ TEST_F(ChatStoreTest, AnOlderStoreGetsTheLatestTimesWhenOpened) {
 }
 
 // Filling the kept times of an older store with many conversations needs room (its rows grow): on a
-// full disk the fill fails, the conversations still list, and the next opening with room fills
-// them, newest first again and every unread message counted.
+// full disk the fill fails and the conversations are listed and counted from their messages, newest
+// first (not in the order of their names) and every unread message counted; the next opening with
+// room fills them.
 TEST_F(ChatStoreTest, KeptTimesAFullDiskCouldNotFillAreFilledAtTheNextOpening) {
   constexpr int kChats = 2000;
   const auto chatter = [](int i) { return "chat-" + std::to_string(10000 + i); };  // in the order of their names
@@ -189,24 +190,28 @@ TEST_F(ChatStoreTest, KeptTimesAFullDiskCouldNotFillAreFilledAtTheNextOpening) {
     }
     transaction.commit();
   }
-  {
-    FullDisk disk;
+  const auto filled = [&] {
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    return db.execAndGet("SELECT COUNT(*) FROM conversations WHERE latest != 0").getInt() == kChats + 2;
+  };
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE(opening == 0 ? "on a full disk" : "opened with room");
+    std::optional<FullDisk> disk;
+    if (opening == 0) disk.emplace();
     auto store = kits::ChatStore::open(file);
     ASSERT_TRUE(store);
-    EXPECT_EQ(order(*store).size(), kChats + 2u) << "listed all the same";
-    ASSERT_EQ(store->unreadCount(chatter(0)), 0) << "the fill needs room the disk does not have";
-  }
-  for (int opening = 0; opening < 2; ++opening) {
-    SCOPED_TRACE(opening);
-    auto store = kits::ChatStore::open(file);
-    ASSERT_TRUE(store);
+    if (opening == 0) ASSERT_FALSE(filled()) << "the fill needs room the disk does not have";
     const auto listed = order(*store);
     ASSERT_EQ(listed.size(), kChats + 2u);
     EXPECT_EQ(listed.front(), chatter(kChats - 1));
     EXPECT_EQ(listed[kChats - 1], chatter(0));
     EXPECT_EQ((std::vector<std::string>(listed.end() - 2, listed.end())), (std::vector<std::string>{"new", "old"}));
     EXPECT_EQ(store->unreadCount(chatter(0)), 1);
+    EXPECT_EQ(store->unreadCount(chatter(kChats - 1)), 1);
     EXPECT_EQ(store->unreadCount("old"), 1);
+    store.reset();
+    disk.reset();
+    EXPECT_EQ(filled(), opening > 0);
   }
 }
 

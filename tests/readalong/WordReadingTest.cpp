@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "ReadingFixture.h"
 #include "foundation/ZQVImageAlertView.h"
 #include "readalong/ZQVDialogueLinkReadViewController.h"
@@ -12,6 +16,8 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/RaisedAlerts.h"
 #include "ui/Label.h"
 
 using namespace readalong_test;
@@ -138,6 +144,59 @@ TEST_F(WordReading, ACallOrLeavingTheFrontPausesAndDropsThePartialAnswer) {
     screen->leftBackNavBar();
     env.runUntilIdle();
     run(1);
+  }
+}
+
+// The pause sheet taken down before it is answered (a screen opened over the reading, a sign-out
+// taking down what the screens raised) leaves the reading paused, and the button says so: "继续",
+// which offers the sheet again. On the words' sheet and on the extended reading's own.
+TEST_F(WordReading, APauseSheetTakenDownLeavesTheButtonOfferingToGoOn) {
+  homework({{"homeworkId", "102"},
+            {"wordList", Json::array({word("w1", "apple"), word("w2", "pear")})},
+            {"extraSentenceList", Json::array({line("e1", "", "Read this.")})}});
+  using Screen = ZQVLinkReadCycleViewController;
+  const std::pair<const char*, std::function<std::shared_ptr<Screen>()>> screens[] = {
+      {"words", [] { return std::make_shared<ZQVWordLinkReadVewController>(); }},
+      {"extended reading", [] { return std::make_shared<ZQVExtendSentenceLinkReadViewController>(); }},
+  };
+  const std::pair<const char*, std::function<void()>> takeDowns[] = {
+      {"a screen over it",
+       [this] {
+         navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+         env.runUntilIdle();
+         navigation->popViewControllerAnimated(false);
+       }},
+      {"a sign-out", [] { ui::RaisedAlerts::takeDownScreensAlerts(); }},
+  };
+  for (const auto& [name, make] : screens) {
+    for (const auto& [how, takeDown] : takeDowns) {
+      SCOPED_TRACE(std::string(name) + ", " + how);
+      auto screen = open(make());
+      run(3.0);
+      ASSERT_EQ(screen->linReadType, Screen::kPlaying);
+      env.tap(*screen->botButton());
+      ASSERT_EQ(screen->linReadType, Screen::kPaused);
+      env.tap(*screen->botButton());
+      ASSERT_TRUE(screen->actionSheet() && screen->actionSheet()->isVisible());
+      takeDown();
+      env.runUntilIdle();
+      ASSERT_EQ(navigation->topViewController(), screen);
+      EXPECT_FALSE(screen->actionSheet()->isVisible());
+      EXPECT_EQ(screen->linReadType, Screen::kPaused);
+      EXPECT_EQ(screen->botButton()->currentTitle(), "继续");
+
+      env.tap(*screen->botButton());
+      ASSERT_TRUE(screen->actionSheet() && screen->actionSheet()->isVisible()) << "offered again";
+      auto resume = env.findByText("继续朗读");
+      ASSERT_TRUE(resume);
+      env.tap(*resume);
+      env.runUntilIdle();
+      EXPECT_NE(screen->linReadType, Screen::kPaused);
+      EXPECT_EQ(screen->botButton()->currentTitle(), "暂停");
+      screen->leftBackNavBar();
+      env.runUntilIdle();
+      run(1);
+    }
   }
 }
 
