@@ -21,7 +21,6 @@ std::shared_ptr<ZQVGroupMembersListVIewControllerWithChoose> ZQVGroupMembersList
 void ZQVGroupMembersListVIewControllerWithChoose::viewWillAppear(bool animated) {
   ZQVGroupMembersListVIewController::viewWillAppear(animated);
   setNavBarBackItem();
-  setNTitle(nullptr);  // the base made the title label with the group's name
   setNavBarWithTitle("选择群成员");
   reloadDataSource();
 }

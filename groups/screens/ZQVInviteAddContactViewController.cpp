@@ -21,9 +21,9 @@ void ZQVInviteAddContactViewController::viewDidLoad() {
 
 void ZQVInviteAddContactViewController::viewWillAppear(bool animated) {
   ZQVChatContactViewController::viewWillAppear(animated);
-  // The base put up its own title and items; they are made again for this screen.
+  // The base put up its own title and items: the items are made again for this screen, and the
+  // title label says this screen's title.
   clearTopButton();
-  setNTitle(nullptr);
   setNLeftView(nullptr);
   setNLeftButton(nullptr);
   setNavBarWithTitle("邀请好友进群");

@@ -94,6 +94,7 @@ TextLayoutResult layoutText(const ui::AttributedString& text, double width, doub
   ui::Font firstFont = ui::Font::systemFont(17);
   bool haveFirst = false;
   std::vector<std::pair<int, const ui::TextRun*>> runStarts;
+  std::vector<double> runSizes;  // each run's point size, by the index of runStarts
   for (const auto& run : text.runs) {
     const QString piece = QString::fromStdString(run.text);
     if (piece.isEmpty()) continue;
@@ -106,6 +107,7 @@ TextLayoutResult layoutText(const ui::AttributedString& text, double width, doub
     if (run.strikethrough) fmt.setFontStrikeOut(true);
     if (!run.background.isClear()) fmt.setBackground(qtColor(run.background));
     runStarts.push_back({int(all.size()), &run});
+    runSizes.push_back(font.pointSize > 0 ? font.pointSize : 17);
     formats.push_back({int(all.size()), int(piece.size()), fmt});
     all += piece;
   }
@@ -123,17 +125,26 @@ TextLayoutResult layoutText(const ui::AttributedString& text, double width, doub
   out.layout->beginLayout();
   double y = 0, maxWidth = 0;
   const double lineWidth = std::max(0.0, width);
-  // The glyphs of the lines from the first to this one are as high as the lines less the room one
-  // line's box has above and below its em square.
-  const double em = firstFont.pointSize > 0 ? firstFont.pointSize : 17;
+  // A line's em: that of its largest run.
+  const auto emOf = [&](const QTextLine& line) {
+    const int start = line.textStart(), end = start + line.textLength();
+    double em = 0;
+    for (std::size_t i = 0; i < runStarts.size(); ++i) {
+      const int runEnd = i + 1 < runStarts.size() ? runStarts[i + 1].first : int(all.size());
+      if (runStarts[i].first < end && runEnd > start) em = std::max(em, runSizes[i]);
+    }
+    return em > 0 ? em : 17.0;
+  };
   while (true) {
     QTextLine line = out.layout->createLine();
     if (!line.isValid()) break;
     line.setLineWidth(option.wrapMode() == QTextOption::NoWrap ? 1e7 : lineWidth);
     const double h = line.height();
     const double top = out.lineCount > 0 ? y + text.lineSpacing : 0;
-    // A line that does not fit the box is dropped, except the first.
-    const double needs = kept == LinesKept::WholeGlyphs ? top + std::min(h, em) : top + h;
+    // A line that does not fit the box is dropped, except the first. The glyphs of the lines from
+    // the first to this one are as high as the lines less the room this line's box has above and
+    // below its em square.
+    const double needs = kept == LinesKept::WholeGlyphs ? top + std::min(h, emOf(line)) : top + h;
     if (out.lineCount > 0 && needs > maxHeight + 0.01) {
       out.truncated = true;
       line.setPosition(QPointF(0, 1e7));
@@ -180,7 +191,10 @@ TextLayoutResult layoutText(const ui::AttributedString& text, double width, doub
 void drawText(QPainter& painter, const ui::AttributedString& text, const ui::Rect& rect, int numberOfLines,
               bool verticallyCentered) {
   if (text.empty() || rect.width() <= 0) return;
-  auto laid = layoutText(text, rect.width(), std::max(rect.height(), 1.0), numberOfLines, LinesKept::WholeGlyphs);
+  // Centred text may stand out of its box by the room around its glyphs, half at either side;
+  // top-aligned text would stand out below it by all of that room.
+  auto laid = layoutText(text, rect.width(), std::max(rect.height(), 1.0), numberOfLines,
+                         verticallyCentered ? LinesKept::WholeGlyphs : LinesKept::WholeLineBoxes);
   double top = rect.y();
   if (verticallyCentered) top += (rect.height() - laid.size.height()) / 2;
   const int plain = laid.elidedLastLine.isEmpty() ? laid.lineCount : laid.lineCount - 1;

@@ -31,16 +31,18 @@ struct TextLayoutResult {
 };
 
 // Which lines of a text higher than its box are laid out: those whose line box fits the box whole
-// (what a box is measured to hold), or those whose glyphs fit it (what is drawn in a box already
-// sized). A line's box is higher than its glyphs: the font's ascent and descent leave room above
-// and below the em square (the CJK face about 0.45 em in all), and that room, counted once, may
-// stand out of the box (half of it at either side when centred).
+// (what a box is measured to hold, and what top-aligned text draws), or those whose glyphs fit it
+// (what vertically centred text draws in a box already sized). A line's box is higher than its
+// glyphs: the font's ascent and descent leave room above and below the em square of its largest
+// run (the CJK face about 0.45 em in all), and that room, counted once, may stand out of the box,
+// half of it at either side.
 enum class LinesKept { WholeLineBoxes, WholeGlyphs };
 
 TextLayoutResult layoutText(const ui::AttributedString& text, double width, double maxHeight, int numberOfLines,
                             LinesKept kept = LinesKept::WholeLineBoxes);
 
-// Draws `text` in `rect` (top-aligned, or centred vertically).
+// Draws `text` in `rect` (top-aligned, or centred vertically): the lines kept are those of
+// LinesKept::WholeLineBoxes when top-aligned, LinesKept::WholeGlyphs when centred.
 void drawText(QPainter& painter, const ui::AttributedString& text, const ui::Rect& rect, int numberOfLines,
               bool verticallyCentered);
 

@@ -87,15 +87,13 @@ AttributedString Label::effectiveText() const {
       factor = std::max(smallest, (largestSize(scaled) - 0.5) / largest);
     }
   }
-  // Several lines: the largest size at which the whole text, wrapped at the label's width, fits its
-  // height and its number of lines: no line is left out of the box, and a single line is no higher
-  // than the box.
+  // Several lines: the largest size at which the whole text, wrapped at the label's width, keeps
+  // within its number of lines and its lines' boxes within its height (a single line's box too).
   const auto fits = [this](const AttributedString& text) {
     const double width = bounds().width();
     const double whole = measureText(text, TextBox{{width, kUnboundedLength}, 0, true}).height;
-    if (measureText(text, TextBox{{width, bounds().height()}, lines_, true}).height < whole - 0.01) return false;
-    return whole <= bounds().height() + 0.01 ||
-           measureText(text, TextBox{{width, kUnboundedLength}, 1, true}).height < whole - 0.01;
+    if (measureText(text, TextBox{{width, kUnboundedLength}, lines_, true}).height < whole - 0.01) return false;
+    return whole <= bounds().height() + 0.01;
   };
   if (bounds().height() <= 0 || fits(s)) return s;
   double low = smallest, high = 1;

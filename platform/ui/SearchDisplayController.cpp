@@ -4,6 +4,7 @@
 
 #include "ui/Color.h"
 #include "ui/Font.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -77,6 +78,17 @@ SearchDisplayController::~SearchDisplayController() = default;
 
 void SearchDisplayController::attach() {
   if (searchBar_) searchBar_->displayController_ = weak_from_this();
+  std::weak_ptr<SearchDisplayController> weak = weak_from_this();
+  dimmingView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+    if (auto me = weak.lock()) me->dimmingTapped();
+  }));
+}
+
+// The dimming shows while the search has no text (the results cover it once there is some): a tap
+// on it leaves the search as 取消 does.
+void SearchDisplayController::dimmingTapped() {
+  if (!active_ || !searchBar_ || !searchBar_->text().empty()) return;
+  searchBar_->tapCancelButton();
 }
 
 void SearchDisplayController::setSearchResultsDataSource(const std::shared_ptr<TableViewDataSource>& dataSource) {

@@ -29,7 +29,8 @@ class SearchDisplayDelegate {
 
 // Runs a search over a screen: while active it hides the screen's navigation bar, dims the
 // screen's content under the search bar and, once there is text, shows a results table with its
-// own data source and delegate over it.
+// own data source and delegate over it. A tap on the dimming ends the search as the bar's cancel
+// button does.
 class SearchDisplayController : public std::enable_shared_from_this<SearchDisplayController> {
  public:
   static std::shared_ptr<SearchDisplayController> make(const std::shared_ptr<SearchBar>& searchBar,
@@ -62,6 +63,7 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
   void searchBarDidBeginEditing();
   void searchTextDidChange();
   void searchBarCancelled();
+  void dimmingTapped();
   void updateResults();
 
   std::shared_ptr<SearchBar> searchBar_;

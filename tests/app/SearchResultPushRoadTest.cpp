@@ -317,6 +317,60 @@ TEST_P(SearchWithNoMatch, SaysNoResults) {
   EXPECT_FALSE(noResults());
 }
 
+// A tap on the dimming of a search with no text ends the search as 取消 does: the list, its bar and
+// the navigation bar come back as they were. With text the results lie over that place and the tap
+// leaves the search up.
+class SearchDimming : public SearchStatusBar {};
+
+TEST_P(SearchDimming, ATapOnItWithNoTextEndsTheSearch) {
+  const auto& c = GetParam();
+  ASSERT_TRUE(signInFromWelcomeAs(c.account, "123456"));
+  const SearchList list = open(c.road);
+  ASSERT_TRUE(list.screen && list.bar && list.search) << "the list opens";
+  auto nav = navigation();
+  ASSERT_TRUE(nav);
+  app.window().layoutIfNeeded();
+  const ui::Rect barBefore = test::UiEnvironment::frameInWindow(*list.bar);
+  const ui::Rect tableBefore = test::UiEnvironment::frameInWindow(*list.screen->tableview());
+
+  app.tap(*list.bar);
+  settle();
+  ASSERT_TRUE(list.search->isActive());
+  ASSERT_TRUE(nav->isNavigationBarHidden());
+  // Between the search bar and the keyboard.
+  const ui::Point dimmed{app.window().bounds().width() / 2, test::UiEnvironment::frameInWindow(*list.bar).maxY() + 60};
+  ASSERT_LT(dimmed.y, ui::Keyboard::shared().frame().minY());
+  app.tapAt(dimmed);
+  settle();
+  EXPECT_FALSE(list.search->isActive()) << "the search ended";
+  EXPECT_FALSE(list.bar->showsCancelButton());
+  EXPECT_FALSE(list.bar->isFirstResponder());
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_TRUE(test::UiEnvironment::isShown(*nav->navigationBar()));
+  app.window().layoutIfNeeded();
+  EXPECT_EQ(test::UiEnvironment::frameInWindow(*list.bar), barBefore) << "the search bar where it was";
+  EXPECT_EQ(test::UiEnvironment::frameInWindow(*list.screen->tableview()), tableBefore) << "the list where it was";
+  expectStatusText(1, "the search ended, under the green bar");
+  picture(std::string("dimming-tapped-") + c.name);
+
+  // With text the tap lands on the results, and the search stays.
+  app.tap(*list.bar);
+  app.type("张三丰");
+  settle();
+  ASSERT_TRUE(test::UiEnvironment::isShown(*list.search->searchResultsTableView()));
+  app.tapAt(dimmed);
+  settle();
+  EXPECT_TRUE(list.search->isActive());
+  EXPECT_EQ(list.bar->text(), "张三丰");
+  EXPECT_TRUE(test::UiEnvironment::isShown(*list.search->searchResultsTableView()));
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+
+  app.tap(*list.bar->cancelButton());
+  settle();
+  EXPECT_FALSE(list.search->isActive());
+}
+
 const StatusBarCase kSearchRoads[] = {{"group-members", "demo", SearchRoad::GroupMembers, "赵", "赵敏", true},
                                       {"invitation", "demo", SearchRoad::Invitation, "赵", nullptr, false},
                                       {"colleagues", "lilaoshi", SearchRoad::Colleagues, "张", "张伟", false}};
@@ -328,5 +382,6 @@ std::string searchRoadName(const ::testing::TestParamInfo<StatusBarCase>& info) 
 
 INSTANTIATE_TEST_SUITE_P(Roads, SearchStatusBar, ::testing::ValuesIn(kSearchRoads), searchRoadName);
 INSTANTIATE_TEST_SUITE_P(Roads, SearchWithNoMatch, ::testing::ValuesIn(kSearchRoads), searchRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, SearchDimming, ::testing::ValuesIn(kSearchRoads), searchRoadName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QGlyphRun>
 #include <QRawFont>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,48 @@ TEST_F(Rendering, AShrinkingLabelDrawsItsTextWholeAtTheLargestSizeThatFits) {
       EXPECT_GT(ui::measureText(larger, ui::TextBox{{ui::kUnboundedLength, ui::kUnboundedLength}, 1, true}).width, c.width)
           << "half a point larger would fit as well: " << size;
     }
+  }
+}
+
+// A centred label keeps a line whose glyphs fit its box, judged by that line's largest run: a line
+// whose later run is larger is left out when that run's glyphs would stand out of the box, and a
+// line of small text after a large one is kept when its own glyphs fit. Nothing is drawn below the box.
+TEST_F(Rendering, ACentredLabelKeepsALineByItsOwnLargestRun) {
+  const auto lineHeight = [](double size) {
+    return ui::measureText("甲", ui::Font::systemFont(size), {1000, 1000}).height;
+  };
+  struct Case {
+    const char* what;
+    const char* first;  // the first run, ending the first line
+    double firstSize;
+    const char* second;  // the second line's run
+    double secondSize;
+    double room;  // the box's height beyond the first line
+    int lines;    // lines drawn
+  } const cases[] = {
+      {"a larger run later on the line", "甲\n乙", 10, "丙", 30, 20, 1},
+      {"smaller text after a larger line", "甲\n", 30, "乙", 10, 12, 2},
+  };
+  double y = 80;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::AttributedString text;
+    text.runs.push_back({c.first, ui::Font::systemFont(c.firstSize), ui::Color::black()});
+    text.runs.push_back({c.second, ui::Font::systemFont(c.secondSize), ui::Color::black()});
+    const double firstLine = lineHeight(c.firstSize);
+    const ui::Rect box(20, y, 200, std::round(firstLine + c.room));
+    y += 120;
+    ASSERT_LT(box.height(), firstLine + lineHeight(std::max(c.firstSize, c.secondSize))) << "two whole line boxes do not fit";
+    auto label = std::make_shared<ui::Label>(box);
+    label->setNumberOfLines(0);
+    label->setAttributedText(text);
+    env.window().addSubview(label);
+    const auto laid = render::layoutText(label->effectiveText(), box.width(), box.height(), 0, render::LinesKept::WholeGlyphs);
+    EXPECT_EQ(laid.lineCount, c.lines);
+    const QImage shot = env.snapshot(2);
+    EXPECT_GT(test::UiEnvironment::pixelsNear(shot, box, ui::Color::black()), 10) << "the text shows";
+    EXPECT_EQ(test::UiEnvironment::pixelsNear(shot, {box.x(), box.maxY(), box.width(), 30}, ui::Color::black(), 2, 0.6), 0)
+        << "nothing below the box";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/ScrollView.h"
+#include "ui/Text.h"
 #include "ui/ViewController.h"
 #include "ui/WebURLOpener.h"
 #include "ui/WebDocument.h"
@@ -183,6 +185,23 @@ TEST_F(WebPageTest, AMissingPictureShowsItsAltTextOrNothing) {
   EXPECT_LT(UiEnvironment::pixelsNear(shot, box, ui::Color::rgb256(204, 204, 204), 2, 0.02), 200) << "no grey box";
   EXPECT_GT(UiEnvironment::pixelsNear(shot, box, ui::Color::darkGray(), 2, 0.2), 10) << "the alt text";
   EXPECT_EQ(frameOf("img", 1).width(), 0) << "no size and no picture: nothing";
+}
+
+// Alternative text is drawn from the top of the picture's box: a line whose glyphs would fit but
+// whose line box would not is left out, as its lower part would show below the box.
+TEST_F(WebPageTest, AMissingPicturesAltTextStaysWithinItsBox) {
+  const double line = ui::measureText("图", ui::Font::systemFont(14), {1000, 1000}).height;
+  const int height = int(std::ceil(line + 14)) + 1;  // room for the second line's glyphs, not its box
+  ASSERT_LT(height, 2 * line);
+  loadPage(R"(<img src="gone.png" width="70" height=")" + std::to_string(height) +
+           R"(" alt="图片不见了图片不见了图片不见了"><p style="margin-top: 40px">后</p>)");
+  settle();
+  const ui::Rect box = inWindow(frameOf("img"));
+  ASSERT_EQ(box.height(), height);
+  const QImage shot = env.snapshot();
+  EXPECT_GT(UiEnvironment::pixelsNear(shot, box, ui::Color::darkGray(), 2, 0.2), 10) << "the alt text";
+  EXPECT_EQ(UiEnvironment::pixelsNear(shot, {box.x(), box.maxY(), box.width(), 12}, ui::Color::darkGray(), 2, 0.45), 0)
+      << "nothing of it below the box";
 }
 
 TEST_F(WebPageTest, APictureFittingScriptActsOnWhatIsDrawn) {
