@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DemoServiceRoad.h"
 #include "app/AppHooks.h"
+#include "accounts/ZQVClassInfoModel.h"
+#include "accounts/screens/ZQVPatriarchAccountListViewController.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
@@ -119,11 +122,15 @@ class DemoServiceRoads : public DemoServiceRoad {
   }
   // The demo's child account and password on the bind form, sent: the class code step that follows.
   std::shared_ptr<ZQVAddClassViewController> bindTheDemoChild(ZQVAddChildViewController& bind) {
-    retype(*bind.accountView()->contentField(), "xiaogang01");
+    bindChild(bind, "xiaogang01");
+    return topAs<ZQVAddClassViewController>();
+  }
+  // A child's account and the demo password on the bind form, sent.
+  void bindChild(ZQVAddChildViewController& bind, const std::string& account) {
+    retype(*bind.accountView()->contentField(), account);
     retype(*bind.passwordView()->contentField(), "123456");
     app.tap(*bind.submitButton());
     settle();
-    return topAs<ZQVAddClassViewController>();
   }
   // The demo's class code on the class code step, sent: the success card; null unless one shows.
   std::shared_ptr<ZQVAddChildSucessPageVIew> joinTheDemoClass(ZQVAddClassViewController& join) {
@@ -146,6 +153,16 @@ class DemoServiceRoads : public DemoServiceRoad {
     settle();
     app.advance(5.0);
     app.runUntilIdle();
+  }
+  // `button` tapped and its question answered 确定; false when no question shows.
+  bool tapAndConfirm(ui::Button& button) {
+    app.tap(button);
+    app.runUntilIdle();
+    auto yes = app.findByText("确定");
+    if (!yes) return false;
+    app.tap(*yes);
+    settle();
+    return true;
   }
   // The wait for a notice of the screen to go before the next one shows.
   void noticeGone() {
@@ -355,6 +372,42 @@ TEST_F(DemoServiceRoads, ARenamedGroupKeepsItsNameOnTheNextVisitAndSignIn) {
   auto family = ZQVChatGroupListDB::loadGroupWithGroupID("3002");
   ASSERT_TRUE(family);
   EXPECT_EQ(family->groupName, "王家亲友B");
+}
+
+// A new parent binds the demo parent's 李小兰, who is in no class, and puts her into 3班: her page
+// shows the password she signs in with, and binding her again from 我的孩子 finds her in her class
+// (the success card), not on the class code step.
+TEST_F(DemoServiceRoads, ABoundChildsPasswordAndClassAreHerOwn) {
+  auto bind = bindFormWithARelation();
+  ASSERT_TRUE(bind);
+  bindChild(*bind, "xiaolan02");
+  auto join = topAs<ZQVAddClassViewController>();
+  ASSERT_TRUE(join) << "she is in no class yet";
+  ASSERT_TRUE(joinTheDemoClassAndClose(*join));
+  auto page = childsPage("李小兰");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->passWordLabel()->text(), "123456") << "the password that signs her in";
+
+  page->navigationController()->popViewControllerAnimated(false);
+  settle();
+  auto children = topAs<ZQVMyChildViewController>();
+  ASSERT_TRUE(children);
+  children->rightItemAction();
+  settle();
+  auto again = topAs<ZQVAddChildViewController>();
+  ASSERT_TRUE(again);
+  again->kinshipView()->tap();
+  settle();
+  app.tap(*app.findByText("确定"));
+  settle();
+  bindChild(*again, "xiaolan02");
+  EXPECT_FALSE(topAs<ZQVAddClassViewController>()) << "not the class code step again";
+  auto cards = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(cards.size(), 1u) << "she is in 3班";
+  EXPECT_EQ(cards[0]->childName(), "李小兰");
+  ASSERT_EQ(user()->genearChilds.size(), 1u);
+  ASSERT_EQ(user()->genearChilds[0]->classes.size(), 1u);
+  EXPECT_EQ(str(user()->genearChilds[0]->classes[0]->classCode), "C7001");
 }
 
 // A new parent binds xiaogang01 and joins class C7001 with him: 进入班级群 lists the class's group.
@@ -698,16 +751,6 @@ TEST_F(DemoServiceRoads, ADissolvedGroupAndAClearedChatStaySoAfterARelaunch) {
   withDemoChat();
   ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
   ASSERT_TRUE(ZQVChatGroupListDB::loadGroupWithGroupID("3002"));
-  // `button` tapped and its question answered 确定; false when no question shows.
-  auto tapAndConfirm = [&](ui::Button& button) {
-    app.tap(button);
-    app.runUntilIdle();
-    auto yes = app.findByText("确定");
-    if (!yes) return false;
-    app.tap(*yes);
-    settle();
-    return true;
-  };
   auto details = openGroupDetails("90002", "王家亲友");
   ASSERT_TRUE(details && details->dissolveButton());
   ASSERT_TRUE(tapAndConfirm(*details->dissolveButton()));
@@ -756,6 +799,37 @@ TEST_F(DemoServiceRoads, ADissolvedGroupAndAClearedChatStaySoAfterARelaunch) {
     EXPECT_NE((*conversation)->chatter(), "20009") << "no row for the cleared chat";
     EXPECT_NE((*conversation)->chatter(), "90002") << "no row for the dissolved group";
   }
+}
+
+// The demo parent leaves 三年二班家长群 (群资料 → 退出该群), which the teacher manages: it is not in her
+// group list when the list is fetched again, nor after the app starts again on the same data.
+TEST_F(DemoServiceRoads, AGroupSheLeftStaysLeftAtTheNextFetchAndRelaunch) {
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  ASSERT_TRUE(ZQVChatGroupListDB::loadGroupWithGroupID("3004"));
+  auto details = openClassGroupDetails();
+  ASSERT_TRUE(details && details->exitButton());
+  ASSERT_EQ(details->exitButton()->currentTitle(), "退出该群");
+  ASSERT_TRUE(tapAndConfirm(*details->exitButton()));
+  app.advance(2.0);
+  app.runUntilIdle();
+  EXPECT_FALSE(ZQVChatGroupListDB::loadGroupWithGroupID("3004")) << "gone from her list";
+  navigation()->popToRootViewControllerAnimated(false);
+  settle();
+
+  const auto fetches = demo->requestsTo("/05/0").size();
+  ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchMyGroupsList();
+  settle();
+  ASSERT_GT(demo->requestsTo("/05/0").size(), fetches);
+  EXPECT_TRUE(ZQVChatGroupListDB::loadGroupWithGroupID("3001")) << "her other groups come with the list";
+  EXPECT_FALSE(ZQVChatGroupListDB::loadGroupWithGroupID("3004")) << "not listed again";
+
+  launchAgain([&] { withDemoChat(); });
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(user());
+  EXPECT_TRUE(ZQVChatGroupListDB::loadGroupWithGroupID("3001"));
+  EXPECT_FALSE(ZQVChatGroupListDB::loadGroupWithGroupID("3004")) << "not listed after a relaunch";
 }
 
 // The study feed's report of 李小明's week: each product's "查看详情" opens that product's progress
@@ -826,6 +900,14 @@ class DemoHomeworkRoad : public DemoServiceRoads {
     }
     return false;
   }
+  // The row of a homework list that holds the homework of that id; -1 when none does.
+  template <typename Rows>
+  static int rowOf(const Rows& rows, const std::string& homeworkId) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (auto* homework = std::get_if<HomeWorkPtr>(&rows[i]); homework && (*homework)->homeworkId == homeworkId)
+        return int(i);
+    return -1;
+  }
   // Back to the tab, then its 历史作业: the history screen once its finished list has come.
   std::shared_ptr<ZQVHistoryHomeworkViewController> historyFrom(ZQVLearningGardenViewController& tab) {
     navigation()->popToRootViewControllerAnimated(false);
@@ -836,6 +918,41 @@ class DemoHomeworkRoad : public DemoServiceRoads {
     app.runUntilIdle();
     return topAs<ZQVHistoryHomeworkViewController>();
   }
+  ~DemoHomeworkRoad() override { kits::ImagePicker::setShared(nullptr); }
+
+  // The album holds pictures of those sizes, all of them chosen at its next opening.
+  void albumWith(const std::vector<ui::Size>& sizes) {
+    auto album = std::make_shared<kits::LocalImagePicker>();
+    kits::ImagePicker::setShared(album);
+    const auto folder = kits::LocalImagePicker::albumFolder();
+    std::filesystem::create_directories(folder);
+    std::vector<std::filesystem::path> pictures;
+    for (const ui::Size size : sizes) {
+      pictures.push_back(folder / ("answer-" + std::to_string(int(size.width)) + ".png"));
+      test::writeBytes(pictures.back(), ui::Image::withColor(ui::Color::rgb255(80, 140, 220), size)->pngData());
+    }
+    album->setMultiSelection(pictures);
+  }
+  // The row of an offline homework's details that holds the child's answer; null without one.
+  std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> answerRowOf(ZQVLineDownHomeWorkDetailsViewController& details) {
+    std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> answerRow;
+    for (int i = 0; i < details.tableview()->numberOfRowsInSection(0) && !answerRow; ++i)
+      answerRow = std::dynamic_pointer_cast<ZQVLineDownStudentDetailsTableViewCell>(
+          details.tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(i, 0)));
+    return answerRow;
+  }
+  // 拍下练习册第12页的答案 opened from the tab, the album's pictures added to its answer: its details;
+  // null when a step does not show.
+  std::shared_ptr<ZQVLineDownHomeWorkDetailsViewController> picturesOn103(ZQVLearningGardenViewController& tab) {
+    if (!openFromTab(tab, "103")) return nullptr;
+    auto offline = topAs<ZQVLineDownHomeWorkDetailsViewController>();
+    auto answerRow = offline ? answerRowOf(*offline) : nullptr;
+    if (!answerRow || !answerRow->thumbnailViews() || !answerRow->thumbnailViews()->addThumbnailViewTile()) return nullptr;
+    app.tap(*answerRow->thumbnailViews()->addThumbnailViewTile()->imageButton());
+    settle();
+    return answerAlert("相册") ? offline : nullptr;
+  }
+
   // The alert over the root navigation answered with `title`.
   bool answerAlert(const std::string& title) {
     auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation()->presentedViewController());
@@ -907,6 +1024,42 @@ TEST_F(DemoHomeworkRoad, HomeworkHandedInLeadsTheFinishedListNewestFirst) {
   shot("finished-newest-first");
 }
 
+// A new parent binds the demo parent's 李小明 with his account (绑定孩子): 作业 lists his homework, as
+// it does for her, and his own sign-in's 选择家长 lists both his parents, her first.
+TEST_F(DemoHomeworkRoad, ANewParentWhoBindsAChildSeesHisHomeworkAndIsAmongHisParents) {
+  auto bind = bindFormWithARelation();
+  ASSERT_TRUE(bind);
+  bindChild(*bind, "xiaoming01");
+  auto cards = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(cards.size(), 1u) << "he is in a class";
+  closeCard(*cards[0]);
+  auto tab = learningTab();
+  ASSERT_TRUE(tab);
+  std::set<std::string> listed, his;
+  for (const auto& row : tab->dataSource())
+    if (auto* homework = std::get_if<HomeWorkPtr>(&row)) listed.insert((*homework)->homeworkId);
+  const sys::Json file = demo->demoJson("/001/12/1", {{"studentUserId", "30001"}}).value_or(sys::Json::object());
+  for (const auto& homework : file.value("data", sys::Json::array())) his.insert(homework.value("homeworkId", ""));
+  ASSERT_FALSE(his.empty());
+  EXPECT_EQ(listed, his);
+  shot("new-parent-homework");
+
+  auto signIn = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
+  ASSERT_TRUE(signIn);
+  signIn->tf_Account()->setText("xiaoming01");
+  signIn->tf_Secrect()->setText("123456");
+  app.tap(*signIn->logBtn());
+  settle();
+  ASSERT_TRUE(signIn->navigationController());
+  auto parents = std::dynamic_pointer_cast<ZQVPatriarchAccountListViewController>(
+      signIn->navigationController()->topViewController());
+  ASSERT_TRUE(parents) << "选择家长";
+  std::vector<std::string> listedParents;
+  for (const auto& parent : parents->dataSource()) listedParents.push_back(str(parent->account));
+  EXPECT_EQ(listedParents, (std::vector<std::string>{"demo", kNewNumber}));
+  EXPECT_EQ(parents->tableview()->numberOfRowsInSection(0), 2);
+}
+
 // The demo parent records 李小明's offline homework (背诵乘法口诀并录音) and hands it in, then opens
 // it from 历史作业: its details show it handed in, at the time the finished list gives, with the
 // recording she sent, which the service serves.
@@ -942,9 +1095,7 @@ TEST_F(DemoHomeworkRoad, AnOfflineHomeworkHandedInShowsItsAnswerOnItsDetails) {
   ASSERT_TRUE(history);
   auto finished = history->finishedCrtl();
   const auto& rows = finished->dataSource();
-  int row = -1;
-  for (std::size_t i = 0; i < rows.size() && row < 0; ++i)
-    if (auto* homework = std::get_if<HomeWorkPtr>(&rows[i]); homework && (*homework)->homeworkId == "106") row = int(i);
+  const int row = rowOf(rows, "106");
   ASSERT_GE(row, 0) << "among the finished";
   const std::string listed = std::get<HomeWorkPtr>(rows[static_cast<std::size_t>(row)])->completeTime;
   finished->tableViewDidSelectRowAtIndexPath(*finished->tableview(), ui::IndexPath::forRow(row, 0));
@@ -981,39 +1132,51 @@ TEST_F(DemoHomeworkRoad, AnOfflineHomeworkHandedInShowsItsAnswerOnItsDetails) {
   EXPECT_EQ(served->body, uploads[0].file("file")->bytes);
 }
 
+// The demo parent hands in 拍下练习册第12页的答案 with two album pictures: its row in 历史作业 shows the
+// first of them, as the demo's own finished picture homework shows its picture.
+TEST_F(DemoHomeworkRoad, APictureHomeworkHandedInShowsItsPictureInTheHistory) {
+  albumWith({ui::Size{750, 1334}, ui::Size{200, 150}});
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto tab = learningTab();
+  ASSERT_TRUE(tab);
+  auto offline = picturesOn103(*tab);
+  ASSERT_TRUE(offline);
+  ASSERT_EQ(offline->doneChildButton()->currentTitle(), "提交作业");
+  app.tap(*offline->doneChildButton());
+  app.advance(0.5);
+  ASSERT_TRUE(answerAlert("完成"));
+  const auto handIns = demo->requestsTo("/001/13/4");
+  ASSERT_EQ(handIns.size(), 1u);
+  const sys::Json sent = handIns[0].params["addAttachments"].value("imageArray", sys::Json::array());
+  ASSERT_EQ(sent.size(), 2u);
+
+  auto history = historyFrom(*tab);
+  ASSERT_TRUE(history);
+  auto finished = history->finishedCrtl();
+  const auto& rows = finished->dataSource();
+  const int row = rowOf(rows, "103");
+  ASSERT_GE(row, 0) << "among the finished";
+  auto cell = std::dynamic_pointer_cast<ZQVHistoryHomeworkListTableViewCell>(
+      finished->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->studentAttIconImageView()->isHidden()) << "its picture";
+  const auto& homework = std::get<HomeWorkPtr>(rows[static_cast<std::size_t>(row)]);
+  ASSERT_TRUE(homework->studentAttach && homework->studentAttach->image && !homework->studentAttach->image->empty());
+  EXPECT_EQ(homework->studentAttach->image->front()->urlThumb, sent[0].get<std::string>()) << "the first sent";
+  shot("history-handed-in-picture");
+}
+
 // The demo parent adds three album pictures of different sizes to 拍下练习册第12页的答案 and opens the
 // first: a swipe past half a page turns one page each way, from the first to the last and back,
 // the title naming the page, and each picture rests fitted to its page, whole and centred.
 TEST_F(DemoHomeworkRoad, AnswerPicturesPageOneSwipeAtATime) {
-  auto album = std::make_shared<kits::LocalImagePicker>();
-  kits::ImagePicker::setShared(album);
-  struct PutBack {
-    ~PutBack() { kits::ImagePicker::setShared(nullptr); }
-  } putBack;
-  const auto folder = kits::LocalImagePicker::albumFolder();
-  std::filesystem::create_directories(folder);
-  std::vector<std::filesystem::path> pictures;
-  for (const ui::Size size : {ui::Size{750, 1334}, ui::Size{1200, 800}, ui::Size{200, 150}}) {
-    pictures.push_back(folder / ("answer-" + std::to_string(int(size.width)) + ".png"));
-    test::writeBytes(pictures.back(), ui::Image::withColor(ui::Color::rgb255(80, 140, 220), size)->pngData());
-  }
-  album->setMultiSelection(pictures);
-
+  albumWith({ui::Size{750, 1334}, ui::Size{1200, 800}, ui::Size{200, 150}});
   ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
   auto tab = learningTab();
   ASSERT_TRUE(tab);
-  ASSERT_TRUE(openFromTab(*tab, "103"));
-  auto offline = topAs<ZQVLineDownHomeWorkDetailsViewController>();
+  auto offline = picturesOn103(*tab);
   ASSERT_TRUE(offline);
-  std::shared_ptr<ZQVLineDownStudentDetailsTableViewCell> answerRow;
-  for (int i = 0; i < offline->tableview()->numberOfRowsInSection(0) && !answerRow; ++i)
-    answerRow = std::dynamic_pointer_cast<ZQVLineDownStudentDetailsTableViewCell>(
-        offline->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(i, 0)));
-  ASSERT_TRUE(answerRow && answerRow->thumbnailViews() && answerRow->thumbnailViews()->addThumbnailViewTile());
-  app.tap(*answerRow->thumbnailViews()->addThumbnailViewTile()->imageButton());
-  settle();
-  ASSERT_TRUE(answerAlert("相册"));
-  const auto& tiles = answerRow->thumbnailViews()->thumbnailViews();
+  const auto& tiles = answerRowOf(*offline)->thumbnailViews()->thumbnailViews();
   ASSERT_EQ(tiles.size(), 3u);
   app.tap(*tiles[0]->imageButton());
   settle();

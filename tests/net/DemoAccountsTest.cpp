@@ -693,6 +693,113 @@ TEST_F(DemoAccountState, TheDemoParentsChildrenSignInAndListHer) {
   EXPECT_EQ(resultOf(signIn("xiaoming01", "123456")), "1") << "the child's own password is its own";
 }
 
+// A new parent binds 李小明: what the service says of him is his own, whichever of his parents asks:
+// his homework and its counts, what either hands in, and his parents, the demo parent first. A child
+// the new parent makes has no homework yet.
+TEST_F(DemoAccountState, AChildsHomeworkAndParentsAreHisWhicheverParentAsks) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/03/6", {{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"},
+                                    {"userId", me}}, me)),
+            "1");
+  const Json made = post("/03/14/0", {{"realName", "赵小雨"}, {"sex", "2"}, {"relation", "1"}, {"userId", me}}, me);
+  ASSERT_EQ(resultOf(made), "1");
+  const std::string madeId = made["data"].value("userId", "");
+
+  auto ids = [](const Json& list) {
+    std::vector<std::string> found;
+    for (const auto& homework : list.is_array() ? list : list.value("datas", Json::array()))
+      found.push_back(homework.value("homeworkId", ""));
+    return found;
+  };
+  auto homework = [&](const char* path, const std::string& child, const std::string& parent) {
+    return ids(post(path, {{"studentUserId", child}, {"pageSize", "10"}, {"userId", parent}}, parent)["data"]);
+  };
+  auto countsOf = [&](const std::string& child, const std::string& parent) {
+    const Json counts = post("/001/10/1", {{"userId", parent}}, parent);
+    for (const auto& line : counts["data"])
+      if (line.value("studentUserId", "") == child) return line;
+    return Json();
+  };
+  auto same = [&] {
+    for (const char* path : {"/001/12/1", "/001/12/2", "/001/12/3"}) {
+      SCOPED_TRACE(path);
+      EXPECT_FALSE(homework(path, "30001", "20001").empty());
+      EXPECT_EQ(homework(path, "30001", me), homework(path, "30001", "20001"));
+    }
+    EXPECT_EQ(countsOf("30001", me), countsOf("30001", "20001"));
+  };
+  same();
+  EXPECT_EQ(countsOf("30001", me).value("finishedCount", ""), "12");
+  // Handed in by either parent, it is done for both.
+  ASSERT_EQ(resultOf(post("/001/13/4", {{"studentUserId", "30001"}, {"homeworkId", "107"}}, me)), "1");
+  same();
+  EXPECT_EQ(countsOf("30001", me).value("finishedCount", ""), "13");
+  EXPECT_EQ(homework("/001/12/3", "30001", "20001").front(), "107");
+
+  EXPECT_EQ(homework("/001/12/1", madeId, me), std::vector<std::string>{}) << "a new child has none yet";
+  EXPECT_EQ(countsOf(madeId, me).value("finishedCount", ""), "0");
+  EXPECT_EQ(homework("/001/12/1", "30002", me), std::vector<std::string>{}) << "a child not theirs";
+
+  const Json parents = post("/03/17", Json::object(), "30001");
+  ASSERT_EQ(resultOf(parents), "1");
+  ASSERT_EQ(parents["data"].size(), 2u);
+  EXPECT_EQ(parents["data"][0].value("account", ""), "demo");
+  EXPECT_EQ(parents["data"][1].value("userId", ""), me);
+  EXPECT_EQ(parents["data"][1].value("account", ""), kNewPhone);
+  EXPECT_EQ(parents["data"][1].value("password", ""), "abc123");
+  EXPECT_EQ(parents["data"][1].value("relation", ""), "1");
+  EXPECT_EQ(post("/03/17", Json::object(), "30002")["data"].size(), 1u) << "李小红 was not bound";
+  // Let go, he is no longer that parent's.
+  ASSERT_EQ(resultOf(post("/03/16", {{"childId", "30001"}}, me)), "1");
+  EXPECT_EQ(post("/03/17", Json::object(), "30001")["data"].size(), 1u);
+}
+
+// 李小兰's classes and password are hers in every list of her: a new parent binding her is told the
+// password she signs in with, not the one the demo's file wrote; once one parent put her into 3班,
+// a bind again by that parent or another, her own sign-in and the demo parent's list all have her
+// there, and another parent who had her joins the class's group too.
+TEST_F(DemoAccountState, AChildsClassesAndPasswordAreHersInEveryList) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  const std::string other = registerPhone("13712345679", "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_FALSE(other.empty());
+  auto bind = [&](const std::string& parent) {
+    return post("/03/6", {{"account", "xiaolan02"}, {"password", sys::md5Hex("123456")}, {"relation", "1"},
+                          {"userId", parent}}, parent);
+  };
+  auto lan = [](const Json& record) {
+    for (const auto& child : record.value("genearChilds", Json::array()))
+      if (child.value("userId", "") == "30004") return child;
+    return Json::object();
+  };
+  auto classCodes = [](const Json& child) {
+    std::vector<std::string> codes;
+    for (const auto& one : child.value("classes", Json::array())) codes.push_back(one.value("classCode", ""));
+    return codes;
+  };
+  const Json first = bind(me);
+  ASSERT_EQ(resultOf(first), "1");
+  EXPECT_EQ(first["data"].value("passwordPlaintext", ""), "123456");
+  EXPECT_EQ(classCodes(first["data"]), std::vector<std::string>{});
+  auto hers = [&] { return lan(post("/04/2", {{"userId", "20001"}}, "20001")["data"]); };
+  EXPECT_EQ(hers().value("passwordPlaintext", ""), "123456") << "the demo parent's record";
+  EXPECT_EQ(lan(post("/04/2", {{"userId", me}}, me)["data"]).value("passwordPlaintext", ""), "123456");
+  ASSERT_EQ(resultOf(bind(other)), "1");
+
+  ASSERT_EQ(resultOf(post("/001/04/4/0", {{"userId", me}, {"classCode", "C7001"}, {"studentIds", {"30004"}}}, me)), "1");
+  const std::vector<std::string> inClass = {"C7001"};
+  EXPECT_EQ(classCodes(bind(me)["data"]), inClass) << "bound again";
+  EXPECT_EQ(post("/04/2", {{"userId", me}}, me)["data"]["genearChilds"].size(), 1u) << "bound once";
+  EXPECT_EQ(classCodes(hers()), inClass);
+  EXPECT_EQ(classCodes(lan(post("/04/2", {{"userId", other}}, other)["data"])), inClass);
+  EXPECT_EQ(classCodes(signIn("xiaolan02", "123456")["data"]), inClass) << "her own sign-in";
+  const Json theirs = post("/05/0", Json::object(), other);
+  std::vector<std::string> groups;
+  for (const auto& group : theirs["data"]) groups.push_back(group.value("groupId", ""));
+  EXPECT_EQ(groups, std::vector<std::string>{"3001"}) << "the other parent is in the class's group";
+}
+
 // What the app asks at every launch and on each article or help question is answered, each
 // article and question with its own page: the device registration, every listed article's detail
 // and web page, and every help question's answer.
@@ -880,9 +987,11 @@ TEST_F(DemoAccountState, OnlyTheChildsAccountAndPasswordBindAndOnlyAClassCodeFin
   ASSERT_EQ(children.size(), 2u) << "bound to the new parent";
   EXPECT_EQ(children[1]["userId"], "30001");
   EXPECT_EQ(children[1]["relation"], "2");
+  // He is the new parent's too now, after the demo parent.
   const Json demoParents = post("/03/17", Json::object(), "30001")["data"];
-  ASSERT_EQ(demoParents.size(), 1u);
+  ASSERT_EQ(demoParents.size(), 2u);
   EXPECT_EQ(demoParents[0]["userId"], "20001");
+  EXPECT_EQ(demoParents[1]["userId"], me);
   EXPECT_EQ(demoParents[0]["relation"], signIn("demo", "123456")["data"]["genearChilds"][0]["relation"]);
   const Json found = post("/001/04/3", inClass("C7001"), me);
   ASSERT_EQ(resultOf(found), "1") << found.dump();
@@ -1023,6 +1132,61 @@ TEST_F(DemoAccountState, AnInvitationBringsThoseInvitedIntoTheGroup) {
                                       me + " " + state->account(kNewPhone)->value("realName", "")}));
   EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20001")["data"], "3002"), "6");
   EXPECT_EQ(userCountOf(post("/05/0", Json::object(), me)["data"], "3002"), "6") << "in her own list";
+}
+
+// 王芳 leaves 三年二班家长群 (退出该群), which 李华 manages: it is in no list of hers from then on,
+// she is not among its members and the group counts her no more, for her and for the others; the
+// group stays for them. Asked in again, she is a member as before. A new parent who joined a group
+// leaves it the same way, and so does a member the manager removes.
+TEST_F(DemoAccountState, AMemberWhoLeavesAGroupIsNoLongerInIt) {
+  auto groupIds = [&](const std::string& user) {
+    const Json groups = post("/05/0", Json::object(), user);
+    std::vector<std::string> ids;
+    for (const auto& group : groups["data"]) ids.push_back(group.value("groupId", ""));
+    return ids;
+  };
+  const std::vector<std::string> members = {"20009 李老师", "20001 王芳", "20042 赵敏"};
+  ASSERT_EQ(memberRows(post("/05/13", {{"groupId", "3004"}}, "20009")), members);
+  ASSERT_EQ(userCountOf(post("/05/0", Json::object(), "20009")["data"], "3004"), "3");
+
+  ASSERT_EQ(resultOf(post("/05/12", {{"userId", "20001"}, {"groupId", "3004"}}, "20001")), "1");
+  for (int fetch = 0; fetch < 2; ++fetch) {
+    SCOPED_TRACE(fetch);
+    EXPECT_EQ(groupIds("20001"), (std::vector<std::string>{"3001", "3003", "3002"})) << "her other groups stay";
+    EXPECT_EQ(post("/05/1", {{"groupIds", {"3004"}}}, "20001")["data"], Json::array());
+    EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3004"}}, "20009")),
+              (std::vector<std::string>{"20009 李老师", "20042 赵敏"}));
+    EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20009")["data"], "3004"), "2") << "the teacher's list";
+    EXPECT_EQ(resultOf(post("/05/14", {{"userId", "20001"}, {"groupId", "3004"}}, "20009")), "0");
+  }
+  EXPECT_EQ(resultOf(post("/05/16", {{"groupId", "3004"}, {"groupName", "新名字"}}, "20001")), "0") << "not hers to rename";
+
+  // 李华 accepts her application: she is back, once.
+  ASSERT_EQ(resultOf(post("/001/03/11", {{"userId", "20001"}, {"groupId", "3004"}, {"groupNickName", "王芳"}, {"status", "1"}},
+                          "20009")),
+            "1");
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3004"}}, "20009")), members);
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20001")["data"], "3004"), "3");
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20009")["data"], "3004"), "3");
+
+  // A new parent invited into 王家亲友 leaves it.
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/001/03/17/1", {{"userId", "20001"}, {"groupId", "3002"}, {"userIds", {me}}}, "20001")), "1");
+  ASSERT_EQ(groupIds(me), std::vector<std::string>{"3002"});
+  ASSERT_EQ(resultOf(post("/05/12", {{"userId", me}, {"groupId", "3002"}}, me)), "1");
+  EXPECT_EQ(groupIds(me), std::vector<std::string>{});
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20001")["data"], "3002"), "3");
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3002"}}, "20001")),
+            (std::vector<std::string>{"20001 王芳", "20014 大哥", "20043 刘梅"}));
+
+  // Removed by its manager (移出), a member is gone the same way; only a manager removes.
+  EXPECT_EQ(resultOf(post("/05/18", {{"userId", "20001"}, {"groupId", "3004"}, {"delUserId", "20042"}}, "20001")), "0");
+  ASSERT_EQ(resultOf(post("/05/18", {{"userId", "20009"}, {"groupId", "3004"}, {"delUserId", "20042"}}, "20009")), "1");
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", "3004"}}, "20009")), (std::vector<std::string>{"20009 李老师", "20001 王芳"}));
+  EXPECT_EQ(userCountOf(post("/05/0", Json::object(), "20001")["data"], "3004"), "2");
+  EXPECT_EQ(resultOf(post("/05/18", {{"userId", "20009"}, {"groupId", "3004"}, {"delUserId", "20042"}}, "20009")), "0")
+      << "no longer a member";
 }
 
 // One id is one person in every file of the demo, and every member row names its member.
@@ -1361,22 +1525,49 @@ TEST_F(DemoAccountState, AnOfflineHomeworksDetailsShowWhatItsHandInsLeft) {
             "1");
   const Json redone = details("304");
   EXPECT_EQ(answer(redone, "audio"), std::vector<std::string>{first});
-  // The demo's own times are written relative to the moment of each reply ("{{now-27h}}"), so two
-  // replies may lie a second apart; a hand-in's time would lie a day away.
-  auto secondsOf = [](const std::string& stamp) {
-    std::tm t{};
-    return strptime(stamp.c_str(), "%Y-%m-%d %H:%M:%S", &t) ? static_cast<long long>(timegm(&t)) : -1;
-  };
-  const long long kept = secondsOf(before304.value("completeTime", "")), now = secondsOf(redone.value("completeTime", ""));
-  ASSERT_GE(kept, 0);
-  EXPECT_LE(std::llabs(now - kept), 5) << "finished by the demo, it keeps its time: " << redone.value("completeTime", "")
-                                       << " against " << before304.value("completeTime", "");
+  ASSERT_NE(before304.value("completeTime", ""), "");
+  EXPECT_EQ(redone.value("completeTime", ""), before304.value("completeTime", ""))
+      << "finished by the demo, it keeps its time";
 
   const Json untouched = details("107");
   EXPECT_EQ(untouched.value("completeTime", ""), "");
   EXPECT_FALSE(untouched.contains("studentAttach"));
   EXPECT_EQ(post("/001/13/3", {{"homeworkId", "106"}, {"studentUserId", "30002"}}, "20001")["data"].value("completeTime", ""), "")
       << "another child's homework of that id";
+}
+
+// A picture homework handed in shows, among the finished, the pictures its hand-in sent, as its
+// details do: one the demo lists unfinished, and one it finished already, handed in again with
+// another picture for its own.
+TEST_F(DemoAccountState, TheFinishedListShowsTheAnswerAHandInKept) {
+  const struct {
+    const char* homeworkId;
+    std::vector<std::string> removed;
+  } cases[] = {{"103", {}}, {"311", {"9511"}}};
+  auto pictures = [](const Json& homework) {
+    std::vector<std::string> urls;
+    if (homework.contains("studentAttach"))
+      for (const auto& one : homework["studentAttach"].value("image", Json::array())) urls.push_back(one.value("urlThumb", ""));
+    return urls;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.homeworkId);
+    const std::string picture = service->url() + "/homework/answers/" + c.homeworkId + ".png";
+    ASSERT_EQ(resultOf(post("/001/13/4", {{"homeworkId", c.homeworkId}, {"studentUserId", "30001"}, {"homeworkType", "1"},
+                                          {"delAttachIds", c.removed},
+                                          {"addAttachments", {{"imageArray", {picture}}}}},
+                            "20001")),
+              "1");
+    const Json finished = post("/001/12/3", {{"studentUserId", "30001"}, {"pageSize", "20"}}, "20001");
+    Json row;
+    for (const auto& homework : finished["data"]["datas"])
+      if (homework.value("homeworkId", "") == c.homeworkId) row = homework;
+    ASSERT_TRUE(row.is_object()) << "among the finished";
+    EXPECT_EQ(pictures(row), std::vector<std::string>{picture});
+    EXPECT_EQ(pictures(post("/001/13/3", {{"homeworkId", c.homeworkId}, {"studentUserId", "30001"}}, "20001")["data"]),
+              std::vector<std::string>{picture})
+        << "as its details";
+  }
 }
 
 namespace {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "support/net/NetTest.h"
 #include "sys/Json.h"
@@ -220,6 +225,38 @@ TEST_F(DemoServiceTest, ASignInIsAnsweredOnlyForTheRecordsPassword) {
       EXPECT_FALSE(body.contains("data")) << c.what << ": the record is not handed out";
     }
   }
+}
+
+// A record's relative times are counted from the moment the service was made, not from each
+// request: a homework assigned "two days ago" keeps its time at every look, however much later.
+TEST_F(DemoServiceTest, ARecordKeepsItsRelativeTimesAtEveryRequest) {
+  fs::create_directories(env.root() / "demo" / "api" / "001" / "12");
+  std::ofstream(env.root() / "demo" / "api" / "001" / "12" / "1.json")
+      << R"({"result": 1, "msg": "", "data": [{"releaseTime": "{{now-2d}}", "endTime": "{{now+26h}}", "sysTime": "{{now}}"}]})";
+  const std::time_t before = std::time(nullptr);
+  auto homework = [&] {
+    const std::string moJson = sentText(signedEnvelope("/001/12/1", {{"studentUserId", "30001"}}, service->salt()));
+    const auto reply = run(engine.operationWithURL(service->url() + "/001/12/1", {{"moJson", moJson}}, "POST"));
+    return reply.response ? sys::Json::parse(reply.response->body, nullptr, false)["data"][0] : sys::Json();
+  };
+  const sys::Json first = homework();
+  ASSERT_TRUE(first.is_object());
+  auto secondsOf = [](const sys::Json& record, const char* key) {
+    std::tm local{};
+    if (!strptime(record.value(key, "").c_str(), "%Y-%m-%d %H:%M:%S", &local)) return std::time_t(-1);
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+  };
+  EXPECT_LE(std::llabs(static_cast<long long>(secondsOf(first, "releaseTime") - (before - 2 * 86400))), 5)
+      << first.dump();
+  EXPECT_LE(std::llabs(static_cast<long long>(secondsOf(first, "endTime") - (before + 26 * 3600))), 5) << first.dump();
+
+  // The next request comes in a later second of the clock.
+  const std::time_t answered = std::time(nullptr);
+  while (std::time(nullptr) <= answered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(homework(), first);
+  EXPECT_EQ(service->demoJson("/001/12/1", sys::Json::object()).value_or(sys::Json())["data"][0], first)
+      << "what the routes read from the files is dated the same";
 }
 
 TEST(DemoData, CommittedDemoFilesAreValidReplies) {

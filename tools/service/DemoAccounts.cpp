@@ -224,6 +224,13 @@ struct DemoAccounts::State {
   std::map<std::string, std::string> groupNames;
   // The groups their managers dissolved since ("/05/12"): no list holds them any more.
   std::set<std::string> dissolved;
+  // The members who left a group since ("/05/12" of a member) or were removed from it ("/05/18"), by
+  // group id: the group is in none of their lists, nor they among its members or in its count, until
+  // they join it again.
+  std::map<std::string, std::set<std::string>> left;
+  // A child's classes as a parent changed them since ("/001/04/4/0"), by the child's id: the
+  // child's own, in every parent's list of it.
+  std::map<std::string, sys::Json> childClasses;
   std::map<std::string, std::map<std::string, std::string>> nickNames;
   // The homework handed in while the service runs ("/001/14/4", "/001/13/4") by (child's user id,
   // homework id): when it was handed in, and how many were handed in before it (of two handed in
@@ -357,16 +364,30 @@ struct DemoAccounts::State {
   // What a sign-in of `account` answers: a known account's file with its password as it is now, or
   // a new account's record.
   Reply signedIn(Account& account) {
-    followParent(account);
     if (account.known) {
       if (auto reply = service->demoJson("/00/1", account.signInParams); reply && reply->contains("data")) {
         (*reply)["data"]["password"] = account.password;
         withChanges(account, (*reply)["data"]);
+        withChildrensOwn((*reply)["data"]);
         return Reply::json(*reply);
       }
     }
     if (!account.record.is_object()) return Reply::result(0, "帐号或密码错误");
-    return Reply::result(1, "登录成功", account.record);
+    return Reply::result(1, "登录成功", *recordOf(account));
+  }
+
+  // A child's record with what is the child's own, in whichever parent's list it is: its classes as
+  // a parent last changed them, and the password its account signs in with. The lock held.
+  void withChildsOwn(sys::Json& child) const {
+    const std::string childId = demo_accounts_detail::textOf(child, "userId");
+    if (auto classes = childClasses.find(childId); classes != childClasses.end()) child["classes"] = classes->second;
+    if (child.contains("passwordPlaintext"))
+      if (const Account* account = byIdConst(childId); account && !account->plaintext.empty())
+        child["passwordPlaintext"] = account->plaintext;
+  }
+  void withChildrensOwn(sys::Json& record) const {
+    if (!record.is_object() || !record.contains("genearChilds") || !record["genearChilds"].is_array()) return;
+    for (auto& child : record["genearChilds"]) withChildsOwn(child);
   }
 
   // A known account's record from its files, with the names changed since.
@@ -484,7 +505,12 @@ struct DemoAccounts::State {
   // they are now.
   std::optional<sys::Json> recordOf(Account& account) {
     followParent(account);
-    if (account.record.is_object()) return account.record;
+    if (account.record.is_object()) {
+      sys::Json record = account.record;
+      withChildrensOwn(record);
+      if (!account.parentId.empty()) withChildsOwn(record);
+      return record;
+    }
     if (!account.known) return std::nullopt;
     std::optional<sys::Json> file = service->demoJson("/04/2", {{"userId", account.userId}});
     if (!file || !file->contains("data") || demo_accounts_detail::textOf((*file)["data"], "userId") != account.userId)
@@ -493,6 +519,7 @@ struct DemoAccounts::State {
     sys::Json data = (*file)["data"];
     data["password"] = account.password;
     withChanges(account, data);
+    withChildrensOwn(data);
     return data;
   }
 
@@ -530,18 +557,32 @@ struct DemoAccounts::State {
     }
     groups.erase(std::remove_if(groups.begin(), groups.end(),
                                 [&](const sys::Json& group) {
-                                  return dissolved.count(demo_accounts_detail::textOf(group, "groupId")) > 0;
+                                  const std::string groupId = demo_accounts_detail::textOf(group, "groupId");
+                                  return dissolved.count(groupId) > 0 || hasLeft(groupId, account.userId);
                                 }),
                  groups.end());
     for (auto& group : groups) {
       withGroupChanges(group, account.userId);
-      // Those who joined since count among the members.
-      auto it = joined.find(demo_accounts_detail::textOf(group, "groupId"));
-      if (it == joined.end()) continue;
+      // Those who joined since count among the members, those who left no longer.
+      const long long change = membersChange(demo_accounts_detail::textOf(group, "groupId"));
+      if (change == 0) continue;
       const long long count = sys::integerValue(demo_accounts_detail::textOf(group, "userCount"));
-      group["userCount"] = std::to_string(count + static_cast<long long>(it->second.size()));
+      group["userCount"] = std::to_string(count + change);
     }
     return groups;
+  }
+
+  // Whether `userId` left the group since. The lock held.
+  bool hasLeft(const std::string& groupId, const std::string& userId) const {
+    auto it = left.find(groupId);
+    return it != left.end() && it->second.count(userId) > 0;
+  }
+  // How many more members the group has than its lists count: those who joined less those who left.
+  long long membersChange(const std::string& groupId) const {
+    long long change = 0;
+    if (auto it = joined.find(groupId); it != joined.end()) change += static_cast<long long>(it->second.size());
+    if (auto it = left.find(groupId); it != left.end()) change -= static_cast<long long>(it->second.size());
+    return change;
   }
 
   // A group as `userId` is given it with what changed since: its name as a manager last set it,
@@ -631,10 +672,16 @@ struct DemoAccounts::State {
       for (const auto& member : it->second) data[list].push_back(member);
     }
     if (!data.is_object()) return data;
-    // Each member's nickname as they set it since.
+    // Each member's nickname as they set it since; none who left.
     for (const char* list : {"teachers", "genearchs", "users"}) {
       if (!data.contains(list) || !data[list].is_array()) continue;
-      for (auto& member : data[list])
+      auto& members = data[list];
+      members.erase(std::remove_if(members.begin(), members.end(),
+                                   [&](const sys::Json& member) {
+                                     return hasLeft(groupId, demo_accounts_detail::textOf(member, "userId"));
+                                   }),
+                    members.end());
+      for (auto& member : members)
         if (auto nickName = nickNameOf(groupId, demo_accounts_detail::textOf(member, "userId")))
           member["groupNickName"] = *nickName;
     }
@@ -672,15 +719,25 @@ struct DemoAccounts::State {
       return (*file)["data"];
     return {{"userId", userId}};
   }
+  // Whether `userId` is among the group's members. The lock held.
+  bool isMember(const std::string& groupId, const std::string& userId) const {
+    const auto members = everyMember(membersOf(groupId));
+    return std::any_of(members.begin(), members.end(),
+                       [&](const sys::Json& member) { return demo_accounts_detail::textOf(member, "userId") == userId; });
+  }
   // `userId` joins the group `group` (as the asker's list gives it) under `nickName` (their name when
-  // empty); nothing for one who is a member already. The lock held.
+  // empty); nothing for one who is a member already. One who left it is a member again as before.
+  // The lock held.
   void join(const sys::Json& group, const std::string& userId, const std::string& nickName) {
     const std::string groupId = demo_accounts_detail::textOf(group, "groupId");
-    for (const auto& member : everyMember(membersOf(groupId))) {
-      if (demo_accounts_detail::textOf(member, "userId") == userId) return;
+    if (hasLeft(groupId, userId)) {
+      left[groupId].erase(userId);
+      return;
     }
-    // The group as given counts those who joined before; the joiner's copy counts them as read.
-    const long long before = static_cast<long long>(joined[groupId].size());
+    if (isMember(groupId, userId)) return;
+    // The group as given counts those who joined and left before; the joiner's copy counts it as
+    // the lists do.
+    const long long before = membersChange(groupId);
     const sys::Json person = personRecord(userId);
     const std::string name = demo_accounts_detail::textOf(person, "realName");
     joined[groupId].push_back(memberRow(person, nickName));
@@ -717,6 +774,7 @@ struct DemoAccounts::State {
     for (const auto& member : everyMember(membersOf(groupId))) {
       if (demo_accounts_detail::textOf(member, "userId") == userId) return Reply::result(1, "", member);
     }
+    if (hasLeft(groupId, userId)) return Reply::result(0, "该用户不在群中");
     if (auto reply = service->demoReply(request)) return *reply;
     return Reply::result(0, "该用户不在群中");
   }
@@ -813,16 +871,37 @@ struct DemoAccounts::State {
     return Reply::result(1, "", sys::Json::array());
   }
 
-  // "/05/12": a manager of the group, as their list gives it, dissolves it; anyone else leaving is
-  // answered from the files.
+  // "/05/12": a manager of the group, as their list gives it, dissolves it; any other member leaves
+  // it. A group the asker is not in is answered from the files.
   Reply quitGroup(const Request& request) {
     const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
     {
       std::lock_guard lock(mutex);
-      const Account* asker = byId(demo_accounts_detail::sessionUser(request));
-      for (const auto& group : asker && !groupId.empty() ? groupsOf(*asker) : sys::Json::array()) {
-        if (demo_accounts_detail::textOf(group, "groupId") != groupId || !manages(group, asker->userId)) continue;
-        dissolved.insert(groupId);
+      const std::string asker = demo_accounts_detail::sessionUser(request);
+      const sys::Json group = askersGroup(request, groupId);
+      if (!group.is_null()) {
+        if (manages(group, asker)) dissolved.insert(groupId);
+        else left[groupId].insert(asker);
+        return Reply::result(1, "");
+      }
+    }
+    if (auto reply = service->demoReply(request)) return *reply;
+    return Reply::result(1, "");
+  }
+
+  // "/05/18": a manager of the group, as their list gives it, removes a member ("delUserId"), who is
+  // then as one who left it. A group the asker is not in is answered from the files.
+  Reply removeMember(const Request& request) {
+    const std::string groupId = demo_accounts_detail::textOf(request.params, "groupId");
+    const std::string member = demo_accounts_detail::textOf(request.params, "delUserId");
+    {
+      std::lock_guard lock(mutex);
+      const std::string asker = demo_accounts_detail::sessionUser(request);
+      const sys::Json group = askersGroup(request, groupId);
+      if (!group.is_null()) {
+        if (!manages(group, asker)) return Reply::result(0, "只有群管理员可以移出成员");
+        if (member == asker || !isMember(groupId, member)) return Reply::result(0, "该用户不在群中");
+        left[groupId].insert(member);
         return Reply::result(1, "");
       }
     }
@@ -898,16 +977,23 @@ struct DemoAccounts::State {
     return Reply::result(1, "", group);
   }
 
-  // "/03/17": the parent accounts of the signed-in student (the parent whose record lists it), each
-  // with its password as the service last set it, as the app signs in with it; none for anyone else.
+  // "/03/17": the parent accounts of the signed-in student (every account whose record lists it: the
+  // one it came with first, then those who bound it, as they registered), each with its password as
+  // the service last set it, as the app signs in with it; none for anyone else.
   Reply parentsOfStudent(const Request& request) {
     std::lock_guard lock(mutex);
     sys::Json parents = sys::Json::array();
     const Account* student = byId(demo_accounts_detail::sessionUser(request));
-    Account* parent = student ? byId(student->parentId) : nullptr;
-    std::optional<sys::Json> parentRecord = parent ? recordOf(*parent) : std::nullopt;
-    const sys::Json* child = parentRecord ? demo_accounts_detail::childOf(*parentRecord, student->userId) : nullptr;
-    if (child) {
+    if (!student) return Reply::result(1, "", parents);
+    const std::string studentId = student->userId;
+    std::vector<Account*> candidates;
+    if (Account* first = byId(student->parentId)) candidates.push_back(first);
+    for (auto& account : accounts)
+      if (account.userId != studentId && account.userId != student->parentId) candidates.push_back(&account);
+    for (Account* parent : candidates) {
+      std::optional<sys::Json> parentRecord = recordOf(*parent);
+      const sys::Json* child = parentRecord ? demo_accounts_detail::childOf(*parentRecord, studentId) : nullptr;
+      if (!child) continue;
       parents.push_back({{"userId", parent->userId},
                          {"userType", "G"},
                          {"account", parent->account},
@@ -1025,6 +1111,7 @@ struct DemoAccounts::State {
     }
     sys::Json child = student->record;
     for (const char* own : {"password", "genearChilds"}) child.erase(own);
+    withChildsOwn(child);
     return child;
   }
 
@@ -1054,6 +1141,7 @@ struct DemoAccounts::State {
     return ownOrFiles(request, demo_accounts_detail::sessionUser(request), [&](Account& account) {
       sys::Json reply = *file;
       sys::Json& child = reply["data"];
+      withChildsOwn(child);
       child["relation"] = demo_accounts_detail::textOf(request.params, "relation");
       if (!demo_accounts_detail::childOf(account.record, demo_accounts_detail::textOf(child, "userId")))
         account.record["genearChilds"].push_back(child);
@@ -1104,7 +1192,8 @@ struct DemoAccounts::State {
     });
   }
 
-  // "/001/04/4/0": the parent's children join the class its code names.
+  // "/001/04/4/0": the parent's children join the class its code names: in every parent's list of
+  // them, each of those parents in the class's group too.
   Reply joinClass(const Request& request) {
     const auto found = classByCode(demo_accounts_detail::textOf(request.params, "classCode"));
     if (!found) return Reply::result(0, "班级不存在");
@@ -1112,10 +1201,19 @@ struct DemoAccounts::State {
       const auto ids = demo_accounts_detail::textsOf(request.params, "studentIds");
       for (const auto& id : ids)
         if (!demo_accounts_detail::childOf(account.record, id)) return Reply::result(0, "孩子不存在");
+      const std::string classId = demo_accounts_detail::textOf(*found, "classId");
       for (const auto& id : ids) {
         sys::Json& child = *demo_accounts_detail::childOf(account.record, id);
-        if (!demo_accounts_detail::inClass(child, demo_accounts_detail::textOf(*found, "classId")))
-          child["classes"].push_back(*found);
+        if (!demo_accounts_detail::inClass(child, classId)) child["classes"].push_back(*found);
+        childClasses[id] = child["classes"];
+        for (auto& other : accounts) {
+          sys::Json* theirs = &other == &account || !other.record.is_object()
+                                  ? nullptr
+                                  : demo_accounts_detail::childOf(other.record, id);
+          if (!theirs || demo_accounts_detail::inClass(*theirs, classId)) continue;
+          (*theirs)["classes"] = child["classes"];
+          joinClassGroups(sys::Json::array({*found}), other.userId);
+        }
       }
       // The parent is one of the class's parents now, in its group too.
       if (!ids.empty()) joinClassGroups(sys::Json::array({*found}), account.userId);
@@ -1340,9 +1438,14 @@ struct DemoAccounts::State {
     const bool unfinished = unfinishedInFiles(studentId, homeworkId);
     if (unfinished) markDone(data, homeworkId, done->second);
     // An answer the demo has for a homework it lists unfinished was never handed in.
-    if (done->second.studentAttach.is_object()) data["studentAttach"] = done->second.studentAttach;
+    if (done->second.studentAttach.is_object()) withAnswer(data, done->second);
     else if (unfinished) data.erase("studentAttach");
     return Reply::json(*file);
+  }
+
+  // A homework with the child's answer as its hand-ins left it, where they sent or kept one.
+  static void withAnswer(sys::Json& homework, const HandedIn& handIn) {
+    if (handIn.studentAttach.is_object()) homework["studentAttach"] = handIn.studentAttach;
   }
 
   // A homework of the demo's unfinished list as it is once handed in.
@@ -1365,6 +1468,7 @@ struct DemoAccounts::State {
       if (it == handedIn.end()) continue;
       sys::Json finished = homework;
       markDone(finished, homeworkId, it->second);
+      withAnswer(finished, it->second);
       done.emplace_back(it->second, std::move(finished));
     }
     std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) {
@@ -1383,17 +1487,36 @@ struct DemoAccounts::State {
         std::max(0LL, sys::integerValue(demo_accounts_detail::textOf(counts, "waitingToFishCount")) - n));
   }
 
-  // "/001/10/1": one line of homework counts per child: a new account's children nothing done yet,
-  // the demo's files' children with what was handed in since.
+  // Whether the demo's files hold the child's homework: a child of a demo account, as its files list
+  // it. A child made while the service runs has none yet. The lock held.
+  bool homeworkInFiles(const std::string& childId) const {
+    const Account* child = byIdConst(childId);
+    const Account* parent = child ? byIdConst(child->parentId) : nullptr;
+    return parent && parent->known;
+  }
+
+  // "/001/10/1": one line of homework counts per child, the child's own whichever parent asks: the
+  // demo's files' children's with what was handed in since, a new child's nothing done yet.
   Reply homeworkCounts(const Request& request) {
     const Request asked = demo_accounts_detail::askedBySession(request);
     {
       std::lock_guard lock(mutex);
       if (Account* account = newAccountOf(demo_accounts_detail::sessionUser(request))) {
         sys::Json counts = sys::Json::array();
-        for (const auto& child : account->record["genearChilds"])
-          counts.push_back({{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
-                            {"studentUserId", child["userId"]}});
+        for (const auto& child : account->record["genearChilds"]) {
+          const std::string childId = demo_accounts_detail::textOf(child, "userId");
+          sys::Json line = {{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
+                            {"studentUserId", child["userId"]}};
+          if (homeworkInFiles(childId)) {
+            // The line its parent's file gives it.
+            const auto file = service->demoJson(request.path, {{"userId", byIdConst(childId)->parentId}});
+            const sys::Json lines = file ? file->value("data", sys::Json::array()) : sys::Json::array();
+            for (const auto& given : lines.is_array() ? lines : sys::Json::array())
+              if (demo_accounts_detail::textOf(given, "studentUserId") == childId) line = given;
+            countDone(line, handedInOf(childId).size());
+          }
+          counts.push_back(std::move(line));
+        }
         return Reply::result(1, "", counts);
       }
     }
@@ -1420,9 +1543,12 @@ struct DemoAccounts::State {
       if (!datas.is_array()) return;
       for (const auto& homework : datas) {
         const std::string id = demo_accounts_detail::textOf(homework, "homeworkId");
-        if (std::none_of(all.begin(), all.end(),
-                         [&](const sys::Json& h) { return demo_accounts_detail::textOf(h, "homeworkId") == id; }))
-          all.push_back(homework);
+        if (std::any_of(all.begin(), all.end(),
+                        [&](const sys::Json& h) { return demo_accounts_detail::textOf(h, "homeworkId") == id; }))
+          continue;
+        all.push_back(homework);
+        // One the demo has finished and a parent handed in again: with the answer it has now.
+        if (auto again = handedIn.find({studentId, id}); again != handedIn.end()) withAnswer(all.back(), again->second);
       }
     };
     add(service->demoJson("/001/12/3", {{"studentUserId", studentId}}));
@@ -1446,13 +1572,16 @@ struct DemoAccounts::State {
     return page;
   }
 
-  // "/001/12/1" (unfinished), "/001/12/2" (out of time), "/001/12/3" (finished): a new account's
-  // children have no homework yet; the demo's files' children's lists have what was handed in since
-  // among the finished (by the time it was handed in), no longer among the unfinished.
+  // "/001/12/1" (unfinished), "/001/12/2" (out of time), "/001/12/3" (finished): the child's own,
+  // whichever parent asks: the demo's files' children's lists have what was handed in since among
+  // the finished (by the time it was handed in), no longer among the unfinished; a child made while
+  // the service runs has no homework yet, and a new account none of a child not theirs.
   Reply homeworkList(const Request& request) {
     {
       std::lock_guard lock(mutex);
-      if (newAccountOf(demo_accounts_detail::sessionUser(request))) {
+      const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
+      if (Account* account = newAccountOf(demo_accounts_detail::sessionUser(request));
+          account && !(demo_accounts_detail::childOf(account->record, studentId) && homeworkInFiles(studentId))) {
         if (request.path == "/001/12/1") return Reply::result(1, "", sys::Json::array());
         return Reply::result(1, "", {{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
                                      {"studentUserId", demo_accounts_detail::textOf(request.params, "studentUserId")},
@@ -1528,6 +1657,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/05/0", &State::groupList},
       {"/05/1", &State::groupDetails},
       {"/05/12", &State::quitGroup},
+      {"/05/18", &State::removeMember},
       {"/001/03/18", &State::createdGroupCount},
       {"/001/03/10", &State::createGroup},
       {"/001/03/11", &State::answerApplication},

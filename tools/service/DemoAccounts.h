@@ -21,9 +21,10 @@ class FakeService;
 //
 // Known at start: every account of a demo sign-in file (api/00/1.json, api/00/1@account=<name>.json),
 // with their children's accounts as the sign-in and the account's record ("/04/2") list them (no
-// phone of their own; each signs in with the demo password, and its parent account, "/03/17", is
-// that account with its password as it is now), and the social accounts of
-// social.json ({"accounts": [{"dataOrigin", "openid", "account"}]}). The files stay as they are: a
+// phone of their own; each signs in with the demo password, and its parent accounts, "/03/17", are
+// that account and each account that bound it since, with their passwords as they are now), and the
+// social accounts of social.json ({"accounts": [{"dataOrigin", "openid", "account"}]}). The files
+// stay as they are: a
 // known account is answered from them with its password as it is now; the state lives in memory
 // for as long as the service runs. Registering a phone that is already an account's changes nothing:
 // the reply names that account as it is, with the password that signs in to it ("passwordPlaintext")
@@ -40,11 +41,13 @@ class FakeService;
 // "/03/20"); the classes they join by code ("/001/04/4/0", the class "/001/04/3" finds: only the
 // code of a class file, else "班级不存在", also when joining or making a child), their members ("/001/04/1") and the class list
 // ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
-// ("/001/10/1", "/001/12/1" to "/001/12/3", none yet; the files' children's with what a parent
+// ("/001/10/1", "/001/12/1" to "/001/12/3": a child's own whichever of its parents asks, none yet
+// for a child made while the service runs; the files' children's with what a parent
 // handed in since, "/001/14/4" and "/001/13/4", done at the time it was handed in, the finished list
-// newest first and paged by "lastTime"; an offline homework's details, "/001/13/3", show one handed
-// in done, with the child's answer as the hand-ins left it: the pictures and recordings they added,
-// less those they took away, whose files "/001/13/1" and "/001/13/2" keep and serve); settings ("/03/11", "/03/12", "/04/6"); and
+// newest first and paged by "lastTime"; an offline homework's details, "/001/13/3", and its row among
+// the finished show one handed in done, with the child's answer as the hand-ins left it: the
+// pictures and recordings they added, less those they took away, whose files "/001/13/1" and
+// "/001/13/2" keep and serve); settings ("/03/11", "/03/12", "/04/6"); and
 // notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
 //
 // Groups ("/05/0"): a known account's from its own file ("/05/0@userId=<id>", else "/05/0"), a new
@@ -52,7 +55,10 @@ class FakeService;
 // to five groups ("/001/03/10", counted by "/001/03/18"; the count and the new group are one
 // step), which join its list, with the creator as their first member ("/05/13", "/05/14"). A
 // group's details ("/05/1", by id) are taken from the asker's list: none for a group the asker is
-// not in. A manager's new name for a group ("/05/16") is the group's in every member's list, and a
+// not in. A manager's "/05/12" dissolves the group (it is in nobody's list), a member's leaves it
+// (it is not in theirs, nor they among its members and in its count, until they join it again), as
+// does a member a manager removes ("/05/18"). A
+// manager's new name for a group ("/05/16") is the group's in every member's list, and a
 // member's own nickname ("/05/15") theirs in their list and among the members. A search by number
 // ("/05/19") answers the group as the lists give it (the asker's own when they are in it). A
 // parent whose child joins a class ("/001/04/4/0", "/001/04/4", or bound already in one) joins the
@@ -60,7 +66,13 @@ class FakeService;
 //
 // A child made inside a class ("/001/04/4") is an account of its own, which signs in with the demo
 // password the parent is shown and is answered as that parent's list has the child; its parent
-// account ("/03/17") is that parent, with the password as the service last set it.
+// accounts ("/03/17") are that parent and those who bound it since, with the passwords as the
+// service last set them.
+//
+// What is a child's own is the same in every parent's list of it and in the answer to a parent who
+// binds it: the classes a parent's "/001/04/4/0" put it in (the other parents who have it join the
+// class's group too) and the password its account signs in with ("passwordPlaintext", where the
+// record shows one).
 class DemoAccounts {
  public:
   struct Options {

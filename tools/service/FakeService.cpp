@@ -75,9 +75,9 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 
-// "{{now+26h}}", "{{now-3d}}", "{{now+30m}}": the service's local time moved by that many minutes,
-// hours or days, as "yyyy-MM-dd HH:mm:ss", so demo deadlines lie around the time of the run.
-void replaceTimes(std::string& text) {
+// "{{now+26h}}", "{{now-3d}}", "{{now+30m}}": `now` in the service's local time moved by that many
+// minutes, hours or days, as "yyyy-MM-dd HH:mm:ss", so demo deadlines lie around the time of the run.
+void replaceTimes(std::string& text, std::time_t now) {
   const std::string open = "{{now";
   for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
     const std::size_t close = text.find("}}", at);
@@ -94,7 +94,7 @@ void replaceTimes(std::string& text) {
       if (scale == 0) continue;
       seconds = (offset[0] == '-' ? -amount : amount) * scale;
     }
-    const std::time_t when = std::time(nullptr) + static_cast<std::time_t>(seconds);
+    const std::time_t when = now + static_cast<std::time_t>(seconds);
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
@@ -224,6 +224,9 @@ struct FakeService::State {
   std::string salt;
   std::string startError;
   int port = 0;
+  // The moment the demo's relative times ("{{now-2d}}") are counted from: when the service was
+  // made, so that a record keeps its times at every request while the service runs.
+  std::time_t timesFrom = std::time(nullptr);
 
   httplib::Server server;
   std::thread thread;
@@ -306,7 +309,7 @@ struct FakeService::State {
     auto text = readText(path);
     if (!text) return refusal(500, "the demo file for " + requestPath + " cannot be read");
     replaceAll(*text, "{{service}}", url());
-    replaceTimes(*text);
+    replaceTimes(*text, timesFrom);
     auto json = sys::Json::parse(*text, nullptr, false);
     if (json.is_discarded()) return refusal(500, "the demo file for " + requestPath + " is not JSON");
     return json;

@@ -81,7 +81,8 @@ class FakeService {
     std::filesystem::path settingsFile;  // empty: the committed example settings
     // Serves a data set from files: POST "/a/b" answers with <folder>/api/a/b.json, GET "/x/y"
     // with <folder>/files/x/y; a variant chosen by one parameter first where there is one
-    // (api/a/b@<name>=<value>.json, files/x/y@<name>=<value> for the query "?<name>=<value>"). "{{service}}" inside a reply becomes the service's address. A
+    // (api/a/b@<name>=<value>.json, files/x/y@<name>=<value> for the query "?<name>=<value>"). "{{service}}" inside a reply becomes the service's address,
+    // "{{now-2d}}" a time counted from the moment the service was made (the same at every request). A
     // sign-in ("/00/1") whose record carries a "password" is refused unless the request's matches.
     std::filesystem::path demoFolder;
     std::size_t maxBodyBytes = 32u << 20;
