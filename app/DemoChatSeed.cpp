@@ -36,10 +36,11 @@ kits::ChatMessageBody bodyOf(const sys::Json& item, const std::filesystem::path&
 }
 
 // What the demo's messaging service remembers of its history on this data folder: when it was
-// first seeded (a later launch dates every message as the first did) and the messages it has
-// already taken in (its own folder keeps those it could not hand over yet, so a later launch sends
-// none of them again: a history the parent cleared stays cleared). Kept beside the app's container:
-// it is the service's memory, not the app's.
+// first seeded (a later launch dates every message as the first did) and the messages and friend
+// requests it has already taken in (its own folder keeps those it could not hand over yet, and the
+// requests still waiting for an answer, so a later launch sends none of them again: a history the
+// parent cleared stays cleared, a request she answered stays answered). Kept beside the app's
+// container: it is the service's memory, not the app's.
 class SeedMemory {
  public:
   explicit SeedMemory(double now) : seededAt_(now) {
@@ -51,21 +52,27 @@ class SeedMemory {
     if (stored.contains("seededAt") && stored["seededAt"].is_number()) seededAt_ = stored["seededAt"].get<double>();
     for (const auto& id : stored.value("sent", sys::Json::array()))
       if (id.is_string()) sent_.insert(id.get<std::string>());
+    for (const auto& id : stored.value("requests", sys::Json::array()))
+      if (id.is_string()) requests_.insert(id.get<std::string>());
   }
   double seededAt() const { return seededAt_; }
   // False for a message taken in before; true (and remembered) for a new one.
   bool firstTime(const std::string& messageId) { return sent_.insert(messageId).second; }
+  // Friend requests, named by their entries: whether one was taken in before, and that it is now.
+  bool takenBefore(const sys::Json& request) const { return requests_.count(sys::md5Hex(request.dump())) > 0; }
+  void taken(const sys::Json& request) { requests_.insert(sys::md5Hex(request.dump())); }
   void save() const {
     if (file_.empty()) return;
     std::error_code ignored;
     std::filesystem::create_directories(file_.parent_path(), ignored);
-    sys::writeFileAtomically(file_, sys::Json{{"seededAt", seededAt_}, {"sent", sent_}}.dump());
+    sys::writeFileAtomically(file_, sys::Json{{"seededAt", seededAt_}, {"sent", sent_}, {"requests", requests_}}.dump());
   }
 
  private:
   std::filesystem::path file_;
   double seededAt_;
   std::set<std::string> sent_;
+  std::set<std::string> requests_;
 };
 
 // A message's id follows from what the history says of it, so every launch delivers the same
@@ -100,11 +107,13 @@ std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::
     if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
       hub->seedFriendship(pair[0].get<std::string>(), pair[1].get<std::string>());
   }
-  for (const auto& request : seed.value("friendRequests", sys::Json::array())) {
-    hub->requestBuddy(request.value("from", ""), request.value("to", ""), request.value("message", ""));
-  }
   const auto folder = file.parent_path();
   demo_chat_seed_detail::SeedMemory memory(sys::now());
+  for (const auto& request : seed.value("friendRequests", sys::Json::array())) {
+    if (memory.takenBefore(request)) continue;
+    if (!hub->requestBuddy(request.value("from", ""), request.value("to", ""), request.value("message", "")))
+      memory.taken(request);
+  }
   const double seededAt = memory.seededAt();
   std::map<std::string, int> seen;
   for (const auto& item : seed.value("messages", sys::Json::array())) {
@@ -120,7 +129,8 @@ std::optional<std::string> seedDemoChat(const std::filesystem::path& file, std::
     message.messageId = messageId;
     message.timestamp = static_cast<std::int64_t>((seededAt - item.value("minutesAgo", 0.0) * 60) * 1000);
     if (item.contains("ext")) message.setExt(item["ext"]);
-    hub->injectMessage(message);
+    // Its sender has it too, as sent: the teacher sees what the parents got from her.
+    hub->injectSentMessage(message);
   }
   memory.save();
   return std::nullopt;

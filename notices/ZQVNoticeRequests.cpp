@@ -48,13 +48,13 @@ bool nonEmptyArray(const sys::Json& reply, const char* key) {
   return it != reply.end() && it->is_array() && !it->empty();
 }
 
-// The kind's conversation row shows again when a notice of it arrives.
-void showRowOf(const std::string& kind) {
-  if (kind == "1") ZQVUserDefaults::setClassNotificationChatListHide(false);
-  if (kind == "2") ZQVUserDefaults::setSysNotificationChatListHide(false);
-  if (kind == "7") ZQVUserDefaults::setAddClassNotificationChatListHide(false);
-  if (kind == "4") ZQVUserDefaults::setHomeWorkChatListHide(false);
-  if (kind == "8") ZQVUserDefaults::setAllSchoolNotificationChatListHide(false);
+// The kind's conversation row, swiped off by `userId`, shows again: a new notice of it arrived.
+void showRowOf(const std::string& kind, const std::string& userId) {
+  if (kind == "1") ZQVUserDefaults::setClassNotificationChatListHide(false, userId);
+  if (kind == "2") ZQVUserDefaults::setSysNotificationChatListHide(false, userId);
+  if (kind == "7") ZQVUserDefaults::setAddClassNotificationChatListHide(false, userId);
+  if (kind == "4") ZQVUserDefaults::setHomeWorkChatListHide(false, userId);
+  if (kind == "8") ZQVUserDefaults::setAllSchoolNotificationChatListHide(false, userId);
 }
 
 // Whether a pulled message can be stored: a dictionary with a non-empty id.
@@ -241,8 +241,12 @@ bool ZQVMessagesRequest::dealPushMessage(const sys::Json& message) {
   }
   auto notice = ZQVNotificationModel::initDictionary(message);
   notice->unreadCount = "1";
-  const bool written = ZQVOperationNotificatio::addDeliveredModelToDB(notice);
-  showRowOf(notice->pushType);
+  bool isNew = false;
+  const bool written = ZQVOperationNotificatio::addDeliveredModelToDB(notice, &isNew);
+  // A notice delivered again (every pull may bring back what is stored, or what the parent
+  // deleted) leaves a row she swiped off hidden; only a new one brings it back, for the user the
+  // notice was stored for.
+  if (isNew) showRowOf(notice->pushType, NoticeUser::current().value_or(""));
   return written;
 }
 

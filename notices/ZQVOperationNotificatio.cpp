@@ -105,7 +105,8 @@ Result guarded(Read read) {
 using namespace operation_notification_detail;
 using Op = ZQVOperationNotificatio;
 
-bool Op::addReceiveModelToDB(const Notice& notice) {
+bool Op::addReceiveModelToDB(const Notice& notice, bool* inserted) {
+  if (inserted) *inserted = false;
   auto userId = currentUserId();
   if (!userId || !notice) return false;
   const auto look = ReceiveDB::readItem(notice->notieId);
@@ -119,17 +120,19 @@ bool Op::addReceiveModelToDB(const Notice& notice) {
     written = ReceiveDB::updateItem(update);
   } else {
     written = ReceiveDB::addItem(notice);
+    if (inserted) *inserted = written;
   }
   recount(*userId);
   return written;
 }
 
-bool Op::addDeliveredModelToDB(const Notice& notice) {
+bool Op::addDeliveredModelToDB(const Notice& notice, bool* isNew) {
+  if (isNew) *isNew = false;
   if (!currentUserId() || !notice) return false;
   const auto deleted = ReceiveDB::wasDeleted(notice->notieId);
   if (!deleted) return false;  // it may be one the parent deleted: not stored, the pull asks again
   if (*deleted) return true;
-  return addReceiveModelToDB(notice);
+  return addReceiveModelToDB(notice, isNew);
 }
 
 void Op::deleteReceiveItem(const Notice& notice) {

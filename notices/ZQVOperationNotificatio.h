@@ -25,12 +25,14 @@ class ZQVOperationNotificatio {
   // Stores a received notice: a notice already stored keeps its stored unread state and takes the
   // given fields; then the sums are worked out again. False when nothing was written (no user, no
   // notice, the table refused the write, or the look for a stored one failed: then nothing is
-  // inserted, as it could be a second row).
-  static bool addReceiveModelToDB(const Notice& notice);
+  // inserted, as it could be a second row). `inserted`, when given, tells whether the notice was
+  // not stored before and is now.
+  static bool addReceiveModelToDB(const Notice& notice, bool* inserted = nullptr);
   // Stores a notice the service delivered: as addReceiveModelToDB, except that a notice the parent
   // deleted stays deleted (true: there is nothing left to store). When the deleted ids cannot be
-  // read, nothing is stored (false).
-  static bool addDeliveredModelToDB(const Notice& notice);
+  // read, nothing is stored (false). `isNew`, when given, tells whether the notice is new to the
+  // phone: neither stored nor deleted before, and stored now.
+  static bool addDeliveredModelToDB(const Notice& notice, bool* isNew = nullptr);
   // Deletes the notice and remembers that the parent did.
   static void deleteReceiveItem(const Notice& notice);
 

@@ -246,9 +246,15 @@ std::optional<sys::Json> ZQVUserDefaults::myColleagueCount() { return store().ob
 void ZQVUserDefaults::setSysNotificationChatListHide(bool hide) {
   store().setBool(hide, "SYSNOTIFICATIONCHATLISTSHOW_" + signedIn());
 }
+void ZQVUserDefaults::setSysNotificationChatListHide(bool hide, const std::string& userId) {
+  store().setBool(hide, "SYSNOTIFICATIONCHATLISTSHOW_" + userId);
+}
 bool ZQVUserDefaults::getSysNotificationChatListHide() { return store().boolForKey("SYSNOTIFICATIONCHATLISTSHOW_" + signedIn()); }
 void ZQVUserDefaults::setClassNotificationChatListHide(bool hide) {
   store().setBool(hide, "CLASSNOTIFICATIONCHATLISTSHOW_" + signedIn());
+}
+void ZQVUserDefaults::setClassNotificationChatListHide(bool hide, const std::string& userId) {
+  store().setBool(hide, "CLASSNOTIFICATIONCHATLISTSHOW_" + userId);
 }
 bool ZQVUserDefaults::getClassNotificationChatListHide() {
   return store().boolForKey("CLASSNOTIFICATIONCHATLISTSHOW_" + signedIn());
@@ -256,11 +262,17 @@ bool ZQVUserDefaults::getClassNotificationChatListHide() {
 void ZQVUserDefaults::setAllSchoolNotificationChatListHide(bool hide) {
   store().setBool(hide, "ALLSCHOOLNOTIFICATIONCHATLISTSHOW_" + signedIn());
 }
+void ZQVUserDefaults::setAllSchoolNotificationChatListHide(bool hide, const std::string& userId) {
+  store().setBool(hide, "ALLSCHOOLNOTIFICATIONCHATLISTSHOW_" + userId);
+}
 bool ZQVUserDefaults::getAllSchoolNotificationChatListHide() {
   return store().boolForKey("ALLSCHOOLNOTIFICATIONCHATLISTSHOW_" + signedIn());
 }
 void ZQVUserDefaults::setAddClassNotificationChatListHide(bool hide) {
   store().setBool(hide, "ADDCLASSNOTIFICATIONCHATLISTSHOW_" + signedIn());
+}
+void ZQVUserDefaults::setAddClassNotificationChatListHide(bool hide, const std::string& userId) {
+  store().setBool(hide, "ADDCLASSNOTIFICATIONCHATLISTSHOW_" + userId);
 }
 bool ZQVUserDefaults::getAddClassNotificationChatListHide() {
   return store().boolForKey("ADDCLASSNOTIFICATIONCHATLISTSHOW_" + signedIn());
@@ -270,6 +282,9 @@ bool ZQVUserDefaults::getAddGroupChatListHide() { return store().boolForKey("ADD
 void ZQVUserDefaults::setAddFriendChatListHide(bool hide) { store().setBool(hide, "ADDFRIENDCHATLISTSHOW_" + signedIn()); }
 bool ZQVUserDefaults::getAddFriendChatListHide() { return store().boolForKey("ADDFRIENDCHATLISTSHOW_" + signedIn()); }
 void ZQVUserDefaults::setHomeWorkChatListHide(bool hide) { store().setBool(hide, "HOMEWORKCHATLISTSHOW_" + signedIn()); }
+void ZQVUserDefaults::setHomeWorkChatListHide(bool hide, const std::string& userId) {
+  store().setBool(hide, "HOMEWORKCHATLISTSHOW_" + userId);
+}
 bool ZQVUserDefaults::getHomeWorkChatListHide() { return store().boolForKey("HOMEWORKCHATLISTSHOW_" + signedIn()); }
 
 void ZQVUserDefaults::setHtmlBase(const Text& version) { setText(version, "HTML_BASE_VERSION"); }

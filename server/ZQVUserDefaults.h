@@ -83,20 +83,26 @@ class ZQVUserDefaults {
   static void setMyColleagueCount(const std::optional<sys::Json>& count);
   static std::optional<sys::Json> myColleagueCount();
 
-  // Entries the user swiped off the conversation list.
+  // Entries the user swiped off the conversation list. A setter given a user id sets that user's
+  // flag, whoever is signed in now.
   static void setSysNotificationChatListHide(bool hide);
+  static void setSysNotificationChatListHide(bool hide, const std::string& userId);
   static bool getSysNotificationChatListHide();
   static void setClassNotificationChatListHide(bool hide);
+  static void setClassNotificationChatListHide(bool hide, const std::string& userId);
   static bool getClassNotificationChatListHide();
   static void setAllSchoolNotificationChatListHide(bool hide);
+  static void setAllSchoolNotificationChatListHide(bool hide, const std::string& userId);
   static bool getAllSchoolNotificationChatListHide();
   static void setAddClassNotificationChatListHide(bool hide);
+  static void setAddClassNotificationChatListHide(bool hide, const std::string& userId);
   static bool getAddClassNotificationChatListHide();
   static void setAddGroupChatListHide(bool hide);
   static bool getAddGroupChatListHide();
   static void setAddFriendChatListHide(bool hide);
   static bool getAddFriendChatListHide();
   static void setHomeWorkChatListHide(bool hide);
+  static void setHomeWorkChatListHide(bool hide, const std::string& userId);
   static bool getHomeWorkChatListHide();
 
   // Web-page packages, start page, device registration, chosen textbooks.

@@ -354,7 +354,11 @@ void ChatHub::deliverTo(const std::vector<std::string>& usernames, const ChatMes
 
 // --- Injection ---
 
-void ChatHub::injectMessage(const ChatMessage& message) {
+void ChatHub::injectMessage(const ChatMessage& message) { inject(message, false); }
+
+void ChatHub::injectSentMessage(const ChatMessage& message) { inject(message, true); }
+
+void ChatHub::inject(const ChatMessage& message, bool senderCopy) {
   ChatMessage copy = message;
   // A message the hub still keeps for someone (handed in again after a relaunch) keeps the copies
   // of its attachments the hub made the first time.
@@ -410,6 +414,19 @@ void ChatHub::injectMessage(const ChatMessage& message) {
     copy.conversationChatter = copy.from;
     deliverTo({copy.to}, copy, nullptr);
   }
+  const bool command = !copy.messageBodies.empty() && copy.messageBodies.back().type == BodyType::Command;
+  if (!senderCopy || command) return;
+  // The sender's own copy, as their kit keeps what it sent: in the conversation with the receiver
+  // (or the group), read, with the service's copies of its attachments.
+  ChatMessage own = copy;
+  own.isOutgoing = true;
+  own.isRead = true;
+  if (own.messageType == ChatType::GroupChat) {
+    own.from = own.groupSenderName;
+  } else {
+    own.conversationChatter = own.to;
+  }
+  if (!own.from.empty()) deliverTo({own.from}, own, nullptr);
 }
 
 void ChatHub::injectEvent(const std::string& username, std::function<void(ChatDelegate&)> event) {
@@ -500,6 +517,17 @@ std::map<std::string, std::vector<ChatMessage>>& ChatHub::offlineLocked() {
   }
   if (!text) return d_->offline;
   const sys::Json kept = sys::Json::parse(*text, nullptr, false);
+  // Friend requests still waiting for an answer, as the service keeps them. One made before the
+  // folder could be read stands over the one kept.
+  const auto requests = kept.find("requests");
+  if (requests != kept.end() && requests->is_object()) {
+    for (const auto& [receiver, from] : requests->items()) {
+      if (!from.is_object()) continue;
+      for (const auto& [requester, message] : from.items()) {
+        if (message.is_string()) d_->requests[receiver].emplace(requester, message.get<std::string>());
+      }
+    }
+  }
   const auto users = kept.find("users");
   if (users == kept.end() || !users->is_object()) return d_->offline;
   std::map<std::string, std::vector<ChatMessage>> read;
@@ -527,7 +555,12 @@ std::optional<ChatHub::OfflineSnapshot> ChatHub::offlineSnapshotLocked() {
     for (const auto& message : messages) list.push_back(chat_hub_detail::messageToJson(message));
     users[username] = std::move(list);
   }
-  return OfflineSnapshot{++d_->offlineTaken, *folder / kOfflineFile, sys::Json{{"users", users}}.dump()};
+  sys::Json requests = sys::Json::object();
+  for (const auto& [receiver, from] : d_->requests) {
+    if (!from.empty()) requests[receiver] = from;
+  }
+  return OfflineSnapshot{++d_->offlineTaken, *folder / kOfflineFile,
+                         sys::Json{{"users", users}, {"requests", requests}}.dump()};
 }
 
 sys::DurableFile& ChatHub::offlineFileLocked(const fs::path& file) {
@@ -546,8 +579,9 @@ void ChatHub::writeOffline(const std::optional<OfflineSnapshot>& snapshot) {
   if (offlineFileLocked(snapshot->file).save(snapshot->content)) d_->offlineWritten = snapshot->number;
 }
 
-std::map<std::string, std::string> ChatHub::pendingBuddyRequests(const std::string& username) const {
+std::map<std::string, std::string> ChatHub::pendingBuddyRequests(const std::string& username) {
   std::lock_guard lock(mutex_);
+  offlineLocked();  // the requests kept in the hub's folder
   auto it = d_->requests.find(username);
   return it == d_->requests.end() ? std::map<std::string, std::string>{} : it->second;
 }
@@ -630,12 +664,16 @@ std::vector<std::string> ChatHub::buddiesOf(const std::string& username) const {
 
 std::optional<sys::Error> ChatHub::buddyRequest(const std::string& from, const std::string& to,
                                                 const std::string& message) {
+  std::optional<OfflineSnapshot> kept;
   {
     std::lock_guard lock(mutex_);
     if (!d_->accounts.count(to) || to == from) return chatError(chat_error::kUserNotFound, "该用户不存在");
     if (d_->buddies[from].count(to)) return chatError(chat_error::kInvalidArgument, "你们已经是好友了");
+    offlineLocked();
     d_->requests[to][from] = message;
+    kept = offlineSnapshotLocked();
   }
+  writeOffline(kept);
   injectEvent(to, [from, message](ChatDelegate& d) { d.didReceiveBuddyRequest(from, message); });
   return std::nullopt;
 }
@@ -649,15 +687,19 @@ void ChatHub::seedFriendship(const std::string& a, const std::string& b) {
 
 std::optional<sys::Error> ChatHub::acceptBuddy(const std::string& me, const std::string& requester) {
   std::vector<std::string> mine, theirs;
+  std::optional<OfflineSnapshot> kept;
   {
     std::lock_guard lock(mutex_);
+    offlineLocked();
     auto& requests = d_->requests[me];
     if (!requests.erase(requester)) return chatError(chat_error::kBuddyRequestNotFound, "该好友申请不存在");
     d_->buddies[me].insert(requester);
     d_->buddies[requester].insert(me);
     mine = {d_->buddies[me].begin(), d_->buddies[me].end()};
     theirs = {d_->buddies[requester].begin(), d_->buddies[requester].end()};
+    kept = offlineSnapshotLocked();
   }
+  writeOffline(kept);
   injectEvent(requester, [me, theirs](ChatDelegate& d) {
     d.didAcceptedByBuddy(me);
     d.didUpdateBuddyList(theirs, {me}, true);
@@ -670,12 +712,16 @@ std::optional<sys::Error> ChatHub::acceptBuddy(const std::string& me, const std:
 }
 
 std::optional<sys::Error> ChatHub::rejectBuddy(const std::string& me, const std::string& requester) {
+  std::optional<OfflineSnapshot> kept;
   {
     std::lock_guard lock(mutex_);
+    offlineLocked();
     if (!d_->requests[me].erase(requester)) {
       return chatError(chat_error::kBuddyRequestNotFound, "该好友申请不存在");
     }
+    kept = offlineSnapshotLocked();
   }
+  writeOffline(kept);
   injectEvent(requester, [me](ChatDelegate& d) { d.didRejectedByBuddy(me); });
   return std::nullopt;
 }

@@ -59,6 +59,10 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   // Delivers `message` as if the service sent it: to the user in `to`, or to every member of a
   // group when its type is a group chat. Queued as offline when the receiver is not signed in.
   void injectMessage(const ChatMessage& message);
+  // The same, and the message goes into its sender's own history too, as sent (as one written on
+  // another device): handed to the sender's kits, or kept for their next login. A command has no
+  // sender's copy.
+  void injectSentMessage(const ChatMessage& message);
   // Runs `event` on every live delegate of every kit signed in as `username`, on the main loop.
   void injectEvent(const std::string& username, std::function<void(ChatDelegate&)> event);
   // The account signed in on another device: its kits are signed out and told so.
@@ -110,8 +114,9 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   std::vector<ChatMessage> offlineFor(const std::string& username);
   // The kit of `username` has stored (or handed over) these messages: the service lets them go.
   void releaseOffline(const std::string& username, const std::vector<std::string>& messageIds);
-  // Friend requests waiting for `username`: requester -> message.
-  std::map<std::string, std::string> pendingBuddyRequests(const std::string& username) const;
+  // Friend requests waiting for `username`: requester -> message. Kept in the hub's folder with
+  // the waiting messages until answered.
+  std::map<std::string, std::string> pendingBuddyRequests(const std::string& username);
   std::optional<sys::Error> buddyRequest(const std::string& from, const std::string& to, const std::string& message);
   std::optional<sys::Error> acceptBuddy(const std::string& me, const std::string& requester);
   std::optional<sys::Error> rejectBuddy(const std::string& me, const std::string& requester);
@@ -126,13 +131,14 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   std::string storeThumbnailImage(const QImage& image);
 
   void deliver(const Held& held);
+  void inject(const ChatMessage& message, bool senderCopy);
   // Hands `message` to the kits signed in as each of `usernames` (but `except`) and keeps it for
   // those with none, writing the kept list once.
   void deliverTo(const std::vector<std::string>& usernames, const ChatMessage& message, const LocalChatClient* except);
   std::vector<ClientPtr> sessionsOf(const std::string& username) const;
   void endSessions(const std::string& username, bool removedFromServer);
   // The messages waiting for users who are not signed in, read from the hub's folder on first use,
-  // with the lock held. After a change, the list as its file will hold it is taken with the lock
+  // with the lock held (the friend requests waiting for an answer are read with them). After a change, the list as its file will hold it is taken with the lock
   // held and written once the lock is released; a later list is never replaced by an older one.
   struct OfflineSnapshot;
   std::map<std::string, std::vector<ChatMessage>>& offlineLocked();

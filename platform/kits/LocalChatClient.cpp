@@ -515,14 +515,22 @@ std::vector<std::string> LocalChatClient::receiveOffline(std::vector<ChatMessage
 }
 
 std::vector<std::string> LocalChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool offline) {
-  auto store = this->store();
+  std::shared_ptr<ChatStore> store;
+  std::string user;
+  {
+    std::lock_guard lock(mutex_);
+    store = d_->store;
+    user = d_->username;
+  }
   if (!store) return {};
   std::vector<std::string> kept;
   std::vector<ChatMessagePtr> received, commands;
   bool newConversation = false;
   for (auto& incoming : messages) {
     auto message = std::make_shared<ChatMessage>(std::move(incoming));
-    message->isOutgoing = false;
+    // Only the service's copy of a message this user wrote (on another device) is one they sent.
+    const std::string writer = message->messageType == ChatType::GroupChat ? message->groupSenderName : message->from;
+    message->isOutgoing = message->isOutgoing && !user.empty() && writer == user;
     // Command messages are handed over and never kept in a conversation.
     if (isCommand(*message)) {
       kept.push_back(message->messageId);
@@ -544,6 +552,10 @@ std::vector<std::string> LocalChatClient::deliverIncoming(std::vector<ChatMessag
     newConversation = newConversation || created;
     received.push_back(std::move(message));
   }
+  // One's own messages are kept, not announced as received.
+  std::vector<ChatMessagePtr> others;
+  for (const auto& message : received)
+    if (!message->isOutgoing) others.push_back(message);
   // Thumbnails and voices are fetched as they arrive; a full picture or video waits for a tap.
   for (const auto& message : received) {
     if (message->messageBodies.empty()) continue;
@@ -552,11 +564,11 @@ std::vector<std::string> LocalChatClient::deliverIncoming(std::vector<ChatMessag
     if (type == BodyType::Voice) fetch(message, false, {});
   }
   if (offline) {
-    if (!received.empty()) notify([received](ChatDelegate& d) { d.didReceiveOfflineMessages(received); });
+    if (!others.empty()) notify([others](ChatDelegate& d) { d.didReceiveOfflineMessages(others); });
     if (!commands.empty()) notify([commands](ChatDelegate& d) { d.didReceiveOfflineCmdMessages(commands); });
-    notify([received](ChatDelegate& d) { d.didFinishedReceiveOfflineMessages(received); });
+    notify([others](ChatDelegate& d) { d.didFinishedReceiveOfflineMessages(others); });
   } else {
-    for (const auto& message : received) notify([message](ChatDelegate& d) { d.didReceiveMessage(message); });
+    for (const auto& message : others) notify([message](ChatDelegate& d) { d.didReceiveMessage(message); });
     for (const auto& message : commands) notify([message](ChatDelegate& d) { d.didReceiveCmdMessage(message); });
   }
   if (newConversation) {

@@ -8,6 +8,7 @@
 #include "accounts/screens/ZQVUserInformationViewController.h"
 #include "classes/ZQVSettingPhaseOfStudyingViewController.h"
 #include "app/ZQVTabBarCtrl.h"
+#include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatGroupListDB.h"
 #include "groups/ZQVChatGroupMemberDB.h"
 #include "groups/ZQVChatGroupMembersModel.h"
@@ -163,6 +164,40 @@ TEST_F(AnswerAfterAChangeOfParent, ANewSchoolStageStaysOutOfTheNextParentsRecord
   EXPECT_EQ(app.requestsTo("/03/12")[0].params, (Json{{"userId", "20001"}, {"schoolStage", "3"}}));
   ASSERT_EQ(signedInUserId(), "20002");
   EXPECT_EQ(str(ZQVUserInformation::loginUser()->schoolStage), "1");
+}
+
+// A friend request reaches the first parent's kit, and the requester's record ("/04/1") comes after
+// that parent signed out and another signed in, who had swiped 新朋友 off: the request is the first
+// parent's, and stays out of the second's new friends, whose row stays off. Signed in again, the
+// first parent finds her own row as she left it.
+TEST_F(AnswerAfterAChangeOfParent, AFriendRequestStaysOutOfTheNextParentsNewFriends) {
+  ZQVUserDefaults::setAddFriendChatListHide(true);  // the first parent's row swiped off too
+  app.hub->registerAccount("20015", "pw-20015");
+  bool changed = false;
+  app.service.handle("/04/1", [&](const fake::Request& request) {
+    onTheMainLoopBeforeTheReply([&] {
+      if (changed) return;
+      changeParent();
+      ZQVUserDefaults::setAddFriendChatListHide(true);
+      changed = true;
+    });
+    return fake::Reply::result(1, "", {{"userId", request.params.value("userId", "")}, {"realName", "赵爸爸"},
+                                       {"userType", "G"}, {"isImUser", "1"}});
+  });
+  EXPECT_FALSE(app.hub->requestBuddy("20015", "20001", "我是赵爸爸"));
+  settle();
+  settle();
+  ASSERT_TRUE(changed);
+  ASSERT_EQ(signedInUserId(), "20002");
+  EXPECT_FALSE(ZQVChatAddFriendDB::loadGroupWithPersonID("20015")) << "not the second parent's request";
+  EXPECT_TRUE(ZQVUserDefaults::getAddFriendChatListHide()) << "her row stays off";
+
+  app.delegate->logOutMethod();
+  app.storeSignIn(test::AppEnvironment::parent("20001"));
+  ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent("20001")}});
+  ZQVUserDefaults::setIsLogin(true);
+  ASSERT_EQ(signedInUserId(), "20001");
+  EXPECT_TRUE(ZQVUserDefaults::getAddFriendChatListHide()) << "the first parent's own flag, as she left it";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <utility>
 #include <map>
 #include <set>
 #include <sstream>
@@ -1161,6 +1162,89 @@ TEST_F(ChatKitTest, FriendRequestsTravelBetweenKits) {
   EXPECT_FALSE(alice->rejectBuddyRequest("bob", "不认识"));
   env.runUntilIdle();
   EXPECT_EQ(bobEvents->count("rejected by alice"), 1);
+}
+
+// A friend request not answered yet waits on the service across a relaunch on the same folder;
+// an answered one is gone from it.
+TEST_F(ChatKitTest, AWaitingFriendRequestOutlivesARelaunchUntilItIsAnswered) {
+  const fs::path folder = env.root() / "kept-hub";
+  launchHub(folder, {"alice", "bob", "carol"});
+  EXPECT_FALSE(hub->requestBuddy("alice", "bob", "我是小明妈妈"));
+  EXPECT_FALSE(hub->requestBuddy("carol", "bob", ""));
+
+  launchHub(folder, {"alice", "bob", "carol"});
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  EXPECT_EQ(bobEvents->count("buddy request alice 我是小明妈妈"), 1) << "told again at the login";
+  EXPECT_FALSE(bob->acceptBuddyRequest("alice")) << "still there to answer";
+  EXPECT_FALSE(bob->rejectBuddyRequest("carol", ""));
+  env.runUntilIdle();
+  bob->asyncLogoff(false);
+  env.runUntilIdle();
+
+  launchHub(folder, {"alice", "bob", "carol"});
+  bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  EXPECT_EQ(bobEvents->count("buddy request alice 我是小明妈妈"), 0) << "answered: not asked again";
+  EXPECT_EQ(bob->acceptBuddyRequest("carol")->code, chat_error::kBuddyRequestNotFound);
+}
+
+// A message handed in with its sender's copy (one written on another device) is in the sender's
+// own history as sent: in the conversation with the receiver, or the group's, read and not
+// announced as received; the receivers get it as any other.
+TEST_F(ChatKitTest, ASendersCopyIsKeptAsSent) {
+  kits::ChatGroup group;
+  group.groupId = "g1";
+  group.owner = "alice";
+  group.members = {"alice", "bob", "carol"};
+  hub->putGroup(group);
+  ChatMessage toBob("bob", ChatMessageBody::makeText("明天见"), ChatType::Chat);
+  toBob.from = "alice";
+  toBob.messageId = "to-bob";
+  hub->injectSentMessage(toBob);
+  ChatMessage toGroup("g1", ChatMessageBody::makeText("各位好"), ChatType::GroupChat);
+  toGroup.from = "alice";
+  toGroup.groupSenderName = "alice";
+  toGroup.messageId = "to-group";
+  hub->injectSentMessage(toGroup);
+  ChatMessage command("bob", ChatMessageBody::makeCommand("group_msg"), ChatType::Chat);
+  command.from = "alice";
+  hub->injectSentMessage(command);
+
+  std::shared_ptr<RecordingChatDelegate> aliceEvents;
+  auto alice = makeClient(&aliceEvents);
+  ASSERT_FALSE(login(*alice, "alice", "pw-alice"));
+  EXPECT_TRUE(aliceEvents->received.empty());
+  EXPECT_TRUE(aliceEvents->commands.empty()) << "a command has no sender's copy";
+  const struct {
+    const char* chatter;
+    ChatType type;
+    const char* id;
+  } own[] = {{"bob", ChatType::Chat, "to-bob"}, {"g1", ChatType::GroupChat, "to-group"}};
+  for (const auto& o : own) {
+    SCOPED_TRACE(o.chatter);
+    auto conversation = alice->conversationForChatter(o.chatter, o.type);
+    ASSERT_TRUE(conversation);
+    const auto kept = conversation->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->messageId, o.id);
+    EXPECT_TRUE(kept[0]->isOutgoing);
+    EXPECT_EQ(kept[0]->from, "alice");
+    EXPECT_EQ(conversation->unreadMessagesCount(), 0);
+  }
+
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  auto bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  for (const auto& [chatter, type] : {std::pair{"alice", ChatType::Chat}, std::pair{"g1", ChatType::GroupChat}}) {
+    auto conversation = bob->conversationForChatter(chatter, type);
+    ASSERT_TRUE(conversation);
+    const auto kept = conversation->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max());
+    ASSERT_EQ(kept.size(), 1u) << chatter;
+    EXPECT_FALSE(kept[0]->isOutgoing) << chatter;
+    EXPECT_EQ(conversation->unreadMessagesCount(), 1) << chatter;
+  }
 }
 
 TEST_F(ChatKitTest, PushOptionsAndConnectionEvents) {

@@ -481,6 +481,29 @@ TEST_F(DemoAccountState, EachDemoAccountGetsItsOwnNoticeList) {
   }
 }
 
+// A pull gets the asker's notices newer than its "lastId", ids compared as numbers: what the phone
+// has already comes no more.
+TEST_F(DemoAccountState, ANoticePullGetsOnlyTheNoticesNewerThanItsLastId) {
+  struct Case {
+    const char* user;
+    const char* lastId;
+    std::vector<std::string> ids;
+  } const cases[] = {
+      {"20001", "1007", {"1011", "1008", "1010"}},
+      {"20001", "1011", {}},
+      {"20001", "999", {"1001", "1002", "1003", "1004", "1011", "1005", "1006", "1007", "1008", "1010"}},
+      {"20009", "1006", {"1007", "1010"}},
+      {"20009", "", {"1003", "1006", "1007", "1010"}},
+  };
+  for (const auto& c : cases) {
+    const Json reply = post("/02/5/0", {{"userId", c.user}, {"lastId", c.lastId}}, c.user);
+    ASSERT_TRUE(reply["data"].is_array()) << c.user << " " << c.lastId;
+    std::vector<std::string> ids;
+    for (const auto& notice : reply["data"]) ids.push_back(notice["noticeId"].get<std::string>());
+    EXPECT_EQ(ids, c.ids) << c.user << " " << c.lastId;
+  }
+}
+
 // Each account's group list is its own, and names the account by its own nickname in every group:
 // the teacher is never signed with the parent's name.
 TEST_F(DemoAccountState, EachAccountsGroupsNameItByItsOwnNickname) {

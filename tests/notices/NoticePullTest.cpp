@@ -10,6 +10,7 @@
 #include "NoticeFixture.h"
 #include "accounts/StoredSignIn.h"
 #include "accounts/ZQVUserInformation.h"
+#include "notices/NoticeUser.h"
 #include "notices/ZQVNoticeRequests.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationReceiveDB.h"
@@ -22,6 +23,7 @@
 #include "sys/MainLoop.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
+#include "sys/UserDefaults.h"
 
 using sys::Json;
 using Op = ZQVOperationNotificatio;
@@ -128,6 +130,61 @@ TEST_F(NoticePull, MessagesAreStoredCountedAndAnnounced) {
   EXPECT_EQ(Op::getReceiveClassNotificatioDB(0).size(), 1u);
   EXPECT_EQ(Op::countReceiveSession(), 0);
   EXPECT_EQ(Op::getArraySysinStartItem(0).size(), 1u) << "one welcome notice";
+}
+
+// A row the parent swiped off stays off while pulls bring back what the phone has: the same
+// notice again, or one she deleted. Only a notice new to the phone brings its kind's row back, and
+// only that kind's, for the user it was stored for.
+TEST_F(NoticePull, ASwipedOffRowComesBackOnlyForANewNoticeOfItsKind) {
+  struct Kind {
+    const char* name;
+    const char* type;
+    bool (*hidden)();
+    void (*hide)(bool);
+    const char* key;
+  } const kinds[] = {
+      {"班级通知", "1", &ZQVUserDefaults::getClassNotificationChatListHide,
+       [](bool h) { ZQVUserDefaults::setClassNotificationChatListHide(h); }, "CLASSNOTIFICATIONCHATLISTSHOW_"},
+      {"系统通知", "2", &ZQVUserDefaults::getSysNotificationChatListHide,
+       [](bool h) { ZQVUserDefaults::setSysNotificationChatListHide(h); }, "SYSNOTIFICATIONCHATLISTSHOW_"},
+      {"作业通知", "4", &ZQVUserDefaults::getHomeWorkChatListHide,
+       [](bool h) { ZQVUserDefaults::setHomeWorkChatListHide(h); }, "HOMEWORKCHATLISTSHOW_"},
+      {"班级申请", "7", &ZQVUserDefaults::getAddClassNotificationChatListHide,
+       [](bool h) { ZQVUserDefaults::setAddClassNotificationChatListHide(h); }, "ADDCLASSNOTIFICATIONCHATLISTSHOW_"},
+      {"全校通知", "8", &ZQVUserDefaults::getAllSchoolNotificationChatListHide,
+       [](bool h) { ZQVUserDefaults::setAllSchoolNotificationChatListHide(h); }, "ALLSCHOOLNOTIFICATIONCHATLISTSHOW_"},
+  };
+  auto hiddenRows = [&] {
+    std::string hidden;
+    for (const auto& k : kinds) hidden += k.hidden() ? std::string(" ") + k.type : "";
+    return hidden;
+  };
+  int id = 200;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const Json stored = message(std::to_string(++id), k.type);
+    const Json deleted = message(std::to_string(++id), k.type);
+    ASSERT_TRUE(pull(Json{stored, deleted}));
+    Op::deleteReceiveItem(ZQVNotificationReceiveDB::getItem(deleted["noticeId"].get<std::string>(), ""));
+    for (const auto& each : kinds) each.hide(true);  // every row swiped off
+
+    ASSERT_TRUE(pull(Json{stored, deleted})) << "what the phone has, or had";
+    EXPECT_EQ(hiddenRows(), " 1 2 4 7 8");
+    ASSERT_TRUE(pull(Json{stored, message(std::to_string(++id), k.type)})) << "one new notice";
+    std::string others;
+    for (const auto& each : kinds) others += &each == &k ? "" : std::string(" ") + each.type;
+    EXPECT_EQ(hiddenRows(), others) << "its kind's row only";
+
+    // A new notice stored for a parent who has gone shows her row, not the one of who is signed in.
+    k.hide(true);
+    sys::UserDefaults::standard().setBool(true, std::string(k.key) + "20002");
+    {
+      NoticeUser::Scope scope("20002");
+      EXPECT_TRUE(ZQVMessagesRequest::dealPushMessage(message(std::to_string(++id), k.type)));
+    }
+    EXPECT_TRUE(k.hidden()) << "the signed-in parent's row stays off";
+    EXPECT_FALSE(sys::UserDefaults::standard().boolForKey(std::string(k.key) + "20002"));
+  }
 }
 
 // However long a reply, the lists hear of it once for its messages and once for a welcome notice:

@@ -1018,6 +1018,21 @@ struct DemoAccounts::State {
     return Reply::result(1, "", sys::Json::array());
   }
 
+  // "/02/5/0": the asker's notices newer than the pull's "lastId" (ids compared as numbers), as the
+  // service answers a pull: what the phone has is not sent again.
+  Reply noticeList(const Request& request) {
+    Reply reply = ownList(request);
+    sys::Json answer = sys::Json::parse(reply.body, nullptr, false);
+    auto data = answer.is_object() ? answer.find("data") : answer.end();
+    if (data == answer.end() || !data->is_array()) return reply;
+    const long long lastId = sys::integerValue(demo_accounts_detail::textOf(request.params, "lastId"));
+    sys::Json newer = sys::Json::array();
+    for (const auto& notice : *data)
+      if (sys::integerValue(demo_accounts_detail::textOf(notice, "noticeId")) > lastId) newer.push_back(notice);
+    *data = std::move(newer);
+    return Reply::json(answer, reply.status);
+  }
+
   // --- What belongs to a new account: its name, its children and their classes, its favourites ---
 
   // The new account the request's signed-in user is, with the lock held; nothing for the demo's
@@ -1653,7 +1668,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/03/18", &State::lookUp},
       {"/04/2", &State::record},
       {"/04/6", &State::accountManagement},
-      {"/02/5/0", &State::ownList},
+      {"/02/5/0", &State::noticeList},
       {"/05/0", &State::groupList},
       {"/05/1", &State::groupDetails},
       {"/05/12", &State::quitGroup},

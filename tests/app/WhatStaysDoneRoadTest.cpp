@@ -1,0 +1,276 @@
+// What a parent swipes off the conversation list stays off, and what the demo says was sent is in
+// its sender's history: against the demo service, through pulls and relaunches on the same data
+// folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoServiceRoad.h"
+#include "app/AppHooks.h"
+#include "accounts/ZQVUserInfoModel.h"
+#include "groups/ZQVChatAddFriendDB.h"
+#include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/ZQVAddFriendCell.h"
+#include "groups/screens/ZQVAddFriendViewController.h"
+#include "kits/ChatConversation.h"
+#include "kits/ChatHub.h"
+#include "kits/ChatMessage.h"
+#include "messaging/ChatListCell.h"
+#include "messaging/ChatListViewController.h"
+#include "server/ZQVUserDefaults.h"
+#include "sys/Json.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WhatStaysDone : public DemoServiceRoad {
+ protected:
+  // The demo service serves a copy of the demo's data, which a test may add to.
+  WhatStaysDone() {
+    accounts.reset();
+    demo.reset();
+    std::error_code failed;
+    fs::copy(test::Environment::sourceDir() / "tools" / "demo", data, fs::copy_options::recursive, failed);
+    EXPECT_FALSE(failed) << failed.message();
+    fake::FakeService::Options options;
+    options.demoFolder = data;
+    demo = std::make_unique<fake::FakeService>(options);
+    EXPECT_TRUE(demo->start()) << demo->startError();
+    fake::DemoAccounts::Options demoAccounts;
+    demoAccounts.demoFolder = data;
+    accounts = fake::DemoAccounts::install(*demo, demoAccounts);
+    sys::Config::set("apiHost", demo->host());
+  }
+
+  // The fixed rows of the conversation list, by kind, as it shows now.
+  std::vector<int> fixedRows() {
+    std::vector<int> kinds;
+    auto list = homeSchoolChatList();
+    if (!list) return kinds;
+    list->refreshDataSource();
+    app.runUntilIdle();
+    for (const auto& row : list->dataSource()) {
+      const int kind = ChatListViewController::dataSourceTypeWithDataSource(row);
+      if (kind != ZQVChatListModel::kConversation) kinds.push_back(kind);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+  }
+  // The row of `kind` on the conversation list; -1 when there is none.
+  int rowOf(int kind) {
+    auto list = homeSchoolChatList();
+    for (std::size_t i = 0; list && i < list->dataSource().size(); ++i)
+      if (ChatListViewController::dataSourceTypeWithDataSource(list->dataSource()[i]) == kind) return static_cast<int>(i);
+    return -1;
+  }
+  // The row of `kind` swiped to the left and its button (删除) tapped.
+  void swipeOff(int kind) {
+    const int row = rowOf(kind);
+    ASSERT_GE(row, 0) << kind;
+    homeSchoolChatList()->swipingCellActionForCell(row, ChatListViewController::kDeleteTag);
+    settle();
+  }
+  // The conversation list pulled down and let go, and the notice pull it starts a second later
+  // waited out; false when no pull reached the service.
+  bool pullTheListDown() {
+    auto list = homeSchoolChatList();
+    if (!list || !list->tableview()) return false;
+    const std::size_t asked = demo->requestsTo("/02/5/0").size();
+    auto& table = *list->tableview();
+    table.beginTracking();
+    table.dragTo({0, 80});
+    table.endDrag({0, 0});
+    settle();
+    app.advance(1.5);
+    app.runUntilIdle();
+    settle();
+    return demo->requestsTo("/02/5/0").size() > asked;
+  }
+  // The program started again on the same data: a new messaging service that keeps only what its
+  // folder holds, seeded from the demo's history as scripts/run does, and the parent signed in as
+  // she left.
+  void relaunch() {
+    app.hub = kits::ChatHub::create(app.root() / "hub");
+    launchAgain([&] { withDemoChat(); });
+    app.advance(10.0);
+    app.runUntilIdle();
+    settle();
+  }
+
+  // Signed out through the app, then in again from the drawer's "登录/注册" as `account`, the
+  // sign-in waited out: the id signed in after it ("" for nobody).
+  std::string signInAgainAs(const std::string& account) {
+    auto tabBar = ZQVTabBarCtrl::synchronizationTabBar();
+    auto signIn = tabBar ? signOutToSignIn(tabBar) : nullptr;
+    if (!signIn) return "";
+    signIn->tf_Account()->setText(account);
+    signIn->tf_Secrect()->setText("123456");
+    app.tap(*signIn->logBtn());
+    settle();
+    app.advance(10.0);
+    app.runUntilIdle();
+    return user() ? str(user()->userId) : "";
+  }
+
+  const fs::path data = app.root() / "demo-data";
+};
+
+constexpr int kNoticeRows[] = {ZQVChatListModel::kHomework, ZQVChatListModel::kClassNotice,
+                               ZQVChatListModel::kSystemNotice, ZQVChatListModel::kApplyClass,
+                               ZQVChatListModel::kAllSchool};
+
+// The demo parent swipes off every notice row (作业通知, 班级通知, 系统通知, 班级申请, 全校通知): a
+// pull-down with nothing new on the service leaves them off, and so does a relaunch with its pull.
+// A new homework notice brings back 作业通知, and only it.
+TEST_F(WhatStaysDone, SwipedOffNoticeRowsStayOffUntilANewNoticeComes) {
+  // The notice rows of the conversation list, by kind.
+  auto noticeRows = [&] {
+    std::vector<int> shown;
+    for (const int kind : fixedRows())
+      if (std::find(std::begin(kNoticeRows), std::end(kNoticeRows), kind) != std::end(kNoticeRows)) shown.push_back(kind);
+    return shown;
+  };
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  ASSERT_EQ(noticeRows(), (std::vector<int>{6, 7, 8, 9, 10}));
+  for (const int kind : kNoticeRows) swipeOff(kind);
+  ASSERT_EQ(noticeRows(), std::vector<int>{});
+
+  ASSERT_TRUE(pullTheListDown());
+  EXPECT_EQ(noticeRows(), std::vector<int>{}) << "a pull with nothing new";
+  relaunch();
+  ASSERT_TRUE(user());
+  ASSERT_TRUE(pullTheListDown());
+  EXPECT_EQ(noticeRows(), std::vector<int>{}) << "after a relaunch";
+
+  // The service has a new homework notice.
+  const fs::path notices = data / "api" / "02" / "5" / "0.json";
+  sys::Json file;
+  {
+    std::ifstream in(notices);
+    file = sys::Json::parse(in, nullptr, false);
+  }
+  ASSERT_TRUE(file.is_object() && file["data"].is_array());
+  file["data"].push_back({{"noticeId", "1012"},
+                          {"noticeType", "4"},
+                          {"sendTime", "2026-03-03 08:00:00"},
+                          {"title", "新作业"},
+                          {"content", "请完成练习册第13页"},
+                          {"sendUserId", "20009"},
+                          {"sendUserName", "李老师"}});
+  std::ofstream(notices, std::ios::trunc) << file.dump();
+  ASSERT_TRUE(pullTheListDown());
+  EXPECT_EQ(noticeRows(), std::vector<int>{ZQVChatListModel::kHomework}) << "作业通知 comes back, the others stay off";
+  const int row = rowOf(ZQVChatListModel::kHomework);
+  ASSERT_GE(row, 0);
+  const auto& model = std::get<std::shared_ptr<ZQVChatListModel>>(homeSchoolChatList()->dataSource()[row]);
+  EXPECT_EQ(model->subTitle(), "请完成练习册第13页");
+  EXPECT_EQ(model->unreadMessagesCount(), "1");
+}
+
+// The demo parent agrees to 赵爸爸's request on 新朋友, swipes the row off and quits: at the next
+// launch the request is not handed in again, and the row stays off. Her flag is her own: another
+// account signed in meanwhile neither shows nor clears it.
+TEST_F(WhatStaysDone, AnAnsweredFriendRequestSwipedOffStaysOffAfterARelaunch) {
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  const int row = rowOf(ZQVChatListModel::kNewFriend);
+  ASSERT_GE(row, 0) << "a 新朋友 row";
+  auto list = homeSchoolChatList();
+  list->tableview()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::None, false);
+  app.window().layoutIfNeeded();
+  auto cell = list->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+  ASSERT_TRUE(cell);
+  app.tap(*cell);
+  settle();
+  auto friends = topAs<ZQVAddFriendViewController>();
+  ASSERT_TRUE(friends);
+  ASSERT_FALSE(friends->dataSource().empty());
+  ASSERT_EQ(friends->dataSource()[0]->userId, "20015");
+  auto request = std::dynamic_pointer_cast<ZQVAddFriendCell>(friends->tableview()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(request);
+  app.tap(*request->addPersonBtn());
+  settle();
+  ASSERT_TRUE(ZQVChatAddFriendDB::loadGroupWithPersonID("20015"));
+  ASSERT_EQ(ZQVChatAddFriendDB::loadGroupWithPersonID("20015")->addStatus, "2") << "agreed";
+  friends->navigationController()->popToRootViewControllerAnimated(false);
+  friends.reset();
+  request.reset();
+  cell.reset();
+  settle();
+  swipeOff(ZQVChatListModel::kNewFriend);
+  ASSERT_EQ(rowOf(ZQVChatListModel::kNewFriend), -1);
+
+  relaunch();
+  ASSERT_TRUE(user());
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  const auto off = fixedRows();
+  EXPECT_EQ(std::find(off.begin(), off.end(), ZQVChatListModel::kNewFriend), off.end()) << "新朋友 stays off";
+  ASSERT_TRUE(ZQVChatAddFriendDB::loadGroupWithPersonID("20015"));
+  EXPECT_EQ(ZQVChatAddFriendDB::loadGroupWithPersonID("20015")->addStatus, "2") << "no request to agree to again";
+  EXPECT_EQ(ZQVChatAddFriendDB::unreadMessagesCount(), 0);
+
+  // The teacher signs in on the phone and out again; the parent signs in again.
+  ASSERT_EQ(signInAgainAs("lilaoshi"), "20009");
+  EXPECT_FALSE(ZQVUserDefaults::getAddFriendChatListHide()) << "the teacher's own flag";
+  ASSERT_EQ(signInAgainAs("demo"), "20001");
+  EXPECT_TRUE(ZQVUserDefaults::getAddFriendChatListHide());
+  const auto again = fixedRows();
+  EXPECT_EQ(std::find(again.begin(), again.end(), ZQVChatListModel::kNewFriend), again.end()) << "still off";
+}
+
+// The teacher signs in where the demo parent did: her chat with 李小明 妈妈 (王芳) holds the four
+// messages the parent got from her, as hers, and the class group holds her notice that 赵敏's
+// "收到，谢谢老师" answers, before it. A relaunch stores none of them twice.
+TEST_F(WhatStaysDone, TheTeacherHasWhatTheDemoSaysSheSent) {
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  ASSERT_TRUE(app.chat->conversationForChatter("20009", kits::ChatType::Chat));
+  ASSERT_EQ(app.chat->conversationForChatter("20009", kits::ChatType::Chat)->loadNumbersOfMessages(100, INT64_MAX).size(), 4u);
+  ASSERT_EQ(signInAgainAs("lilaoshi"), "20009");
+  ASSERT_TRUE(app.chat->isLoggedIn());
+
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto parent = app.chat->conversationForChatter("20001", kits::ChatType::Chat);
+    ASSERT_TRUE(parent);
+    const auto sent = parent->loadNumbersOfMessages(100, INT64_MAX);
+    ASSERT_EQ(sent.size(), 4u) << "her chat with the parent";
+    std::vector<kits::BodyType> types;
+    for (const auto& message : sent) {
+      EXPECT_TRUE(message->isOutgoing);
+      types.push_back(message->messageBodies.front().type);
+    }
+    EXPECT_EQ(types, (std::vector<kits::BodyType>{kits::BodyType::Text, kits::BodyType::Image, kits::BodyType::Voice,
+                                                  kits::BodyType::Location}));
+    EXPECT_EQ(sent.front()->messageBodies.front().text, "王芳家长您好[):]，壮壮今天在课堂上表现很好[(D)]");
+    EXPECT_EQ(parent->unreadMessagesCount(), 0);
+
+    auto group = app.chat->conversationForChatter("demo-class-group", kits::ChatType::GroupChat);
+    ASSERT_TRUE(group);
+    const auto said = group->loadNumbersOfMessages(100, INT64_MAX);
+    ASSERT_EQ(said.size(), 2u) << "her notice and 赵敏's answer";
+    EXPECT_TRUE(said[0]->isOutgoing);
+    EXPECT_EQ(said[0]->messageBodies.front().text, "各位家长，周五春游，请给孩子带好水和帽子[(#)]");
+    EXPECT_FALSE(said[1]->isOutgoing);
+    EXPECT_EQ(said[1]->messageBodies.front().text, "收到，谢谢老师[(k)]");
+    EXPECT_EQ(group->unreadMessagesCount(), 1);
+  };
+  check("signed in where the parent was");
+  relaunch();
+  ASSERT_EQ(str(user()->userId), "20009");
+  check("after a relaunch");
+}
+
+}  // namespace
