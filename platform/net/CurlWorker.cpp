@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -126,34 +127,51 @@ bool sameName(const std::string& a, const std::string& b) {
          });
 }
 
-std::string trim(std::string_view s) {
-  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  const auto first = std::find_if(s.begin(), s.end(), notSpace);
-  const auto last = std::find_if(s.rbegin(), std::make_reverse_iterator(first), notSpace).base();
-  return std::string(first, last);
+// `s` without the white space (as the C locale counts it) at either end.
+std::string_view trimmed(std::string_view s) {
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
 }
 
+// The bytes a form keeps as they are: the letters, the digits and "-._~".
+constexpr std::array<bool, 256> kKeptInForms = [] {
+  std::array<bool, 256> kept{};
+  for (int c = 0; c < 256; ++c) {
+    kept[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+              c == '_' || c == '~';
+  }
+  return kept;
+}();
+
 // Appends `text` form-encoded as libcurl's escaping does it: every byte but the letters, the digits
-// and "-._~" becomes "%XX" (upper-case hex). Done here in one pass: a form body is encoded for every
-// request, and libcurl's own routine grows its result a byte at a time.
+// and "-._~" becomes "%XX" (upper-case hex). Done here in one pass into room made beforehand: a form
+// body is encoded for every request, and libcurl's own routine grows its result a byte at a time.
 void appendEscaped(std::string& out, const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  out.reserve(out.size() + text.size() * 3);
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * 3);
+  char* next = out.data() + start;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '-' ||
-        byte == '.' || byte == '_' || byte == '~') {
-      out += c;
+    if (kKeptInForms[byte]) {
+      *next++ = c;
     } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
+      next[0] = '%';
+      next[1] = kHex[byte >> 4];
+      next[2] = kHex[byte & 0x0F];
+      next += 3;
     }
   }
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 std::string encodeFields(const HttpOperation::Fields& fields) {
+  std::size_t most = 0;
+  for (const auto& [name, value] : fields) most += 3 * (name.size() + value.size()) + 2;
   std::string body;
+  body.reserve(most);
   for (const auto& [name, value] : fields) {
     if (!body.empty()) body += '&';
     appendEscaped(body, name);
@@ -209,6 +227,8 @@ struct Transfer {
   bool bodyStarted = false;       // the first body bytes decided where the body goes
   bool bodyToFile = false;
   bool writeFailed = false;
+  bool inMulti = false;  // added to the multi handle and not yet taken out
+  bool done = false;     // libcurl said it finished: nothing runs it any more
 
   Clock::time_point lastActivity = Clock::now();
   Clock::duration idleLimit{};
@@ -282,7 +302,9 @@ struct Transfer {
     }
     const auto colon = line.find(':');
     if (colon != std::string::npos) {
-      t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+      auto& headers = t->response.headers;
+      if (headers.empty()) headers.reserve(16);  // room for a usual answer's lines at once
+      headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     }
     return n;
   }
@@ -306,6 +328,9 @@ struct Transfer {
 // machine. It yields meanwhile, so a thread waiting for this processor (the one the reply just
 // woke) runs first.
 constexpr auto kLingerAfterTransfer = std::chrono::microseconds(200);
+
+// Easy handles kept for the next transfers once theirs ended.
+constexpr std::size_t kSpareHandles = 16;
 
 // How the main loop names a transfer in flight.
 std::string activityOf(const HttpOperation& op) { return "the transfer " + op.method() + " " + op.url(); }
@@ -337,6 +362,10 @@ struct CurlWorker::State {
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
   // Finished easy handles, reset and kept for the next transfers (they keep their buffers).
   std::vector<CURL*> spare;
+  // Transfers whose outcome has gone to the main loop, their handles not yet taken out of the multi
+  // handle: that and the reset wait until the worker would otherwise wait (or needs a handle), so an
+  // answer is handed on and the next request sent without waiting for them.
+  std::vector<std::unique_ptr<Transfer>> ended;
   std::thread thread;
 
   // Any thread, after changing what the worker reads. Under the mutex because the worker may swap
@@ -357,6 +386,7 @@ struct CurlWorker::State {
 
   // Worker: a fresh multi handle drops every cached connection.
   void dropConnections() {
+    recycleEnded();
     CURLM* old = multi;
     {
       std::lock_guard lock(mutex);
@@ -369,8 +399,12 @@ struct CurlWorker::State {
   // Posts the outcome to the main loop. The transfer counts as activity until the posted call has
   // run (or was dropped by a reset loop), so the loop wakes once per transfer, not twice.
   static void conclude(std::shared_ptr<HttpOperation> op, HttpResponse response, std::optional<sys::Error> error) {
-    auto ticket = std::shared_ptr<void>(nullptr, [what = activityOf(*op)](void*) { sys::MainLoop::shared().endActivity(what); });
-    sys::mainQueue().async([op, ticket, response = std::move(response), error = std::move(error)]() mutable {
+    auto ticket = std::shared_ptr<void>(nullptr, [op](void*) { sys::MainLoop::shared().endActivity(op->activity_); });
+    // The call takes the only hold on the ticket: one kept here until the post returns would end
+    // the activity from this thread, after the loop had run the call and gone back to sleep, and
+    // wake it a second time.
+    sys::mainQueue().async([op = std::move(op), ticket = std::move(ticket), response = std::move(response),
+                            error = std::move(error)]() mutable {
       op->finish(std::move(response), std::move(error));
     });
   }
@@ -378,6 +412,12 @@ struct CurlWorker::State {
   std::optional<sys::Error> setUp(Transfer& t) {
     const HttpOperation& op = *t.op;
     t.wantsProgress = static_cast<bool>(op.onProgress);
+    // A fresh handle rather than one that just ended, which is recycled once the worker waits; only
+    // when as many wait for that as are ever kept does this transfer wait for one instead.
+    if (spare.empty() && ended.size() >= kSpareHandles) {
+      recycle(std::move(ended.back()));
+      ended.pop_back();
+    }
     if (!spare.empty()) {
       t.easy = spare.back();
       spare.pop_back();
@@ -481,6 +521,7 @@ struct CurlWorker::State {
     if (auto failure = setUp(*t)) return conclude(std::move(t->op), {}, std::move(failure));
     t->touch();
     CURL* easy = t->easy;
+    t->inMulti = true;
     running.emplace(easy, std::move(t));
     curlLibrary().multi_add_handle(multi, easy);
   }
@@ -516,7 +557,11 @@ struct CurlWorker::State {
     if (it == running.end()) return;
     std::unique_ptr<Transfer> t = std::move(it->second);
     running.erase(it);
-    curlLibrary().multi_remove_handle(multi, easy);
+    if (!t->done) {
+      // Stopped or timed out while running: taken out now, so nothing runs it any more.
+      curlLibrary().multi_remove_handle(multi, easy);
+      t->inMulti = false;
+    }
     if (t->file) {
       std::fflush(t->file);
       std::fclose(t->file);
@@ -528,20 +573,32 @@ struct CurlWorker::State {
     if (const auto& path = t->op->downloadFile(); path && (error || !isSuccess(response.status))) {
       dropEmptyDownload(*t, *path);
     }
-    if (spare.size() < 16) {
-      curlLibrary().easy_reset(easy);
-      spare.push_back(easy);
-      t->easy = nullptr;
-    }
     if (!error && !isSuccess(response.status)) error = httpStatusError(response.status);
     if (!error && !t->op->isCancelled() && t->op->onReceivedOnWorker) t->op->onReceivedOnWorker(response);
     conclude(std::move(t->op), std::move(response), std::move(error));
+    ended.push_back(std::move(t));
+  }
+
+  // Worker: takes an ended transfer's handle out of the multi handle and keeps it for the next
+  // transfer, reset, or closes it; the transfer's lists and form go with it.
+  void recycle(std::unique_ptr<Transfer> t) {
+    if (t->inMulti) curlLibrary().multi_remove_handle(multi, t->easy);
+    if (spare.size() < kSpareHandles) {
+      curlLibrary().easy_reset(t->easy);
+      spare.push_back(t->easy);
+      t->easy = nullptr;
+    }
+  }
+  void recycleEnded() {
+    for (auto& t : ended) recycle(std::move(t));
+    ended.clear();
   }
 
   void finished(CURL* easy, CURLcode code) {
     auto it = running.find(easy);
     if (it == running.end()) return;
     Transfer& t = *it->second;
+    t.done = true;
     std::optional<sys::Error> error;
     if (code == CURLE_OK) {
       t.startBody();  // an empty body still settles a resumed file
@@ -642,6 +699,7 @@ struct CurlWorker::State {
       // in `wokenBefore` and taken for a missed one.
       const std::int64_t wokenBefore = wokenSoFar();
       if (!pending.load(std::memory_order_seq_cst)) {
+        recycleEnded();
         tellAboutToSleep();
         curlLibrary().multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
         noteMissedWakeUp(wokenBefore);
@@ -701,12 +759,14 @@ CurlWorker::~CurlWorker() {
   if (!d_->multi) return;
   for (auto& [easy, t] : d_->running) curlLibrary().multi_remove_handle(d_->multi, easy);
   d_->running.clear();
+  d_->recycleEnded();
   for (CURL* easy : d_->spare) curlLibrary().easy_cleanup(easy);
   curlLibrary().multi_cleanup(d_->multi);
 }
 
 void CurlWorker::start(std::shared_ptr<HttpOperation> operation) {
-  sys::MainLoop::shared().beginActivity(activityOf(*operation));
+  operation->activity_ = activityOf(*operation);
+  sys::MainLoop::shared().beginActivity(operation->activity_);
   {
     std::lock_guard lock(d_->mutex);
     d_->toStart.push_back(std::move(operation));

@@ -108,6 +108,8 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
 
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> queued_{false};
+  // How the main loop names the transfer while it is in flight; set once, when it is queued.
+  std::string activity_;
   bool finished_ = false;
   HttpResponse response_;
   std::optional<sys::Error> error_;

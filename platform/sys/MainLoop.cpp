@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -70,12 +69,14 @@ struct MainLoop::TaskLog {
     double seconds = 0;
     double longest = 0;
   };
-  std::unordered_map<std::type_index, Kind> kinds;
+  // By the address of the type's description: hashing its name instead would read the whole
+  // (often long) name for every task the loop runs. A type described in two modules counts twice.
+  std::unordered_map<const std::type_info*, Kind> kinds;
   std::uint64_t runs = 0;
   double seconds = 0;
 
   void add(const Task& task, double taken) {
-    Kind& kind = kinds[std::type_index(task.target_type())];
+    Kind& kind = kinds[&task.target_type()];
     kind.type = &task.target_type();
     ++kind.runs;
     kind.seconds += taken;
@@ -394,7 +395,9 @@ void MainLoop::runUntilIdle() {
       // A settle that has settled is no failure, however late its last pass ended.
       if (!workLeft && d_->activity.load(std::memory_order_acquire) == 0) return;
     }
-    if (threadProcessorSeconds() - cpuStart > guard)
+    // The thread's processor time since the start cannot be more than the wall's: no need to ask
+    // the system for it (a call into the kernel) before the guard's time has passed on the wall.
+    if (since(start) > guard && threadProcessorSeconds() - cpuStart > guard)
       giveUp("the main loop kept getting new work for " + secondsText(guard) + " of its processor time");
     if (Clock::now() > (byDeadline ? *deadline : wallEnd)) {
       if (byDeadline)

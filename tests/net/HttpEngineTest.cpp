@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "net/HttpErrors.h"
 #include "net/Reachability.h"
 #include "support/net/NetTest.h"
+#include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 
 namespace {
@@ -359,6 +361,48 @@ TEST_F(HttpEngineTest, AWakeUpAsTheWorkerGoesToPollIsNeverMissed) {
   // poll's second.
   EXPECT_LT(sleeps[1] - sleeps[0], std::chrono::milliseconds(500));
   EXPECT_EQ(worker.missedWakeUps(), missedBefore);
+}
+
+// A transfer stays in flight until the main loop has run its outcome, and not a moment longer: a
+// worker slow to come back from handing the outcome over (its thread taken off the processor as it
+// wakes the loop) must not keep it in flight, or the loop, having run the outcome, sleeps again
+// and is woken a second time when the worker lets go.
+TEST_F(HttpEngineTest, ATransferEndsWhenItsOutcomeHasRunHoweverLateTheWorkerComesBack) {
+  service.reply("/next", fake::Reply::result(1, ""));
+  auto op = apiPost("/next");
+  int completions = 0;  // no progress handler: the outcome is the only thing the worker hands over
+  op->onCompletion = [&](const net::HttpResponse&) { ++completions; };
+  auto& loop = sys::MainLoop::shared();
+  // Shared with the worker, which may still be on its way out of the wait when the test ends.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  // The worker wakes the loop right after queuing the outcome; here it then waits for the test.
+  loop.setWakeUpHandler([gate, &loop] {
+    if (loop.isMainThread()) return;
+    std::unique_lock lock(gate->mutex);
+    gate->opened.wait_for(lock, std::chrono::seconds(5), [&] { return gate->open; });
+  });
+  engine.enqueue(op);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (completions == 0 && std::chrono::steady_clock::now() < deadline) {
+    loop.runDue();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto inFlight = loop.workInFlight();
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->opened.notify_all();
+  loop.setWakeUpHandler(nullptr);
+  env.runUntilIdle();
+
+  ASSERT_EQ(completions, 1);
+  EXPECT_TRUE(inFlight.empty()) << inFlight.front();
 }
 
 class DownloadTest : public NetTest {
