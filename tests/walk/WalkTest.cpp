@@ -970,16 +970,17 @@ TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
 // A list stays where it is under a finger that rests on it, and pages come to rest on a page that
 // their strip names: a finger 0.05 s after a flick of 作业通知's pages, and 班通讯录's 3班 tab tapped
 // 0.1 s after one. A list is not blamed for what no finger held: the drawer's list springing back
-// from the wheel's pull under a click the window dropped (the drawer still sliding in), and 学习动态
-// keeping its rows steady as a question's picture arrives under a resting finger. A click that
-// stops pages a finger set turning stops no wheel's glide, though the wheel turned a list in them.
+// from the wheel's pull under a click the window dropped (the drawer still sliding in); 学习动态,
+// whose move to keep its rows steady as a question's picture arrives under a resting finger waits
+// for the lift. A click that stops pages a finger set turning stops no wheel's glide, though the
+// wheel turned a list in them.
 TEST(Walk, ListsStayUnderARestingFingerAndPagesRestOnThePageTheirStripNames) {
   const struct {
     const char* name;
     const char* screen;  // where the pages are
     const char* events;
-    // The row holds because the list moved under the finger only after its screen laid it out anew:
-    // it must in fact have done so, or the row passes by a chance of timing and proves nothing.
+    // The row is about a list its screen laid out anew under the finger: it must in fact have done
+    // so, or the row passes by a chance of timing and proves nothing.
     bool laidAnew = false;
   } cases[] = {
       {"a finger on pages that turn", "ZQVHomeWorkNotificationListViewController", R"(
@@ -1054,7 +1055,7 @@ start demo
     const auto out = walk::replay(walk::parseScript(c.events), optionsFor("pages"));
     EXPECT_FALSE(out.failure) << c.name << ": " << out.failure->what;
     EXPECT_TRUE(out.screens.count(c.screen)) << c.name << ": the walk no longer reaches the pages";
-    if (c.laidAnew) EXPECT_GT(out.listsMovedAnewUnderFinger, 0) << c.name << ": no list moved under the finger after being laid out anew";
+    if (c.laidAnew) EXPECT_GT(out.listsLaidAnewUnderFinger, 0) << c.name << ": no list was laid out anew under the finger";
   }
 }
 
