@@ -29,6 +29,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
+#include "ui/WheelPicker.h"
 #include "ui/Window.h"
 
 namespace walk::tree {
@@ -376,11 +377,22 @@ const ui::ScrollView* listAround(const ui::View& v) {
 // keyboard's, another panel's top) across the list's width (a chat's input bar, its faces under it,
 // a row of buttons), opaque and at least a bar's height. It is drawn after the list, lies neither
 // around it nor in it nor in a list the list is not in (a row scrolls away), and is not laid
-// straight on the window (a sheet or a picker comes and goes over whatever shows). A panel counts
+// straight on the window (a sheet or a picker comes and goes over whatever shows), nor a part of
+// one holding a picker's wheels (the screen's own chooser, gone once a value is picked). A panel counts
 // over a list of rows, whether they scroll or fit its frame: the foot of pages side by side
 // (pictures under a row of buttons) is the screen's to cover.
+bool holdsWheels(const ui::View& view) {
+  if (dynamic_cast<const ui::WheelPicker*>(&view)) return true;
+  return std::any_of(view.subviews().begin(), view.subviews().end(),
+                     [](const auto& sub) { return !hiddenItself(*sub) && holdsWheels(*sub); });
+}
+bool partOfAChooser(const ui::View& panel, const ui::ScrollView& list) {
+  for (const ui::View* v = &panel; v && !list.isDescendantOf(v); v = v->superview().get())
+    if (holdsWheels(*v)) return true;
+  return false;
+}
 bool standsOverFoot(const ui::View& panel, const ui::ScrollView& list, ui::Rect shows, const ui::Rect& at, double foot) {
-  if (panel.isDescendantOf(&list) || list.isDescendantOf(&panel)) return false;
+  if (panel.isDescendantOf(&list) || list.isDescendantOf(&panel) || partOfAChooser(panel, list)) return false;
   if (auto* around = listAround(panel); around && !list.isDescendantOf(around)) return false;
   if (dynamic_cast<const ui::TabBar*>(&panel)) return at.intersects(shows);
   const ui::EdgeInsets inset = list.contentInset();
