@@ -913,6 +913,21 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
   }
 }
 
+// On the demo parent's first screen, its own views aside: a list 300 pt high of 900 pt of content,
+// turned to 500, holding `row`. Null when no screen is on top.
+std::shared_ptr<ui::ScrollView> listHolding(ui::Window& window, const std::shared_ptr<ui::View>& row) {
+  auto screen = walk::tree::topScreen(window);
+  if (!screen) return nullptr;
+  for (const auto& own : screen->view()->subviews()) own->setHidden(true);
+  auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 375, 300});
+  list->setContentSize({375, 900});
+  list->addSubview(row);
+  list->setContentOffset({0, 500});
+  screen->view()->addSubview(list);
+  window.layoutIfNeeded();
+  return list;
+}
+
 // A list a finger's lift sets gliding (its content shrank under a long press, and it springs back
 // inside its edges as the finger lets go) glides by that finger, as after a drag: a click that
 // only stops it is sound.
@@ -920,19 +935,12 @@ TEST(Walk, AGlideALiftSetsGoingIsTheFingers) {
   std::shared_ptr<sys::Timer> shrink;
   auto options = optionsFor("lift");
   options.arrange = [&](ui::Window& window) {
-    auto screen = walk::tree::topScreen(window);
-    ASSERT_TRUE(screen);
-    for (const auto& own : screen->view()->subviews()) own->setHidden(true);
-    auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 375, 300});
-    list->setContentSize({375, 900});
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 400, 375, 300});
     button->setTitle("全部已读");
     // A long press on it holds the list, as on a chat's bubble or a notice's row.
     button->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>([](ui::GestureRecognizer&) {}));
-    list->addSubview(button);
-    list->setContentOffset({0, 500});
-    screen->view()->addSubview(list);
-    window.layoutIfNeeded();
+    auto list = listHolding(window, button);
+    ASSERT_TRUE(list);
     // The events press and tap the list's middle.
     ASSERT_EQ(list->convertPoint({187.5, 500 + 150}, nullptr), (ui::Point{187.5, 214}));
     shrink = sys::Timer::scheduled(0.6, false, [list](sys::Timer&) { list->setContentSize({375, 600}); });
@@ -984,17 +992,10 @@ TEST(Walk, AHeldListMovesOnlyAsItsNewEdgesMakeIt) {
     std::shared_ptr<sys::Timer> later;
     auto options = optionsFor("held");
     options.arrange = [&](ui::Window& window) {
-      auto screen = walk::tree::topScreen(window);
-      ASSERT_TRUE(screen);
-      for (const auto& own : screen->view()->subviews()) own->setHidden(true);
-      auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 375, 300});
-      list->setContentSize({375, 900});
       auto button = std::make_shared<ui::Button>(ui::Rect{0, 600, 375, 100});
       button->setTitle("查看详情");
-      list->addSubview(button);
-      list->setContentOffset({0, 500});
-      screen->view()->addSubview(list);
-      window.layoutIfNeeded();
+      auto list = listHolding(window, button);
+      ASSERT_TRUE(list);
       // The press rests on the button.
       ASSERT_EQ(list->convertPoint({187.5, 650}, nullptr), (ui::Point{187.5, 214}));
       later = sys::Timer::scheduled(0.3, false, [list, &c](sys::Timer&) { c.change(*list); });
