@@ -493,6 +493,29 @@ start demo
 2.5 tap 187.5 95  # ZQVGroupMembersListCell "赵敏"
 2.5 tap 40 42  # Button "返回"
 )"},
+    // The walk's own: a child's page laid its relation's chooser (a picker's wheels) over its foot,
+    // and the walk counted it as a panel the page keeps there.
+    {"a chooser's wheels over a page's foot", 3, 0, R"(
+seed 52
+start demo
+0.178 tap 11.625 38.375 aim 31.508 42  # Button
+0.57 tap 156.25 225  # ZQVSettingTableViewCell "我的孩子"
+0.815 tap 337.5 147.5  # Button
+0.311 tap 62.625 432.125 aim 187.5 423.5  # Button
+)"},
+    // The walk's own: 群成员's search showing 无结果 over the whole list, which the walk took for a
+    // panel over the list's foot.
+    {"a search's results laid over all of a list", 4, 0, R"(
+seed 144
+start demo
+0.206 tap 212.75 432.375 aim 187.5 405  # ChatListCell "三年二班家长群"
+0.519 drag 187.5 342.5 187.5 441.841 0.314  # TableView "赵敏"
+0.495 tap 333.75 50 aim 352.5 42  # Button
+0.945 tap 257.5 270.625 aim 187.5 248  # ChatGroupDetailCell "群成员"
+0.247 tap 315.875 81.875 aim 187.5 86  # TextField "搜索"
+0.6 type "三年二班的家长"
+1.992 wheel 187.5 365.5 -1  # (anonymous namespace)::SearchResultsTableView "无结果"
+)"},
     // The drawer, closing as the sign-out took 设置 away, was opened again from 家长学堂 before its
     // closing took it off the window: the walk still counted it laid over 作业, gone by then.
     {"a closing drawer opened again from another tab", 5, 0, R"(
@@ -868,6 +891,8 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
        [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 0, 216); }, true},
       {"the same list keeping the tall panel's height below its rows",
        [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 216, 216); }, false},
+      {"a list under another laid over all of it (a search's results)",
+       [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 0, room.height() - 10); }, false},
       // A chooser the screen lays over its foot for a value (a relation, a date) goes once picked.
       {"a list under a chooser's wheels",
        [&](ui::Rect room) {

@@ -375,12 +375,14 @@ const ui::ScrollView* listAround(const ui::View& v) {
 // What a screen draws over a list's foot and keeps there, whatever the list shows: a tab bar, or a
 // panel standing on `foot`, the bottom of what shows of the list (the window's, a tab bar's top, the
 // keyboard's, another panel's top) across the list's width (a chat's input bar, its faces under it,
-// a row of buttons), opaque and at least a bar's height. It is drawn after the list, lies neither
-// around it nor in it nor in a list the list is not in (a row scrolls away), and is not laid
-// straight on the window (a sheet or a picker comes and goes over whatever shows), nor a part of
-// one holding a picker's wheels (the screen's own chooser, gone once a value is picked). A panel counts
-// over a list of rows, whether they scroll or fit its frame: the foot of pages side by side
-// (pictures under a row of buttons) is the screen's to cover.
+// a row of buttons), opaque and at least a bar's height, leaving a row's height of the list above it
+// (one laid over all of it, a search's results, hides the list rather than its foot). It is drawn
+// after the list, lies neither around it nor in it nor in a list the list is not in (a row scrolls
+// away), and is not laid straight on the window (a sheet or a picker comes and goes over whatever
+// shows), nor a part of one holding a picker's wheels (the screen's own chooser, gone once a value is
+// picked). A panel counts over a list of rows, whether they scroll or fit its frame: the foot of
+// pages side by side (pictures under a row of buttons) is the screen's to cover.
+constexpr double kRowHeight = 44;
 bool holdsWheels(const ui::View& view) {
   if (dynamic_cast<const ui::WheelPicker*>(&view)) return true;
   return std::any_of(view.subviews().begin(), view.subviews().end(),
@@ -400,7 +402,7 @@ bool standsOverFoot(const ui::View& panel, const ui::ScrollView& list, ui::Rect 
   const bool pagesAcross = list.contentSize().width + inset.left + inset.right > list.bounds().width() + 0.5;
   const bool opaque = panel.backgroundColor() && panel.backgroundColor()->a >= 0.9;
   return (scrollsDown || !pagesAcross) && opaque && at.minX() <= shows.minX() + 1 && at.maxX() >= shows.maxX() - 1 &&
-         at.maxY() >= foot - 1 && at.height() >= 20;
+         at.maxY() >= foot - 1 && at.height() >= 20 && at.minY() >= shows.minY() + kRowHeight;
 }
 
 // Whether a view drawn over the list (`over`: the screen's views and what lies on the window, in
