@@ -101,10 +101,11 @@ class BaseTableViewController : public BaseViewController,
     return tableview_ && (tableview_->isTracking() || tableview_->isDragging() || tableview_->isDecelerating() ||
                           tableview_->timesTaken() != acts);
   }
-  // Whether a finger holds the list: it rests on it (on a row or anything in it, also once a long
-  // press took its touch) or drags it.
+  // Whether a finger holds the list: it rests on it (on a row or anything in it, a row's button
+  // too, also once a long press took its touch) or drags it.
   bool listHeldByFinger() const {
-    return tableview_ && (tableview_->isTracking() || tableview_->isDragging() || tableview_->isHeldByFinger());
+    return tableview_ && (tableview_->isTracking() || tableview_->isDragging() || tableview_->isHeldByFinger() ||
+                          tableview_->hasFingerOnContent());
   }
   // Runs `turn`, a move of the list the screen makes itself (to its newest rows), now, or while a
   // finger holds the list once it has lifted, so what lies under the finger stays there. A later

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -117,6 +118,11 @@ class ScrollView : public View, public PinchTarget {
   // (a recognizer took it, see holdForRecognizer; it stopped a glide around another, see
   // heldByTouchOn), until it lifts.
   bool isHeldByFinger() const { return heldByFinger_; }
+  // Whether a finger rests on the content: on the view itself or anything in it (a row, a row's
+  // button, a link), whichever view has its touch. The window counts the fingers as they go down in
+  // the content (`down`) and lift or are cancelled.
+  bool hasFingerOnContent() const { return fingersOnContent_ > 0; }
+  void fingerOnContent(bool down) { fingersOnContent_ = down ? fingersOnContent_ + 1 : std::max(0, fingersOnContent_ - 1); }
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
   // Whether a scroll view around this one follows the current touch's drag instead.
@@ -304,6 +310,7 @@ class ScrollView : public View, public PinchTarget {
   bool wheelPulling_ = false;
   bool wheelSpringBack_ = false;  // the settling under way springs back from the wheel's pull
   bool heldByFinger_ = false;  // a finger on what lies in the content holds it (heldByTouchOn)
+  int fingersOnContent_ = 0;
   bool heldGlide_ = false;     // what it holds is a glide a finger set going, not the wheel's pull
   int wheelQuietTimer_ = 0;  // its address names the pull's quiet-time task on the main loop
   // Deceleration, paging and bounce-back

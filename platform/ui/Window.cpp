@@ -201,7 +201,10 @@ std::shared_ptr<View> Window::sendTouch(int id, TouchPhase phase, Point location
       }
     }
     for (View* v = at->view.get(); v; v = v->superview().get())
-      if (auto* scroll = dynamic_cast<ScrollView*>(v)) at->scrollViews.push_back(scroll->self<ScrollView>());
+      if (auto* scroll = dynamic_cast<ScrollView*>(v)) {
+        at->scrollViews.push_back(scroll->self<ScrollView>());
+        scroll->fingerOnContent(true);
+      }
     if (stopped) {
       at->stoppedGlide = at->dragWeighed = at->cancelledInView = true;
       at->dragTakenBy = stopped;
@@ -266,6 +269,8 @@ void Window::endTouch(int id, bool cancelled) {
   if (it == touches_.end()) return;
   auto at = it->second;
   touches_.erase(it);
+  for (const auto& on : at->scrollViews)
+    if (auto scroll = on.lock()) scroll->fingerOnContent(false);
   Touch& t = *at->touch;
   t.phase = cancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
   Event event{t.timestamp, {at->touch}};

@@ -1,6 +1,7 @@
 #include "studyfeed/feed/ZQVStudyDynamicViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "server/ServerHooks.h"
 #include "studyfeed/StudyFeedHooks.h"
@@ -226,9 +227,17 @@ void ZQVStudyDynamicViewController::reloadAction(const sys::Json& userInfo) {
       placeholder && placeholder->size().width > 0 ? placeholder->size().height / placeholder->size().width : 0;
   const double width = sys::Device::screenWidth();
   // Keeps the rows in view steady when a question picture replaces its placeholder, as far as the
-  // list can rest.
-  const auto offset = tableview()->contentOffset();
-  tableview()->setContentOffset(tableview()->restingPlace({0, offset.y - (ratio * (width - 30) - height) + 20}), false);
+  // list can rest. A finger resting on the list holds what lies under it: the move waits for the
+  // lift, and takes in every picture that came meanwhile.
+  steadyingOwed_ += 20 - (ratio * (width - 30) - height);
+  std::weak_ptr<ZQVStudyDynamicViewController> weak = self<ZQVStudyDynamicViewController>();
+  turnListOnceFree([weak] {
+    auto me = weak.lock();
+    if (!me || !me->tableview()) return;
+    const auto offset = me->tableview()->contentOffset();
+    const double by = std::exchange(me->steadyingOwed_, 0.0);
+    me->tableview()->setContentOffset(me->tableview()->restingPlace({0, offset.y + by}), false);
+  });
 }
 
 int ZQVStudyDynamicViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {

@@ -89,5 +89,6 @@ class ZQVStudyDynamicViewController : public BaseTableViewController,
   std::shared_ptr<ZQVStudyDynamicNoDataView> noDataView_;
   bool showsNoItems_ = false;  // the empty state says there are no items yet
   bool refillOwed_ = false;    // items arrived while another screen covered the feed
+  double steadyingOwed_ = 0;   // how far pictures that came under a finger move the rows once it lifts
   std::shared_ptr<int> observer_ = std::make_shared<int>(0);
 };

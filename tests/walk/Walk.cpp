@@ -201,7 +201,7 @@ class Walker {
   int clicksReached() const { return clicksReached_; }
   int reopensCompared() const { return reopensCompared_; }
   int menusShown() const { return menusShown_; }
-  int listsMovedAnewUnderFinger() const { return listsMovedAnewUnderFinger_; }
+  int listsLaidAnewUnderFinger() const { return listsLaidAnewUnderFinger_; }
 
   void play(const Event& e, std::size_t index) {
     index_ = index;
@@ -751,8 +751,9 @@ class Walker {
     // surround) is sound when the tap closes it; one that stays takes clicks meant for what shows.
     if (above && tree::animatingOnWindow(*hit)) return nullptr;  // a drawer sliding out, its dimming fading
     // A row its list carries under a clear bar as it springs back or glides: the row slides on, and
-    // the bar takes the finger where it lies, as a phone's does. At rest there, the row is covered.
-    if (above && tree::carriedByAList(*aimed)) return nullptr;
+    // the bar takes the finger where it lies, as a phone's does. At rest there, the row is covered,
+    // also while pages around its list turn.
+    if (above && tree::carriedByItsList(*aimed)) return nullptr;
     if (above) {
       // Where the clear view lies, to find it in the code.
       std::string within;
@@ -844,26 +845,44 @@ class Walker {
   // The finger rests without dragging: a list under it, gliding or not, stays where it was when the
   // finger went down (a pager that turns a page under the finger fails). A list its screen lays out
   // anew meanwhile (the keyboard going down as a long press shows the edit menu), or whose content
-  // grows or shrinks (a row's picture arriving, the rows in view kept steady), is the screen's to
-  // move, also once an animated frame passes again through the one it had as the finger went down
-  // (the keyboard went up at the touch and down at the menu).
+  // grows or shrinks (a row's picture arriving, a reload), moves only as its new edges make it:
+  // content left past them comes back to them, also once an animated frame passes again through the
+  // one it had as the finger went down (the keyboard went up at the touch and down at the menu). A
+  // list the screen turns (to its newest row, as a message comes) moves under the finger and fails.
   void checkHeldLists(const char* when) {
     if (failure_ || skips("pages")) return;
     for (auto& held : heldLists_) {
       auto scroll = held.list.lock();
-      if (!scroll || !scroll->window() || held.excused) continue;
-      if (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset) || !(scroll->contentSize() == held.size))
+      if (!scroll || !scroll->window()) continue;
+      if (!held.laidAnew &&
+          (!(scroll->frame() == held.frame) || !(scroll->contentInset() == held.inset) || !(scroll->contentSize() == held.size))) {
         held.laidAnew = true;
-      if (scroll->contentOffset() == held.offset) continue;
-      if (held.laidAnew) {
-        held.excused = true;
-        ++listsMovedAnewUnderFinger_;
-        continue;
+        ++listsLaidAnewUnderFinger_;
       }
       const ui::Point now = scroll->contentOffset();
+      if (now == held.offset) continue;
+      if (held.laidAnew &&
+          movedToItsEdges(held.offset, now, scroll->minimumContentOffset(), scroll->maximumContentOffset(), tree::animated(*scroll))) {
+        held.offset = now;  // resting there now: a later move is measured from it
+        continue;
+      }
       return fail(6, tree::describe(*scroll) + " moved " + when + ": from " + number(held.offset.x) + "," +
-                         number(held.offset.y) + " to " + number(now.x) + "," + number(now.y));
+                         number(held.offset.y) + " to " + number(now.x) + "," + number(now.y) + " (resting between " +
+                         number(scroll->minimumContentOffset().y) + " and " + number(scroll->maximumContentOffset().y) + ")");
     }
+  }
+  // Whether content moved from `was` to `now` only as edges `lo` to `hi` make it: from past an edge
+  // back to it; content inside its edges stays. While an animation lays the list out (`animating`,
+  // its frame on the way to the one it will have), the edges are still moving: content past one
+  // may come back anywhere between them, never further out.
+  static bool movedToItsEdges(ui::Point was, ui::Point now, ui::Point lo, ui::Point hi, bool animating) {
+    constexpr double kSlack = 0.01;
+    auto axis = [animating](double was, double now, double lo, double hi) {
+      if (was > hi + kSlack) return now <= was + kSlack && now >= (animating ? lo : hi) - kSlack;
+      if (was < lo - kSlack) return now >= was - kSlack && now <= (animating ? hi : lo) + kSlack;
+      return std::abs(now - was) <= kSlack;
+    };
+    return axis(was.x, now.x, lo.x, hi.x) && axis(was.y, now.y, lo.y, hi.y);
   }
 
   // With no finger down: each shown list at rest lies inside its edges (its insets counted, as a
@@ -1077,16 +1096,21 @@ class Walker {
       noteTab(*top);
       cameAt_ = index_;
     }
-    if (came && nav && !skips("navbar")) {
+    if (nav && !skips("navbar")) {
       const bool hidden = nav->isNavigationBarHidden();
-      if (nav->navigationBar()->isHidden() != hidden)
-        return fail(3, "the navigation bar of " + tree::name(*top) + " is " + (nav->navigationBar()->isHidden() ? "hidden" : "shown") +
-                           " while its navigation counts it " + (hidden ? "hidden" : "shown"));
       auto it = barAsked_.find(top.get());
-      if (it != barAsked_.end() && it->second.first.lock() == top && it->second.second != hidden)
-        return fail(3, tree::name(*top) + " had the navigation bar " + (it->second.second ? "hidden" : "shown") +
-                           " when it first came on top, and " + (hidden ? "hidden" : "shown") + " on coming back");
-      if (it == barAsked_.end() || it->second.first.lock() != top) barAsked_[top.get()] = {top, hidden};
+      const bool known = it != barAsked_.end() && it->second.first.lock() == top;
+      if (came) {
+        if (nav->navigationBar()->isHidden() != hidden)
+          return fail(3, "the navigation bar of " + tree::name(*top) + " is " + (nav->navigationBar()->isHidden() ? "hidden" : "shown") +
+                             " while its navigation counts it " + (hidden ? "hidden" : "shown"));
+        if (known && it->second.second != hidden)
+          return fail(3, tree::name(*top) + " had the navigation bar " + (it->second.second ? "hidden" : "shown") +
+                             " when it last stood on top, and " + (hidden ? "hidden" : "shown") + " on coming back");
+      }
+      // The bar as the screen last had it on top: one it hides itself while it stays there (a
+      // search beginning) it comes back to hidden.
+      barAsked_[top.get()] = {top, hidden};
     }
     noteShownChildren(top);
     // A screen laid on the window over the others (the drawer) is on top as much as a pushed one.
@@ -1204,7 +1228,6 @@ class Walker {
     ui::EdgeInsets inset;
     ui::Size size;
     bool laidAnew = false;  // its frame, insets or content size changed since
-    bool excused = false;   // and its content moved since: the screen's move, not the finger's
   };
   std::vector<HeldList> heldLists_;
   int clicksFound_ = 0;
@@ -1212,7 +1235,7 @@ class Walker {
   int clicksReached_ = 0;
   int reopensCompared_ = 0;
   int menusShown_ = 0;
-  int listsMovedAnewUnderFinger_ = 0;
+  int listsLaidAnewUnderFinger_ = 0;
   bool keyboardUp_ = false;
   double keyboardSince_ = 0;  // when the keyboard last came up or went down
   bool menuWasVisible_ = false;
@@ -1344,7 +1367,7 @@ void takeTallies(const Walker& walker, Outcome& out) {
   out.clicksReached = walker.clicksReached();
   out.reopensCompared = walker.reopensCompared();
   out.menusShown = walker.menusShown();
-  out.listsMovedAnewUnderFinger = walker.listsMovedAnewUnderFinger();
+  out.listsLaidAnewUnderFinger = walker.listsLaidAnewUnderFinger();
 }
 }  // namespace
 

@@ -105,9 +105,9 @@ struct Outcome {
   // Reopenings whose two openings showed the same screen, so their rows were compared.
   int reopensCompared = 0;
   int menusShown = 0;
-  // Lists whose content moved under a resting finger after their screen laid them out anew (their
-  // frame, insets or content size changed), so that the move was the screen's, not the finger's.
-  int listsMovedAnewUnderFinger = 0;
+  // Lists their screen laid out anew under a resting finger (their frame, insets or content size
+  // changed), which may move them only as far as their new edges make them.
+  int listsLaidAnewUnderFinger = 0;
 };
 
 // Generates `count` events from `seed` on the app as it goes, and plays them.

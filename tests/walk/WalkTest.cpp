@@ -28,6 +28,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/PickerView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -479,6 +480,42 @@ device iphone6plus
 0.128 key backspace
 0.573 flick 207 368 207 616.336  # TableView "读对话"
 )"},
+    // The walk's own: 群成员 hid its navigation bar for its search and came back to it from the card
+    // of a result, its search still up; the walk held it to the bar it had when it first came.
+    {"a screen back to the search it began, under no bar", 6, 0, R"(
+seed 1
+start demo
+1 tap 187.5 405  # ChatListCell "三年二班家长群"
+2.5 tap 352.5 42  # Button
+2.5 tap 187.5 248  # ChatGroupDetailCell "群成员"
+1 tap 187.5 86  # TextField "搜索"
+2.5 type "赵"
+2.5 tap 187.5 95  # ZQVGroupMembersListCell "赵敏"
+2.5 tap 40 42  # Button "返回"
+)"},
+    // The walk's own: a child's page laid its relation's chooser (a picker's wheels) over its foot,
+    // and the walk counted it as a panel the page keeps there.
+    {"a chooser's wheels over a page's foot", 3, 0, R"(
+seed 52
+start demo
+0.178 tap 11.625 38.375 aim 31.508 42  # Button
+0.57 tap 156.25 225  # ZQVSettingTableViewCell "我的孩子"
+0.815 tap 337.5 147.5  # Button
+0.311 tap 62.625 432.125 aim 187.5 423.5  # Button
+)"},
+    // The walk's own: 群成员's search showing 无结果 over the whole list, which the walk took for a
+    // panel over the list's foot.
+    {"a search's results laid over all of a list", 4, 0, R"(
+seed 144
+start demo
+0.206 tap 212.75 432.375 aim 187.5 405  # ChatListCell "三年二班家长群"
+0.519 drag 187.5 342.5 187.5 441.841 0.314  # TableView "赵敏"
+0.495 tap 333.75 50 aim 352.5 42  # Button
+0.945 tap 257.5 270.625 aim 187.5 248  # ChatGroupDetailCell "群成员"
+0.247 tap 315.875 81.875 aim 187.5 86  # TextField "搜索"
+0.6 type "三年二班的家长"
+1.992 wheel 187.5 365.5 -1  # (anonymous namespace)::SearchResultsTableView "无结果"
+)"},
     // The drawer, closing as the sign-out took 设置 away, was opened again from 家长学堂 before its
     // closing took it off the window: the walk still counted it laid over 作业, gone by then.
     {"a closing drawer opened again from another tab", 5, 0, R"(
@@ -726,26 +763,40 @@ TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
 
 // With no finger down, a list at rest brings the end of its content into what the window shows of
 // it: on the demo parent's first tab (under the bar, above the tab bar), a list sized from the whole
-// screen, reaching under the tab bar, under a panel its screen keeps at the foot or under the
-// keyboard fails; one in the room its screen has (above the panel, or keeping the panel's or the
-// keyboard's height below its rows), one that does not scroll and shows its text whole, pages laid
-// past the window with a gap either side, and a list below the window that the list around it
-// brings up do not.
+// screen, reaching under the tab bar, under a panel its screen keeps at the foot (a bar, the faces
+// under it, however tall; rows that fit the frame too) or under the keyboard (also with a button
+// over its middle) fails; one in the room its screen has (above the panel, or keeping the panel's
+// or the keyboard's height below its rows), one under a chooser's wheels or under a cover that
+// takes the finger, one that does
+// not scroll and shows its text whole, pages laid past the window with a gap either side or side
+// by side under a panel, and a list below the window that the list around it brings up do not.
 TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
   const auto list = [](ui::Rect frame, ui::Size content) {
     auto scroll = std::make_shared<ui::ScrollView>(frame);
     scroll->setContentSize(content);
     return scroll;
   };
-  // The list, with a white panel 50 pt high drawn over its foot across the room; `below`: the room
-  // the list keeps under its rows.
-  const auto withPanel = [](ui::Rect room, std::shared_ptr<ui::ScrollView> scroll, double below) {
+  // The list, with a white panel `high` pt high drawn over its foot across the room (50: an input
+  // bar, 216: the chat's faces); `below`: the room the list keeps under its rows.
+  const auto withPanel = [](ui::Rect room, std::shared_ptr<ui::ScrollView> scroll, double below, double high = 50) {
     auto screen = std::make_shared<ui::View>(room);
     scroll->setContentInset({0, 0, below, 0});
     screen->addSubview(scroll);
-    auto panel = std::make_shared<ui::View>(ui::Rect{0, room.height() - 50, room.width(), 50});
+    auto panel = std::make_shared<ui::View>(ui::Rect{0, room.height() - high, room.width(), high});
     panel->setBackgroundColor(ui::Color::white());
     screen->addSubview(panel);
+    return screen;
+  };
+  // An input bar standing on the faces under it, drawn before them.
+  const auto withBarOnFaces = [](ui::Rect room, std::shared_ptr<ui::ScrollView> scroll) {
+    auto screen = std::make_shared<ui::View>(room);
+    screen->addSubview(scroll);
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, room.height() - 216 - 50, room.width(), 50});
+    auto faces = std::make_shared<ui::View>(ui::Rect{0, room.height() - 216, room.width(), 216});
+    for (const auto& panel : {bar, faces}) {
+      panel->setBackgroundColor(ui::Color::white());
+      screen->addSubview(panel);
+    }
     return screen;
   };
   // The list, with a field over its top that takes the keyboard once it is on the window.
@@ -753,6 +804,20 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
     scroll->setContentInset({0, 0, below, 0});
     scroll->addSubview(std::make_shared<ui::TextField>(ui::Rect{10, 10, 200, 30}));
     return scroll;
+  };
+  // The list with its field under the keyboard, beside a view over the middle of what shows of it
+  // above the keyboard: a button (a note, a row of its own) or a cover across all of it below its
+  // top (a search's dimming), each taking the finger where it lies.
+  const auto withFieldUnder = [&](ui::Rect room, bool coversAll) {
+    auto screen = std::make_shared<ui::View>(room);
+    screen->addSubview(withField(list(room, {room.width(), 900}), 0));
+    // The keyboard's top in the room, which lies under the navigation bar of the iPhone 6's window.
+    const double above = 667 - ui::Keyboard::shared().height() - 64;
+    auto over = coversAll ? std::make_shared<ui::View>(ui::Rect{0, 60, room.width(), room.height() - 60})
+                          : std::make_shared<ui::Button>(ui::Rect{room.width() / 2 - 60, above / 2 - 40, 120, 80});
+    over->setBackgroundColor(coversAll ? ui::Color::white(0, 0.4) : ui::Color::white());
+    screen->addSubview(over);
+    return screen;
   };
   // A list whose foot lies `points` under the panel, left at an offset that is no whole point.
   const auto endingUnderPanel = [&](double points) {
@@ -810,8 +875,43 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
       // an offset that is no whole point: the end reached from there is still that one point under.
       {"a list whose last point lies under the panel's top line, at a fractional offset", endingUnderPanel(1), false},
       {"the same list two points under the panel", endingUnderPanel(2), true},
+      // Rows that fit the list's frame, and the frame runs under the panel: the last rows lie there.
+      {"a short list whose rows run under the panel",
+       [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), room.height() - 20}), 0); }, true},
+      {"a short list whose rows end above the panel",
+       [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), room.height() - 60}), 0); }, false},
+      {"pictures side by side under the panel",
+       [&](ui::Rect room) {
+         auto pages = list(room, {3 * room.width(), room.height()});
+         pages->setPagingEnabled(true);
+         return withPanel(room, pages, 0);
+       },
+       false},
+      {"a list under a panel taller than a bar (the chat's faces)",
+       [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 0, 216); }, true},
+      {"the same list keeping the tall panel's height below its rows",
+       [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 216, 216); }, false},
+      {"a list under another laid over all of it (a search's results)",
+       [&](ui::Rect room) { return withPanel(room, list(room, {room.width(), 900}), 0, room.height() - 10); }, false},
+      // A chooser the screen lays over its foot for a value (a relation, a date) goes once picked.
+      {"a list under a chooser's wheels",
+       [&](ui::Rect room) {
+         auto screen = withPanel(room, list(room, {room.width(), 900}), 0, 260);
+         screen->subviews().back()->addSubview(std::make_shared<ui::PickerView>(ui::Rect{0, 44, room.width(), 216}));
+         return screen;
+       },
+       false},
+      {"a list under an input bar standing on the faces",
+       [&](ui::Rect room) { return withBarOnFaces(room, list(room, {room.width(), 900})); }, true},
+      {"the same list sized above the input bar",
+       [&](ui::Rect room) { return withBarOnFaces(room, list({0, 0, room.width(), room.height() - 266}, {room.width(), 900})); },
+       false},
       {"a list under the keyboard",
        [&](ui::Rect room) { return withField(list(room, {room.width(), 900}), 0); }, true, true},
+      {"a list under the keyboard, a button over its middle",
+       [&](ui::Rect room) { return withFieldUnder(room, false); }, true, true},
+      {"a list under the keyboard and a cover over it below its field",
+       [&](ui::Rect room) { return withFieldUnder(room, true); }, false, true},
       {"the same list keeping the keyboard's height below its rows",
        [&](ui::Rect room) { return withField(list(room, {room.width(), 900}), ui::Keyboard::shared().height()); }, false,
        true},
@@ -838,6 +938,21 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
   }
 }
 
+// On the demo parent's first screen, its own views aside: a list 300 pt high of 900 pt of content,
+// turned to 500, holding `row`. Null when no screen is on top.
+std::shared_ptr<ui::ScrollView> listHolding(ui::Window& window, const std::shared_ptr<ui::View>& row) {
+  auto screen = walk::tree::topScreen(window);
+  if (!screen) return nullptr;
+  for (const auto& own : screen->view()->subviews()) own->setHidden(true);
+  auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 375, 300});
+  list->setContentSize({375, 900});
+  list->addSubview(row);
+  list->setContentOffset({0, 500});
+  screen->view()->addSubview(list);
+  window.layoutIfNeeded();
+  return list;
+}
+
 // A list a finger's lift sets gliding (its content shrank under a long press, and it springs back
 // inside its edges as the finger lets go) glides by that finger, as after a drag: a click that
 // only stops it is sound.
@@ -845,19 +960,12 @@ TEST(Walk, AGlideALiftSetsGoingIsTheFingers) {
   std::shared_ptr<sys::Timer> shrink;
   auto options = optionsFor("lift");
   options.arrange = [&](ui::Window& window) {
-    auto screen = walk::tree::topScreen(window);
-    ASSERT_TRUE(screen);
-    for (const auto& own : screen->view()->subviews()) own->setHidden(true);
-    auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 375, 300});
-    list->setContentSize({375, 900});
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 400, 375, 300});
     button->setTitle("全部已读");
     // A long press on it holds the list, as on a chat's bubble or a notice's row.
     button->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>([](ui::GestureRecognizer&) {}));
-    list->addSubview(button);
-    list->setContentOffset({0, 500});
-    screen->view()->addSubview(list);
-    window.layoutIfNeeded();
+    auto list = listHolding(window, button);
+    ASSERT_TRUE(list);
     // The events press and tap the list's middle.
     ASSERT_EQ(list->convertPoint({187.5, 500 + 150}, nullptr), (ui::Point{187.5, 214}));
     shrink = sys::Timer::scheduled(0.6, false, [list](sys::Timer&) { list->setContentSize({375, 600}); });
@@ -868,6 +976,107 @@ TEST(Walk, AGlideALiftSetsGoingIsTheFingers) {
   EXPECT_EQ(out.clicksReached, 2);
 }
 
+
+// A list its screen lays out anew under a resting finger (on a button in a row) moves only as its
+// new edges make it: content left past its new end comes back to it; a screen that turns the list
+// (to its newest row, to its top) moves it from under the finger and fails the walk.
+TEST(Walk, AHeldListMovesOnlyAsItsNewEdgesMakeIt) {
+  const struct {
+    const char* name;
+    std::function<void(ui::ScrollView&)> change;
+    bool fails;
+  } cases[] = {
+      {"more rows, the list left where it was", [](ui::ScrollView& list) { list.setContentSize({375, 1200}); }, false},
+      {"more rows, the list turned to its newest",
+       [](ui::ScrollView& list) {
+         list.setContentSize({375, 1200});
+         list.setContentOffset(list.maximumContentOffset());
+       },
+       true},
+      {"fewer rows than its offset, the list at its new end",
+       [](ui::ScrollView& list) {
+         list.setContentSize({375, 700});
+         list.setContentOffset(list.restingPlace(list.contentOffset()));
+       },
+       false},
+      {"fewer rows than its offset, the list turned to its top",
+       [](ui::ScrollView& list) {
+         list.setContentSize({375, 700});
+         list.setContentOffset({0, 0});
+       },
+       true},
+      {"a taller frame past its end, the list at its new end",
+       [](ui::ScrollView& list) {
+         list.setFrame({0, 0, 375, 500});
+         list.setContentOffset(list.restingPlace(list.contentOffset()));
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<sys::Timer> later;
+    auto options = optionsFor("held");
+    options.arrange = [&](ui::Window& window) {
+      auto button = std::make_shared<ui::Button>(ui::Rect{0, 600, 375, 100});
+      button->setTitle("查看详情");
+      auto list = listHolding(window, button);
+      ASSERT_TRUE(list);
+      // The press rests on the button.
+      ASSERT_EQ(list->convertPoint({187.5, 650}, nullptr), (ui::Point{187.5, 214}));
+      later = sys::Timer::scheduled(0.3, false, [list, &c](sys::Timer&) { c.change(*list); });
+    };
+    const auto out = walk::replay(walk::parseScript("seed 1\nstart demo\n0.05 press 187.5 214 0.8\n1 wait\n"), options);
+    if (later) later->invalidate();
+    EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+    if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 6) << out.failure->what;
+    EXPECT_EQ(out.listsLaidAnewUnderFinger, 1) << "the list was laid out anew under the finger";
+  }
+}
+
+// A clear view over a row at rest takes the clicks aimed at the row's part under it: a row its own
+// list carries under it as the list springs back is sound, one whose list rests while pages around
+// it turn is not.
+TEST(Walk, OnlyTheRowsOwnListExcusesAClearViewOverIt) {
+  const struct {
+    const char* name;
+    const char* flick;  // what sets a list moving
+    bool fails;
+  } cases[] = {
+      {"the row's list springing back from past its top", "0.05 flick 187.5 500 187.5 610\n", false},
+      {"the pages around the row's list turning", "0.05 flick 300 500 240 500\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("carried");
+    options.arrange = [](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      ASSERT_TRUE(screen);
+      window.layoutIfNeeded();  // the screen in its room between the bars
+      for (const auto& own : screen->view()->subviews()) own->setHidden(true);
+      const ui::Rect room = screen->view()->bounds();
+      auto pages = std::make_shared<ui::ScrollView>(room);
+      pages->setPagingEnabled(true);
+      pages->setContentSize({3 * room.width(), room.height()});
+      auto list = std::make_shared<ui::ScrollView>(room);
+      list->setContentSize({room.width(), 2 * room.height()});
+      auto row = std::make_shared<ui::Button>(ui::Rect{0, 100, room.width(), 300});
+      row->setTitle("查看详情");
+      list->addSubview(row);
+      pages->addSubview(list);
+      screen->view()->addSubview(pages);
+      // A clear strip of the screen over the row's top half, outside the pages.
+      screen->view()->addSubview(std::make_shared<ui::View>(ui::Rect{0, 100, room.width(), 150}));
+      window.layoutIfNeeded();
+      // The row lies at 164 to 464 on the window, the strip over it to 314; the flicks begin below
+      // the row, the click lands on the strip where the row lies under it, moving or not.
+      ASSERT_EQ(row->convertPoint({187.5, 150}, nullptr), (ui::Point{187.5, 314}));
+    };
+    const std::string events = std::string("seed 1\nstart demo\n") + c.flick + "1.5 tap 20 300\n";
+    const auto out = walk::replay(walk::parseScript(events), options);
+    EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+    if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 2) << out.failure->what;
+  }
+}
 
 // A list at rest outside its edges is excused while an animation moves it or a view around it (its
 // content may lie where the list will be), not while an animation runs elsewhere on the window.
@@ -970,16 +1179,17 @@ TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
 // A list stays where it is under a finger that rests on it, and pages come to rest on a page that
 // their strip names: a finger 0.05 s after a flick of 作业通知's pages, and 班通讯录's 3班 tab tapped
 // 0.1 s after one. A list is not blamed for what no finger held: the drawer's list springing back
-// from the wheel's pull under a click the window dropped (the drawer still sliding in), and 学习动态
-// keeping its rows steady as a question's picture arrives under a resting finger. A click that
-// stops pages a finger set turning stops no wheel's glide, though the wheel turned a list in them.
+// from the wheel's pull under a click the window dropped (the drawer still sliding in); 学习动态,
+// whose move to keep its rows steady as a question's picture arrives under a resting finger waits
+// for the lift. A click that stops pages a finger set turning stops no wheel's glide, though the
+// wheel turned a list in them.
 TEST(Walk, ListsStayUnderARestingFingerAndPagesRestOnThePageTheirStripNames) {
   const struct {
     const char* name;
     const char* screen;  // where the pages are
     const char* events;
-    // The row holds because the list moved under the finger only after its screen laid it out anew:
-    // it must in fact have done so, or the row passes by a chance of timing and proves nothing.
+    // The row is about a list its screen laid out anew under the finger: it must in fact have done
+    // so, or the row passes by a chance of timing and proves nothing.
     bool laidAnew = false;
   } cases[] = {
       {"a finger on pages that turn", "ZQVHomeWorkNotificationListViewController", R"(
@@ -1054,7 +1264,7 @@ start demo
     const auto out = walk::replay(walk::parseScript(c.events), optionsFor("pages"));
     EXPECT_FALSE(out.failure) << c.name << ": " << out.failure->what;
     EXPECT_TRUE(out.screens.count(c.screen)) << c.name << ": the walk no longer reaches the pages";
-    if (c.laidAnew) EXPECT_GT(out.listsMovedAnewUnderFinger, 0) << c.name << ": no list moved under the finger after being laid out anew";
+    if (c.laidAnew) EXPECT_GT(out.listsLaidAnewUnderFinger, 0) << c.name << ": no list was laid out anew under the finger";
   }
 }
 

@@ -29,6 +29,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
+#include "ui/WheelPicker.h"
 #include "ui/Window.h"
 
 namespace walk::tree {
@@ -294,9 +295,9 @@ bool moving(const ui::View& view) {
   return false;
 }
 
-bool carriedByAList(const ui::View& view) {
+bool carriedByItsList(const ui::View& view) {
   for (auto up = view.superview(); up; up = up->superview())
-    if (auto* s = dynamic_cast<const ui::ScrollView*>(up.get()); s && (s->isGliding() || s->isDecelerating())) return true;
+    if (auto* s = dynamic_cast<const ui::ScrollView*>(up.get())) return s->isGliding() || s->isDecelerating();
   return false;
 }
 
@@ -372,22 +373,55 @@ const ui::ScrollView* listAround(const ui::View& v) {
 }
 
 // What a screen draws over a list's foot and keeps there, whatever the list shows: a tab bar, or a
-// bar standing on `foot`, the bottom of what shows of the list (the window's, a tab bar's top, the
-// keyboard's)
-// across the list's width (a chat's input bar, a row of buttons), opaque and no taller than a bar.
-// It is drawn after the list, lies neither around it nor in it nor in a list the list is not in (a
-// row scrolls away), and is not laid straight on the window (a sheet or a picker comes and goes over
-// whatever shows). A bar counts over a list that scrolls down to rows: the foot of pages that do not
-// (pictures side by side under a row of buttons) is the screen's to cover.
+// panel standing on `foot`, the bottom of what shows of the list (the window's, a tab bar's top, the
+// keyboard's, another panel's top) across the list's width (a chat's input bar, its faces under it,
+// a row of buttons), opaque and at least a bar's height, leaving a row's height of the list above it
+// (one laid over all of it, a search's results, hides the list rather than its foot). It is drawn
+// after the list, lies neither around it nor in it nor in a list the list is not in (a row scrolls
+// away), and is not laid straight on the window (a sheet or a picker comes and goes over whatever
+// shows), nor a part of one holding a picker's wheels (the screen's own chooser, gone once a value is
+// picked). A panel counts over a list of rows, whether they scroll or fit its frame: the foot of
+// pages side by side (pictures under a row of buttons) is the screen's to cover.
+constexpr double kRowHeight = 44;
+bool holdsWheels(const ui::View& view) {
+  if (dynamic_cast<const ui::WheelPicker*>(&view)) return true;
+  return std::any_of(view.subviews().begin(), view.subviews().end(),
+                     [](const auto& sub) { return !hiddenItself(*sub) && holdsWheels(*sub); });
+}
+bool partOfAChooser(const ui::View& panel, const ui::ScrollView& list) {
+  for (const ui::View* v = &panel; v && !list.isDescendantOf(v); v = v->superview().get())
+    if (holdsWheels(*v)) return true;
+  return false;
+}
 bool standsOverFoot(const ui::View& panel, const ui::ScrollView& list, ui::Rect shows, const ui::Rect& at, double foot) {
-  if (panel.isDescendantOf(&list) || list.isDescendantOf(&panel)) return false;
+  if (panel.isDescendantOf(&list) || list.isDescendantOf(&panel) || partOfAChooser(panel, list)) return false;
   if (auto* around = listAround(panel); around && !list.isDescendantOf(around)) return false;
   if (dynamic_cast<const ui::TabBar*>(&panel)) return at.intersects(shows);
   const ui::EdgeInsets inset = list.contentInset();
   const bool scrollsDown = list.isScrollEnabled() && list.contentSize().height + inset.top + inset.bottom > list.bounds().height() + 0.5;
+  const bool pagesAcross = list.contentSize().width + inset.left + inset.right > list.bounds().width() + 0.5;
   const bool opaque = panel.backgroundColor() && panel.backgroundColor()->a >= 0.9;
-  return scrollsDown && opaque && at.minX() <= shows.minX() + 1 && at.maxX() >= shows.maxX() - 1 &&
-         at.maxY() >= foot - 1 && at.height() >= 20 && at.height() <= 120;
+  return (scrollsDown || !pagesAcross) && opaque && at.minX() <= shows.minX() + 1 && at.maxX() >= shows.maxX() - 1 &&
+         at.maxY() >= foot - 1 && at.height() >= 20 && at.minY() >= shows.minY() + kRowHeight;
+}
+
+// Whether a view drawn over the list (`over`: the screen's views and what lies on the window, in
+// drawing order, after the list) takes the finger on all of `band`, the part of the list a finger
+// would scroll it by: a cover such as a search's dimming, whose tap ends the search.
+bool coveredForTheFinger(ui::Window& window, const ui::ScrollView& list, const std::vector<std::shared_ptr<ui::View>>& over,
+                         const ui::Rect& band) {
+  for (const auto& cover : over) {
+    if (cover->isDescendantOf(&list)) continue;
+    const ui::Rect at = cover->convertRect(cover->bounds(), nullptr);
+    if (at.minX() > band.minX() + 0.5 || at.maxX() < band.maxX() - 0.5 || at.minY() > band.minY() + 0.5 ||
+        at.maxY() < band.maxY() - 0.5)
+      continue;
+    bool takesTouches = true;
+    for (const ui::View* v = cover.get(); v && v != &window && takesTouches; v = v->superview().get())
+      takesTouches = v->isUserInteractionEnabled();
+    if (takesTouches && cover->hitTest(cover->convertPointFrom({band.midX(), band.midY()}, nullptr), nullptr)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -453,24 +487,32 @@ std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull, bool k
       while (top->superview() && top->superview().get() != &window) top = top->superview().get();
       if (std::find(screens.begin(), screens.end(), top) != screens.end()) over.emplace_back(panel, b);
     }
-    // First the tab bars and the keyboard, then a bar standing on what they leave.
+    // First the tab bars and the keyboard, then the panels standing on what they leave, each on the
+    // one below it (an input bar on its faces), in whatever order they are drawn.
     for (const auto& [panel, b] : over)
       if (dynamic_cast<const ui::TabBar*>(panel.get()) && b.minY() < bottom && standsOverFoot(*panel, *list, shows, b, bottom))
         bottom = b.minY();
     if (keyboard.isVisible() && keyboardSettled) {
       const ui::Rect k = keyboard.frame();
       // A list under a cover that takes the finger (a search's dimming) is no list to scroll while
-      // the keyboard is up: the cover's tap ends the search and takes the keyboard down.
-      const ui::Point probe{shows.midX(), (shows.minY() + std::min(k.minY(), shows.maxY())) / 2};
-      bool reachable = false;
-      for (auto hit = window.hitTest(probe, nullptr); hit && !reachable; hit = hit->superview())
-        reachable = hit == list;
+      // the keyboard is up: the cover's tap ends the search and takes the keyboard down. What lies
+      // over a part of it (a row of buttons, a note in its middle) leaves the rest to the finger.
+      const double above = std::min(k.minY(), shows.maxY());
+      const double middle = (shows.minY() + above) / 2;
+      std::vector<std::shared_ptr<ui::View>> drawnOver(shown.begin() + std::ptrdiff_t(listAt) + 1, shown.end());
+      const bool reachable =
+          above - middle < 0.5 || !coveredForTheFinger(window, *list, drawnOver, {shows.minX(), middle, shows.width(), above - middle});
       if (reachable && k.minY() > shows.minY() && k.minY() < bottom && k.intersects(shows)) bottom = k.minY();
     }
-    for (const auto& [panel, b] : over)
-      if (!dynamic_cast<const ui::TabBar*>(panel.get()) && b.minY() < bottom &&
-          standsOverFoot(*panel, *list, shows, b, std::min(bottom, shows.maxY())))
-        bottom = b.minY();
+    for (bool stacked = true; stacked;) {
+      stacked = false;
+      for (const auto& [panel, b] : over)
+        if (!dynamic_cast<const ui::TabBar*>(panel.get()) && b.minY() < bottom &&
+            standsOverFoot(*panel, *list, shows, b, std::min(bottom, shows.maxY()))) {
+          bottom = b.minY();
+          stacked = true;
+        }
+    }
     // A list laid past the window at both ends (a picture browser's pages, a gap either side of
     // each) keeps the gap of its last page beyond the window as it keeps the first one's.
     const bool widerThanWindow = frame.minX() < room.minX() - 0.5 && frame.maxX() > room.maxX() + 0.5;

@@ -63,9 +63,10 @@ bool changesWithTime(const std::string& text);
 bool takesText(const ui::Responder& responder);
 // Whether the view or one around it is being animated or moved by a finger.
 bool moving(const ui::View& view);
-// Whether a list around the view carries it by itself: gliding after a flick, springing back inside
-// its edges, settling on a page, decelerating.
-bool carriedByAList(const ui::View& view);
+// Whether the list that carries the view (the nearest around it) moves it by itself: gliding after
+// a flick, springing back inside its edges, settling on a page, decelerating. A list further out
+// moving does not count: what lies over the row within it moves with it.
+bool carriedByItsList(const ui::View& view);
 // Whether the view or one around it is being animated: a block animation still running changed it,
 // or a layer animation draws it elsewhere than it lies. What animates within it does not count.
 bool animated(const ui::View& view);
