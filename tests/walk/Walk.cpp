@@ -862,7 +862,9 @@ class Walker {
       const ui::Point now = scroll->contentOffset();
       if (now == held.offset) continue;
       if (held.laidAnew &&
-          movedToItsEdges(held.offset, now, scroll->minimumContentOffset(), scroll->maximumContentOffset(), tree::animated(*scroll))) {
+          movedToItsEdges(held.offset, now, scroll->minimumContentOffset(), scroll->maximumContentOffset(),
+                          tree::animated(*scroll), {scroll->frame().size.width - held.frame.size.width,
+                                                    scroll->frame().size.height - held.frame.size.height})) {
         held.offset = now;  // resting there now: a later move is measured from it
         continue;
       }
@@ -874,15 +876,18 @@ class Walker {
   // Whether content moved from `was` to `now` only as edges `lo` to `hi` make it: from past an edge
   // back to it; content inside its edges stays. While an animation lays the list out (`animating`,
   // its frame on the way to the one it will have), the edges are still moving: content past one
-  // may come back anywhere between them, never further out.
-  static bool movedToItsEdges(ui::Point was, ui::Point now, ui::Point lo, ui::Point hi, bool animating) {
+  // may come back anywhere between them, never further out. A frame that grows (`grown`, since the
+  // finger went down) on its way lowers the far edge still: content may be set down towards the near
+  // edge, where the frame's end will leave it (a chat the keyboard leaves taller than its rows).
+  static bool movedToItsEdges(ui::Point was, ui::Point now, ui::Point lo, ui::Point hi, bool animating, ui::Size grown) {
     constexpr double kSlack = 0.01;
-    auto axis = [animating](double was, double now, double lo, double hi) {
+    auto axis = [animating](double was, double now, double lo, double hi, double grown) {
       if (was > hi + kSlack) return now <= was + kSlack && now >= (animating ? lo : hi) - kSlack;
       if (was < lo - kSlack) return now >= was - kSlack && now <= (animating ? hi : lo) + kSlack;
+      if (animating && grown > kSlack && now < was && now >= lo - kSlack) return true;
       return std::abs(now - was) <= kSlack;
     };
-    return axis(was.x, now.x, lo.x, hi.x) && axis(was.y, now.y, lo.y, hi.y);
+    return axis(was.x, now.x, lo.x, hi.x, grown.width) && axis(was.y, now.y, lo.y, hi.y, grown.height);
   }
 
   // With no finger down: each shown list at rest lies inside its edges (its insets counted, as a

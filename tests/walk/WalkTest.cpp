@@ -533,6 +533,19 @@ start demo
 0.2 flick 156.25 313.5 243.121 313.5  # TableView "我的收藏"
 5 wait
 )"},
+    // The walk's own: a chat shorter than the list the keyboard's going down leaves it (the edit menu
+    // of a long press) rests at its top; the list set there while its frame was still growing.
+    {"a short chat set at its top as its frame grows under a long press", 2, 1, R"(
+seed 35
+start demo
+0.292 signin lilaoshi
+0.065 tap 46.875 642.5  # TabBarItem "vavo" of ZQVTabBarCtrl
+0.863 tap 12.625 50.5 aim 41.57 42  # Button
+0.409 tap 126 261.125 aim 187.5 285  # IMChatViewCell
+0.631 tap 167.5 641.25 aim 163.5 644  # IMMessageTextView
+1.703 wheel 187.5 234.5 1  # TableView "上海市黄浦区人民广场"
+0.091 press 252.5 127 0.703  # IMChatImageBubbleView
+)"},
 };
 
 TEST(Walk, KnownFaultsStayMended) {
@@ -1011,6 +1024,27 @@ TEST(Walk, AHeldListMovesOnlyAsItsNewEdgesMakeIt) {
          list.setContentOffset(list.restingPlace(list.contentOffset()));
        },
        false},
+      // The keyboard going down under a chat: its frame grows over the animation, and the content is
+      // set where the frame's end leaves it, still inside the edges the frame has on its way.
+      {"a frame growing in steps, the list set at the end its last frame makes",
+       [](ui::ScrollView& list) {
+         ui::View::animateWithDuration(
+             0.25,
+             [&list] {
+               list.setFrame({0, 0, 375, 380});
+               list.setContentOffset({0, 400});
+             },
+             [&list](bool) { ui::View::animateWithDuration(0.25, [&list] { list.setFrame({0, 0, 375, 500}); }); });
+       },
+       false},
+      {"a frame shrinking in an animation, the list turned to its top",
+       [](ui::ScrollView& list) {
+         ui::View::animateWithDuration(0.25, [&list] {
+           list.setFrame({0, 0, 375, 200});
+           list.setContentOffset({0, 0});
+         });
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
