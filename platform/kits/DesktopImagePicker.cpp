@@ -21,6 +21,7 @@ Handler DesktopImagePicker::answerWhileShowing(std::uint64_t number, Handler Sho
     if (showing->number != number) return;
     showing->number = 0;
     showing->stopCamera = nullptr;
+    showing->withdrawDialog = nullptr;
     auto handler = std::exchange(showing.get()->*slot, nullptr);
     if (handler) handler(answer);
   };
@@ -55,6 +56,8 @@ void DesktopImagePicker::dismiss() {
   showing_->number = 0;
   if (auto stop = std::move(showing_->stopCamera)) stop();
   showing_->stopCamera = nullptr;
+  if (auto withdraw = std::move(showing_->withdrawDialog)) withdraw();
+  showing_->withdrawDialog = nullptr;
   auto pick = std::move(showing_->pick);
   auto multi = std::move(showing_->multi);
   auto video = std::move(showing_->video);
@@ -70,6 +73,13 @@ void DesktopImagePicker::dismiss() {
 
 bool DesktopImagePicker::isPresenting() const { return showing_->number != 0; }
 
+void DesktopImagePicker::ask(const FileChoice& choice, std::function<void(std::vector<std::filesystem::path>)> done) {
+  const std::uint64_t number = showing_->number;
+  auto withdraw = chooser_(choice, std::move(done));
+  // Kept while the pick still shows (an answer may have come at once).
+  if (number && showing_->number == number) showing_->withdrawDialog = std::move(withdraw);
+}
+
 void DesktopImagePicker::pickFile(const char* title, bool allowsEditing, PickHandler completion) {
   if (!chooser_) {
     sys::mainQueue().async([completion] {
@@ -78,7 +88,7 @@ void DesktopImagePicker::pickFile(const char* title, bool allowsEditing, PickHan
     return;
   }
   std::weak_ptr<LocalImagePicker> weak = local_;
-  chooser_(FileChoice{title, false}, [weak, allowsEditing, completion](std::vector<std::filesystem::path> files) {
+  ask(FileChoice{title, false}, [weak, allowsEditing, completion](std::vector<std::filesystem::path> files) {
     auto local = weak.lock();
     if (!local || files.empty()) {
       if (completion) completion(std::nullopt);
@@ -150,7 +160,7 @@ void DesktopImagePicker::pickMultiple(int maximum, MultiPickHandler completion) 
   }
   MultiPickHandler answer = answerWhileShowing(show(nullptr, std::move(completion)), &Showing::multi);
   std::weak_ptr<LocalImagePicker> weak = local_;
-  chooser_(FileChoice{kAlbumTitle, true}, [weak, maximum, completion = std::move(answer)](std::vector<std::filesystem::path> files) {
+  ask(FileChoice{kAlbumTitle, true}, [weak, maximum, completion = std::move(answer)](std::vector<std::filesystem::path> files) {
     auto local = weak.lock();
     if (!local) {
       if (completion) completion({});
@@ -170,7 +180,7 @@ void DesktopImagePicker::pickVideo(VideoPickHandler completion) {
   }
   VideoPickHandler answer = answerWhileShowing(show(nullptr, nullptr, std::move(completion)), &Showing::video);
   std::weak_ptr<LocalImagePicker> weak = local_;
-  chooser_(FileChoice{kVideoTitle, false, true}, [weak, completion = std::move(answer)](std::vector<std::filesystem::path> files) {
+  ask(FileChoice{kVideoTitle, false, true}, [weak, completion = std::move(answer)](std::vector<std::filesystem::path> files) {
     auto local = weak.lock();
     if (!local || files.empty()) {
       if (completion) completion(std::nullopt);

@@ -35,13 +35,14 @@ class DesktopImagePicker final : public ImagePicker {
   // The film album is the same dialog, filtered to films.
   void pickVideo(VideoPickHandler completion) override;
   void saveImageToPhotosAlbum(const std::string& bytes, SaveHandler completion) override;
-  // Stops the webcam when it is taking a picture; a file dialog's later answer is dropped. Pictures
-  // and films alike: one pick shows at a time, and a new one closes the last as cancelled.
+  // Stops the webcam when it is taking a picture, or takes down the file dialog. Pictures and films
+  // alike: one pick shows at a time, and a new one closes the last as cancelled.
   void dismiss() override;
   bool isPresenting() const override;
 
  private:
-  // The pick showing (on the main loop): its number, its handler and how to stop its webcam.
+  // The pick showing (on the main loop): its number, its handler and how to stop its webcam or take
+  // down its dialog.
   struct Showing {
     std::uint64_t number = 0;  // 0: none
     std::uint64_t last = 0;
@@ -49,6 +50,7 @@ class DesktopImagePicker final : public ImagePicker {
     MultiPickHandler multi;
     VideoPickHandler video;
     std::function<void()> stopCamera;
+    WithdrawChoice withdrawDialog;
   };
   // Makes a pick the one showing (closing any other); returns its number. One handler is set.
   std::uint64_t show(PickHandler pick, MultiPickHandler multi, VideoPickHandler video = nullptr);
@@ -56,6 +58,8 @@ class DesktopImagePicker final : public ImagePicker {
   // `slot`, only while that pick still shows.
   template <class Handler>
   Handler answerWhileShowing(std::uint64_t number, Handler Showing::*slot) const;
+  // Opens the file dialog for the pick showing.
+  void ask(const FileChoice& choice, std::function<void(std::vector<std::filesystem::path> files)> done);
   void pickFile(const char* title, bool allowsEditing, PickHandler completion);
   void takeFrame(bool allowsEditing, PickHandler completion);
 

@@ -7,6 +7,7 @@
 
 #include "kits/Webcam.h"
 #include "sys/DispatchQueue.h"
+#include "sys/MainLoop.h"
 
 namespace kits {
 
@@ -16,6 +17,17 @@ struct DesktopQrCapture::State {
   unsigned session = 0;
   bool reading = false;  // a frame is being decoded; later ones are skipped until it is done
   int frames = 0;
+  unsigned asks = 0;
+  unsigned asking = 0;     // the ask whose dialog is open; 0: none
+  WithdrawChoice withdraw;  // takes that dialog down
+
+  // The ask numbered `ask` has been answered: its dialog is no longer open.
+  void answered(unsigned ask) {
+    std::lock_guard lock(mutex);
+    if (asking != ask) return;
+    asking = 0;
+    withdraw = nullptr;
+  }
 
   bool current(unsigned s) {
     std::lock_guard lock(mutex);
@@ -36,17 +48,46 @@ void askForPicture(FileChooser chooser, std::shared_ptr<DesktopQrCapture::State>
       askForPicture(chooser, state, session, deliverOn, handler);
     });
   };
-  chooser(FileChoice{DesktopQrCapture::kChooseTitle, false},
-          [state, session, deliverOn, handler, answered](std::vector<std::filesystem::path> files) {
-            if (!state->current(session)) return;
-            if (files.empty()) return answered();
-            deliverOn->async([state, session, file = files.front(), handler, answered] {
-              if (!state->current(session)) return;
-              auto codes = decodeQrCodes(file);
-              if (!codes.empty() && handler && state->current(session)) handler(codes);
-              answered();
-            });
-          });
+  unsigned ask;
+  {
+    std::lock_guard lock(state->mutex);
+    state->asking = ask = ++state->asks;
+  }
+  auto withdraw = chooser(FileChoice{DesktopQrCapture::kChooseTitle, false},
+                          [state, session, ask, deliverOn, handler, answered](std::vector<std::filesystem::path> files) {
+                            state->answered(ask);
+                            if (!state->current(session)) return;
+                            if (files.empty()) return answered();
+                            deliverOn->async([state, session, file = files.front(), handler, answered] {
+                              if (!state->current(session)) return;
+                              auto codes = decodeQrCodes(file);
+                              if (!codes.empty() && handler && state->current(session)) handler(codes);
+                              answered();
+                            });
+                          });
+  {
+    std::lock_guard lock(state->mutex);
+    // Still open: kept for the stop to take down, unless the stop came while it was being opened.
+    if (state->asking != ask) return;
+    if (state->running && state->session == session) {
+      state->withdraw = std::move(withdraw);
+      return;
+    }
+    state->asking = 0;
+  }
+  if (withdraw) withdraw();
+}
+
+// Takes down the dialog open for `state`, if any, on the main loop: nobody is left to answer it.
+void withdrawDialog(const std::shared_ptr<DesktopQrCapture::State>& state) {
+  WithdrawChoice withdraw;
+  {
+    std::lock_guard lock(state->mutex);
+    withdraw = std::exchange(state->withdraw, nullptr);
+  }
+  if (!withdraw) return;
+  if (sys::isMainThread()) withdraw();
+  else sys::mainQueue().async(std::move(withdraw));
 }
 
 }  // namespace
@@ -104,6 +145,7 @@ void DesktopQrCapture::stopRunning() {
     d_->running = false;
   }
   if (webcam_) webcam_->stop();
+  withdrawDialog(d_);
 }
 
 bool DesktopQrCapture::isRunning() const {

@@ -10,7 +10,8 @@ class FrameSource;
 
 // The desktop program's QR scanner: it reads codes from the webcam's frames, or, without a
 // webcam, from picture files the user chooses, asked for again a moment after each answer while it
-// runs. Codes reach the handler on the queue given at start; a stop drops what was still being read.
+// runs. Codes reach the handler on the queue given at start; a stop drops what was still being read
+// and takes down a dialog still open.
 class DesktopQrCapture final : public QrCapture {
  public:
   static constexpr const char* kChooseTitle = "选择二维码图片";

@@ -17,9 +17,10 @@ class PlaybackPort;
 
 // Asks for picture files (film files when `videos`) under a title (one, or several when
 // `multiple`) and calls `done` with the files chosen, none when cancelled, from the desktop's event
-// handling; never blocks.
-using PictureDialog = std::function<void(const std::string& title, bool multiple, bool videos,
-                                         std::function<void(std::vector<std::filesystem::path> files)> done)>;
+// handling; never blocks. Gives back how to close the dialog while it is open, called from the
+// desktop's event handling too: `done` is then not called (empty when no dialog opened).
+using PictureDialog = std::function<std::function<void()>(
+    const std::string& title, bool multiple, bool videos, std::function<void(std::vector<std::filesystem::path> files)> done)>;
 
 // What the machine's own devices offer: its default microphone and speaker, its webcam and the
 // desktop's file dialog. Each device is empty when the machine has none.
@@ -38,7 +39,7 @@ class MachineDevices {
  public:
   // The module's file name, and the one function it exports (filling in a MachineDeviceMakers).
   static constexpr const char* kModuleName = "libvavo_machine_devices.so";
-  static constexpr const char* kEntry = "vavo_machine_devices_v3";
+  static constexpr const char* kEntry = "vavo_machine_devices_v4";
   static constexpr const char* kApplicationEntry = "vavo_machine_application_v1";
 
   // Where the module is looked for: beside the program, or in the folder VAVO_MODULE_DIR names

@@ -402,6 +402,7 @@ TEST_F(QrScanner, TheDesktopsPictureDialogAsksAgainAfterACancelUntilTheScreenGoe
         if (asked < static_cast<int>(answers.size())) files = answers[static_cast<std::size_t>(asked)];
         ++asked;
         sys::mainQueue().async([done, files] { done(files); });
+        return kits::WithdrawChoice();
       }));
   const double pause = kits::DesktopQrCapture::kAskAgainAfter;
   auto scanner = open(0);
@@ -428,6 +429,50 @@ TEST_F(QrScanner, TheDesktopsPictureDialogAsksAgainAfterACancelUntilTheScreenGoe
   app.advance(pause * 3);
   app.runUntilIdle();
   EXPECT_EQ(asked, 4) << "not asked once the screen has gone";
+}
+
+// Left with 返回 while its picture dialog is open, the desktop's scanner takes that dialog down:
+// nobody is left to answer it. No other opens afterwards.
+TEST_F(QrScanner, LeavingTheDesktopsScannerTakesItsOpenPictureDialogDown) {
+  struct Dialog {
+    std::function<void(std::vector<fs::path>)> done;
+    bool withdrawn = false;
+  };
+  std::vector<std::shared_ptr<Dialog>> dialogs;
+  kits::QrCapture::setShared(std::make_shared<kits::DesktopQrCapture>(
+      nullptr, [&](const kits::FileChoice&, std::function<void(std::vector<fs::path>)> done) {
+        auto dialog = std::make_shared<Dialog>();
+        dialog->done = std::move(done);
+        dialogs.push_back(dialog);
+        return kits::WithdrawChoice([dialog] { dialog->withdrawn = true; });
+      }));
+  const double pause = kits::DesktopQrCapture::kAskAgainAfter;
+  for (const int cancels : {0, 1}) {
+    SCOPED_TRACE(cancels ? "the dialog asked again after a cancel" : "the first dialog");
+    dialogs.clear();
+    auto scanner = open(0);
+    ASSERT_TRUE(scanner);
+    for (int i = 0; i < cancels; ++i) {
+      ASSERT_FALSE(dialogs.empty());
+      dialogs.back()->done({});
+      app.runUntilIdle();
+      app.advance(pause);
+      app.runUntilIdle();
+    }
+    ASSERT_EQ(dialogs.size(), static_cast<std::size_t>(cancels + 1));
+    for (const auto& dialog : dialogs) EXPECT_FALSE(dialog->withdrawn);
+    auto navigation = scanner->navigationController();
+    auto back = app.findByText("返回");
+    ASSERT_TRUE(back);
+    app.tap(*back);
+    app.advance(0.5);
+    app.runUntilIdle();
+    ASSERT_NE(navigation->topViewController(), scanner) << "the screen has gone";
+    EXPECT_TRUE(dialogs.back()->withdrawn) << "the open dialog is taken down";
+    app.advance(pause * 3);
+    app.runUntilIdle();
+    EXPECT_EQ(dialogs.size(), static_cast<std::size_t>(cancels + 1)) << "no dialog opens once the screen has gone";
+  }
 }
 
 }  // namespace

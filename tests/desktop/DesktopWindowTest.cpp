@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -281,6 +282,7 @@ TEST_F(DesktopWindowTest, WebLinksOpenInTheDesktopsBrowser) {
 
 // The album's file dialog on a real display: titled as asked, it answers with the picture chosen,
 // or nothing when cancelled, on the main loop; the app's main loop keeps running while it is open.
+// Withdrawn, it closes unanswered.
 TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a display on";
   app = std::make_unique<test::AppEnvironment>();
@@ -329,6 +331,17 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
   EXPECT_FALSE(films->nameFilters().join(" ").contains("*.png"));
   films->reject();
   ASSERT_TRUE(runUntil([&] { return told; }, 5.0));
+  // A question withdrawn (its screen has gone) takes its dialog down, and answers nothing.
+  told = false;
+  const kits::WithdrawChoice withdraw = kits::pictureFileDialog(kits::DesktopDeviceProbe::machine().pictureDialog)(
+      kits::FileChoice{"选择二维码图片", false}, [&](std::vector<fs::path>) { told = true; });
+  ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr; }, 5.0));
+  const QPointer<QFileDialog> withdrawn = dialogShown();
+  ASSERT_TRUE(withdraw);
+  withdraw();
+  EXPECT_TRUE(runUntil([&] { return withdrawn.isNull(); }, 5.0)) << "closed, and gone";
+  EXPECT_FALSE(dialogShown());
+  EXPECT_FALSE(runUntil([&] { return told; }, 0.3));
   std::error_code ignored;
   fs::remove(picture, ignored);
 }

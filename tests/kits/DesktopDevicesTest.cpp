@@ -102,6 +102,7 @@ class DesktopDevicesTest : public ::testing::Test {
     return [this](const kits::FileChoice& choice, std::function<void(std::vector<fs::path>)> done) {
       asked.push_back(choice);
       sys::mainQueue().async([done, files = answer] { done(files); });
+      return kits::WithdrawChoice();
     };
   }
   fs::path save(const QImage& image, const std::string& name) {
@@ -259,15 +260,19 @@ TEST_F(DesktopDevicesTest, ADismissedPickerStopsItsWebcamAndAnswersCancelled) {
 
 // Films go through the same one picker: a dismiss closes a film's dialog as it closes a picture's
 // (a film chosen after a new sign-in goes nowhere), and a film pick and a picture pick close each
-// other as two picture picks do.
+// other as two picture picks do. A closed pick's dialog is taken down, not left on the desktop.
 TEST_F(DesktopDevicesTest, FilmAndPicturePicksCloseEachOtherAndADismissClosesBoth) {
   const fs::path photo = save(filled(40, 30, 0xff808080), "photo.png");
   const fs::path film = env.root() / "film.mov";
   std::ofstream(film, std::ios::binary) << "film";
-  // The dialogs stay open until the test answers them.
+  // The dialogs stay open until the test answers them (an answer may still come once withdrawn:
+  // it was on its way).
   std::vector<std::function<void(std::vector<fs::path>)>> open;
+  std::vector<bool> withdrawn;
   kits::DesktopImagePicker picker(nullptr, [&](const kits::FileChoice&, std::function<void(std::vector<fs::path>)> done) {
     open.push_back(std::move(done));
+    withdrawn.push_back(false);
+    return kits::WithdrawChoice([&withdrawn, index = withdrawn.size() - 1] { withdrawn[index] = true; });
   });
   struct Told {
     int pictures = 0, films = 0;
@@ -299,6 +304,7 @@ TEST_F(DesktopDevicesTest, FilmAndPicturePicksCloseEachOtherAndADismissClosesBot
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     open.clear();
+    withdrawn.clear();
     Told first, second;
     c.film ? pickFilm(first) : pickPicture(first);
     EXPECT_TRUE(picker.isPresenting());
@@ -311,6 +317,7 @@ TEST_F(DesktopDevicesTest, FilmAndPicturePicksCloseEachOtherAndADismissClosesBot
     EXPECT_EQ(first.pictures + first.films, 1);
     EXPECT_FALSE(first.picture || first.filmArrived);
     ASSERT_GE(open.size(), 1u);
+    EXPECT_TRUE(withdrawn[0]) << "the first pick's dialog is taken down";
     open[0](c.film ? std::vector<fs::path>{film} : std::vector<fs::path>{photo});
     env.runUntilIdle();
     EXPECT_EQ(first.pictures + first.films, 1);
@@ -318,6 +325,7 @@ TEST_F(DesktopDevicesTest, FilmAndPicturePicksCloseEachOtherAndADismissClosesBot
     if (c.then == Then::Dismiss) continue;
     // The second pick is the one showing, and its choice arrives.
     ASSERT_EQ(open.size(), 2u);
+    EXPECT_FALSE(withdrawn[1]);
     EXPECT_EQ(second.pictures + second.films, 0);
     open[1](c.then == Then::PickFilm ? std::vector<fs::path>{film} : std::vector<fs::path>{photo});
     env.runUntilIdle();

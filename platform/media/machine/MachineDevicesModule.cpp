@@ -3,7 +3,7 @@
 #include "kits/Webcam.h"
 #include "media/SoundCard.h"
 
-extern "C" __attribute__((visibility("default"))) void vavo_machine_devices_v3(media::MachineDeviceMakers* found) {
+extern "C" __attribute__((visibility("default"))) void vavo_machine_devices_v4(media::MachineDeviceMakers* found) {
   found->microphone = media::qtMicrophone();
   found->speaker = media::qtSpeaker();
   found->webcam = media::qtWebcam();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -37,7 +38,7 @@ PictureDialog qtPictureDialog() {
             std::function<void(std::vector<std::filesystem::path>)> done) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
       done({});
-      return;
+      return std::function<void()>();
     }
     QString folder =
         QStandardPaths::writableLocation(videos ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation);
@@ -48,13 +49,19 @@ PictureDialog qtPictureDialog() {
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-      std::vector<std::filesystem::path> files;
-      if (result == QDialog::Accepted)
-        for (const QString& file : dialog->selectedFiles()) files.emplace_back(file.toStdString());
-      done(std::move(files));
-    });
+    const QMetaObject::Connection answering =
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+          std::vector<std::filesystem::path> files;
+          if (result == QDialog::Accepted)
+            for (const QString& file : dialog->selectedFiles()) files.emplace_back(file.toStdString());
+          done(std::move(files));
+        });
     dialog->open();
+    // Closed unanswered: the dialog goes (deleted as it closes) without calling `done`.
+    return std::function<void()>([open = QPointer<QFileDialog>(dialog), answering] {
+      QObject::disconnect(answering);
+      if (open) open->reject();
+    });
   };
 }
 
