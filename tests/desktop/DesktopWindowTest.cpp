@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QtWidgets/QApplication>
 #include <QClipboard>
-#include <QFileDialog>
+#include <QtWidgets/QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLineEdit>
+#include <QtWidgets/QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>

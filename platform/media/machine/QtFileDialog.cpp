@@ -1,8 +1,8 @@
 // The desktop's file dialog and the widgets application it needs, in the module so that a run
 // without a desktop window never loads the widgets library.
-#include <QApplication>
+#include <QtWidgets/QApplication>
 #include <QDir>
-#include <QFileDialog>
+#include <QtWidgets/QFileDialog>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringList>
