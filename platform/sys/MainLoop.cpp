@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +21,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace sys {
 
@@ -49,6 +55,42 @@ std::string secondsText(double seconds) {
   std::snprintf(text, sizeof text, "%.3g s", seconds);
   return text;
 }
+
+// What the thread driving the loop sleeps on: a count every notification moves on, waited on with
+// the kernel's futex. A condition variable would do, but a thread woken from one takes its mutex
+// back marked as contended, and letting it go then calls into the kernel to wake nobody: once for
+// every task a worker hands the loop, such as each answer of a transfer.
+class Wakeup {
+ public:
+  // Under the loop's mutex, having found nothing to do: the count to sleep against.
+  std::uint32_t prepare() {
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    return count_.load(std::memory_order_seq_cst);
+  }
+  // With the mutex let go: sleeps until the count moves on from `seen`, or for at most `seconds`
+  // (negative: no limit). It may also end early; the caller looks at the loop again either way.
+  void wait(std::uint32_t seen, double seconds) {
+    timespec limit{};
+    if (seconds >= 0) {
+      limit.tv_sec = static_cast<time_t>(seconds);
+      limit.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
+    }
+    syscall(SYS_futex, &count_, FUTEX_WAIT_PRIVATE, seen, seconds >= 0 ? &limit : nullptr, nullptr, 0);
+    sleepers_.fetch_sub(1, std::memory_order_seq_cst);
+  }
+  // After a change the sleeper looks for, made under the loop's mutex.
+  void wakeAll() {
+    count_.fetch_add(1, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+      syscall(SYS_futex, &count_, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    }
+  }
+
+ private:
+  std::atomic<std::uint32_t> count_{0};
+  std::atomic<int> sleepers_{0};
+};
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t), "a futex is a 32-bit word");
 
 // A task's type as its source names it: a lambda's names the function it was written in.
 std::string typeName(const std::type_info& type) {
@@ -104,7 +146,7 @@ struct MainLoop::TaskLog {
 
 struct MainLoop::State {
   mutable std::mutex mutex;
-  std::condition_variable wake;
+  Wakeup wakeup;
   std::deque<Task> immediate;
   std::map<DelayedKey, Delayed> delayed;
   std::unordered_map<TaskId, double> dueById;
@@ -129,8 +171,15 @@ struct MainLoop::State {
   void notify(std::unique_lock<std::mutex>& lock) {
     auto handler = wakeUpHandler;
     lock.unlock();
-    wake.notify_all();
+    wakeup.wakeAll();
     if (handler) handler();
+  }
+
+  // Lets the mutex go and sleeps until notified or `seconds` pass (negative: until notified).
+  void sleep(std::unique_lock<std::mutex>& lock, double seconds) {
+    const std::uint32_t seen = wakeup.prepare();
+    lock.unlock();
+    wakeup.wait(seen, seconds);
   }
 
   // Moves every due delayed call behind the immediate ones; returns how many moved.
@@ -297,12 +346,7 @@ void MainLoop::run() {
     if (!d_->immediate.empty()) continue;
     const double wait = d_->secondsToNextLocked();
     if (wait == 0) continue;
-    auto ready = [&] { return d_->quitRequested || !d_->immediate.empty(); };
-    if (wait < 0 || d_->virtualClock) {
-      d_->wake.wait(lock, ready);
-    } else {
-      d_->wake.wait_for(lock, std::chrono::duration<double>(wait), ready);
-    }
+    d_->sleep(lock, d_->virtualClock ? -1 : wait);
   }
 }
 
@@ -366,7 +410,12 @@ void MainLoop::runUntilIdle() {
   // keeps firing beside a transfer that never ends, progress for ever without the processor. A
   // program given a deadline gives up by then at the latest.
   const auto start = Clock::now();
-  const double cpuStart = threadProcessorSeconds();
+  // The thread's processor time is a call into the kernel, as costly on a virtual machine as a short
+  // task, and most settles end within a millisecond (a transfer's answer and the next request): it
+  // is first read once the settle has lasted that long on the wall. The loop's work before then
+  // (and in the pass under way then) goes uncounted, a slack of about one pass on the guard.
+  constexpr double kProcessorTimeAfter = 0.001;
+  std::optional<double> cpuStart;
   const double wallBound = 10 * guard;
   const auto wallEnd = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wallBound));
   const bool byDeadline = deadline && *deadline < wallEnd;
@@ -385,6 +434,7 @@ void MainLoop::runUntilIdle() {
                         (inFlight.empty() ? "no work in flight elsewhere" : "still in flight: " + inFlight));
   };
   for (;;) {
+    if (!cpuStart && since(start) > kProcessorTimeAfter) cpuStart = threadProcessorSeconds();
     if (runOnePass(&log)) lastProgress = Clock::now();
     bool workLeft;
     {
@@ -397,7 +447,7 @@ void MainLoop::runUntilIdle() {
     }
     // The thread's processor time since the start cannot be more than the wall's: no need to ask
     // the system for it (a call into the kernel) before the guard's time has passed on the wall.
-    if (since(start) > guard && threadProcessorSeconds() - cpuStart > guard)
+    if (since(start) > guard && cpuStart && threadProcessorSeconds() - *cpuStart > guard)
       giveUp("the main loop kept getting new work for " + secondsText(guard) + " of its processor time");
     if (Clock::now() > (byDeadline ? *deadline : wallEnd)) {
       if (byDeadline)
@@ -416,9 +466,7 @@ void MainLoop::runUntilIdle() {
       giveUp("background work made no progress for " + secondsText(guard));
     }
     // Workers notify when they post or finish; the short wait covers anything that forgets to.
-    d_->wake.wait_for(lock, std::chrono::milliseconds(20), [&] {
-      return !d_->immediate.empty() || d_->activity.load(std::memory_order_acquire) == 0;
-    });
+    if (d_->immediate.empty() && d_->activity.load(std::memory_order_acquire) != 0) d_->sleep(lock, 0.02);
   }
 }
 
@@ -449,9 +497,10 @@ void MainLoop::runFor(double seconds) {
     // own work takes no time, so what a step sees does not depend on how fast the machine draws.
     const double wait = std::min(next - now, 0.02);
     const auto waitStart = Clock::now();
-    d_->wake.wait_for(lock, std::chrono::duration<double>(wait), [&] {
-      return !d_->immediate.empty() || (virtualClock && d_->activity.load(std::memory_order_acquire) == 0);
-    });
+    if (d_->immediate.empty() && !(virtualClock && d_->activity.load(std::memory_order_acquire) == 0)) {
+      d_->sleep(lock, wait);
+      lock.lock();
+    }
     if (virtualClock) {
       d_->virtualNow = std::min(d_->virtualNow + std::chrono::duration<double>(Clock::now() - waitStart).count(), next);
     }
