@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -303,7 +302,9 @@ struct Transfer {
     const auto colon = line.find(':');
     if (colon != std::string::npos) {
       auto& headers = t->response.headers;
-      if (headers.empty()) headers.reserve(16);  // room for a usual answer's lines at once
+      // Room for a usual answer's lines at once, under the size from which the allocator first tidies
+      // its small free blocks.
+      if (headers.empty()) headers.reserve(8);
       headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     }
     return n;
@@ -340,7 +341,8 @@ std::string activityOf(const HttpOperation& op) { return "the transfer " + op.me
 struct CurlWorker::State {
   std::mutex mutex;
   std::condition_variable noLibrary;  // wakes the worker when libcurl could not be loaded
-  std::deque<std::shared_ptr<HttpOperation>> toStart;
+  // Vectors, not deques: an empty deque allocates, and the worker makes one at every turn.
+  std::vector<std::shared_ptr<HttpOperation>> toStart;
   std::vector<const HttpOperation*> toStop;
   bool quitting = false;
   bool closeIdle = false;
@@ -639,7 +641,7 @@ struct CurlWorker::State {
     for (;;) {
       noLibrary.wait(lock, [this] { return quitting || !toStart.empty(); });
       if (quitting) return;
-      std::deque<std::shared_ptr<HttpOperation>> starting;
+      std::vector<std::shared_ptr<HttpOperation>> starting;
       starting.swap(toStart);
       toStop.clear();
       lock.unlock();
@@ -662,7 +664,7 @@ struct CurlWorker::State {
 
   void run() {
     for (;;) {
-      std::deque<std::shared_ptr<HttpOperation>> starting;
+      std::vector<std::shared_ptr<HttpOperation>> starting;
       std::vector<const HttpOperation*> stopping;
       bool closing;
       {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <cxxabi.h>
-#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -147,7 +146,8 @@ struct MainLoop::TaskLog {
 struct MainLoop::State {
   mutable std::mutex mutex;
   Wakeup wakeup;
-  std::deque<Task> immediate;
+  // A vector, not a deque: an empty deque allocates, and the loop makes one for every pass.
+  std::vector<Task> immediate;
   std::map<DelayedKey, Delayed> delayed;
   std::unordered_map<TaskId, double> dueById;
   TaskId nextId = 1;
@@ -183,7 +183,7 @@ struct MainLoop::State {
   }
 
   // Moves every due delayed call behind the immediate ones; returns how many moved.
-  void promoteDue(std::deque<Task>& out) {
+  void promoteDue(std::vector<Task>& out) {
     const double t = nowLocked();
     while (!delayed.empty() && delayed.begin()->first.first <= t) {
       auto node = delayed.extract(delayed.begin());
@@ -298,7 +298,7 @@ void MainLoop::bindToCurrentThread() {
 }
 
 bool MainLoop::runOnePass(TaskLog* log) {
-  std::deque<Task> batch;
+  std::vector<Task> batch;
   {
     std::lock_guard lock(d_->mutex);
     d_->promoteDue(batch);
@@ -530,7 +530,7 @@ void MainLoop::advance(double seconds) {
 }
 
 void MainLoop::reset() {
-  std::deque<Task> immediate;
+  std::vector<Task> immediate;
   std::map<DelayedKey, Delayed> delayed;
   {
     std::lock_guard lock(d_->mutex);
