@@ -362,7 +362,8 @@ struct CurlWorker::State {
 
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
-  // Finished easy handles, reset and kept for the next transfers (they keep their buffers).
+  // Finished easy handles, reset and given the fixed options again, kept for the next transfers (they
+  // keep their buffers).
   std::vector<CURL*> spare;
   // Transfers whose outcome has gone to the main loop, their handles not yet taken out of the multi
   // handle: that and the reset wait until the worker would otherwise wait (or needs a handle), so an
@@ -411,6 +412,21 @@ struct CurlWorker::State {
     });
   }
 
+  // The options every transfer sets alike: given to a handle when it is made, and again when it is
+  // reset for the next transfer, which happens once the worker waits rather than on a request's way.
+  static void setFixedOptions(CURL* e) {
+    curlLibrary().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // Only web addresses: a URL from a server's answer must not reach local files or other protocols.
+    curlLibrary().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlLibrary().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlLibrary().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curlLibrary().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curlLibrary().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curlLibrary().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curlLibrary().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curlLibrary().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  }
+
   std::optional<sys::Error> setUp(Transfer& t) {
     const HttpOperation& op = *t.op;
     t.wantsProgress = static_cast<bool>(op.onProgress);
@@ -425,33 +441,28 @@ struct CurlWorker::State {
       spare.pop_back();
     } else {
       t.easy = curlLibrary().easy_init();
+      if (t.easy) setFixedOptions(t.easy);
     }
     if (!t.easy) return urlError(sys::url_error::kBadServerResponse, "The transfer could not be set up.");
     CURL* e = t.easy;
     curlLibrary().easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curlLibrary().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curlLibrary().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-    // Only web addresses: a URL from a server's answer must not reach local files or other protocols.
-    curlLibrary().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curlLibrary().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curlLibrary().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curlLibrary().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curlLibrary().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curlLibrary().easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curlLibrary().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curlLibrary().easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curlLibrary().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curlLibrary().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     curlLibrary().easy_setopt(e, CURLOPT_XFERINFODATA, &t);
 
     const double timeout = op.timeout() > 0 ? op.timeout() : 60;
     t.idleLimit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
     curlLibrary().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
 
-    std::string url = op.url();
     const bool isGet = op.method() == "GET" || op.method() == "HEAD";
-    if (isGet && !op.fields().empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + encodeFields(op.fields());
-    curlLibrary().easy_setopt(e, CURLOPT_URL, url.c_str());
+    if (isGet && !op.fields().empty()) {
+      const std::string& base = op.url();
+      const std::string url = base + (base.find('?') == std::string::npos ? "?" : "&") + encodeFields(op.fields());
+      curlLibrary().easy_setopt(e, CURLOPT_URL, url.c_str());
+    } else {
+      curlLibrary().easy_setopt(e, CURLOPT_URL, op.url().c_str());  // libcurl keeps its own copy
+    }
 
     bool hasContentType = false, hasRange = false;
     for (const auto& [name, value] : op.headers()) {
@@ -587,6 +598,7 @@ struct CurlWorker::State {
     if (t->inMulti) curlLibrary().multi_remove_handle(multi, t->easy);
     if (spare.size() < kSpareHandles) {
       curlLibrary().easy_reset(t->easy);
+      setFixedOptions(t->easy);
       spare.push_back(t->easy);
       t->easy = nullptr;
     }
