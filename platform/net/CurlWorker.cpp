@@ -253,6 +253,7 @@ struct Transfer {
   }
 
   void reportFromCurl() {
+    if (!wantsProgress) return;
     curl_off_t now = 0, total = -1;
     curlLibrary().easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &now);
     curlLibrary().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
@@ -334,7 +335,13 @@ constexpr auto kLingerAfterTransfer = std::chrono::microseconds(200);
 constexpr std::size_t kSpareHandles = 16;
 
 // How the main loop names a transfer in flight.
-std::string activityOf(const HttpOperation& op) { return "the transfer " + op.method() + " " + op.url(); }
+std::string activityOf(const HttpOperation& op) {
+  static constexpr std::string_view kPrefix = "the transfer ";
+  std::string name;
+  name.reserve(kPrefix.size() + op.method().size() + 1 + op.url().size());
+  name.append(kPrefix).append(op.method()).append(1, ' ').append(op.url());
+  return name;
+}
 
 }  // namespace
 
@@ -399,16 +406,29 @@ struct CurlWorker::State {
     curlLibrary().multi_cleanup(old);
   }
 
+  // A transfer's outcome on its way to the main loop, in one block with its hold on the loop: the
+  // transfer counts as the loop's activity until the outcome is delivered, or dropped by a reset loop.
+  struct Outcome {
+    Outcome(std::shared_ptr<HttpOperation> operation, HttpResponse answer, std::optional<sys::Error> failure)
+        : op(std::move(operation)), response(std::move(answer)), error(std::move(failure)) {}
+    ~Outcome() { sys::MainLoop::shared().endActivity(op->activity_); }
+    Outcome(const Outcome&) = delete;
+    Outcome& operator=(const Outcome&) = delete;
+
+    std::shared_ptr<HttpOperation> op;
+    HttpResponse response;
+    std::optional<sys::Error> error;
+  };
+
   // Posts the outcome to the main loop. The transfer counts as activity until the posted call has
   // run (or was dropped by a reset loop), so the loop wakes once per transfer, not twice.
   static void conclude(std::shared_ptr<HttpOperation> op, HttpResponse response, std::optional<sys::Error> error) {
-    auto ticket = std::shared_ptr<void>(nullptr, [op](void*) { sys::MainLoop::shared().endActivity(op->activity_); });
-    // The call takes the only hold on the ticket: one kept here until the post returns would end
+    auto outcome = std::make_shared<Outcome>(std::move(op), std::move(response), std::move(error));
+    // The call takes the only hold on the outcome: one kept here until the post returns would end
     // the activity from this thread, after the loop had run the call and gone back to sleep, and
     // wake it a second time.
-    sys::mainQueue().async([op = std::move(op), ticket = std::move(ticket), response = std::move(response),
-                            error = std::move(error)]() mutable {
-      op->finish(std::move(response), std::move(error));
+    sys::mainQueue().async([outcome = std::move(outcome)] {
+      outcome->op->finish(std::move(outcome->response), std::move(outcome->error));
     });
   }
 

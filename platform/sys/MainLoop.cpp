@@ -1,6 +1,7 @@
 #include "sys/MainLoop.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -112,13 +113,28 @@ struct MainLoop::TaskLog {
   };
   // By the address of the type's description: hashing its name instead would read the whole
   // (often long) name for every task the loop runs. A type described in two modules counts twice.
-  std::unordered_map<const std::type_info*, Kind> kinds;
+  // Most settles run tasks of a few kinds (a transfer's answer, a timer's call): those are kept in
+  // place, without a map made and dropped at every settle; further kinds go to the map.
+  std::array<Kind, 4> few{};
+  std::unordered_map<const std::type_info*, Kind> more;
   std::uint64_t runs = 0;
   double seconds = 0;
 
+  Kind& kindOf(const std::type_info& type) {
+    for (Kind& kind : few) {
+      if (kind.type == &type) return kind;
+      if (!kind.type) {
+        kind.type = &type;
+        return kind;
+      }
+    }
+    Kind& kind = more[&type];
+    kind.type = &type;
+    return kind;
+  }
+
   void add(const Task& task, double taken) {
-    Kind& kind = kinds[&task.target_type()];
-    kind.type = &task.target_type();
+    Kind& kind = kindOf(task.target_type());
     ++kind.runs;
     kind.seconds += taken;
     kind.longest = std::max(kind.longest, taken);
@@ -130,7 +146,9 @@ struct MainLoop::TaskLog {
   std::string describe() const {
     if (runs == 0) return "no task ran";
     std::vector<Kind> sorted;
-    for (const auto& [type, kind] : kinds) sorted.push_back(kind);
+    for (const Kind& kind : few)
+      if (kind.type) sorted.push_back(kind);
+    for (const auto& [type, kind] : more) sorted.push_back(kind);
     std::sort(sorted.begin(), sorted.end(), [](const Kind& a, const Kind& b) { return a.seconds > b.seconds; });
     std::string text = std::to_string(runs) + " tasks ran, " + secondsText(seconds) + " inside them; the most time in";
     for (std::size_t i = 0; i < sorted.size() && i < 3; ++i) {
