@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -254,6 +253,7 @@ struct Transfer {
   }
 
   void reportFromCurl() {
+    if (!wantsProgress) return;
     curl_off_t now = 0, total = -1;
     curlLibrary().easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &now);
     curlLibrary().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
@@ -303,7 +303,9 @@ struct Transfer {
     const auto colon = line.find(':');
     if (colon != std::string::npos) {
       auto& headers = t->response.headers;
-      if (headers.empty()) headers.reserve(16);  // room for a usual answer's lines at once
+      // Room for a usual answer's lines at once, under the size from which the allocator first tidies
+      // its small free blocks.
+      if (headers.empty()) headers.reserve(8);
       headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     }
     return n;
@@ -333,14 +335,21 @@ constexpr auto kLingerAfterTransfer = std::chrono::microseconds(200);
 constexpr std::size_t kSpareHandles = 16;
 
 // How the main loop names a transfer in flight.
-std::string activityOf(const HttpOperation& op) { return "the transfer " + op.method() + " " + op.url(); }
+std::string activityOf(const HttpOperation& op) {
+  static constexpr std::string_view kPrefix = "the transfer ";
+  std::string name;
+  name.reserve(kPrefix.size() + op.method().size() + 1 + op.url().size());
+  name.append(kPrefix).append(op.method()).append(1, ' ').append(op.url());
+  return name;
+}
 
 }  // namespace
 
 struct CurlWorker::State {
   std::mutex mutex;
   std::condition_variable noLibrary;  // wakes the worker when libcurl could not be loaded
-  std::deque<std::shared_ptr<HttpOperation>> toStart;
+  // Vectors, not deques: an empty deque allocates, and the worker makes one at every turn.
+  std::vector<std::shared_ptr<HttpOperation>> toStart;
   std::vector<const HttpOperation*> toStop;
   bool quitting = false;
   bool closeIdle = false;
@@ -360,7 +369,8 @@ struct CurlWorker::State {
 
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
-  // Finished easy handles, reset and kept for the next transfers (they keep their buffers).
+  // Finished easy handles, reset and given the fixed options again, kept for the next transfers (they
+  // keep their buffers).
   std::vector<CURL*> spare;
   // Transfers whose outcome has gone to the main loop, their handles not yet taken out of the multi
   // handle: that and the reset wait until the worker would otherwise wait (or needs a handle), so an
@@ -396,17 +406,45 @@ struct CurlWorker::State {
     curlLibrary().multi_cleanup(old);
   }
 
+  // A transfer's outcome on its way to the main loop, in one block with its hold on the loop: the
+  // transfer counts as the loop's activity until the outcome is delivered, or dropped by a reset loop.
+  struct Outcome {
+    Outcome(std::shared_ptr<HttpOperation> operation, HttpResponse answer, std::optional<sys::Error> failure)
+        : op(std::move(operation)), response(std::move(answer)), error(std::move(failure)) {}
+    ~Outcome() { sys::MainLoop::shared().endActivity(op->activity_); }
+    Outcome(const Outcome&) = delete;
+    Outcome& operator=(const Outcome&) = delete;
+
+    std::shared_ptr<HttpOperation> op;
+    HttpResponse response;
+    std::optional<sys::Error> error;
+  };
+
   // Posts the outcome to the main loop. The transfer counts as activity until the posted call has
   // run (or was dropped by a reset loop), so the loop wakes once per transfer, not twice.
   static void conclude(std::shared_ptr<HttpOperation> op, HttpResponse response, std::optional<sys::Error> error) {
-    auto ticket = std::shared_ptr<void>(nullptr, [op](void*) { sys::MainLoop::shared().endActivity(op->activity_); });
-    // The call takes the only hold on the ticket: one kept here until the post returns would end
+    auto outcome = std::make_shared<Outcome>(std::move(op), std::move(response), std::move(error));
+    // The call takes the only hold on the outcome: one kept here until the post returns would end
     // the activity from this thread, after the loop had run the call and gone back to sleep, and
     // wake it a second time.
-    sys::mainQueue().async([op = std::move(op), ticket = std::move(ticket), response = std::move(response),
-                            error = std::move(error)]() mutable {
-      op->finish(std::move(response), std::move(error));
+    sys::mainQueue().async([outcome = std::move(outcome)] {
+      outcome->op->finish(std::move(outcome->response), std::move(outcome->error));
     });
+  }
+
+  // The options every transfer sets alike: given to a handle when it is made, and again when it is
+  // reset for the next transfer, which happens once the worker waits rather than on a request's way.
+  static void setFixedOptions(CURL* e) {
+    curlLibrary().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // Only web addresses: a URL from a server's answer must not reach local files or other protocols.
+    curlLibrary().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlLibrary().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlLibrary().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curlLibrary().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curlLibrary().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curlLibrary().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curlLibrary().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curlLibrary().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
   }
 
   std::optional<sys::Error> setUp(Transfer& t) {
@@ -423,33 +461,28 @@ struct CurlWorker::State {
       spare.pop_back();
     } else {
       t.easy = curlLibrary().easy_init();
+      if (t.easy) setFixedOptions(t.easy);
     }
     if (!t.easy) return urlError(sys::url_error::kBadServerResponse, "The transfer could not be set up.");
     CURL* e = t.easy;
     curlLibrary().easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curlLibrary().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curlLibrary().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-    // Only web addresses: a URL from a server's answer must not reach local files or other protocols.
-    curlLibrary().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curlLibrary().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curlLibrary().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curlLibrary().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curlLibrary().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curlLibrary().easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curlLibrary().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curlLibrary().easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curlLibrary().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curlLibrary().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     curlLibrary().easy_setopt(e, CURLOPT_XFERINFODATA, &t);
 
     const double timeout = op.timeout() > 0 ? op.timeout() : 60;
     t.idleLimit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
     curlLibrary().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
 
-    std::string url = op.url();
     const bool isGet = op.method() == "GET" || op.method() == "HEAD";
-    if (isGet && !op.fields().empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + encodeFields(op.fields());
-    curlLibrary().easy_setopt(e, CURLOPT_URL, url.c_str());
+    if (isGet && !op.fields().empty()) {
+      const std::string& base = op.url();
+      const std::string url = base + (base.find('?') == std::string::npos ? "?" : "&") + encodeFields(op.fields());
+      curlLibrary().easy_setopt(e, CURLOPT_URL, url.c_str());
+    } else {
+      curlLibrary().easy_setopt(e, CURLOPT_URL, op.url().c_str());  // libcurl keeps its own copy
+    }
 
     bool hasContentType = false, hasRange = false;
     for (const auto& [name, value] : op.headers()) {
@@ -585,6 +618,7 @@ struct CurlWorker::State {
     if (t->inMulti) curlLibrary().multi_remove_handle(multi, t->easy);
     if (spare.size() < kSpareHandles) {
       curlLibrary().easy_reset(t->easy);
+      setFixedOptions(t->easy);
       spare.push_back(t->easy);
       t->easy = nullptr;
     }
@@ -639,7 +673,7 @@ struct CurlWorker::State {
     for (;;) {
       noLibrary.wait(lock, [this] { return quitting || !toStart.empty(); });
       if (quitting) return;
-      std::deque<std::shared_ptr<HttpOperation>> starting;
+      std::vector<std::shared_ptr<HttpOperation>> starting;
       starting.swap(toStart);
       toStop.clear();
       lock.unlock();
@@ -662,7 +696,7 @@ struct CurlWorker::State {
 
   void run() {
     for (;;) {
-      std::deque<std::shared_ptr<HttpOperation>> starting;
+      std::vector<std::shared_ptr<HttpOperation>> starting;
       std::vector<const HttpOperation*> stopping;
       bool closing;
       {

@@ -1,14 +1,16 @@
 #include "sys/MainLoop.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cxxabi.h>
-#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -19,6 +21,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace sys {
 
@@ -50,6 +56,42 @@ std::string secondsText(double seconds) {
   return text;
 }
 
+// What the thread driving the loop sleeps on: a count every notification moves on, waited on with
+// the kernel's futex. A condition variable would do, but a thread woken from one takes its mutex
+// back marked as contended, and letting it go then calls into the kernel to wake nobody: once for
+// every task a worker hands the loop, such as each answer of a transfer.
+class Wakeup {
+ public:
+  // Under the loop's mutex, having found nothing to do: the count to sleep against.
+  std::uint32_t prepare() {
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    return count_.load(std::memory_order_seq_cst);
+  }
+  // With the mutex let go: sleeps until the count moves on from `seen`, or for at most `seconds`
+  // (negative: no limit). It may also end early; the caller looks at the loop again either way.
+  void wait(std::uint32_t seen, double seconds) {
+    timespec limit{};
+    if (seconds >= 0) {
+      limit.tv_sec = static_cast<time_t>(seconds);
+      limit.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
+    }
+    syscall(SYS_futex, &count_, FUTEX_WAIT_PRIVATE, seen, seconds >= 0 ? &limit : nullptr, nullptr, 0);
+    sleepers_.fetch_sub(1, std::memory_order_seq_cst);
+  }
+  // After a change the sleeper looks for, made under the loop's mutex.
+  void wakeAll() {
+    count_.fetch_add(1, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+      syscall(SYS_futex, &count_, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    }
+  }
+
+ private:
+  std::atomic<std::uint32_t> count_{0};
+  std::atomic<int> sleepers_{0};
+};
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t), "a futex is a 32-bit word");
+
 // A task's type as its source names it: a lambda's names the function it was written in.
 std::string typeName(const std::type_info& type) {
   int status = 0;
@@ -71,13 +113,28 @@ struct MainLoop::TaskLog {
   };
   // By the address of the type's description: hashing its name instead would read the whole
   // (often long) name for every task the loop runs. A type described in two modules counts twice.
-  std::unordered_map<const std::type_info*, Kind> kinds;
+  // Most settles run tasks of a few kinds (a transfer's answer, a timer's call): those are kept in
+  // place, without a map made and dropped at every settle; further kinds go to the map.
+  std::array<Kind, 4> few{};
+  std::unordered_map<const std::type_info*, Kind> more;
   std::uint64_t runs = 0;
   double seconds = 0;
 
+  Kind& kindOf(const std::type_info& type) {
+    for (Kind& kind : few) {
+      if (kind.type == &type) return kind;
+      if (!kind.type) {
+        kind.type = &type;
+        return kind;
+      }
+    }
+    Kind& kind = more[&type];
+    kind.type = &type;
+    return kind;
+  }
+
   void add(const Task& task, double taken) {
-    Kind& kind = kinds[&task.target_type()];
-    kind.type = &task.target_type();
+    Kind& kind = kindOf(task.target_type());
     ++kind.runs;
     kind.seconds += taken;
     kind.longest = std::max(kind.longest, taken);
@@ -89,7 +146,9 @@ struct MainLoop::TaskLog {
   std::string describe() const {
     if (runs == 0) return "no task ran";
     std::vector<Kind> sorted;
-    for (const auto& [type, kind] : kinds) sorted.push_back(kind);
+    for (const Kind& kind : few)
+      if (kind.type) sorted.push_back(kind);
+    for (const auto& [type, kind] : more) sorted.push_back(kind);
     std::sort(sorted.begin(), sorted.end(), [](const Kind& a, const Kind& b) { return a.seconds > b.seconds; });
     std::string text = std::to_string(runs) + " tasks ran, " + secondsText(seconds) + " inside them; the most time in";
     for (std::size_t i = 0; i < sorted.size() && i < 3; ++i) {
@@ -104,8 +163,9 @@ struct MainLoop::TaskLog {
 
 struct MainLoop::State {
   mutable std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<Task> immediate;
+  Wakeup wakeup;
+  // A vector, not a deque: an empty deque allocates, and the loop makes one for every pass.
+  std::vector<Task> immediate;
   std::map<DelayedKey, Delayed> delayed;
   std::unordered_map<TaskId, double> dueById;
   TaskId nextId = 1;
@@ -129,12 +189,19 @@ struct MainLoop::State {
   void notify(std::unique_lock<std::mutex>& lock) {
     auto handler = wakeUpHandler;
     lock.unlock();
-    wake.notify_all();
+    wakeup.wakeAll();
     if (handler) handler();
   }
 
+  // Lets the mutex go and sleeps until notified or `seconds` pass (negative: until notified).
+  void sleep(std::unique_lock<std::mutex>& lock, double seconds) {
+    const std::uint32_t seen = wakeup.prepare();
+    lock.unlock();
+    wakeup.wait(seen, seconds);
+  }
+
   // Moves every due delayed call behind the immediate ones; returns how many moved.
-  void promoteDue(std::deque<Task>& out) {
+  void promoteDue(std::vector<Task>& out) {
     const double t = nowLocked();
     while (!delayed.empty() && delayed.begin()->first.first <= t) {
       auto node = delayed.extract(delayed.begin());
@@ -249,7 +316,7 @@ void MainLoop::bindToCurrentThread() {
 }
 
 bool MainLoop::runOnePass(TaskLog* log) {
-  std::deque<Task> batch;
+  std::vector<Task> batch;
   {
     std::lock_guard lock(d_->mutex);
     d_->promoteDue(batch);
@@ -297,12 +364,7 @@ void MainLoop::run() {
     if (!d_->immediate.empty()) continue;
     const double wait = d_->secondsToNextLocked();
     if (wait == 0) continue;
-    auto ready = [&] { return d_->quitRequested || !d_->immediate.empty(); };
-    if (wait < 0 || d_->virtualClock) {
-      d_->wake.wait(lock, ready);
-    } else {
-      d_->wake.wait_for(lock, std::chrono::duration<double>(wait), ready);
-    }
+    d_->sleep(lock, d_->virtualClock ? -1 : wait);
   }
 }
 
@@ -366,7 +428,12 @@ void MainLoop::runUntilIdle() {
   // keeps firing beside a transfer that never ends, progress for ever without the processor. A
   // program given a deadline gives up by then at the latest.
   const auto start = Clock::now();
-  const double cpuStart = threadProcessorSeconds();
+  // The thread's processor time is a call into the kernel, as costly on a virtual machine as a short
+  // task, and most settles end within a millisecond (a transfer's answer and the next request): it
+  // is first read once the settle has lasted that long on the wall. The loop's work before then
+  // (and in the pass under way then) goes uncounted, a slack of about one pass on the guard.
+  constexpr double kProcessorTimeAfter = 0.001;
+  std::optional<double> cpuStart;
   const double wallBound = 10 * guard;
   const auto wallEnd = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wallBound));
   const bool byDeadline = deadline && *deadline < wallEnd;
@@ -385,6 +452,7 @@ void MainLoop::runUntilIdle() {
                         (inFlight.empty() ? "no work in flight elsewhere" : "still in flight: " + inFlight));
   };
   for (;;) {
+    if (!cpuStart && since(start) > kProcessorTimeAfter) cpuStart = threadProcessorSeconds();
     if (runOnePass(&log)) lastProgress = Clock::now();
     bool workLeft;
     {
@@ -397,7 +465,7 @@ void MainLoop::runUntilIdle() {
     }
     // The thread's processor time since the start cannot be more than the wall's: no need to ask
     // the system for it (a call into the kernel) before the guard's time has passed on the wall.
-    if (since(start) > guard && threadProcessorSeconds() - cpuStart > guard)
+    if (since(start) > guard && cpuStart && threadProcessorSeconds() - *cpuStart > guard)
       giveUp("the main loop kept getting new work for " + secondsText(guard) + " of its processor time");
     if (Clock::now() > (byDeadline ? *deadline : wallEnd)) {
       if (byDeadline)
@@ -416,9 +484,7 @@ void MainLoop::runUntilIdle() {
       giveUp("background work made no progress for " + secondsText(guard));
     }
     // Workers notify when they post or finish; the short wait covers anything that forgets to.
-    d_->wake.wait_for(lock, std::chrono::milliseconds(20), [&] {
-      return !d_->immediate.empty() || d_->activity.load(std::memory_order_acquire) == 0;
-    });
+    if (d_->immediate.empty() && d_->activity.load(std::memory_order_acquire) != 0) d_->sleep(lock, 0.02);
   }
 }
 
@@ -449,9 +515,10 @@ void MainLoop::runFor(double seconds) {
     // own work takes no time, so what a step sees does not depend on how fast the machine draws.
     const double wait = std::min(next - now, 0.02);
     const auto waitStart = Clock::now();
-    d_->wake.wait_for(lock, std::chrono::duration<double>(wait), [&] {
-      return !d_->immediate.empty() || (virtualClock && d_->activity.load(std::memory_order_acquire) == 0);
-    });
+    if (d_->immediate.empty() && !(virtualClock && d_->activity.load(std::memory_order_acquire) == 0)) {
+      d_->sleep(lock, wait);
+      lock.lock();
+    }
     if (virtualClock) {
       d_->virtualNow = std::min(d_->virtualNow + std::chrono::duration<double>(Clock::now() - waitStart).count(), next);
     }
@@ -481,7 +548,7 @@ void MainLoop::advance(double seconds) {
 }
 
 void MainLoop::reset() {
-  std::deque<Task> immediate;
+  std::vector<Task> immediate;
   std::map<DelayedKey, Delayed> delayed;
   {
     std::lock_guard lock(d_->mutex);

@@ -518,4 +518,22 @@ TEST_F(MainLoopTest, RealClockLoopRunsDelayedWorkAndQuits) {
   EXPECT_EQ(log, (std::vector<std::string>{"ran"}));
 }
 
+// A call posted from another thread while the loop sleeps towards a later one wakes it: the new call
+// runs when it falls due, not when the later one does.
+TEST_F(MainLoopTest, RealClockLoopWakesForACallPostedSoonerThanTheOneItSleepsFor) {
+  loop.useRealClock();
+  const sys::TaskId later = loop.postDelayed(5, [&] { log.push_back("later"); });
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the loop asleep by then
+    loop.postDelayed(0.01, [&] {
+      log.push_back("sooner");
+      loop.quit();
+    });
+  });
+  loop.run();
+  other.join();
+  loop.cancel(later);
+  EXPECT_EQ(log, (std::vector<std::string>{"sooner"}));
+}
+
 }  // namespace
