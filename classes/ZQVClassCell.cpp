@@ -7,7 +7,6 @@
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
-#include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
 #include "ui/Button.h"
@@ -35,7 +34,7 @@ std::shared_ptr<ZQVClassCell> ZQVClassCell::initWithStyle(ui::TableViewCellStyle
 void ZQVClassCell::build() {
   using namespace class_cell_detail;
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   setFrame(ui::Rect(0, 0, width, 62));
   headView_ = std::make_shared<HeadView>(ui::Rect(15, 9, 44, 44));
   headView_->setDefaultHeadImage(ui::Image::named("chatListCellHead"));
@@ -85,7 +84,7 @@ void ZQVClassCell::showDatasource(const sys::Json& member, const ui::IndexPath&,
 }
 
 void ZQVClassCell::setLastLineViewFrameWithLast(bool last) {
-  const double width = frame().width();
+  const double width = rowWidth_;
   const double x = last ? 0 : 72;
   lineView_->setFrame(ui::Rect(x, 61.5, width - x, 0.5));
 }
@@ -100,9 +99,7 @@ std::string ZQVClassCell::subjectWithMemberSubjects(const sys::Json& subjects) c
 
 void ZQVClassCell::setInviteBtnStatueWithDataSource(const sys::Json& member) {
   using namespace class_cell_detail;
-  // By the screen's width, as the row was made: a list with a side index lays its rows out
-  // narrower, and the button keeps its place all the same.
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   const std::string userId = memberText(member, "userId");
   const std::string userType = memberText(member, "userType");
   const auto children = classesChildUserIds();
@@ -144,7 +141,7 @@ void ZQVClassCell::setInviteBtnStatueWithDataSource(const sys::Json& member) {
 }
 
 void ZQVClassCell::setNameLabelAndSubjectLabelFrameWithUserType(const std::string& userType) {
-  const double width = frame().width() - (inviteBtn_->isHidden() ? 77 : 165);
+  const double width = rowWidth_ - (inviteBtn_->isHidden() ? 77 : 165);
   if (ZQVObjectUtil::isValidString(userType) && userType == "T") {
     subjectLabel_->setHidden(false);
     nameLabel_->setFrame(ui::Rect(71, 4, width, 32));

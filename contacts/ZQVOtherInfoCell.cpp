@@ -1,14 +1,13 @@
 #include "contacts/ZQVOtherInfoCell.h"
 
 #include "foundation/ZQVCustomExtra.h"
-#include "sys/Device.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
 ZQVOtherInfoCell::ZQVOtherInfoCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, std::move(reuseIdentifier)) {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  setFrame({0, 0, sys::Device::screenWidth(), 44});
+  setFrame({0, 0, rowWidth_, 44});
   lineView_ = std::make_shared<ui::View>();
   lineView_->setBackgroundColor(ui::Color::rgb255(204, 204, 204));
   addSubview(lineView_);
@@ -17,12 +16,12 @@ ZQVOtherInfoCell::ZQVOtherInfoCell(std::string reuseIdentifier)
 
 void ZQVOtherInfoCell::setLastLineViewFrameWithLast(bool last) {
   const double x = last ? 0 : 15;
-  lineView_->setFrame({x, frame().height() - 0.5, frame().width() - x, 0.5});
+  lineView_->setFrame({x, frame().height() - 0.5, rowWidth_ - x, 0.5});
 }
 
 std::shared_ptr<ui::ImageView> ZQVOtherInfoCell::createAccessImageView() {
   if (!accessImageView_) accessImageView_ = std::make_shared<ui::ImageView>(ui::Image::named("cell_accessView.png"));
-  accessImageView_->setFrame({frame().width() - 22, 15, 8, 13});
+  accessImageView_->setFrame({rowWidth_ - 22, 15, 8, 13});
   accessImageView_->setBackgroundColor(ui::Color::clear());
   accessImageView_->setHidden(false);
   addSubview(accessImageView_);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "sys/Device.h"
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
 
@@ -33,4 +34,6 @@ class ZQVOtherInfoCell : public ui::TableViewCell {
  private:
   std::shared_ptr<ui::View> lineView_;
   std::shared_ptr<ui::ImageView> accessImageView_;
+  // Places go by the width the row was made with: a side index narrows only its frame.
+  const double rowWidth_ = sys::Device::screenWidth();
 };

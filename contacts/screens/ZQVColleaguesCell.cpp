@@ -7,7 +7,6 @@
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
-#include "sys/Device.h"
 #include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -30,7 +29,7 @@ std::shared_ptr<ZQVColleaguesCell> ZQVColleaguesCell::initWithStyle(ui::TableVie
 
 void ZQVColleaguesCell::build() {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   setFrame(ui::Rect(0, 0, width, 62));
   headView_ = std::make_shared<HeadView>(ui::Rect(15, 6, 50, 50));
   headView_->setDefaultHeadImage(ui::Image::named("chatListCellHead"));
@@ -112,9 +111,7 @@ void ZQVColleaguesCell::showDatasource(const sys::Json& colleague, const ui::Ind
 }
 
 void ZQVColleaguesCell::setInviteBtnStatueWithDataSource(const sys::Json& colleague) {
-  // By the screen's width, as the row was made: a list with a side index lays its rows out
-  // narrower, and the button keeps its place all the same.
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   auto me = ZQVUserInformation::loginUser();
   const std::string userId = contacts_people::entryText(colleague, "userId");
   inviteBtn_->setHidden(false);
@@ -162,7 +159,7 @@ void ZQVColleaguesCell::setNameLabelAndMobileLabelFrameWithSearch(bool search) {
 
 void ZQVColleaguesCell::setLastLineViewFrameWithLast(bool last) {
   const double x = last ? 0 : 72;
-  lineView_->setFrame(ui::Rect(x, 61.5, frame().width() - x, 0.5));
+  lineView_->setFrame(ui::Rect(x, 61.5, rowWidth_ - x, 0.5));
 }
 
 bool ZQVColleaguesCell::needShowMobileWithSearchText(const std::string& text) {

@@ -51,7 +51,7 @@ std::shared_ptr<ZQVCommunicationCell> ZQVCommunicationCell::initWithStyle(ui::Ta
 
 void ZQVCommunicationCell::build(const ui::IndexPath& indexPath) {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   const double height = layoutL(49, 49, 44, 44);
   setFrame(ui::Rect(0, 0, width, height));
   iconView_ = std::make_shared<ui::ImageView>(ui::Rect(layoutL(15, 15, 10, 10), 8, height - 16, height - 16));
@@ -84,13 +84,13 @@ void ZQVCommunicationCell::createAccessImageView() {
   accessImageView_ = std::make_shared<ui::ImageView>(ui::Image::named("cell_accessView"));
   const ui::Size size = accessImageView_->image() ? accessImageView_->image()->size() : ui::Size{8, 13};
   accessImageView_->setFrame(
-      ui::Rect(frame().width() - 22, (frame().height() - size.height) / 2, size.width, size.height));
+      ui::Rect(rowWidth_ - 22, (frame().height() - size.height) / 2, size.width, size.height));
   contentView()->addSubview(accessImageView_);
 }
 
 void ZQVCommunicationCell::setLineViewFrameWithViewHeight(double height, bool isLast) {
   const double x = isLast ? 0 : titleLabel_->frame().minX();
-  lineView_->setFrame(ui::Rect(x, height - 0.5, frame().width() - x, 0.5));
+  lineView_->setFrame(ui::Rect(x, height - 0.5, rowWidth_ - x, 0.5));
 }
 
 void ZQVCommunicationCell::showCellWithDataSource(const std::shared_ptr<ZQVClassInfoModel>& classInfo,

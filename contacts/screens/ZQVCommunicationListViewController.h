@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/BaseTableViewController.h"
+#include "sys/Device.h"
 #include "sys/JsonFwd.h"
 #include "ui/TableViewCell.h"
 
@@ -64,6 +65,8 @@ class ZQVCommunicationCell : public ui::TableViewCell {
   std::shared_ptr<ui::View> noClassView_;
   std::shared_ptr<ui::View> lineView_;
   std::shared_ptr<ui::View> topLineView_;
+  // Places go by the width the row was made with: a side index narrows only its frame.
+  const double rowWidth_ = sys::Device::screenWidth();
 };
 
 // The teacher's contacts home: "我的同事" (only with colleagues) and "我的班级", one row per class

@@ -3,7 +3,6 @@
 #include "foundation/HeadView.h"
 #include "groups/ZQVChatGroupMembersModel.h"
 #include "groups/ZQVClassMemberModel.h"
-#include "sys/Device.h"
 #include "sys/Text.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -12,7 +11,7 @@ ZQVContactClassChooseMemberListTableViewCell::ZQVContactClassChooseMemberListTab
                                                                                          std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   setFrame({0, 0, width, 62});
   setBackgroundColor(ui::Color::white());
   headView_ = std::make_shared<HeadView>(ui::Rect(10, 6, 50, 50));
@@ -42,12 +41,12 @@ void ZQVContactClassChooseMemberListTableViewCell::showCellWithDataSource(
 
 void ZQVContactClassChooseMemberListTableViewCell::setLastLineViewFrameWithLast(bool last) {
   const double x = last ? 0 : 72;
-  lineView_->setFrame({x, 61.5, frame().width() - x, 0.5});
+  lineView_->setFrame({x, 61.5, rowWidth_ - x, 0.5});
 }
 
 std::shared_ptr<ui::ImageView> ZQVContactClassChooseMemberListTableViewCell::createAccessImageView() {
   if (!accessImageView_) accessImageView_ = std::make_shared<ui::ImageView>(ui::Image::named("cell_accessView.png"));
-  accessImageView_->setFrame({frame().width() - 22, 25, 8, 13});
+  accessImageView_->setFrame({rowWidth_ - 22, 25, 8, 13});
   accessImageView_->setBackgroundColor(ui::Color::clear());
   accessImageView_->setHidden(false);
   contentView()->addSubview(accessImageView_);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/Device.h"
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
 
@@ -42,4 +43,6 @@ class ZQVContactClassChooseMemberListTableViewCell : public ui::TableViewCell {
   std::shared_ptr<ui::View> lineView_;
   std::shared_ptr<ui::ImageView> accessImageView_;
   std::string realName_;
+  // Places go by the width the row was made with: a side index narrows only its frame.
+  const double rowWidth_ = sys::Device::screenWidth();
 };

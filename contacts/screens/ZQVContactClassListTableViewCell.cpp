@@ -1,6 +1,5 @@
 #include "contacts/screens/ZQVContactClassListTableViewCell.h"
 
-#include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
 #include "ui/ImageView.h"
@@ -15,7 +14,7 @@ std::shared_ptr<ZQVContactClassListTableViewCell> ZQVContactClassListTableViewCe
 
 void ZQVContactClassListTableViewCell::build() {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   setFrame(ui::Rect(0, 0, width, 44));
   setBackgroundColor(ui::Color::white());
   classNameLabel_ = std::make_shared<ui::Label>(ui::Rect(15, 0, width - 50, 44));
@@ -37,14 +36,13 @@ void ZQVContactClassListTableViewCell::showCellWithDataSource(const sys::Json& c
 }
 
 void ZQVContactClassListTableViewCell::setLastLineViewFrameWithLast(bool last) {
-  const double width = frame().width();
   const double x = last ? 0 : 15;
-  lineView_->setFrame(ui::Rect(x, 43.5, width - x, 0.5));
+  lineView_->setFrame(ui::Rect(x, 43.5, rowWidth_ - x, 0.5));
 }
 
 void ZQVContactClassListTableViewCell::createAccessImageView() {
   if (accessImageView_) return;
-  accessImageView_ = std::make_shared<ui::ImageView>(ui::Rect(frame().width() - 22, 15, 8, 13));
+  accessImageView_ = std::make_shared<ui::ImageView>(ui::Rect(rowWidth_ - 22, 15, 8, 13));
   accessImageView_->setImage(ui::Image::named("cell_accessView"));
   accessImageView_->setBackgroundColor(ui::Color::clear());
   contentView()->addSubview(accessImageView_);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "sys/Device.h"
 #include "sys/JsonFwd.h"
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
@@ -38,4 +39,6 @@ class ZQVContactClassListTableViewCell : public ui::TableViewCell {
   std::shared_ptr<ui::Label> classNameLabel_;
   std::shared_ptr<ui::View> lineView_;
   std::shared_ptr<ui::ImageView> accessImageView_;
+  // Places go by the width the row was made with: a side index narrows only its frame.
+  const double rowWidth_ = sys::Device::screenWidth();
 };

@@ -4,7 +4,6 @@
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
 #include "foundation/ZQVObjectUtil.h"
-#include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
 #include "ui/Label.h"
@@ -18,7 +17,7 @@ std::shared_ptr<ZQVContactClassMemberListTableViewCell> ZQVContactClassMemberLis
 
 void ZQVContactClassMemberListTableViewCell::build() {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   setFrame(ui::Rect(0, 0, width, 62));
   headView_ = std::make_shared<HeadView>(ui::Rect(10, 6, 50, 50));
   headView_->setDefaultHeadImage(ui::Image::named("chatListCellHead"));
@@ -75,8 +74,7 @@ void ZQVContactClassMemberListTableViewCell::showDatasource(const sys::Json& mem
   const std::string subjects =
       subjectWithMemberSubjects(member.is_object() ? member.value("subjects", sys::Json()) : sys::Json());
   subjectLabel_->setText(subjects);
-  const double width = frame().width();
-  nameLabel_->setFrame(ui::Rect(72, 15, ZQVObjectUtil::isValidString(subjects) ? 110 : width - 72 - 30, 32));
+  nameLabel_->setFrame(ui::Rect(72, 15, ZQVObjectUtil::isValidString(subjects) ? 110 : rowWidth_ - 72 - 30, 32));
   const ui::Rect name = nameLabel_->frame();
   mobileLabel_->setFrame(ui::Rect(name.x(), name.maxY() - 2, name.width() + 50, 15));
   // The search line stays empty: a number under every name would be more than the list offers.
@@ -85,9 +83,8 @@ void ZQVContactClassMemberListTableViewCell::showDatasource(const sys::Json& mem
 }
 
 void ZQVContactClassMemberListTableViewCell::setLastLineViewFrameWithLast(bool last) {
-  const double width = frame().width();
   const double x = last ? 0 : 72;
-  lineView_->setFrame(ui::Rect(x, 61.5, width - x, 0.5));
+  lineView_->setFrame(ui::Rect(x, 61.5, rowWidth_ - x, 0.5));
 }
 
 std::string ZQVContactClassMemberListTableViewCell::subjectWithMemberSubjects(const sys::Json& subjects) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/Device.h"
 #include "sys/JsonFwd.h"
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
@@ -50,4 +51,6 @@ class ZQVContactClassMemberListTableViewCell : public ui::TableViewCell {
   std::shared_ptr<HeadView> headView_;
   std::shared_ptr<ui::Label> nameLabel_, subjectLabel_, mobileLabel_;
   std::shared_ptr<ui::View> lineView_;
+  // Places go by the width the row was made with: a side index narrows only its frame.
+  const double rowWidth_ = sys::Device::screenWidth();
 };

@@ -5,7 +5,6 @@
 #include "contacts/screens/ZQVContactClassMemberListTableViewCell.h"
 #include "contacts/screens/ContactsPeople.h"
 #include "foundation/HeadView.h"
-#include "sys/Device.h"
 #include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -20,7 +19,7 @@ std::shared_ptr<ZQVContactFromMobileCell> ZQVContactFromMobileCell::initWithStyl
 ZQVContactFromMobileCell::ZQVContactFromMobileCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  const double width = sys::Device::screenWidth();
+  const double width = rowWidth_;
   setFrame({0, 0, width, 62});
   headView_ = std::make_shared<HeadView>(ui::Rect(10, 6, 50, 50));
   headView_->setDefaultHeadImage(ui::Image::named("chatListCellHead"));
@@ -122,7 +121,7 @@ void ZQVContactFromMobileCell::setAddPersonBtnStatusIsOther() {
 
 void ZQVContactFromMobileCell::setLastLineViewFrameWithLast(bool last) {
   const double x = last ? 0 : 72;
-  lineView_->setFrame({x, 61.5, frame().width() - x, 0.5});
+  lineView_->setFrame({x, 61.5, rowWidth_ - x, 0.5});
 }
 
 void ZQVContactFromMobileCell::addPersonAction() {

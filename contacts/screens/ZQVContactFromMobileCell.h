@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "sys/Device.h"
 #include "sys/Json.h"
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
@@ -79,4 +80,6 @@ class ZQVContactFromMobileCell : public ui::TableViewCell {
   std::shared_ptr<ui::Button> addPersonBtn_;
   std::string status_;
   sys::Json currentDatasource_ = sys::Json::object();
+  // Places go by the width the row was made with: a side index narrows only its frame.
+  const double rowWidth_ = sys::Device::screenWidth();
 };

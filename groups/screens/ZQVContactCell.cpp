@@ -4,7 +4,6 @@
 
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtraUI.h"
-#include "sys/Device.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -24,7 +23,7 @@ std::string personText(const sys::Json& person, const char* key) {
 ZQVContactCell::ZQVContactCell(std::string reuseIdentifier, double shift)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  setFrame({0, 0, sys::Device::screenWidth(), 62});
+  setFrame({0, 0, rowWidth_, 62});
   headView_ = std::make_shared<HeadView>(ui::Rect(10 + shift, 6, 50, 50));
   headView_->setDefaultHeadImage(ui::Image::named("chatListCellHead.png"));
   contentView()->addSubview(headView_);
@@ -70,7 +69,7 @@ void ZQVContactCell::showDatasource(const sys::Json& person, const ui::IndexPath
 
 void ZQVContactCell::setLastLineViewFrameWithLast(bool last) {
   const double x = last ? 0 : 72;
-  lineView_->setFrame({x, 61.5, frame().width() - x, 0.5});
+  lineView_->setFrame({x, 61.5, rowWidth_ - x, 0.5});
 }
 
 std::shared_ptr<ui::View> ZQVContactCell::viewForHeaderInSection(int section, const sys::Json& dataSource) {

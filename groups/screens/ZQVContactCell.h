@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/Device.h"
 #include "sys/Json.h"
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
@@ -51,6 +52,8 @@ class ZQVContactCell : public ui::TableViewCell {
   std::shared_ptr<ui::Label> nameLabel_;
   std::shared_ptr<ui::View> lineView_;
   std::shared_ptr<ui::Label> mobileLabel_;
+  // Places go by the width the row was made with: a side index narrows only its frame.
+  const double rowWidth_ = sys::Device::screenWidth();
 };
 
 // The same row with a tick in front, for choosing friends.

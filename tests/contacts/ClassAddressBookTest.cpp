@@ -93,6 +93,7 @@ class ChatFileTakenAtTheNextWrite {
 
 class ClassAddressBook : public ::testing::Test {
  protected:
+  explicit ClassAddressBook(const sys::DeviceProfile& phone = sys::DeviceProfile::iPhone6()) : app(phone) {}
   void SetUp() override {
     telephony = std::make_shared<kits::LocalTelephony>();
     kits::Telephony::setShared(telephony);
@@ -380,6 +381,66 @@ TEST_F(ClassAddressBook, TheInviteButtonKeepsItsPlaceBesideTheIndex) {
     }
     EXPECT_EQ(xs, (std::multimap<std::string, double>{{"无联系方式", W - 104}, {"邀请", W - 84}, {"邀请", W - 84}}));
   }
+}
+
+// The smallest phones, where a teacher's longest subject text only just fits its row.
+class ClassAddressBookOnIphone5 : public ClassAddressBook {
+ protected:
+  ClassAddressBookOnIphone5() : ClassAddressBook(sys::DeviceProfile::iPhone5()) {}
+};
+
+// The side index lays the rows out narrower, and a stored member list that is still fresh shows
+// in rows already laid out so: the labels keep the width the row was made with, so a subject
+// whole at the first opening is whole at every later one.
+TEST_F(ClassAddressBookOnIphone5, ATeachersSubjectsStayWholeAtEveryOpening) {
+  Json members = classMembers();
+  members["teachers"].push_back({{"userId", "20013"},
+                                 {"userType", "T"},
+                                 {"realName", "孙丽"},
+                                 {"mobile", "(null)"},  // 无联系方式 at the right
+                                 {"isImUser", "0"},
+                                 {"isInvite", "0"},
+                                 {"isChargeUser", "0"},
+                                 {"subjects", {{"5", "其他(音乐、体育等副科)"}}}});
+  app.service.reply("/001/04/1", {{"result", "1"}, {"msg", ""}, {"data", members}});
+  auto page = openFromClassDetails();
+  ASSERT_TRUE(page);
+  auto details = std::dynamic_pointer_cast<ZQVClassDetailsViewController>(navigation->viewControllers().front());
+  ASSERT_TRUE(details);
+  std::optional<ui::Rect> first;
+  for (int opening = 1; opening <= 3; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    if (opening > 1) {
+      navigation->popViewControllerAnimated(false);
+      app.runUntilIdle();
+      details->goClassPage();
+      for (int step = 0; step < 4; ++step) {  // slid in, the stored list read and shown
+        app.advance(0.5);
+        app.runUntilIdle();
+      }
+      page = std::dynamic_pointer_cast<ZQVMyClassesListDetailViewController>(navigation->topViewController());
+      ASSERT_TRUE(page);
+    }
+    auto& table = *page->tableview();
+    ASSERT_TRUE(table.indexBar() && table.indexBar()->superview());
+    std::shared_ptr<ZQVClassCell> row;
+    for (const auto& view : table.visibleCells()) {
+      auto cell = std::dynamic_pointer_cast<ZQVClassCell>(view);
+      if (cell && cell->nameLabel()->text() == "孙丽") row = cell;
+    }
+    ASSERT_TRUE(row);
+    const ui::Label& subject = *row->subjectLabel();
+    EXPECT_EQ(subject.text(), "其他(音乐、体育等副科) ");
+    EXPECT_FALSE(subject.isHidden());
+    EXPECT_LE(subject.sizeThatFits({0, 0}).width, subject.frame().width());
+    if (!first) first = subject.frame();
+    EXPECT_EQ(subject.frame().x(), first->x());
+    EXPECT_EQ(subject.frame().width(), first->width());
+  }
+  EXPECT_EQ(first->width(), sys::Device::screenWidth() - 165);
+  EXPECT_EQ(app.requestsTo("/001/04/1").size(), 1u) << "the later openings show the stored list";
+  std::filesystem::create_directories("screenshots/contacts");
+  app.snapshot().save("screenshots/contacts/class-page-iphone5-again.png");
 }
 
 TEST_F(ClassAddressBook, TheChatButtonsOpenChatsThroughTheAppsWiring) {

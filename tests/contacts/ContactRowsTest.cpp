@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "classes/ZQVClassCell.h"
 #include "contacts/ZQVOtherInfoCell.h"
+#include "contacts/screens/ZQVColleaguesCell.h"
+#include "contacts/screens/ZQVCommunicationListViewController.h"
 #include "contacts/screens/ZQVContactClassChooseMemberListTableViewCell.h"
+#include "contacts/screens/ZQVContactClassListTableViewCell.h"
+#include "contacts/screens/ZQVContactClassMemberListTableViewCell.h"
 #include "contacts/screens/ZQVContactFromMobileCell.h"
 #include "foundation/HeadView.h"
 #include "foundation/ZQVCustomExtra.h"
 #include "groups/ZQVClassMemberModel.h"
+#include "groups/screens/ZQVContactCell.h"
 #include "support/app/AppEnvironment.h"
+#include "sys/Device.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -171,6 +180,145 @@ TEST_F(ContactRows, AParentRowNamesTheChildAndTheRelation) {
   EXPECT_EQ(ZQVContactClassChooseMemberListTableViewCell::heightForRowAtIndexPath({0, 0}), 62);
   cell.removeAccessImageView();
   EXPECT_FALSE(cell.accessImageView()->superview());
+}
+
+// A list with a side index lays its rows out narrower by the index's width, and shows them so
+// again when it reloads. A row places its labels, arrow and bottom line by the width it was made
+// with (the screen's), so a row filled again after that sits as it did.
+TEST_F(ContactRows, RowsBesideTheSideIndexKeepThePlacesTheyWereMadeWith) {
+  using Frames = std::vector<std::array<double, 4>>;
+  struct Row {
+    std::shared_ptr<ui::TableViewCell> cell;
+    std::function<void()> fill;
+    std::vector<std::function<std::shared_ptr<ui::View>()>> placed;
+  };
+  const Json teacher = {{"userId", "20013"},
+                        {"userType", "T"},
+                        {"name", "孙丽"},
+                        {"mobile", "(null)"},
+                        {"isImUser", "0"},
+                        {"subjects", Json::array({{{"subjectName", "其他(音乐、体育等副科)"}}})}};
+  const Json guardian = {{"userId", "20031"}, {"userType", "G"}, {"name", "王芳"}};
+  const Json classSection = {{"老师", Json::array({teacher, guardian})}};
+  const Json person = {{"userId", "20040"}, {"name", "刘洋"}, {"headPic", ""}, {"mobile", "13800000040"},
+                       {"isImUser", "0"}, {"statusWithMe", "2"}, {"subjects", Json::array()}};
+  const Json personSection = {{"L", Json::array({person, person})}};
+  auto parent = std::make_shared<ZQVClassMember>();
+  parent->relation = "1";
+  const std::vector<std::shared_ptr<ZQVClassMember>> parents{parent, parent};
+  struct Case {
+    const char* row;
+    std::function<Row()> make;
+  } cases[] = {
+      {"class member row, a teacher with 无联系方式",
+       [&] {
+         auto cell = ZQVClassCell::initWithStyle(ui::TableViewCellStyle::Value1, "identifier");
+         return Row{cell, [cell, &classSection] { cell->showCellWithDataSource(classSection, {0, 0}); },
+                    {[cell] { return cell->nameLabel(); }, [cell] { return cell->subjectLabel(); },
+                     [cell] { return cell->inviteBtn(); }, [cell] { return cell->lineView(); }}};
+       }},
+      {"class member row, a parent without a mark",
+       [&] {
+         auto cell = ZQVClassCell::initWithStyle(ui::TableViewCellStyle::Value1, "identifier");
+         return Row{cell, [cell, &classSection] { cell->showCellWithDataSource(classSection, {0, 1}); },
+                    {[cell] { return cell->nameLabel(); }, [cell] { return cell->lineView(); }}};
+       }},
+      {"contacts tab class member row without subjects",
+       [&] {
+         auto cell = ZQVContactClassMemberListTableViewCell::initWithStyle(ui::TableViewCellStyle::Value1, "identifier");
+         return Row{cell, [cell, &personSection] { cell->showCellWithDataSource(personSection, {0, 0}); },
+                    {[cell] { return cell->nameLabel(); }, [cell] { return cell->subjectLabel(); },
+                     [cell] { return cell->mobileLabel(); }, [cell] { return cell->lineView(); }}};
+       }},
+      {"colleague row",
+       [&] {
+         auto cell = ZQVColleaguesCell::initWithStyle(ui::TableViewCellStyle::Value1, "identifier");
+         return Row{cell, [cell, &personSection] { cell->showCellWithDataSource(personSection, {0, 0}); },
+                    {[cell] { return cell->nameLabel(); }, [cell] { return cell->inviteBtn(); },
+                     [cell] { return cell->lineView(); }}};
+       }},
+      {"friend row",
+       [&] {
+         auto cell = std::make_shared<ZQVContactCell>();
+         return Row{cell, [cell, &personSection] { cell->showCellWithDataSource(personSection, {1, 0}); },
+                    {[cell] { return cell->nameLabel(); }, [cell] { return cell->lineView(); }}};
+       }},
+      {"friend row to choose",
+       [&] {
+         auto cell = std::make_shared<ZQVChooseContactCell>();
+         return Row{cell, [cell, &personSection] { cell->showCellWithDataSource(personSection, {1, 0}); },
+                    {[cell] { return cell->nameLabel(); }, [cell] { return cell->lineView(); }}};
+       }},
+      {"phone contact row",
+       [&] {
+         auto cell = ZQVContactFromMobileCell::initWithStyle(ui::TableViewCellStyle::Default, "identifier");
+         return Row{cell, [cell, &personSection] { cell->showCellWithDataSource(personSection, {1, 0}); },
+                    {[cell] { return cell->nameLabel(); }, [cell] { return cell->addPersonBtn(); },
+                     [cell] { return cell->lineView(); }}};
+       }},
+      {"entry row 班级通讯录",
+       [&] {
+         auto cell = std::make_shared<ZQVOtherInfoCell>();
+         return Row{cell, [cell] { cell->showCellWithViewController(ZQVOtherInfoCell::kChatContactHost, {0, 0}); },
+                    {[cell] { return cell->accessImageView(); }, [cell] { return cell->lineView(); }}};
+       }},
+      {"entry row 邀请来",
+       [&] {
+         auto cell = std::make_shared<ZQVOtherInfoCell>();
+         return Row{cell, [cell] { cell->showCellWithViewController(ZQVOtherInfoCell::kFromMobileHost, {0, 0}); },
+                    {[cell] { return cell->lineView(); }}};
+       }},
+      {"parent to choose",
+       [&] {
+         auto cell = std::make_shared<ZQVContactClassChooseMemberListTableViewCell>(ui::TableViewCellStyle::Default,
+                                                                                   "contactIdentifier");
+         return Row{cell,
+                    [cell, &parents] {
+                      cell->showCellWithDataSource(parents, {0, 0});
+                      cell->createAccessImageView();
+                    },
+                    {[cell] { return cell->nameLabel(); }, [cell] { return cell->accessImageView(); },
+                     [cell] { return cell->lineView(); }}};
+       }},
+      {"teacher's contacts home, 我的同事",
+       [&] {
+         auto cell = ZQVCommunicationCell::initWithStyle(ui::TableViewCellStyle::Default, "identifier", {0, 0});
+         return Row{cell,
+                    [cell] {
+                      cell->showCellWithDataSource(nullptr, {0, 0}, ZQVCommunicationDataSourceType::MyColleagues, {});
+                    },
+                    {[cell] { return cell->countLabel(); }, [cell] { return cell->lineView(); }}};
+       }},
+      {"class of the class list",
+       [&] {
+         auto cell = ZQVContactClassListTableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "identifier");
+         const Json classes = Json::array({{{"className", "3班"}}, {{"className", "4班"}}});
+         return Row{cell, [cell, classes] { cell->showCellWithDataSource(classes, {0, 0}); },
+                    {[cell] { return cell->classNameLabel(); }, [cell] { return cell->lineView(); }}};
+       }},
+  };
+  const double W = sys::Device::screenWidth();
+  const double indexWidth = 15;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    Row row = c.make();
+    const auto frames = [&row] {
+      Frames out;
+      for (const auto& view : row.placed) {
+        auto v = view();
+        if (!v) return Frames{};
+        out.push_back({v->frame().x(), v->frame().y(), v->frame().width(), v->frame().height()});
+      }
+      return out;
+    };
+    row.fill();
+    const Frames made = frames();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.back()[0] + made.back()[2], W) << "the bottom line reaches the row's right edge";
+    row.cell->setFrame({0, 0, W - indexWidth, row.cell->frame().height()});
+    row.fill();
+    EXPECT_EQ(frames(), made);
+  }
 }
 
 }  // namespace
