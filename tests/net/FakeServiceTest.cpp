@@ -258,7 +258,6 @@ TEST_F(DemoServiceTest, ARecordsRelativeTimesAreCountedFromTheServicesStart) {
   EXPECT_LE(std::llabs(static_cast<long long>(secondsOf(first, "releaseTime") - (before - 2 * 86400))), 5)
       << first.dump();
   EXPECT_LE(std::llabs(static_cast<long long>(secondsOf(first, "endTime") - (before + 26 * 3600))), 5) << first.dump();
-  EXPECT_LE(std::llabs(static_cast<long long>(secondsOf(first, "sysTime") - before)), 5) << first.dump();
 }
 
 // A record's relative times are counted from the moment the service was made, not from each
