@@ -44,7 +44,7 @@ bool bulletinsWalk(const std::filesystem::path& screenshots, const std::function
     bulletin->groupid = group.imGroupId;
     bulletin->groupName = group.groupName;
     bulletin->sendid = "20009";
-    bulletin->sendName = "李老师";
+    bulletin->sendName = "李华";
     bulletin->unreadCount = "1";
     ZQVOperationGroupNotice::addReceiveModelToDB(*bulletin);
     bulletins.push_back(bulletin);

@@ -99,7 +99,7 @@ bool chatMediaWalk(const std::shared_ptr<ChatViewController>& parentChat, const 
   // A screen keeps the kit it is opened on.
   auto parentKit = kits::ChatClient::sharedInstance();
   kits::ChatClient::setSharedInstance(teacherKit);
-  auto teacherChat = ChatViewController::initWithChatter(parent, "王芳", "王芳", "", "李老师", sys::Json::object());
+  auto teacherChat = ChatViewController::initWithChatter(parent, "王芳", "王芳", "", "李华", sys::Json::object());
   kits::ChatClient::setSharedInstance(parentKit);
   auto teacherWindow = std::make_shared<ui::Window>(parentChat->view()->window() ? parentChat->view()->window()->frame()
                                                                                  : ui::Rect{0, 0, 375, 667});

@@ -1,6 +1,7 @@
 // The HTTP engine against the fake service on loopback:
 // - 1,000 sequential form posts through HttpEngine (main loop delivery included) against the same
-//   posts made with one bare libcurl easy handle reused in a loop;
+//   posts made with one bare libcurl easy handle reused in a loop, in five rounds of both, the median
+//   of the rounds' ratios reported;
 // - 50 concurrent downloads of 1 MB and of 4 MB files: the growth of peak memory must not follow
 //   the file size, since bodies stream into files.
 // The service runs in a child process so its own buffers stay out of this process's memory figures.
@@ -187,8 +188,8 @@ int main(int argc, char** argv) {
 
   enginePosts();  // warm both sides' connections
   barePosts();
-  bench::ratio("http: 1,000 sequential form posts, HttpEngine vs bare libcurl easy handle", enginePosts, barePosts,
-               1.3, 9);
+  bench::medianRoundRatio("http: 1,000 sequential form posts, HttpEngine vs bare libcurl easy handle", enginePosts,
+                          barePosts, 1.15, 5);
 
   downloads("1mb.bin");  // warm-up: worker thread, connection pool, allocator
   const long small = peakGrowthKb([] { downloads("1mb.bin"); });

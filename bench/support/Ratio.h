@@ -9,6 +9,15 @@ namespace bench {
 double ratio(const std::string& name, const std::function<void()>& candidate, const std::function<void()>& baseline,
              double target, int rounds = 5);
 
+// Runs `candidate` and `baseline` once each per round, one after the other, for `rounds` rounds and
+// prints the median of the rounds' ratios, each round's ratio and the two sides' median times:
+// "<name>: <ratio>x, median of <n> rounds (<r1>x ... <rn>x; candidate <c> ms, baseline <b> ms,
+// target <= <t>x)". A round's two sides share what the machine was doing then (its load, where the
+// system placed the threads), which a ratio of the two sides' medians would mix across rounds.
+// Returns the median ratio.
+double medianRoundRatio(const std::string& name, const std::function<void()>& candidate,
+                        const std::function<void()>& baseline, double target, int rounds = 5);
+
 // As ratio(), for figures the two sides measure themselves (a longest frame, say): each returns
 // seconds; the medians of `rounds` alternate runs are compared and printed the same way.
 double measuredRatio(const std::string& name, const std::function<double()>& candidate,

@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,10 +31,12 @@
 #include "settings/ZQVSettingTableViewController.h"
 #include "sys/Config.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 #include "tools/service/DemoAccounts.h"
 #include "tools/service/FakeService.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 
 // The app against the demo service as scripts/run starts it: the data set of tools/demo, with its
@@ -44,15 +47,26 @@ class DemoServiceRoad : public ShellFixture {
   static constexpr const char* kNewPassword = "abc123";
 
   DemoServiceRoad() {
+    startDemo(test::Environment::sourceDir() / "tools" / "demo");
+    ZQVTimer::sharedZQVTimer()->resetTime();
+  }
+  // The demo service on the data of `folder`, its accounts kept as state, and the app pointed at
+  // it. It keeps the main loop's clock, the app's: its time passes as the test moves the clock, so a
+  // deadline passes while the app runs, as it would against the real service.
+  void startDemo(const std::filesystem::path& folder) {
+    accounts.reset();
+    demo.reset();
+    const auto loopClock = [] { return static_cast<std::time_t>(sys::now()); };
     fake::FakeService::Options options;
-    options.demoFolder = test::Environment::sourceDir() / "tools" / "demo";
+    options.demoFolder = folder;
+    options.now = loopClock;
     demo = std::make_unique<fake::FakeService>(options);
     EXPECT_TRUE(demo->start()) << demo->startError();
     fake::DemoAccounts::Options demoAccounts;
-    demoAccounts.demoFolder = options.demoFolder;
+    demoAccounts.demoFolder = folder;
+    demoAccounts.now = loopClock;
     accounts = fake::DemoAccounts::install(*demo, demoAccounts);
     sys::Config::set("apiHost", demo->host());
-    ZQVTimer::sharedZQVTimer()->resetTime();
   }
   ~DemoServiceRoad() override {
     ZQVTimer::sharedZQVTimer()->setDelegate(nullptr);
@@ -64,6 +78,13 @@ class DemoServiceRoad : public ShellFixture {
     app.runUntilIdle();
     app.advance(0.7);
     app.runUntilIdle();
+  }
+  // A list pulled down and let go, as a finger does to reload it, and what it started waited out.
+  void pullDown(ui::TableView& table) {
+    table.beginTracking();
+    table.dragTo({0, 80});
+    table.endDrag({0, 0});
+    settle();
   }
   void typeInto(ui::TextField& field, const std::string& text) {
     app.tap(field);

@@ -41,6 +41,8 @@
 #include "groups/screens/ZQVGroupListViewController.h"
 #include "groups/screens/ZQVModifyGroupNameViewController.h"
 #include "homework/screens/ZQVFinishedHomeWorkViewController.h"
+#include "homework/screens/ZQVHomeworkDetailsHeadView.h"
+#include "homework/screens/ZQVHomeworkDetailsViewController.h"
 #include "homework/screens/ZQVHistoryHomeworkListTableViewCell.h"
 #include "homework/screens/ZQVHistoryHomeworkViewController.h"
 #include "homework/screens/ZQVLearningGardenViewController.h"
@@ -521,7 +523,7 @@ TEST_F(DemoServiceRoads, OnesOwnHeadPictureInAChatOpensOnesProfile) {
   withDemoChat();
   ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
   ASSERT_TRUE(app.chat->isLoggedIn());
-  auto chat = ChatViewController::initWithChatter("20009", false, "李老师");
+  auto chat = ChatViewController::initWithChatter("20009", false, "李华");
   navigation()->pushViewController(chat, false);
   settle();
   chat->sendTextMessage("收到，谢谢李老师");
@@ -550,8 +552,9 @@ TEST_F(DemoServiceRoads, OnesOwnHeadPictureInAChatOpensOnesProfile) {
   ASSERT_TRUE(theirs);
   app.tap(*theirs);
   settle();
-  EXPECT_TRUE(topAs<ZQVContactCardViewController>()) << "the teacher's card";
-  EXPECT_TRUE(app.findByText("李老师"));
+  auto card = topAs<ZQVContactCardViewController>();
+  ASSERT_TRUE(card) << "the teacher's card";
+  EXPECT_EQ(card->nameLabel()->text(), "李华");
 }
 
 // 王丽's application to join 王家亲友 waits on the messaging service: on the demo parent's
@@ -763,7 +766,7 @@ TEST_F(DemoServiceRoads, ADissolvedGroupAndAClearedChatStaySoAfterARelaunch) {
   auto teacher = [&] { return app.chat->conversationForChatter("20009", kits::ChatType::Chat); };
   ASSERT_TRUE(teacher());
   ASSERT_EQ(teacher()->loadNumbersOfMessages(100, INT64_MAX).size(), 4u);
-  auto chat = ChatViewController::initWithChatter("20009", false, "李老师");
+  auto chat = ChatViewController::initWithChatter("20009", false, "李华");
   navigation()->pushViewController(chat, false);
   settle();
   chat->showRoomContactWithPerson();
@@ -1130,6 +1133,34 @@ TEST_F(DemoHomeworkRoad, AnOfflineHomeworkHandedInShowsItsAnswerOnItsDetails) {
   ASSERT_TRUE(served);
   EXPECT_EQ(served->status, 200);
   EXPECT_EQ(served->body, uploads[0].file("file")->bytes);
+}
+
+// 李小明's 同步练习 (101) is due two hours after the demo service started: its details show the time
+// left. The app stays open three hours; she pulls 作业's list down, and the same homework's details
+// show its deadline passed, as the service's time has passed it.
+TEST_F(DemoHomeworkRoad, AHomeworksDeadlinePassesWhileTheAppRuns) {
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  auto tab = learningTab();
+  ASSERT_TRUE(tab);
+  // The status of 101's details, opened from the tab and closed again.
+  auto status = [&]() -> std::string {
+    if (!openFromTab(*tab, "101")) return "(no row of 101)";
+    auto details = topAs<ZQVHomeworkDetailsViewController>();
+    const bool shown = details && details->headView() && details->headView()->statusLabel();
+    const std::string text = shown ? details->headView()->statusLabel()->text() : "(no details)";
+    navigation()->popToRootViewControllerAnimated(false);
+    settle();
+    return text;
+  };
+  const std::string before = status();
+  EXPECT_EQ(before.rfind("剩余", 0), 0u) << before;
+  app.advance(3 * 3600.0);
+  const std::size_t asked = demo->requestsTo("/001/12/1").size();
+  pullDown(*tab->tableview());
+  app.advance(1.0);
+  app.runUntilIdle();
+  ASSERT_GT(demo->requestsTo("/001/12/1").size(), asked) << "the pull asks for the list again";
+  EXPECT_EQ(status(), "已结束");
 }
 
 // The demo parent hands in 拍下练习册第12页的答案 with two album pictures: its row in 历史作业 shows the

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "DemoServiceRoad.h"
@@ -18,6 +21,7 @@
 #include "accounts/ZQVUserInfoModel.h"
 #include "groups/ZQVChatAddFriendDB.h"
 #include "groups/ZQVChatPersonModel.h"
+#include "groups/screens/ChatOpener.h"
 #include "groups/screens/ZQVAddFriendCell.h"
 #include "groups/screens/ZQVAddFriendViewController.h"
 #include "kits/ChatConversation.h"
@@ -25,9 +29,12 @@
 #include "kits/ChatMessage.h"
 #include "messaging/ChatListCell.h"
 #include "messaging/ChatListViewController.h"
+#include "messaging/ChatViewController.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
+#include "ui/IndexPath.h"
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
@@ -39,19 +46,10 @@ class WhatStaysDone : public DemoServiceRoad {
  protected:
   // The demo service serves a copy of the demo's data, which a test may add to.
   WhatStaysDone() {
-    accounts.reset();
-    demo.reset();
     std::error_code failed;
     fs::copy(test::Environment::sourceDir() / "tools" / "demo", data, fs::copy_options::recursive, failed);
     EXPECT_FALSE(failed) << failed.message();
-    fake::FakeService::Options options;
-    options.demoFolder = data;
-    demo = std::make_unique<fake::FakeService>(options);
-    EXPECT_TRUE(demo->start()) << demo->startError();
-    fake::DemoAccounts::Options demoAccounts;
-    demoAccounts.demoFolder = data;
-    accounts = fake::DemoAccounts::install(*demo, demoAccounts);
-    sys::Config::set("apiHost", demo->host());
+    startDemo(data);
   }
 
   // The fixed rows of the conversation list, by kind, as it shows now.
@@ -88,11 +86,7 @@ class WhatStaysDone : public DemoServiceRoad {
     auto list = homeSchoolChatList();
     if (!list || !list->tableview()) return false;
     const std::size_t asked = demo->requestsTo("/02/5/0").size();
-    auto& table = *list->tableview();
-    table.beginTracking();
-    table.dragTo({0, 80});
-    table.endDrag({0, 0});
-    settle();
+    pullDown(*list->tableview());
     app.advance(1.5);
     app.runUntilIdle();
     settle();
@@ -122,6 +116,54 @@ class WhatStaysDone : public DemoServiceRoad {
     app.advance(10.0);
     app.runUntilIdle();
     return user() ? str(user()->userId) : "";
+  }
+
+  // The conversation list's row of the one-to-one chat with `chatter`, the list rebuilt first; -1
+  // when there is none.
+  int conversationRow(const std::string& chatter) {
+    auto list = homeSchoolChatList();
+    if (!list) return -1;
+    list->refreshDataSource();
+    app.runUntilIdle();
+    for (std::size_t i = 0; i < list->dataSource().size(); ++i) {
+      const auto* conversation = std::get_if<std::shared_ptr<kits::ChatConversation>>(&list->dataSource()[i]);
+      if (conversation && *conversation && (*conversation)->chatter() == chatter) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // The chat with `chatter` opened from its row on the conversation list, as a tap opens it; null
+  // when there is no such row or it opens nothing.
+  std::shared_ptr<ChatViewController> openFromTheList(const std::string& chatter) {
+    auto list = homeSchoolChatList();
+    const int row = conversationRow(chatter);
+    if (row < 0 || !list->tableview() || !list->parentNav()) return nullptr;
+    list->tableViewDidSelectRowAtIndexPath(*list->tableview(), ui::IndexPath::forRow(row, 0));
+    settle();
+    return std::dynamic_pointer_cast<ChatViewController>(list->parentNav()->topViewController());
+  }
+  // How the conversation list names the one-to-one chat with `chatter`: the title of its row, and
+  // the title of the chat the row opens (closed again); empty where there is no such row.
+  struct ChatName {
+    std::string row, chat;
+    bool operator==(const ChatName&) const = default;
+    friend void PrintTo(const ChatName& name, std::ostream* out) {
+      *out << "row \"" << name.row << "\", chat \"" << name.chat << "\"";
+    }
+  };
+  ChatName chatNameOnTheList(const std::string& chatter) {
+    ChatName name;
+    auto list = homeSchoolChatList();
+    const int row = conversationRow(chatter);
+    if (row < 0 || !list->tableview() || !list->parentNav()) return name;
+    const auto at = ui::IndexPath::forRow(row, 0);
+    list->tableview()->scrollToRowAtIndexPath(at, ui::TableViewScrollPosition::None, false);
+    app.window().layoutIfNeeded();
+    if (auto cell = std::dynamic_pointer_cast<ChatListCell>(list->tableview()->cellForRowAtIndexPath(at)))
+      name.row = cell->titleLabel()->text();
+    if (auto chat = openFromTheList(chatter)) name.chat = chat->chatTitle();
+    list->parentNav()->popToRootViewControllerAnimated(false);
+    settle();
+    return name;
   }
 
   const fs::path data = app.root() / "demo-data";
@@ -271,6 +313,49 @@ TEST_F(WhatStaysDone, TheTeacherHasWhatTheDemoSaysSheSent) {
   relaunch();
   ASSERT_EQ(str(user()->userId), "20009");
   check("after a relaunch");
+}
+
+// The demo parent's chat with the teacher names her as the app names her when she writes: she signs
+// in on the phone and writes to 王芳 from her own conversation list, or from a plain chat a card's
+// "发消息" opens (no name given, so the app names her by her account's real name). Back as the
+// parent, the teacher's row and chat carry the name they carried before, one name for both.
+TEST_F(WhatStaysDone, TheTeachersNameStaysOneWhenSheWrites) {
+  const struct {
+    const char* road;
+    std::function<std::shared_ptr<ChatViewController>()> open;
+  } roads[] = {
+      {"from her conversation list", [this] { return openFromTheList("20001"); }},
+      {"from a card's 发消息",
+       [this] {
+         auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
+         return std::dynamic_pointer_cast<ChatViewController>(
+             pushChatToOpen(plainChatWithPerson("20001", "王芳", ""), navigation));
+       }},
+  };
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  const ChatName before = chatNameOnTheList("20009");
+  ASSERT_FALSE(before.row.empty()) << "the teacher's row";
+  EXPECT_EQ(before.chat, before.row) << "her chat is named as her row is";
+  EXPECT_EQ(before.row, "李华") << "her account's real name";
+
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    ASSERT_EQ(signInAgainAs("lilaoshi"), "20009");
+    auto chat = road.open();
+    ASSERT_TRUE(chat) << "her chat with 王芳";
+    settle();
+    const std::string text = std::string("王芳家长，") + road.road;
+    chat->didSendText(text);
+    settle();
+
+    ASSERT_EQ(signInAgainAs("demo"), "20001");
+    auto teacher = app.chat->conversationForChatter("20009", kits::ChatType::Chat);
+    ASSERT_TRUE(teacher && teacher->latestMessage());
+    ASSERT_FALSE(teacher->latestMessage()->messageBodies.empty());
+    ASSERT_EQ(teacher->latestMessage()->messageBodies.front().text, text) << "what she wrote has come";
+    EXPECT_EQ(chatNameOnTheList("20009"), before);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "support/net/NetTest.h"
 #include "sys/Json.h"
@@ -173,6 +172,13 @@ class DemoServiceTest : public ::testing::Test {
     return outcome;
   }
 
+  // The first homework of "/001/12/1" as `answering` answers it.
+  sys::Json firstHomework(fake::FakeService& answering) {
+    const std::string moJson = sentText(signedEnvelope("/001/12/1", {{"studentUserId", "30001"}}, answering.salt()));
+    const auto reply = run(engine.operationWithURL(answering.url() + "/001/12/1", {{"moJson", moJson}}, "POST"));
+    return reply.response ? sys::Json::parse(reply.response->body, nullptr, false)["data"][0] : sys::Json();
+  }
+
   test::Environment env;
   std::unique_ptr<fake::FakeService> service;
   net::HttpEngine engine;
@@ -227,36 +233,71 @@ TEST_F(DemoServiceTest, ASignInIsAnsweredOnlyForTheRecordsPassword) {
   }
 }
 
-// A record's relative times are counted from the moment the service was made, not from each
-// request: a homework assigned "two days ago" keeps its time at every look, however much later.
-TEST_F(DemoServiceTest, ARecordKeepsItsRelativeTimesAtEveryRequest) {
-  fs::create_directories(env.root() / "demo" / "api" / "001" / "12");
-  std::ofstream(env.root() / "demo" / "api" / "001" / "12" / "1.json")
+// A demo homework: assigned two days before the service was made, due 26 hours after, with the
+// service's time ("sysTime") of the answer.
+void writeTimedHomework(const fs::path& demoFolder) {
+  fs::create_directories(demoFolder / "api" / "001" / "12");
+  std::ofstream(demoFolder / "api" / "001" / "12" / "1.json")
       << R"({"result": 1, "msg": "", "data": [{"releaseTime": "{{now-2d}}", "endTime": "{{now+26h}}", "sysTime": "{{now}}"}]})";
+}
+
+// Seconds since 1970 of a record's local time, -1 when the text is not one.
+std::time_t secondsOf(const sys::Json& record, const char* key) {
+  std::tm local{};
+  if (!strptime(record.value(key, "").c_str(), "%Y-%m-%d %H:%M:%S", &local)) return std::time_t(-1);
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+// On the machine's clock, a record's relative times lie around the moment the service was made.
+TEST_F(DemoServiceTest, ARecordsRelativeTimesAreCountedFromTheServicesStart) {
+  writeTimedHomework(env.root() / "demo");
   const std::time_t before = std::time(nullptr);
-  auto homework = [&] {
-    const std::string moJson = sentText(signedEnvelope("/001/12/1", {{"studentUserId", "30001"}}, service->salt()));
-    const auto reply = run(engine.operationWithURL(service->url() + "/001/12/1", {{"moJson", moJson}}, "POST"));
-    return reply.response ? sys::Json::parse(reply.response->body, nullptr, false)["data"][0] : sys::Json();
-  };
-  const sys::Json first = homework();
+  const sys::Json first = firstHomework(*service);
   ASSERT_TRUE(first.is_object());
-  auto secondsOf = [](const sys::Json& record, const char* key) {
-    std::tm local{};
-    if (!strptime(record.value(key, "").c_str(), "%Y-%m-%d %H:%M:%S", &local)) return std::time_t(-1);
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-  };
   EXPECT_LE(std::llabs(static_cast<long long>(secondsOf(first, "releaseTime") - (before - 2 * 86400))), 5)
       << first.dump();
   EXPECT_LE(std::llabs(static_cast<long long>(secondsOf(first, "endTime") - (before + 26 * 3600))), 5) << first.dump();
+}
 
-  // The next request comes in a later second of the clock.
-  const std::time_t answered = std::time(nullptr);
-  while (std::time(nullptr) <= answered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(homework(), first);
-  EXPECT_EQ(service->demoJson("/001/12/1", sys::Json::object()).value_or(sys::Json())["data"][0], first)
-      << "what the routes read from the files is dated the same";
+// A record's relative times are counted from the moment the service was made, not from each
+// request: a homework assigned "two days ago" keeps its times at every look, however much later.
+// The service's own time is the time of each answer, so the homework's deadline passes while the
+// service runs.
+TEST_F(DemoServiceTest, ARecordKeepsItsTimesWhileTheServicesTimeIsTheAnswers) {
+  writeTimedHomework(env.root() / "demo");
+  constexpr std::time_t kMade = 1772409600;
+  std::atomic<std::time_t> clock{kMade};
+  fake::FakeService::Options options;
+  options.demoFolder = env.root() / "demo";
+  options.now = [&clock] { return clock.load(); };
+  fake::FakeService timed(options);
+  ASSERT_TRUE(timed.start());
+
+  const struct {
+    const char* when;
+    std::time_t later;  // seconds after the service was made
+    bool deadlinePassed;
+  } cases[] = {
+      {"as the service starts", 0, false},
+      {"ninety minutes later", 90 * 60, false},
+      {"at the deadline", 26 * 3600, false},
+      {"a day and three hours later", 27 * 3600, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    clock = kMade + c.later;
+    const sys::Json homework = firstHomework(timed);
+    ASSERT_TRUE(homework.is_object());
+    EXPECT_EQ(secondsOf(homework, "releaseTime"), kMade - 2 * 86400) << homework.dump();
+    EXPECT_EQ(secondsOf(homework, "endTime"), kMade + 26 * 3600) << homework.dump();
+    EXPECT_EQ(secondsOf(homework, "sysTime"), kMade + c.later) << homework.dump();
+    // The app reads a passed deadline as the end time sorting before the service's time.
+    EXPECT_EQ(homework.value("endTime", "") < homework.value("sysTime", ""), c.deadlinePassed) << homework.dump();
+    const sys::Json routes = timed.demoJson("/001/12/1", sys::Json::object()).value_or(sys::Json())["data"][0];
+    EXPECT_EQ(routes, homework) << "what the routes read from the files is dated the same";
+  }
+  timed.stop();
 }
 
 TEST(DemoData, CommittedDemoFilesAreValidReplies) {

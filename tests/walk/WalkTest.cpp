@@ -162,9 +162,9 @@ TEST(Walk, AReplayThatChecksNoClickFails) {
     const char* skip;
     bool fails;
   } cases[] = {
-      {"a row's click landing on the navigation bar's title", "1 tap 187.5 30  # ChatListCell \"李老师\"\n", "", true},
+      {"a row's click landing on the navigation bar's title", "1 tap 187.5 30  # ChatListCell \"李华\"\n", "", true},
       {"the same, named by its point", "1 tap 187.5 30 aim 187.5 405\n", "", true},
-      {"the same, with the clicks' check left out", "1 tap 187.5 30  # ChatListCell \"李老师\"\n", "click", false},
+      {"the same, with the clicks' check left out", "1 tap 187.5 30  # ChatListCell \"李华\"\n", "click", false},
       {"a finger put down anywhere", "1 tap 187.5 30\n", "", false},
       {"a tab bar's items", "1 tap 140.625 642.5  # TabBarItem \"作业\"\n1.5 tap 46.875 642.5  # TabBarItem \"vavo\"\n",
        "", false},
@@ -202,7 +202,7 @@ start welcome
     {"edit menu after sending with the keyboard up", 3, 1, R"(
 seed 1
 start demo
-1 tap 187.5 405  # ChatListCell "李老师"
+1 tap 187.5 405  # ChatListCell "李华"
 0.5 tap 163.5 644  # IMMessageTextView
 0.3 type "收到谢谢老师"
 0.3 type "\n"
@@ -355,7 +355,7 @@ start demo
 0.357 tap 75 626.125 aim 46.875 642.5  # TabBarItem "vavo" of ZQVTabBarCtrl
 0.93 drag 2 245 222 245 0.742  # the left edge
 0.928 wheel 187.5 341 3  # TableView "岚舟团队"
-0.467 tap 277.125 480.5 aim 187.5 467  # ChatListCell "李老师"
+0.467 tap 277.125 480.5 aim 187.5 467  # ChatListCell "李华"
 0.357 drag 187.5 342.5 187.5 494.978 0.632  # TableView "上海市黄浦区人民广场"
 2.664 tap 82.5 643.75 aim 163.5 644  # IMMessageTextView
 1.142 tap 241.548 171.998
@@ -638,7 +638,7 @@ start demo
 // paints) covers the row as a person sees. The click names the row after "aim", or, as a list
 // written before "aim" did, by nothing but where it lands.
 TEST(Walk, AClickAnywhereOnARowReachesIt) {
-  // The demo parent's chat list; its row of 李老师, named by its centre.
+  // The demo parent's chat list; its row of 李华, named by its centre.
   const ui::Point row{187.5, 405};
   ui::Rect shows;
   auto probe = optionsFor("aim");
@@ -647,7 +647,7 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
       if (t.point == row) shows = t.shows;
   };
   ASSERT_FALSE(walk::replay(walk::parseScript("seed 1\nstart demo\n"), probe).failure);
-  ASSERT_GT(shows.height(), 30) << "the chat list shows 李老师's row at " << row.x << "," << row.y;
+  ASSERT_GT(shows.height(), 30) << "the chat list shows 李华's row at " << row.x << "," << row.y;
   enum class Cover { None, ClearView, ColouredView, ClearButton, TitledButton, ButtonWithAColouredPart };
   const auto coverOver = [&shows](Cover cover) {
     return [&shows, cover](ui::Window& window) {
@@ -710,7 +710,7 @@ TEST(Walk, AClickAnywhereOnARowReachesIt) {
   }
 }
 
-// 返回 and the opener again, twice, compares the rows of two openings of one screen: 李老师's chat
+// 返回 and the opener again, twice, compares the rows of two openings of one screen: 李华's chat
 // from the chat list, also while a count in its title changes. An opener that is itself a 返回 (chats opened over chats) goes back past the
 // screen the first lay over, to older chats, another conversation each time: nothing is compared.
 TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
@@ -745,7 +745,7 @@ TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
       auto chat = std::dynamic_pointer_cast<ChatViewController>(walk::tree::topScreen(window));
       if (!chat || !chat->navigationController()) return;
       chat->navigationController()->navigationBar()->addSubview(title);
-      title->setText("李老师 (" + std::to_string(++*n) + "条未读)");
+      title->setText("李华 (" + std::to_string(++*n) + "条未读)");
     });
   };
   const struct {
@@ -755,8 +755,8 @@ TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
     bool countInTitle;
     int compared;
   } cases[] = {
-      {"李老师's chat, opened from its row", {teacher}, teachersRow, false, 1},
-      {"李老师's chat, its title counting", {teacher}, teachersRow, true, 1},
+      {"李华's chat, opened from its row", {teacher}, teachersRow, false, 1},
+      {"李华's chat, its title counting", {teacher}, teachersRow, true, 1},
       {"a chat whose opener is the 返回 of the chat beneath", {teacher, group, group, teacher, group}, *back, false, 0},
   };
   for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -75,9 +76,10 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 
-// "{{now+26h}}", "{{now-3d}}", "{{now+30m}}": `now` in the service's local time moved by that many
-// minutes, hours or days, as "yyyy-MM-dd HH:mm:ss", so demo deadlines lie around the time of the run.
-void replaceTimes(std::string& text, std::time_t now) {
+// "{{now+26h}}", "{{now-3d}}", "{{now+30m}}": a record's time, `recordsFrom` in the service's local
+// time moved by that many minutes, hours or days, as "yyyy-MM-dd HH:mm:ss", so demo deadlines lie
+// around the time of the run; "{{now}}" alone is the service's own time, `answeredAt`.
+void replaceTimes(std::string& text, std::time_t recordsFrom, std::time_t answeredAt) {
   const std::string open = "{{now";
   for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
     const std::size_t close = text.find("}}", at);
@@ -94,7 +96,7 @@ void replaceTimes(std::string& text, std::time_t now) {
       if (scale == 0) continue;
       seconds = (offset[0] == '-' ? -amount : amount) * scale;
     }
-    const std::time_t when = now + static_cast<std::time_t>(seconds);
+    const std::time_t when = offset.empty() ? answeredAt : recordsFrom + static_cast<std::time_t>(seconds);
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
@@ -224,9 +226,11 @@ struct FakeService::State {
   std::string salt;
   std::string startError;
   int port = 0;
-  // The moment the demo's relative times ("{{now-2d}}") are counted from: when the service was
-  // made, so that a record keeps its times at every request while the service runs.
-  std::time_t timesFrom = std::time(nullptr);
+  // The service's clock, and the moment the demo's relative times ("{{now-2d}}") are counted from:
+  // when the service was made, so that a record keeps its times at every request while the service
+  // runs.
+  std::function<std::time_t()> clock;
+  std::time_t timesFrom = 0;
 
   httplib::Server server;
   std::thread thread;
@@ -309,7 +313,7 @@ struct FakeService::State {
     auto text = readText(path);
     if (!text) return refusal(500, "the demo file for " + requestPath + " cannot be read");
     replaceAll(*text, "{{service}}", url());
-    replaceTimes(*text, timesFrom);
+    replaceTimes(*text, timesFrom, clock());
     auto json = sys::Json::parse(*text, nullptr, false);
     if (json.is_discarded()) return refusal(500, "the demo file for " + requestPath + " is not JSON");
     return json;
@@ -460,7 +464,11 @@ struct FakeService::State {
 
 FakeService::FakeService() : FakeService(Options{}) {}
 
-FakeService::FakeService(Options options) : d_(std::make_unique<State>()) { d_->options = std::move(options); }
+FakeService::FakeService(Options options) : d_(std::make_unique<State>()) {
+  d_->options = std::move(options);
+  d_->clock = d_->options.now ? d_->options.now : [] { return std::time(nullptr); };
+  d_->timesFrom = d_->clock();
+}
 
 FakeService::~FakeService() { stop(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,9 +83,14 @@ class FakeService {
     // Serves a data set from files: POST "/a/b" answers with <folder>/api/a/b.json, GET "/x/y"
     // with <folder>/files/x/y; a variant chosen by one parameter first where there is one
     // (api/a/b@<name>=<value>.json, files/x/y@<name>=<value> for the query "?<name>=<value>"). "{{service}}" inside a reply becomes the service's address,
-    // "{{now-2d}}" a time counted from the moment the service was made (the same at every request). A
+    // "{{now-2d}}" a record's time counted from the moment the service was made (the same at every
+    // request), "{{now}}" the service's own time, when it answers (its "sysTime"). A
     // sign-in ("/00/1") whose record carries a "password" is refused unless the request's matches.
     std::filesystem::path demoFolder;
+    // The service's clock, read when the service is made and at every answer from the demo folder;
+    // empty: the machine's. A test that moves the main loop's virtual clock hands it that clock, so
+    // the service's time passes as the app's does.
+    std::function<std::time_t()> now;
     std::size_t maxBodyBytes = 32u << 20;
     int ioTimeoutSeconds = 5;
     int keepAliveSeconds = 1;  // also how long a new connection may wait for its first request
