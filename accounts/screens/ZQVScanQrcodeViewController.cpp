@@ -28,8 +28,6 @@ using namespace accountstyle;
 
 namespace {
 
-
-
 std::shared_ptr<ui::Label> makeLabel(double y, double height, double fontSize) {
   auto label = std::make_shared<ui::Label>(ui::Rect(0, y, sys::Device::screenWidth(), height));
   label->setBackgroundColor(ui::Color::clear());
@@ -204,6 +202,8 @@ bool ZQVScanQrcodeViewController::startReading() {
     return false;
   }
   captureSession_ = capture;
+  // A capture that reads codes only when asked says how to ask it.
+  if (const std::string hint = capture->hint(); !hint.empty()) remindLabel()->setText(hint);
   return true;
 }
 
@@ -232,6 +232,14 @@ void ZQVScanQrcodeViewController::initScanView() {
   if (!scanerView_) {
     scanerView_ = std::make_shared<ScanView>(ui::Rect(0, 0, width, height - 64));
     scanerView_->setScanAreaEdgeLength(width - 2 * bySize(60, 60, 55, 55));
+    // A tap on the square asks a capture that waits for the parent to look again.
+    std::weak_ptr<ZQVScanQrcodeViewController> weak = self<ZQVScanQrcodeViewController>();
+    scanerView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
+      auto screen = weak.lock();
+      if (!screen || !screen->captureSession_ || !screen->scanerView_) return;
+      if (screen->scanerView_->scanAreaRect().contains(tap.locationInView(screen->scanerView_.get())))
+        screen->captureSession_->lookAgain();
+    }));
   }
   view()->addSubview(scanerView_);
   view()->addSubview(remindLabel());

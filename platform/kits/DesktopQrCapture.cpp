@@ -20,6 +20,14 @@ struct DesktopQrCapture::State {
   unsigned asks = 0;
   unsigned asking = 0;     // the ask whose dialog is open; 0: none
   WithdrawChoice withdraw;  // takes that dialog down
+  // The session asks for pictures (no webcam), with what a tap on the scanner asks with.
+  bool choosing = false;
+  std::shared_ptr<sys::DispatchQueue> deliverOn;
+  QrCapture::CodesHandler handler;
+  unsigned waits = 0;  // the pause before the next ask that still counts; a tap asking at once voids it
+  // A picture's codes were handed over and nothing has been asked since: the session started
+  // next (once the parent has answered what they raised) pauses before it asks.
+  bool pauseOwed = false;
 
   // The ask numbered `ask` has been answered: its dialog is no longer open.
   void answered(unsigned ask) {
@@ -37,34 +45,41 @@ struct DesktopQrCapture::State {
 
 namespace {
 
-// While the session runs, asks for a picture and hands its codes over; a moment after each
-// answer (a picture read, one with no code, the dialog cancelled) it asks again, as a camera keeps
-// looking until the scanner stops. The pause leaves the screen free to be left meanwhile.
-void askForPicture(FileChooser chooser, std::shared_ptr<DesktopQrCapture::State> state, unsigned session,
-                   std::shared_ptr<sys::DispatchQueue> deliverOn, QrCapture::CodesHandler handler) {
-  if (!state->current(session)) return;
-  auto answered = [chooser, state, session, deliverOn, handler] {
-    sys::mainQueue().after(DesktopQrCapture::kAskAgainAfter, [chooser, state, session, deliverOn, handler] {
-      askForPicture(chooser, state, session, deliverOn, handler);
-    });
-  };
+void askLater(FileChooser chooser, std::shared_ptr<DesktopQrCapture::State> state, unsigned session);
+
+// While the session runs and no dialog of it is open, asks for a picture and hands its codes over.
+// A picture read, it asks again after a pause that leaves the screen free to be left meanwhile; a
+// cancel asks nothing more.
+void askForPicture(FileChooser chooser, std::shared_ptr<DesktopQrCapture::State> state, unsigned session) {
   unsigned ask;
+  std::shared_ptr<sys::DispatchQueue> deliverOn;
+  QrCapture::CodesHandler handler;
   {
     std::lock_guard lock(state->mutex);
+    if (!state->running || state->session != session || state->asking != 0) return;
     state->asking = ask = ++state->asks;
+    state->pauseOwed = false;
+    deliverOn = state->deliverOn;
+    handler = state->handler;
   }
-  auto withdraw = chooser(FileChoice{DesktopQrCapture::kChooseTitle, false},
-                          [state, session, ask, deliverOn, handler, answered](std::vector<std::filesystem::path> files) {
-                            state->answered(ask);
-                            if (!state->current(session)) return;
-                            if (files.empty()) return answered();
-                            deliverOn->async([state, session, file = files.front(), handler, answered] {
-                              if (!state->current(session)) return;
-                              auto codes = decodeQrCodes(file);
-                              if (!codes.empty() && handler && state->current(session)) handler(codes);
-                              answered();
-                            });
-                          });
+  auto withdraw = chooser(
+      FileChoice{DesktopQrCapture::kChooseTitle, false},
+      [chooser, state, session, ask, deliverOn, handler](std::vector<std::filesystem::path> files) {
+        state->answered(ask);
+        if (!state->current(session) || files.empty()) return;
+        deliverOn->async([chooser, state, session, file = files.front(), handler] {
+          if (!state->current(session)) return;
+          auto codes = decodeQrCodes(file);
+          if (!codes.empty() && handler && state->current(session)) {
+            {
+              std::lock_guard lock(state->mutex);
+              state->pauseOwed = true;
+            }
+            handler(codes);
+          }
+          askLater(chooser, state, session);
+        });
+      });
   {
     std::lock_guard lock(state->mutex);
     // Still open: kept for the stop to take down, unless the stop came while it was being opened.
@@ -76,6 +91,22 @@ void askForPicture(FileChooser chooser, std::shared_ptr<DesktopQrCapture::State>
     state->asking = 0;
   }
   if (withdraw) withdraw();
+}
+
+// Asks for a picture kAskAgainAfter from now, unless the session has ended or a tap asked first.
+void askLater(FileChooser chooser, std::shared_ptr<DesktopQrCapture::State> state, unsigned session) {
+  unsigned wait;
+  {
+    std::lock_guard lock(state->mutex);
+    wait = ++state->waits;
+  }
+  sys::mainQueue().after(DesktopQrCapture::kAskAgainAfter, [chooser, state, session, wait] {
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->waits != wait) return;
+    }
+    askForPicture(chooser, state, session);
+  });
 }
 
 // Takes down the dialog open for `state`, if any, on the main loop: nobody is left to answer it.
@@ -107,6 +138,9 @@ std::optional<sys::Error> DesktopQrCapture::startRunning(std::shared_ptr<sys::Di
     d_->running = true;
     d_->reading = false;
     d_->frames = 0;
+    d_->choosing = false;
+    // A dialog of an earlier session was taken down with it.
+    d_->asking = 0;
     session = ++d_->session;
   }
   auto deliverOn = queue ? queue : sys::DispatchQueue::serial("QrCaptureQueue");
@@ -134,7 +168,16 @@ std::optional<sys::Error> DesktopQrCapture::startRunning(std::shared_ptr<sys::Di
     return sys::Error{"AVFoundationErrorDomain", -11814,
                       {{sys::Error::kLocalizedDescriptionKey, "No camera to capture with"}}};
   }
-  askForPicture(chooser_, state, session, deliverOn, handler);
+  bool pause;
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->choosing = true;
+    d_->deliverOn = deliverOn;
+    d_->handler = handler;
+    pause = std::exchange(d_->pauseOwed, false);
+  }
+  if (pause) askLater(chooser_, state, session);
+  else askForPicture(chooser_, state, session);
   return std::nullopt;
 }
 
@@ -151,6 +194,23 @@ void DesktopQrCapture::stopRunning() {
 bool DesktopQrCapture::isRunning() const {
   std::lock_guard lock(d_->mutex);
   return d_->running;
+}
+
+std::string DesktopQrCapture::hint() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->running && d_->choosing ? kTapHint : "";
+}
+
+void DesktopQrCapture::lookAgain() {
+  unsigned session;
+  {
+    std::lock_guard lock(d_->mutex);
+    if (!d_->running || !d_->choosing) return;
+    session = d_->session;
+    // The pause under way is over.
+    ++d_->waits;
+  }
+  askForPicture(chooser_, d_, session);
 }
 
 }  // namespace kits

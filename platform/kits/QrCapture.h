@@ -49,6 +49,11 @@ class QrCapture {
   virtual std::optional<sys::Error> startRunning(std::shared_ptr<sys::DispatchQueue> queue, CodesHandler handler) = 0;
   virtual void stopRunning() = 0;
   virtual bool isRunning() const = 0;
+  // What the scanner says under its square while this capture runs, where it reads codes only when
+  // the parent asks it to; empty: the scanner's own hint.
+  virtual std::string hint() const { return {}; }
+  // The parent tapped the scanner's square: a capture that waits for her looks again now.
+  virtual void lookAgain() {}
 };
 
 // The camera "sees" configured picture files, one after the other; each decoded with zxing-cpp.

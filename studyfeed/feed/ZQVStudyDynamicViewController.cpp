@@ -217,26 +217,32 @@ void ZQVStudyDynamicViewController::goListBot() {
 }
 
 void ZQVStudyDynamicViewController::reloadAction(const sys::Json& userInfo) {
-  tableview()->reloadData();
-  testFinishedLoadData();
-  if (!userInfo.is_object() || userInfo.empty()) return;
-  const auto& value = userInfo.contains("imageHeight") ? userInfo["imageHeight"] : sys::Json();
-  const double height = value.is_number() ? value.get<double>() : value.is_string() ? sys::doubleValue(value.get<std::string>()) : 0;
-  auto placeholder = ui::Image::named("question_placeholder_image");
-  const double ratio =
-      placeholder && placeholder->size().width > 0 ? placeholder->size().height / placeholder->size().width : 0;
-  const double width = sys::Device::screenWidth();
-  // Keeps the rows in view steady when a question picture replaces its placeholder, as far as the
-  // list can rest. A finger resting on the list holds what lies under it: the move waits for the
-  // lift, and takes in every picture that came meanwhile.
-  steadyingOwed_ += 20 - (ratio * (width - 30) - height);
+  if (userInfo.is_object() && !userInfo.empty()) {
+    const auto& value = userInfo.contains("imageHeight") ? userInfo["imageHeight"] : sys::Json();
+    const double height = value.is_number()   ? value.get<double>()
+                          : value.is_string() ? sys::doubleValue(value.get<std::string>())
+                                              : 0;
+    auto placeholder = ui::Image::named("question_placeholder_image");
+    const double ratio =
+        placeholder && placeholder->size().width > 0 ? placeholder->size().height / placeholder->size().width : 0;
+    const double width = sys::Device::screenWidth();
+    // Keeps the rows in view steady when a question picture replaces its placeholder, as far as
+    // the list can rest.
+    steadyingOwed_ = steadyingOwed_.value_or(0) + 20 - (ratio * (width - 30) - height);
+  }
+  // The reload and its move go together: a finger resting on the list holds what lies under it,
+  // so both wait for the lift (the reload alone would move those rows by the picture's growth),
+  // taking in every picture that came meanwhile.
   std::weak_ptr<ZQVStudyDynamicViewController> weak = self<ZQVStudyDynamicViewController>();
   turnListOnceFree([weak] {
     auto me = weak.lock();
     if (!me || !me->tableview()) return;
+    me->tableview()->reloadData();
+    me->testFinishedLoadData();
+    const auto by = std::exchange(me->steadyingOwed_, std::nullopt);
+    if (!by) return;
     const auto offset = me->tableview()->contentOffset();
-    const double by = std::exchange(me->steadyingOwed_, 0.0);
-    me->tableview()->setContentOffset(me->tableview()->restingPlace({0, offset.y + by}), false);
+    me->tableview()->setContentOffset(me->tableview()->restingPlace({0, offset.y + *by}), false);
   });
 }
 

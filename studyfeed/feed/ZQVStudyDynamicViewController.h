@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ class ZQVStudyDynamicViewController : public BaseTableViewController,
   std::shared_ptr<ZQVStudyDynamicNoDataView> noDataView_;
   bool showsNoItems_ = false;  // the empty state says there are no items yet
   bool refillOwed_ = false;    // items arrived while another screen covered the feed
-  double steadyingOwed_ = 0;   // how far pictures that came under a finger move the rows once it lifts
+  // How far pictures that came under a finger move the rows once it lifts; none: no move owed.
+  std::optional<double> steadyingOwed_;
   std::shared_ptr<int> observer_ = std::make_shared<int>(0);
 };

@@ -385,15 +385,18 @@ TEST_F(QrScanner, TheOverlayHelpAndReturningFromTheBackground) {
 }
 
 
-// The desktop's scanner without a webcam asks for a picture file: cancelled, or a picture without a
-// code, it asks again a moment later, so 扫一扫 takes the next code without being opened again. It
-// rests while the parent answers the question a code raised, and once she has left the screen.
-TEST_F(QrScanner, TheDesktopsPictureDialogAsksAgainAfterACancelUntilTheScreenGoes) {
+// The desktop's scanner without a webcam asks for a picture file; a moment after one is read it
+// asks again, so 扫一扫 takes the next code without being opened again. After the parent answers
+// the question a code raised (确认登录 or 取消) it waits that moment too, so the notice shows
+// uncovered. A cancelled dialog is asked again only at a tap on the square, as the hint says. It
+// rests while a question shows, and once she has left the screen.
+TEST_F(QrScanner, TheDesktopsPictureDialogAsksAgainAfterAnAnswerAndAfterACancelAtATap) {
   QImage white(120, 120, QImage::Format_RGB32);
   white.fill(Qt::white);
   const fs::path blank = app.root() / "blank.png";
   ASSERT_TRUE(white.save(QString::fromStdString(blank.string())));
-  const std::vector<std::vector<fs::path>> answers = {{}, {blank}, {code(kPrefix + "login/5f2c")}, {}};
+  const std::vector<std::vector<fs::path>> answers = {
+      {}, {blank}, {code(kPrefix + "login/5f2c")}, {}, {code(kPrefix + "login/77aa")}, {}};
   int asked = 0;
   kits::QrCapture::setShared(std::make_shared<kits::DesktopQrCapture>(
       nullptr, [&](const kits::FileChoice& choice, std::function<void(std::vector<fs::path>)> done) {
@@ -408,13 +411,20 @@ TEST_F(QrScanner, TheDesktopsPictureDialogAsksAgainAfterACancelUntilTheScreenGoe
   auto scanner = open(0);
   ASSERT_TRUE(scanner);
   EXPECT_EQ(asked, 1) << "the dialog, cancelled";
-  app.advance(pause / 2);
-  EXPECT_EQ(asked, 1) << "a moment to leave the screen";
-  app.advance(pause / 2);
+  EXPECT_EQ(scanner->remindLabel()->text(), kits::DesktopQrCapture::kTapHint);
+  app.advance(pause * 3);
   app.runUntilIdle();
-  EXPECT_EQ(asked, 2) << "asked again: a picture without a code";
-  EXPECT_FALSE(alert());
-  app.advance(pause);
+  EXPECT_EQ(asked, 1) << "a cancel is not asked again by itself";
+  const ui::Rect square = scanner->scanerView()->convertRect(scanner->scanerView()->scanAreaRect(), nullptr);
+  app.tapAt({square.midX(), square.maxY() + 40});
+  app.runUntilIdle();
+  EXPECT_EQ(asked, 1) << "a tap beside the square";
+  app.tap(*scanner->scanerView());
+  app.runUntilIdle();
+  EXPECT_EQ(asked, 2) << "the square tapped: a picture without a code";
+  app.advance(pause / 2);
+  EXPECT_EQ(asked, 2) << "a moment to leave the screen";
+  app.advance(pause / 2);
   app.runUntilIdle();
   EXPECT_EQ(asked, 3) << "asked again: the website's code";
   ASSERT_TRUE(alert());
@@ -423,12 +433,33 @@ TEST_F(QrScanner, TheDesktopsPictureDialogAsksAgainAfterACancelUntilTheScreenGoe
   app.runUntilIdle();
   EXPECT_EQ(asked, 3) << "not asked while the question shows";
 
-  answer(0);
-  EXPECT_EQ(asked, 4) << "asked again after the answer, and cancelled";
+  for (const int button : {1, 0}) {
+    SCOPED_TRACE(button ? "确认登录" : "取消");
+    const int before = asked;
+    answer(button);
+    app.advance(0.7);
+    app.runUntilIdle();
+    if (button) EXPECT_TRUE(app.findByText("扫描二维码成功"));
+    EXPECT_EQ(asked, before) << "no dialog at once over what the answer brought";
+    app.advance(pause - 0.7);
+    app.runUntilIdle();
+    EXPECT_EQ(asked, before + 1) << "asked again as after any answer, and cancelled";
+    if (button) {
+      // Once the notice has gone.
+      app.advance(pause);
+      app.runUntilIdle();
+      EXPECT_EQ(asked, before + 1) << "a cancel is not asked again by itself";
+      app.tap(*scanner->scanerView());
+      app.runUntilIdle();
+      EXPECT_EQ(asked, before + 2) << "the square tapped: another website code";
+      ASSERT_TRUE(alert());
+    }
+  }
+  EXPECT_EQ(app.requestsTo("/00/15").size(), 1u);
   scanner->navigationController()->popViewControllerAnimated(false);
   app.advance(pause * 3);
   app.runUntilIdle();
-  EXPECT_EQ(asked, 4) << "not asked once the screen has gone";
+  EXPECT_EQ(asked, 6) << "not asked once the screen has gone";
 }
 
 // Left with 返回 while its picture dialog is open, the desktop's scanner takes that dialog down:
@@ -448,7 +479,7 @@ TEST_F(QrScanner, LeavingTheDesktopsScannerTakesItsOpenPictureDialogDown) {
       }));
   const double pause = kits::DesktopQrCapture::kAskAgainAfter;
   for (const int cancels : {0, 1}) {
-    SCOPED_TRACE(cancels ? "the dialog asked again after a cancel" : "the first dialog");
+    SCOPED_TRACE(cancels ? "the dialog asked again at a tap after a cancel" : "the first dialog");
     dialogs.clear();
     auto scanner = open(0);
     ASSERT_TRUE(scanner);
@@ -456,7 +487,7 @@ TEST_F(QrScanner, LeavingTheDesktopsScannerTakesItsOpenPictureDialogDown) {
       ASSERT_FALSE(dialogs.empty());
       dialogs.back()->done({});
       app.runUntilIdle();
-      app.advance(pause);
+      app.tap(*scanner->scanerView());
       app.runUntilIdle();
     }
     ASSERT_EQ(dialogs.size(), static_cast<std::size_t>(cancels + 1));

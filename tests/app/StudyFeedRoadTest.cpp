@@ -7,8 +7,13 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
 
 #include "ShellFixture.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
@@ -23,6 +28,8 @@
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
 
 using sys::Json;
 
@@ -204,3 +211,86 @@ TEST_F(StudyFeedRoad, APullLandingAfterTheFeedOpenedFillsTheEmptyFeed) {
   EXPECT_FALSE(app.findByText("暂时还没有新的学习动态"));
   EXPECT_EQ(ZQVOperationStudyDynamic::getStudyDynamicUnreadCount(), 0);
 }
+
+// A question's picture arrives for a card above the row a finger rests on: the row stays where it
+// is until the lift, and then lands where it lands when no finger was on the list.
+TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
+  auto tabBar = mainScreen();
+  ASSERT_TRUE(tabBar);
+  app.runUntilIdle();
+  QImage picture(160, 120, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  const Json explanation = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"learningDynaType", "7"},
+                            {"teacherRealName", "李华"}, {"questionImg", "feed/q.png"}};
+  const Json homework = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"homeworkType", "1"},
+                         {"learningDynaType", "1"}, {"homeworkName", "第一单元"}, {"score", 90}};
+  app.service.reply("/02/5/0", fake::Reply::result(1, "", Json::array({feedMessage(101, explanation),
+                                                                        feedMessage(102, homework),
+                                                                        feedMessage(103, homework)})));
+  app.delegate->getMsgList();
+  app.runUntilIdle();
+  ASSERT_EQ(ZQVOperationStudyDynamic::getStudyDynamicArrayStartItem(0).size(), 3u);
+
+  struct Case {
+    const char* name;
+    bool finger;
+  };
+  std::optional<double> landsWithoutFinger;
+  for (const Case& c : {Case{"no finger", false}, Case{"a finger resting", true}}) {
+    SCOPED_TRACE(c.name);
+    // Each case fetches its picture afresh, from a folder of its own.
+    const std::string folder = c.finger ? "/held" : "/free";
+    ZQVOperationStudyDynamic::updateDataServerDomain(app.service.url() + folder + "/");
+    std::shared_ptr<ZQVStudyDynamicViewController> feed;
+    // In the middle of the list, below the card.
+    const ui::Point finger{60, 350};
+    int row = -1;
+    double before = 0;
+    auto rowTop = [&](ui::TableView& table) {
+      return table.convertRect(table.rectForRowAtIndexPath(ui::IndexPath::forRow(row, 0)), nullptr).minY();
+    };
+    app.service.handle(folder + "/feed/q.png", [&](const fake::Request&) {
+      // The picture is on its way: the row below its card is where the parent sees it.
+      test::onTheMainLoopBeforeTheReply([&] {
+        auto open = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(
+            tabBar->navigationController()->topViewController());
+        if (!open) return;
+        const auto& table = open->tableview();
+        const auto under = table->indexPathForRowAtPoint(table->convertPointFrom(finger, nullptr));
+        if (!under) return;
+        row = under->row;
+        before = rowTop(*table);
+        if (c.finger) app.window().sendTouch(71, ui::TouchPhase::Began, finger);
+      });
+      return fake::Reply::file(std::string(png.constData(), static_cast<std::size_t>(png.size())));
+    });
+    feed = openFeed(*tabBar);
+    ASSERT_TRUE(feed);
+    app.advance(0.5);
+    app.runUntilIdle();
+    ASSERT_GT(row, 0) << "the picture was asked for, with a row below its card under the finger";
+    if (c.finger) {
+      EXPECT_DOUBLE_EQ(rowTop(*feed->tableview()), before) << "still under the finger with the picture in";
+      app.window().sendTouch(71, ui::TouchPhase::Ended, finger);
+      app.advance(0.5);
+      app.runUntilIdle();
+      EXPECT_DOUBLE_EQ(feed->tableview()->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(),
+                       120.0 / 160 * 345 + 164) << "the card grown once the finger lifted";
+      ASSERT_EQ(tabBar->navigationController()->topViewController(), feed) << "the lift opened nothing";
+      ASSERT_TRUE(landsWithoutFinger);
+      EXPECT_DOUBLE_EQ(rowTop(*feed->tableview()), *landsWithoutFinger);
+    } else {
+      ASSERT_DOUBLE_EQ(feed->tableview()->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(),
+                       120.0 / 160 * 345 + 164) << "the card grown with its picture";
+      landsWithoutFinger = rowTop(*feed->tableview());
+    }
+    tabBar->navigationController()->popToRootViewControllerAnimated(false);
+    app.advance(1.0);
+    app.runUntilIdle();
+  }
+}
+

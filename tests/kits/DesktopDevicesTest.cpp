@@ -2,6 +2,7 @@
 // shows frames through and a file chooser that answers as the user would.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include <ZXing/BitMatrix.h>
@@ -422,6 +423,79 @@ TEST_F(DesktopDevicesTest, WithoutAWebcamTheQrScannerReadsAChosenPicture) {
   capture.stopRunning();
   env.runUntilIdle();
   EXPECT_TRUE(seen.empty());
+}
+
+// Without a webcam the scanner asks for a picture: a moment after one is read it asks again, and a
+// session started again right after a picture's codes were handed over (as the scanner does once the
+// parent has answered what they raised) waits that moment too. A cancel asks nothing more until the
+// scanner's square is tapped; the hint under it says so.
+TEST_F(DesktopDevicesTest, WithoutAWebcamTheQrScannerAsksAgainAfterAPictureAndAfterACancelOnlyWhenTapped) {
+  const double pause = kits::DesktopQrCapture::kAskAgainAfter;
+  const auto blank = save(filled(120, 120, 0xffffffff), "blank.png");
+  const auto website = save(qrImage("http://www.vavo.example/home/qrcode/login/abc"), "code.png");
+  struct Case {
+    const char* name;
+    std::vector<fs::path> answer;
+    bool restarted;         // stopped and started again once the first answer is in
+    std::size_t askedThen;  // dialogs opened once the pause is over
+  };
+  const Case cases[] = {
+      {"cancelled", {}, false, 1},
+      {"a picture without a code", {blank}, false, 2},
+      {"a picture with a code, the scanner restarted", {website}, true, 2},
+  };
+  auto queue = sys::DispatchQueue::serial("ScanQRCodeQueue");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    asked.clear();
+    answer = c.answer;
+    kits::DesktopQrCapture capture(nullptr, chooser());
+    std::atomic<int> handed{0};
+    const auto handler = [&](const std::vector<std::string>&) { ++handed; };
+    ASSERT_FALSE(capture.startRunning(queue, handler));
+    EXPECT_EQ(capture.hint(), kits::DesktopQrCapture::kTapHint);
+    env.runUntilIdle();
+    ASSERT_EQ(asked.size(), 1u) << "asked at once";
+    if (c.restarted) {
+      EXPECT_EQ(handed, 1);
+      capture.stopRunning();
+      ASSERT_FALSE(capture.startRunning(queue, handler));
+      env.runUntilIdle();
+    }
+    env.advance(pause / 2);
+    env.runUntilIdle();
+    EXPECT_EQ(asked.size(), 1u) << "a moment before asking again";
+    env.advance(pause / 2);
+    env.runUntilIdle();
+    EXPECT_EQ(asked.size(), c.askedThen);
+    if (c.answer.empty()) {
+      env.advance(pause * 3);
+      env.runUntilIdle();
+      EXPECT_EQ(asked.size(), 1u) << "a cancel is not asked again by itself";
+      capture.lookAgain();
+      env.runUntilIdle();
+      EXPECT_EQ(asked.size(), 2u) << "asked again at the tap";
+    }
+    capture.stopRunning();
+    EXPECT_EQ(capture.hint(), "") << "stopped";
+  }
+  // A tap in the pause after a picture asks at once; a webcam needs no tap.
+  asked.clear();
+  answer = {blank};
+  kits::DesktopQrCapture capture(nullptr, chooser());
+  ASSERT_FALSE(capture.startRunning(queue, [](const std::vector<std::string>&) {}));
+  env.runUntilIdle();
+  capture.lookAgain();
+  env.runUntilIdle();
+  EXPECT_EQ(asked.size(), 2u);
+  capture.stopRunning();
+  kits::DesktopQrCapture withWebcam(webcam, chooser());
+  ASSERT_FALSE(withWebcam.startRunning(queue, [](const std::vector<std::string>&) {}));
+  EXPECT_EQ(withWebcam.hint(), "");
+  withWebcam.lookAgain();
+  env.runUntilIdle();
+  EXPECT_EQ(asked.size(), 2u);
+  withWebcam.stopRunning();
 }
 
 // Without the QR reader module no capture starts, the desktop's or the stand-in's: each answers the
