@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
+#include "sys/NotificationCenter.h"
 #include "sys/ScopedFlag.h"
 #include "ui/Canvas.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 
 namespace ui {
 
@@ -15,6 +20,12 @@ namespace {
 constexpr double kIndexBarWidth = 15;
 constexpr double kSwipeDistance = 30;
 constexpr double kTapSlop = 10;
+
+// Whether a text input in `cell` is being edited.
+bool editsText(const View& cell) {
+  auto editing = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+  return editing && dynamic_cast<const TextInputTraits*>(editing.get()) && editing->isDescendantOf(&cell);
+}
 
 }  // namespace
 
@@ -123,6 +134,8 @@ void TableView::reloadData() {
   loaded_ = true;
   for (auto& [path, cell] : visible_) recycle(cell, path);
   visible_.clear();
+  // Its field stops editing as the cell leaves; the row is made afresh when it shows.
+  letHeldGo();
   for (auto& [s, v] : headers_) v->removeFromSuperview();
   for (auto& [s, v] : footers_) v->removeFromSuperview();
   headers_.clear();
@@ -281,7 +294,40 @@ void TableView::recycle(const TableViewCellPtr& cell, const IndexPath& indexPath
   cell->hideDeleteConfirmation();
   cell->removeFromSuperview();
   if (auto d = tableDelegate()) d->tableViewDidEndDisplayingCell(*this, cell, indexPath);
+  enqueue(cell);
+}
+
+void TableView::enqueue(const TableViewCellPtr& cell) {
+  cell->hideDeleteConfirmation();
+  cell->removeFromSuperview();
   if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+bool TableView::holdOffScreen(const TableViewCellPtr& cell, const IndexPath& indexPath) {
+  if (held_ || !editsText(*cell)) return false;
+  cell->hideDeleteConfirmation();
+  if (auto d = tableDelegate()) d->tableViewDidEndDisplayingCell(*this, cell, indexPath);
+  Held held{indexPath, cell, {}};
+  std::weak_ptr<TableView> weak = self<TableView>();
+  for (const char* ended : {TextField::TextDidEndEditingNotification, TextView::TextDidEndEditingNotification}) {
+    held.watch.push_back(sys::NotificationCenter::defaultCenter().addObserverForName(
+        ended, nullptr, [weak](const sys::Notification&) {
+          if (auto table = weak.lock()) table->releaseHeldUnlessEditing();
+        }));
+  }
+  held_ = std::move(held);
+  return true;
+}
+
+void TableView::letHeldGo() {
+  if (!held_) return;
+  // Nothing is held any more by the time the cell's leaving ends its field's editing.
+  const Held held = *std::exchange(held_, std::nullopt);
+  enqueue(held.cell);
+}
+
+void TableView::releaseHeldUnlessEditing() {
+  if (held_ && !editsText(*held_->cell)) letHeldGo();
 }
 
 void TableView::configureCell(const TableViewCellPtr& cell, const IndexPath& indexPath) {
@@ -294,8 +340,8 @@ void TableView::configureCell(const TableViewCellPtr& cell, const IndexPath& ind
 
 TableViewCellPtr TableView::cellForRowAtIndexPath(const IndexPath& indexPath) {
   layoutRows();
-  auto it = visible_.find(indexPath);
-  return it == visible_.end() ? nullptr : it->second;
+  if (auto it = visible_.find(indexPath); it != visible_.end()) return it->second;
+  return held_ && held_->path == indexPath ? held_->cell : nullptr;
 }
 
 std::vector<TableViewCellPtr> TableView::visibleCells() {
@@ -317,6 +363,7 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
   for (auto& [path, c] : visible_)
     if (c.get() == &cell) return path;
+  if (held_ && held_->cell.get() == &cell) return held_->path;
   return std::nullopt;
 }
 
@@ -385,6 +432,7 @@ void TableView::layoutRows() {
   // places as they are.
   const PlacesAsTheyAre pass;
   measureVisibleRows();
+  releaseHeldUnlessEditing();
   Rect visible = bounds();
   // Rows that left the screen go back to the pool first, so the rows that come in can reuse them.
   std::vector<IndexPath> wanted;
@@ -392,7 +440,7 @@ void TableView::layoutRows() {
                        [&](const IndexPath& path, const RowGeometry::Span&) { wanted.push_back(path); });
   for (auto it = visible_.begin(); it != visible_.end();) {
     if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
-      recycle(it->second, it->first);
+      if (!holdOffScreen(it->second, it->first)) recycle(it->second, it->first);
       it = visible_.erase(it);
     } else {
       ++it;
@@ -406,9 +454,15 @@ void TableView::layoutRows() {
       configureCell(found->second, path);
       continue;
     }
-    if (!ds) break;
-    ++cellRequests_;
-    TableViewCellPtr cell = ds->tableViewCellForRowAtIndexPath(*this, path);
+    TableViewCellPtr cell;
+    if (held_ && held_->path == path) {
+      // The row being edited shows again with the cell that kept its text.
+      cell = std::exchange(held_, std::nullopt)->cell;
+    } else {
+      if (!ds) break;
+      ++cellRequests_;
+      cell = ds->tableViewCellForRowAtIndexPath(*this, path);
+    }
     if (!cell) {
       // The platform would stop the app here; an empty row keeps the list usable.
       std::fprintf(stderr, "TableView: the data source gave no cell for row %d in section %d\n", path.row,
@@ -420,6 +474,8 @@ void TableView::layoutRows() {
     visible_.emplace(path, cell);
     if (d) d->tableViewWillDisplayCell(*this, cell, path);
   }
+  // The kept cell follows its row off the screen, where it stays out of sight.
+  if (held_) configureCell(held_->cell, held_->path);
   layoutHeadersAndFooters();
   layoutTableHeaderAndFooter();
   layoutIndexBar();
@@ -626,6 +682,14 @@ void TableView::applyUpdates(Updates& u) {
     }
   }
   visible_ = std::move(moved);
+  if (held_) {
+    const auto to = mapRow(held_->path);
+    if (!to || u.reloadedRows.count(held_->path) || u.reloadedSections.count(held_->path.section)) {
+      letHeldGo();
+    } else {
+      held_->path = *to;
+    }
+  }
   std::set<IndexPath> selected;
   for (const IndexPath& path : selected_)
     if (auto to = mapRow(path)) selected.insert(*to);

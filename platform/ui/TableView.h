@@ -95,6 +95,15 @@ class TableViewDelegate : public ScrollViewDelegate {
 // when the table reloads) or from rowHeight() for all rows. With an estimated row height, a row's
 // height is asked only when the row comes on screen or its rect is asked for; rows not yet asked
 // count as the estimate, so a table reached by scrolling from the top places its rows exactly.
+//
+// A row whose text field (or text view) is being edited keeps its cell while a scroll carries it
+// off the screen: the cell stays in the table, out of sight at its row's place, so the typed text
+// and the keyboard stay, and it comes back as that row's cell when the row shows again, without
+// the data source being asked for it. cellForRowAtIndexPath and indexPathForCell still answer for
+// it meanwhile; visibleCells and indexPathsForVisibleRows leave it out. Once the editing ends
+// while the row is away, the cell goes back to be reused. A reload lets it go as it does the cells
+// on screen (the field stops editing, the keyboard goes, the data source makes the row afresh);
+// inserts and deletes carry it with its row, and a deleted or reloaded row lets it go.
 class TableView : public ScrollView {
  public:
   // The index title that stands for the search entry (drawn as a magnifier); the data source
@@ -164,7 +173,8 @@ class TableView : public ScrollView {
   TableViewCellPtr dequeueReusableCellWithIdentifier(const std::string& identifier, const IndexPath& indexPath);
   void registerCellFactory(const std::string& identifier, CellFactory factory);
 
-  // The cell on screen for a row; null when the row is not on screen.
+  // The cell on screen for a row (or kept off it while it is edited); null when the row is not on
+  // screen.
   TableViewCellPtr cellForRowAtIndexPath(const IndexPath& indexPath);
   std::vector<TableViewCellPtr> visibleCells();
   std::vector<IndexPath> indexPathsForVisibleRows();
@@ -241,6 +251,14 @@ class TableView : public ScrollView {
   void layoutTableHeaderAndFooter();
   void layoutIndexBar();
   void recycle(const TableViewCellPtr& cell, const IndexPath& indexPath);
+  // Puts a cell aside for reuse under its identifier (it has left the table already or leaves it now).
+  void enqueue(const TableViewCellPtr& cell);
+  // A row leaving the screen: keeps its cell off the screen while a field in it is being edited.
+  bool holdOffScreen(const TableViewCellPtr& cell, const IndexPath& indexPath);
+  // The kept cell goes back to be reused (its field, if still edited, stops as it leaves)…
+  void letHeldGo();
+  // … or only once its field is no longer being edited.
+  void releaseHeldUnlessEditing();
   void configureCell(const TableViewCellPtr& cell, const IndexPath& indexPath);
   double headerHeightFor(int section, bool hasTitle);
   double footerHeightFor(int section, bool hasTitle);
@@ -270,6 +288,14 @@ class TableView : public ScrollView {
   // Per section, which rows had their height asked; empty for a section whose rows are all known.
   std::vector<std::vector<bool>> measured_;
   std::map<IndexPath, TableViewCellPtr> visible_;
+  // The cell of a row off the screen whose field is being edited, and what tells the table that
+  // the editing ended.
+  struct Held {
+    IndexPath path;
+    TableViewCellPtr cell;
+    std::vector<std::shared_ptr<const void>> watch;
+  };
+  std::optional<Held> held_;
   std::map<int, ViewPtr> headers_;
   std::map<int, ViewPtr> footers_;
   std::unordered_map<std::string, std::vector<TableViewCellPtr>> reusePool_;

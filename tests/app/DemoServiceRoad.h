@@ -46,7 +46,9 @@ class DemoServiceRoad : public ShellFixture {
   static constexpr const char* kNewNumber = "13712345678";
   static constexpr const char* kNewPassword = "abc123";
 
-  DemoServiceRoad() {
+  DemoServiceRoad() : DemoServiceRoad(sys::DeviceProfile::iPhone6()) {}
+  // The same on that phone's screen.
+  explicit DemoServiceRoad(const sys::DeviceProfile& phone) : ShellFixture(phone) {
     startDemo(test::Environment::sourceDir() / "tools" / "demo");
     ZQVTimer::sharedZQVTimer()->resetTime();
   }

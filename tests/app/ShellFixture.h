@@ -27,6 +27,7 @@
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "support/app/AppEnvironment.h"
 #include "support/core/BeforeTheReply.h"
+#include "sys/Device.h"
 #include "sys/Text.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -48,6 +49,10 @@ inline void launchPastStartPage(test::AppEnvironment& app) {
 // screen with one.
 class ShellFixture : public ::testing::Test {
  protected:
+  ShellFixture() = default;
+  // The app on that phone's screen.
+  explicit ShellFixture(const sys::DeviceProfile& phone) : app(phone) {}
+
   // Launches and waits out the start page.
   void launchAndWait() { launchPastStartPage(app); }
   std::shared_ptr<ZQVTabBarCtrl> mainScreen() {

@@ -1,5 +1,6 @@
 // Tables ask only for the rows on screen, reuse cells, place rows by the delegate's heights, jump
 // by the section index, keep selection through inserts and deletes, and delete by swiping.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -8,8 +9,10 @@
 
 #include "ToolkitFixture.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace {
@@ -413,6 +416,141 @@ INSTANTIATE_TEST_SUITE_P(Positions, TableScrollToRow,
                                            ScrollCase{ui::TableViewScrollPosition::Middle, 50 * 44.0 + 22 - 220},
                                            ScrollCase{ui::TableViewScrollPosition::Bottom, 51 * 44.0 - 440},
                                            ScrollCase{ui::TableViewScrollPosition::None, 51 * 44.0 - 440}));
+
+// Rows with a field each, filled from the row's stored text whenever the data source makes the
+// row, as a form's table does.
+class EditedRow : public TableViewTest {
+ protected:
+  static constexpr int kRow = 2;
+  void showFields() {
+    rows->counts = {40};
+    rows->dress = [](ui::TableViewCell& cell, const IndexPath& path) {
+      auto field = std::dynamic_pointer_cast<ui::TextField>(cell.contentView()->viewWithTag(9));
+      if (!field) {
+        field = std::make_shared<ui::TextField>(ui::Rect(100, 4, 200, 36));
+        field->setTag(9);
+        cell.contentView()->addSubview(field);
+      }
+      field->setText("stored " + std::to_string(path.row));
+    };
+    show(440);
+    cell = table->cellForRowAtIndexPath({0, kRow});
+    field = std::dynamic_pointer_cast<ui::TextField>(cell->contentView()->viewWithTag(9));
+    env.tap(*field);
+    field->setText("");
+    env.type("新名字");
+    rows->asked.clear();
+  }
+  std::size_t timesAsked(const IndexPath& path) const { return std::count(rows->asked.begin(), rows->asked.end(), path); }
+  void scrollTo(double y) {
+    table->setContentOffset({0, y});
+    table->layoutIfNeeded();
+  }
+  ui::TableViewCellPtr cell;
+  std::shared_ptr<ui::TextField> field;
+};
+
+// However the list moves the row away, its cell stays in the table out of sight with the typed
+// text and the keyboard, and comes back as that row's cell without the data source filling it
+// again; the rows that pass meanwhile are made and reused as ever.
+TEST_F(EditedRow, KeepsItsCellWhileScrolledAway) {
+  enum class By { Code, Wheel, Drag };
+  for (const auto& [by, name] : {std::pair{By::Code, "code"}, std::pair{By::Wheel, "wheel"}, std::pair{By::Drag, "drag"}}) {
+    resetShared();
+    rows = std::make_shared<Rows>();
+    showFields();
+    switch (by) {
+      case By::Code: scrollTo(44 * 20); break;
+      case By::Wheel: ASSERT_TRUE(env.window().sendWheel({160, 200}, {0, -44 * 20})) << name; break;
+      case By::Drag: env.swipe({160, 420}, {160, 20}, 0.4, 8); break;
+    }
+    env.advance(3);
+    table->layoutIfNeeded();
+    ASSERT_GT(table->contentOffset().y, 3 * 44.0) << name;
+    EXPECT_EQ(visibleRows().count(kRow), 0u) << name;
+    EXPECT_EQ(field->text(), "新名字") << name;
+    EXPECT_TRUE(field->isFirstResponder()) << name;
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible()) << name;
+    EXPECT_EQ(cell->superview(), table) << name;
+    EXPECT_FALSE(cell->frame().intersects(table->bounds())) << name << ": out of sight";
+    EXPECT_EQ(table->indexPathForCell(*cell), (IndexPath{0, kRow})) << name;
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, kRow}), cell) << name;
+    for (const auto& shown : table->visibleCells()) EXPECT_NE(shown, cell) << name << ": not reused meanwhile";
+
+    env.type("呀");
+    scrollTo(0);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, kRow}), cell) << name;
+    EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath({0, kRow})) << name;
+    EXPECT_EQ(field->text(), "新名字呀") << name;
+    EXPECT_TRUE(field->isFirstResponder()) << name;
+    EXPECT_EQ(timesAsked({0, kRow}), 0u) << name << ": the row was not made again";
+    EXPECT_GT(timesAsked({0, 20}), 0u) << name;
+    field->resignFirstResponder();
+    table->removeFromSuperview();
+  }
+}
+
+// What ends the keeping while the row is away: the editing ending puts the cell back to be reused;
+// a reload lets it go, the field no longer edited, and the row is made afresh; rows inserted above
+// carry it along to the row's new place; deleting the row lets it go.
+TEST_F(EditedRow, LetsItsCellGoWhenTheEditingOrTheRowEnds) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::TableView&, Rows&, ui::TextField&)> meanwhile;
+    int rowAfter;       // where the edited row is once back
+    bool kept;          // the same cell, still edited, when the row shows again
+  };
+  const Case cases[] = {
+      {"editing ended", [](ui::TableView&, Rows&, ui::TextField& f) { f.resignFirstResponder(); }, kRow, false},
+      {"reload", [](ui::TableView& t, Rows&, ui::TextField&) { t.reloadData(); }, kRow, false},
+      {"rows inserted above",
+       [](ui::TableView& t, Rows& r, ui::TextField&) {
+         r.counts[0] += 2;
+         t.insertRowsAtIndexPaths({{0, 0}, {0, 1}}, ui::TableViewRowAnimation::None);
+       },
+       kRow + 2, true},
+      {"row deleted",
+       [](ui::TableView& t, Rows& r, ui::TextField&) {
+         r.counts[0] -= 1;
+         t.deleteRowsAtIndexPaths({{0, kRow}}, ui::TableViewRowAnimation::None);
+       },
+       -1, false},
+  };
+  for (const Case& c : cases) {
+    resetShared();
+    rows = std::make_shared<Rows>();
+    showFields();
+    scrollTo(44 * 20);
+    c.meanwhile(*table, *rows, *field);
+    table->layoutIfNeeded();
+    if (!c.kept) {
+      EXPECT_FALSE(field->isFirstResponder()) << c.what;
+      // Back to be reused: taken for another row already, or waiting in the pool.
+      if (const auto at = table->indexPathForCell(*cell)) {
+        EXPECT_NE(*at, (IndexPath{0, kRow})) << c.what;
+        EXPECT_EQ(visibleRows().count(at->row), 1u) << c.what;
+      } else {
+        EXPECT_FALSE(cell->superview()) << c.what;
+        bool pooled = false;
+        while (auto waiting = table->dequeueReusableCellWithIdentifier(cell->reuseIdentifier()))
+          pooled = pooled || waiting == cell;
+        EXPECT_TRUE(pooled) << c.what;
+      }
+    }
+    rows->asked.clear();
+    scrollTo(0);
+    if (c.rowAfter >= 0) {
+      const auto back = table->cellForRowAtIndexPath({0, c.rowAfter});
+      if (c.kept) EXPECT_EQ(back, cell) << c.what;
+      EXPECT_EQ(timesAsked({0, c.rowAfter}), c.kept ? 0u : 1u) << c.what;
+      const auto shown = std::dynamic_pointer_cast<ui::TextField>(back->contentView()->viewWithTag(9));
+      EXPECT_EQ(shown->text(), c.kept ? "新名字" : "stored " + std::to_string(c.rowAfter)) << c.what;
+    }
+    EXPECT_EQ(field->isFirstResponder(), c.kept) << c.what;
+    field->resignFirstResponder();
+    table->removeFromSuperview();
+  }
+}
 
 // A row holding a button: an upright drag that begins on the button scrolls the list, and the button
 // is let go (TouchCancel, no TouchUpInside) and no row is selected; a tap on it still presses it.
