@@ -510,9 +510,12 @@ void ZQVAppDelegate::didReceiveOfflineCmdMessages(const std::vector<kits::ChatMe
   waitingCommands_.insert(waitingCommands_.end(), messages.begin(), messages.end());
 }
 
-void ZQVAppDelegate::didReceiveBuddyRequest(const std::string& username, const std::string& message) {
+void ZQVAppDelegate::didReceiveBuddyRequest(const std::string& username, const std::string& message,
+                                            const std::string& requestId) {
   if (!keepsForTheTabBar()) return;
-  waitingFriendEvents_.push_back([username, message](kits::ChatDelegate& d) { d.didReceiveBuddyRequest(username, message); });
+  waitingFriendEvents_.push_back([username, message, requestId](kits::ChatDelegate& d) {
+    d.didReceiveBuddyRequest(username, message, requestId);
+  });
 }
 
 void ZQVAppDelegate::didRemovedByBuddy(const std::string& username) {

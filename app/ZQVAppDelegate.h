@@ -120,7 +120,8 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   // parent): they, and the friends' answers that come meanwhile, are kept here until it registers
   // and takes them.
   void didReceiveOfflineCmdMessages(const std::vector<kits::ChatMessagePtr>& messages) override;
-  void didReceiveBuddyRequest(const std::string& username, const std::string& message) override;
+  void didReceiveBuddyRequest(const std::string& username, const std::string& message,
+                              const std::string& requestId) override;
   void didRemovedByBuddy(const std::string& username) override;
   void didAcceptedByBuddy(const std::string& username) override;
   void didRejectedByBuddy(const std::string& username) override;

@@ -132,7 +132,8 @@ class ZQVTabBarCtrl : public ui::TabBarController,
 
   // Friend events. The user name is the kit's: a person looked up for it is stored only when the
   // service answers for that same person.
-  void didReceiveBuddyRequest(const std::string& username, const std::string& message) override;
+  void didReceiveBuddyRequest(const std::string& username, const std::string& message,
+                              const std::string& requestId) override;
   void didRemovedByBuddy(const std::string& username) override;
   void didAcceptedByBuddy(const std::string& username) override;
   void didRejectedByBuddy(const std::string& username) override;
@@ -171,9 +172,10 @@ class ZQVTabBarCtrl : public ui::TabBarController,
   void registerNotifications();
   void showForcedSignOutAlert(const std::string& message, long tag);
   // Looks the person up and, when the service answers for that very person, stores them with
-  // `status` in the friend requests (and, for a new friend, in the contacts).
+  // `status` in the friend requests (and, for a new friend, in the contacts); a request stored so
+  // is remembered as taken in by its id (`requestId`, none for an answer).
   void storeFriendEvent(const std::string& username, const std::string& status, const std::string& reason,
-                        bool isFriend);
+                        bool isFriend, const std::string& requestId = "");
 
   std::size_t selectItemOld_ = 0;
   std::optional<double> lastPlaySoundDate_;

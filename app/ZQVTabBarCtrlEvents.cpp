@@ -244,10 +244,10 @@ void ZQVTabBarCtrl::didReceiveCustomCmdMessage(const kits::ChatMessage& message)
 // --- Friends ---
 
 void ZQVTabBarCtrl::storeFriendEvent(const std::string& username, const std::string& status,
-                                     const std::string& reason, bool isFriend) {
+                                     const std::string& reason, bool isFriend, const std::string& requestId) {
   ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchPersonInfoWithUserID(
-      username, [username, status, reason, isFriend](const std::shared_ptr<ZQVChatPersonModel>& person,
-                                                     const std::optional<sys::Error>& error) {
+      username, [username, status, reason, isFriend, requestId](const std::shared_ptr<ZQVChatPersonModel>& person,
+                                                                const std::optional<sys::Error>& error) {
         // Only the person the kit named is stored, whoever else the answer may describe.
         if (error || !person || !ZQVObjectUtil::isValidString(person->userId) || person->userId != username) return;
         if (isFriend) {
@@ -261,13 +261,21 @@ void ZQVTabBarCtrl::storeFriendEvent(const std::string& username, const std::str
         } else if (auto stored = ZQVChatAddFriendDB::loadGroupWithPersonID(username)) {
           person->reason = stored->reason;
         }
-        ZQVChatAddFriendDB::insertOrUpdatePersons({person});
+        if (ZQVChatAddFriendDB::insertOrUpdatePersons({person}) && !requestId.empty())
+          ZQVChatAddFriendDB::rememberRequestTakenIn(requestId);
       });
 }
 
-void ZQVTabBarCtrl::didReceiveBuddyRequest(const std::string& username, const std::string& message) {
+void ZQVTabBarCtrl::didReceiveBuddyRequest(const std::string& username, const std::string& message,
+                                           const std::string& requestId) {
   const std::string text = message.empty() ? "想加你为好友" : message;
-  if (auto known = ZQVChatAddFriendDB::loadGroupWithPersonID(username); known && known->addStatus == "4") return;
+  // The service hands every request still waiting for an answer in again at each login: one this
+  // user has taken in before, even if she has cleared it from 新朋友 since, is heard only once.
+  if (!requestId.empty() && ZQVChatAddFriendDB::wasRequestTakenIn(requestId).value_or(false)) return;
+  if (auto known = ZQVChatAddFriendDB::loadGroupWithPersonID(username); known && known->addStatus == "4") {
+    if (!requestId.empty()) ZQVChatAddFriendDB::rememberRequestTakenIn(requestId);  // the waiting row stands for it
+    return;
+  }
   playSoundAndVibration();
   if (!applicationActive()) {
     ui::LocalNotification notification;
@@ -276,7 +284,7 @@ void ZQVTabBarCtrl::didReceiveBuddyRequest(const std::string& username, const st
     notification.alertAction = "打开";
     ui::Application::shared()->scheduleLocalNotification(notification);
   }
-  if (ZQVObjectUtil::isValidString(username)) storeFriendEvent(username, "4", text, false);
+  if (ZQVObjectUtil::isValidString(username)) storeFriendEvent(username, "4", text, false, requestId);
 }
 
 void ZQVTabBarCtrl::didRemovedByBuddy(const std::string& username) {

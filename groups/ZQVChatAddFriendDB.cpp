@@ -17,6 +17,12 @@
 namespace add_friend_db_detail {
 
 std::string addFriendTable() { return quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithAddFriends()); }
+std::string takenRequestsTable() { return quoteSqlIdentifier(ZQVChatBaseDB::tableNameWithTakenFriendRequests()); }
+
+bool createTakenRequestsTable() {
+  return ZQVChatBaseDB::createTable(ZQVChatBaseDB::tableNameWithTakenFriendRequests(),
+                                    "CREATE TABLE IF NOT EXISTS " + takenRequestsTable() + " ('requestId' TEXT PRIMARY KEY)");
+}
 
 bool addFriendRun(const std::string& sql, const SqlArgs& args) {
   return ZQVCacheDB::executeUpdateDBName(ZQVChatBaseDB::dbName(), sql, args);
@@ -168,4 +174,14 @@ bool ZQVChatAddFriendDB::deleteAllPersons() {
   const bool ok = addFriendRun("DELETE FROM " + addFriendTable(), {});
   sendDelegateMsg();
   return ok;
+}
+
+std::optional<bool> ZQVChatAddFriendDB::wasRequestTakenIn(const std::string& requestId) {
+  if (!createTakenRequestsTable()) return std::nullopt;
+  return ZQVChatBaseDB::rowExists("SELECT COUNT(*) FROM " + takenRequestsTable() + " WHERE requestId = ?", {requestId});
+}
+
+bool ZQVChatAddFriendDB::rememberRequestTakenIn(const std::string& requestId) {
+  if (requestId.empty() || !createTakenRequestsTable()) return false;
+  return addFriendRun("INSERT OR IGNORE INTO " + takenRequestsTable() + " ('requestId') VALUES (?)", {requestId});
 }

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,4 +48,11 @@ class ZQVChatAddFriendDB : public ChatTableListener<ZQVChatAddFriendDBDelegate> 
   static std::shared_ptr<ZQVChatPersonModel> latestMessage();
   static bool deletePersonWithPersonID(const std::string& userId);
   static bool deleteAllPersons();
+
+  // The friend requests this user has taken in, by the id the messaging service gives each, in a
+  // table of their own ("tbl_takenFriendRequests") that emptying the list leaves alone: the service
+  // hands a request in again at every login until it is answered. Nothing when the table cannot be
+  // read.
+  static std::optional<bool> wasRequestTakenIn(const std::string& requestId);
+  static bool rememberRequestTakenIn(const std::string& requestId);
 };

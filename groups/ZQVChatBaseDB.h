@@ -20,6 +20,7 @@ class ZQVChatBaseDB {
   static std::string tableNameWithGroupList() { return "tbl_groupList"; }
   static std::string tableNameWithContact() { return "tbl_contact"; }
   static std::string tableNameWithAddFriends() { return "tbl_addFriends"; }
+  static std::string tableNameWithTakenFriendRequests() { return "tbl_takenFriendRequests"; }
   static std::string tableNameWithAddGroups() { return "tbl_addGroups"; }
   static std::string tableNameWithMyColleagues() { return "tbl_colleagues"; }
   static std::string tableNameWithSimpleUsers() { return "tbl_simpleUser"; }

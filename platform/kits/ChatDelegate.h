@@ -57,7 +57,9 @@ class ChatDelegate {
                                                     const std::string& reason) {}
 
   // Friends.
-  virtual void didReceiveBuddyRequest(const std::string& username, const std::string& message) {}
+  // `requestId` names the request (BuddyRequest): the same at each hand-over of one request.
+  virtual void didReceiveBuddyRequest(const std::string& username, const std::string& message,
+                                      const std::string& requestId) {}
   virtual void didUpdateBuddyList(const std::vector<std::string>& buddies, const std::vector<std::string>& changed,
                                   bool isAdd) {}
   virtual void didRemovedByBuddy(const std::string& username) {}

@@ -120,6 +120,22 @@ bool addOnce(std::vector<ChatMessage>& messages, ChatMessage message) {
   return true;
 }
 
+// A waiting request as the hub's folder keeps it. A list written before requests had ids kept the
+// words alone: such a request is named by what it is, so every later login hands it in under one id.
+std::optional<BuddyRequest> buddyRequestFromJson(const std::string& receiver, const std::string& requester,
+                                                 const sys::Json& kept) {
+  if (kept.is_string()) {
+    const std::string message = kept.get<std::string>();
+    return BuddyRequest{message, sha256Hex(sys::Json::array({receiver, requester, message}).dump()).substr(0, 32)};
+  }
+  if (!kept.is_object()) return std::nullopt;
+  const auto message = kept.find("message");
+  const auto id = kept.find("requestId");
+  if (message == kept.end() || !message->is_string() || id == kept.end() || !id->is_string() || id->empty())
+    return std::nullopt;
+  return BuddyRequest{message->get<std::string>(), id->get<std::string>()};
+}
+
 }  // namespace chat_hub_detail
 
 using chat_hub_detail::Account;
@@ -155,7 +171,7 @@ struct ChatHub::State {
   std::uint64_t offlineWritten = 0;
   std::map<std::string, ChatGroup> groups;
   std::map<std::string, std::set<std::string>> buddies;
-  std::map<std::string, std::map<std::string, std::string>> requests;  // receiver -> requester -> message
+  std::map<std::string, std::map<std::string, BuddyRequest>> requests;  // receiver -> requester -> request
   std::map<std::string, fs::path> files;
 };
 
@@ -523,8 +539,9 @@ std::map<std::string, std::vector<ChatMessage>>& ChatHub::offlineLocked() {
   if (requests != kept.end() && requests->is_object()) {
     for (const auto& [receiver, from] : requests->items()) {
       if (!from.is_object()) continue;
-      for (const auto& [requester, message] : from.items()) {
-        if (message.is_string()) d_->requests[receiver].emplace(requester, message.get<std::string>());
+      for (const auto& [requester, request] : from.items()) {
+        if (auto read = chat_hub_detail::buddyRequestFromJson(receiver, requester, request))
+          d_->requests[receiver].emplace(requester, std::move(*read));
       }
     }
   }
@@ -557,7 +574,8 @@ std::optional<ChatHub::OfflineSnapshot> ChatHub::offlineSnapshotLocked() {
   }
   sys::Json requests = sys::Json::object();
   for (const auto& [receiver, from] : d_->requests) {
-    if (!from.empty()) requests[receiver] = from;
+    for (const auto& [requester, request] : from)
+      requests[receiver][requester] = {{"message", request.message}, {"requestId", request.requestId}};
   }
   return OfflineSnapshot{++d_->offlineTaken, *folder / kOfflineFile,
                          sys::Json{{"users", users}, {"requests", requests}}.dump()};
@@ -579,11 +597,11 @@ void ChatHub::writeOffline(const std::optional<OfflineSnapshot>& snapshot) {
   if (offlineFileLocked(snapshot->file).save(snapshot->content)) d_->offlineWritten = snapshot->number;
 }
 
-std::map<std::string, std::string> ChatHub::pendingBuddyRequests(const std::string& username) {
+std::map<std::string, BuddyRequest> ChatHub::pendingBuddyRequests(const std::string& username) {
   std::lock_guard lock(mutex_);
   offlineLocked();  // the requests kept in the hub's folder
   auto it = d_->requests.find(username);
-  return it == d_->requests.end() ? std::map<std::string, std::string>{} : it->second;
+  return it == d_->requests.end() ? std::map<std::string, BuddyRequest>{} : it->second;
 }
 
 // --- Groups ---
@@ -664,17 +682,19 @@ std::vector<std::string> ChatHub::buddiesOf(const std::string& username) const {
 
 std::optional<sys::Error> ChatHub::buddyRequest(const std::string& from, const std::string& to,
                                                 const std::string& message) {
+  BuddyRequest request;
   std::optional<OfflineSnapshot> kept;
   {
     std::lock_guard lock(mutex_);
     if (!d_->accounts.count(to) || to == from) return chatError(chat_error::kUserNotFound, "该用户不存在");
     if (d_->buddies[from].count(to)) return chatError(chat_error::kInvalidArgument, "你们已经是好友了");
     offlineLocked();
-    d_->requests[to][from] = message;
+    request = BuddyRequest{message, randomId()};
+    d_->requests[to][from] = request;
     kept = offlineSnapshotLocked();
   }
   writeOffline(kept);
-  injectEvent(to, [from, message](ChatDelegate& d) { d.didReceiveBuddyRequest(from, message); });
+  injectEvent(to, [from, request](ChatDelegate& d) { d.didReceiveBuddyRequest(from, request.message, request.requestId); });
   return std::nullopt;
 }
 

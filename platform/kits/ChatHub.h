@@ -114,9 +114,9 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   std::vector<ChatMessage> offlineFor(const std::string& username);
   // The kit of `username` has stored (or handed over) these messages: the service lets them go.
   void releaseOffline(const std::string& username, const std::vector<std::string>& messageIds);
-  // Friend requests waiting for `username`: requester -> message. Kept in the hub's folder with
-  // the waiting messages until answered.
-  std::map<std::string, std::string> pendingBuddyRequests(const std::string& username);
+  // Friend requests waiting for `username`, by requester. Kept in the hub's folder with the
+  // waiting messages until answered.
+  std::map<std::string, BuddyRequest> pendingBuddyRequests(const std::string& username);
   std::optional<sys::Error> buddyRequest(const std::string& from, const std::string& to, const std::string& message);
   std::optional<sys::Error> acceptBuddy(const std::string& me, const std::string& requester);
   std::optional<sys::Error> rejectBuddy(const std::string& me, const std::string& requester);

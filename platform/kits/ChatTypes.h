@@ -59,6 +59,14 @@ struct ChatGroup {
   bool isPushNotificationEnabled = true;
 };
 
+// A friend request waiting on the service for its answer: the words it came with and its own id.
+// The service hands a waiting request in again at every login, always with the same id; each new
+// request, even from the same person, has a new one.
+struct BuddyRequest {
+  std::string message;
+  std::string requestId;
+};
+
 // A peer has read one of our messages.
 struct ChatReadReceipt {
   std::string messageId;

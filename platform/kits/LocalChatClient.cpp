@@ -358,8 +358,10 @@ void LocalChatClient::asyncLogin(const std::string& username, const std::string&
   // What waited on the service while this user was away. The service lets go of each message only
   // once it is stored here: what the store could not take waits for the next login.
   hub_->releaseOffline(username, receiveOffline(hub_->offlineFor(username)));
-  for (const auto& [from, message] : hub_->pendingBuddyRequests(username)) {
-    notify([from = from, message = message](ChatDelegate& d) { d.didReceiveBuddyRequest(from, message); });
+  for (const auto& [from, request] : hub_->pendingBuddyRequests(username)) {
+    notify([from = from, request = request](ChatDelegate& d) {
+      d.didReceiveBuddyRequest(from, request.message, request.requestId);
+    });
   }
   if (autoFetchBuddies) {
     auto buddies = hub_->buddiesOf(username);

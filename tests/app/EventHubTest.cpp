@@ -1,3 +1,7 @@
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "accounts/ZQVUserInformation.h"
 #include "app/AppHooks.h"
 #include "app/ZQVAppDelegate.h"
@@ -482,7 +486,7 @@ class FriendEvents : public EventHub {
 TEST_F(FriendEvents, ARequestSoundsNotifiesAndIsStoredOnce) {
   serviceKnows("20009");
   ui::Application::shared()->enterBackground();
-  event([](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", ""); });
+  event([](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "", "request-1"); });
   EXPECT_EQ(vibrations(), 1);
   const auto& delivered = ui::Application::shared()->deliveredLocalNotifications();
   ASSERT_EQ(delivered.size(), 1u);
@@ -496,9 +500,50 @@ TEST_F(FriendEvents, ARequestSoundsNotifiesAndIsStoredOnce) {
 
   // The same request again raises nothing.
   app.advance(5.0);
-  event([](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "再加一次"); });
+  event([](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "再加一次", "request-2"); });
   EXPECT_EQ(vibrations(), 1);
   EXPECT_EQ(ui::Application::shared()->deliveredLocalNotifications().size(), 1u);
+}
+
+// The service hands a waiting request in again at every login: each request is heard and stored
+// once, by its id, whatever became of its row; a new request of the same person comes as any other.
+TEST_F(FriendEvents, EachRequestIsTakenInOnce) {
+  serviceKnows("20009");
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    const char* requestId;
+    bool heard;
+    std::optional<std::string> state;  // the row's afterwards; nothing for no row
+  };
+  const auto emptied = [] { ZQVChatAddFriendDB::deleteAllPersons(); };
+  const auto refused = [] {
+    auto row = ZQVChatAddFriendDB::loadGroupWithPersonID("20009");
+    ASSERT_TRUE(row);
+    row->addStatus = "3";
+    ZQVChatAddFriendDB::insertOrUpdatePersons({row});
+  };
+  const Step steps[] = {
+      {"a request", {}, "r1", true, "4"},
+      {"the same, handed in again", {}, "r1", false, "4"},
+      {"the same after the list was emptied", emptied, "r1", false, std::nullopt},
+      {"a new request", {}, "r2", true, "4"},
+      {"another over the waiting row", {}, "r3", false, "4"},
+      {"that one after the list was emptied", emptied, "r3", false, std::nullopt},
+      {"a new request again", {}, "r4", true, "4"},
+      {"the same after a refusal", refused, "r4", false, "3"},
+      {"a new request after the refusal", {}, "r5", true, "4"},
+  };
+  for (const auto& step : steps) {
+    if (step.before) step.before();
+    app.advance(5.0);
+    media::SystemSound::clearLog();
+    const std::string id = step.requestId;
+    event([id](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "我是王妈妈", id); });
+    EXPECT_EQ(vibrations(), step.heard ? 1 : 0) << step.what;
+    auto row = ZQVChatAddFriendDB::loadGroupWithPersonID("20009");
+    EXPECT_EQ(row ? std::optional(row->addStatus) : std::nullopt, step.state) << step.what;
+  }
 }
 
 TEST_F(FriendEvents, OnlyThePersonTheKitNamedIsStored) {
@@ -507,7 +552,7 @@ TEST_F(FriendEvents, OnlyThePersonTheKitNamedIsStored) {
     std::function<void(kits::ChatDelegate&)> happen;
   };
   const Case cases[] = {
-      {"request", [](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "你好"); }},
+      {"request", [](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "你好", "request-3"); }},
       {"accepted", [](kits::ChatDelegate& d) { d.didAcceptedByBuddy("20009"); }},
       {"refused", [](kits::ChatDelegate& d) { d.didRejectedByBuddy("20009"); }},
       {"I accepted", [](kits::ChatDelegate& d) { d.didAcceptBuddySucceed("20009"); }},

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,9 +28,12 @@
 #include "kits/ChatConversation.h"
 #include "kits/ChatHub.h"
 #include "kits/ChatMessage.h"
+#include "kits/LocalChatClient.h"
+#include "media/SystemSound.h"
 #include "messaging/ChatListCell.h"
 #include "messaging/ChatListViewController.h"
 #include "messaging/ChatViewController.h"
+#include "messaging/IMCDDeviceManager.h"
 #include "server/ZQVUserDefaults.h"
 #include "sys/Json.h"
 #include "ui/Button.h"
@@ -101,6 +105,33 @@ class WhatStaysDone : public DemoServiceRoad {
     app.advance(10.0);
     app.runUntilIdle();
     settle();
+  }
+
+  // 新朋友 opened from its row on the conversation list; null when there is no row or it does not open.
+  std::shared_ptr<ZQVAddFriendViewController> openNewFriends() {
+    const int row = rowOf(ZQVChatListModel::kNewFriend);
+    auto list = homeSchoolChatList();
+    if (row < 0 || !list) return nullptr;
+    list->tableview()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::None, false);
+    app.window().layoutIfNeeded();
+    auto cell = list->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+    if (!cell) return nullptr;
+    app.tap(*cell);
+    settle();
+    return topAs<ZQVAddFriendViewController>();
+  }
+  // The new-message sounds and vibrations the phone played since the log was cleared.
+  static int heard() {
+    int n = 0;
+    for (const auto& e : media::SystemSound::log())
+      n += e.soundID == media::kSystemSoundVibrate || e.soundID == IMCDDeviceManager::kBuiltInNewMessageSound;
+    return n;
+  }
+  // The statuses of the stored friend requests, by requester.
+  static std::map<std::string, std::string> requests() {
+    std::map<std::string, std::string> states;
+    for (const auto& person : ZQVChatAddFriendDB::loadAllPersons()) states[person->userId] = person->addStatus;
+    return states;
   }
 
   // Signed out through the app, then in again from the drawer's "登录/注册" as `account`, the
@@ -227,16 +258,7 @@ TEST_F(WhatStaysDone, SwipedOffNoticeRowsStayOffUntilANewNoticeComes) {
 TEST_F(WhatStaysDone, AnAnsweredFriendRequestSwipedOffStaysOffAfterARelaunch) {
   withDemoChat();
   ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
-  const int row = rowOf(ZQVChatListModel::kNewFriend);
-  ASSERT_GE(row, 0) << "a 新朋友 row";
-  auto list = homeSchoolChatList();
-  list->tableview()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::None, false);
-  app.window().layoutIfNeeded();
-  auto cell = list->tableview()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
-  ASSERT_TRUE(cell);
-  app.tap(*cell);
-  settle();
-  auto friends = topAs<ZQVAddFriendViewController>();
+  auto friends = openNewFriends();
   ASSERT_TRUE(friends);
   ASSERT_FALSE(friends->dataSource().empty());
   ASSERT_EQ(friends->dataSource()[0]->userId, "20015");
@@ -249,7 +271,6 @@ TEST_F(WhatStaysDone, AnAnsweredFriendRequestSwipedOffStaysOffAfterARelaunch) {
   friends->navigationController()->popToRootViewControllerAnimated(false);
   friends.reset();
   request.reset();
-  cell.reset();
   settle();
   swipeOff(ZQVChatListModel::kNewFriend);
   ASSERT_EQ(rowOf(ZQVChatListModel::kNewFriend), -1);
@@ -270,6 +291,70 @@ TEST_F(WhatStaysDone, AnAnsweredFriendRequestSwipedOffStaysOffAfterARelaunch) {
   EXPECT_TRUE(ZQVUserDefaults::getAddFriendChatListHide());
   const auto again = fixedRows();
   EXPECT_EQ(std::find(again.begin(), again.end(), ZQVChatListModel::kNewFriend), again.end()) << "still off";
+}
+
+// The demo parent clears 新朋友 with 清空消息 without answering 赵爸爸's request, which the service
+// hands in again at every login until it is answered: after a relaunch and after signing in again
+// it neither comes back nor sounds. A new request of his comes with its sound and row, and the
+// teacher signed in on the same phone hears the one he sent her.
+TEST_F(WhatStaysDone, AFriendRequestClearedUnansweredStaysClearedAfterARelaunch) {
+  using States = std::map<std::string, std::string>;
+  withDemoChat();
+  ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
+  ASSERT_EQ(requests(), (States{{"20015", "4"}}));
+  auto friends = openNewFriends();
+  ASSERT_TRUE(friends);
+  friends->rightItemAction();
+  settle();
+  auto clear = app.findByText("清空消息");
+  ASSERT_TRUE(clear);
+  app.tap(*clear);
+  clear.reset();
+  settle();
+  ASSERT_TRUE(friends->dataSource().empty());
+  friends->navigationController()->popToRootViewControllerAnimated(false);
+  friends.reset();
+  settle();
+
+  media::SystemSound::clearLog();
+  relaunch();
+  ASSERT_TRUE(app.chat->isLoggedIn());
+  EXPECT_EQ(requests(), States{}) << "after a relaunch";
+  EXPECT_EQ(heard(), 0) << "after a relaunch";
+  const auto rows = fixedRows();
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), ZQVChatListModel::kNewFriend), rows.end());
+  ASSERT_EQ(signInAgainAs("lilaoshi"), "20009");
+  ASSERT_EQ(signInAgainAs("demo"), "20001");
+  EXPECT_EQ(requests(), States{}) << "signed in again";
+  EXPECT_EQ(heard(), 0) << "signed in again";
+
+  // 赵爸爸 on his own phone asks her again, and asks the teacher.
+  std::ifstream in(test::Environment::sourceDir() / "tools" / "demo" / "chat" / "history.json");
+  std::string password;
+  for (const auto& account : sys::Json::parse(in, nullptr, false).value("accounts", sys::Json::array()))
+    if (account.value("username", "") == "20015") password = account.value("password", "");
+  auto zhao = kits::LocalChatClient::create(app.hub);
+  zhao->registerSDKWithAppKey("vavo#parents", "", sys::Json::object());
+  zhao->asyncLogin("20015", password, {});
+  app.runUntilIdle();
+  ASSERT_TRUE(zhao->isLoggedIn());
+  app.advance(5.0);
+  media::SystemSound::clearLog();
+  EXPECT_FALSE(zhao->addBuddy("20001", "我是赵爸爸，再加一次"));
+  settle();
+  EXPECT_EQ(heard(), 1) << "a new request";
+  EXPECT_EQ(requests(), (States{{"20015", "4"}}));
+  EXPECT_EQ(ZQVChatAddFriendDB::loadGroupWithPersonID("20015")->reason, "我是赵爸爸，再加一次");
+  EXPECT_FALSE(zhao->addBuddy("20009", "李老师您好"));
+  settle();
+
+  media::SystemSound::clearLog();
+  ASSERT_EQ(signInAgainAs("lilaoshi"), "20009");
+  EXPECT_EQ(heard(), 1) << "the teacher's own request";
+  EXPECT_EQ(requests(), (States{{"20015", "4"}}));
+  EXPECT_EQ(ZQVChatAddFriendDB::loadGroupWithPersonID("20015")->reason, "李老师您好");
+  zhao->asyncLogoff(false);
+  app.runUntilIdle();
 }
 
 // The teacher signs in where the demo parent did: her chat with 李小明 妈妈 (王芳) holds the four

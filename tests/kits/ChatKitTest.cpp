@@ -1190,6 +1190,75 @@ TEST_F(ChatKitTest, AWaitingFriendRequestOutlivesARelaunchUntilItIsAnswered) {
   EXPECT_EQ(bob->acceptBuddyRequest("carol")->code, chat_error::kBuddyRequestNotFound);
 }
 
+// A request keeps its id at every hand-over (live, at each later login while it waits, after a
+// relaunch on the same folder, also from a list kept before requests had ids); a new request from
+// the same person, over a waiting one or after an answer, has an id of its own.
+TEST_F(ChatKitTest, AFriendRequestKeepsItsIdAtEveryHandOver) {
+  const fs::path folder = env.root() / "kept-hub";
+  std::shared_ptr<RecordingChatDelegate> bobEvents;
+  std::shared_ptr<LocalChatClient> bob;
+  // Bob's kit signs in (after a relaunch of the service, on a new kit): the ids he is handed.
+  const auto signIn = [&](bool relaunch) {
+    if (bob) bob->asyncLogoff(false);
+    env.runUntilIdle();
+    if (relaunch) launchHub(folder, {"alice", "bob"});
+    if (relaunch || !bob) bob = makeClient(&bobEvents);
+    bobEvents->buddyRequestIds.clear();
+    EXPECT_FALSE(login(*bob, "bob", "pw-bob"));
+    env.runUntilIdle();
+    return bobEvents->buddyRequestIds;
+  };
+  const auto ask = [&](const std::string& words) {
+    bobEvents->buddyRequestIds.clear();
+    EXPECT_FALSE(hub->requestBuddy("alice", "bob", words));
+    env.runUntilIdle();
+    return bobEvents->buddyRequestIds;
+  };
+  using Ids = std::vector<std::string>;
+
+  launchHub(folder, {"alice", "bob"});
+  signIn(false);
+  const Ids first = ask("我是小明妈妈");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].size(), 32u);
+  EXPECT_EQ(signIn(false), first) << "the next login";
+  EXPECT_EQ(signIn(true), first) << "a relaunch";
+  const Ids again = ask("我是小明妈妈");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again, first) << "asked again while waiting";
+  EXPECT_EQ(signIn(true), again) << "the newer request waits";
+  EXPECT_FALSE(bob->rejectBuddyRequest("alice", ""));
+  env.runUntilIdle();
+  const Ids afterAnswer = ask("我是小明妈妈");
+  ASSERT_EQ(afterAnswer.size(), 1u);
+  EXPECT_NE(afterAnswer, first);
+  EXPECT_NE(afterAnswer, again);
+
+  // A list kept before requests had ids: the same id at every relaunch.
+  bob->asyncLogoff(false);
+  env.runUntilIdle();
+  bob.reset();
+  const fs::path older = env.root() / "older-hub";
+  fs::create_directories(older);
+  std::ofstream(older / "offline.json") << R"({"users":{},"requests":{"bob":{"alice":"老的申请"}}})";
+  launchHub(older, {"alice", "bob"});
+  bob = makeClient(&bobEvents);
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->count("buddy request alice 老的申请"), 1);
+  const Ids kept = bobEvents->buddyRequestIds;
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_FALSE(kept[0].empty());
+  bob->asyncLogoff(false);
+  env.runUntilIdle();
+  launchHub(older, {"alice", "bob"});
+  bob = makeClient(&bobEvents);
+  bobEvents->buddyRequestIds.clear();
+  ASSERT_FALSE(login(*bob, "bob", "pw-bob"));
+  env.runUntilIdle();
+  EXPECT_EQ(bobEvents->buddyRequestIds, kept);
+}
+
 // A message handed in with its sender's copy (one written on another device) is in the sender's
 // own history as sent: in the conversation with the receiver, or the group's, read and not
 // announced as received; the receivers get it as any other.

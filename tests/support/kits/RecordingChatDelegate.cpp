@@ -86,8 +86,10 @@ void RecordingChatDelegate::groupDidLeave(const kits::ChatGroup& group, const st
   events.push_back("left " + group.groupId + " " + reason);
 }
 
-void RecordingChatDelegate::didReceiveBuddyRequest(const std::string& username, const std::string& message) {
+void RecordingChatDelegate::didReceiveBuddyRequest(const std::string& username, const std::string& message,
+                                                   const std::string& requestId) {
   events.push_back("buddy request " + username + " " + message);
+  buddyRequestIds.push_back(requestId);
 }
 
 void RecordingChatDelegate::didRemovedByBuddy(const std::string& username) { events.push_back("removed by " + username); }

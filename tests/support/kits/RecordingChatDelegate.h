@@ -15,6 +15,7 @@ class RecordingChatDelegate : public kits::ChatDelegate {
   std::vector<kits::ChatMessagePtr> commands;
   std::vector<kits::ChatMessagePtr> sent;
   std::vector<kits::ChatReadReceipt> receipts;
+  std::vector<std::string> buddyRequestIds;  // each friend request's id, in the order they came
 
   int count(const std::string& event) const;
 
@@ -38,7 +39,8 @@ class RecordingChatDelegate : public kits::ChatDelegate {
   void groupDidUpdateInfo(const kits::ChatGroup& group, const std::optional<sys::Error>& error) override;
   void groupDidLeave(const kits::ChatGroup& group, const std::string& reason,
                      const std::optional<sys::Error>& error) override;
-  void didReceiveBuddyRequest(const std::string& username, const std::string& message) override;
+  void didReceiveBuddyRequest(const std::string& username, const std::string& message,
+                              const std::string& requestId) override;
   void didRemovedByBuddy(const std::string& username) override;
   void didAcceptedByBuddy(const std::string& username) override;
   void didRejectedByBuddy(const std::string& username) override;
