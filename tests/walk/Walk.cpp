@@ -745,6 +745,12 @@ class Walker {
       ++clicksReached_;
       return aimed;
     }
+    // A list that glides, or turns to its page, after a finger let it go takes the next touch to
+    // stop, as a phone's does: one that lands on the list itself (a margin its pages pass over as
+    // they turn) reaches nothing the pages carry there.
+    if (auto list = std::dynamic_pointer_cast<ui::ScrollView>(hit);
+        list && aimed->isDescendantOf(hit.get()) && list->isGliding() && glideIsAFingers(*list))
+      return nullptr;
     const bool above = !aimed->isDescendantOf(hit.get()) && tree::drawnAbove(window(), *hit, *aimed);
     if (above && tree::coversVisibly(*hit, *aimed, p)) return nullptr;
     // A clear view over the screen that takes a tap to close what it belongs to (a pop-up menu's
@@ -779,15 +785,16 @@ class Walker {
     if (!reached || failure_ || skips("glide")) return;
     auto glide = window().glideStoppedBy(id);
     if (!glide) return;
-
-    // What last scrolled the list that glides: a finger's drag on another list does not clear a
-    // wheel's glide, nor a wheel notch on another list a finger's.
-    auto it = scrolledByFinger_.find(glide.get());
-    const bool byFinger = it != scrolledByFinger_.end() && it->second.first.lock() == glide ? it->second.second
-                                                                                              : lastScrollByFinger_;
-    if (!byFinger)
+    if (!glideIsAFingers(*glide))
       fail(2, "a click on " + tree::describe(*reached) + " at " + number(p.x) + "," + number(p.y) + " only stopped the glide of " +
                   tree::describe(*glide) + ", which no finger set going");
+  }
+
+  // Whether a finger set `list` gliding: what last scrolled it (a finger's drag on another list
+  // does not clear a wheel's glide, nor a wheel notch on another list a finger's).
+  bool glideIsAFingers(const ui::ScrollView& list) const {
+    auto it = scrolledByFinger_.find(&list);
+    return it != scrolledByFinger_.end() && it->second.first.lock().get() == &list ? it->second.second : lastScrollByFinger_;
   }
 
   // The lists around what lies at `p`, innermost first.

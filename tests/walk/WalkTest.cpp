@@ -1067,6 +1067,15 @@ TEST(Walk, AHeldListMovesOnlyAsItsNewEdgesMakeIt) {
   }
 }
 
+// The screen on top, laid in its room between the bars, with its own views aside; null when none is.
+std::shared_ptr<ui::ViewController> clearedScreenOnTop(ui::Window& window) {
+  auto screen = walk::tree::topScreen(window);
+  if (!screen) return nullptr;
+  window.layoutIfNeeded();
+  for (const auto& own : screen->view()->subviews()) own->setHidden(true);
+  return screen;
+}
+
 // A clear view over a row at rest takes the clicks aimed at the row's part under it: a row its own
 // list carries under it as the list springs back is sound, one whose list rests while pages around
 // it turn is not.
@@ -1083,10 +1092,8 @@ TEST(Walk, OnlyTheRowsOwnListExcusesAClearViewOverIt) {
     SCOPED_TRACE(c.name);
     auto options = optionsFor("carried");
     options.arrange = [](ui::Window& window) {
-      auto screen = walk::tree::topScreen(window);
+      auto screen = clearedScreenOnTop(window);
       ASSERT_TRUE(screen);
-      window.layoutIfNeeded();  // the screen in its room between the bars
-      for (const auto& own : screen->view()->subviews()) own->setHidden(true);
       const ui::Rect room = screen->view()->bounds();
       auto pages = std::make_shared<ui::ScrollView>(room);
       pages->setPagingEnabled(true);
@@ -1106,6 +1113,62 @@ TEST(Walk, OnlyTheRowsOwnListExcusesAClearViewOverIt) {
       ASSERT_EQ(row->convertPoint({187.5, 150}, nullptr), (ui::Point{187.5, 314}));
     };
     const std::string events = std::string("seed 1\nstart demo\n") + c.flick + "1.5 tap 20 300\n";
+    const auto out = walk::replay(walk::parseScript(events), options);
+    EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
+    if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 2) << out.failure->what;
+  }
+}
+
+// A strip of pages narrower than the screen, as a unit card strip is: the margins at its sides
+// are its pages' too (a finger there swipes them), and its pages show over them as they turn.
+class MarginedPages : public ui::View {
+ public:
+  explicit MarginedPages(const ui::Rect& frame) : ui::View(frame) {}
+  std::shared_ptr<ui::ScrollView> pages;
+  std::shared_ptr<ui::View> hitTest(ui::Point point, const ui::Event* event) override {
+    auto hit = ui::View::hitTest(point, event);
+    if (hit.get() == this && !pages->frame().contains(point)) return pages;
+    return hit;
+  }
+};
+
+// A click in a margin on a button its page carries there as the pages turn after a flick only
+// stops them, as on a phone; a button that lies there with the pages at rest is out of a finger's
+// reach, and the click fails.
+TEST(Walk, AClickOnPagesStillTurningOnlyStopsThem) {
+  const struct {
+    const char* name;
+    const char* gap;  // from the flick to the click
+    bool fails;
+  } cases[] = {
+      {"the pages still turning", "0.05", false},
+      {"the pages at rest", "1.5", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = optionsFor("margin");
+    options.arrange = [](ui::Window& window) {
+      auto screen = clearedScreenOnTop(window);
+      ASSERT_TRUE(screen);
+      const ui::Rect room = screen->view()->bounds();
+      auto strip = std::make_shared<MarginedPages>(room);
+      strip->pages = std::make_shared<ui::ScrollView>(ui::Rect{37, 0, room.width() - 74, room.height()});
+      const double page = strip->pages->frame().width();
+      strip->pages->setPagingEnabled(true);
+      strip->pages->setClipsToBounds(false);
+      strip->pages->setContentSize({2 * page, room.height()});
+      auto start = std::make_shared<ui::Button>(ui::Rect{0, 300, page, 45});
+      start->setTitle("开始学习");
+      start->setBackgroundColor(ui::Color::white());
+      strip->pages->addSubview(start);
+      strip->addSubview(strip->pages);
+      screen->view()->addSubview(strip);
+      window.layoutIfNeeded();
+      // The first page's button lies at 364 to 409 on the window, inside the pages' frame; turned
+      // to the second page, it lies over the left margin.
+      ASSERT_EQ(start->convertPoint({0, 0}, nullptr), (ui::Point{37, 364}));
+    };
+    const std::string events = std::string("seed 1\nstart demo\n") + c.gap + " flick 300 250 60 250\n1.5 tap 10 380\n";
     const auto out = walk::replay(walk::parseScript(events), options);
     EXPECT_EQ(out.failure.has_value(), c.fails) << (out.failure ? out.failure->what : "");
     if (c.fails && out.failure) EXPECT_EQ(out.failure->invariant, 2) << out.failure->what;
