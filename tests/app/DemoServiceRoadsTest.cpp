@@ -15,6 +15,10 @@
 #include "DemoServiceRoad.h"
 #include "app/AppHooks.h"
 #include "accounts/ZQVClassInfoModel.h"
+#include "accounts/screens/ZQVAccountManageViewController.h"
+#include "accounts/screens/ZQVBindingPhonePromptViewController.h"
+#include "accounts/screens/ZQVGetAccountSecrectViewController.h"
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
@@ -455,6 +459,61 @@ TEST_F(DemoServiceRoads, EveryChildsPageRevealsThePasswordItSignsInWith) {
   app.runUntilIdle();
   ASSERT_TRUE(user());
   for (const char* name : {"李小明", "李小红"}) EXPECT_EQ(revealed(name), "123456") << name << ", the demo parent's";
+}
+
+// A new parent's 设置 → 账户与安全 → 手机号/账号 → 更换手机号, a new number with its codes: 账户与安全
+// shows the new number, and the next sign-in with it is his.
+TEST_F(DemoServiceRoads, AChangedPhoneShowsOnAccountSecurityAndSignsIn) {
+  auto success = registerNewNumber();
+  ASSERT_TRUE(success);
+  ASSERT_TRUE(intoMainScreen(*success));
+  const std::string me = str(user()->userId);
+  auto tapText = [&](const std::string& text) {
+    auto view = app.findByText(text);
+    if (view) app.tap(*view);
+    settle();
+    return view != nullptr;
+  };
+  ASSERT_TRUE(openDrawer());
+  ASSERT_TRUE(tapText("设置"));
+  ASSERT_TRUE(tapText("账户与安全"));
+  auto security = topAs<ZQVAccountManageViewController>();
+  ASSERT_TRUE(security);
+  ASSERT_TRUE(tapText("手机号/账号"));
+  auto page = topAs<ZQVBindingPhonePromptViewController>();
+  ASSERT_TRUE(page) << "the bound phone's page";
+  app.tap(*page->bindingBut());
+  settle();
+  auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
+  ASSERT_TRUE(lookUp) << "更换手机号 opens the look-up";
+  const std::string newNumber = "13912345678";
+  typeInto(*lookUp->accountTF()->contentField(), newNumber);
+  typeInto(*lookUp->validationTF()->contentField(), "7K3p");
+  app.tap(*lookUp->goNext());
+  settle();
+  auto step = topAs<ZQVGetAccountSecrectViewController>();
+  ASSERT_TRUE(step);
+  app.advance(3.0);
+  typeInto(*step->codeTF(), "123456");
+  app.tap(*step->nextBtn());
+  settle();
+  app.advance(3.0);
+  app.runUntilIdle();
+  EXPECT_EQ(topAs<ZQVAccountManageViewController>(), security) << "back on 账户与安全";
+  EXPECT_TRUE(app.findByText(newNumber)) << "it shows the new number";
+  EXPECT_EQ(str(user()->mobile), newNumber);
+
+  auto signIn = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
+  ASSERT_TRUE(signIn);
+  signIn->tf_Account()->setText(newNumber);
+  signIn->tf_Secrect()->setText(kNewPassword);
+  app.tap(*signIn->logBtn());
+  settle();
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(user()) << "the new number signs in";
+  EXPECT_EQ(str(user()->userId), me);
+  EXPECT_EQ(str(user()->mobile), newNumber);
 }
 
 // A new parent binds xiaogang01 and joins class C7001 with him: 进入班级群 lists the class's group.
