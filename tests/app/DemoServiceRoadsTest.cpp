@@ -15,6 +15,10 @@
 #include "DemoServiceRoad.h"
 #include "app/AppHooks.h"
 #include "accounts/ZQVClassInfoModel.h"
+#include "accounts/screens/ZQVAccountManageViewController.h"
+#include "accounts/screens/ZQVBindingPhonePromptViewController.h"
+#include "accounts/screens/ZQVGetAccountSecrectViewController.h"
+#include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
@@ -188,6 +192,17 @@ class DemoServiceRoads : public DemoServiceRoad {
     app.tap(*children->tableview()->cellForRowAtIndexPath({0, row}));
     settle();
     return topAs<ZQVChildInformationViewController>();
+  }
+
+  // Back from a child's page to 我的孩子, and its + : the bind form; null when a step does not show.
+  std::shared_ptr<ZQVAddChildViewController> bindFormFromTheChildrenList(ZQVChildInformationViewController& page) {
+    page.navigationController()->popViewControllerAnimated(false);
+    settle();
+    auto children = topAs<ZQVMyChildViewController>();
+    if (!children) return nullptr;
+    children->rightItemAction();
+    settle();
+    return topAs<ZQVAddChildViewController>();
   }
 
   // The app goes to the background and comes back: it reads the parent's record again.
@@ -390,13 +405,7 @@ TEST_F(DemoServiceRoads, ABoundChildsPasswordAndClassAreHerOwn) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->passWordLabel()->text(), "123456") << "the password that signs her in";
 
-  page->navigationController()->popViewControllerAnimated(false);
-  settle();
-  auto children = topAs<ZQVMyChildViewController>();
-  ASSERT_TRUE(children);
-  children->rightItemAction();
-  settle();
-  auto again = topAs<ZQVAddChildViewController>();
+  auto again = bindFormFromTheChildrenList(*page);
   ASSERT_TRUE(again);
   again->kinshipView()->tap();
   settle();
@@ -410,6 +419,103 @@ TEST_F(DemoServiceRoads, ABoundChildsPasswordAndClassAreHerOwn) {
   ASSERT_EQ(user()->genearChilds.size(), 1u);
   ASSERT_EQ(user()->genearChilds[0]->classes.size(), 1u);
   EXPECT_EQ(str(user()->genearChilds[0]->classes[0]->classCode), "C7001");
+}
+
+// 我的孩子 → the child → 密码's 显示 shows the password the child's account signs in with, for every
+// kind of child: one a new parent bound (李小明, in 3班 already), one he made in 3班, and the demo
+// parent's own two.
+TEST_F(DemoServiceRoads, EveryChildsPageRevealsThePasswordItSignsInWith) {
+  auto bind = bindFormWithARelation();
+  ASSERT_TRUE(bind);
+  bindChild(*bind, "xiaoming01");
+  auto cards = app.findAllOf<ZQVAddChildSucessPageVIew>();
+  ASSERT_EQ(cards.size(), 1u) << "he is in 3班";
+  closeCard(*cards[0]);
+  auto page = childsPage("李小明");
+  ASSERT_TRUE(page);
+  auto again = bindFormFromTheChildrenList(*page);
+  ASSERT_TRUE(again);
+  auto card = makeChildInTheDemoClass(*again->navigationController(), *again, "赵小雨");
+  ASSERT_TRUE(card);
+  closeCard(*card);
+
+  auto revealed = [&](const std::string& name) -> std::string {
+    auto opened = childsPage(name);
+    if (!opened) return "(no page for " + name + ")";
+    opened->hidePasswordClick();
+    settle();
+    const std::string shown = opened->passWordLabel()->isHidden() ? "(hidden)" : opened->passWordLabel()->text();
+    opened->navigationController()->popToRootViewControllerAnimated(false);
+    settle();
+    return shown;
+  };
+  for (const char* name : {"李小明", "赵小雨"}) EXPECT_EQ(revealed(name), "123456") << name << ", the new parent's";
+
+  auto signIn = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
+  ASSERT_TRUE(signIn);
+  signIn->tf_Account()->setText("demo");
+  signIn->tf_Secrect()->setText("123456");
+  app.tap(*signIn->logBtn());
+  settle();
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(user());
+  for (const char* name : {"李小明", "李小红"}) EXPECT_EQ(revealed(name), "123456") << name << ", the demo parent's";
+}
+
+// A new parent's 设置 → 账户与安全 → 手机号/账号 → 更换手机号, a new number with its codes: 账户与安全
+// shows the new number, and the next sign-in with it is his.
+TEST_F(DemoServiceRoads, AChangedPhoneShowsOnAccountSecurityAndSignsIn) {
+  auto success = registerNewNumber();
+  ASSERT_TRUE(success);
+  ASSERT_TRUE(intoMainScreen(*success));
+  const std::string me = str(user()->userId);
+  auto tapText = [&](const std::string& text) {
+    auto view = app.findByText(text);
+    if (view) app.tap(*view);
+    settle();
+    return view != nullptr;
+  };
+  ASSERT_TRUE(openDrawer());
+  ASSERT_TRUE(tapText("设置"));
+  ASSERT_TRUE(tapText("账户与安全"));
+  auto security = topAs<ZQVAccountManageViewController>();
+  ASSERT_TRUE(security);
+  ASSERT_TRUE(tapText("手机号/账号"));
+  auto page = topAs<ZQVBindingPhonePromptViewController>();
+  ASSERT_TRUE(page) << "the bound phone's page";
+  app.tap(*page->bindingBut());
+  settle();
+  auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
+  ASSERT_TRUE(lookUp) << "更换手机号 opens the look-up";
+  const std::string newNumber = "13912345678";
+  typeInto(*lookUp->accountTF()->contentField(), newNumber);
+  typeInto(*lookUp->validationTF()->contentField(), "7K3p");
+  app.tap(*lookUp->goNext());
+  settle();
+  auto step = topAs<ZQVGetAccountSecrectViewController>();
+  ASSERT_TRUE(step);
+  app.advance(3.0);
+  typeInto(*step->codeTF(), "123456");
+  app.tap(*step->nextBtn());
+  settle();
+  app.advance(3.0);
+  app.runUntilIdle();
+  EXPECT_EQ(topAs<ZQVAccountManageViewController>(), security) << "back on 账户与安全";
+  EXPECT_TRUE(app.findByText(newNumber)) << "it shows the new number";
+  EXPECT_EQ(str(user()->mobile), newNumber);
+
+  auto signIn = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
+  ASSERT_TRUE(signIn);
+  signIn->tf_Account()->setText(newNumber);
+  signIn->tf_Secrect()->setText(kNewPassword);
+  app.tap(*signIn->logBtn());
+  settle();
+  app.advance(10.0);
+  app.runUntilIdle();
+  ASSERT_TRUE(user()) << "the new number signs in";
+  EXPECT_EQ(str(user()->userId), me);
+  EXPECT_EQ(str(user()->mobile), newNumber);
 }
 
 // A new parent binds xiaogang01 and joins class C7001 with him: 进入班级群 lists the class's group.

@@ -823,6 +823,160 @@ TEST_F(DemoAccountState, AChildsClassesAndPasswordAreHersInEveryList) {
   EXPECT_EQ(groups, std::vector<std::string>{"3001"}) << "the other parent is in the class's group";
 }
 
+// 李小明 is one child whichever parent looks: what one of his parents changes of him (his name, sex,
+// birthday, picture) the other's list, his own sign-in and a bind give too; each parent's relation
+// to him stays that parent's own.
+TEST_F(DemoAccountState, AChildsNameSexBirthdayAndPictureAreHisInEveryParentsList) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/03/6", {{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"}}, me)),
+            "1");
+  auto ming = [](const Json& record) {
+    for (const auto& child : record.value("genearChilds", Json::array()))
+      if (child.value("userId", "") == "30001") return child;
+    return Json::object();
+  };
+  const struct {
+    const char* what;
+    std::string changer;
+    std::string reader;
+    const char* path;
+    Json params;
+    const char* field;
+    const char* value;
+  } changes[] = {
+      {"the new parent's name", me, "20001", "/03/7", {{"userId", "30001"}, {"realName", "李晓明"}, {"isCurUser", "0"}},
+       "realName", "李晓明"},
+      {"the new parent's sex", me, "20001", "/03/8", {{"userId", "30001"}, {"sex", "2"}}, "sex", "女"},
+      {"the new parent's birthday", me, "20001", "/03/20", {{"userId", "30001"}, {"birthday", "2016-03-08"}}, "birthday",
+       "2016-03-08"},
+      {"the demo parent's sex", "20001", me, "/03/8", {{"userId", "30001"}, {"sex", "1"}}, "sex", "男"},
+      {"the demo parent's name", "20001", me, "/03/7", {{"userId", "30001"}, {"realName", "李明明"}, {"isCurUser", "0"}},
+       "realName", "李明明"},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    const Json changed = post(c.path, c.params, c.changer);
+    ASSERT_EQ(resultOf(changed), "1") << changed.dump();
+    EXPECT_EQ(ming(post("/04/2", {{"userId", c.reader}}, c.reader)["data"]).value(c.field, ""), c.value) << "the other's list";
+    EXPECT_EQ(ming(post("/04/2", {{"userId", c.changer}}, c.changer)["data"]).value(c.field, ""), c.value);
+    EXPECT_EQ(post("/04/2", {{"userId", "30001"}}, c.reader)["data"].value(c.field, ""), c.value) << "his record";
+    EXPECT_EQ(signIn("xiaoming01", "123456")["data"].value(c.field, ""), c.value) << "his own sign-in";
+  }
+  EXPECT_EQ(ming(signIn("demo", "123456")["data"]).value("realName", ""), "李明明") << "her sign-in";
+  const Json picture = post("/03/5", {{"userId", "30001"}, {"isCurUser", "0"}}, me);
+  ASSERT_EQ(resultOf(picture), "1") << picture.dump();
+  EXPECT_EQ(ming(post("/04/2", {{"userId", "20001"}}, "20001")["data"]).value("avatar", ""),
+            picture["data"].value("avatar", "(none)"));
+
+  // The relation is each parent's own.
+  ASSERT_EQ(resultOf(post("/03/9", {{"childUserId", "30001"}, {"relation", "3"}}, me)), "1");
+  EXPECT_EQ(ming(post("/04/2", {{"userId", me}}, me)["data"]).value("relation", ""), "3");
+  EXPECT_EQ(ming(post("/04/2", {{"userId", "20001"}}, "20001")["data"]).value("relation", ""), "2");
+  // Bound again by someone else, he is as he is now.
+  const std::string other = registerPhone("13712345679", "abc123")["data"]["newUser"].value("userId", "");
+  const Json bound = post("/03/6", {{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"}}, other);
+  EXPECT_EQ(bound["data"].value("realName", ""), "李明明");
+  EXPECT_EQ(bound["data"].value("birthday", ""), "2016-03-08");
+  EXPECT_EQ(bound["data"].value("relation", ""), "1");
+  // Nobody changes a child not theirs.
+  for (const char* path : {"/03/8", "/03/20", "/03/7"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(resultOf(post(path, {{"userId", "30002"}, {"sex", "2"}, {"birthday", "2010-01-01"}, {"realName", "某某"}}, me)),
+              "0");
+  }
+  EXPECT_EQ(signIn("xiaohong01", "123456")["data"].value("realName", ""), "李小红");
+}
+
+// Every child in every parent's list, and every bind's answer, carries the password its own account
+// signs in with: the demo parent's three, one a new parent binds from her, one bound from the demo's
+// file, one made on the form and one made in a class.
+TEST_F(DemoAccountState, EveryChildCarriesThePasswordItSignsInWith) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  std::vector<std::pair<std::string, Json>> children;  // where the child was read, the child
+  for (const char* account : {"xiaoming01", "xiaogang01"})
+    children.emplace_back(std::string("bound ") + account,
+                          post("/03/6", {{"account", account}, {"password", sys::md5Hex("123456")}, {"relation", "1"}}, me)["data"]);
+  children.emplace_back("made on the form",
+                        post("/03/14/0", {{"realName", "赵小雪"}, {"sex", "2"}, {"relation", "2"}, {"grade", "3"}}, me)["data"]);
+  ASSERT_EQ(resultOf(post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"relation", "2"}}, me)), "1");
+  auto fromList = [&](const std::string& where, const Json& user) {
+    for (const auto& child : user.value("genearChilds", Json::array())) children.emplace_back(where, child);
+  };
+  fromList("the demo parent's /04/2", post("/04/2", {{"userId", "20001"}}, "20001")["data"]);
+  fromList("the demo parent's sign-in", signIn("demo", "123456")["data"]);
+  fromList("the new parent's /04/2", post("/04/2", {{"userId", me}}, me)["data"]);
+  fromList("the new parent's sign-in", signIn(kNewPhone, "abc123")["data"]);
+  for (const auto& [where, child] : children) {
+    SCOPED_TRACE(where + ": " + child.dump());
+    const std::string password = child.value("passwordPlaintext", "");
+    EXPECT_EQ(password, "123456");
+    EXPECT_EQ(resultOf(signIn(child.value("account", ""), password)), "1") << "it signs in with it";
+  }
+}
+
+// 更换手机号: the code sent to the new number changes the signed-in account's phone, which from then
+// on is the phone its record, 账户与安全 and a look-up give, and signs it in; the old number no longer
+// gets its codes. A number another account has, a wrong code or a malformed number change nothing.
+TEST_F(DemoAccountState, AChangedPhoneIsTheAccountsFromThenOn) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  const struct {
+    const char* what;
+    std::string asker;
+    const char* mobile;
+    const char* code;
+    const char* result;
+    const char* message;
+  } refused[] = {
+      {"the demo parent's number", me, "13800138000", kSmsCode, "5", "该手机号已被其他帐号使用"},
+      {"a wrong code", me, "13912345678", "654321", "0", "验证码错误"},
+      {"ten digits", me, "1391234567", kSmsCode, "0", "请输入正确的手机号码"},
+      {"the new parent's number", "20001", kNewPhone, kSmsCode, "5", "该手机号已被其他帐号使用"},
+      {"nobody signed in", "", "13912345678", kSmsCode, "0", "用户不存在"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const Json reply = post("/03/4", {{"mobile", c.mobile}, {"validate", c.code}, {"userId", c.asker}}, c.asker);
+    EXPECT_EQ(resultOf(reply), c.result);
+    EXPECT_EQ(reply.value("msg", ""), c.message);
+  }
+  EXPECT_EQ(post("/04/6", Json::object(), me)["data"]["mobile"], kNewPhone) << "nothing changed";
+  EXPECT_EQ(post("/04/6", Json::object(), "20001")["data"]["mobile"], "13800138000");
+
+  const struct {
+    const char* who;
+    std::string userId;
+    const char* account;
+    const char* password;
+    const char* oldPhone;
+    const char* newPhone;
+  } changed[] = {
+      {"a new parent", me, kNewPhone, "abc123", kNewPhone, "13912345678"},
+      {"the demo parent", "20001", "demo", "123456", "13800138000", "13912345679"},
+  };
+  for (const auto& c : changed) {
+    SCOPED_TRACE(c.who);
+    const Json reply = post("/03/4", {{"mobile", c.newPhone}, {"validate", kSmsCode}, {"userId", c.userId}}, c.userId);
+    ASSERT_EQ(resultOf(reply), "1") << reply.dump();
+    EXPECT_EQ(post("/04/6", Json::object(), c.userId)["data"]["mobile"], c.newPhone) << "账户与安全";
+    EXPECT_EQ(post("/04/2", {{"userId", c.userId}}, c.userId)["data"]["mobile"], c.newPhone);
+    const Json byNewPhone = signIn(c.newPhone, c.password);
+    ASSERT_EQ(resultOf(byNewPhone), "1") << byNewPhone.dump();
+    EXPECT_EQ(byNewPhone["data"]["userId"], c.userId);
+    EXPECT_EQ(byNewPhone["data"]["mobile"], c.newPhone);
+    EXPECT_EQ(post("/03/18", {{"account", c.account}})["data"]["mobile"], c.newPhone) << "where its codes go";
+    EXPECT_EQ(resultOf(post("/00/4", {{"account", c.account}, {"mobile", c.oldPhone}, {"validate", kSmsCode},
+                                      {"password", "other99"}})),
+              "0")
+        << "the old number is not its phone";
+    EXPECT_EQ(resultOf(signIn(c.account, c.password)), "1") << "its password as it was";
+  }
+  EXPECT_EQ(resultOf(post("/03/4", {{"mobile", "13912345678"}, {"validate", kSmsCode}}, "20001")), "5")
+      << "the new parent's new number is theirs";
+}
+
 // What the app asks at every launch and on each article or help question is answered, each
 // article and question with its own page: the device registration, every listed article's detail
 // and web page, and every help question's answer.

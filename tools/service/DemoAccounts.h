@@ -33,12 +33,13 @@ class FakeService;
 // Who asks is the signed-in user the envelope's "sessionKey" names, never a "userId" parameter; for
 // the routes that answer the asker's own lists, the demo's file is chosen as if "userId" named that
 // user. A name saved with "/03/7" stays with its person (the demo parent's children as her sign-in
-// or her record lists them), a known account's laid over its files. What else belongs to the asking
+// or her record lists them), a known account's laid over its files, as is a phone changed with
+// "/03/4" (the SMS code's, a number no other account has, else "5"). What else belongs to the asking
 // user is answered from a new account's own state and from the files for the
 // demo's accounts: its children, bound ("/03/6", the file's child, by its account and the digest of
 // the demo password; else "帐号或密码错误"), made ("/03/14/0", "/001/04/4", each with "isAuth" "0":
-// its name is the parent's to set) or let go ("/03/16", "/03/10") and changed ("/03/8", "/03/9",
-// "/03/20"); the classes they join by code ("/001/04/4/0", the class "/001/04/3" finds: only the
+// its name is the parent's to set) or let go ("/03/16", "/03/10"), and its relation to them
+// ("/03/9"); the classes they join by code ("/001/04/4/0", the class "/001/04/3" finds: only the
 // code of a class file, else "班级不存在", also when joining or making a child), their members ("/001/04/1") and the class list
 // ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
 // ("/001/10/1", "/001/12/1" to "/001/12/3": a child's own whichever of its parents asks, none yet
@@ -69,10 +70,14 @@ class FakeService;
 // accounts ("/03/17") are that parent and those who bound it since, with the passwords as the
 // service last set them.
 //
-// What is a child's own is the same in every parent's list of it and in the answer to a parent who
-// binds it: the classes a parent's "/001/04/4/0" put it in (the other parents who have it join the
-// class's group too) and the password its account signs in with ("passwordPlaintext", where the
-// record shows one).
+// Each child is kept once, as its own record (DemoChildren), and every parent's list of it is made
+// from that record and the parent's relation at each answer: what is a child's own is the same in
+// every parent's list of it, in its own sign-in and in the answer to a parent who binds it: its
+// name, sex, birthday and picture as any of its parents last set them ("/03/7", "/03/8", "/03/20",
+// "/03/5"), the classes a parent's "/001/04/4/0" put it in (the other parents who have it join the
+// class's group too) and the password its account signs in with ("passwordPlaintext"). Every
+// child a new parent makes or binds from the demo's file has an account of its own, which signs in
+// with the demo password.
 class DemoAccounts {
  public:
   struct Options {
