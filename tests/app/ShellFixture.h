@@ -48,6 +48,10 @@ inline void launchPastStartPage(test::AppEnvironment& app) {
 // screen with one.
 class ShellFixture : public ::testing::Test {
  protected:
+  ShellFixture() = default;
+  // The app on a phone of that size.
+  explicit ShellFixture(const sys::DeviceProfile& device) : app(device) {}
+
   // Launches and waits out the start page.
   void launchAndWait() { launchPastStartPage(app); }
   std::shared_ptr<ZQVTabBarCtrl> mainScreen() {
