@@ -159,12 +159,10 @@ class BaseViewController : public ui::ViewController {
   void setupForDismissKeyboard();
   void tapAnywhereToDismissKeyboard(ui::GestureRecognizer& recognizer);
   // From now on, while a field of this screen edits where the keyboard covers it or comes within
-  // a hand's breadth of it, the screen's content is lifted by the least that clears it (under the
-  // navigation bar, as a scroll would); it comes back as the keyboard goes. For a form of fixed
-  // fields that moves nothing itself for the keyboard.
+  // a finger's breadth of it, the screen's content is lifted by the least that clears it (under
+  // the navigation bar, as a scroll would); it comes back as the keyboard goes. For a form of
+  // fixed fields that moves nothing itself for the keyboard.
   void liftEditedFieldAboveKeyboard();
-  // How far the content is lifted now (0 when it stands where it was laid out).
-  double keyboardLift() const { return keyboardLift_; }
 
   // --- Hooks kept for screens written against them: they do nothing ---
   template <class T>
