@@ -1,5 +1,7 @@
 #include "foundation/BaseViewController.h"
 
+#include <algorithm>
+
 #include "foundation/FoundationHooks.h"
 #include "foundation/MessageLayout.h"
 #include "foundation/WebImage.h"
@@ -19,6 +21,9 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Responder.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
@@ -112,6 +117,48 @@ void BaseViewController::setupForDismissKeyboard() {
 }
 
 void BaseViewController::tapAnywhereToDismissKeyboard(ui::GestureRecognizer&) { view()->endEditing(true); }
+
+void BaseViewController::liftEditedFieldAboveKeyboard() {
+  if (!keyboardLiftObservers_.empty()) return;
+  std::weak_ptr<BaseViewController> weak = self<BaseViewController>();
+  auto& center = sys::NotificationCenter::defaultCenter();
+  auto shows = [weak](const sys::Notification& n) {
+    if (auto screen = weak.lock()) screen->liftEditedField(ui::KeyboardInfo::from(n).frameEnd);
+  };
+  // Moving from one field to the next keeps the keyboard up: no show is posted, the new field
+  // says it began.
+  auto begins = [weak](const sys::Notification&) {
+    auto screen = weak.lock();
+    if (screen && ui::Keyboard::shared().isVisible()) screen->liftEditedField(ui::Keyboard::shared().frame());
+  };
+  auto hides = [weak](const sys::Notification&) {
+    if (auto screen = weak.lock()) screen->setKeyboardLift(0);
+  };
+  keyboardLiftObservers_ = {center.addObserverForName(ui::Keyboard::WillShowNotification, nullptr, shows),
+                            center.addObserverForName(ui::TextField::TextDidBeginEditingNotification, nullptr, begins),
+                            center.addObserverForName(ui::TextView::TextDidBeginEditingNotification, nullptr, begins),
+                            center.addObserverForName(ui::Keyboard::WillHideNotification, nullptr, hides)};
+}
+
+void BaseViewController::liftEditedField(const ui::Rect& keyboard) {
+  // What a finger's breadth leaves between the field and the keyboard's top.
+  constexpr double kClearance = 12;
+  if (!isViewLoaded() || !view()->window()) return;
+  auto field = std::dynamic_pointer_cast<ui::View>(ui::Responder::currentFirstResponder());
+  if (!field || !field->isDescendantOf(view().get())) return;
+  // Where the field ends with the content where it was laid out.
+  const double fieldBottom = field->convertRect(field->bounds(), nullptr).maxY() + keyboardLift_;
+  setKeyboardLift(std::max(0.0, fieldBottom + kClearance - keyboard.minY()));
+}
+
+void BaseViewController::setKeyboardLift(double lift) {
+  if (lift == keyboardLift_ || !isViewLoaded()) return;
+  keyboardLift_ = lift;
+  ui::View::animateWithDuration(ui::Keyboard::kAnimationDuration, [v = view(), lift] {
+    const ui::Rect bounds = v->bounds();
+    v->setBounds({bounds.x(), lift, bounds.width(), bounds.height()});
+  });
+}
 
 void BaseViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);

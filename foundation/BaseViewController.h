@@ -2,8 +2,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Color.h"
+#include "ui/Geometry.h"
 #include "ui/Image.h"
 #include "ui/ViewController.h"
 
@@ -156,6 +158,11 @@ class BaseViewController : public ui::ViewController {
   // While the keyboard shows, a tap anywhere on the screen's view ends editing there.
   void setupForDismissKeyboard();
   void tapAnywhereToDismissKeyboard(ui::GestureRecognizer& recognizer);
+  // From now on, while a field of this screen edits where the keyboard covers it or comes within
+  // a finger's breadth of it, the screen's content is lifted by the least that clears it (under
+  // the navigation bar, as a scroll would); it comes back as the keyboard goes. For a form of
+  // fixed fields that moves nothing itself for the keyboard.
+  void liftEditedFieldAboveKeyboard();
 
   // --- Hooks kept for screens written against them: they do nothing ---
   template <class T>
@@ -222,4 +229,8 @@ class BaseViewController : public ui::ViewController {
   std::weak_ptr<ui::ApplicationDelegate> appDel_;
   std::shared_ptr<ui::View> exView_;
   std::shared_ptr<ui::GestureRecognizer> dismissKeyboardTap_;
+  void liftEditedField(const ui::Rect& keyboard);
+  void setKeyboardLift(double lift);
+  std::vector<std::shared_ptr<const void>> keyboardLiftObservers_;
+  double keyboardLift_ = 0;
 };

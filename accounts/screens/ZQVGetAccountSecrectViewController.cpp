@@ -56,6 +56,7 @@ void ZQVGetAccountSecrectViewController::viewDidLoad() {
   setStatusWithUIStatusBarStyleLightContent();
   view()->setBackgroundColor(background());
   buildViews();
+  liftEditedFieldAboveKeyboard();
 
   auto timer = ZQVTimer::sharedZQVTimer();
   timer->setDelegate(nullptr);

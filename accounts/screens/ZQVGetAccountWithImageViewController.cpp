@@ -67,6 +67,7 @@ void ZQVGetAccountWithImageViewController::viewDidLoad() {
   receiveAccount_.clear();
   receiveMobile_.clear();
   createSubviews();
+  liftEditedFieldAboveKeyboard();
   std::weak_ptr<ZQVGetAccountWithImageViewController> weak = self<ZQVGetAccountWithImageViewController>();
   sys::NotificationCenter::defaultCenter().addObserver(self<ZQVGetAccountWithImageViewController>(),
                                                        ui::TextField::TextDidChangeNotification,

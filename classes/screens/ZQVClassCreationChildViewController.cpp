@@ -38,6 +38,7 @@ std::vector<std::pair<std::string, std::string>> knownMobiles(const sys::Json& d
 void ZQVClassCreationChildViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   showSubViewStyle();
+  liftEditedFieldAboveKeyboard();
   kinshipModel(ZQVRelationInfoDB::getOneItem("爸爸"));
   std::weak_ptr<ZQVClassCreationChildViewController> weak = self<ZQVClassCreationChildViewController>();
   leaveOnSignOut(self<ZQVClassCreationChildViewController>(), [weak] {

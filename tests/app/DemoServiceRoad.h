@@ -93,6 +93,14 @@ class DemoServiceRoad : public ShellFixture {
     app.type(text);
   }
   std::shared_ptr<ZQVLoginUserInfoModel> user() { return ZQVUserInformation::loginUser(); }
+  // Taps the label or button showing `text`; false when none shows.
+  bool tapText(const std::string& text) {
+    auto view = app.findByText(text);
+    if (!view) return false;
+    app.tap(*view);
+    settle();
+    return true;
+  }
 
   // From the welcome screen through 注册新帐号: the number and the picture's code, then the SMS code
   // and a password, to the success page of a new user without children.
@@ -146,24 +154,35 @@ class DemoServiceRoad : public ShellFixture {
   }
   // The same from `signIn`, wherever it was opened: the steps follow on its navigation.
   bool registerFrom(ZQVParentLogViewController& signIn, const std::string& number) {
-    auto road = signIn.navigationController();
-    if (!road) return false;
-    app.tap(*signIn.registerBtn());
-    settle();
-    auto lookUp = std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(road->topViewController());
-    if (!lookUp) return false;
-    typeInto(*lookUp->accountTF()->contentField(), number);
-    typeInto(*lookUp->validationTF()->contentField(), "7K3p");
-    app.tap(*lookUp->goNext());
-    settle();
-    auto step = std::dynamic_pointer_cast<ZQVGetAccountSecrectViewController>(road->topViewController());
+    auto step = codeStepFrom(signIn, number);
     if (!step || !step->passwordView()) return false;
-    app.advance(3.0);
     typeInto(*step->codeTF(), "123456");
     typeInto(*step->passwordView()->passwordTF(), kNewPassword);
     app.tap(*step->nextBtn());
     settle();
     return true;
+  }
+  // 注册新帐号 on `signIn`: the look-up with its picture code; null when it does not show.
+  std::shared_ptr<ZQVGetAccountWithImageViewController> lookUpFrom(ZQVParentLogViewController& signIn) {
+    auto road = signIn.navigationController();
+    if (!road) return nullptr;
+    app.tap(*signIn.registerBtn());
+    settle();
+    return std::dynamic_pointer_cast<ZQVGetAccountWithImageViewController>(road->topViewController());
+  }
+  // On from the look-up with `number` and the picture's code to the SMS code and password step;
+  // null when it does not show.
+  std::shared_ptr<ZQVGetAccountSecrectViewController> codeStepFrom(ZQVParentLogViewController& signIn,
+                                                                   const std::string& number) {
+    auto lookUp = lookUpFrom(signIn);
+    if (!lookUp) return nullptr;
+    typeInto(*lookUp->accountTF()->contentField(), number);
+    typeInto(*lookUp->validationTF()->contentField(), "7K3p");
+    app.tap(*lookUp->goNext());
+    settle();
+    auto step = std::dynamic_pointer_cast<ZQVGetAccountSecrectViewController>(signIn.navigationController()->topViewController());
+    if (step) app.advance(3.0);
+    return step;
   }
   // From the new parent's success page ("先随便看看 >>") into the main screen.
   std::shared_ptr<ZQVTabBarCtrl> intoMainScreen(ZQVRegisterFinishViewController& success) {

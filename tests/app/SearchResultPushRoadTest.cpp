@@ -177,13 +177,6 @@ class SearchStatusBar : public SearchResultPushRoad, public ::testing::WithParam
     if (!screen) return {};
     return {screen, screen->searchBar(), screen->searchController()};
   }
-  bool tapText(const std::string& text) {
-    auto view = app.findByText(text);
-    if (!view) return false;
-    app.tap(*view);
-    settle();
-    return true;
-  }
   // 三年二班家长群 → 群资料 → 群成员.
   SearchList groupMembers() {
     auto details = openClassGroupDetails();
