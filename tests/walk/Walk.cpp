@@ -925,6 +925,8 @@ class Walker {
     int lines = 0;
     double font = 0;
     bool whole = true;
+    // The opening it was last looked at in, drawn whole: nothing new to learn while it stays so.
+    std::weak_ptr<ui::ViewController> wholeIn;
   };
   std::map<const ui::Label*, Measured> measured_;
 
@@ -934,7 +936,7 @@ class Walker {
     const double font = label->font().pointSize;
     if (m.label.lock() != label || m.text != label->text() || !(m.size == size) || m.lines != label->numberOfLines() ||
         m.font != font)
-      m = {label, label->text(), size, label->numberOfLines(), font, test::drawsWhole(*label)};
+      m = {label, label->text(), size, label->numberOfLines(), font, test::drawsWhole(*label), {}};
     return m.whole;
   }
 
@@ -943,28 +945,31 @@ class Walker {
   // in the same row.
   void checkLabelsWholeAgain() {
     if (failure_ || skips("whole") || fingersDown_ > 0 || ui::Application::shared()->isIgnoringInteractionEvents()) return;
+    std::map<const ui::View*, std::string> rowWords;
     for (const auto& view : tree::shownIn(env_->app.windowPtr())) {
       auto label = std::dynamic_pointer_cast<ui::Label>(view);
       if (!label || label->text().empty()) continue;
-      // The screen it belongs to, and the way down to it from the screen's view.
-      std::string path;
       std::shared_ptr<ui::ViewController> screen;
-      std::shared_ptr<ui::View> row;
-      for (auto v = std::static_pointer_cast<ui::View>(label); v; v = v->superview()) {
-        if (!row && (std::dynamic_pointer_cast<ui::TableViewCell>(v) || std::dynamic_pointer_cast<ui::CollectionViewCell>(v))) row = v;
-        if ((screen = v->viewController())) break;
-        const ui::View& shown = *v;
-        path = std::string(typeid(shown).name()) + "/" + path;
-      }
+      for (const ui::View* v = label.get(); v && !screen; v = v->superview().get()) screen = v->viewController();
       if (!screen || std::dynamic_pointer_cast<ui::NavigationController>(screen) || std::dynamic_pointer_cast<ui::TabBarController>(screen))
         continue;
       if (!tree::shownOnWindow(*label) || tree::animated(*label)) continue;
-      const ui::ViewController& owner = *screen;
-      std::string words;
-      if (row)
-        for (const auto& other : tree::labelsIn(*row)) words += other->text() + " | ";
-      const std::string key = std::string(typeid(owner).name()) + "\n" + path + "\n" + label->text() + "\n" + words;
       const bool whole = drawsWhole(label);
+      auto& measured = measured_[label.get()];
+      if (whole && measured.wholeIn.lock() == screen) continue;
+      if (whole) measured.wholeIn = screen;
+      // The way down to it from the screen's view, and the words of the row it lies in.
+      std::string path;
+      const ui::View* row = nullptr;
+      for (const ui::View* v = label.get(); v && !v->viewController(); v = v->superview().get()) {
+        if (!row && (dynamic_cast<const ui::TableViewCell*>(v) || dynamic_cast<const ui::CollectionViewCell*>(v))) row = v;
+        path = std::string(typeid(*v).name()) + "/" + path;
+      }
+      auto [words, fresh] = rowWords.try_emplace(row);
+      if (fresh && row)
+        for (const auto& other : tree::labelsIn(*row)) words->second += other->text() + " | ";
+      const ui::ViewController& owner = *screen;
+      const std::string key = std::string(typeid(owner).name()) + "\n" + path + "\n" + label->text() + "\n" + words->second;
       auto [seen, first] = labelsSeen_.try_emplace(key, LabelSeen{screen, whole});
       if (first) continue;
       auto opening = seen->second.opening.lock();
