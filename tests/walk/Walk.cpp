@@ -887,14 +887,18 @@ class Walker {
     if (!scrolls(e)) return std::nullopt;
     auto field = editing_.lock();
     if (field && field == std::dynamic_pointer_cast<ui::View>(ui::Responder::currentFirstResponder())) editingScrolled_ = true;
-    if (skips("field") || !field || !field->window()) return std::nullopt;
+    if (skips("field") || !field || !field->window() || ui::Application::shared()->isIgnoringInteractionEvents()) return std::nullopt;
+    // Only a scroll of a list the field lies in (not of another screen's coming over it).
+    const auto lists = listsAt(e.a);
+    if (std::none_of(lists.begin(), lists.end(), [&](const auto& list) { return field->isDescendantOf(list.get()); }))
+      return std::nullopt;
     auto text = textOf(*field);
     if (!text) return std::nullopt;
     return Typed{field, *text, tree::topScreen(window())};
   }
-  // A scroll (a drag, a flick and its glide, a wheel) leaves what was typed in the field being
-  // edited there: a list carrying its row out of view neither refills the field nor takes it from
-  // the window, while its screen stays on top.
+  // A scroll (a drag, a flick and its glide, a wheel) of a list the field being edited lies in
+  // leaves what was typed there: carrying the field's row out of view, the list neither refills the
+  // field nor takes it from the window, while its screen stays on top.
   void checkTypedKept(const std::optional<Typed>& typed) {
     if (failure_ || !typed) return;
     auto field = typed->field.lock();
