@@ -56,6 +56,8 @@ class SearchBar : public View {
   void setBackgroundImage(ImagePtr image);
 
   const std::shared_ptr<TextField>& textField() const { return textField_; }
+  // The search display the bar runs, if any.
+  std::shared_ptr<SearchDisplayController> displayController() const { return displayController_.lock(); }
   const std::shared_ptr<Button>& cancelButton() const { return cancelButton_; }
   // A person's tap on the cancel button.
   void tapCancelButton();

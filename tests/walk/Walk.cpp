@@ -37,10 +37,14 @@
 #include "ui/NavigationController.h"
 #include "ui/Responder.h"
 #include "ui/ScrollView.h"
+#include "ui/SearchBar.h"
+#include "ui/SearchDisplayController.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace walk {
@@ -211,8 +215,11 @@ class Walker {
     }
     const auto started = Clock::now();
     noteClickForWayOut(e);
+    const auto typed = typedBefore(e);
     guarded(e.kind, [&] { perform(e); });
     if (!failure_) settle(e.gap);
+    checkTypedKept(typed);
+    checkLabelsWholeAgain();
     checkWayOut();
     if (std::getenv("WALK_VERBOSE")) {
       std::fprintf(stderr, "%5zu %6.3f s  %s\n", index, since(started), format(e).c_str());
@@ -833,6 +840,162 @@ class Walker {
                            " pt, above the smallest size it may shrink to");
   }
 
+  // --- Invariant 10: the field being edited shows above the keyboard and keeps what was typed ---
+
+  // The field being edited, when it began, and whether the walk has scrolled since (a person who
+  // scrolls a field under the keyboard herself put it there).
+  std::weak_ptr<ui::View> editing_;
+  double editingSince_ = 0;
+  bool editingScrolled_ = false;
+
+  static bool scrolls(const Event& e) { return e.kind == "drag" || e.kind == "flick" || e.kind == "wheel"; }
+
+  static std::optional<std::string> textOf(const ui::View& view) {
+    if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return field->text();
+    if (auto* text = dynamic_cast<const ui::TextView*>(&view)) return text->text();
+    return std::nullopt;
+  }
+
+  // With no finger down and no screen coming or going: once the keyboard has had the time to rise
+  // and the screen to make room for it, what shows of the field being edited (inside every view
+  // around it that clips) lies above the keyboard, on every phone, until the walk scrolls.
+  void checkFieldAboveKeyboard() {
+    auto field = std::dynamic_pointer_cast<ui::View>(ui::Responder::currentFirstResponder());
+    if (!field || !tree::takesText(*field)) {
+      editing_.reset();
+      return;
+    }
+    if (field != editing_.lock()) {
+      editing_ = field;
+      editingSince_ = env_->app.now();
+      editingScrolled_ = false;
+    }
+    const auto& keyboard = ui::Keyboard::shared();
+    if (failure_ || skips("field") || editingScrolled_ || fingersDown_ > 0 || !keyboard.isVisible() || !keyboardSettled() ||
+        env_->app.now() - editingSince_ < 2 * ui::Keyboard::kAnimationDuration ||
+        ui::Application::shared()->isIgnoringInteractionEvents() || !tree::shownOnWindow(*field) || tree::animated(*field))
+      return;
+    ui::Rect shows = field->convertRect(field->bounds(), nullptr).intersection(window().bounds());
+    for (auto v = field->superview(); v && v.get() != &window(); v = v->superview())
+      if (v->clipsToBounds()) shows = shows.intersection(v->convertRect(v->bounds(), nullptr));
+    const double top = keyboard.frame().minY();
+    if (shows.height() >= 1 && shows.maxY() > top + 0.5)
+      fail(10, tree::describe(*field) + " is edited at y " + number(shows.minY()) + " to " + number(shows.maxY()) +
+                   ", under the keyboard, which comes up to " + number(top));
+  }
+
+  // The field being edited as a scroll begins, its text, and the screen on top.
+  struct Typed {
+    std::weak_ptr<ui::View> field;
+    std::string text;
+    std::weak_ptr<ui::ViewController> screen;
+  };
+  std::optional<Typed> typedBefore(const Event& e) {
+    if (!scrolls(e)) return std::nullopt;
+    auto field = editing_.lock();
+    if (field && field == std::dynamic_pointer_cast<ui::View>(ui::Responder::currentFirstResponder())) editingScrolled_ = true;
+    if (skips("field") || !field || !field->window() || ui::Application::shared()->isIgnoringInteractionEvents()) return std::nullopt;
+    // Only a scroll of a list the field lies in (not of another screen's coming over it).
+    const auto lists = listsAt(e.a);
+    if (std::none_of(lists.begin(), lists.end(), [&](const auto& list) { return field->isDescendantOf(list.get()); }))
+      return std::nullopt;
+    auto text = textOf(*field);
+    if (!text) return std::nullopt;
+    return Typed{field, *text, tree::topScreen(window())};
+  }
+  // A scroll (a drag, a flick and its glide, a wheel) of a list the field being edited lies in
+  // leaves what was typed there: carrying the field's row out of view, the list neither refills the
+  // field nor takes it from the window, while its screen stays on top.
+  void checkTypedKept(const std::optional<Typed>& typed) {
+    if (failure_ || !typed) return;
+    auto field = typed->field.lock();
+    if (!field) return;
+    const auto text = textOf(*field);
+    if (text && *text != typed->text)
+      return fail(10, tree::describe(*field) + " held \"" + typed->text + "\" as a scroll began and \"" + *text + "\" after it");
+    auto top = tree::topScreen(window());
+    if (top && top == typed->screen.lock() && !field->window())
+      fail(10, tree::describe(*field) + " holding \"" + typed->text + "\" was taken from the window by a scroll of its list");
+  }
+
+  // --- Invariant 11: a screen opened again draws each label as whole as the first time ---
+
+  // Per label of a screen (the screen's class, the views from the screen's view down to the label,
+  // its text and the words of the row it lies in): the first opening of the screen that showed it,
+  // and whether it drew the text whole there.
+  struct LabelSeen {
+    std::weak_ptr<ui::ViewController> opening;
+    bool whole = false;
+  };
+  std::map<std::string, LabelSeen> labelsSeen_;
+  // What the text layer said of a label, for as long as its text and size stay.
+  struct Measured {
+    std::weak_ptr<ui::Label> label;
+    std::string text;
+    ui::Size size;
+    int lines = 0;
+    double font = 0;
+    bool whole = true;
+    // The opening it was last looked at in, drawn whole: nothing new to learn while it stays so.
+    std::weak_ptr<ui::ViewController> wholeIn;
+  };
+  std::map<const ui::Label*, Measured> measured_;
+
+  bool drawsWhole(const std::shared_ptr<ui::Label>& label) {
+    auto& m = measured_[label.get()];
+    const ui::Size size = label->bounds().size;
+    const double font = label->font().pointSize;
+    if (m.label.lock() != label || m.text != label->text() || !(m.size == size) || m.lines != label->numberOfLines() ||
+        m.font != font)
+      m = {label, label->text(), size, label->numberOfLines(), font, test::drawsWhole(*label), {}};
+    return m.whole;
+  }
+
+  // After every event, with no finger down and no screen coming or going: each label a screen shows
+  // whole at its first opening, it shows whole at every later opening, where it shows the same text
+  // in the same row.
+  void checkLabelsWholeAgain() {
+    if (failure_ || skips("whole") || fingersDown_ > 0 || ui::Application::shared()->isIgnoringInteractionEvents()) return;
+    std::map<const ui::View*, std::string> rowWords;
+    for (const auto& view : tree::shownIn(env_->app.windowPtr())) {
+      auto label = std::dynamic_pointer_cast<ui::Label>(view);
+      if (!label || label->text().empty()) continue;
+      std::shared_ptr<ui::ViewController> screen;
+      for (const ui::View* v = label.get(); v && !screen; v = v->superview().get()) screen = v->viewController();
+      if (!screen || std::dynamic_pointer_cast<ui::NavigationController>(screen) || std::dynamic_pointer_cast<ui::TabBarController>(screen))
+        continue;
+      if (!tree::shownOnWindow(*label) || tree::animated(*label)) continue;
+      const bool whole = drawsWhole(label);
+      auto& measured = measured_[label.get()];
+      if (whole && measured.wholeIn.lock() == screen) continue;
+      if (whole) measured.wholeIn = screen;
+      // The way down to it from the screen's view, and the words of the row it lies in.
+      std::string path;
+      const ui::View* row = nullptr;
+      for (const ui::View* v = label.get(); v && !v->viewController(); v = v->superview().get()) {
+        if (!row && (dynamic_cast<const ui::TableViewCell*>(v) || dynamic_cast<const ui::CollectionViewCell*>(v))) row = v;
+        path = std::string(typeid(*v).name()) + "/" + path;
+      }
+      auto [words, fresh] = rowWords.try_emplace(row);
+      if (fresh && row)
+        for (const auto& other : tree::labelsIn(*row)) words->second += other->text() + " | ";
+      const ui::ViewController& owner = *screen;
+      const std::string key = std::string(typeid(owner).name()) + "\n" + path + "\n" + label->text() + "\n" + words->second;
+      auto [seen, first] = labelsSeen_.try_emplace(key, LabelSeen{screen, whole});
+      if (first) continue;
+      auto opening = seen->second.opening.lock();
+      if (opening == screen) {
+        seen->second.whole = seen->second.whole || whole;
+      } else if (!opening && !seen->second.whole) {
+        seen->second = {screen, whole};  // never seen whole: the first opening to show it so counts
+      } else if (seen->second.whole && !whole) {
+        return fail(11, tree::describe(*label) + " draws \"" + label->text() + "\" cut in " + number(label->bounds().width()) +
+                            " by " + number(label->bounds().height()) + " pt, which an earlier opening of " + tree::name(*screen) +
+                            " drew whole");
+      }
+    }
+  }
+
   // --- Invariant 6: lists stay under a resting finger, and pages rest on a page their strip names ---
 
   // Before a finger goes down at `p` to rest there: the lists around what it lands on, and where
@@ -868,33 +1031,44 @@ class Walker {
       }
       const ui::Point now = scroll->contentOffset();
       if (now == held.offset) continue;
-      if (held.laidAnew &&
-          movedToItsEdges(held.offset, now, scroll->minimumContentOffset(), scroll->maximumContentOffset(),
-                          tree::animated(*scroll), {scroll->frame().size.width - held.frame.size.width,
-                                                    scroll->frame().size.height - held.frame.size.height})) {
+      const Move move = held.laidAnew ? movedToItsEdges(held.offset, now, scroll->minimumContentOffset(), scroll->maximumContentOffset(),
+                                                        tree::animated(*scroll),
+                                                        {scroll->frame().size.width - held.frame.size.width,
+                                                         scroll->frame().size.height - held.frame.size.height})
+                                      : Move::Out;
+      if (move == Move::Sound) {
         held.offset = now;  // resting there now: a later move is measured from it
         continue;
       }
+      if (move == Move::ForNow) continue;  // measured from where it was until its frame has grown
+
       return fail(6, tree::describe(*scroll) + " moved " + when + ": from " + number(held.offset.x) + "," +
                          number(held.offset.y) + " to " + number(now.x) + "," + number(now.y) + " (resting between " +
                          number(scroll->minimumContentOffset().y) + " and " + number(scroll->maximumContentOffset().y) + ")");
     }
   }
-  // Whether content moved from `was` to `now` only as edges `lo` to `hi` make it: from past an edge
-  // back to it; content inside its edges stays. While an animation lays the list out (`animating`,
-  // its frame on the way to the one it will have), the edges are still moving: content past one
-  // may come back anywhere between them, never further out. A frame that grows (`grown`, since the
-  // finger went down) on its way lowers the far edge still: content may be set down towards the near
-  // edge, where the frame's end will leave it (a chat the keyboard leaves taller than its rows).
-  static bool movedToItsEdges(ui::Point was, ui::Point now, ui::Point lo, ui::Point hi, bool animating, ui::Size grown) {
+  // How content moved from `was` to `now` as edges `lo` to `hi` make it: from past an edge back to
+  // it; content inside its edges stays. While an animation lays the list out (`animating`, its frame
+  // on the way to the one it will have), the edges are still moving: content past one may come back
+  // anywhere between them, never further out. A frame that grows (`grown`, since the finger went
+  // down) on its way lowers the far edge still: content may be set down towards the near edge by as
+  // much as the frame has grown (a chat the keyboard leaves taller than its rows); set down further
+  // while the frame grows in steps, it is measured again from where it was once the frame is laid
+  // (then past the edge the grown frame makes, or not).
+  enum class Move { Sound, ForNow, Out };
+  static Move movedToItsEdges(ui::Point was, ui::Point now, ui::Point lo, ui::Point hi, bool animating, ui::Size grown) {
     constexpr double kSlack = 0.01;
     auto axis = [animating](double was, double now, double lo, double hi, double grown) {
-      if (was > hi + kSlack) return now <= was + kSlack && now >= (animating ? lo : hi) - kSlack;
-      if (was < lo - kSlack) return now >= was - kSlack && now <= (animating ? hi : lo) + kSlack;
-      if (animating && grown > kSlack && now < was && now >= lo - kSlack) return true;
-      return std::abs(now - was) <= kSlack;
+      if (was > hi + kSlack) return now <= was + kSlack && now >= (animating ? lo : hi) - kSlack ? Move::Sound : Move::Out;
+      if (was < lo - kSlack) return now >= was - kSlack && now <= (animating ? hi : lo) + kSlack ? Move::Sound : Move::Out;
+      if (std::abs(now - was) <= kSlack) return Move::Sound;
+      if (animating && grown > kSlack && now < was && now >= lo - kSlack)
+        return now >= was - grown - kSlack ? Move::Sound : Move::ForNow;
+      return Move::Out;
     };
-    return axis(was.x, now.x, lo.x, hi.x, grown.width) && axis(was.y, now.y, lo.y, hi.y, grown.height);
+    const Move x = axis(was.x, now.x, lo.x, hi.x, grown.width), y = axis(was.y, now.y, lo.y, hi.y, grown.height);
+    if (x == Move::Out || y == Move::Out) return Move::Out;
+    return x == Move::ForNow || y == Move::ForNow ? Move::ForNow : Move::Sound;
   }
 
   // With no finger down: each shown list at rest lies inside its edges (its insets counted, as a
@@ -937,17 +1111,22 @@ class Walker {
 
   // With no finger down and no screen coming or going: each shown list at rest brings the end of
   // its content within what the window shows of it (tree::endsOutOfReach).
-  void checkEndsWithinReach() {
-    // The keyboard counts over a list's foot once it has had the time to rise and the screen to
-    // move its lists above it.
+  // When the keyboard last came up or went down.
+  void noteKeyboard() {
     const bool keyboardUp = ui::Keyboard::shared().isVisible();
     if (keyboardUp != keyboardUp_) {
       keyboardUp_ = keyboardUp;
       keyboardSince_ = env_->app.now();
     }
+  }
+  // Whether the keyboard has had the time to rise, and a screen to make room for it.
+  bool keyboardSettled() const { return env_->app.now() - keyboardSince_ >= 2 * ui::Keyboard::kAnimationDuration; }
+
+  void checkEndsWithinReach() {
+    // The keyboard counts over a list's foot once it has had the time to rise and the screen to
+    // move its lists above it.
     if (failure_ || fingersDown_ > 0 || skips("reach") || ui::Application::shared()->isIgnoringInteractionEvents()) return;
-    const bool keyboardSettled = env_->app.now() - keyboardSince_ >= 2 * ui::Keyboard::kAnimationDuration;
-    const auto out = tree::endsOutOfReach(window(), false, keyboardSettled);
+    const auto out = tree::endsOutOfReach(window(), false, keyboardSettled());
     if (!out.empty()) fail(7, out.front().what);
   }
 
@@ -1004,10 +1183,12 @@ class Walker {
         clearCover_.reset();
       }
     }
+    noteKeyboard();
     checkLaidOnWindow();
     checkMenu();
     checkBars(first);
     checkShrinkingLabels();
+    checkFieldAboveKeyboard();
     checkHeldLists("while the finger rested");
     checkPagesAtRest();
     checkEndsWithinReach();
@@ -1111,18 +1292,26 @@ class Walker {
     if (nav && !skips("navbar")) {
       const bool hidden = nav->isNavigationBarHidden();
       auto it = barAsked_.find(top.get());
-      const bool known = it != barAsked_.end() && it->second.first.lock() == top;
+      const bool known = it != barAsked_.end() && it->second.screen.lock() == top;
       if (came) {
         if (nav->navigationBar()->isHidden() != hidden)
           return fail(3, "the navigation bar of " + tree::name(*top) + " is " + (nav->navigationBar()->isHidden() ? "hidden" : "shown") +
                              " while its navigation counts it " + (hidden ? "hidden" : "shown"));
-        if (known && it->second.second != hidden)
-          return fail(3, tree::name(*top) + " had the navigation bar " + (it->second.second ? "hidden" : "shown") +
+        if (known && it->second.hidden != hidden)
+          return fail(3, tree::name(*top) + " had the navigation bar " + (it->second.hidden ? "hidden" : "shown") +
                              " when it last stood on top, and " + (hidden ? "hidden" : "shown") + " on coming back");
       }
-      // The bar as the screen last had it on top: one it hides itself while it stays there (a
-      // search beginning) it comes back to hidden.
-      barAsked_[top.get()] = {top, hidden};
+      // The bar as the screen last had it on top: as it came, and as its search display hides it
+      // while the search is active and shows it as the search ends. A change made while it stays
+      // on top for anything else is no say of the screen: it comes back with the bar as before.
+      auto& asked = barAsked_[top.get()];
+      if (came || asked.screen.lock() != top) {
+        asked = {top, hidden, searching(*top)};
+      } else if (hidden != asked.hidden || asked.searching) {
+        const bool search = searching(*top);
+        if (hidden != asked.hidden && (search || asked.searching)) asked.hidden = hidden;
+        asked.searching = search;
+      }
     }
     noteShownChildren(top);
     // A screen laid on the window over the others (the drawer) is on top as much as a pushed one.
@@ -1143,6 +1332,18 @@ class Walker {
     if (shown != asked)
       fail(3, "the status bar is " + std::string(shown == 1 ? "light" : "dark") + " over " + tree::name(*asker) +
                   ", which asks for " + (asked == 1 ? "light" : "dark"));
+  }
+
+  // Whether a search display of the screen (one over its own view) is active: it hides the
+  // navigation bar while it is.
+  static bool searching(ui::ViewController& screen) {
+    if (!screen.isViewLoaded()) return false;
+    for (const auto& view : tree::shownIn(screen.view()))
+      if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(view))
+        if (auto search = bar->displayController();
+            search && search->isActive() && search->searchContentsController().get() == &screen)
+          return true;
+    return false;
   }
 
   // A screen come on top, by its class's own name, as scripts/walk reads the app's screens from the
@@ -1257,7 +1458,14 @@ class Walker {
   std::weak_ptr<ui::ViewController> settledAsker_;
   int settledAsked_ = -1;
   int settledShown_ = -1;
-  std::map<const ui::ViewController*, std::pair<std::weak_ptr<ui::ViewController>, bool>> barAsked_;
+  // Per screen, the navigation bar as it last had it on top, and whether its search display was
+  // active at the last look.
+  struct BarAsked {
+    std::weak_ptr<ui::ViewController> screen;
+    bool hidden = false;
+    bool searching = false;
+  };
+  std::map<const ui::ViewController*, BarAsked> barAsked_;
   std::optional<PendingOpener> pendingOpener_;
   std::optional<Opener> opener_;
   // The drag that catches the flick just played, next.

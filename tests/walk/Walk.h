@@ -63,7 +63,7 @@ std::string format(const Script& script);
 Script parseScript(const std::string& text);
 
 struct Failure {
-  int invariant = 0;  // 1 to 9, as in the README
+  int invariant = 0;  // 1 to 11, as in the README
   std::string what;
   std::size_t event = 0;  // index of the event after which it was seen
 };
@@ -77,7 +77,7 @@ struct Options {
   // A file the events are written to as they are played, for a crash to leave them behind.
   std::filesystem::path trace;
   // Checks left out, by name ("glide", "menu", "statusbar", "navbar", "laid", "click", "rows",
-  // "pages", "reach", "wayout"), to walk on past a fault already known.
+  // "pages", "reach", "wayout", "shrink", "field", "whole"), to walk on past a fault already known.
   std::set<std::string> skip;
   // The phone a generated walk runs on, as Script::device names it.
   std::string device;

@@ -23,6 +23,7 @@
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/Font.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -31,6 +32,8 @@
 #include "ui/PickerView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
+#include "ui/SearchBar.h"
+#include "ui/SearchDisplayController.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
@@ -87,6 +90,20 @@ walk::Script demoWalkOf(const walk::Event& event) {
   script.start = "demo";
   script.events = {event};
   return script;
+}
+
+// A walk of `count` waits as the demo parent, for what a fixture does on its timers.
+walk::Script demoWaiting(int count, double gap) {
+  walk::Script script;
+  script.start = "demo";
+  for (int i = 0; i < count; ++i) script.events.push_back({gap, "wait", {}, {}, 0, "", "", std::nullopt});
+  return script;
+}
+
+// A walk that should fail with `invariant` when `fails`, and pass otherwise.
+void expectOutcome(const walk::Outcome& out, bool fails, int invariant) {
+  EXPECT_EQ(out.failure.has_value(), fails) << (out.failure ? out.failure->what : "the walk passed");
+  if (fails && out.failure) EXPECT_EQ(out.failure->invariant, invariant) << out.failure->what;
 }
 
 class WalkSeeds : public ::testing::TestWithParam<int> {};
@@ -778,9 +795,9 @@ TEST(Walk, AReopenedScreenIsComparedOnlyWithItself) {
 // it: on the demo parent's first tab (under the bar, above the tab bar), a list sized from the whole
 // screen, reaching under the tab bar, under a panel its screen keeps at the foot (a bar, the faces
 // under it, however tall; rows that fit the frame too) or under the keyboard (also with a button
-// over its middle) fails; one in the room its screen has (above the panel, or keeping the panel's
-// or the keyboard's height below its rows), one under a chooser's wheels or under a cover that
-// takes the finger, one that does
+// over its middle, or a cover below its top) fails; one in the room its screen has (above the
+// panel, or keeping the panel's or the keyboard's height below its rows), one under a chooser's
+// wheels or under a cover from its top that takes the finger, one that does
 // not scroll and shows its text whole, pages laid past the window with a gap either side or side
 // by side under a panel, and a list below the window that the list around it brings up do not.
 TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
@@ -830,6 +847,17 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
                           : std::make_shared<ui::Button>(ui::Rect{room.width() / 2 - 60, above / 2 - 40, 120, 80});
     over->setBackgroundColor(coversAll ? ui::Color::white(0, 0.4) : ui::Color::white());
     screen->addSubview(over);
+    return screen;
+  };
+  // A search: its field above the list, and its dimming over all of the list, from the list's top.
+  const auto withFieldAbove = [&](ui::Rect room) {
+    auto screen = std::make_shared<ui::View>(room);
+    screen->addSubview(std::make_shared<ui::TextField>(ui::Rect{10, 7, 200, 30}));
+    const ui::Rect below{0, 44, room.width(), room.height() - 44};
+    screen->addSubview(list(below, {room.width(), 900}));
+    auto cover = std::make_shared<ui::View>(below);
+    cover->setBackgroundColor(ui::Color::white(0, 0.4));
+    screen->addSubview(cover);
     return screen;
   };
   // A list whose foot lies `points` under the panel, left at an offset that is no whole point.
@@ -923,8 +951,11 @@ TEST(Walk, AListWhoseEndNoScrollingBringsIntoTheWindowFails) {
        [&](ui::Rect room) { return withField(list(room, {room.width(), 900}), 0); }, true, true},
       {"a list under the keyboard, a button over its middle",
        [&](ui::Rect room) { return withFieldUnder(room, false); }, true, true},
+      // A cover below the list's top leaves the strip above it to the finger.
       {"a list under the keyboard and a cover over it below its field",
-       [&](ui::Rect room) { return withFieldUnder(room, true); }, false, true},
+       [&](ui::Rect room) { return withFieldUnder(room, true); }, true, true},
+      {"a list under the keyboard and a cover over it from its top, its field above it (a search's dimming)",
+       [&](ui::Rect room) { return withFieldAbove(room); }, false, true},
       {"the same list keeping the keyboard's height below its rows",
        [&](ui::Rect room) { return withField(list(room, {room.width(), 900}), ui::Keyboard::shared().height()); }, false,
        true},
@@ -1045,6 +1076,23 @@ TEST(Walk, AHeldListMovesOnlyAsItsNewEdgesMakeIt) {
          });
        },
        true},
+      // Its growth forces 20 pt of a move: the rest of the way to its top is the screen's turn.
+      {"a frame growing a little in an animation, the list turned to its top",
+       [](ui::ScrollView& list) {
+         ui::View::animateWithDuration(0.25, [&list] {
+           list.setFrame({0, 0, 375, 320});
+           list.setContentOffset({0, 0});
+         });
+       },
+       true},
+      {"a frame growing in an animation, the list set down by its growth",
+       [](ui::ScrollView& list) {
+         ui::View::animateWithDuration(0.25, [&list] {
+           list.setFrame({0, 0, 375, 320});
+           list.setContentOffset({0, 480});
+         });
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1496,6 +1544,179 @@ TEST(Walk, AScreenOnTopWithNoWayOutFails) {
       EXPECT_NE(out.failure->what.find(c.ways.wait == Wait::NeverEnds ? "outlived" : "OneButtonScreen"), std::string::npos)
           << out.failure->what;
     }
+  }
+}
+
+// A list that, as it scrolls, does to the field in it what a table reusing the field's row would.
+class RowReuse : public ui::ScrollViewDelegate {
+ public:
+  enum class Does { Nothing, RefillsTheField, TakesTheFieldAway };
+  RowReuse(Does does, std::shared_ptr<ui::TextField> field) : does_(does), field_(std::move(field)) {}
+  void scrollViewDidScroll(ui::ScrollView&) override {
+    if (does_ == Does::RefillsTheField) field_->setText("李小明");
+    if (does_ == Does::TakesTheFieldAway) field_->removeFromSuperview();
+  }
+
+ private:
+  Does does_;
+  std::shared_ptr<ui::TextField> field_;
+};
+
+// The field being edited lies above the keyboard once it has risen, on every phone: a form that
+// leaves it under the keyboard fails (iPhone 4's 输入验证码), one its screen lifts does not. What
+// was typed stays in it as its list scrolls: a list that refills the field from the stored name, or
+// takes its row from the window with it, as it carries the row away fails (群资料's 我的群名片).
+TEST(Walk, TheFieldBeingEditedShowsAboveTheKeyboardAndKeepsWhatWasTyped) {
+  using Does = RowReuse::Does;
+  const struct {
+    const char* name;
+    double fieldAt;  // in the list, whose top lies under the navigation bar
+    bool lifted;     // the screen moves the field to the list's top once the keyboard is up
+    Does scrolling;
+    const char* after;  // what the walk does after typing
+    bool fails;
+  } cases[] = {
+      {"a field at the top", 10, false, Does::Nothing, "1 wait\n", false},
+      {"a field under the keyboard", 480, false, Does::Nothing, "1 wait\n", true},
+      {"a field under the keyboard that its screen lifts", 480, true, Does::Nothing, "1 wait\n", false},
+      {"a field scrolled under the keyboard by the walk", 10, false, Does::Nothing, "0.5 flick 187.5 300 187.5 120\n1 wait\n", false},
+      {"a list that keeps the field as it scrolls", 10, false, Does::Nothing, "0.5 wheel 187.5 300 -3\n1 wait\n", false},
+      {"a list that refills the field as it scrolls", 10, false, Does::RefillsTheField, "0.5 wheel 187.5 300 -3\n1 wait\n", true},
+      {"a list that takes the field away as it scrolls", 10, false, Does::TakesTheFieldAway, "0.5 wheel 187.5 300 -3\n1 wait\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<sys::Timer> lift;
+    std::shared_ptr<RowReuse> reuse;
+    auto options = optionsFor("field");
+    options.skip.insert("reach");  // the list runs under the keyboard: the field's place is what is asked
+    options.arrange = [&](ui::Window& window) {
+      auto screen = walk::tree::topScreen(window);
+      ASSERT_TRUE(screen);
+      window.layoutIfNeeded();  // the screen in its room between the bars
+      for (const auto& own : screen->view()->subviews()) own->setHidden(true);
+      auto list = std::make_shared<ui::ScrollView>(screen->view()->bounds());
+      list->setContentSize({375, 1800});
+      auto field = std::make_shared<ui::TextField>(ui::Rect{10, c.fieldAt, 300, 40});
+      field->setText("李");
+      list->addSubview(field);
+      screen->view()->addSubview(list);
+      reuse = std::make_shared<RowReuse>(c.scrolling, field);
+      list->setDelegate(reuse);
+      window.layoutIfNeeded();
+      ASSERT_TRUE(field->becomeFirstResponder());
+      if (c.lifted) lift = sys::Timer::scheduled(0.2, false, [field](sys::Timer&) { field->setFrame({10, 10, 300, 40}); });
+    };
+    const auto out = walk::replay(walk::parseScript(std::string("seed 1\nstart demo\n0.6 type \"晓明\"\n") + c.after), options);
+    if (lift) lift->invalidate();
+    expectOutcome(out, c.fails, 10);
+  }
+}
+
+// A screen with one label, as wide as its opening asks: each opening is a new screen of the class.
+class OneLabelScreen : public ui::ViewController {
+ public:
+  OneLabelScreen(std::string text, double width) : text_(std::move(text)), width_(width) {}
+  void viewDidLoad() override {
+    ui::ViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::white());
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, 100, width_, 20});
+    label->setFont(ui::Font::systemFont(14));
+    label->setText(text_);
+    view()->addSubview(label);
+  }
+
+ private:
+  std::string text_;
+  double width_;
+};
+
+// A screen opened again draws each label as whole as its first opening did, where it shows the same
+// text (班通讯录's subject, whole at the first opening and cut at every later one, fails); a label
+// cut at both openings, or showing another text the second time, asks nothing.
+TEST(Walk, AScreenOpenedAgainDrawsEachLabelAsWholeAsTheFirstTime) {
+  const std::string subject = "其他(音乐、体育等副科)";
+  const struct {
+    const char* name;
+    std::string first, again;
+    double firstWidth, againWidth;
+    bool fails;
+  } cases[] = {
+      {"whole both times", subject, subject, 300, 300, false},
+      {"whole, then cut", subject, subject, 300, 90, true},
+      {"cut both times", subject, subject, 90, 90, false},
+      {"whole, then another text cut", subject, "其他(音乐、体育等副科)与班主任", 300, 90, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::shared_ptr<sys::Timer>> timers;
+    auto options = optionsFor("whole");
+    options.arrange = [&](ui::Window& window) {
+      auto navigation = walk::tree::topScreen(window)->navigationController();
+      ASSERT_TRUE(navigation);
+      navigation->pushViewController(std::make_shared<OneLabelScreen>(c.first, c.firstWidth), false);
+      timers.push_back(sys::Timer::scheduled(1.0, false, [navigation](sys::Timer&) { navigation->popViewControllerAnimated(false); }));
+      timers.push_back(sys::Timer::scheduled(1.6, false, [navigation, &c](sys::Timer&) {
+        navigation->pushViewController(std::make_shared<OneLabelScreen>(c.again, c.againWidth), false);
+      }));
+    };
+    const auto out = walk::replay(demoWaiting(10, 0.3), options);
+    for (const auto& timer : timers) timer->invalidate();
+    expectOutcome(out, c.fails, 11);
+  }
+}
+
+// A screen with a search bar over its view and the search display it runs.
+class SearchingScreen : public ui::ViewController {
+ public:
+  void viewDidLoad() override {
+    ui::ViewController::viewDidLoad();
+    auto bar = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, 375, 44});
+    view()->addSubview(bar);
+    search_ = ui::SearchDisplayController::make(bar, std::static_pointer_cast<ui::ViewController>(shared_from_this()));
+  }
+  const std::shared_ptr<ui::SearchDisplayController>& search() const { return search_; }
+
+ private:
+  std::shared_ptr<ui::SearchDisplayController> search_;
+};
+
+// A screen comes back with the navigation bar as it last had it on top: hidden by its own search
+// display, the bar stays hidden when it comes back; hidden by anything else while it stayed on top,
+// the change is not the screen's, and a screen that comes back without its bar fails.
+TEST(Walk, ABarHiddenWhileAScreenStaysOnTopIsItsOwnOnlyForItsSearch) {
+  enum class Hides { Nothing, ItsSearch, ItsSearchThenCancel, SomethingElse };
+  const struct {
+    const char* name;
+    Hides hides;
+    bool fails;
+  } cases[] = {
+      {"nothing hides it", Hides::Nothing, false},
+      {"its search display hides it", Hides::ItsSearch, false},
+      {"its search display hides it and shows it as the search ends", Hides::ItsSearchThenCancel, false},
+      {"something else hides it", Hides::SomethingElse, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::shared_ptr<sys::Timer>> timers;
+    auto options = optionsFor("navbar");
+    options.arrange = [&](ui::Window& window) {
+      auto navigation = walk::tree::topScreen(window)->navigationController();
+      ASSERT_TRUE(navigation);
+      auto screen = std::make_shared<SearchingScreen>();
+      navigation->pushViewController(screen, false);
+      auto at = [&timers](double when, std::function<void()> step) {
+        timers.push_back(sys::Timer::scheduled(when, false, [step](sys::Timer&) { step(); }));
+      };
+      if (c.hides == Hides::ItsSearch || c.hides == Hides::ItsSearchThenCancel) at(0.5, [screen] { screen->search()->setActive(true, false); });
+      if (c.hides == Hides::ItsSearchThenCancel) at(1.0, [screen] { screen->search()->setActive(false, false); });
+      if (c.hides == Hides::SomethingElse) at(0.5, [navigation] { navigation->setNavigationBarHidden(true, false); });
+      at(1.5, [navigation] { navigation->pushViewController(std::make_shared<ui::ViewController>(), false); });
+      at(2.1, [navigation] { navigation->popViewControllerAnimated(false); });
+    };
+    const auto out = walk::replay(demoWaiting(10, 0.3), options);
+    for (const auto& timer : timers) timer->invalidate();
+    expectOutcome(out, c.fails, 3);
   }
 }
 

@@ -495,13 +495,14 @@ std::vector<OutOfReach> endsOutOfReach(ui::Window& window, bool asIfFull, bool k
     if (keyboard.isVisible() && keyboardSettled) {
       const ui::Rect k = keyboard.frame();
       // A list under a cover that takes the finger (a search's dimming) is no list to scroll while
-      // the keyboard is up: the cover's tap ends the search and takes the keyboard down. What lies
-      // over a part of it (a row of buttons, a note in its middle) leaves the rest to the finger.
+      // the keyboard is up: the cover's tap ends the search and takes the keyboard down. Only a
+      // cover over all of what shows of it above the keyboard, from its top: what lies over a part
+      // of it (a row of buttons, a note in its middle, a cover below its top) leaves the rest to the
+      // finger.
       const double above = std::min(k.minY(), shows.maxY());
-      const double middle = (shows.minY() + above) / 2;
       std::vector<std::shared_ptr<ui::View>> drawnOver(shown.begin() + std::ptrdiff_t(listAt) + 1, shown.end());
-      const bool reachable =
-          above - middle < 0.5 || !coveredForTheFinger(window, *list, drawnOver, {shows.minX(), middle, shows.width(), above - middle});
+      const bool reachable = above - shows.minY() < 0.5 ||
+                             !coveredForTheFinger(window, *list, drawnOver, {shows.minX(), shows.minY(), shows.width(), above - shows.minY()});
       if (reachable && k.minY() > shows.minY() && k.minY() < bottom && k.intersects(shows)) bottom = k.minY();
     }
     for (bool stacked = true; stacked;) {
