@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-
 #include "ShellFixture.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
@@ -27,6 +23,8 @@
 #include "studyfeed/products/ZQVNumbrookViewController.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
+#include "support/ui/UiEnvironment.h"
+#include "ui/Color.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -218,12 +216,8 @@ TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
   auto tabBar = mainScreen();
   ASSERT_TRUE(tabBar);
   app.runUntilIdle();
-  QImage picture(160, 120, QImage::Format_RGB32);
-  picture.fill(Qt::blue);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
+  const std::string png = test::UiEnvironment::twoColourPng(160, 120, ui::Color::rgb255(0, 0, 255),
+                                                           ui::Color::rgb255(0, 0, 255));
   const Json explanation = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"learningDynaType", "7"},
                             {"teacherRealName", "李华"}, {"questionImg", "feed/q.png"}};
   const Json homework = {{"studentUserId", "320001"}, {"studentRealName", "李小明"}, {"homeworkType", "1"},
@@ -266,7 +260,7 @@ TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
         before = rowTop(*table);
         if (c.finger) app.window().sendTouch(71, ui::TouchPhase::Began, finger);
       });
-      return fake::Reply::file(std::string(png.constData(), static_cast<std::size_t>(png.size())));
+      return fake::Reply::file(png);
     });
     feed = openFeed(*tabBar);
     ASSERT_TRUE(feed);

@@ -1325,8 +1325,8 @@ TEST(Walk, TheStatusBarIsCheckedWhenAScreenChangesItsRequestInPlace) {
 // their strip names: a finger 0.05 s after a flick of 作业通知's pages, and 班通讯录's 3班 tab tapped
 // 0.1 s after one. A list is not blamed for what no finger held: the drawer's list springing back
 // from the wheel's pull under a click the window dropped (the drawer still sliding in); 学习动态,
-// whose move to keep its rows steady as a question's picture arrives under a resting finger waits
-// for the lift. A click that stops pages a finger set turning stops no wheel's glide, though the
+// whose reload and move to keep its rows steady as a question's picture arrives under a resting
+// finger both wait for the lift. A click that stops pages a finger set turning stops no wheel's glide, though the
 // wheel turned a list in them.
 TEST(Walk, ListsStayUnderARestingFingerAndPagesRestOnThePageTheirStripNames) {
   const struct {
@@ -1379,7 +1379,7 @@ start lilaoshi
 0.214 signin demo
 0.475 tap 296.25 149 aim 187.5 157  # ChatListNotificationCell "学习动态"
 2.145 tap 132 338.5  # HyperlinksButton "我是词骁是什么？"
-)", true},
+)"},
       // The chat's list shrinks as the keyboard comes up at the tap on the field; the long press's
       // menu sends the keyboard down and the list, growing back through the height it had as the
       // finger went down, rests at its top: the screen's own move, not the finger's.
