@@ -30,7 +30,6 @@ namespace kits {
 
 namespace fs = std::filesystem;
 using chat_kit::isCommand;
-using chat_kit::kIgnoredGroupsKey;
 using chat_kit::kPushOptionsKey;
 using chat_kit::notLoggedIn;
 
@@ -134,7 +133,7 @@ struct XmppChatClient::State {
   bool registered = false;
   bool autoFetchBuddyList = false;
   double sendTimeout = 10.0;
-  std::vector<std::pair<const ChatDelegate*, std::weak_ptr<ChatDelegate>>> delegates;
+  chat_kit::ChatDelegateList delegates;
 
   std::string username;
   std::string password;  // kept in memory for reconnecting, never written
@@ -179,6 +178,9 @@ std::shared_ptr<XmppChatClient> XmppChatClient::create(Server server) {
 XmppChatClient::XmppChatClient(Server server) : server_(std::move(server)), d_(std::make_unique<State>()) {}
 
 XmppChatClient::~XmppChatClient() {
+  // Work in flight ends with the kit, so the main loop does not wait for it.
+  for (std::size_t i = 0; i < d_->pending.size(); ++i) sys::MainLoop::shared().endActivity("chat send");
+  if (d_->loggingIn) sys::MainLoop::shared().endActivity("chat login");
   if (d_->reconnectTask) sys::MainLoop::shared().cancel(d_->reconnectTask);
   d_->link.reset();  // joins the worker
 }
@@ -242,35 +244,11 @@ void XmppChatClient::setIsAutoFetchBuddyList(bool autoFetch) {
 
 // --- Delegates ---
 
-void XmppChatClient::addDelegate(const std::shared_ptr<ChatDelegate>& delegate) {
-  if (!delegate) return;
-  std::lock_guard lock(mutex_);
-  for (const auto& [key, weak] : d_->delegates) {
-    if (key == delegate.get() && !weak.expired()) return;
-  }
-  d_->delegates.emplace_back(delegate.get(), delegate);
-}
+void XmppChatClient::addDelegate(const std::shared_ptr<ChatDelegate>& delegate) { d_->delegates.add(delegate); }
 
-void XmppChatClient::removeDelegate(const ChatDelegate* delegate) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(d_->delegates, [&](const auto& entry) { return entry.first == delegate; });
-}
+void XmppChatClient::removeDelegate(const ChatDelegate* delegate) { d_->delegates.remove(delegate); }
 
-void XmppChatClient::notify(std::function<void(ChatDelegate&)> event) {
-  sys::mainQueue().async([weak = weak_from_this(), event = std::move(event)] {
-    auto self = weak.lock();
-    if (!self) return;
-    std::vector<std::shared_ptr<ChatDelegate>> alive;
-    {
-      std::lock_guard lock(self->mutex_);
-      std::erase_if(self->d_->delegates, [](const auto& entry) { return entry.second.expired(); });
-      for (const auto& entry : self->d_->delegates) {
-        if (auto delegate = entry.second.lock()) alive.push_back(std::move(delegate));
-      }
-    }
-    for (const auto& delegate : alive) event(*delegate);
-  });
-}
+void XmppChatClient::notify(std::function<void(ChatDelegate&)> event) { d_->delegates.notify(std::move(event)); }
 
 void XmppChatClient::notifyUnreadChanged() {
   notify([](ChatDelegate& d) { d.didUnreadMessagesCountChanged(); });
@@ -460,7 +438,10 @@ void XmppChatClient::endSession(bool removedFromServer) {
   d.reconnectTask = 0;
   if (d.link) d.link->disconnect();
   for (auto& out : d.line) sendSettled(out->wire.messageId, notLoggedIn());
+  for (auto& [id, out] : d.unconfirmed) sendSettled(id, notLoggedIn());
   d.line.clear();
+  d.unconfirmed.clear();
+  d.unconfirmedOrder.clear();
   {
     std::lock_guard lock(mutex_);
     d_->loggedIn = false;
@@ -496,6 +477,7 @@ void XmppChatClient::asyncLogoff(bool, ErrorCompletion completion) {
       if (d.reconnectTask) sys::MainLoop::shared().cancel(d.reconnectTask);
       d.reconnectTask = 0;
       for (auto& out : d.line) self->sendSettled(out->wire.messageId, notLoggedIn());
+      for (auto& [id, out] : d.unconfirmed) self->sendSettled(id, notLoggedIn());
       d.line.clear();
       d.unconfirmed.clear();
       d.unconfirmedOrder.clear();
@@ -608,27 +590,24 @@ void XmppChatClient::catchUp(bool reconnected) {
     if (const auto* query = answer->child("query", kRosterNs)) {
       for (const auto& item : query->children) rosterItem(item, false);
     }
-    auto store = this->store();
-    if (!store) return;
-    auto last = store->setting(kArchiveKey).value_or(sys::Json::object());
-    const std::string after = last.is_object() ? last.value("", std::string()) : std::string();
-    queryArchive("", after, [this, reconnected, session] {
-      auto& d = *d_;
-      if (session != d.session) return;
-      // Then every group's room, in turn.
-      auto groups = groupList();
-      auto next = std::make_shared<std::function<void(std::size_t)>>();
-      *next = [this, groups, next, reconnected, session](std::size_t i) {
-        if (session != d_->session) return;
-        if (i >= groups.size()) return finishCatchUp(reconnected);
-        auto store = this->store();
-        auto last = store ? store->setting(kArchiveKey).value_or(sys::Json::object()) : sys::Json::object();
-        const std::string after = last.is_object() ? last.value(groups[i].groupId, std::string()) : std::string();
-        queryArchive(groups[i].groupId, after, [next, i] { (*next)(i + 1); });
-      };
-      (*next)(0);
-    });
+    readArchives(0, session, [this, reconnected] { finishCatchUp(reconnected); });
   });
+}
+
+void XmppChatClient::readArchives(std::size_t step, std::uint64_t session, std::function<void()> done) {
+  if (session != d_->session) return;
+  // The user's own archive first, then every group's room in turn.
+  std::string archive;
+  if (step > 0) {
+    const auto groups = groupList();
+    if (step > groups.size()) return done();
+    archive = groups[step - 1].groupId;
+  }
+  auto store = this->store();
+  if (!store) return;
+  auto last = store->setting(kArchiveKey).value_or(sys::Json::object());
+  const std::string after = last.is_object() ? last.value(archive, std::string()) : std::string();
+  queryArchive(archive, after, [this, step, session, done] { readArchives(step + 1, session, done); });
 }
 
 void XmppChatClient::queryArchive(const std::string& archive, const std::string& after, std::function<void()> done) {
@@ -716,6 +695,16 @@ void XmppChatClient::finishCatchUp(bool reconnected) {
     }
   }
   pump();
+  // What came between the archive's last page and our presence was neither in that page nor pushed
+  // to us (the server pushes nothing once the archive was read): one more read, handed in as live.
+  d.catchingUp = true;
+  readArchives(0, d.session, [this] {
+    auto& d = *d_;
+    d.catchingUp = false;
+    auto late = std::move(d.caught);
+    d.caught.clear();
+    deliverIncoming(std::move(late), false);
+  });
 }
 
 // --- Messages in ---
@@ -1196,16 +1185,9 @@ std::vector<ChatConversationPtr> XmppChatClient::conversations() {
   auto rows = store->conversations();
   std::lock_guard lock(mutex_);
   if (d_->store != store) return {};
-  std::vector<ChatConversationPtr> list;
-  std::set<std::string> listed;
-  for (const auto& [chatter, type] : rows) {
-    list.push_back(conversationLocked(chatter, type, nullptr));
-    listed.insert(chatter);
-  }
-  for (const auto& [chatter, conversation] : d_->conversations) {
-    if (conversation && !listed.count(chatter)) list.push_back(conversation);
-  }
-  return list;
+  return chat_kit::listConversations(rows, d_->conversations, [this](const std::string& chatter, ChatType type) {
+    return conversationLocked(chatter, type, nullptr);
+  });
 }
 
 ChatConversationPtr XmppChatClient::conversationForChatter(const std::string& chatter, ChatType type) {
@@ -1220,13 +1202,7 @@ ChatConversationPtr XmppChatClient::conversationForChatter(const std::string& ch
 bool XmppChatClient::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) {
   auto store = this->store();
   if (!store) return false;
-  bool known = false;
-  for (const auto& [name, type] : store->conversations()) known = known || name == chatter;
-  {
-    std::lock_guard lock(mutex_);
-    known = known || d_->conversations.count(chatter) > 0;
-  }
-  if (!known) return false;
+  if (!chat_kit::knowsConversation(*store, d_->conversations, mutex_, chatter)) return false;
   store->removeConversation(chatter, deleteMessages);
   if (!append2Chat) {
     if (deleteMessages) notifyUnreadChanged();
@@ -1493,24 +1469,14 @@ void XmppChatClient::asyncSendMessage(const ChatMessagePtr& message, MessageComp
   auto pending = std::make_shared<PendingSend>();
   pending->message = message;
   pending->completion = completion;
-  if (auto error = submit(message, false, pending)) {
-    sys::mainQueue().async([message, completion, error] {
-      if (completion) completion(message, error);
-    });
-    if (message) notify([message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
-  }
+  if (auto error = submit(message, false, pending)) chat_kit::reportFailedSend(d_->delegates, message, completion, *error);
 }
 
 void XmppChatClient::asyncResendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
   auto pending = std::make_shared<PendingSend>();
   pending->message = message;
   pending->completion = completion;
-  if (auto error = submit(message, true, pending)) {
-    sys::mainQueue().async([message, completion, error] {
-      if (completion) completion(message, error);
-    });
-    if (message) notify([message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
-  }
+  if (auto error = submit(message, true, pending)) chat_kit::reportFailedSend(d_->delegates, message, completion, *error);
 }
 
 std::optional<sys::Error> XmppChatClient::sendMessage(const ChatMessagePtr& message) {
@@ -1636,10 +1602,7 @@ void XmppChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messag
 std::vector<ChatGroup> XmppChatClient::groupList() {
   auto ignored = ignoredGroupIds();
   std::lock_guard lock(mutex_);
-  auto groups = d_->groups;
-  for (auto& group : groups)
-    group.isPushNotificationEnabled = std::find(ignored.begin(), ignored.end(), group.groupId) == ignored.end();
-  return groups;
+  return chat_kit::withPushSettings(d_->groups, ignored);
 }
 
 std::optional<ChatGroup> XmppChatClient::groupWithId(const std::string& groupId) {
@@ -1667,27 +1630,13 @@ void XmppChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
 std::optional<sys::Error> XmppChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
   auto store = this->store();
   if (!store) return notLoggedIn();
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> ids;
-  if (auto json = store->setting(kIgnoredGroupsKey); json && json->is_array()) {
-    for (const auto& id : *json)
-      if (id.is_string()) ids.push_back(id.get<std::string>());
-  }
-  std::erase(ids, groupId);
-  if (ignore) ids.push_back(groupId);
-  store->setSetting(kIgnoredGroupsKey, sys::Json(ids));
+  chat_kit::setGroupIgnored(*store, groupId, ignore);
   return std::nullopt;
 }
 
 std::vector<std::string> XmppChatClient::ignoredGroupIds() {
   auto store = this->store();
-  if (!store) return {};
-  std::vector<std::string> ids;
-  if (auto json = store->setting(kIgnoredGroupsKey); json && json->is_array()) {
-    for (const auto& id : *json)
-      if (id.is_string()) ids.push_back(id.get<std::string>());
-  }
-  return ids;
+  return store ? chat_kit::ignoredGroupIds(*store) : std::vector<std::string>{};
 }
 
 // --- Push options (kept on this device) ---
@@ -1698,10 +1647,7 @@ PushOptions XmppChatClient::pushNotificationOptions() {
 }
 
 std::optional<sys::Error> XmppChatClient::updatePushOptions(const PushOptions& options) {
-  if (options.noDisturbingStartH < 0 || options.noDisturbingStartH > 23 || options.noDisturbingEndH < 0 ||
-      options.noDisturbingEndH > 23) {
-    return chatError(chat_error::kInvalidArgument, "时间须在0点到23点之间");
-  }
+  if (auto error = chat_kit::pushOptionsError(options)) return error;
   std::shared_ptr<ChatStore> store;
   {
     std::lock_guard lock(mutex_);
