@@ -163,6 +163,10 @@ struct XmppChatClient::State {
   std::map<std::string, std::string> queries;  // query id -> archive ("" the user's, else a group id)
   std::vector<ChatMessage> caught;
   bool catchingUp = false;
+  // Where each archive was read up to ("" the user's, else a group id); written to the store a
+  // moment after it changes, not at every message.
+  sys::Json archivePositions = sys::Json::object();
+  sys::TaskId positionsWrite = 0;
   // Friends: roster items by user id -> subscription, and whether we asked.
   std::map<std::string, std::pair<std::string, bool>> roster;
   // Who wrote in each room: room address -> nickname -> user id.
@@ -182,6 +186,7 @@ XmppChatClient::~XmppChatClient() {
   for (std::size_t i = 0; i < d_->pending.size(); ++i) sys::MainLoop::shared().endActivity("chat send");
   if (d_->loggingIn) sys::MainLoop::shared().endActivity("chat login");
   if (d_->reconnectTask) sys::MainLoop::shared().cancel(d_->reconnectTask);
+  writeArchivePositions();
   d_->link.reset();  // joins the worker
 }
 
@@ -298,6 +303,10 @@ void XmppChatClient::asyncLogin(const std::string& username, const std::string& 
     auto self = weak.lock();
     if (!self) return sys::MainLoop::shared().endActivity("chat login");
     auto& d = *self->d_;
+    if (auto store = self->store()) {
+      auto kept = store->setting(kArchiveKey);
+      d.archivePositions = kept && kept->is_object() ? *kept : sys::Json::object();
+    }
     if (!d.link) {
       XmppLink::Handlers handlers;
       handlers.online = [weak] {
@@ -434,6 +443,7 @@ void XmppChatClient::scheduleReconnect() {
 
 void XmppChatClient::endSession(bool removedFromServer) {
   auto& d = *d_;
+  writeArchivePositions();
   if (d.reconnectTask) sys::MainLoop::shared().cancel(d.reconnectTask);
   d.reconnectTask = 0;
   if (d.link) d.link->disconnect();
@@ -460,6 +470,7 @@ void XmppChatClient::endSession(bool removedFromServer) {
 }
 
 void XmppChatClient::asyncLogoff(bool, ErrorCompletion completion) {
+  writeArchivePositions();
   {
     std::lock_guard lock(mutex_);
     d_->loggedIn = false;
@@ -603,10 +614,9 @@ void XmppChatClient::readArchives(std::size_t step, std::uint64_t session, std::
     if (step > groups.size()) return done();
     archive = groups[step - 1].groupId;
   }
-  auto store = this->store();
-  if (!store) return;
-  auto last = store->setting(kArchiveKey).value_or(sys::Json::object());
-  const std::string after = last.is_object() ? last.value(archive, std::string()) : std::string();
+  if (!store()) return;
+  const auto& last = d_->archivePositions;
+  const std::string after = last.contains(archive) && last[archive].is_string() ? last[archive].get<std::string>() : "";
   queryArchive(archive, after, [this, step, session, done] { readArchives(step + 1, session, done); });
 }
 
@@ -633,17 +643,27 @@ void XmppChatClient::queryArchive(const std::string& archive, const std::string&
            if (const auto* set = fin->child("set", "http://jabber.org/protocol/rsm")) {
              if (const auto* l = set->child("last")) last = l->text;
            }
-           if (!last.empty()) {
-             if (auto store = this->store()) {
-               auto kept = store->setting(kArchiveKey).value_or(sys::Json::object());
-               if (!kept.is_object()) kept = sys::Json::object();
-               kept[archive] = last;
-               store->setSetting(kArchiveKey, kept);
-             }
-           }
+           if (!last.empty()) rememberArchivePosition(archive, last);
            if (fin->attribute("complete") == "true" || last.empty() || last == after) return done();
            queryArchive(archive, last, done);
          });
+}
+
+void XmppChatClient::rememberArchivePosition(const std::string& archive, const std::string& id) {
+  auto& d = *d_;
+  if (id.empty()) return;
+  d.archivePositions[archive] = id;
+  if (d.positionsWrite) return;
+  d.positionsWrite = sys::MainLoop::shared().postDelayed(0.2, [weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->writeArchivePositions();
+  });
+}
+
+void XmppChatClient::writeArchivePositions() {
+  auto& d = *d_;
+  if (d.positionsWrite) sys::MainLoop::shared().cancel(d.positionsWrite);
+  d.positionsWrite = 0;
+  if (auto store = this->store()) store->setSetting(kArchiveKey, d.archivePositions);
 }
 
 void XmppChatClient::archivedMessage(const std::string& archive, const XmlElement& result) {
@@ -767,13 +787,7 @@ bool XmppChatClient::takeMessage(const XmlElement& message, const std::string& a
     if (live || d.catchingUp) membershipNews(payload["group"]);
     if (const auto* sid = message.child("stanza-id", kStanzaIdNs); sid && live) {
       // Recorded so the next sign-in does not read it again.
-      if (auto store = this->store(); store && sid->attribute("by") == me) {
-        auto kept = store->setting(kArchiveKey).value_or(sys::Json::object());
-        if (kept.is_object()) {
-          kept[""] = sid->attribute("id");
-          store->setSetting(kArchiveKey, kept);
-        }
-      }
+      if (sid->attribute("by") == me) rememberArchivePosition("", sid->attribute("id"));
     }
     return true;
   }
@@ -853,15 +867,7 @@ bool XmppChatClient::takeMessage(const XmlElement& message, const std::string& a
   if (const auto* sid = message.child("stanza-id", kStanzaIdNs); sid && live) {
     const std::string by = sid->attribute("by");
     const std::string key = type == "groupchat" ? archive : std::string();
-    if (by == (type == "groupchat" ? roomJid(archive) : me)) {
-      if (auto store = this->store()) {
-        auto kept = store->setting(kArchiveKey).value_or(sys::Json::object());
-        if (kept.is_object()) {
-          kept[key] = sid->attribute("id");
-          store->setSetting(kArchiveKey, kept);
-        }
-      }
-    }
+    if (by == (type == "groupchat" ? roomJid(archive) : me)) rememberArchivePosition(key, sid->attribute("id"));
   }
   if (!live) {
     d.caught.push_back(std::move(incoming));
@@ -1048,6 +1054,23 @@ void XmppChatClient::handlePresence(const XmlElement& presence) {
       if (const auto* item = x->child("item")) {
         const std::string real = bareOf(item->attribute("jid"));
         if (!real.empty()) d.occupants[fromBare][nick] = real;
+      }
+      bool self = false;
+      for (const auto& status : x->children) self = self || (status.name == "status" && status.attribute("code") == "110");
+      // In the room now: what it got between our last read and our joining is read from its
+      // archive (unless a sign-in's reading is under way, which reads every room anyway).
+      if (self && !d.catchingUp && groupWithId(groupId)) {
+        const std::string after = d.archivePositions.contains(groupId) && d.archivePositions[groupId].is_string()
+                                      ? d.archivePositions[groupId].get<std::string>()
+                                      : "";
+        d.catchingUp = true;
+        queryArchive(groupId, after, [this] {
+          auto& d = *d_;
+          d.catchingUp = false;
+          auto late = std::move(d.caught);
+          d.caught.clear();
+          deliverIncoming(std::move(late), false);
+        });
       }
     }
     return;

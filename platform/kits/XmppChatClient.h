@@ -109,6 +109,8 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   // Reads the archives from `step` on (0 the user's own, then each group's room) and calls `done`.
   void readArchives(std::size_t step, std::uint64_t session, std::function<void()> done);
   void queryArchive(const std::string& archive, const std::string& after, std::function<void()> done);
+  void rememberArchivePosition(const std::string& archive, const std::string& id);
+  void writeArchivePositions();
   void archivedMessage(const std::string& archive, const XmlElement& result);
   void finishCatchUp(bool reconnected);
   void scheduleReconnect();

@@ -1,6 +1,9 @@
 #include "kits/XmppLink.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <strophe.h>
+#include <sys/socket.h>
 
 #include <cstring>
 
@@ -64,6 +67,15 @@ XmlElement copyStanza(xmpp_stanza_t* stanza) {
     }
   }
   return element;
+}
+
+// Keepalive, and no Nagle delay: a message and the ping that follows it must not wait for the
+// server's delayed acknowledgement of the first.
+int socketOptions(xmpp_conn_t* conn, void* sock) {
+  const int fd = *static_cast<int*>(sock);
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return xmpp_sockopt_cb_keepalive(conn, sock);
 }
 
 const char* streamErrorName(xmpp_error_type_t type) {
@@ -170,7 +182,7 @@ void XmppLink::connect(const std::string& jid, const std::string& password, cons
     xmpp_conn_set_flags(w.conn, XMPP_CONN_FLAG_DISABLE_SM);
     xmpp_conn_set_jid(w.conn, jid.c_str());
     xmpp_conn_set_pass(w.conn, password.c_str());
-    xmpp_conn_set_sockopt_callback(w.conn, xmpp_sockopt_cb_keepalive);
+    xmpp_conn_set_sockopt_callback(w.conn, socketOptions);
     xmpp_handler_add(w.conn, &Worker::stanzaArrived, nullptr, nullptr, nullptr, &w);
     w.requested = false;
     w.authFailed = false;

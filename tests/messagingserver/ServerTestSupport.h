@@ -11,6 +11,7 @@
 
 #include "kits/XmppChatClient.h"
 #include "kits/XmppLink.h"
+#include "support/core/RunUntil.h"
 #include "support/kits/RecordingChatDelegate.h"
 #include "tools/messaging/ProsodyServer.h"
 
@@ -20,9 +21,6 @@ namespace test {
 // program, and stopped at its end.
 messaging::ProsodyServer& messagingServer();
 
-// Runs the main loop until `done` holds. Waits for work to arrive rather than for time to pass;
-// the cap only turns a hang into a failure.
-bool runUntil(const std::function<bool()>& done, double capSeconds = 60);
 
 // A delegate that also writes down the reconnect and friend-list events.
 class ServerRecorder : public RecordingChatDelegate {

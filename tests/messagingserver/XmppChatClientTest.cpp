@@ -303,15 +303,12 @@ TEST_F(XmppChatClientTest, GroupsFollowTheBackEndsNewsAndCarryTheRealWriter) {
   ASSERT_TRUE(runUntil([&] { return a.client->groupWithId(group) && b.client->groupWithId(group); }));
   EXPECT_EQ("三年二班", b.client->groupWithId(group)->groupSubject);
   EXPECT_EQ(alice, b.client->groupWithId(group)->owner);
-  EXPECT_TRUE(b.events->has("groups 1"));
+  EXPECT_TRUE(runUntil([&] { return b.events->has("groups 1"); }));
 
-  // Wait until bob sits in the room, then alice writes.
+  // Alice writes at once: bob may not sit in the room yet, and still gets it (read from the room's
+  // archive when he has joined).
   auto first = text(group, "明天春游", ChatType::GroupChat);
   first->setExt(Json{{"kind", "notice"}});
-  ASSERT_TRUE(runUntil([&] {
-    return b.client->isConnected() && a.client->isConnected();
-  }));
-  // A room takes a member's message only once the member has joined; resend until bob has it.
   sendAndWait(a, first);
   ASSERT_TRUE(runUntil([&] { return b.events->received.size() == 1; }));
   const auto& got = b.events->received[0];
