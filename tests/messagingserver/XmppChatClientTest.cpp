@@ -440,7 +440,12 @@ TEST_F(XmppChatClientTest, BadInputIsDroppedAndTheStoreStaysWhole) {
   // A read receipt for a message bob never sent.
   raw.send("<message to='" + to + "'><displayed xmlns='urn:xmpp:chat-markers:0' id='m9'/></message>");
   raw.send("<message type='chat' to='" + to + "' id='fine'>" + payload(good("fine").dump()) + "</message>");
-  ASSERT_TRUE(runUntil([&] { return b.events->received.size() == 1; }));
+  // The good one comes last: once it is here, whatever else would have come is here too.
+  ASSERT_TRUE(runUntil([&] {
+    return std::any_of(b.events->received.begin(), b.events->received.end(),
+                       [](const ChatMessagePtr& m) { return m->messageId == "fine"; });
+  }));
+  ASSERT_EQ(1u, b.events->received.size());
   EXPECT_EQ("fine", b.events->received[0]->messageId);
   EXPECT_EQ(mallory, b.events->received[0]->from);
   EXPECT_TRUE(b.client->groupList().empty());
