@@ -140,13 +140,28 @@ std::vector<ChatConversationPtr> listConversations(
   return list;
 }
 
-bool knowsConversation(ChatStore& store, const std::map<std::string, ChatConversationPtr>& handedOut, std::mutex& lock,
-                       const std::string& chatter) {
-  for (const auto& [name, type] : store.conversations()) {
-    if (name == chatter) return true;
+bool removeConversation(ChatStore& store, std::map<std::string, ChatConversationPtr>& handedOut, std::mutex& lock,
+                        const std::string& chatter, bool deleteMessages, bool append2Chat,
+                        const std::function<void()>& unreadChanged, const std::function<void()>& listChanged) {
+  bool known = false;
+  for (const auto& [name, type] : store.conversations()) known = known || name == chatter;
+  {
+    std::lock_guard guard(lock);
+    known = known || handedOut.count(chatter) > 0;
   }
-  std::lock_guard guard(lock);
-  return handedOut.count(chatter) > 0;
+  if (!known) return false;
+  store.removeConversation(chatter, deleteMessages);
+  if (!append2Chat) {
+    if (deleteMessages) unreadChanged();
+    return true;
+  }
+  {
+    std::lock_guard guard(lock);
+    handedOut.erase(chatter);
+  }
+  unreadChanged();
+  listChanged();
+  return true;
 }
 
 }  // namespace kits::chat_kit

@@ -63,8 +63,12 @@ void reportFailedSend(ChatDelegateList& delegates, const ChatMessagePtr& message
 std::vector<ChatConversationPtr> listConversations(
     const std::vector<std::pair<std::string, ChatType>>& rows, const std::map<std::string, ChatConversationPtr>& handedOut,
     const std::function<ChatConversationPtr(const std::string&, ChatType)>& make);
-// Whether the store or the handed-out list knows the conversation.
-bool knowsConversation(ChatStore& store, const std::map<std::string, ChatConversationPtr>& handedOut,
-                       std::mutex& lock, const std::string& chatter);
+// Removes a conversation from the store (with its messages when `deleteMessages`); with `append2Chat`
+// the handed-out list loses it too and `listChanged` runs. Without, the in-memory list keeps it (and,
+// with its messages kept, its unread count) until the next login reads the list again. False when
+// neither the store nor the list knows it. `lock` guards `handedOut`.
+bool removeConversation(ChatStore& store, std::map<std::string, ChatConversationPtr>& handedOut, std::mutex& lock,
+                        const std::string& chatter, bool deleteMessages, bool append2Chat,
+                        const std::function<void()>& unreadChanged, const std::function<void()>& listChanged);
 
 }  // namespace kits::chat_kit

@@ -363,22 +363,12 @@ ChatConversationPtr LocalChatClient::conversationForChatter(const std::string& c
 bool LocalChatClient::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) {
   auto store = this->store();
   if (!store) return false;
-  if (!chat_kit::knowsConversation(*store, d_->conversations, mutex_, chatter)) return false;
-  store->removeConversation(chatter, deleteMessages);
-  // Without append2Chat only the store loses the conversation: the in-memory list keeps it (and,
-  // with its messages kept, its unread count) until the next login reads the list again.
-  if (!append2Chat) {
-    if (deleteMessages) notifyUnreadChanged();
-    return true;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    d_->conversations.erase(chatter);
-  }
-  notifyUnreadChanged();
-  auto list = conversations();
-  notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-  return true;
+  return chat_kit::removeConversation(
+      *store, d_->conversations, mutex_, chatter, deleteMessages, append2Chat, [this] { notifyUnreadChanged(); },
+      [this] {
+        auto list = conversations();
+        notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+      });
 }
 
 // --- Receiving ---

@@ -452,16 +452,7 @@ void XmppChatClient::endSession(bool removedFromServer) {
   d.line.clear();
   d.unconfirmed.clear();
   d.unconfirmedOrder.clear();
-  {
-    std::lock_guard lock(mutex_);
-    d_->loggedIn = false;
-    d_->online = false;
-    d_->reconnecting = false;
-    d_->password.clear();
-    d_->store.reset();
-    d_->conversations.clear();
-    d_->groups.clear();
-  }
+  dropSession(false);
   if (removedFromServer) {
     notify([](ChatDelegate& d) { d.didRemovedFromServer(); });
   } else {
@@ -469,19 +460,21 @@ void XmppChatClient::endSession(bool removedFromServer) {
   }
 }
 
+void XmppChatClient::dropSession(bool forgetUser) {
+  std::lock_guard lock(mutex_);
+  d_->loggedIn = false;
+  d_->online = false;
+  d_->reconnecting = false;
+  d_->password.clear();
+  d_->store.reset();
+  d_->conversations.clear();
+  d_->groups.clear();
+  if (forgetUser) d_->username.clear();
+}
+
 void XmppChatClient::asyncLogoff(bool, ErrorCompletion completion) {
   writeArchivePositions();
-  {
-    std::lock_guard lock(mutex_);
-    d_->loggedIn = false;
-    d_->online = false;
-    d_->reconnecting = false;
-    d_->password.clear();
-    d_->store.reset();
-    d_->conversations.clear();
-    d_->groups.clear();
-    d_->username.clear();
-  }
+  dropSession(true);
   sys::mainQueue().async([weak = weak_from_this(), completion] {
     if (auto self = weak.lock()) {
       auto& d = *self->d_;
@@ -1225,20 +1218,12 @@ ChatConversationPtr XmppChatClient::conversationForChatter(const std::string& ch
 bool XmppChatClient::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) {
   auto store = this->store();
   if (!store) return false;
-  if (!chat_kit::knowsConversation(*store, d_->conversations, mutex_, chatter)) return false;
-  store->removeConversation(chatter, deleteMessages);
-  if (!append2Chat) {
-    if (deleteMessages) notifyUnreadChanged();
-    return true;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    d_->conversations.erase(chatter);
-  }
-  notifyUnreadChanged();
-  auto list = conversations();
-  notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-  return true;
+  return chat_kit::removeConversation(
+      *store, d_->conversations, mutex_, chatter, deleteMessages, append2Chat, [this] { notifyUnreadChanged(); },
+      [this] {
+        auto list = conversations();
+        notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+      });
 }
 
 // --- Messages out ---

@@ -115,6 +115,8 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   void finishCatchUp(bool reconnected);
   void scheduleReconnect();
   void endSession(bool removedFromServer);
+  // Signed out: the session's state goes (the user's name too when `forgetUser`).
+  void dropSession(bool forgetUser);
 
   // Incoming messages.
   // A message read from a stanza (live, or forwarded from an archive); false when it is dropped.
