@@ -52,6 +52,7 @@
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "homework/screens/ZQVLineDownStudentDetailsTableViewCell.h"
+#include "homework/screens/ZQVOutTimeUpHomeWorkViewController.h"
 #include "foundation/ZQVThumbnailViews.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
 #include "kits/ImagePicker.h"
@@ -1242,8 +1243,9 @@ TEST_F(DemoHomeworkRoad, AnOfflineHomeworkHandedInShowsItsAnswerOnItsDetails) {
 }
 
 // 李小明's 同步练习 (101) is due two hours after the demo service started: its details show the time
-// left. The app stays open three hours; she pulls 作业's list down, and the same homework's details
-// show its deadline passed, as the service's time has passed it.
+// left. The app stays open three hours; she pulls 作业's list down, and it no longer lists the
+// homework: 历史作业's 过期未完成 does, and its details there show its deadline passed, as the
+// service's time has passed it.
 TEST_F(DemoHomeworkRoad, AHomeworksDeadlinePassesWhileTheAppRuns) {
   ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
   auto tab = learningTab();
@@ -1266,7 +1268,24 @@ TEST_F(DemoHomeworkRoad, AHomeworksDeadlinePassesWhileTheAppRuns) {
   app.advance(1.0);
   app.runUntilIdle();
   ASSERT_GT(demo->requestsTo("/001/12/1").size(), asked) << "the pull asks for the list again";
-  EXPECT_EQ(status(), "已结束");
+  EXPECT_EQ(rowOf(tab->dataSource(), "101"), -1) << "no longer among today's unfinished";
+  auto history = historyFrom(*tab);
+  ASSERT_TRUE(history);
+  history->isClickItem(1, "");
+  settle();
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto expired = history->outTimeCrtl();
+  ASSERT_TRUE(expired);
+  const int row = rowOf(expired->dataSource(), "101");
+  ASSERT_GE(row, 0) << "among the out of time";
+  expired->tableViewDidSelectRowAtIndexPath(*expired->tableview(), ui::IndexPath::forRow(row, 0));
+  settle();
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto details = topAs<ZQVHomeworkDetailsViewController>();
+  ASSERT_TRUE(details && details->headView() && details->headView()->statusLabel());
+  EXPECT_EQ(details->headView()->statusLabel()->text(), "已结束");
 }
 
 // The demo parent hands in 拍下练习册第12页的答案 with two album pictures: its row in 历史作业 shows the
