@@ -82,13 +82,7 @@ std::vector<sys::Json> DemoHomework::overdueOf(const std::string& studentId) con
 }
 
 // A child's counts ("expiredCount", "waitingToFishCount") with `overdue` more out of time.
-void DemoHomework::countOverdue(sys::Json& counts, std::size_t overdue) {
-  if (!counts.is_object() || overdue == 0) return;
-  const long long n = static_cast<long long>(overdue);
-  counts["expiredCount"] = std::to_string(sys::integerValue(demo_text::textOf(counts, "expiredCount")) + n);
-  counts["waitingToFishCount"] = std::to_string(
-      std::max(0LL, sys::integerValue(demo_text::textOf(counts, "waitingToFishCount")) - n));
-}
+void DemoHomework::countOverdue(sys::Json& counts, std::size_t overdue) { countMoved(counts, "expiredCount", overdue); }
 
 // Whether the demo's files list the homework among the child's unfinished; the lock held.
 bool DemoHomework::unfinishedInFiles(const std::string& studentId, const std::string& homeworkId) const {
@@ -211,10 +205,13 @@ std::vector<sys::Json> DemoHomework::handedInOf(const std::string& studentId) co
 }
 
 // A child's counts ("finishedCount", "waitingToFishCount") with `done` more finished.
-void DemoHomework::countDone(sys::Json& counts, std::size_t done) {
-  if (!counts.is_object() || done == 0) return;
-  const long long n = static_cast<long long>(done);
-  counts["finishedCount"] = std::to_string(sys::integerValue(demo_text::textOf(counts, "finishedCount")) + n);
+void DemoHomework::countDone(sys::Json& counts, std::size_t done) { countMoved(counts, "finishedCount", done); }
+
+// A child's counts with `moved` of the waiting ones ("waitingToFishCount") counted under `to`.
+void DemoHomework::countMoved(sys::Json& counts, const char* to, std::size_t moved) {
+  if (!counts.is_object() || moved == 0) return;
+  const long long n = static_cast<long long>(moved);
+  counts[to] = std::to_string(sys::integerValue(demo_text::textOf(counts, to)) + n);
   counts["waitingToFishCount"] = std::to_string(
       std::max(0LL, sys::integerValue(demo_text::textOf(counts, "waitingToFishCount")) - n));
 }

@@ -61,6 +61,7 @@ class DemoHomework {
   static bool pastDeadline(const sys::Json& homework, const std::string& now);
   std::vector<sys::Json> overdueOf(const std::string& studentId) const;
   static void countOverdue(sys::Json& counts, std::size_t overdue);
+  static void countMoved(sys::Json& counts, const char* to, std::size_t moved);
   sys::Json finishedPage(const std::string& studentId, const sys::Json& params) const;
 
   FakeService& service_;
