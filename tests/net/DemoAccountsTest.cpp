@@ -2042,7 +2042,10 @@ TEST_F(DemoAccountState, EveryIdADemoAnswerNamesIsKnownWhereItIsLookedUp) {
        },
        "20001", "homeworkId"},
       {"a finished synchronous homework, its completion", idsUnder(finished, "homeworkId", ofType("1")), "/001/10/5",
-       [](const std::string& id) { return Json{{"homeworkId", id}, {"homeworkType", "1"}}; }, "20001", "homeworkId"},
+       [&](const std::string& id) {
+         return Json{{"homeworkId", id}, {"homeworkType", "1"}, {"studentUserId", childOfHomework[id]}};
+       },
+       "20001", "homeworkId"},
       {"an article, its page", idsUnder(articles, "contentId"), "/001/02/7",
        [](const std::string& id) { return Json{{"contentId", id}}; }, "20001", "contentId"},
   };
@@ -2161,6 +2164,9 @@ TEST_F(DemoAccountState, WhoMayReadAndChangeWhatOfAChild) {
        dataIs("homeworkId", "304")},
       {"his class's roster", [&](const std::string& a) { return post("/001/04/1", {{"classId", "7001"}}, a); },
        dataIs("classId", "7001")},
+      {"his finished homework's results",
+       [&](const std::string& a) { return post("/001/10/5", {{"homeworkId", "300"}, {"studentUserId", "30001"}}, a); },
+       dataIs("homeworkId", "300")},
       {"a file of his answer",
        [&](const std::string& a) { return postFile("/001/13/1", {{"studentUserId", "30001"}}, a, "a picture", "homeworkImage.png"); },
        uploaded},
@@ -2182,7 +2188,7 @@ TEST_F(DemoAccountState, WhoMayReadAndChangeWhatOfAChild) {
       // Last: what he changes, the others are asked first.
       {"his parent", "20001",
        {"his record", "his password", "his unfinished homework", "his handed-in answer", "his class's roster",
-        "a file of his answer", "his answer handed in", "his name"}},
+        "his finished homework's results", "a file of his answer", "his answer handed in", "his name"}},
   };
   for (const auto& person : people) {
     for (const auto& access : accesses) {

@@ -959,6 +959,13 @@ struct DemoAccounts::State {
   Reply offlineDetails(const Request& request) {
     return forOwnChild(request, [&] { return homework->offlineDetails(request); });
   }
+  // "/001/10/5": a finished homework's results, the demo's file, only for the asker's own child.
+  Reply homeworkResults(const Request& request) {
+    return forOwnChild(request, [&] {
+      if (auto reply = service->demoReply(request)) return *reply;
+      return Reply::json({{"result", 0}, {"msg", "nothing is served at " + request.path}}, 404);
+    });
+  }
   // `answer` (with the lock held) when the child "studentUserId" names is one of the signed-in
   // asker's own; refused for anybody else's, and for nobody signed in.
   Reply forOwnChild(const Request& request, const std::function<Reply()>& answer) {
@@ -1156,6 +1163,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/001/14/4", &State::handIn},
       {"/001/13/4", &State::handIn},
       {"/001/13/3", &State::offlineDetails},
+      {"/001/10/5", &State::homeworkResults},
       {"/001/13/1", &State::uploadAnswer},
       {"/001/13/2", &State::uploadAnswer},
       {"/03/11", &State::subscription},
