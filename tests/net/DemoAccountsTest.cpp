@@ -2362,6 +2362,22 @@ TEST_F(DemoAccountState, AHomeworkPastItsDeadlineIsOutOfTime) {
   ASSERT_EQ(resultOf(post("/001/14/4", {{"studentUserId", "30001"}, {"homeworkId", "101"}}, "20001")), "1");
   EXPECT_EQ(ids("/001/12/2"), expired);
   EXPECT_EQ(ids("/001/12/3").front(), "101");
+
+  // All of them out of time: the list pages by deadline, each homework on one page.
+  clockShift = 60 * 3600;
+  const Json all = post("/001/12/2", {{"studentUserId", "30001"}, {"pageSize", "50"}}, "20001")["data"]["datas"];
+  ASSERT_EQ(all.size(), unfinished.size() - 2 + expired.size());
+  Json paged = Json::array();
+  std::string lastTime;
+  for (int page = 0; page < 10; ++page) {
+    Json params = {{"studentUserId", "30001"}, {"pageSize", "4"}};
+    if (!lastTime.empty()) params["lastTime"] = lastTime;
+    const Json rows = post("/001/12/2", params, "20001")["data"]["datas"];
+    if (rows.empty()) break;
+    for (const auto& row : rows) paged.push_back(row);
+    lastTime = rows.back().value("endTime", "");
+  }
+  EXPECT_EQ(paged, all);
 }
 
 // A member's row in a group is made from her record at each answer: a new parent who names herself

@@ -52,9 +52,13 @@ void DemoHomework::asNow(const std::string& path, const std::string& studentId, 
     countOverdue(data, overdue.size());
     if (path == "/001/12/3" && data.contains("datas") && data["datas"].is_array()) data["datas"] = finishedPage(studentId, params);
     if (path == "/001/12/2" && data.contains("datas") && data["datas"].is_array()) {
-      sys::Json expired(overdue);
+      // The demo's out of time with those that ran out since, paged by their deadlines.
+      std::vector<sys::Json> expired = overdue;
       for (const auto& homework : data["datas"]) expired.push_back(homework);
-      data["datas"] = std::move(expired);
+      std::stable_sort(expired.begin(), expired.end(), [](const sys::Json& a, const sys::Json& b) {
+        return demo_text::textOf(a, "endTime") > demo_text::textOf(b, "endTime");
+      });
+      data["datas"] = pageOf(expired, "endTime", params);
     }
   }
 }
@@ -243,13 +247,19 @@ sys::Json DemoHomework::finishedPage(const std::string& studentId, const sys::Js
   std::stable_sort(all.begin(), all.end(), [](const sys::Json& a, const sys::Json& b) {
     return demo_text::textOf(a, "completeTime") > demo_text::textOf(b, "completeTime");
   });
+  return pageOf(all, "completeTime", params);
+}
+
+// One page of a list newest first by `timeKey`: those before the request's "lastTime" when it is
+// given, "pageSize" of them (10 without one) and those of the same second as the last of them.
+sys::Json DemoHomework::pageOf(std::vector<sys::Json>& all, const char* timeKey, const sys::Json& params) {
   const std::string lastTime = demo_text::textOf(params, "lastTime");
   long long pageSize = sys::integerValue(demo_text::textOf(params, "pageSize"));
   if (pageSize <= 0) pageSize = 10;
   sys::Json page = sys::Json::array();
   std::string pageEnd;  // the last row's time
   for (auto& homework : all) {
-    const std::string time = demo_text::textOf(homework, "completeTime");
+    const std::string time = demo_text::textOf(homework, timeKey);
     if (!lastTime.empty() && !(time < lastTime)) continue;
     if (static_cast<long long>(page.size()) >= pageSize && time != pageEnd) break;
     pageEnd = time;

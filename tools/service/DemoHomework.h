@@ -37,7 +37,8 @@ class DemoHomework {
   void countDone(sys::Json& counts, const std::string& studentId) const;
   // The "data" of the demo's "/001/12/1" (unfinished), "/001/12/2" (out of time) or "/001/12/3"
   // (finished, paged by the request's "lastTime" and "pageSize") with what was handed in since and
-  // what ran out of time since (out of the unfinished, first among the out of time).
+  // what ran out of time since (out of the unfinished, among the out of time by deadline, paged by
+  // "lastTime" and "pageSize" as the finished are).
   void asNow(const std::string& path, const std::string& studentId, const sys::Json& params, sys::Json& data) const;
 
  private:
@@ -63,6 +64,7 @@ class DemoHomework {
   static void countOverdue(sys::Json& counts, std::size_t overdue);
   static void countMoved(sys::Json& counts, const char* to, std::size_t moved);
   sys::Json finishedPage(const std::string& studentId, const sys::Json& params) const;
+  static sys::Json pageOf(std::vector<sys::Json>& all, const char* timeKey, const sys::Json& params);
 
   FakeService& service_;
   std::function<std::time_t()> now_;
