@@ -20,6 +20,7 @@
 #include "accounts/screens/ZQVGetAccountSecrectViewController.h"
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
+#include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
@@ -465,7 +466,8 @@ TEST_F(DemoServiceRoads, EveryChildsPageRevealsThePasswordItSignsInWith) {
 }
 
 // A new parent's 设置 → 账户与安全 → 手机号/账号 → 更换手机号, a new number with its codes: 账户与安全
-// shows the new number, and the next sign-in with it is his.
+// shows the new number, and the next sign-in with it is his; the old number then signs nobody in,
+// and registering it makes a new account.
 TEST_F(DemoServiceRoads, AChangedPhoneShowsOnAccountSecurityAndSignsIn) {
   auto success = registerNewNumber();
   ASSERT_TRUE(success);
@@ -517,6 +519,27 @@ TEST_F(DemoServiceRoads, AChangedPhoneShowsOnAccountSecurityAndSignsIn) {
   ASSERT_TRUE(user()) << "the new number signs in";
   EXPECT_EQ(str(user()->userId), me);
   EXPECT_EQ(str(user()->mobile), newNumber);
+
+  // The old number is nobody's: it signs nobody in, and whoever registers it makes an account of
+  // their own, told no password.
+  auto next = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
+  ASSERT_TRUE(next);
+  next->tf_Account()->setText(kNewNumber);
+  next->tf_Secrect()->setText(kNewPassword);
+  app.tap(*next->logBtn());
+  settle();
+  app.advance(10.0);
+  app.runUntilIdle();
+  EXPECT_FALSE(user()) << "the old number signs nobody in";
+  ASSERT_TRUE(registerFrom(*next, kNewNumber));
+  app.advance(2.0);
+  app.runUntilIdle();
+  auto shown = next->navigationController()->topViewController();
+  EXPECT_FALSE(std::dynamic_pointer_cast<ZQVRegisterAccountExistingViewController>(shown)) << "not 已注册";
+  ASSERT_TRUE(std::dynamic_pointer_cast<ZQVRegisterFinishViewController>(shown)) << "a new account's success page";
+  ASSERT_TRUE(user());
+  EXPECT_NE(str(user()->userId), me);
+  EXPECT_TRUE(user()->genearChilds.empty());
 }
 
 // A new parent binds xiaogang01 and joins class C7001 with him: 进入班级群 lists the class's group.
