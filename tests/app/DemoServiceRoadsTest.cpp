@@ -510,12 +510,7 @@ TEST_F(DemoServiceRoads, AChangedPhoneShowsOnAccountSecurityAndSignsIn) {
 
   auto signIn = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
   ASSERT_TRUE(signIn);
-  signIn->tf_Account()->setText(newNumber);
-  signIn->tf_Secrect()->setText(kNewPassword);
-  app.tap(*signIn->logBtn());
-  settle();
-  app.advance(10.0);
-  app.runUntilIdle();
+  signInWith(*signIn, newNumber, kNewPassword);
   ASSERT_TRUE(user()) << "the new number signs in";
   EXPECT_EQ(str(user()->userId), me);
   EXPECT_EQ(str(user()->mobile), newNumber);
@@ -524,12 +519,7 @@ TEST_F(DemoServiceRoads, AChangedPhoneShowsOnAccountSecurityAndSignsIn) {
   // their own, told no password.
   auto next = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
   ASSERT_TRUE(next);
-  next->tf_Account()->setText(kNewNumber);
-  next->tf_Secrect()->setText(kNewPassword);
-  app.tap(*next->logBtn());
-  settle();
-  app.advance(10.0);
-  app.runUntilIdle();
+  signInWith(*next, kNewNumber, kNewPassword);
   EXPECT_FALSE(user()) << "the old number signs nobody in";
   ASSERT_TRUE(registerFrom(*next, kNewNumber));
   app.advance(2.0);
