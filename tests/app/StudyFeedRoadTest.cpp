@@ -231,13 +231,16 @@ TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
 
   struct Case {
     const char* name;
+    const char* folder;  // each case fetches its picture afresh, from a folder of its own
     bool finger;
+    ui::TouchPhase end;  // how the finger's touch ends: lifted, or cancelled (a call coming in)
   };
   std::optional<double> landsWithoutFinger;
-  for (const Case& c : {Case{"no finger", false}, Case{"a finger resting", true}}) {
+  for (const Case& c : {Case{"no finger", "/free", false, ui::TouchPhase::Ended},
+                        Case{"a finger resting, then lifted", "/lifted", true, ui::TouchPhase::Ended},
+                        Case{"a finger resting, its touch cancelled", "/cancelled", true, ui::TouchPhase::Cancelled}}) {
     SCOPED_TRACE(c.name);
-    // Each case fetches its picture afresh, from a folder of its own.
-    const std::string folder = c.finger ? "/held" : "/free";
+    const std::string folder = c.folder;
     ZQVOperationStudyDynamic::updateDataServerDomain(app.service.url() + folder + "/");
     std::shared_ptr<ZQVStudyDynamicViewController> feed;
     // In the middle of the list, below the card.
@@ -269,12 +272,14 @@ TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
     ASSERT_GT(row, 0) << "the picture was asked for, with a row below its card under the finger";
     if (c.finger) {
       EXPECT_DOUBLE_EQ(rowTop(*feed->tableview()), before) << "still under the finger with the picture in";
-      app.window().sendTouch(71, ui::TouchPhase::Ended, finger);
+      EXPECT_LT(feed->tableview()->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(),
+                120.0 / 160 * 345 + 164) << "the card waits for the touch's end to grow";
+      app.window().sendTouch(71, c.end, finger);
       app.advance(0.5);
       app.runUntilIdle();
       EXPECT_DOUBLE_EQ(feed->tableview()->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(),
-                       120.0 / 160 * 345 + 164) << "the card grown once the finger lifted";
-      ASSERT_EQ(tabBar->navigationController()->topViewController(), feed) << "the lift opened nothing";
+                       120.0 / 160 * 345 + 164) << "the card grown once the touch ended";
+      ASSERT_EQ(tabBar->navigationController()->topViewController(), feed) << "the touch's end opened nothing";
       ASSERT_TRUE(landsWithoutFinger);
       EXPECT_DOUBLE_EQ(rowTop(*feed->tableview()), *landsWithoutFinger);
     } else {
