@@ -155,7 +155,7 @@ TEST_P(FieldsAboveKeyboard, TheEditedFieldEndsAboveTheKeyboard) {
         << GetParam().road.name << ": " << describe(*field) << " lies under the keyboard while it edits";
     if (fieldEnd < laidOut[i].maxY())
       EXPECT_NEAR(fieldEnd, keyboardTop - kClearance, 0.5)
-          << GetParam().road.name << ": " << describe(*field) << " is lifted further than it needs";
+          << GetParam().road.name << ": " << describe(*field) << " is not lifted by the least that clears it";
   }
   EXPECT_GT(edited, 0) << GetParam().road.name << ": no field took the keyboard";
 
