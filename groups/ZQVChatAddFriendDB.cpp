@@ -94,7 +94,8 @@ bool ZQVChatAddFriendDB::insertOrUpdatePersons(const Persons& persons) {
   for (const auto& person : persons) {
     if (!person) continue;
     const auto stored = checkPersonExistWithPerson(*person);
-    // Not known to be absent: an insert could make a second row.
+    // A row that could not be looked for is not written: taken for absent, an insert could make a
+    // second row.
     const bool wrote = stored && (*stored ? updatePerson(*person) : insertPerson(*person));
     written = written || wrote;
     allWritten = allWritten && wrote;

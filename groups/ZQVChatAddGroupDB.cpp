@@ -102,7 +102,8 @@ bool ZQVChatAddGroupDB::insertOrUpdateRecords(const std::vector<std::shared_ptr<
   for (const auto& record : records) {
     if (!record) continue;
     const auto stored = checkRecordExistWithApply(*record);
-    // Not known to be absent: an insert could make a second row.
+    // A row that could not be looked for is not written: taken for absent, an insert could make a
+    // second row.
     const bool wrote = stored && (*stored ? updateRecord(*record) : insertRecord(*record));
     allWritten = allWritten && wrote;
   }

@@ -127,7 +127,8 @@ bool ZQVChatGroupListDB::insertOrUpdateGroups(const std::vector<std::shared_ptr<
   for (const auto& group : groups) {
     if (!group) continue;
     const auto stored = checkGroupExistWithGroup(*group);
-    // Not known to be absent: an insert could make a second row.
+    // A row that could not be looked for is not written: taken for absent, an insert could make a
+    // second row.
     const bool wrote = stored && (*stored ? updateGroup(*group) : insertGroup(*group));
     allWritten = allWritten && wrote;
   }
