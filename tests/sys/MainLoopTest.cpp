@@ -374,18 +374,20 @@ TEST_F(MainLoopTest, SettleGuardCountsProgressAndTheLoopsProcessorTimeNotTheWall
   int turns = 0;
   std::function<void()> sleepyTurn = [&] {
     std::this_thread::sleep_for(10ms);  // the main thread off the processor, as under load
-    if (++turns < 40) loop.post(sleepyTurn);
+    if (++turns < 150) loop.post(sleepyTurn);
   };
+  // Each settling case lasts longer on the wall than the guard; a worker finishes 0.2 s after the
+  // last, a second within the guard, however busy the machine.
   const Case cases[] = {
       {"the loop's own work, mostly waiting for the processor", [&] { loop.post(sleepyTurn); }, true},
       {"workers finishing one after another",
        [&] {
-         for (int i = 0; i < 8; ++i) queue->async([] { std::this_thread::sleep_for(50ms); });
+         for (int i = 0; i < 8; ++i) queue->async([] { std::this_thread::sleep_for(200ms); });
        },
        true},
-      {"a worker that finishes nothing", [&] { queue->async([] { std::this_thread::sleep_for(800ms); }); }, false},
+      {"a worker that finishes nothing", [&] { queue->async([] { std::this_thread::sleep_for(2500ms); }); }, false},
   };
-  loop.setSettleGuard(0.2);
+  loop.setSettleGuard(1.2);
   for (const auto& c : cases) {
     turns = 0;
     c.start();
