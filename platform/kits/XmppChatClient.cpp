@@ -334,6 +334,7 @@ void XmppChatClient::asyncLogin(const std::string& username, const std::string& 
 
 void XmppChatClient::linkOnline() {
   auto& d = *d_;
+  sys::debugLog("chat: signed in on the server");
   bool first;
   LoginCompletion completion;
   std::string user;
@@ -363,6 +364,11 @@ void XmppChatClient::linkOnline() {
 
 void XmppChatClient::linkOffline(const XmppLinkDown& down) {
   auto& d = *d_;
+  if (sys::debugLogEnabled()) {
+    sys::debugLog("chat: connection ended (" + (down.streamError.empty() ? std::string("no stream error") : down.streamError) +
+                  ", socket error " + std::to_string(down.socketError) + (down.authFailed ? ", refused" : "") +
+                  (down.wasOnline ? ", was online" : "") + ")");
+  }
   d.linkUp = false;
   bool first, wasLoggedIn, wasOnline;
   {
@@ -435,6 +441,7 @@ void XmppChatClient::scheduleReconnect() {
     auto& d = *self->d_;
     d.reconnectTask = 0;
     if (!self->isLoggedIn() || !d.link) return;
+    sys::debugLog("chat: connecting again");
     ++d.session;
     d.link->connect(self->bareJid(self->username()) + "/" + wire::kResource, d.password, self->server_.host,
                     self->server_.port);
@@ -589,9 +596,10 @@ void XmppChatClient::catchUp(bool reconnected) {
   // The friends first, so a request that comes with the first presence is read against them.
   sendIq("", "get", std::string("<query xmlns='") + kRosterNs + "'/>", [this, reconnected, session](const XmlElement* answer) {
     auto& d = *d_;
-    if (!answer || session != d.session) return;
+    if (session != d.session || !d.linkUp) return;
+    if (!answer) sys::debugLog("chat: the server did not give the friend list");
     d.roster.clear();
-    if (const auto* query = answer->child("query", kRosterNs)) {
+    if (const auto* query = answer ? answer->child("query", kRosterNs) : nullptr) {
       for (const auto& item : query->children) rosterItem(item, false);
     }
     readArchives(0, session, [this, reconnected] { finishCatchUp(reconnected); });
