@@ -207,18 +207,21 @@ struct DemoMessaging::Worker {
     return check(session.ask(form, id), "the configuration of " + room);
   }
 
-  // Sets the affiliation of each of `users` in the room ("owner", "member" or "none").
+  // Sets the affiliation of each of `users` in the room ("owner", "member" or "none"), one request
+  // each (the server takes the first item of a request only).
   bool affiliate(XmppSession& session, const std::string& room, const std::vector<std::string>& users,
                  const std::string& affiliation) {
-    if (users.empty()) return true;
-    const std::string id = session.newId();
-    std::string items;
-    for (const auto& user : users)
-      items += "<item affiliation='" + affiliation + "' jid='" + XmppSession::escaped(userJid(user)) + "'/>";
-    return check(session.ask("<iq type='set' id='" + id + "' to='" + XmppSession::escaped(room) +
-                                 "'><query xmlns='http://jabber.org/protocol/muc#admin'>" + items + "</query></iq>",
-                             id),
-                 "the members of " + room);
+    bool all = true;
+    for (const auto& user : users) {
+      const std::string id = session.newId();
+      all = check(session.ask("<iq type='set' id='" + id + "' to='" + XmppSession::escaped(room) +
+                                  "'><query xmlns='http://jabber.org/protocol/muc#admin'><item affiliation='" +
+                                  affiliation + "' jid='" + XmppSession::escaped(userJid(user)) + "'/></query></iq>",
+                              id),
+                  "the affiliation of " + user + " in " + room) &&
+            all;
+    }
+    return all;
   }
 
   // Makes the group's room (or finds it made) with its name and subject, its manager its owner

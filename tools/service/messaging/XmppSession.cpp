@@ -29,8 +29,11 @@ bool XmppSession::open(const std::string& jid, const std::string& secret, const 
                        std::string* error) {
   close();
   conn_ = xmpp_conn_new(ctx_);
-  // The service's sessions are short and ask for every answer they need: no stream management.
-  xmpp_conn_set_flags(conn_, XMPP_CONN_FLAG_DISABLE_SM);
+  // The service's sessions are short and ask for every answer they need: no stream management. A
+  // server on this machine is spoken to in plain (it has no certificate to offer); any other only
+  // over TLS.
+  const bool loopback = host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+  xmpp_conn_set_flags(conn_, XMPP_CONN_FLAG_DISABLE_SM | (loopback ? XMPP_CONN_FLAG_DISABLE_TLS : XMPP_CONN_FLAG_MANDATORY_TLS));
   xmpp_conn_set_jid(conn_, jid.c_str());
   xmpp_conn_set_pass(conn_, secret.c_str());
   xmpp_handler_add(conn_, &XmppSession::onStanza, nullptr, nullptr, nullptr, this);
