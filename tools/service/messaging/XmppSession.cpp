@@ -73,7 +73,9 @@ bool XmppSession::send(const std::string& xml) {
   if (!stanza) return false;
   xmpp_send(conn_, stanza);
   xmpp_stanza_release(stanza);
-  return true;
+  // Written out now: another session may wait for it while this one is not run.
+  pump([this] { return !isOpen() || xmpp_conn_send_queue_len(conn_) == 0; });
+  return isOpen();
 }
 
 std::string XmppSession::newId() { return "svc" + std::to_string(++nextId_); }

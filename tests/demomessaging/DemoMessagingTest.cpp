@@ -1,0 +1,343 @@
+// The demo service keeps a real messaging server as a back end does: its accounts log in with the
+// secrets its answers carry and reach each other, the demo's friends, waiting request and
+// conversations are there from the start, and every change of a group's members reaches the room
+// and the member.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/net/NetTest.h"
+#include "sys/Json.h"
+#include "sys/Text.h"
+#include "tools/messaging/ProsodyServer.h"
+#include "tools/service/DemoAccounts.h"
+#include "tools/service/FakeService.h"
+#include "tools/service/messaging/DemoMessaging.h"
+#include "tools/service/messaging/XmppSession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sys::Json;
+
+const fs::path kDemoFolder = test::Environment::sourceDir() / "tools" / "demo";
+
+std::string resultOf(const Json& reply) {
+  if (!reply.is_object() || !reply.contains("result")) return "";
+  return reply["result"].is_string() ? reply["result"].get<std::string>() : reply["result"].dump();
+}
+
+// The JSON of a stanza's payload element (kits/ChatWire.h); null when it has none.
+Json payloadOf(const std::string& xml) {
+  const std::string open = "<vavo xmlns=\"urn:vavo:chat:1\">";
+  const auto start = xml.find(open);
+  if (start == std::string::npos) return nullptr;
+  const auto end = xml.find("</vavo>", start);
+  std::string text = xml.substr(start + open.size(), end - start - open.size());
+  for (const auto& [entity, plain] : std::map<std::string, std::string>{
+           {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+    for (auto at = text.find(entity); at != std::string::npos; at = text.find(entity, at + plain.size()))
+      text.replace(at, entity.size(), plain);
+  }
+  return Json::parse(text, nullptr, false);
+}
+
+// The demo service with its accounts as vavo-service runs it with --messaging: a server of its
+// own in a scratch folder, the demo put on it.
+class DemoOnMessagingServer : public ::testing::Test {
+ protected:
+  DemoOnMessagingServer() {
+    std::string name = (fs::current_path() / "demo-messaging-XXXXXX").string();
+    if (mkdtemp(name.data())) folder = name;
+    messaging::ProsodyOptions serverOptions;
+    serverOptions.folder = folder / "server";
+    serverOptions.admins = {fake::DemoMessaging::adminUser() + "@" + serverOptions.domain};
+    std::string error;
+    server = messaging::ProsodyServer::start(serverOptions, &error);
+    EXPECT_TRUE(server) << error;
+    fake::FakeService::Options options;
+    options.demoFolder = kDemoFolder;
+    service = std::make_unique<fake::FakeService>(options);
+    EXPECT_TRUE(service->start());
+    if (!server) return;
+    fake::DemoMessaging::Options told;
+    told.host = server->host();
+    told.port = server->clientPort();
+    told.domain = server->domain();
+    told.chatFolder = kDemoFolder / "chat";
+    told.service = service.get();
+    told.registerAccount = [this](const std::string& user, const std::string& secret, std::string* why) {
+      return server->registerAccount(user, secret, why);
+    };
+    told.problem = [this](const std::string& what) { problems += what + "\n"; };
+    demo = fake::DemoMessaging::create(told, &error);
+    EXPECT_TRUE(demo) << error;
+    fake::DemoAccounts::Options accounts;
+    accounts.demoFolder = kDemoFolder;
+    accounts.messaging = demo;
+    auto state = fake::DemoAccounts::install(*service, accounts);
+    if (demo) {
+      EXPECT_TRUE(demo->start(state->groups(), &error)) << error;
+      demo->flush();
+    }
+  }
+  ~DemoOnMessagingServer() override {
+    net::HttpEngine::closeIdleConnections();
+    if (demo) demo->stop();
+    service->stop();
+    if (server) server->stop();
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+
+  Json post(const std::string& path, const Json& params, const std::string& user = "") {
+    const std::string moJson = test::sentText(test::signedEnvelope(path, params, service->salt(), "12345", "device-1", user));
+    std::optional<net::HttpResponse> response;
+    auto operation = engine.operationWithURL(service->url() + path, {{"moJson", moJson}}, "POST");
+    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
+    engine.enqueue(operation);
+    env.runUntilIdle();
+    if (!response) return nullptr;
+    return Json::parse(response->body, nullptr, false);
+  }
+  // A parent registered through the service: her record as the answer gives it.
+  Json registerParent(const std::string& phone) {
+    EXPECT_EQ(resultOf(post("/00/3/0", {{"mobile", phone}, {"code", "7K3p"}})), "1");
+    const Json reply =
+        post("/03/21", {{"validate", "123456"}, {"mobile", phone}, {"password", "abc123"}, {"userType", "G"}});
+    EXPECT_EQ(resultOf(reply), "1") << reply.dump();
+    return reply.is_object() ? reply["data"]["newUser"] : Json();
+  }
+  Json signIn(const std::string& account, const std::string& password) {
+    return post("/00/1", {{"account", account}, {"password", sys::md5Hex(password)}, {"appId", "1"}, {"imei", "x"}})["data"];
+  }
+  // A session of `user` as the app's kit opens one, available (so what waits for it comes).
+  std::unique_ptr<fake::XmppSession> login(const std::string& user, const std::string& secret) {
+    auto session = std::make_unique<fake::XmppSession>();
+    std::string error;
+    if (!session->open(jid(user) + "/vavo", secret, server->host(), server->clientPort(), &error)) return nullptr;
+    session->send("<presence/>");
+    return session;
+  }
+  std::string jid(const std::string& user) const { return user + "@" + server->domain(); }
+  std::string room(const std::string& groupId) const { return groupId + "@" + server->roomsDomain(); }
+  // The next membership news the service sends `session`'s user.
+  Json nextNews(fake::XmppSession& session) {
+    auto news = session.waitFor([&](const fake::XmppSession::Stanza& s) {
+      return s.name == "message" && s.from.rfind(jid("service"), 0) == 0 && payloadOf(s.xml).contains("group");
+    });
+    return news ? payloadOf(news->xml)["group"] : Json();
+  }
+  bool enter(fake::XmppSession& session, const std::string& groupId, const std::string& nick) {
+    const std::string occupant = room(groupId) + "/" + nick;
+    session.send("<presence to='" + occupant + "'><x xmlns='http://jabber.org/protocol/muc'><history maxstanzas='0'/></x></presence>");
+    auto answer = session.waitFor([&](const fake::XmppSession::Stanza& s) { return s.name == "presence" && s.from == occupant; });
+    return answer && answer->type != "error";
+  }
+  static std::string chat(const std::string& to, const std::string& id, const std::string& text, const char* type = "chat") {
+    return "<message type='" + std::string(type) + "' to='" + to + "' id='" + id + "'><body>" + text + "</body></message>";
+  }
+
+  test::Environment env;
+  net::HttpEngine engine;
+  fs::path folder;
+  std::unique_ptr<messaging::ProsodyServer> server;
+  std::unique_ptr<fake::FakeService> service;
+  std::shared_ptr<fake::DemoMessaging> demo;
+  std::string problems;
+};
+
+TEST_F(DemoOnMessagingServer, ANewAccountAndTheTeacherLogInWithTheSecretsTheirAnswersCarryAndTalk) {
+  ASSERT_TRUE(demo);
+  const Json parent = registerParent("13712345001");
+  const std::string me = parent.value("userId", "");
+  const std::string secret = parent.value("imPassword", "");
+  ASSERT_FALSE(secret.empty()) << "the registration's answer carries her own secret";
+  EXPECT_EQ(parent.value("isImUser", ""), "1");
+  EXPECT_EQ(signIn("13712345001", "abc123").value("imPassword", ""), secret) << "and her sign-in";
+  const std::string other = registerParent("13712345002").value("imPassword", "");
+  EXPECT_NE(other, secret) << "each account its own";
+  EXPECT_NE(secret, "im-demo-7Qx2Lk9Pz4") << "never the demo parent's";
+  EXPECT_FALSE(login(me, other)) << "another's secret does not let her in";
+
+  const std::string teacherSecret = signIn("lilaoshi", "123456").value("imPassword", "");
+  ASSERT_FALSE(teacherSecret.empty());
+  auto teacher = login("20009", teacherSecret);
+  auto newcomer = login(me, secret);
+  ASSERT_TRUE(teacher);
+  ASSERT_TRUE(newcomer);
+  ASSERT_TRUE(teacher->send(chat(jid(me), "t1", "欢迎")));
+  auto got = newcomer->waitFor([&](const fake::XmppSession::Stanza& s) { return s.name == "message" && s.id == "t1"; });
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->from.substr(0, got->from.find('/')), jid("20009"));
+  ASSERT_TRUE(newcomer->send(chat(jid("20009"), "p1", "谢谢老师")));
+  EXPECT_TRUE(teacher->waitFor([&](const fake::XmppSession::Stanza& s) { return s.name == "message" && s.id == "p1"; }));
+  EXPECT_EQ(problems, "");
+}
+
+// A child made inside 3班 brings its parent into the class's room, and she hears it; what she
+// writes there reaches the teacher from her own address; 移出 takes her out and tells her.
+TEST_F(DemoOnMessagingServer, ANewParentJoinsHerClassRoomAndIsTakenOutOfIt) {
+  ASSERT_TRUE(demo);
+  const Json parent = registerParent("13712345003");
+  const std::string me = parent.value("userId", "");
+  auto newcomer = login(me, parent.value("imPassword", ""));
+  ASSERT_TRUE(newcomer);
+  EXPECT_FALSE(enter(*newcomer, "90001", me)) << "not a member before her child joins";
+
+  ASSERT_EQ(resultOf(post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"userId", me}, {"relation", "2"}}, me)),
+            "1");
+  demo->flush();
+  const Json joined = nextNews(*newcomer);
+  EXPECT_EQ(joined.value("op", ""), "joined");
+  EXPECT_EQ(joined.value("groupId", ""), "90001");
+  EXPECT_EQ(joined.value("subject", ""), "三年级3班家长群");
+  EXPECT_EQ(joined.value("owner", ""), "20009");
+
+  auto teacher = login("20009", signIn("lilaoshi", "123456").value("imPassword", ""));
+  ASSERT_TRUE(teacher);
+  ASSERT_TRUE(enter(*teacher, "90001", "20009"));
+  ASSERT_TRUE(enter(*newcomer, "90001", me));
+  // The room shows everyone her real address beside her name in it.
+  auto arrived = teacher->waitFor([&](const fake::XmppSession::Stanza& s) {
+    return s.name == "presence" && s.from == room("90001") + "/" + me;
+  });
+  ASSERT_TRUE(arrived);
+  EXPECT_NE(arrived->xml.find("jid=\"" + jid(me) + "/vavo\""), std::string::npos) << arrived->xml;
+  ASSERT_TRUE(newcomer->send(chat(room("90001"), "g1", "老师好", "groupchat")));
+  EXPECT_TRUE(teacher->waitFor([&](const fake::XmppSession::Stanza& s) {
+    return s.name == "message" && s.id == "g1" && s.from == room("90001") + "/" + me;
+  }));
+
+  ASSERT_EQ(resultOf(post("/05/18", {{"groupId", "3001"}, {"delUserId", me}}, "20009")), "1");
+  demo->flush();
+  const Json left = nextNews(*newcomer);
+  EXPECT_EQ(left.value("op", ""), "left");
+  EXPECT_EQ(left.value("groupId", ""), "90001");
+  EXPECT_EQ(left.value("reason", ""), "removed");
+  auto again = login(me, parent.value("imPassword", ""));
+  newcomer.reset();
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(enter(*again, "90001", me)) << "the room no longer lets her in";
+  EXPECT_EQ(problems, "");
+}
+
+// A group made by a new parent is a room with her its owner; whoever she invites is a member and
+// hears it at the next login; 退出该群 and 解散该群 end it for them.
+TEST_F(DemoOnMessagingServer, AGroupsRoomFollowsItsMembersFromCreationToItsEnd) {
+  ASSERT_TRUE(demo);
+  const Json owner = registerParent("13712345004");
+  const Json guest = registerParent("13712345005");
+  const std::string ownerId = owner.value("userId", ""), guestId = guest.value("userId", "");
+  const Json made = post("/001/03/10", {{"groupName", "读书会"}, {"groupNickName", "王妈妈"}}, ownerId);
+  ASSERT_EQ(resultOf(made), "1");
+  const std::string groupId = made["data"].value("groupId", "");
+  const std::string imGroupId = made["data"].value("imGroupId", "");
+  ASSERT_EQ(resultOf(post("/001/03/17/1", {{"groupId", groupId}, {"userIds", {guestId}}}, ownerId)), "1");
+  demo->flush();
+
+  struct Case {
+    const char* name;
+    bool dissolve;
+    const char* reason;
+  };
+  auto ownerSession = login(ownerId, owner.value("imPassword", ""));
+  ASSERT_TRUE(ownerSession);
+  EXPECT_EQ(nextNews(*ownerSession).value("owner", ""), ownerId);
+  {
+    auto guestSession = login(guestId, guest.value("imPassword", ""));
+    ASSERT_TRUE(guestSession);
+    const Json joined = nextNews(*guestSession);
+    EXPECT_EQ(joined.value("groupId", ""), imGroupId) << "told while she was away";
+    EXPECT_EQ(joined.value("subject", ""), "读书会");
+    EXPECT_TRUE(enter(*guestSession, imGroupId, guestId));
+  }
+  for (const Case c : {Case{"退出该群", false, "removed"}, Case{"解散该群", true, "dissolved"}}) {
+    SCOPED_TRACE(c.name);
+    if (c.dissolve) {
+      ASSERT_EQ(resultOf(post("/001/03/17/1", {{"groupId", groupId}, {"userIds", {guestId}}}, ownerId)), "1");
+      ASSERT_EQ(resultOf(post("/05/12", {{"groupId", groupId}}, ownerId)), "1");
+    } else {
+      ASSERT_EQ(resultOf(post("/05/12", {{"groupId", groupId}}, guestId)), "1");
+    }
+    demo->flush();
+    auto guestSession = login(guestId, guest.value("imPassword", ""));
+    ASSERT_TRUE(guestSession);
+    Json left = nextNews(*guestSession);
+    while (left.is_object() && left.value("op", "") != "left") left = nextNews(*guestSession);
+    EXPECT_EQ(left.value("groupId", ""), imGroupId);
+    EXPECT_EQ(left.value("reason", ""), c.reason);
+    EXPECT_FALSE(enter(*guestSession, imGroupId, guestId));
+  }
+  EXPECT_EQ(problems, "");
+}
+
+// The demo parent finds on the server what the app's own seeding gave her: her friends, the
+// waiting request with its words, and the conversations with their ids and times.
+TEST_F(DemoOnMessagingServer, TheDemosFriendsRequestAndConversationsAreOnTheServer) {
+  ASSERT_TRUE(demo);
+  const Json parent = signIn("13800138000", "123456");
+  auto session = login("20001", parent.value("imPassword", ""));
+  ASSERT_TRUE(session);
+  auto request = session->waitFor([&](const fake::XmppSession::Stanza& s) {
+    return s.name == "presence" && s.type == "subscribe" && s.from == jid("20015");
+  });
+  ASSERT_TRUE(request) << "the waiting friend request";
+  EXPECT_NE(request->xml.find("我是周妈妈"), std::string::npos);
+  EXPECT_TRUE(payloadOf(request->xml).contains("requestId"));
+
+  const std::string rosterId = session->newId();
+  auto roster = session->ask("<iq type='get' id='" + rosterId + "'><query xmlns='jabber:iq:roster'/></iq>", rosterId);
+  ASSERT_TRUE(roster);
+  for (const char* friendId : {"20009", "20016"}) {
+    const auto at = roster->xml.find("\"" + jid(friendId) + "\"");
+    ASSERT_NE(at, std::string::npos) << roster->xml;
+    const auto item = roster->xml.rfind("<item", at);
+    EXPECT_NE(roster->xml.substr(item, roster->xml.find('>', at) - item).find("subscription=\"both\""), std::string::npos)
+        << roster->xml;
+  }
+
+  // Her archive: the teacher's four messages and the application command, each once.
+  const std::string query = session->newId();
+  ASSERT_TRUE(session->send("<iq type='set' id='" + query + "'><query xmlns='urn:xmpp:mam:2'/></iq>"));
+  std::map<std::string, Json> archived;
+  for (;;) {
+    auto stanza = session->waitFor([&](const fake::XmppSession::Stanza& s) {
+      return (s.name == "message" && s.xml.find("urn:xmpp:mam:2") != std::string::npos) || (s.name == "iq" && s.id == query);
+    });
+    ASSERT_TRUE(stanza);
+    if (stanza->name == "iq") break;
+    const Json payload = payloadOf(stanza->xml);
+    if (payload.contains("id")) EXPECT_TRUE(archived.emplace(payload["id"], payload).second) << payload["id"];
+  }
+  std::ifstream in(kDemoFolder / "chat" / "history.json");
+  const Json history = Json::parse(in);
+  int oneToOne = 0;
+  for (const auto& item : history["messages"]) {
+    if (item.value("group", false)) continue;
+    ++oneToOne;
+    // The app's seeding names a message after its entry.
+    const std::string id = "demo-" + sys::md5Hex(item.dump());
+    ASSERT_TRUE(archived.count(id)) << item.dump();
+    EXPECT_EQ(archived[id]["chatType"], 0);
+    EXPECT_EQ(archived[id]["ext"], item["ext"]);
+    EXPECT_EQ(archived[id]["bodies"][0]["type"], item.value("type", "text") == "command" ? 7
+                                                 : item.value("type", "text") == "image" ? 2
+                                                 : item.value("type", "text") == "voice" ? 5
+                                                 : item.value("type", "text") == "location" ? 4 : 1);
+  }
+  EXPECT_EQ(static_cast<int>(archived.size()), oneToOne);
+  // Their own times: the oldest a day before the newest, as the entries' minutes say.
+  const auto first = archived["demo-" + sys::md5Hex(history["messages"][0].dump())]["time"].get<long long>();
+  const auto third = archived["demo-" + sys::md5Hex(history["messages"][2].dump())]["time"].get<long long>();
+  EXPECT_EQ(third - first, (1500 - 30) * 60 * 1000LL);
+  EXPECT_EQ(problems, "");
+}
+
+}  // namespace
