@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -303,36 +304,45 @@ TEST_F(DemoOnMessagingServer, TheDemosFriendsRequestAndConversationsAreOnTheServ
         << roster->xml;
   }
 
-  // Her archive: the teacher's four messages and the application command, each once.
-  const std::string query = session->newId();
-  ASSERT_TRUE(session->send("<iq type='set' id='" + query + "'><query xmlns='urn:xmpp:mam:2'/></iq>"));
+  // Her archive and the class group's: each entry of the history once, under the id the app's
+  // seeding names it by (after the entry), with its kind and its extension.
   std::map<std::string, Json> archived;
-  for (;;) {
-    auto stanza = session->waitFor([&](const fake::XmppSession::Stanza& s) {
-      return (s.name == "message" && s.xml.find("urn:xmpp:mam:2") != std::string::npos) || (s.name == "iq" && s.id == query);
-    });
-    ASSERT_TRUE(stanza);
-    if (stanza->name == "iq") break;
-    const Json payload = payloadOf(stanza->xml);
-    if (payload.contains("id")) EXPECT_TRUE(archived.emplace(payload["id"], payload).second) << payload["id"];
+  for (const std::string& archive : {std::string(), room("demo-class-group")}) {
+    const std::string query = session->newId();
+    ASSERT_TRUE(session->send("<iq type='set' id='" + query + "'" + (archive.empty() ? "" : " to='" + archive + "'") +
+                              "><query xmlns='urn:xmpp:mam:2'/></iq>"));
+    for (;;) {
+      auto stanza = session->waitFor([&](const fake::XmppSession::Stanza& s) {
+        return (s.name == "message" && s.xml.find("urn:xmpp:mam:2") != std::string::npos) || (s.name == "iq" && s.id == query);
+      });
+      ASSERT_TRUE(stanza);
+      if (stanza->name == "iq") break;
+      const Json payload = payloadOf(stanza->xml);
+      if (payload.contains("id")) EXPECT_TRUE(archived.emplace(payload["id"], payload).second) << payload["id"];
+    }
   }
   std::ifstream in(kDemoFolder / "chat" / "history.json");
   const Json history = Json::parse(in);
-  int oneToOne = 0;
+  const std::map<std::string, int> kinds = {{"text", 1}, {"image", 2}, {"location", 4}, {"voice", 5}, {"command", 7}};
   for (const auto& item : history["messages"]) {
-    if (item.value("group", false)) continue;
-    ++oneToOne;
-    // The app's seeding names a message after its entry.
     const std::string id = "demo-" + sys::md5Hex(item.dump());
     ASSERT_TRUE(archived.count(id)) << item.dump();
-    EXPECT_EQ(archived[id]["chatType"], 0);
+    EXPECT_EQ(archived[id]["chatType"], item.value("group", false) ? 1 : 0);
     EXPECT_EQ(archived[id]["ext"], item["ext"]);
-    EXPECT_EQ(archived[id]["bodies"][0]["type"], item.value("type", "text") == "command" ? 7
-                                                 : item.value("type", "text") == "image" ? 2
-                                                 : item.value("type", "text") == "voice" ? 5
-                                                 : item.value("type", "text") == "location" ? 4 : 1);
+    EXPECT_EQ(archived[id]["bodies"][0]["type"], kinds.at(item.value("type", "text")));
   }
-  EXPECT_EQ(static_cast<int>(archived.size()), oneToOne);
+  EXPECT_EQ(archived.size(), history["messages"].size());
+  // The picture is served where its body says.
+  const Json& picture = archived["demo-" + sys::md5Hex(history["messages"][1].dump())]["bodies"][0];
+  std::optional<net::HttpResponse> response;
+  auto operation = engine.operationWithURL(picture.value("remotePath", ""));
+  operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
+  engine.enqueue(operation);
+  env.runUntilIdle();
+  ASSERT_TRUE(response);
+  std::ifstream png(kDemoFolder / "chat" / "classroom.png", std::ios::binary);
+  EXPECT_EQ(response->body, std::string(std::istreambuf_iterator<char>(png), {}));
+  EXPECT_EQ(picture["fileLength"], static_cast<long long>(response->body.size()));
   // Their own times: the oldest a day before the newest, as the entries' minutes say.
   const auto first = archived["demo-" + sys::md5Hex(history["messages"][0].dump())]["time"].get<long long>();
   const auto third = archived["demo-" + sys::md5Hex(history["messages"][2].dump())]["time"].get<long long>();
