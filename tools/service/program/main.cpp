@@ -100,6 +100,28 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!messagingFolder.empty() && options.demoFolder.empty()) return usage("--messaging needs --demo");
+  std::error_code unreadable;
+  if (!messagingFolder.empty() && std::filesystem::exists(messagingFolder) &&
+      !std::filesystem::is_empty(messagingFolder, unreadable))
+    // The service's own state starts afresh at each run; the server's must too.
+    return usage("--messaging takes a new or empty folder");
+  // The messaging server starts before the signals are blocked: it would inherit the mask and
+  // not hear the service stop it.
+  std::unique_ptr<messaging::ProsodyServer> messagingServer;
+  if (!messagingFolder.empty()) {
+    messaging::ProsodyOptions serverOptions;
+    serverOptions.folder = messagingFolder;
+    serverOptions.clientPort = messagingPort;
+    serverOptions.admins = {fake::DemoMessaging::adminUser() + "@" + serverOptions.domain};
+    std::string error;
+    messagingServer = messaging::ProsodyServer::start(serverOptions, &error);
+    if (!messagingServer) {
+      std::fprintf(stderr, "vavo-service: no messaging server: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   // Signals are taken by sigwait below; the service's threads inherit the blocked mask.
   sigset_t signals;
   sigemptyset(&signals);
@@ -107,16 +129,8 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  if (!messagingFolder.empty() && options.demoFolder.empty()) return usage("--messaging needs --demo");
-  std::error_code unreadable;
-  if (!messagingFolder.empty() && std::filesystem::exists(messagingFolder) &&
-      !std::filesystem::is_empty(messagingFolder, unreadable))
-    // The service's own state starts afresh at each run; the server's must too.
-    return usage("--messaging takes a new or empty folder");
-
   if (!quiet) options.onAnswer = logAnswer;
   fake::FakeService service(options);
-  std::unique_ptr<messaging::ProsodyServer> messagingServer;
   std::shared_ptr<fake::DemoMessaging> demoMessaging;
   if (!service.start()) {
     std::fprintf(stderr, "vavo-service: %s\n", service.startError().c_str());
@@ -132,31 +146,22 @@ int main(int argc, char** argv) {
     // homework's details have it done.
     fake::DemoAccounts::Options accounts;
     accounts.demoFolder = options.demoFolder;
-    if (!messagingFolder.empty()) {
-      messaging::ProsodyOptions serverOptions;
-      serverOptions.folder = messagingFolder;
-      serverOptions.clientPort = messagingPort;
-      serverOptions.admins = {fake::DemoMessaging::adminUser() + "@" + serverOptions.domain};
+    if (messagingServer) {
       std::string error;
-      messagingServer = messaging::ProsodyServer::start(serverOptions, &error);
       fake::DemoMessaging::Options told;
-      if (messagingServer) {
-        told.host = messagingServer->host();
-        told.port = messagingServer->clientPort();
-        told.domain = messagingServer->domain();
-        told.chatFolder = options.demoFolder / "chat";
-        told.service = &service;
-        told.registerAccount = [server = messagingServer.get()](const std::string& user, const std::string& secret,
-                                                                  std::string* why) {
-          return server->registerAccount(user, secret, why);
-        };
-        told.problem = [](const std::string& what) {
-          std::fprintf(stderr, "vavo-service: messaging: %s\n", what.c_str());
-        };
-        demoMessaging = fake::DemoMessaging::create(told, &error);
-      }
+      told.host = messagingServer->host();
+      told.port = messagingServer->clientPort();
+      told.domain = messagingServer->domain();
+      told.chatFolder = options.demoFolder / "chat";
+      told.service = &service;
+      told.registerAccount = [server = messagingServer.get()](const std::string& user, const std::string& secret,
+                                                                std::string* why) {
+        return server->registerAccount(user, secret, why);
+      };
+      told.problem = [](const std::string& what) { std::fprintf(stderr, "vavo-service: messaging: %s\n", what.c_str()); };
+      demoMessaging = fake::DemoMessaging::create(told, &error);
       if (!demoMessaging) {
-        std::fprintf(stderr, "vavo-service: no messaging server: %s\n", error.c_str());
+        std::fprintf(stderr, "vavo-service: the messaging server refuses the service: %s\n", error.c_str());
         service.stop();
         return 1;
       }
@@ -174,11 +179,13 @@ int main(int argc, char** argv) {
     std::printf("vavo-service: the demo's picture code is %s, its SMS code %s\n", accounts.pictureCode.c_str(),
                 accounts.smsCode.c_str());
   }
-  std::printf("vavo-service listening on %s%s%s\n", service.url().c_str(),
-              options.demoFolder.empty() ? "" : ", demo data from ", options.demoFolder.string().c_str());
   if (messagingServer) {
+    // Where the two listen, one line each, for scripts and people to point the app at.
     std::printf("service: %s\nmessaging: %s:%d domain %s\n", service.url().c_str(), messagingServer->host().c_str(),
                 messagingServer->clientPort(), messagingServer->domain().c_str());
+  } else {
+    std::printf("vavo-service listening on %s%s%s\n", service.url().c_str(),
+                options.demoFolder.empty() ? "" : ", demo data from ", options.demoFolder.string().c_str());
   }
   std::fflush(stdout);
 
