@@ -98,14 +98,7 @@ class DemoOnMessagingServer : public ::testing::Test {
   }
 
   Json post(const std::string& path, const Json& params, const std::string& user = "") {
-    const std::string moJson = test::sentText(test::signedEnvelope(path, params, service->salt(), "12345", "device-1", user));
-    std::optional<net::HttpResponse> response;
-    auto operation = engine.operationWithURL(service->url() + path, {{"moJson", moJson}}, "POST");
-    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
-    engine.enqueue(operation);
-    env.runUntilIdle();
-    if (!response) return nullptr;
-    return Json::parse(response->body, nullptr, false);
+    return test::postSigned(engine, env, *service, path, params, user);
   }
   // A parent registered through the service: her record as the answer gives it.
   Json registerParent(const std::string& phone) {

@@ -224,29 +224,37 @@ struct DemoMessaging::Worker {
     return all;
   }
 
-  // Makes the group's room (or finds it made) with its name and subject, its manager its owner
-  // and `members` its members.
-  bool makeRoom(const sys::Json& group, const std::vector<std::string>& members) {
-    XmppSession* session = adminSession();
-    if (!session) return false;
-    const std::string room = roomOf(groupIdOf(group));
-    const std::string name = demo_text::textOf(group, "groupName");
+  // Makes the room (or finds it made) and gives it the group's name, as its name and its subject.
+  bool nameRoom(XmppSession& session, const std::string& room, const std::string& name) {
     const std::string nick = kits::wire::kServiceLocalpart;
-    if (!enter(*session, room, nick)) {
-      problem("the room " + room + " could not be made");
+    if (!enter(session, room, nick)) {
+      problem("the room " + room + " could not be entered");
       return false;
     }
-    bool made = configure(*session, room, name);
-    session->send("<message type='groupchat' to='" + XmppSession::escaped(room) + "'><subject>" +
-                  XmppSession::escaped(name) + "</subject></message>");
+    const bool named = configure(session, room, name);
+    session.send("<message type='groupchat' to='" + XmppSession::escaped(room) + "'><subject>" +
+                 XmppSession::escaped(name) + "</subject></message>");
+    leave(session, room, nick);
+    return named;
+  }
+
+  // Makes the group's room with its manager its owner and `members` its members.
+  bool makeRoom(const sys::Json& group, const std::vector<std::string>& members) {
+    XmppSession* session = adminSession();
+    const std::string room = roomOf(groupIdOf(group));
+    if (!session || !nameRoom(*session, room, demo_text::textOf(group, "groupName"))) return false;
     const std::string owner = ownerOf(group);
     std::vector<std::string> others;
     for (const auto& member : members)
       if (member != owner) others.push_back(member);
-    if (!owner.empty()) made = affiliate(*session, room, {owner}, "owner") && made;
-    made = affiliate(*session, room, others, "member") && made;
-    leave(*session, room, nick);
-    return made;
+    const bool owned = owner.empty() || affiliate(*session, room, {owner}, "owner");
+    return affiliate(*session, room, others, "member") && owned;
+  }
+
+  // One member's affiliation in the group's room.
+  bool affiliate(const sys::Json& group, const std::string& userId, const std::string& affiliation) {
+    XmppSession* session = adminSession();
+    return session && affiliate(*session, roomOf(groupIdOf(group)), {userId}, affiliation);
   }
 
   // Tells `userId` of a change of their groups: a stored message from the service.
@@ -490,8 +498,7 @@ void DemoMessaging::accountMade(sys::Json& record) {
 }
 
 void DemoMessaging::groupMade(const sys::Json& group) {
-  Worker& w = *worker_;
-  w.post([&w, group] {
+  worker_->post([&w = *worker_, group] {
     const std::string owner = ownerOf(group);
     if (w.makeRoom(group, {owner})) w.tellJoined(group, owner);
     w.settle();
@@ -499,42 +506,25 @@ void DemoMessaging::groupMade(const sys::Json& group) {
 }
 
 void DemoMessaging::memberJoined(const sys::Json& group, const std::string& userId) {
-  Worker& w = *worker_;
-  w.post([&w, group, userId] {
-    XmppSession* session = w.adminSession();
-    if (!session || !w.affiliate(*session, w.roomOf(groupIdOf(group)), {userId}, "member")) return;
-    w.tellJoined(group, userId);
+  worker_->post([&w = *worker_, group, userId] {
+    if (w.affiliate(group, userId, "member")) w.tellJoined(group, userId);
     w.settle();
   });
 }
 
 void DemoMessaging::memberLeft(const sys::Json& group, const std::string& userId, bool) {
-  Worker& w = *worker_;
-  w.post([&w, group, userId] {
-    XmppSession* session = w.adminSession();
-    if (!session || !w.affiliate(*session, w.roomOf(groupIdOf(group)), {userId}, "none")) return;
+  worker_->post([&w = *worker_, group, userId] {
     // The news has no word for leaving by oneself: the member is out of the group either way.
-    w.tellLeft(group, userId, kits::wire::kLeftRemoved);
+    if (w.affiliate(group, userId, "none")) w.tellLeft(group, userId, kits::wire::kLeftRemoved);
     w.settle();
   });
 }
 
 void DemoMessaging::groupRenamed(const sys::Json& group, const std::vector<std::string>& members) {
-  Worker& w = *worker_;
-  w.post([&w, group, members] {
+  worker_->post([&w = *worker_, group, members] {
     XmppSession* session = w.adminSession();
-    if (!session) return;
-    const std::string room = w.roomOf(groupIdOf(group));
     const std::string name = demo_text::textOf(group, "groupName");
-    const std::string nick = kits::wire::kServiceLocalpart;
-    if (!Worker::enter(*session, room, nick)) {
-      w.problem("the room " + room + " could not be renamed");
-      return;
-    }
-    w.configure(*session, room, name);
-    session->send("<message type='groupchat' to='" + XmppSession::escaped(room) + "'><subject>" +
-                  XmppSession::escaped(name) + "</subject></message>");
-    Worker::leave(*session, room, nick);
+    if (!session || !w.nameRoom(*session, w.roomOf(groupIdOf(group)), name)) return;
     for (const auto& member : members)
       w.tell(member, {{"op", kits::wire::kGroupOpUpdated}, {"groupId", groupIdOf(group)}, {"subject", name}},
              "群名称已改为“" + name + "”", "");
@@ -543,8 +533,7 @@ void DemoMessaging::groupRenamed(const sys::Json& group, const std::vector<std::
 }
 
 void DemoMessaging::groupDissolved(const sys::Json& group, const std::vector<std::string>& members) {
-  Worker& w = *worker_;
-  w.post([&w, group, members] {
+  worker_->post([&w = *worker_, group, members] {
     XmppSession* session = w.adminSession();
     if (!session) return;
     const std::string room = w.roomOf(groupIdOf(group));

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "sys/Html.h"
+
 namespace fake {
 
 namespace {
@@ -112,21 +114,7 @@ void XmppSession::pump(const std::function<bool()>& done) {
   while (!done() && std::chrono::steady_clock::now() < until) xmpp_run_once(ctx_, 5);
 }
 
-std::string XmppSession::escaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string XmppSession::escaped(const std::string& text) { return sys::htmlEscape(text); }
 
 int XmppSession::onStanza(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self) {
   auto* session = static_cast<XmppSession*>(self);
