@@ -4,6 +4,7 @@
 // and the member.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,7 +114,8 @@ class DemoOnMessagingServer : public ::testing::Test {
   }
   // A session of `user` as the app's kit opens one, available (so what waits for it comes).
   std::unique_ptr<fake::XmppSession> login(const std::string& user, const std::string& secret) {
-    auto session = std::make_unique<fake::XmppSession>();
+    // The server answers in milliseconds; the bound only turns one that never answers into a failure.
+    auto session = std::make_unique<fake::XmppSession>(std::chrono::seconds(60));
     std::string error;
     if (!session->open(jid(user) + "/vavo", secret, server->host(), server->clientPort(), &error)) return nullptr;
     session->send("<presence/>");

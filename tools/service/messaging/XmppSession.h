@@ -19,7 +19,7 @@ class XmppSession {
     std::string name, type, from, id, xml;
   };
 
-  explicit XmppSession(std::chrono::milliseconds patience = std::chrono::seconds(10));
+  explicit XmppSession(std::chrono::milliseconds patience = std::chrono::seconds(30));
   ~XmppSession();
   XmppSession(const XmppSession&) = delete;
   XmppSession& operator=(const XmppSession&) = delete;
