@@ -225,7 +225,7 @@ TEST_F(DemoOnMessagingServer, ANewParentJoinsHerClassRoomAndIsTakenOutOfIt) {
 }
 
 // A group made by a new parent is a room with her its owner; whoever she invites is a member and
-// hears it at the next login; 退出该群 and 解散该群 end it for them.
+// hears it at the next login; its members hear its new name; 退出该群 and 解散该群 end it for them.
 TEST_F(DemoOnMessagingServer, AGroupsRoomFollowsItsMembersFromCreationToItsEnd) {
   ASSERT_TRUE(demo);
   const Json owner = registerParent("13712345004");
@@ -254,6 +254,12 @@ TEST_F(DemoOnMessagingServer, AGroupsRoomFollowsItsMembersFromCreationToItsEnd) 
     EXPECT_EQ(joined.value("subject", ""), "读书会");
     EXPECT_TRUE(enter(*guestSession, imGroupId, guestId));
   }
+  // A new name reaches every member.
+  ASSERT_EQ(resultOf(post("/05/16", {{"groupId", groupId}, {"groupName", "周末读书会"}}, ownerId)), "1");
+  demo->flush();
+  const Json renamed = nextNews(*ownerSession);
+  EXPECT_EQ(renamed.value("op", ""), "updated");
+  EXPECT_EQ(renamed.value("subject", ""), "周末读书会");
   for (const Case c : {Case{"退出该群", false, "removed"}, Case{"解散该群", true, "dissolved"}}) {
     SCOPED_TRACE(c.name);
     if (c.dissolve) {
