@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -221,6 +222,63 @@ TEST_F(DemoOnMessagingServer, ANewParentJoinsHerClassRoomAndIsTakenOutOfIt) {
   newcomer.reset();
   ASSERT_TRUE(again);
   EXPECT_FALSE(enter(*again, "90001", me)) << "the room no longer lets her in";
+  EXPECT_EQ(problems, "");
+}
+
+// Every road into a group the service answers makes the parent a member of its room and tells
+// her, here at her next login.
+TEST_F(DemoOnMessagingServer, EveryRoadIntoAGroupMakesHerAMemberOfItsRoomAndTellsHer) {
+  ASSERT_TRUE(demo);
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& me)> join;
+    const char* room;
+    const char* subject;
+  };
+  const Case cases[] = {
+      {"a child made in the class",
+       [&](const std::string& me) {
+         return resultOf(post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"userId", me}, {"relation", "2"}},
+                              me)) == "1";
+       },
+       "90001", "三年级3班家长群"},
+      {"a child of hers put into the class by its code",
+       [&](const std::string& me) {
+         const Json made = post("/03/14/0", {{"realName", "赵小雨"}, {"sex", "2"}, {"relation", "1"}, {"userId", me}}, me);
+         return resultOf(post("/001/04/4/0", {{"userId", me}, {"classCode", "C7001"},
+                                              {"studentIds", {made["data"].value("userId", "")}}},
+                              me)) == "1";
+       },
+       "90001", "三年级3班家长群"},
+      {"a child bound who sits in the class",
+       [&](const std::string& me) {
+         return resultOf(post("/03/6", {{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"},
+                                        {"userId", me}},
+                              me)) == "1";
+       },
+       "90001", "三年级3班家长群"},
+      {"her application accepted by the group's manager",
+       [&](const std::string& me) {
+         return resultOf(post("/001/03/11", {{"groupId", "3002"}, {"userId", me}, {"status", "1"}, {"groupNickName", "表妹"}},
+                              "20001")) == "1";
+       },
+       "90002", "王家亲友"},
+  };
+  int phone = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json parent = registerParent("137123450" + std::to_string(phone++));
+    const std::string me = parent.value("userId", "");
+    ASSERT_TRUE(c.join(me));
+    demo->flush();
+    auto session = login(me, parent.value("imPassword", ""));
+    ASSERT_TRUE(session);
+    const Json joined = nextNews(*session);
+    EXPECT_EQ(joined.value("op", ""), "joined");
+    EXPECT_EQ(joined.value("groupId", ""), c.room);
+    EXPECT_EQ(joined.value("subject", ""), c.subject);
+    EXPECT_TRUE(enter(*session, c.room, me));
+  }
   EXPECT_EQ(problems, "");
 }
 
