@@ -124,12 +124,12 @@ class DemoOnMessagingServer : public ::testing::Test {
   }
   std::string jid(const std::string& user) const { return user + "@" + server->domain(); }
   std::string room(const std::string& groupId) const { return groupId + "@" + server->roomsDomain(); }
-  // The next membership news the service sends `session`'s user.
+  // The next membership news the service sends `session`'s user; empty when none comes.
   Json nextNews(fake::XmppSession& session) {
     auto news = session.waitFor([&](const fake::XmppSession::Stanza& s) {
       return s.name == "message" && s.from.rfind(jid("service"), 0) == 0 && payloadOf(s.xml).contains("group");
     });
-    return news ? payloadOf(news->xml)["group"] : Json();
+    return news ? payloadOf(news->xml)["group"] : Json::object();
   }
   bool enter(fake::XmppSession& session, const std::string& groupId, const std::string& nick) {
     const std::string occupant = room(groupId) + "/" + nick;
@@ -282,6 +282,23 @@ TEST_F(DemoOnMessagingServer, EveryRoadIntoAGroupMakesHerAMemberOfItsRoomAndTell
   EXPECT_EQ(problems, "");
 }
 
+// A server restarted under the service: the next change of a group's members still reaches it.
+TEST_F(DemoOnMessagingServer, AChangeAfterTheServerRestartedReachesIt) {
+  ASSERT_TRUE(demo);
+  const Json parent = registerParent("13712345020");
+  const std::string me = parent.value("userId", "");
+  std::string error;
+  ASSERT_TRUE(server->restart(&error)) << error;
+  ASSERT_EQ(resultOf(post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"userId", me}, {"relation", "2"}}, me)),
+            "1");
+  demo->flush();
+  auto session = login(me, parent.value("imPassword", ""));
+  ASSERT_TRUE(session);
+  EXPECT_EQ(nextNews(*session).value("groupId", ""), "90001");
+  EXPECT_TRUE(enter(*session, "90001", me));
+  EXPECT_EQ(problems, "");
+}
+
 // A group made by a new parent is a room with her its owner; whoever she invites is a member and
 // hears it at the next login; its members hear its new name; 退出该群 and 解散该群 end it for them.
 TEST_F(DemoOnMessagingServer, AGroupsRoomFollowsItsMembersFromCreationToItsEnd) {
@@ -330,7 +347,7 @@ TEST_F(DemoOnMessagingServer, AGroupsRoomFollowsItsMembersFromCreationToItsEnd) 
     auto guestSession = login(guestId, guest.value("imPassword", ""));
     ASSERT_TRUE(guestSession);
     Json left = nextNews(*guestSession);
-    while (left.is_object() && left.value("op", "") != "left") left = nextNews(*guestSession);
+    while (!left.empty() && left.value("op", "") != "left") left = nextNews(*guestSession);
     EXPECT_EQ(left.value("groupId", ""), imGroupId);
     EXPECT_EQ(left.value("reason", ""), c.reason);
     EXPECT_FALSE(enter(*guestSession, imGroupId, guestId));

@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
@@ -29,6 +30,9 @@ namespace {
 // The resource the service's sessions as a demo account use: never the app's own, which a second
 // login of would knock off.
 constexpr const char* kSeedResource = "demo-seed";
+// How often, and how far apart, the admin session is tried again while the server is away.
+constexpr int kAdminAttempts = 20;
+constexpr auto kAdminPause = std::chrono::milliseconds(500);
 
 std::optional<sys::Json> readChatFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,17 +143,23 @@ struct DemoMessaging::Worker {
     admin.reset();
   }
 
-  // The admin session, logged in again when it was closed; null when the server does not let it in.
+  // The admin session, logged in again when the server closed it (a restart): it is tried for a
+  // while before what it was to do is given up. Null when the server does not let it in.
   XmppSession* adminSession() {
     if (!admin) admin = std::make_unique<XmppSession>();
-    if (admin->isOpen()) return admin.get();
+    if (admin->isOpen() && admin->sync()) return admin.get();
     std::string error;
-    if (!admin->open(userJid(kits::wire::kServiceLocalpart) + "/service", adminSecret, options.host, options.port,
-                     &error)) {
-      problem(error);
-      return nullptr;
+    for (int attempt = 0; attempt < kAdminAttempts; ++attempt) {
+      if (attempt > 0) {
+        std::unique_lock lock(mutex);
+        if (changed.wait_for(lock, kAdminPause, [&] { return stopping; })) return nullptr;
+      }
+      if (admin->open(userJid(kits::wire::kServiceLocalpart) + "/service", adminSecret, options.host, options.port,
+                      &error))
+        return admin.get();
     }
-    return admin.get();
+    problem(error);
+    return nullptr;
   }
 
   // Runs `speak` in a session of the demo account `userId`; false when it has no secret or the
