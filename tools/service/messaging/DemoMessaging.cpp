@@ -99,6 +99,12 @@ struct DemoMessaging::Worker {
   std::string adminSecret;
   // The demo accounts' secrets, for the sessions that speak as them while the demo is made.
   std::map<std::string, std::string> secrets;
+  // Accounts are made one at a time (the service's requests and its start may ask at once).
+  std::mutex registering;
+  bool registerAccount(const std::string& user, const std::string& secret, std::string* error) {
+    std::lock_guard lock(registering);
+    return options.registerAccount(user, secret, error);
+  }
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -442,7 +448,7 @@ std::shared_ptr<DemoMessaging> DemoMessaging::create(Options options, std::strin
     if (error) *error = "no secret for the service's messaging account";
     return nullptr;
   }
-  if (!worker->options.registerAccount(adminUser(), worker->adminSecret, error)) return nullptr;
+  if (!worker->registerAccount(adminUser(), worker->adminSecret, error)) return nullptr;
   Worker* running = worker.get();
   auto messaging = std::make_shared<DemoMessaging>(std::move(worker));
   running->thread = std::thread([running] { running->run(); });
@@ -466,7 +472,7 @@ bool DemoMessaging::start(const sys::Json& groups, std::string* error) {
         const std::string user = account.value("username", "");
         const std::string secret = account.value("password", "");
         if (user.empty() || secret.empty() || w.secrets.count(user)) continue;
-        if (!w.options.registerAccount(user, secret, error)) return false;
+        if (!w.registerAccount(user, secret, error)) return false;
         w.secrets[user] = secret;
       }
     }
@@ -499,7 +505,7 @@ void DemoMessaging::accountMade(sys::Json& record) {
   const std::string userId = demo_text::textOf(record, "userId");
   const std::string secret = freshSecret();
   std::string error;
-  if (userId.empty() || secret.empty() || !worker_->options.registerAccount(userId, secret, &error)) {
+  if (userId.empty() || secret.empty() || !worker_->registerAccount(userId, secret, &error)) {
     worker_->problem("no messaging account for " + userId + (error.empty() ? "" : ": " + error));
     return;
   }

@@ -8,6 +8,8 @@ namespace fake {
 
 namespace {
 
+constexpr std::size_t kInboxLimit = 1000;
+
 std::string attribute(xmpp_stanza_t* stanza, const char* name) {
   const char* value = xmpp_stanza_get_attribute(stanza, name);
   return value ? value : "";
@@ -130,6 +132,8 @@ int XmppSession::onStanza(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self) {
     kept.xml.assign(text, length);
     xmpp_free(session->ctx_, text);
   }
+  // What nobody waits for (a room's presences, a bounce) is not kept for ever.
+  if (session->inbox_.size() >= kInboxLimit) session->inbox_.pop_front();
   session->inbox_.push_back(std::move(kept));
   return 1;
 }
