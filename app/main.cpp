@@ -77,6 +77,7 @@
 #include "kits/DesktopDevices.h"
 #include "kits/FeedbackKit.h"
 #include "kits/ShareKit.h"
+#include "kits/XmppChatClient.h"
 #include "media/AudioDevice.h"
 #include "media/MachineDevices.h"
 #include "media/ScriptedInput.h"
@@ -810,6 +811,17 @@ int main(int argc, char** argv) {
   render::installQtBackend();
   cryptoOpening.join();
   sys::Sandbox::setUp(data, fs::path(VAVO_SOURCE_DIR) / "resources");
+  // A messaging server named in the settings carries the app's messaging; without one it stays on
+  // the in-process hub.
+  {
+    std::string why;
+    if (auto server = kits::XmppChatClient::serverFromSettings(&why)) {
+      kits::ChatClient::setSharedInstance(kits::XmppChatClient::create(*server));
+    } else if (!why.empty()) {
+      std::fprintf(stderr, "vavo: %s\n", why.c_str());
+      return 1;
+    }
+  }
   // A headless run walks the screens on the virtual clock, continuing from now: the same steps at
   // the same moments as on the real clock, without sitting through the waits between them. The
   // desktop window and the measurements keep real time.

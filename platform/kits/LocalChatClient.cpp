@@ -9,8 +9,10 @@
 
 #include "kits/ChatDelegate.h"
 #include "kits/ChatHub.h"
+#include "kits/ChatKitShared.h"
 #include "kits/ChatStore.h"
 #include "kits/KitIds.h"
+#include "kits/StoredChatConversation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/Sandbox.h"
@@ -21,100 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPushOptionsKey = "pushOptions";
-constexpr const char* kIgnoredGroupsKey = "ignoredGroupIds";
-
-bool isCommand(const ChatMessage& message) {
-  return !message.messageBodies.empty() && message.messageBodies.back().type == BodyType::Command;
-}
-
-sys::Json toJson(const PushOptions& options) {
-  return sys::Json{{"noDisturbStatus", static_cast<int>(options.noDisturbStatus)},
-                   {"noDisturbingStartH", options.noDisturbingStartH},
-                   {"noDisturbingEndH", options.noDisturbingEndH},
-                   {"displayStyle", options.displayStyle},
-                   {"nickname", options.nickname}};
-}
-
-PushOptions pushOptionsFrom(const sys::Json& json) {
-  PushOptions options;
-  if (!json.is_object()) return options;
-  options.noDisturbStatus = static_cast<NoDisturbStatus>(json.value("noDisturbStatus", 0));
-  options.noDisturbingStartH = json.value("noDisturbingStartH", options.noDisturbingStartH);
-  options.noDisturbingEndH = json.value("noDisturbingEndH", options.noDisturbingEndH);
-  options.displayStyle = json.value("displayStyle", 0);
-  options.nickname = json.value("nickname", std::string());
-  return options;
-}
-
-sys::Error notLoggedIn() { return chatError(chat_error::kNotLoggedIn, "尚未登录聊天服务"); }
+using chat_kit::isCommand;
+using chat_kit::kIgnoredGroupsKey;
+using chat_kit::kPushOptionsKey;
+using chat_kit::notLoggedIn;
+using chat_kit::pushOptionsFrom;
+using chat_kit::toJson;
 
 }  // namespace
-
-// --- Conversations ---
-
-class LocalChatConversation final : public ChatConversation {
- public:
-  LocalChatConversation(std::string chatter, ChatType type, std::weak_ptr<ChatStore> store,
-                        std::weak_ptr<LocalChatClient> client)
-      : chatter_(std::move(chatter)), type_(type), store_(std::move(store)), client_(std::move(client)) {}
-
-  const std::string& chatter() const override { return chatter_; }
-  ChatType conversationType() const override { return type_; }
-
-  ChatMessagePtr latestMessage() override {
-    auto store = store_.lock();
-    return store ? store->latestMessage(chatter_) : nullptr;
-  }
-  int unreadMessagesCount() override {
-    auto store = store_.lock();
-    return store ? store->unreadCount(chatter_) : 0;
-  }
-  std::vector<ChatMessagePtr> loadNumbersOfMessages(int count, std::int64_t before) override {
-    auto store = store_.lock();
-    return store ? store->loadMessages(chatter_, count, before) : std::vector<ChatMessagePtr>{};
-  }
-  ChatMessagePtr loadMessageWithId(const std::string& messageId) override {
-    auto store = store_.lock();
-    auto message = store ? store->message(messageId) : nullptr;
-    return message && message->conversationChatter == chatter_ ? message : nullptr;
-  }
-  bool markAllMessagesAsRead(bool read) override {
-    auto store = store_.lock();
-    if (!store || store->markAllRead(chatter_, read) == 0) return false;
-    unreadChanged();
-    return true;
-  }
-  bool markMessageWithId(const std::string& messageId, bool asRead) override {
-    if (!loadMessageWithId(messageId)) return false;
-    auto store = store_.lock();
-    if (!store || !store->markRead(messageId, asRead)) return false;
-    unreadChanged();
-    return true;
-  }
-  bool removeMessageWithId(const std::string& messageId) override {
-    auto store = store_.lock();
-    if (!store || !store->removeMessage(chatter_, messageId)) return false;
-    unreadChanged();
-    return true;
-  }
-  void removeAllMessages() override {
-    if (auto store = store_.lock()) {
-      store->removeAllMessages(chatter_);
-      unreadChanged();
-    }
-  }
-
- private:
-  void unreadChanged() {
-    if (auto client = client_.lock()) client->notifyUnreadChanged();
-  }
-
-  std::string chatter_;
-  ChatType type_;
-  std::weak_ptr<ChatStore> store_;
-  std::weak_ptr<LocalChatClient> client_;
-};
 
 // --- State ---
 
@@ -442,7 +358,9 @@ void LocalChatClient::loadDataFromDatabase() {
 ChatConversationPtr LocalChatClient::conversationLocked(const std::string& chatter, ChatType type, bool* created) {
   auto& slot = d_->conversations[chatter];
   if (created) *created = !slot;
-  if (!slot) slot = std::make_shared<LocalChatConversation>(chatter, type, d_->store, weak_from_this());
+  if (!slot) slot = std::make_shared<StoredChatConversation>(chatter, type, d_->store, [weak = weak_from_this()] {
+      if (auto client = weak.lock()) client->notifyUnreadChanged();
+    });
   return slot;
 }
 

@@ -160,7 +160,9 @@ bool ProsodyServer::writeConfig(std::string* error) const {
       << "c2s_direct_tls_ports = { }\nlegacy_ssl_ports = { }\ns2s_ports = { }\nhttps_ports = { }\n"
       << "http_ports = { " << httpPort_ << " }\n"
       << "http_external_url = " << lua("http://127.0.0.1:" + std::to_string(httpPort_) + "/") << "\n"
-      << "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\", \"mam\", \"smacks\",\n"
+      // Requests name the loopback address, not a host: they go to the upload service.
+      << "http_default_host = " << lua(uploadDomain()) << "\n"
+      << "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\", \"mam\", \"smacks\",\n"
       << "  \"admin_shell\", \"admin_socket\", \"posix\" }\n"
       << "modules_disabled = { \"s2s\" }\n"
       << "authentication = \"internal_hashed\"\nstorage = \"internal\"\n"
