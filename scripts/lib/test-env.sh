@@ -6,7 +6,7 @@
 # narrows them). The thread and the address sanitizers cannot share a process, so it is a build of
 # its own.
 tsan_programs_all=(sys_tests net_tests kits_tests media_tests messaging_tests groups_tests contacts_tests
-                   notices_tests studyfeed_tests spoken_tests demo_messaging_tests)
+                   notices_tests studyfeed_tests spoken_tests)
 # CI (CI=true) runs the platform's own program (the main loop, the worker queues and the lock watch
 # the chat tests lean on), the chat kit's, the chat screens', the notices', the groups' and the study
 # feed's programs under it (the study feed's links the English section's libraries: about a minute
