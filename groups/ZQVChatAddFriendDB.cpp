@@ -89,23 +89,21 @@ std::shared_ptr<ZQVChatPersonModel> ZQVChatAddFriendDB::loadGroupWithPersonID(co
 
 bool ZQVChatAddFriendDB::insertOrUpdatePersons(const Persons& persons) {
   if (persons.empty() || !createTableOrColumnWithAddFriendList()) return false;
-  bool allLookedFor = true;
+  bool allWritten = true;
   bool written = false;
   for (const auto& person : persons) {
     if (!person) continue;
     const auto stored = checkPersonExistWithPerson(*person);
-    if (!stored) {
-      allLookedFor = false;  // not known to be absent: an insert could make a second row
-    } else if (*stored) {
-      written = updatePerson(*person) || written;
-    } else {
-      written = insertPerson(*person) || written;
-    }
+    // A row that could not be looked for is not written: taken for absent, an insert could make a
+    // second row.
+    const bool wrote = stored && (*stored ? updatePerson(*person) : insertPerson(*person));
+    written = written || wrote;
+    allWritten = allWritten && wrote;
   }
   // A row stored after the parent swiped 新朋友 off the conversation list brings it back.
   if (written) ZQVUserDefaults::setAddFriendChatListHide(false);
   sendDelegateMsg();
-  return allLookedFor;
+  return allWritten;
 }
 
 bool ZQVChatAddFriendDB::insertPerson(const ZQVChatPersonModel& p) {

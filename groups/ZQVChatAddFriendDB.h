@@ -33,6 +33,8 @@ class ZQVChatAddFriendDB : public ChatTableListener<ZQVChatAddFriendDBDelegate> 
   static Persons loadAllPersons();
   // The stored request of that person; null when there is none.
   static std::shared_ptr<ZQVChatPersonModel> loadGroupWithPersonID(const std::string& userId);
+  // Updates the row of each person or inserts one. True only when every person's row was written
+  // (a row that could not be looked for is not written).
   static bool insertOrUpdatePersons(const Persons& persons);
   static bool insertPerson(const ZQVChatPersonModel& person);
   static bool updatePerson(const ZQVChatPersonModel& person);

@@ -98,20 +98,17 @@ std::shared_ptr<ZQVChatAddGroupsModel> ZQVChatAddGroupDB::loadRecordWithUserID(c
 
 bool ZQVChatAddGroupDB::insertOrUpdateRecords(const std::vector<std::shared_ptr<ZQVChatAddGroupsModel>>& records) {
   if (records.empty() || !createTableOrColumnWithAddGroupList()) return false;
-  bool allLookedFor = true;
+  bool allWritten = true;
   for (const auto& record : records) {
     if (!record) continue;
     const auto stored = checkRecordExistWithApply(*record);
-    if (!stored) {
-      allLookedFor = false;  // not known to be absent: an insert could make a second row
-    } else if (*stored) {
-      updateRecord(*record);
-    } else {
-      insertRecord(*record);
-    }
+    // A row that could not be looked for is not written: taken for absent, an insert could make a
+    // second row.
+    const bool wrote = stored && (*stored ? updateRecord(*record) : insertRecord(*record));
+    allWritten = allWritten && wrote;
   }
   sendDelegateMsg();
-  return allLookedFor;
+  return allWritten;
 }
 
 bool ZQVChatAddGroupDB::insertRecord(const ZQVChatAddGroupsModel& r) {

@@ -33,6 +33,8 @@ class ZQVChatAddGroupDB : public ChatTableListener<ZQVChatAddGroupDBDelegate> {
   static std::shared_ptr<ZQVChatAddGroupsModel> loadRecordWithRecordID(const std::string& recordId);
   static std::shared_ptr<ZQVChatAddGroupsModel> loadRecordWithUserID(const std::string& userId,
                                                                       const std::string& groupId);
+  // Updates the row of each record or inserts one. True only when every record's row was written
+  // (a row that could not be looked for is not written).
   static bool insertOrUpdateRecords(const std::vector<std::shared_ptr<ZQVChatAddGroupsModel>>& records);
   static bool insertRecord(const ZQVChatAddGroupsModel& record);
   static bool updateRecord(const ZQVChatAddGroupsModel& record);

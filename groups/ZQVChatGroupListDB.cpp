@@ -123,20 +123,17 @@ std::shared_ptr<ZQVChatGroupModel> ZQVChatGroupListDB::loadGroupWithIMGroupID(co
 
 bool ZQVChatGroupListDB::insertOrUpdateGroups(const std::vector<std::shared_ptr<ZQVChatGroupModel>>& groups) {
   if (groups.empty() || !createTableOrColumnWithGroupList()) return false;
-  bool allLookedFor = true;
+  bool allWritten = true;
   for (const auto& group : groups) {
     if (!group) continue;
     const auto stored = checkGroupExistWithGroup(*group);
-    if (!stored) {
-      allLookedFor = false;  // not known to be absent: an insert could make a second row
-    } else if (*stored) {
-      updateGroup(*group);
-    } else {
-      insertGroup(*group);
-    }
+    // A row that could not be looked for is not written: taken for absent, an insert could make a
+    // second row.
+    const bool wrote = stored && (*stored ? updateGroup(*group) : insertGroup(*group));
+    allWritten = allWritten && wrote;
   }
   postNotificationWithGroupChanged();
-  return allLookedFor;
+  return allWritten;
 }
 
 bool ZQVChatGroupListDB::insertGroup(const ZQVChatGroupModel& group) {

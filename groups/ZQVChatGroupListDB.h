@@ -23,9 +23,9 @@ class ZQVChatGroupListDB {
   static std::optional<std::vector<std::shared_ptr<ZQVChatGroupModel>>> readAllGroups();
   static std::shared_ptr<ZQVChatGroupModel> loadGroupWithGroupID(const std::string& groupId);
   static std::shared_ptr<ZQVChatGroupModel> loadGroupWithIMGroupID(const std::string& imGroupId);
-  // Updates the row of each group or inserts one, then posts the change once. False for an empty
-  // list or when the table cannot be made; a group whose row cannot be looked for is not written,
-  // and the answer is then false too.
+  // Updates the row of each group or inserts one, then posts the change once. True only when every
+  // group's row was written: false for an empty list, when the table cannot be made, and when a
+  // row could not be looked for (it is then not written) or its write failed.
   static bool insertOrUpdateGroups(const std::vector<std::shared_ptr<ZQVChatGroupModel>>& groups);
   static bool insertGroup(const ZQVChatGroupModel& group);
   // Renews every column but groupID, imGroupID and insertTime.

@@ -262,16 +262,21 @@ void ZQVGetAccountSecrectViewController::endEditing() {
   if (passwordView_) passwordView_->passwordTF()->resignFirstResponder();
 }
 
-std::optional<bool> ZQVGetAccountSecrectViewController::textFieldShouldBeginEditing(ui::TextField& textField) {
-  if (&textField == codeTF_.get()) codeBox_->setBorderColor(brightGreen());
-  return true;
+// The code box is green while the code field is the one being edited. Moving from one field to
+// the other, the second's begin and the first's end come in either order: the box reads the field
+// at each of them rather than trusting which came last.
+void ZQVGetAccountSecrectViewController::showCodeBoxEditing() {
+  codeBox_->setBorderColor(codeTF_->isEditing() ? brightGreen() : boxBorder());
 }
 
+void ZQVGetAccountSecrectViewController::textFieldDidBeginEditing(ui::TextField&) { showCodeBoxEditing(); }
+
 std::optional<bool> ZQVGetAccountSecrectViewController::textFieldShouldEndEditing(ui::TextField&) {
-  codeBox_->setBorderColor(boxBorder());
   nextButtonEnabled();
   return true;
 }
+
+void ZQVGetAccountSecrectViewController::textFieldDidEndEditing(ui::TextField&) { showCodeBoxEditing(); }
 
 std::optional<bool> ZQVGetAccountSecrectViewController::textFieldShouldChangeCharactersInRange(ui::TextField&,
                                                                                                ui::TextRange,

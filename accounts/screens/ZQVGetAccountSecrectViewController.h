@@ -62,8 +62,9 @@ class ZQVGetAccountSecrectViewController : public BaseViewController,
 
   // --- Delegates ---
   void timerCountdownWithGetAccount(int seconds) override;
-  std::optional<bool> textFieldShouldBeginEditing(ui::TextField& textField) override;
+  void textFieldDidBeginEditing(ui::TextField& textField) override;
   std::optional<bool> textFieldShouldEndEditing(ui::TextField& textField) override;
+  void textFieldDidEndEditing(ui::TextField& textField) override;
   std::optional<bool> textFieldShouldChangeCharactersInRange(ui::TextField& textField, ui::TextRange range,
                                                              const std::string& replacement) override;
   std::optional<bool> textFieldShouldReturn(ui::TextField& textField) override;
@@ -93,6 +94,7 @@ class ZQVGetAccountSecrectViewController : public BaseViewController,
   void nextButtonEnabled();
   void setNextEnabled(bool enabled);
   void endEditing();
+  void showCodeBoxEditing();
   void modificationPhone();
   // The screen's steps after a phone bound or changed (the record has learned a changed number).
   void modificationPhoneSucceed();

@@ -251,13 +251,16 @@ void ZQVParentLogViewController::restoreForm(bool animated) {
 
 // --- Editing ---
 
-void ZQVParentLogViewController::highlightBox(bool account) {
-  accountFlag_ = account;
-  secFlag_ = !account;
+// Each box is green, with its icon lit, while its field is being edited. Moving from one field to
+// the other, the second's begin and the first's end come in either order: the boxes read the
+// fields at each of them rather than trusting which came last.
+void ZQVParentLogViewController::showEditedBox() {
+  const bool account = tfAccount_->isEditing();
+  const bool secret = tfSecrect_->isEditing();
   accountBgView_->setBorderColor(account ? kLinkGreen : kBoxGrey);
-  secrectBgView_->setBorderColor(account ? kBoxGrey : kLinkGreen);
+  secrectBgView_->setBorderColor(secret ? kLinkGreen : kBoxGrey);
   accountImageView_->setImage(ui::Image::named(account ? "login_account_icon_2" : "login_account_icon_1"));
-  secrectImageView_->setImage(ui::Image::named(account ? "login_password_icon_1" : "login_password_icon_2"));
+  secrectImageView_->setImage(ui::Image::named(secret ? "login_password_icon_2" : "login_password_icon_1"));
 }
 
 void ZQVParentLogViewController::textFieldDidBeginEditing(ui::TextField& textField) {
@@ -267,16 +270,12 @@ void ZQVParentLogViewController::textFieldDidBeginEditing(ui::TextField& textFie
       icon->setAlpha(0);
     });
   }
-  highlightBox(&textField == tfAccount_.get());
+  accountFlag_ = &textField == tfAccount_.get();
+  secFlag_ = !accountFlag_;
+  showEditedBox();
 }
 
-std::optional<bool> ZQVParentLogViewController::textFieldShouldEndEditing(ui::TextField&) {
-  accountBgView_->setBorderColor(kBoxGrey);
-  secrectBgView_->setBorderColor(kBoxGrey);
-  accountImageView_->setImage(ui::Image::named("login_account_icon_1"));
-  secrectImageView_->setImage(ui::Image::named("login_password_icon_1"));
-  return true;
-}
+void ZQVParentLogViewController::textFieldDidEndEditing(ui::TextField&) { showEditedBox(); }
 
 std::optional<bool> ZQVParentLogViewController::textFieldShouldReturn(ui::TextField& textField) {
   if (textField.tag() == 1) {

@@ -74,7 +74,7 @@ class ZQVParentLogViewController : public BaseViewController,
 
   // --- Delegates ---
   void textFieldDidBeginEditing(ui::TextField& textField) override;
-  std::optional<bool> textFieldShouldEndEditing(ui::TextField& textField) override;
+  void textFieldDidEndEditing(ui::TextField& textField) override;
   std::optional<bool> textFieldShouldReturn(ui::TextField& textField) override;
   void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
 
@@ -117,7 +117,7 @@ class ZQVParentLogViewController : public BaseViewController,
   void showPointView();
   void showSubViewStyle();
   void restoreForm(bool animated);
-  void highlightBox(bool account);
+  void showEditedBox();
   void loginSucceed(const sys::Json& reply, const std::string& account, const std::string& passwordMd5);
   bool proposeLikeAccount(const sys::Json& reply);
   void loginFail(const sys::Error& error);

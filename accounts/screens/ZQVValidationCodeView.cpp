@@ -117,12 +117,12 @@ void ZQVValidationCodeView::textDidChangeNotification() {
   if (auto delegate = delegate_.lock()) delegate->textDidChangeNotification(*validationCodeTF_);
 }
 
-std::optional<bool> ZQVValidationCodeView::textFieldShouldBeginEditing(ui::TextField&) {
-  validationCodeTF_->setBorderColor(brightGreen());
-  return true;
-}
+// Green while the field is being edited: coloured once it has begun or ended, as a begin asked
+// for may still be refused.
+void ZQVValidationCodeView::textFieldDidBeginEditing(ui::TextField&) { showEditing(); }
 
-std::optional<bool> ZQVValidationCodeView::textFieldShouldEndEditing(ui::TextField&) {
-  validationCodeTF_->setBorderColor(boxBorder());
-  return true;
+void ZQVValidationCodeView::textFieldDidEndEditing(ui::TextField&) { showEditing(); }
+
+void ZQVValidationCodeView::showEditing() {
+  validationCodeTF_->setBorderColor(validationCodeTF_->isEditing() ? brightGreen() : boxBorder());
 }

@@ -42,11 +42,12 @@ class ZQVValidationCodeView : public ui::View, public ui::TextFieldDelegate {
   void tapAction();
   void textDidChangeNotification();
 
-  std::optional<bool> textFieldShouldBeginEditing(ui::TextField& field) override;
-  std::optional<bool> textFieldShouldEndEditing(ui::TextField& field) override;
+  void textFieldDidBeginEditing(ui::TextField& field) override;
+  void textFieldDidEndEditing(ui::TextField& field) override;
   const char* className() const override { return "ZQVValidationCodeView"; }
 
  private:
+  void showEditing();
   void build(const std::string& leftViewText, const std::string& placeholder, const ui::Font& font,
              const ui::Font& buttonFont);
 

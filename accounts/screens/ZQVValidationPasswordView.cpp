@@ -95,24 +95,30 @@ void ZQVValidationPasswordView::textDidChangeNotification() {
 
 // --- Field events ---
 
+// Green while the field is being edited: coloured once it has begun or ended, as a begin asked
+// for may still be refused.
+void ZQVValidationPasswordView::showEditing() {
+  passwordTF_->setBorderColor(passwordTF_->isEditing() ? kFocusGreen : kBorderGrey);
+}
+
 std::optional<bool> ZQVValidationPasswordView::textFieldShouldBeginEditing(ui::TextField& field) {
-  passwordTF_->setBorderColor(kFocusGreen);
   if (auto delegate = delegate_.lock()) delegate->textFieldShouldBeginEditing(field);
   return true;
 }
 
 void ZQVValidationPasswordView::textFieldDidBeginEditing(ui::TextField& field) {
+  showEditing();
   if (auto delegate = delegate_.lock()) delegate->textFieldDidBeginEditing(field);
 }
 
 std::optional<bool> ZQVValidationPasswordView::textFieldShouldEndEditing(ui::TextField& field) {
-  passwordTF_->setBorderColor(kBorderGrey);
   setBorderColor(kBorderGrey);
   if (auto delegate = delegate_.lock()) delegate->textFieldShouldEndEditing(field);
   return true;
 }
 
 void ZQVValidationPasswordView::textFieldDidEndEditing(ui::TextField& field) {
+  showEditing();
   if (auto delegate = delegate_.lock()) delegate->textFieldDidEndEditing(field);
 }
 

@@ -70,6 +70,7 @@ class ZQVValidationPasswordView : public ui::View, public ui::TextFieldDelegate 
 
  private:
   void build(const std::string& placeholder, const ui::Font& font);
+  void showEditing();
 
   std::weak_ptr<ZQVValidationPasswordViewDelegate> delegate_;
   std::shared_ptr<ui::TextField> passwordTF_;

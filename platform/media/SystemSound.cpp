@@ -17,7 +17,7 @@ namespace media {
 namespace {
 struct SoundRegistry {
   std::mutex mutex;
-  SystemSoundID next = 1000;
+  SystemSoundID next = kSystemSoundVibrate + 1;
   std::map<SystemSoundID, std::filesystem::path> files;
   std::vector<SystemSoundEvent> log;
   bool audible = false;

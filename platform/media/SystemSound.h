@@ -9,7 +9,8 @@
 namespace media {
 
 using SystemSoundID = std::uint32_t;
-// Playing this id vibrates the phone.
+// Playing this id vibrates the phone. Built-in sounds are numbered below it; sounds made from files
+// (SystemSound::create) above it, so that one is never taken for the other.
 inline constexpr SystemSoundID kSystemSoundVibrate = 4095;
 
 // One thing the phone was asked to sound or do.

@@ -395,6 +395,11 @@ void MainLoop::setSettleGuard(double seconds) {
   d_->settleGuard = seconds;
 }
 
+double MainLoop::settleGuard() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->settleGuard;
+}
+
 void MainLoop::setSettleDeadline(double seconds) {
   std::lock_guard lock(d_->mutex);
   if (seconds < 0) {

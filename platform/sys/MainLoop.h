@@ -83,6 +83,7 @@ class MainLoop {
   // another, a timer repeating beside a transfer that never ends), gives up after ten times
   // `seconds` on the wall. Each message names the tasks that ran and the work still in flight.
   void setSettleGuard(double seconds);
+  double settleGuard() const;
   // From now on every settle also gives up once `seconds` from this call have passed on the wall,
   // whatever its guard: for a program that is ended from outside at a time limit (a test program
   // under ctest), so that a settle that would outlast it fails with its message first. Negative: no

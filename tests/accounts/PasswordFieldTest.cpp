@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "accounts/screens/ZQVValidationCodeView.h"
 #include "accounts/screens/ZQVValidationPasswordView.h"
 #include "support/ui/UiEnvironment.h"
 #include "sys/Text.h"
@@ -127,6 +130,40 @@ TEST_F(PasswordField, TheBorderIsGreenWhileEditing) {
   EXPECT_TRUE(test::near(passwordView->passwordTF()->borderColor(), ui::Color::rgb256(108, 181, 6)));
   env.tap(*other);
   EXPECT_TRUE(test::near(passwordView->passwordTF()->borderColor(), ui::Color::rgb256(214, 214, 214)));
+}
+
+// A field that will not stop editing (its owner says no) keeps the keyboard: a tap on the password
+// or the code field then begins nothing there, and neither turns green, as each does once it
+// really edits.
+TEST_F(PasswordField, TheBorderIsGreenOnlyOnceTheFieldReallyEdits) {
+  struct Stubborn : ui::TextFieldDelegate {
+    bool lets = false;
+    std::optional<bool> textFieldShouldEndEditing(ui::TextField&) override { return lets; }
+  };
+  auto stubborn = std::make_shared<Stubborn>();
+  other->setDelegate(stubborn);
+  auto codeView = ZQVValidationCodeView::initWithFrame(ui::Rect(15, 300, 345, 50), "", "短信验证码",
+                                                       ui::Font::systemFont(17), ui::Font::systemFont(15));
+  other->superview()->addSubview(codeView);
+  const ui::Color green = ui::Color::rgb256(108, 181, 6);
+  const ui::Color grey = ui::Color::rgb256(214, 214, 214);
+  for (const auto& [name, field] : {std::pair{"password", passwordView->passwordTF()},
+                                    std::pair{"code", codeView->validationCodeTF()}}) {
+    stubborn->lets = false;
+    env.tap(*other);
+    ASSERT_TRUE(other->isFirstResponder()) << name;
+    env.tap(*field);
+    EXPECT_FALSE(field->isFirstResponder()) << name;
+    EXPECT_TRUE(test::near(field->borderColor(), grey)) << name << ": green while another field edits";
+    stubborn->lets = true;
+    env.tap(*field);
+    ASSERT_TRUE(field->isFirstResponder()) << name;
+    EXPECT_TRUE(test::near(field->borderColor(), green)) << name;
+    env.tap(*other);
+    EXPECT_TRUE(test::near(field->borderColor(), grey)) << name;
+  }
+  stubborn->lets = true;
+  other->resignFirstResponder();
 }
 
 TEST_F(PasswordField, WorksWithAnOwnerThatAnswersNothingOrWithNone) {

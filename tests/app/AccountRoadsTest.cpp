@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "accounts/ZQVTimer.h"
@@ -741,6 +743,59 @@ TEST_F(AccountRoads, TheCodeStepButtonAndItsChecks) {
     alerts[0]->dismissWithClickedButtonIndex(0, false);
   }
   EXPECT_TRUE(app.requestsTo("/03/21").empty());
+}
+
+// A box is green exactly while its field is the one being edited, however the parent moves between
+// the fields: going to the second field, its begin comes before the first one's end.
+TEST_F(AccountRoads, ABoxIsGreenWhileItsFieldIsEdited) {
+  const ui::Color green = ui::Color::rgb256(108, 181, 6);
+  const ui::Color grey = ui::Color::rgb256(214, 214, 214);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<bool> greenBoxes;  // the screen's boxes, in the order of `boxes`
+  };
+  const auto check = [&](const char* screen, const std::vector<std::shared_ptr<ui::View>>& boxes,
+                         const std::vector<Step>& steps) {
+    for (const auto& step : steps) {
+      step.act();
+      app.runUntilIdle();
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(test::near(boxes[i]->borderColor(), step.greenBoxes[i] ? green : grey))
+            << screen << ", " << step.what << ": box " << i;
+      }
+    }
+  };
+
+  auto signIn = signInScreen();
+  ASSERT_TRUE(signIn);
+  auto account = signIn->tf_Account();
+  auto password = signIn->tf_Secrect();
+  check("sign-in", {signIn->accountBgView(), signIn->secrectBgView()},
+        {{"the account tapped", [&] { app.tap(*account); }, {true, false}},
+         {"the password tapped", [&] { app.tap(*password); }, {false, true}},
+         {"the account again", [&] { app.tap(*account); }, {true, false}},
+         {"editing ended", [&] { account->resignFirstResponder(); }, {false, false}}});
+
+  useStandIns();
+  app.tap(*signIn->registerBtn());
+  app.runUntilIdle();
+  auto lookUp = topAs<ZQVGetAccountWithImageViewController>();
+  ASSERT_TRUE(lookUp);
+  app.advance(0.5);
+  lookUpWith(lookUp, kPhone, kCaptcha);
+  auto step = topAs<ZQVGetAccountSecrectViewController>();
+  ASSERT_TRUE(step);
+  app.advance(3.0);  // the code-sent notice goes
+  auto code = step->codeTF();
+  auto newPassword = step->passwordView()->passwordTF();
+  check("code step", {step->codeBox(), newPassword},
+        {{"the code tapped", [&] { app.tap(*code); }, {true, false}},
+         {"the password tapped", [&] { app.tap(*newPassword); }, {false, true}},
+         {"the code tapped after the password", [&] { app.tap(*code); }, {true, false}},
+         {"the code typed", [&] { app.type("2468"); }, {true, false}},
+         {"the password again", [&] { app.tap(*newPassword); }, {false, true}},
+         {"editing ended", [&] { newPassword->resignFirstResponder(); }, {false, false}}});
 }
 
 TEST_F(AccountRoads, TheLookUpTellsAServersMessageAtOnce) {

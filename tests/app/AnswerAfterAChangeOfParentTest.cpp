@@ -96,10 +96,10 @@ TEST_F(AnswerAfterAChangeOfParent, AGroupsNewNameStaysOutOfTheNextParentsGroups)
   details.reset();
   bool changed = false;
   app.service.handle("/05/16", [&](const fake::Request&) {
-    onTheMainLoopBeforeTheReply([&] {
+    EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
       changeParent();
       changed = true;
-    });
+    })) << "the step ran on the main loop before the reply";
     return fake::Reply::result(1, "");
   });
   editor->nameField()->setText("小芳妈妈");
@@ -147,13 +147,13 @@ TEST_F(AnswerAfterAChangeOfParent, ANewSchoolStageStaysOutOfTheNextParentsRecord
 
   bool changed = false;
   app.service.handle("/03/12", [&](const fake::Request&) {
-    onTheMainLoopBeforeTheReply([&] {
+    EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
       app.delegate->logOutMethod();
       app.storeSignIn(teacher("20002"));
       ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", teacher("20002")}});
       ZQVUserDefaults::setIsLogin(true);
       changed = true;
-    });
+    })) << "the step ran on the main loop before the reply";
     return fake::Reply::result(1, "");
   });
   chooser->tableview()->tapRowAtIndexPath({0, 2});
@@ -175,12 +175,12 @@ TEST_F(AnswerAfterAChangeOfParent, AFriendRequestStaysOutOfTheNextParentsNewFrie
   app.hub->registerAccount("20015", "pw-20015");
   bool changed = false;
   app.service.handle("/04/1", [&](const fake::Request& request) {
-    onTheMainLoopBeforeTheReply([&] {
+    EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
       if (changed) return;
       changeParent();
       ZQVUserDefaults::setAddFriendChatListHide(true);
       changed = true;
-    });
+    })) << "the step ran on the main loop before the reply";
     return fake::Reply::result(1, "", {{"userId", request.params.value("userId", "")}, {"realName", "赵爸爸"},
                                        {"userType", "G"}, {"isImUser", "1"}});
   });

@@ -361,14 +361,14 @@ TEST_F(AnswerAfterTheScreenWent, TheParentWhoAskedLearnsWhatTheServiceDid) {
       std::weak_ptr<ui::ViewController> left;
       bool goneBeforeTheAnswer = false;
       app.service.handle(road.path, [&](const fake::Request&) {
-        onTheMainLoopBeforeTheReply([&] {
+        EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
           navigation()->popToRootViewControllerAnimated(false);
           if (anotherParent) {
             app.delegate->logOutMethod();
             signInAs(otherParent());
           }
           goneBeforeTheAnswer = left.expired();
-        });
+        })) << "the step ran on the main loop before the reply";
         if (road.done) road.done();
         return fake::Reply::result(1, "", road.reply);
       });

@@ -306,7 +306,9 @@ TEST_F(ChildrenRoads, AClassFoundAfterTheChildWasLetGoSendsNoJoin) {
   without["genearChilds"] = Json::array();
   app.service.reply("/04/2", Json{{"result", 1}, {"msg", ""}, {"data", without}});
   app.service.handle("/001/04/3", [&](const fake::Request&) {
-    onTheMainLoopBeforeTheReply([&] { ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", without}}); });
+    EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
+      ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", without}});
+    })) << "the step ran on the main loop before the reply";
     return fake::Reply::result(1, "", {{"classCode", "100200"}, {"className", "一年级1班"}, {"schoolName", "实验小学"}});
   });
   app.service.reply("/001/04/4/0", Json{{"result", 1}, {"msg", ""}});
@@ -426,7 +428,7 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
     bool meanwhile = false;
     bool goneAtTheAnswer = false;
     app.service.handle(c.path, [&](const fake::Request&) {
-      onTheMainLoopBeforeTheReply([&] {
+      EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
         navigation->popToRootViewControllerAnimated(false);
         if (c.anotherParent) {
           app.delegate->logOutMethod();
@@ -434,7 +436,7 @@ TEST_F(ChildrenRoads, AChildTakenOffLeavesTheRecordOfTheParentWhoAsked) {
         }
         goneAtTheAnswer = left.expired();
         meanwhile = true;
-      });
+      })) << "the step ran on the main loop before the reply";
       return fake::Reply::result(1, "");
     });
     // The test keeps no hold on the screens while the request is out.
@@ -497,14 +499,14 @@ TEST_F(ChildrenRoads, AChildMadeOrBoundJoinsTheRecordOfTheParentWhoAsked) {
     std::weak_ptr<ui::ViewController> left;
     bool goneBeforeTheAnswer = false;
     app.service.handle(path, [&, child](const fake::Request&) {
-      onTheMainLoopBeforeTheReply([&] {
+      EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
         navigation->popToRootViewControllerAnimated(false);
         if (c.anotherParent) {
           app.delegate->logOutMethod();
           signInAs(test::AppEnvironment::parent("20002"));
         }
         goneBeforeTheAnswer = left.expired();
-      });
+      })) << "the step ran on the main loop before the reply";
       return fake::Reply::result(1, "", child);
     });
     // The control that sends, on a screen only the navigation holds.

@@ -58,7 +58,9 @@ class ClassGroupSignIn : public ShellFixture {
           released = true;
           changed.notify_all();
         });
-        changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+        const auto patience = std::chrono::duration<double>(test::hangBound());
+        EXPECT_TRUE(changed.wait_for(lock, patience, [this] { return released; }))
+            << "the main screen was looked at while the list was held";
       }
       return fake::Reply::result(1, "", groups);
     });

@@ -23,6 +23,7 @@
 #include "notices/ZQVOperationGroupNotice.h"
 #include "notices/ZQVOperationNotificatio.h"
 #include "ShellFixture.h"
+#include "support/sql/FileLocks.h"
 #include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "net/Reachability.h"
@@ -544,6 +545,32 @@ TEST_F(FriendEvents, EachRequestIsTakenInOnce) {
     auto row = ZQVChatAddFriendDB::loadGroupWithPersonID("20009");
     EXPECT_EQ(row ? std::optional(row->addStatus) : std::nullopt, step.state) << step.what;
   }
+}
+
+// A request whose 新朋友 row could not be written (another connection had the file) is not taken
+// in: handed in again at the next login, it is heard and its row stored.
+TEST_F(FriendEvents, ARequestIsTakenInOnlyWithItsRow) {
+  serviceKnows("20009");
+  const auto request = [this] {
+    event([](kits::ChatDelegate& d) { d.didReceiveBuddyRequest("20009", "我是王妈妈", "r1"); });
+  };
+  {
+    LockWaitWatch watch(/*hurried=*/true);
+    HoldsTheFileDuring holder([](const std::string& sql) { return sql.rfind("INSERT INTO \"tbl_addFriends\"", 0) == 0; });
+    request();
+    ASSERT_GE(holder.holds(), 1) << "the row's insert was held";
+  }
+  EXPECT_FALSE(ZQVChatAddFriendDB::loadGroupWithPersonID("20009"));
+  EXPECT_EQ(ZQVChatAddFriendDB::wasRequestTakenIn("r1"), std::optional(false));
+
+  app.advance(5.0);
+  media::SystemSound::clearLog();
+  request();
+  EXPECT_EQ(vibrations(), 1) << "heard again";
+  auto row = ZQVChatAddFriendDB::loadGroupWithPersonID("20009");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->addStatus, "4");
+  EXPECT_EQ(ZQVChatAddFriendDB::wasRequestTakenIn("r1"), std::optional(true));
 }
 
 TEST_F(FriendEvents, OnlyThePersonTheKitNamedIsStored) {

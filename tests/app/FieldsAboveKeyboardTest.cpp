@@ -35,7 +35,7 @@ void PrintTo(const FormOnPhone& form, std::ostream* out) { *out << form.road.nam
 
 // What a field keeps between its end and the keyboard's top: a finger on the keyboard's top row
 // does not touch it.
-constexpr double kClearance = 8;
+constexpr double kClearance = 12;
 
 class FieldsAboveKeyboard : public DemoServiceRoad, public ::testing::WithParamInterface<FormOnPhone> {
  public:
@@ -128,7 +128,8 @@ std::string describe(const ui::View& field) {
 }
 
 // Each field of the form is tapped in turn, the keyboard up: it ends above the keyboard's top
-// while it edits. When editing ends, every field is back where the form laid it out.
+// while it edits, and a field the form lifted is lifted by no more than that takes. When editing
+// ends, every field is back where the form laid it out.
 TEST_P(FieldsAboveKeyboard, TheEditedFieldEndsAboveTheKeyboard) {
   auto screen = GetParam().road.open(*this);
   ASSERT_TRUE(screen) << GetParam().road.name << " does not open";
@@ -140,7 +141,8 @@ TEST_P(FieldsAboveKeyboard, TheEditedFieldEndsAboveTheKeyboard) {
   for (const auto& field : fields) laidOut.push_back(test::UiEnvironment::frameInWindow(*field));
 
   int edited = 0;
-  for (const auto& field : fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto& field = fields[i];
     if (!test::UiEnvironment::isShown(*field)) continue;
     app.tap(*field);
     app.advance(2 * ui::Keyboard::kAnimationDuration);
@@ -148,8 +150,12 @@ TEST_P(FieldsAboveKeyboard, TheEditedFieldEndsAboveTheKeyboard) {
     ++edited;
     ASSERT_TRUE(ui::Keyboard::shared().isVisible());
     const double keyboardTop = ui::Keyboard::shared().frame().minY();
-    EXPECT_LE(test::UiEnvironment::frameInWindow(*field).maxY(), keyboardTop - kClearance)
+    const double fieldEnd = test::UiEnvironment::frameInWindow(*field).maxY();
+    EXPECT_LE(fieldEnd, keyboardTop - kClearance)
         << GetParam().road.name << ": " << describe(*field) << " lies under the keyboard while it edits";
+    if (fieldEnd < laidOut[i].maxY())
+      EXPECT_NEAR(fieldEnd, keyboardTop - kClearance, 0.5)
+          << GetParam().road.name << ": " << describe(*field) << " is not lifted by the least that clears it";
   }
   EXPECT_GT(edited, 0) << GetParam().road.name << ": no field took the keyboard";
 

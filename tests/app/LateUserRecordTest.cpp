@@ -42,7 +42,7 @@ class LateUserRecord : public ShellFixture {
   }
 
   // The foreground refresh asks for 20001's record; `meanwhile` runs on the main loop while the
-  // service holds the reply, which goes out once `released` holds (or after five seconds).
+  // service holds the reply, which goes out once `released` holds.
   void refreshWhile(std::function<void()> meanwhile, std::function<bool()> released) {
     app.service.handle("/04/2", [this, meanwhile, released](const fake::Request& request) {
       const std::string userId = request.params.value("userId", "");
@@ -61,7 +61,9 @@ class LateUserRecord : public ShellFixture {
         changed.notify_all();
       });
       std::unique_lock lock(mutex);
-      changed.wait_for(lock, std::chrono::seconds(5), [&] { return meanwhileDone && released(); });
+      EXPECT_TRUE(changed.wait_for(lock, std::chrono::duration<double>(test::hangBound()),
+                                   [&] { return meanwhileDone && released(); }))
+          << "the step ran and let the reply go";
       return fake::Reply::result(1, "", test::AppEnvironment::parent("20001"));
     });
     auto application = ui::Application::shared();

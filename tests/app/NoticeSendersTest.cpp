@@ -1,10 +1,9 @@
 // A class notice and a group bulletin published in the app while the parent signs out, or signs
 // out and another parent signs in, before the publish is done: the author's copy is filed under
 // the author, never under whoever is signed in when the reply comes.
-#include <chrono>
-#include <thread>
 
 #include "ShellFixture.h"
+#include "support/core/Patience.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "app/ZQVTabBarCtrl.h"
 #include "groups/ZQVChatGroupModel.h"
@@ -113,9 +112,7 @@ TEST_F(NoticeSenders, AGroupBulletinSentWhileTheUserChangesIsKeptForItsAuthor) {
     // The command waits at the messaging service until the user has changed.
     app.hub->setSendPolicy(kits::ChatHub::SendPolicy::Hold);
     composer->rightItemAction();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (app.hub->pendingSends().empty() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test::waitFor([&] { return !app.hub->pendingSends().empty(); });
     ASSERT_EQ(app.hub->pendingSends().size(), 1u);
     changeUser(change);
     app.hub->settleAllSends();

@@ -3,17 +3,16 @@
 // favourites; the feed's composition card opens the composition page; the tab bar's dot follows
 // the newest article.
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 #include <utility>
 
 #include "ParentSchoolService.h"
 #include "ShellFixture.h"
+#include "support/core/Patience.h"
 #include "app/WebPageSource.h"
 #include "net/Reachability.h"
 #include "net/URLCache.h"
@@ -148,7 +147,7 @@ class ParentSchoolRoad : public ShellFixture {
   }
   // On the service's thread, inside a handler: the parent goes back a screen before the reply is made.
   void goBackBeforeTheReply() {
-    onTheMainLoopBeforeTheReply([this] { goBack(); });
+    EXPECT_TRUE(onTheMainLoopBeforeTheReply([this] { goBack(); })) << "the parent went back before the reply";
   }
   std::shared_ptr<ZQVZazarirchoolViewCtrl> openTab(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
     tabBar->selectZazariRchoolViewCtrl();
@@ -631,22 +630,24 @@ TEST_F(ParentSchoolRoad, ARemovalMadeWhileRemovalsAreSentWaitsForTheNextSynchron
     // The parent opens the newest favourite, "72" (the first row), and once its page has come
     // takes its star off while offline, then goes back.
     std::shared_ptr<NewsDetailViewCtrl> article;
-    onTheMainLoopBeforeTheReply([&] {
+    EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
       store->tableViewDidSelectRowAtIndexPath(*store->tableview(), {0, 0});
       article = topAs<NewsDetailViewCtrl>();
-    });
+    })) << "the step ran on the main loop before the reply";
     bool starShown = false;
-    for (int i = 0; i < 500 && article && !starShown; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      onTheMainLoopBeforeTheReply([&] { starShown = article->favariteButton() != nullptr; });
-    }
-    onTheMainLoopBeforeTheReply([&] {
+    bool turning = true;
+    if (article) test::waitFor([&] {
+      turning = onTheMainLoopBeforeTheReply([&] { starShown = article->favariteButton() != nullptr; });
+      return !turning || starShown;
+    });
+    EXPECT_TRUE(turning) << "the main loop looked at the article's page";
+    EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
       EXPECT_TRUE(starShown) << "the article's page came";
       net::Reachability::setOverride(net::NetworkStatus::NotReachable);
       if (starShown) article->favariteButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
       net::Reachability::setOverride(std::nullopt);
       goBack();
-    });
+    })) << "the step ran on the main loop before the reply";
   });
   app.service.reply("/001/02/7", fake::Reply::result(1, "", {{"contentId", 72}, {"title", "文章72"},
                                                              {"content", "<p>正文</p>"}, {"source", "家长网"},
@@ -693,7 +694,7 @@ TEST_F(ParentSchoolRoad, RemovalsAnsweredAfterAChangeOfUserLeaveTheNextParentsAl
   bool changedOnTheWay = false;
   parent_school_road_test::FavouritesServer::serve(server, app.service, [&] {
     if (std::exchange(changedOnTheWay, true)) return;
-    onTheMainLoopBeforeTheReply([this] {
+    EXPECT_TRUE(onTheMainLoopBeforeTheReply([this] {
       app.delegate->logOutMethod();
       app.storeSignIn(test::AppEnvironment::parent("20002"));
       ZQVUserInformation::userInformationSucceed(
@@ -701,7 +702,7 @@ TEST_F(ParentSchoolRoad, RemovalsAnsweredAfterAChangeOfUserLeaveTheNextParentsAl
       ZQVUserDefaults::setIsLogin(true);  // as the sign-in screen's success does
       // The next parent has removed a favourite offline already.
       ZQVUserDefaults::addCancelFavariteContentID("81");
-    });
+    })) << "the step ran on the main loop before the reply";
   });
   ZQVUserDefaults::setCancelFavariteContentIDsIsNull();
   ZQVUserDefaults::addCancelFavariteContentID("71");

@@ -270,7 +270,7 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
       app.service.handle(road.path, [&](const fake::Request&) {
         Json before = kept();
         if (road.done) road.done();
-        onTheMainLoopBeforeTheReply([&] {
+        EXPECT_TRUE(onTheMainLoopBeforeTheReply([&] {
           if (road.readAgainMeanwhile)
             ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", before}});
           if (when == Answered::BackOnTheScreenBeneath) navigation()->popViewControllerAnimated(false);
@@ -282,7 +282,7 @@ TEST_F(RecordOnScreen, WhatALateAnswerStoredShowsOnTheScreensStillShowingTheReco
           }
           goneAtTheAnswer = asking.expired();
           answered = true;
-        });
+        })) << "the step ran on the main loop before the reply";
         return fake::Reply::result(1, "", road.reply);
       });
       app.tap(*send);

@@ -27,6 +27,7 @@
 #include "studyfeed/parentschool/ZQVZazarirchoolViewCtrl.h"
 #include "support/app/AppEnvironment.h"
 #include "support/core/BeforeTheReply.h"
+#include "support/core/Patience.h"
 #include "sys/Device.h"
 #include "sys/Text.h"
 #include "ui/Button.h"
@@ -90,12 +91,7 @@ class ShellFixture : public ::testing::Test {
   // Runs the main loop until `done` holds, for what comes over loopback on other threads (web
   // pages, pictures); false when it never does.
   bool settleUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
-      app.runUntilIdle();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+    return test::waitFor(done, [this] { app.runUntilIdle(); });
   }
   // The sign-in screen presented over the main screen (the drawer's "登录/注册"), if it is up.
   static std::shared_ptr<ZQVParentLogViewController> presentedSignIn(const std::shared_ptr<ZQVTabBarCtrl>& tabBar) {
@@ -147,8 +143,8 @@ class ShellFixture : public ::testing::Test {
     ZQVUserDefaults::setIsLogin(true);
   }
   // On the service's thread, inside a handler: `step` runs on the main loop before the reply is made.
-  static void onTheMainLoopBeforeTheReply(std::function<void()> step) {
-    test::onTheMainLoopBeforeTheReply(std::move(step));
+  [[nodiscard]] static bool onTheMainLoopBeforeTheReply(std::function<void()> step) {
+    return test::onTheMainLoopBeforeTheReply(std::move(step));
   }
   void settleOneSecond() {
     app.runUntilIdle();

@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "accounts/StoredSignIn.h"
@@ -11,6 +9,7 @@
 #include "app/ZQVWelComeViewController.h"
 #include "kits/Analytics.h"
 #include "ShellFixture.h"
+#include "support/core/Patience.h"
 #include "sys/Text.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -277,15 +276,15 @@ TEST_F(SignInOverTheMainScreen, AQuickSecondClickSignsInOnce) {
   // most 0.3 s meanwhile, so the second click still comes while the screen leaves, however long
   // the answer takes on the machine's own clock.
   double waited = 0;
-  for (int round = 0; !(ZQVUserInformation::loginUser() && !screen->isloginQue()) && round < 2000; ++round) {
-    app.runUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (waited < 0.3) {
-      app.advance(0.005);
-      waited += 0.005;
-    }
-  }
-  ASSERT_TRUE(ZQVUserInformation::loginUser()) << "no answer within " << waited << " s";
+  test::waitFor([&] { return ZQVUserInformation::loginUser() && !screen->isloginQue(); },
+                [&] {
+                  app.runUntilIdle();
+                  if (waited < 0.3) {
+                    app.advance(0.005);
+                    waited += 0.005;
+                  }
+                });
+  ASSERT_TRUE(ZQVUserInformation::loginUser()) << "no answer";
   app.advance(std::max(0.0, 0.05 - waited));
   app.tapAt(button);
   settleOneSecond();

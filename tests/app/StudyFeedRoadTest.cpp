@@ -4,8 +4,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +12,7 @@
 #include "ShellFixture.h"
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "server/ServerHooks.h"
+#include "support/core/BeforeTheReply.h"
 #include "messaging/ChatListCell.h"
 #include "messaging/MessagingHooks.h"
 #include "studyfeed/StudyFeedHooks.h"
@@ -59,7 +58,8 @@ class SignInAtThePullsFirstCommit {
   }
   SignInAtThePullsFirstCommit(const SignInAtThePullsFirstCommit&) = delete;
   SignInAtThePullsFirstCommit& operator=(const SignInAtThePullsFirstCommit&) = delete;
-  bool happened() const { return happened_; }
+  // Whether the other parent signed in at such a commit, before it went on.
+  bool happened() const { return signedIn_; }
 
  private:
   static void rowWritten(void* self, int, const char*, const char*, sqlite3_int64) {
@@ -67,23 +67,20 @@ class SignInAtThePullsFirstCommit {
   }
   static int committing(void* self) {
     auto& me = *static_cast<SignInAtThePullsFirstCommit*>(self);
-    if (sys::mainQueue().isCurrent() || !me.written_ || me.happened_.exchange(true)) return 0;
-    auto changed = std::make_shared<std::promise<void>>();
-    auto done = changed->get_future();
-    sys::mainQueue().async([&me, changed] {
+    if (sys::mainQueue().isCurrent() || !me.written_ || me.tried_.exchange(true)) return 0;
+    me.signedIn_ = test::onTheMainLoopBeforeTheReply([&me] {
       me.app_.delegate->logOutMethod();
       me.app_.storeSignIn(test::AppEnvironment::parent("20002"));
       ZQVUserInformation::userInformationSucceed(
           {{"result", 1}, {"msg", ""}, {"data", test::AppEnvironment::parent("20002")}});
-      changed->set_value();
     });
-    done.wait_for(std::chrono::seconds(5));
     return 0;
   }
   test::AppEnvironment& app_;
   sqlite3* handle_ = nullptr;
   std::atomic<bool> written_{false};
-  std::atomic<bool> happened_{false};
+  std::atomic<bool> tried_{false};
+  std::atomic<bool> signedIn_{false};
 };
 
 }  // namespace
@@ -231,13 +228,16 @@ TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
 
   struct Case {
     const char* name;
+    const char* folder;  // each case fetches its picture afresh, from a folder of its own
     bool finger;
+    ui::TouchPhase end;  // how the finger's touch ends: lifted, or cancelled (a call coming in)
   };
   std::optional<double> landsWithoutFinger;
-  for (const Case& c : {Case{"no finger", false}, Case{"a finger resting", true}}) {
+  for (const Case& c : {Case{"no finger", "/free", false, ui::TouchPhase::Ended},
+                        Case{"a finger resting, then lifted", "/lifted", true, ui::TouchPhase::Ended},
+                        Case{"a finger resting, its touch cancelled", "/cancelled", true, ui::TouchPhase::Cancelled}}) {
     SCOPED_TRACE(c.name);
-    // Each case fetches its picture afresh, from a folder of its own.
-    const std::string folder = c.finger ? "/held" : "/free";
+    const std::string folder = c.folder;
     ZQVOperationStudyDynamic::updateDataServerDomain(app.service.url() + folder + "/");
     std::shared_ptr<ZQVStudyDynamicViewController> feed;
     // In the middle of the list, below the card.
@@ -249,7 +249,7 @@ TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
     };
     app.service.handle(folder + "/feed/q.png", [&](const fake::Request&) {
       // The picture is on its way: the row below its card is where the parent sees it.
-      test::onTheMainLoopBeforeTheReply([&] {
+      EXPECT_TRUE(test::onTheMainLoopBeforeTheReply([&] {
         auto open = std::dynamic_pointer_cast<ZQVStudyDynamicViewController>(
             tabBar->navigationController()->topViewController());
         if (!open) return;
@@ -259,7 +259,7 @@ TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
         row = under->row;
         before = rowTop(*table);
         if (c.finger) app.window().sendTouch(71, ui::TouchPhase::Began, finger);
-      });
+      })) << "the step ran on the main loop before the reply";
       return fake::Reply::file(png);
     });
     feed = openFeed(*tabBar);
@@ -269,12 +269,14 @@ TEST_F(StudyFeedRoad, APictureArrivingAboveARestingFingerMovesNothingUnderIt) {
     ASSERT_GT(row, 0) << "the picture was asked for, with a row below its card under the finger";
     if (c.finger) {
       EXPECT_DOUBLE_EQ(rowTop(*feed->tableview()), before) << "still under the finger with the picture in";
-      app.window().sendTouch(71, ui::TouchPhase::Ended, finger);
+      EXPECT_LT(feed->tableview()->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(),
+                120.0 / 160 * 345 + 164) << "the card waits for the touch's end to grow";
+      app.window().sendTouch(71, c.end, finger);
       app.advance(0.5);
       app.runUntilIdle();
       EXPECT_DOUBLE_EQ(feed->tableview()->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(),
-                       120.0 / 160 * 345 + 164) << "the card grown once the finger lifted";
-      ASSERT_EQ(tabBar->navigationController()->topViewController(), feed) << "the lift opened nothing";
+                       120.0 / 160 * 345 + 164) << "the card grown once the touch ended";
+      ASSERT_EQ(tabBar->navigationController()->topViewController(), feed) << "the touch's end opened nothing";
       ASSERT_TRUE(landsWithoutFinger);
       EXPECT_DOUBLE_EQ(rowTop(*feed->tableview()), *landsWithoutFinger);
     } else {

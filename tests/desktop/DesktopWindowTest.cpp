@@ -38,6 +38,7 @@
 #include "render/DesktopWindow.h"
 #include "render/SystemBrowser.h"
 #include "support/app/AppEnvironment.h"
+#include "support/core/Patience.h"
 #include "sys/MainLoop.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -144,15 +145,18 @@ class ReleasesSeen : public QObject {
 
 class DesktopWindowTest : public ::testing::Test {
  protected:
-  // Runs Qt's event loop (which drives the app's main loop) until `done` or `seconds` pass.
-  bool runUntil(const std::function<bool()>& done, double seconds) {
+  // Runs Qt's event loop (which drives the app's main loop) until `done`; false when it never comes
+  // (test::hangBound()).
+  static bool runUntil(const std::function<bool()>& done) {
+    return test::waitFor(done, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+  }
+  // Runs Qt's event loop for `seconds`, for what must not happen meanwhile.
+  static void runFor(double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return done();
   }
   // What the X server shows in the window (not what the app would draw).
   QImage onScreen() const {
@@ -164,9 +168,9 @@ class DesktopWindowTest : public ::testing::Test {
   }
   // The colour the display shows at a window point.
   ui::Color shownAt(ui::Point point) const { return test::UiEnvironment::colorAt(onScreen(), point, 1); }
-  // Whether the display shows `color` around a window point for a while (frames follow the app).
-  bool displays(ui::Point point, const ui::Color& color, double seconds) {
-    return runUntil([&] { return test::near(shownAt(point), color, 0.1); }, seconds);
+  // Whether the display comes to show `color` around a window point (frames follow the app).
+  bool displays(ui::Point point, const ui::Color& color) {
+    return runUntil([&] { return test::near(shownAt(point), color, 0.1); });
   }
   // A text field alone in the app's window, on the display, on the real clock.
   std::shared_ptr<ui::TextField> openFieldInWindow() {
@@ -176,7 +180,7 @@ class DesktopWindowTest : public ::testing::Test {
     app->window().addSubview(field);
     desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
     desktop->show();
-    return runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0) ? field : nullptr;
+    return runUntil([&] { return desktop->qtWindow()->isExposed(); }) ? field : nullptr;
   }
   // A hundred numbered rows below the top 100 points of the app's window, on the display, on the
   // real clock.
@@ -189,7 +193,7 @@ class DesktopWindowTest : public ::testing::Test {
     table->reloadData();
     desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
     desktop->show();
-    return runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0) ? table : nullptr;
+    return runUntil([&] { return desktop->qtWindow()->isExposed(); }) ? table : nullptr;
   }
   void click(ui::Point point) {
     const std::string command = "xdotool mousemove --window " + std::to_string(desktop->qtWindow()->winId()) + " " +
@@ -220,22 +224,22 @@ TEST_F(DesktopWindowTest, FramesFollowTheAppFromTheStartPageToSignIn) {
 
   // The start page: the launch picture's theme green fills the window.
   const ui::Color themeGreen = ui::Color::rgb255(99, 163, 9);
-  ASSERT_TRUE(displays({187, 300}, themeGreen, 3.0)) << "the start page is shown";
+  ASSERT_TRUE(displays({187, 300}, themeGreen)) << "the start page is shown";
 
   // Three seconds later the welcome screen takes over: its white bottom strip and green button.
-  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<ZQVWelComeViewController>(top()) != nullptr; }, 6.0));
+  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<ZQVWelComeViewController>(top()) != nullptr; }));
   auto welcome = std::dynamic_pointer_cast<ZQVWelComeViewController>(top());
   const ui::Point login = test::UiEnvironment::centerInWindow(*welcome->loginButton());
-  EXPECT_TRUE(displays({login.x, 667 - 5}, ui::Color::white(), 3.0)) << "the welcome strip is shown";
-  EXPECT_TRUE(displays({login.x - 60, login.y}, themeGreen, 3.0)) << "the sign-in button is drawn";
+  EXPECT_TRUE(displays({login.x, 667 - 5}, ui::Color::white())) << "the welcome strip is shown";
+  EXPECT_TRUE(displays({login.x - 60, login.y}, themeGreen)) << "the sign-in button is drawn";
 
   // A click where "登录/注册" is shown opens the sign-in screen, and the display follows.
   click(login);
-  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<ZQVParentLogViewController>(top()) != nullptr; }, 3.0))
+  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<ZQVParentLogViewController>(top()) != nullptr; }))
       << "the click reached the button";
   auto signIn = std::dynamic_pointer_cast<ZQVParentLogViewController>(top());
   const ui::Point logButton = test::UiEnvironment::centerInWindow(*signIn->logBtn());
-  EXPECT_TRUE(displays({logButton.x - 60, logButton.y}, ui::Color::rgb256(141, 201, 55), 3.0))
+  EXPECT_TRUE(displays({logButton.x - 60, logButton.y}, ui::Color::rgb256(141, 201, 55)))
       << "the sign-in button of the sign-in screen is drawn";
   const QImage last = onScreen();
   last.save(QString::fromStdString((fs::current_path() / "desktop-sign-in.png").string()));
@@ -266,12 +270,12 @@ TEST_F(DesktopWindowTest, WebLinksOpenInTheDesktopsBrowser) {
     std::ifstream in(opened);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  EXPECT_TRUE(runUntil([&] { return !said().empty(); }, 10.0));
+  EXPECT_TRUE(runUntil([&] { return !said().empty(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(said(), "https://www.vavo.example/help?a=1\n");
   // A mail link goes to the desktop's handler of mail links (xdg-open hands it on as well).
   EXPECT_TRUE(application->openURL("mailto:help@vavo.example"));
-  EXPECT_TRUE(runUntil([&] { return said().find("mailto:") != std::string::npos; }, 10.0));
+  EXPECT_TRUE(runUntil([&] { return said().find("mailto:") != std::string::npos; }));
   EXPECT_EQ(said(), "https://www.vavo.example/help?a=1\nmailto:help@vavo.example\n");
   ui::setWebURLOpener(nullptr);
   ui::setMailURLOpener(nullptr);
@@ -303,7 +307,7 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
     kits::pictureFileDialog(kits::DesktopDeviceProbe::machine().pictureDialog)(kits::FileChoice{"选择照片", false}, [&](std::vector<fs::path> files) { answer = files; });
     bool ticked = false;
     sys::MainLoop::shared().postDelayed(0.05, [&] { ticked = true; });
-    ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr && ticked; }, 5.0)) << "the dialog opened, the app ran on";
+    ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr && ticked; })) << "the dialog opened, the app ran on";
     QFileDialog* dialog = dialogShown();
     EXPECT_EQ(dialog->windowTitle().toStdString(), "选择照片");
     EXPECT_TRUE(dialog->nameFilters().join(" ").contains("*.png"));
@@ -317,31 +321,32 @@ TEST_F(DesktopWindowTest, TheAlbumsFileDialogAnswersWithThePictureChosen) {
     } else {
       dialog->reject();
     }
-    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, choose ? std::vector<fs::path>{picture} : std::vector<fs::path>{});
   }
   // Asked for a film, the same dialog offers film files.
   bool told = false;
   kits::pictureFileDialog(kits::DesktopDeviceProbe::machine().pictureDialog)(
       kits::FileChoice{"选择视频", false, true}, [&](std::vector<fs::path>) { told = true; });
-  ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr; }));
   QFileDialog* films = dialogShown();
   EXPECT_EQ(films->windowTitle().toStdString(), "选择视频");
   EXPECT_TRUE(films->nameFilters().join(" ").contains("*.mp4"));
   EXPECT_FALSE(films->nameFilters().join(" ").contains("*.png"));
   films->reject();
-  ASSERT_TRUE(runUntil([&] { return told; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return told; }));
   // A question withdrawn (its screen has gone) takes its dialog down, and answers nothing.
   told = false;
   const kits::WithdrawChoice withdraw = kits::pictureFileDialog(kits::DesktopDeviceProbe::machine().pictureDialog)(
       kits::FileChoice{"选择二维码图片", false}, [&](std::vector<fs::path>) { told = true; });
-  ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return dialogShown() != nullptr; }));
   const QPointer<QFileDialog> withdrawn = dialogShown();
   ASSERT_TRUE(withdraw);
   withdraw();
-  EXPECT_TRUE(runUntil([&] { return withdrawn.isNull(); }, 5.0)) << "closed, and gone";
+  EXPECT_TRUE(runUntil([&] { return withdrawn.isNull(); })) << "closed, and gone";
   EXPECT_FALSE(dialogShown());
-  EXPECT_FALSE(runUntil([&] { return told; }, 0.3));
+  runFor(0.3);
+  EXPECT_FALSE(told);
   std::error_code ignored;
   fs::remove(picture, ignored);
 }
@@ -372,7 +377,7 @@ TEST_F(DesktopWindowTest, TypedCharactersReachTheFieldWholeAboveU10000Too) {
   field->setText("");
   const std::string type = "xdotool windowfocus --sync " + std::to_string(desktop->qtWindow()->winId()) + " type ab";
   ASSERT_EQ(std::system(type.c_str()), 0) << type;
-  EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; }, 5.0)) << field->text();
+  EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; })) << field->text();
 }
 
 // The arrow keys, Home and End move the caret of the field being edited; Ctrl+V pastes there what
@@ -403,7 +408,7 @@ TEST_F(DesktopWindowTest, CursorKeysAndPasteActAtTheCaretThroughTheDesktopsClipb
   const std::string paste =
       "xdotool windowfocus --sync " + std::to_string(desktop->qtWindow()->winId()) + " key ctrl+v";
   ASSERT_EQ(std::system(paste.c_str()), 0) << paste;
-  EXPECT_TRUE(runUntil([&] { return field->text() == "abc桌面的字xyd"; }, 5.0)) << field->text();
+  EXPECT_TRUE(runUntil([&] { return field->text() == "abc桌面的字xyd"; })) << field->text();
 
   ui::Pasteboard::generalPasteboard().setString("C7001");
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "C7001");
@@ -432,7 +437,7 @@ TEST_F(DesktopWindowTest, CtrlASelectsTheFieldsTextForWhatIsTypedNext) {
   const std::string keys =
       "xdotool windowfocus --sync " + std::to_string(desktop->qtWindow()->winId()) + " key ctrl+a type ab";
   ASSERT_EQ(std::system(keys.c_str()), 0) << keys;
-  EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; }, 5.0)) << field->text();
+  EXPECT_TRUE(runUntil([&] { return field->text() == "ab"; })) << field->text();
 }
 
 // The wheel and a touchpad's two-finger scroll move the list under the pointer: the wheel events Qt
@@ -463,13 +468,13 @@ TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointer) {
   const std::string window = std::to_string(desktop->qtWindow()->winId());
   const std::string down = "xdotool mousemove --window " + window + " 187 400 click --repeat 5 --delay 30 5";
   ASSERT_EQ(std::system(down.c_str()), 0) << down;
-  ASSERT_TRUE(runUntil([&] { return table->contentOffset().y >= 5 * notch; }, 5.0)) << table->contentOffset().y;
-  EXPECT_TRUE(runUntil([&] { return table->cellForRowAtIndexPath({0, 15}) != nullptr; }, 3.0))
+  ASSERT_TRUE(runUntil([&] { return table->contentOffset().y >= 5 * notch; })) << table->contentOffset().y;
+  EXPECT_TRUE(runUntil([&] { return table->cellForRowAtIndexPath({0, 15}) != nullptr; }))
       << "a row below the first screen is laid out";
-  EXPECT_TRUE(runUntil([&] { return onScreen() != before; }, 3.0)) << "the display follows";
+  EXPECT_TRUE(runUntil([&] { return onScreen() != before; })) << "the display follows";
   const std::string up = "xdotool click 4";
   ASSERT_EQ(std::system(up.c_str()), 0);
-  EXPECT_TRUE(runUntil([&] { return table->contentOffset().y == 4 * notch; }, 5.0)) << table->contentOffset().y;
+  EXPECT_TRUE(runUntil([&] { return table->contentOffset().y == 4 * notch; })) << table->contentOffset().y;
 }
 
 // A press the window loses before its release (the desktop gives the focus to another window; the
@@ -482,7 +487,7 @@ TEST_F(DesktopWindowTest, APressTheWindowLosesIsCancelled) {
   QWindow other;
   other.setGeometry(500, 50, 100, 100);
   other.show();
-  ASSERT_TRUE(runUntil([&] { return other.isExposed(); }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return other.isExposed(); }));
 
   ReleasesSeen seen;
   desktop->qtWindow()->installEventFilter(&seen);
@@ -512,17 +517,17 @@ TEST_F(DesktopWindowTest, APressTheWindowLosesIsCancelled) {
     SCOPED_TRACE(c.how);
     table->setContentOffset({0, 0});
     ASSERT_TRUE(xdo("windowfocus --sync " + window));
-    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == desktop->qtWindow(); }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == desktop->qtWindow(); }));
     ASSERT_TRUE(xdo("mousemove --window " + window + " 187 300 mousedown 1"));
-    ASSERT_TRUE(runUntil([&] { return table->isTracking(); }, 5.0)) << "the press holds the list";
+    ASSERT_TRUE(runUntil([&] { return table->isTracking(); })) << "the press holds the list";
     EXPECT_EQ(wheel(), 0) << "the wheel waits for the press to end";
     c.lose();
-    EXPECT_TRUE(runUntil([&] { return !table->isTracking(); }, 5.0)) << "the list let go";
+    EXPECT_TRUE(runUntil([&] { return !table->isTracking(); })) << "the list let go";
     EXPECT_GT(wheel(), 0) << "the wheel turns it";
     const double turned = table->contentOffset().y;
     const int releases = seen.releases;
     ASSERT_TRUE(xdo("mouseup 1"));
-    EXPECT_TRUE(runUntil([&] { return seen.releases > releases; }, 5.0)) << "the release came";
+    EXPECT_TRUE(runUntil([&] { return seen.releases > releases; })) << "the release came";
     EXPECT_FALSE(table->isTracking()) << "the late release reaches nothing";
     EXPECT_EQ(table->contentOffset().y, turned);
   }
@@ -546,7 +551,7 @@ TEST_F(DesktopWindowTest, AMouseWheelsNotchTurnsAPickersWheelOneRow) {
   app->window().addSubview(picker);
   desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
   desktop->show();
-  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }));
   auto wheel = [&](QPointF at, QPoint pixels, QPoint angle) {
     QWheelEvent event(at, desktop->qtWindow()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -583,7 +588,7 @@ TEST_F(DesktopWindowTest, ALayerAnimationIsShownFrameByFrameAndThenRests) {
   app->window().addSubview(square);
   desktop = std::make_unique<render::DesktopWindow>(app->windowPtr(), 1);
   desktop->show();
-  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return desktop->qtWindow()->isExposed(); }));
   ui::LayerAnimation pulse;
   pulse.keyPath = "opacity";
   pulse.fromValue = 1;
@@ -606,14 +611,14 @@ TEST_F(DesktopWindowTest, ALayerAnimationIsShownFrameByFrameAndThenRests) {
     ++samples;
     const bool seen = least < 0.2 && most > 0.8;
     return seen || (samples >= 150 && std::chrono::steady_clock::now() - started > std::chrono::seconds(5));
-  }, 60.0);
+  });
   EXPECT_LT(least, 0.2) << "shown nearly opaque";
   EXPECT_GT(most, 0.8) << "shown nearly clear";
 
   square->removeAllAnimations();
-  EXPECT_TRUE(displays({150, 250}, ui::Color::rgb255(0, 0, 255), 3.0)) << "its own opacity once taken off";
+  EXPECT_TRUE(displays({150, 250}, ui::Color::rgb255(0, 0, 255))) << "its own opacity once taken off";
   const auto generation = ui::View::displayGeneration();
-  runUntil([] { return false; }, 0.5);
+  runFor(0.5);
   EXPECT_EQ(ui::View::displayGeneration(), generation) << "an idle window is not repainted";
 }
 

@@ -381,9 +381,11 @@ TEST_F(GroupTables, ADamagedFileReadsAsNothingAndItsWritersDoNotTakeItForEmpty) 
   }
 }
 
-// Another connection has the file whole while a batch write looks for a stored row, and lets go
-// once that look failed: the writer does not take the failed look for "not stored" and insert the
-// row a second time; it says the batch was not all written. Stored again later, the row is updated.
+// Another connection has the file whole while a batch write looks for a stored row, inserts it or
+// updates it, and lets go once that statement failed: the writer does not take the failed look for
+// "not stored" and insert the row a second time, and whichever statement failed, it says the batch
+// was not all written (a caller records what hangs on the row only when it was). Stored again
+// later, the row is written once.
 TEST_F(GroupTables, ARowThatCouldNotBeLookedForIsNotInsertedASecondTime) {
   auto person = std::make_shared<ZQVChatPersonModel>();
   person->userId = "20012";
@@ -411,17 +413,23 @@ TEST_F(GroupTables, ARowThatCouldNotBeLookedForIsNotInsertedASecondTime) {
          return std::size_t(db->execAndGet("SELECT COUNT(*) FROM tbl_simpleUser").getInt64());
        }},
   };
+  // Stores while the file is held during the statement that starts with `held` and the table's name.
+  const auto storeHeldDuring = [](const char* held, const Case& c) {
+    LockWaitWatch watch(/*hurried=*/true);
+    const std::string statement = std::string(held) + " \"" + c.table + "\"";
+    HoldsTheFileDuring holder([&statement](const std::string& sql) { return sql.rfind(statement, 0) == 0; });
+    EXPECT_FALSE(c.store()) << c.table << ", held during " << held;
+    EXPECT_GE(holder.holds(), 1) << c.table << ", held during " << held;
+  };
   for (const auto& c : cases) {
+    storeHeldDuring("INSERT INTO", c);
+    EXPECT_EQ(c.rows(), 0u) << c.table << ": no row yet";
     ASSERT_TRUE(c.store()) << c.table;
     ASSERT_EQ(c.rows(), 1u) << c.table;
-    {
-      LockWaitWatch watch(/*hurried=*/true);
-      const std::string look = std::string("SELECT COUNT(*) FROM \"") + c.table + "\" WHERE";
-      HoldsTheFileDuring holder([&look](const std::string& sql) { return sql.rfind(look, 0) == 0; });
-      EXPECT_FALSE(c.store()) << c.table;
-      EXPECT_GE(holder.holds(), 1) << c.table;
+    for (const char* held : {"SELECT COUNT(*) FROM", "UPDATE"}) {
+      storeHeldDuring(held, c);
+      EXPECT_EQ(c.rows(), 1u) << c.table << ", held during " << held << ": one row still";
     }
-    EXPECT_EQ(c.rows(), 1u) << c.table << ": one row still";
     EXPECT_TRUE(c.store()) << c.table;
     EXPECT_EQ(c.rows(), 1u) << c.table;
   }

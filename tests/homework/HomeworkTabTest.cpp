@@ -395,10 +395,10 @@ TEST_P(HomeworkTabOutdatedAnswer, LeavesNoRowsAndNoWait) {
   const Json after = record(c.after);
   bool readAgain = false;
   service().handle("/001/12/1", [&, list = lists["30001"]](const fake::Request&) {
-    test::onTheMainLoopBeforeTheReply([&] {
+    EXPECT_TRUE(test::onTheMainLoopBeforeTheReply([&] {
       ZQVUserInformation::userInformationSucceed({{"result", 1}, {"msg", ""}, {"data", after}});
       readAgain = true;
-    });
+    })) << "the step ran on the main loop before the reply";
     return fake::Reply::result(1, "", list);
   });
   pullDown();

@@ -19,6 +19,7 @@
 #include "kits/KitIds.h"
 #include "kits/LocalChatClient.h"
 #include "support/core/Environment.h"
+#include "support/core/Patience.h"
 #include "support/kits/RecordingChatDelegate.h"
 #include "support/media/FilmFiles.h"
 #include "sys/DispatchQueue.h"
@@ -1026,9 +1027,7 @@ TEST_F(ChatKitTest, AFilmsStillIsMadeOffTheMainLoopAndTheFilmKeepsItsPlace) {
     if (c.signOffWhileWaiting) alice->asyncLogoff(false);
 
     // The main loop stands still meanwhile: the still is made elsewhere.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (stillsAtTheHub() == stillsBefore && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test::waitFor([&] { return stillsAtTheHub() != stillsBefore; });
     ASSERT_EQ(stillsAtTheHub(), stillsBefore + 1) << "the still is not made while the main loop stands";
     env.runUntilIdle();
 

@@ -126,4 +126,21 @@ TEST_F(SessionTest, SystemSoundsAndVibrationAreLogged) {
   EXPECT_EQ(log[2].soundID, 1007u);
 }
 
+// However many sounds are made from files, none takes a built-in sound's number or the vibration's:
+// the built-in new-message sound still plays no file.
+TEST_F(SessionTest, ASoundMadeFromAFileNeverTakesABuiltInSoundsNumber) {
+  const auto chime = env.documentsFile("chime.wav");
+  test::writeToneWav(chime, {.seconds = 0.2});
+  for (int i = 0; i < 10; ++i) {
+    const auto id = media::SystemSound::create(chime);
+    ASSERT_TRUE(id);
+    EXPECT_GT(*id, media::kSystemSoundVibrate);
+  }
+  media::SystemSound::play(1007);
+  const auto log = media::SystemSound::log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().soundID, 1007u);
+  EXPECT_EQ(log.back().file, std::filesystem::path()) << "a built-in sound plays no file";
+}
+
 }  // namespace

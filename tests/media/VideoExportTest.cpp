@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "media/FilmModule.h"
 #include "media/VideoExportSession.h"
 #include "support/core/Environment.h"
+#include "support/core/Patience.h"
 #include "support/media/FilmFiles.h"
 #include "sys/MainLoop.h"
 #include "sys/WorkerThreads.h"
@@ -585,13 +585,14 @@ TEST_F(VideoExport, AnExportCancelledOnItsWayLeavesNoPartOfItsFile) {
   test::writeFilm(in("long.avi"), {"avi", "mpeg4", "", 320, 240, 25, 20.0});
   media::VideoExportSession session(in("long.avi"), in("part.mp4"));
   media::VideoExportResult result;
-  std::thread exporting([&] { result = session.exportSynchronously(); });
+  std::atomic<bool> ended{false};
+  std::thread exporting([&] {
+    result = session.exportSynchronously();
+    ended = true;
+  });
   // The export writes from the moment its file is there.
   bool begun = false;
-  for (int i = 0; i < 200'000 && !begun; ++i) {
-    begun = fs::exists(in("part.mp4"));
-    if (!begun) std::this_thread::sleep_for(std::chrono::microseconds(50));
-  }
+  test::waitFor([&] { return (begun = fs::exists(in("part.mp4"))) || ended; });
   session.cancelExport();
   exporting.join();
   ASSERT_TRUE(begun) << "the export never began to write";
@@ -612,7 +613,10 @@ TEST_F(VideoExport, AnExportStalledOnItsDiskEndsWithItsSessionOrTheProgram) {
   };
   const Case cases[] = {
       {"its session goes", [](Session& session) { session.reset(); }},
-      {"the program ends", [](Session&) { EXPECT_TRUE(sys::stopWorkerThreads()) << "the stop waited for the export"; }},
+      // The disk stays stalled until the stop has returned: it ends only if the export is cut short,
+      // however long the machine takes to unwind the export's codecs (at background priority).
+      {"the program ends",
+       [](Session&) { EXPECT_TRUE(sys::stopWorkerThreads(test::hangBound())) << "the stop waited for the export"; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -620,8 +624,9 @@ TEST_F(VideoExport, AnExportStalledOnItsDiskEndsWithItsSessionOrTheProgram) {
     std::optional<media::VideoExportResult> result;
     auto session = std::make_unique<media::VideoExportSession>(in("film.mp4"), in("out.mp4"));
     session->exportAsynchronously([&](const media::VideoExportResult& answer) { result = answer; });
-    for (int i = 0; i < 200'000 && failedReads.load() < 10; ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
-    ASSERT_GE(failedReads.load(), 10) << "the export never met the stalled disk";
+    const auto exporting = [] { return !sys::MainLoop::shared().workInFlight().empty(); };
+    ASSERT_TRUE(test::waitFor([&] { return failedReads.load() >= 10 || !exporting(); }) && exporting())
+        << "the export never met the stalled disk";
     c.end(session);
     EXPECT_NO_THROW(env.runUntilIdle()) << "the export stayed where the disk stalled";
     disk.heal();

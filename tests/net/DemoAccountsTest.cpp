@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/core/Patience.h"
 #include "support/net/NetTest.h"
 #include "sys/Json.h"
 #include "sys/Text.h"
@@ -1206,7 +1207,7 @@ TEST_F(DemoAccountState, GroupsCreatedAtOnceStopAtFive) {
   // All twelve are in the service before any counts. Where the count and the new group are one
   // step, the first to count holds the others back, so nobody meets it at its count and it goes
   // on after a moment; were they two steps, all twelve would count before any group was added.
-  Meeting arrival(kAtOnce, std::chrono::seconds(10));
+  Meeting arrival(kAtOnce, std::chrono::milliseconds(static_cast<long>(1000 * test::hangBound())));
   Meeting counted(kAtOnce, std::chrono::milliseconds(300));
   holdGroupCreations({[&] { arrival.meet(); }, [&] { counted.meet(); }});
   std::vector<std::string> results;

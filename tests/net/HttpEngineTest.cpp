@@ -14,6 +14,7 @@
 #include "net/CurlWorker.h"
 #include "net/HttpErrors.h"
 #include "net/Reachability.h"
+#include "support/core/Patience.h"
 #include "support/net/NetTest.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
@@ -43,6 +44,39 @@ std::string sampleBytes(std::size_t size) {
 }
 
 class HttpEngineTest : public NetTest {};
+
+// A reply the service holds until the test lets it go (at the latest when this goes), so that a
+// request is still on its way however slowly the machine runs.
+class HeldReply {
+ public:
+  explicit HeldReply(fake::Reply reply) : gate_(std::make_shared<Gate>()), reply_(std::move(reply)) {}
+  ~HeldReply() { release(); }
+  HeldReply(const HeldReply&) = delete;
+  HeldReply& operator=(const HeldReply&) = delete;
+  fake::FakeService::Handler handler() const {
+    return [gate = gate_, reply = reply_](const fake::Request&) {
+      std::unique_lock lock(gate->mutex);
+      gate->opened.wait_for(lock, std::chrono::duration<double>(test::hangBound()), [&] { return gate->open; });
+      return reply;
+    };
+  }
+  void release() {
+    {
+      std::lock_guard lock(gate_->mutex);
+      gate_->open = true;
+    }
+    gate_->opened.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  std::shared_ptr<Gate> gate_;
+  fake::Reply reply_;
+};
 
 TEST_F(HttpEngineTest, FormFieldsArriveExactlyAsSent) {
   const std::vector<std::pair<std::string, std::string>> values = {
@@ -175,25 +209,27 @@ TEST_F(HttpEngineTest, StatusOutsideSuccessBecomesErrorWithThatCode) {
 }
 
 TEST_F(HttpEngineTest, TransportFailuresMapToUrlErrors) {
-  service.reply("/slow", fake::Reply::result(1, "").delayed(5));
+  const HeldReply slow(fake::Reply::result(1, ""));
+  service.handle("/slow", slow.handler());
   service.reply("/dropped", fake::Reply::dropped());
   fake::FakeService closed;
   ASSERT_TRUE(closed.start());
   const std::string closedUrl = closed.url() + "/x";
   closed.stop();
 
-  // Only the slow reply is meant to time out; the others fail at once, and a timeout long enough
-  // for a busy machine keeps them from timing out first.
+  // Only the slow reply, held until the test ends, is meant to time out; the others fail at once,
+  // and a timeout only a hang reaches keeps them from timing out first.
   struct Case {
     std::string url;
     long code;
     double timeout;
   };
+  const double never = test::hangBound();
   const std::vector<Case> cases = {
       {service.url() + "/slow", sys::url_error::kTimedOut, 0.2},
-      {service.url() + "/dropped", sys::url_error::kNetworkConnectionLost, 4},
-      {closedUrl, sys::url_error::kCannotConnectToHost, 4},
-      {"file:///etc/passwd", net::url_error::kUnsupportedURL, 4},
+      {service.url() + "/dropped", sys::url_error::kNetworkConnectionLost, never},
+      {closedUrl, sys::url_error::kCannotConnectToHost, never},
+      {"file:///etc/passwd", net::url_error::kUnsupportedURL, never},
   };
   for (const auto& c : cases) {
     auto op = engine.operationWithURL(c.url);
@@ -217,7 +253,8 @@ TEST_F(HttpEngineTest, OfflineMachineFailsAsNotConnected) {
 }
 
 TEST_F(HttpEngineTest, CancelledOperationCallsNothing) {
-  service.reply("/slow", fake::Reply::file(sampleBytes(1000)).delayed(0.3));
+  HeldReply slow(fake::Reply::file(sampleBytes(1000)));
+  service.handle("/slow", slow.handler());
   service.reply("/fast", fake::Reply::file(sampleBytes(1000)));
 
   // Neither the one cancelled in flight nor the one cancelled before it was queued is read.
@@ -231,6 +268,8 @@ TEST_F(HttpEngineTest, CancelledOperationCallsNothing) {
   // Cancelled after the worker finished but before the main loop delivered the outcome.
   auto finished = engine.operationWithPath("/fast");
   auto second = watch(finished);
+  auto received = std::make_shared<std::atomic<bool>>(false);
+  finished->onReceivedOnWorker = [received](const net::HttpResponse&) { *received = true; };
   engine.enqueue(finished);
   // Cancelled before it was queued.
   auto early = engine.operationWithPath("/fast");
@@ -239,12 +278,11 @@ TEST_F(HttpEngineTest, CancelledOperationCallsNothing) {
   early->cancel();
   engine.enqueue(early);
 
-  for (int i = 0; i < 200 && service.requestsTo("/fast").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(test::waitFor([&] { return received->load(); })) << "the second reply reached the worker";
+  ASSERT_FALSE(service.requestsTo("/slow").empty());
   inFlight->cancel();
   finished->cancel();
+  slow.release();
   env.runUntilIdle();
 
   for (const auto& outcome : {first, second, third}) {
@@ -281,7 +319,7 @@ TEST_F(HttpEngineTest, OperationsRunConcurrently) {
     std::unique_lock lock(mutex);
     ++arrivals;
     arrived.notify_all();
-    arrived.wait_for(lock, std::chrono::seconds(20), [&] { return arrivals == kOperations; });
+    arrived.wait_for(lock, std::chrono::duration<double>(test::hangBound()), [&] { return arrivals == kOperations; });
     seenByEach.push_back(arrivals);
     return fake::Reply::result(1, "");
   });
@@ -342,24 +380,22 @@ TEST_F(HttpEngineTest, AWakeUpAsTheWorkerGoesToPollIsNeverMissed) {
   const std::int64_t missedBefore = worker.missedWakeUps();
   std::mutex mutex;
   std::condition_variable slept;
-  std::vector<std::chrono::steady_clock::time_point> sleeps;
+  int sleeps = 0;
   worker.setAboutToSleep([&] {
     std::lock_guard lock(mutex);
-    sleeps.push_back(std::chrono::steady_clock::now());
-    if (sleeps.size() == 1) worker.stop(idle.get());  // work comes as the worker goes to sleep
+    if (++sleeps == 1) worker.stop(idle.get());  // work comes as the worker goes to sleep
     slept.notify_all();
   });
   worker.stop(idle.get());  // the worker looks again, finds nothing and goes to sleep
   {
     std::unique_lock lock(mutex);
-    slept.wait_for(lock, std::chrono::seconds(3), [&] { return sleeps.size() >= 2; });
+    slept.wait_for(lock, std::chrono::duration<double>(test::hangBound()), [&] { return sleeps >= 2; });
   }
   worker.setAboutToSleep(nullptr);
   std::lock_guard lock(mutex);
-  ASSERT_GE(sleeps.size(), 2u);
-  // The wake-up ended the first sleep: the worker went round and slept again well within the
-  // poll's second.
-  EXPECT_LT(sleeps[1] - sleeps[0], std::chrono::milliseconds(500));
+  ASSERT_GE(sleeps, 2);
+  // The wake-up ended the first sleep: a poll that slept on with the work pending and no wake-up
+  // counted is a missed one (however long the worker then took to go round on a busy machine).
   EXPECT_EQ(worker.missedWakeUps(), missedBefore);
 }
 
@@ -384,14 +420,10 @@ TEST_F(HttpEngineTest, ATransferEndsWhenItsOutcomeHasRunHoweverLateTheWorkerCome
   loop.setWakeUpHandler([gate, &loop] {
     if (loop.isMainThread()) return;
     std::unique_lock lock(gate->mutex);
-    gate->opened.wait_for(lock, std::chrono::seconds(5), [&] { return gate->open; });
+    gate->opened.wait_for(lock, std::chrono::duration<double>(test::hangBound()), [&] { return gate->open; });
   });
   engine.enqueue(op);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (completions == 0 && std::chrono::steady_clock::now() < deadline) {
-    loop.runDue();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  test::waitFor([&] { return completions != 0; }, [&] { loop.runDue(); });
   const auto inFlight = loop.workInFlight();
   {
     std::lock_guard lock(gate->mutex);

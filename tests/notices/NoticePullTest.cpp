@@ -15,6 +15,7 @@
 #include "notices/ZQVNotificationDatabaseOperation.h"
 #include "notices/ZQVNotificationReceiveDB.h"
 #include "server/ZQVUserDefaults.h"
+#include "support/core/Patience.h"
 #include "studyfeed/feed/ZQVOperationStudyDynamic.h"
 #include "studyfeed/feed/ZQVStudyDynamicDB.h"
 #include "studyfeed/feed/ZQVStudyDynamicDatabaseOperation.h"
@@ -438,10 +439,8 @@ TEST_F(NoticePull, WorkersReadTheSignedInUserTheMainLoopLoaded) {
       seen = signedInUserId();
       answered.signal();
     });
-    ASSERT_TRUE(answered.waitFor(10));
-    for (int i = 0; i < 1000 && service.requestsTo("/02/5/0").size() == pulls; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(answered.waitFor(test::hangBound()));
+    test::waitFor([&] { return service.requestsTo("/02/5/0").size() != pulls; });
     ASSERT_EQ(service.requestsTo("/02/5/0").size(), pulls + 1);
     EXPECT_EQ(seen, std::nullopt);
     EXPECT_EQ(service.requestsTo("/02/5/0").back().params["userId"], "");

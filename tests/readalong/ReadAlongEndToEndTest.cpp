@@ -226,14 +226,14 @@ TEST_P(ScoringAlertTapped, TheSentencesOpenAndTheWordsAreNeverAskedFor) {
     // The finger comes while the last word's upload waits for the service's answer.
     demo->handle("/001/14/2", [&](const fake::Request& request) {
       if (request.params.value("id", "") == "w3") {
-        test::onTheMainLoopBeforeTheReply([&] {
+        EXPECT_TRUE(test::onTheMainLoopBeforeTheReply([&] {
           alert = words->auditScoreView;
           if (!alert || alert->buttons.empty()) return;
           tapped = true;
           const auto at = test::UiEnvironment::centerInWindow(*alert->buttons[0]);
           env.window().sendTouch(7, ui::TouchPhase::Began, at);
           env.window().sendTouch(7, ui::TouchPhase::Ended, at);
-        });
+        })) << "the step ran on the main loop before the reply";
       }
       return fake::Reply::result(1, "", {{"audioPath", demo->url() + "/spoken/answers/" + request.params.value("id", "") + ".mp3"}});
     });

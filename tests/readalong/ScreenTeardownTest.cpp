@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@
 #include "readalong/ZQVWordLinkReadVewController.h"
 #include "spoken/ZQVRecordingVoice.h"
 #include "spoken/ZQVSpokenStuentVoiceUploadManager.h"
-#include "sys/DispatchQueue.h"
+#include "support/core/BeforeTheReply.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 #include "ui/Window.h"
@@ -33,17 +31,10 @@ class ReadAlongTeardown : public ReadingTest {
   // Answers requests to `path` with `reply`; the first one only after `takeDown` has run on the
   // main loop, so that request is under way when it runs.
   void takeDownOnRequest(const std::string& path, fake::Reply reply) {
-    auto done = std::make_shared<std::promise<void>>();
-    auto taken = done->get_future().share();
     auto first = std::make_shared<std::atomic<bool>>(true);
-    service.handle(path, [this, done, taken, first, reply](const fake::Request&) {
-      if (first->exchange(false)) {
-        sys::mainQueue().async([this, done] {
-          takeDown();
-          done->set_value();
-        });
-        taken.wait_for(std::chrono::seconds(20));
-      }
+    service.handle(path, [this, first, reply](const fake::Request&) {
+      if (first->exchange(false))
+        EXPECT_TRUE(test::onTheMainLoopBeforeTheReply([this] { takeDown(); })) << "the window went before the reply";
       return reply;
     });
   }

@@ -24,6 +24,7 @@
 #include "media/MediaError.h"
 #include "media/Meter.h"
 #include "media/SoundCard.h"
+#include "support/core/Patience.h"
 #include "support/media/MediaEnvironment.h"
 
 namespace {
@@ -63,9 +64,7 @@ class NullSoundServer {
             "--log-target=stderr", "--log-level=error", "-F", script.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 100 && !fs::exists(root_ / "native"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!fs::exists(root_ / "native")) return;
+    if (!test::waitFor([&] { return fs::exists(root_ / "native"); })) return;
     setenv("PULSE_SERVER", ("unix:" + (root_ / "native").string()).c_str(), 1);
     ready_ = true;
   }
@@ -106,16 +105,13 @@ QCoreApplication& qtApplication() {
   return *app;
 }
 
-// Runs the multimedia library's events and the app's main loop until `done` or `seconds` pass.
-bool runUntil(test::MediaEnvironment& env, const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
+// Runs the multimedia library's events and the app's main loop until `done`; false when it never
+// comes (test::hangBound()).
+bool runUntil(test::MediaEnvironment& env, const std::function<bool()>& done) {
+  return test::waitFor(done, [&] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     env.runUntilIdle();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
+  });
 }
 
 // Whether a library whose file name starts with `name` is mapped into this process.
@@ -203,7 +199,7 @@ TEST(SoundServerTest, TheMicrophoneHearsWhatTheSpeakerPlaysUntilTheServerGoesAwa
     recorder->updateMeters();
     loudest = std::max(loudest, recorder->peakPowerForChannel(0));
     return !played.empty();
-  }, 10.0)) << "the sound never ended";
+  })) << "the sound never ended";
   const double heardFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(played, std::vector<bool>{true});
   // A lower bound only: a loaded machine makes the sound end later, never sooner (the wait above
@@ -214,13 +210,13 @@ TEST(SoundServerTest, TheMicrophoneHearsWhatTheSpeakerPlaysUntilTheServerGoesAwa
     recorder->updateMeters();
     loudest = std::max(loudest, recorder->peakPowerForChannel(0));
     return recorder->currentTime() >= 1.3;
-  }, 10.0));
+  }));
   EXPECT_GT(loudest, -10.0f) << "the microphone heard the tone at its level (-6 dB)";
 
   // The server goes away mid-recording: the recording ends with an error and keeps what it had.
   const double before = recorder->currentTime();
   server().stop();
-  ASSERT_TRUE(runUntil(env, [&] { return !recorded.empty(); }, 10.0)) << "the recording never ended";
+  ASSERT_TRUE(runUntil(env, [&] { return !recorded.empty(); })) << "the recording never ended";
   EXPECT_EQ(recorded, std::vector<bool>{false});
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].code, media::media_error::kDeviceFailed);

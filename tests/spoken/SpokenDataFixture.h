@@ -13,6 +13,7 @@
 #include "media/WavFile.h"
 #include "net/HttpEngine.h"
 #include "server/ServerHooks.h"
+#include "support/core/Patience.h"
 #include "support/core/SignedInUser.h"
 #include "spoken/ZQVDownLoadVoice.h"
 #include "spoken/ZQVSpokenStuentVoiceModel.h"
@@ -108,11 +109,7 @@ class SpokenDataTest : public ::testing::Test {
   // Runs the main loop on real time until `done` holds (a request is under way at the service).
   template <typename Done>
   bool pumpUntil(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-      sys::MainLoop::shared().runDue();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
+    return test::waitFor(done, [] { sys::MainLoop::shared().runDue(); });
   }
 
   std::vector<std::string> sentIds() const {

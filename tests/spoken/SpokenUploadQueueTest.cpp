@@ -32,7 +32,7 @@ class Gate {
   Reply pass(Reply reply) const {
     ++state_->arrived;
     std::unique_lock lock(state_->mutex);
-    state_->opened.wait_for(lock, std::chrono::seconds(5), [&] { return state_->open; });
+    state_->opened.wait_for(lock, std::chrono::duration<double>(test::hangBound()), [&] { return state_->open; });
     return reply;
   }
   void open() const {

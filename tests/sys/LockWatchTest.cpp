@@ -11,6 +11,7 @@
 #include <shared_mutex>
 #include <thread>
 
+#include "support/core/Patience.h"
 #include "support/locks/LockWatch.h"
 
 namespace lock_watch_test {
@@ -185,9 +186,7 @@ TEST(LockWatch, SeesEveryWayAThreadTakesALock) {
       run.done.store(1);
     });
     // A lock the watch misses is never held: the step then ends by itself.
-    const auto limit = std::chrono::steady_clock::now() + 5s;
-    while (!run.held.load() && !run.done.load() && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(1ms);
+    test::waitFor([&] { return run.held.load() || run.done.load(); });
     EXPECT_EQ(run.asking.load(), 1) << "not told the thread was asking";
     EXPECT_EQ(run.held.load(), 1) << "not held";
     EXPECT_EQ(run.done.load(), 0) << "the step went on past the lock";

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "support/core/Environment.h"
+#include "support/core/Patience.h"
 #include "sys/DispatchQueue.h"
 #include "sys/MainLoop.h"
 #include "sys/Timer.h"
@@ -163,11 +164,12 @@ TEST_F(MainLoopTest, RunForSkipsIdleTimeButKeepsPaceWithWorkInFlight) {
   EXPECT_EQ(ran[0].first, "due meanwhile");
   EXPECT_EQ(ran[1].first, "reply");
   EXPECT_GT(ran[1].second, 0.2);  // about the 0.3 s the reply took
-  EXPECT_LT(ran[1].second, 5.0);  // the clock waited for the reply instead of jumping to 30 s
+  EXPECT_LT(ran[1].second, 30.0);  // the clock waited for the reply instead of jumping to 30 s
   EXPECT_EQ(ran[2].first, "late timer");
   EXPECT_NEAR(ran[2].second, 30.0, 1e-6);
   EXPECT_GE(env.now() - start, 60.0);
-  EXPECT_LT(realSeconds, 5.0);
+  // Skipped, not waited: only waiting out the minute on the wall would reach half of it.
+  EXPECT_LT(realSeconds, 30.0);
 }
 
 TEST_F(MainLoopTest, RunForOnTheRealClockTakesItsTime) {
@@ -200,7 +202,7 @@ TEST_F(MainLoopTest, GlobalQueueRunsWorkConcurrently) {
         bothStarted.signal();
         bothStarted.signal();
       }
-      bothStarted.waitFor(5.0);
+      bothStarted.waitFor(test::hangBound());
     });
   }
   env.runUntilIdle();
@@ -288,7 +290,7 @@ TEST_F(MainLoopTest, StoppingTheWorkersEndsTheirThreadsAfterTheirQueuedWork) {
     ++ran;
   });
 
-  EXPECT_TRUE(sys::stopWorkerThreads());
+  EXPECT_TRUE(sys::stopWorkerThreads(test::hangBound()));
   EXPECT_EQ(ran.load(), 3) << "the queued work did not run first";
   EXPECT_EQ(threadsEnded.load() - endedBefore, 2) << "a worker thread had not ended";
 
@@ -309,8 +311,9 @@ TEST_F(MainLoopTest, StoppingTheWorkersGivesUpOnlyOnAJobThatFinishesNothingForIt
     bool ends;
   };
   const Case cases[] = {
-      {"jobs finishing one after another, longer in all than the limit", 8, 60ms, true},
-      {"a job running on past the limit", 1, 600ms, false},
+      // Each job ends 0.2 s after the last: a second of slack on a busy machine.
+      {"jobs finishing one after another, longer in all than the limit", 8, 200ms, true},
+      {"a job running on past the limit", 1, 2500ms, false},
   };
   auto queue = sys::DispatchQueue::serial("stopped slowly");
   for (const auto& c : cases) {
@@ -321,7 +324,7 @@ TEST_F(MainLoopTest, StoppingTheWorkersGivesUpOnlyOnAJobThatFinishesNothingForIt
         std::this_thread::sleep_for(each);
         ++ran;
       });
-    EXPECT_EQ(sys::stopWorkerThreads(0.2), c.ends);
+    EXPECT_EQ(sys::stopWorkerThreads(1.2), c.ends);
     queue->sync([] {});
     EXPECT_EQ(ran.load(), c.jobs);
   }
@@ -341,7 +344,8 @@ TEST_F(MainLoopTest, StoppingTheWorkersCutsShortTheLongWorkThatAsksForIt) {
       while (!told.load() && !released.load()) std::this_thread::sleep_for(1ms);
       if (told.load()) ++cutShort;
     });
-  EXPECT_TRUE(sys::stopWorkerThreads(2)) << "the stop waited for the long work";
+  // The test lets the work go only after the stop: the stop ends only if it told the work.
+  EXPECT_TRUE(sys::stopWorkerThreads(test::hangBound())) << "the stop waited for the long work";
   released.store(true);
   queue->sync([] {});
   EXPECT_EQ(cutShort.load(), 2);
@@ -370,18 +374,20 @@ TEST_F(MainLoopTest, SettleGuardCountsProgressAndTheLoopsProcessorTimeNotTheWall
   int turns = 0;
   std::function<void()> sleepyTurn = [&] {
     std::this_thread::sleep_for(10ms);  // the main thread off the processor, as under load
-    if (++turns < 40) loop.post(sleepyTurn);
+    if (++turns < 150) loop.post(sleepyTurn);
   };
+  // Each settling case lasts longer on the wall than the guard; a worker finishes 0.2 s after the
+  // last, a second within the guard, however busy the machine.
   const Case cases[] = {
       {"the loop's own work, mostly waiting for the processor", [&] { loop.post(sleepyTurn); }, true},
       {"workers finishing one after another",
        [&] {
-         for (int i = 0; i < 8; ++i) queue->async([] { std::this_thread::sleep_for(50ms); });
+         for (int i = 0; i < 8; ++i) queue->async([] { std::this_thread::sleep_for(200ms); });
        },
        true},
-      {"a worker that finishes nothing", [&] { queue->async([] { std::this_thread::sleep_for(800ms); }); }, false},
+      {"a worker that finishes nothing", [&] { queue->async([] { std::this_thread::sleep_for(2500ms); }); }, false},
   };
-  loop.setSettleGuard(0.2);
+  loop.setSettleGuard(1.2);
   for (const auto& c : cases) {
     turns = 0;
     c.start();

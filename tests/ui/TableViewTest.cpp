@@ -11,8 +11,10 @@
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -96,11 +98,13 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 
 class TableViewTest : public ToolkitTest {
  protected:
-  void show(double height = 440) {
+  // The table on `on`, the window when none.
+  void show(double height = 440, const ui::ViewPtr& on = nullptr) {
     table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, height));
     table->setDataSource(rows);
     table->setDelegate(rows);
-    env.window().addSubview(table);
+    if (on) on->addSubview(table);
+    else env.window().addSubview(table);
     table->layoutIfNeeded();
   }
   std::set<int> visibleRows() {
@@ -422,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, TableScrollToRow,
 class EditedRow : public TableViewTest {
  protected:
   static constexpr int kRow = 2;
-  void showFields() {
+  void showFields(const ui::ViewPtr& on = nullptr) {
     rows->counts = {40};
     rows->dress = [](ui::TableViewCell& cell, const IndexPath& path) {
       auto field = std::dynamic_pointer_cast<ui::TextField>(cell.contentView()->viewWithTag(9));
@@ -433,7 +437,7 @@ class EditedRow : public TableViewTest {
       }
       field->setText("stored " + std::to_string(path.row));
     };
-    show(440);
+    show(440, on);
     cell = table->cellForRowAtIndexPath({0, kRow});
     field = std::dynamic_pointer_cast<ui::TextField>(cell->contentView()->viewWithTag(9));
     env.tap(*field);
@@ -491,8 +495,8 @@ TEST_F(EditedRow, KeepsItsCellWhileScrolledAway) {
 }
 
 // What ends the keeping while the row is away: the editing ending puts the cell back to be reused;
-// a reload lets it go, the field no longer edited, and the row is made afresh; rows inserted above
-// carry it along to the row's new place; deleting the row lets it go.
+// a reload lets it go, the field no longer edited, and the row is made afresh; rows inserted or
+// deleted above carry it along to the row's new place; deleting the row lets it go.
 TEST_F(EditedRow, LetsItsCellGoWhenTheEditingOrTheRowEnds) {
   struct Case {
     const char* what;
@@ -509,6 +513,18 @@ TEST_F(EditedRow, LetsItsCellGoWhenTheEditingOrTheRowEnds) {
          t.insertRowsAtIndexPaths({{0, 0}, {0, 1}}, ui::TableViewRowAnimation::None);
        },
        kRow + 2, true},
+      {"rows deleted above",
+       [](ui::TableView& t, Rows& r, ui::TextField&) {
+         r.counts[0] -= 2;
+         t.deleteRowsAtIndexPaths({{0, 0}, {0, 1}}, ui::TableViewRowAnimation::None);
+       },
+       kRow - 2, true},
+      {"rows deleted above and the one just below",
+       [](ui::TableView& t, Rows& r, ui::TextField&) {
+         r.counts[0] -= 2;
+         t.deleteRowsAtIndexPaths({{0, 1}, {0, kRow + 1}}, ui::TableViewRowAnimation::None);
+       },
+       kRow - 1, true},
       {"row deleted",
        [](ui::TableView& t, Rows& r, ui::TextField&) {
          r.counts[0] -= 1;
@@ -549,6 +565,48 @@ TEST_F(EditedRow, LetsItsCellGoWhenTheEditingOrTheRowEnds) {
     EXPECT_EQ(field->isFirstResponder(), c.kept) << c.what;
     field->resignFirstResponder();
     table->removeFromSuperview();
+  }
+}
+
+// The screen holding the list goes while the edited row is away, popped at once or with its
+// transition: the field stops editing and the keyboard goes down with it, typing reaches nothing
+// there any more, and the list, the kept cell and its field go with the screen.
+TEST_F(EditedRow, GoesWithItsScreen) {
+  for (const bool animated : {false, true}) {
+    SCOPED_TRACE(animated ? "animated" : "at once");
+    resetShared();
+    rows = std::make_shared<Rows>();
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    env.show(navigation);
+    auto screen = std::make_shared<ui::ViewController>();
+    navigation->pushViewController(screen, false);
+    showFields(screen->view());
+    scrollTo(44 * 20);
+    ASSERT_EQ(table->cellForRowAtIndexPath({0, kRow}), cell) << "kept";
+    ASSERT_TRUE(field->isFirstResponder());
+
+    navigation->popViewControllerAnimated(animated);
+    env.advance(2 * ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(ui::Responder::currentFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    env.type("呀");
+    EXPECT_EQ(field->text(), "新名字");
+
+    const std::weak_ptr<ui::ViewController> screenGone = screen;
+    const std::weak_ptr<ui::TableView> tableGone = table;
+    const std::weak_ptr<ui::TableViewCell> cellGone = cell;
+    const std::weak_ptr<ui::TextField> fieldGone = field;
+    screen.reset();
+    table.reset();
+    cell.reset();
+    field.reset();
+    env.advance(1);
+    EXPECT_TRUE(screenGone.expired());
+    EXPECT_TRUE(tableGone.expired());
+    EXPECT_TRUE(cellGone.expired());
+    EXPECT_TRUE(fieldGone.expired());
   }
 }
 

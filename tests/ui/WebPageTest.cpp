@@ -12,6 +12,7 @@
 #include "ToolkitFixture.h"
 #include "net/HttpEngine.h"
 #include "net/URLCache.h"
+#include "support/core/Patience.h"
 #include "sys/Crypto.h"
 #include "tools/service/FakeService.h"
 #include "ui/Canvas.h"
@@ -67,9 +68,12 @@ class WebPageTest : public ToolkitTest {
 
   // Runs the main loop until `done` holds (pictures come over loopback on other threads).
   void settle(const std::function<bool()>& done = nullptr) {
-    for (int i = 0; i < (done ? 300 : 10); ++i) {
+    if (done) {
+      test::waitFor(done, [this] { env.runUntilIdle(); });
+      return;
+    }
+    for (int i = 0; i < 10; ++i) {
       env.runUntilIdle();
-      if (done && done()) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     env.runUntilIdle();

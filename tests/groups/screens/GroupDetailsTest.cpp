@@ -302,12 +302,12 @@ TEST_F(GroupDetails, AnAnswerAfterAnotherParentSignedInLeavesThatParentsTablesAl
     // signed in.
     bool changed = false;
     service.handle(road.path, [&](const fake::Request&) {
-      test::onTheMainLoopBeforeTheReply([&] {
+      EXPECT_TRUE(test::onTheMainLoopBeforeTheReply([&] {
         navigation->popToViewController(list, false);
         ZQVUserInformation::synchronousInfo()->setLoginUserInfo(nullptr);
         signIn(parent("20002"));
         changed = true;
-      });
+      })) << "the step ran on the main loop before the reply";
       return fake::Reply::json({{"result", "1"}, {"msg", ""}});
     });
     road.start(*details);
