@@ -924,7 +924,16 @@ int main(int argc, char** argv) {
   } teardown;
   ui::Application::shared()->launch(delegate);
   warmUp.join();
-  if (talk) return talkWalk(*talk, [](double seconds) { sys::MainLoop::shared().runFor(seconds); }) ? 0 : 1;
+  if (talk) {
+    const bool talked = talkWalk(*talk, [](double seconds) { sys::MainLoop::shared().runFor(seconds); });
+    // Signed off and let go as a closed window is, so that nothing of the session outlives it.
+    kits::ChatClient::sharedInstance()->asyncLogoff(false);
+    sys::MainLoop::shared().runFor(0.5);
+    delegate.reset();
+    ui::Application::resetShared();
+    sys::stopWorkerThreads();
+    return talked ? 0 : 1;
+  }
 
   if (firstFrame || idleAfter >= 0) {
     if (idleAfter > 0) sys::MainLoop::shared().runFor(idleAfter);
