@@ -121,13 +121,18 @@ class DemoServiceRoad : public ShellFixture {
   bool signInFromWelcomeAs(const std::string& account, const std::string& password) {
     auto signIn = signInFromWelcome();
     if (!signIn) return false;
-    signIn->tf_Account()->setText(account);
-    signIn->tf_Secrect()->setText(password);
-    app.tap(*signIn->logBtn());
+    signInWith(*signIn, account, password);
+    return user() != nullptr;
+  }
+  // Types `account` and `password` on the sign-in screen and taps 登录, the sign-in, the group list
+  // and the messaging login waited out.
+  void signInWith(ZQVParentLogViewController& screen, const std::string& account, const std::string& password) {
+    screen.tf_Account()->setText(account);
+    screen.tf_Secrect()->setText(password);
+    app.tap(*screen.logBtn());
     settle();
     app.advance(10.0);
     app.runUntilIdle();
-    return user() != nullptr;
   }
   // The demo class group's chat (三年二班家长群) pushed on the root navigation, then its details
   // (群资料) from the chat's right item; null when they do not open.

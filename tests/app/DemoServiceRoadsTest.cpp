@@ -20,6 +20,7 @@
 #include "accounts/screens/ZQVGetAccountSecrectViewController.h"
 #include "accounts/screens/ZQVGetAccountWithImageViewController.h"
 #include "accounts/screens/ZQVPatriarchAccountListViewController.h"
+#include "accounts/screens/ZQVRegisterAccountExistingViewController.h"
 #include "accounts/screens/ZQVSettingUserNameViewController.h"
 #include "accounts/screens/ZQVUserInformationViewController.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
@@ -52,6 +53,7 @@
 #include "homework/screens/ZQVLearningGardenViewController.h"
 #include "homework/screens/ZQVLineDownHomeWorkDetailsViewController.h"
 #include "homework/screens/ZQVLineDownStudentDetailsTableViewCell.h"
+#include "homework/screens/ZQVOutTimeUpHomeWorkViewController.h"
 #include "foundation/ZQVThumbnailViews.h"
 #include "foundation/photobrowser/ZQVImageBrowserViewController.h"
 #include "kits/ImagePicker.h"
@@ -464,7 +466,8 @@ TEST_F(DemoServiceRoads, EveryChildsPageRevealsThePasswordItSignsInWith) {
 }
 
 // A new parent's 设置 → 账户与安全 → 手机号/账号 → 更换手机号, a new number with its codes: 账户与安全
-// shows the new number, and the next sign-in with it is his.
+// shows the new number, and the next sign-in with it is his; the old number then signs nobody in,
+// and registering it makes a new account.
 TEST_F(DemoServiceRoads, AChangedPhoneShowsOnAccountSecurityAndSignsIn) {
   auto success = registerNewNumber();
   ASSERT_TRUE(success);
@@ -507,15 +510,26 @@ TEST_F(DemoServiceRoads, AChangedPhoneShowsOnAccountSecurityAndSignsIn) {
 
   auto signIn = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
   ASSERT_TRUE(signIn);
-  signIn->tf_Account()->setText(newNumber);
-  signIn->tf_Secrect()->setText(kNewPassword);
-  app.tap(*signIn->logBtn());
-  settle();
-  app.advance(10.0);
-  app.runUntilIdle();
+  signInWith(*signIn, newNumber, kNewPassword);
   ASSERT_TRUE(user()) << "the new number signs in";
   EXPECT_EQ(str(user()->userId), me);
   EXPECT_EQ(str(user()->mobile), newNumber);
+
+  // The old number is nobody's: it signs nobody in, and whoever registers it makes an account of
+  // their own, told no password.
+  auto next = signOutToSignIn(ZQVTabBarCtrl::synchronizationTabBar());
+  ASSERT_TRUE(next);
+  signInWith(*next, kNewNumber, kNewPassword);
+  EXPECT_FALSE(user()) << "the old number signs nobody in";
+  ASSERT_TRUE(registerFrom(*next, kNewNumber));
+  app.advance(2.0);
+  app.runUntilIdle();
+  auto shown = next->navigationController()->topViewController();
+  EXPECT_FALSE(std::dynamic_pointer_cast<ZQVRegisterAccountExistingViewController>(shown)) << "not 已注册";
+  ASSERT_TRUE(std::dynamic_pointer_cast<ZQVRegisterFinishViewController>(shown)) << "a new account's success page";
+  ASSERT_TRUE(user());
+  EXPECT_NE(str(user()->userId), me);
+  EXPECT_TRUE(user()->genearChilds.empty());
 }
 
 // A new parent binds xiaogang01 and joins class C7001 with him: 进入班级群 lists the class's group.
@@ -1242,8 +1256,9 @@ TEST_F(DemoHomeworkRoad, AnOfflineHomeworkHandedInShowsItsAnswerOnItsDetails) {
 }
 
 // 李小明's 同步练习 (101) is due two hours after the demo service started: its details show the time
-// left. The app stays open three hours; she pulls 作业's list down, and the same homework's details
-// show its deadline passed, as the service's time has passed it.
+// left. The app stays open three hours; she pulls 作业's list down, and it no longer lists the
+// homework: 历史作业's 过期未完成 does, and its details there show its deadline passed, as the
+// service's time has passed it.
 TEST_F(DemoHomeworkRoad, AHomeworksDeadlinePassesWhileTheAppRuns) {
   ASSERT_TRUE(signInFromWelcomeAs("demo", "123456"));
   auto tab = learningTab();
@@ -1266,7 +1281,24 @@ TEST_F(DemoHomeworkRoad, AHomeworksDeadlinePassesWhileTheAppRuns) {
   app.advance(1.0);
   app.runUntilIdle();
   ASSERT_GT(demo->requestsTo("/001/12/1").size(), asked) << "the pull asks for the list again";
-  EXPECT_EQ(status(), "已结束");
+  EXPECT_EQ(rowOf(tab->dataSource(), "101"), -1) << "no longer among today's unfinished";
+  auto history = historyFrom(*tab);
+  ASSERT_TRUE(history);
+  history->isClickItem(1, "");
+  settle();
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto expired = history->outTimeCrtl();
+  ASSERT_TRUE(expired);
+  const int row = rowOf(expired->dataSource(), "101");
+  ASSERT_GE(row, 0) << "among the out of time";
+  expired->tableViewDidSelectRowAtIndexPath(*expired->tableview(), ui::IndexPath::forRow(row, 0));
+  settle();
+  app.advance(1.0);
+  app.runUntilIdle();
+  auto details = topAs<ZQVHomeworkDetailsViewController>();
+  ASSERT_TRUE(details && details->headView() && details->headView()->statusLabel());
+  EXPECT_EQ(details->headView()->statusLabel()->text(), "已结束");
 }
 
 // The demo parent hands in 拍下练习册第12页的答案 with two album pictures: its row in 历史作业 shows the

@@ -386,12 +386,13 @@ TEST_F(PagerRoads, AChildSwitcherFollowsAChangeOfTheChildrenOnOneChildWhole) {
     const Asker asker;
     switch (c.change) {
       case ChildrenChange::ABoundChildAdded: {
-        // In the first child's class: the demo serves it the first child's homework.
+        // In the first child's class; the service knows no child of that id, so it tells her none
+        // of its homework.
         ZQVUserInfoModel bound = *user->genearChilds[0];
         bound.userId = "29901";
         bound.realName = "李小新";
         childparts::appendChildToParentWhoAsked(asker, bound);
-        own["29901"] = own[str(user->genearChilds[0]->userId)];
+        own["29901"] = {};
         break;
       }
       case ChildrenChange::TheShownChildLetGo: childparts::removeChildFromParentWhoAsked(asker, shown); break;

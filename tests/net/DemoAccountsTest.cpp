@@ -68,6 +68,19 @@ class DemoAccountState : public ::testing::Test {
   Json post(const std::string& path, const Json& params, const std::string& user = "") {
     return test::postSigned(engine, env, *service, path, params, user);
   }
+  // The service's JSON answer to a file sent as the app uploads one (the form's "file").
+  Json postFile(const std::string& path, const Json& params, const std::string& user, const std::string& bytes,
+                const std::string& fileName) {
+    const std::string moJson = test::sentText(test::signedEnvelope(path, params, service->salt(), "12345", "device-1", user));
+    std::optional<net::HttpResponse> response;
+    auto operation = engine.operationWithURL(service->url() + path, {{"moJson", moJson}}, "POST");
+    operation->addData("file", bytes, fileName, "application/octet-stream");
+    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
+    engine.enqueue(operation);
+    env.runUntilIdle();
+    if (!response) return nullptr;
+    return Json::parse(response->body, nullptr, false);
+  }
   // The body of the service's answer to a plain GET of `pathAndQuery`; empty unless it is a 200.
   std::string get(const std::string& pathAndQuery) {
     std::optional<net::HttpResponse> response;
@@ -911,8 +924,10 @@ TEST_F(DemoAccountState, EveryChildCarriesThePasswordItSignsInWith) {
 }
 
 // 更换手机号: the code sent to the new number changes the signed-in account's phone, which from then
-// on is the phone its record, 账户与安全 and a look-up give, and signs it in; the old number no longer
-// gets its codes. A number another account has, a wrong code or a malformed number change nothing.
+// on is the phone its record, 账户与安全 and a look-up give, and signs it in; an account named by its
+// phone is named by the new one. The old number is nobody's: it signs nobody in, finds nobody to
+// recover, registers an account of its own (told no password) and another account may take it. A
+// number another account has, a wrong code or a malformed number change nothing.
 TEST_F(DemoAccountState, AChangedPhoneIsTheAccountsFromThenOn) {
   const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
   ASSERT_FALSE(me.empty());
@@ -939,15 +954,18 @@ TEST_F(DemoAccountState, AChangedPhoneIsTheAccountsFromThenOn) {
   EXPECT_EQ(post("/04/6", Json::object(), me)["data"]["mobile"], kNewPhone) << "nothing changed";
   EXPECT_EQ(post("/04/6", Json::object(), "20001")["data"]["mobile"], "13800138000");
 
+  // A child of the new parent's, whose 选择家长 names the parent's account.
+  ASSERT_EQ(resultOf(post("/03/6", {{"account", "xiaolan02"}, {"password", sys::md5Hex("123456")}, {"relation", "1"}}, me)),
+            "1");
   const struct {
     const char* who;
     std::string userId;
-    const char* account;
+    const char* account;  // its name once the phone changed: a name that was its phone moves with it
     const char* password;
     const char* oldPhone;
     const char* newPhone;
   } changed[] = {
-      {"a new parent", me, kNewPhone, "abc123", kNewPhone, "13912345678"},
+      {"a new parent", me, "13912345678", "abc123", kNewPhone, "13912345678"},
       {"the demo parent", "20001", "demo", "123456", "13800138000", "13912345679"},
   };
   for (const auto& c : changed) {
@@ -960,15 +978,42 @@ TEST_F(DemoAccountState, AChangedPhoneIsTheAccountsFromThenOn) {
     ASSERT_EQ(resultOf(byNewPhone), "1") << byNewPhone.dump();
     EXPECT_EQ(byNewPhone["data"]["userId"], c.userId);
     EXPECT_EQ(byNewPhone["data"]["mobile"], c.newPhone);
-    EXPECT_EQ(post("/03/18", {{"account", c.account}})["data"]["mobile"], c.newPhone) << "where its codes go";
+    EXPECT_EQ(byNewPhone["data"]["account"], c.account);
+    const Json lookedUp = post("/03/18", {{"account", c.account}});
+    EXPECT_EQ(lookedUp["data"]["mobile"], c.newPhone) << "where its codes go";
+    EXPECT_EQ(lookedUp["data"]["account"], c.account) << "what 忘记密码 fills the sign-in with";
     EXPECT_EQ(resultOf(post("/00/4", {{"account", c.account}, {"mobile", c.oldPhone}, {"validate", kSmsCode},
                                       {"password", "other99"}})),
               "0")
         << "the old number is not its phone";
     EXPECT_EQ(resultOf(signIn(c.account, c.password)), "1") << "its password as it was";
+    // The old number is nobody's: it signs nobody in and finds nobody to recover.
+    EXPECT_EQ(resultOf(signIn(c.oldPhone, c.password)), "0");
+    EXPECT_EQ(post("/03/18", {{"account", c.oldPhone}}).value("msg", ""), "帐号不存在");
+    EXPECT_EQ(post("/00/4", {{"account", c.oldPhone}, {"mobile", c.oldPhone}, {"validate", kSmsCode},
+                             {"password", "other99"}}).value("msg", ""),
+              "帐号不存在");
   }
+  const Json parents = post("/03/17", Json::object(), "30004");
+  ASSERT_EQ(parents["data"].size(), 2u);
+  EXPECT_EQ(parents["data"][1].value("account", ""), "13912345678") << "what 选择家长 says she signs in with";
   EXPECT_EQ(resultOf(post("/03/4", {{"mobile", "13912345678"}, {"validate", kSmsCode}}, "20001")), "5")
       << "the new parent's new number is theirs";
+
+  // Whoever registers an old number makes an account of their own and is told no password.
+  const Json again = registerPhone(kNewPhone, "xyz789");
+  ASSERT_EQ(resultOf(again), "1") << again.dump();
+  EXPECT_FALSE(again["data"].contains("mobileAsAccountUser")) << again.dump();
+  const std::string next = again["data"]["newUser"].value("userId", "");
+  EXPECT_FALSE(next.empty());
+  EXPECT_NE(next, me);
+  EXPECT_EQ(again.dump().find("abc123"), std::string::npos);
+  const Json theirs = signIn(kNewPhone, "xyz789");
+  EXPECT_EQ(theirs["data"].value("userId", ""), next);
+  EXPECT_EQ(theirs["data"]["genearChilds"], Json::array()) << "none of the old holder's children";
+  // And another account may take the demo parent's old number.
+  const Json taken = post("/03/4", {{"mobile", "13800138000"}, {"validate", kSmsCode}}, next);
+  EXPECT_EQ(resultOf(taken), "1") << taken.dump();
 }
 
 // What the app asks at every launch and on each article or help question is answered, each
@@ -1647,15 +1692,8 @@ TEST_F(DemoAccountState, AnOfflineHomeworksDetailsShowWhatItsHandInsLeft) {
   };
   // A file uploaded as the app uploads an answer's, and the address the service gives it.
   auto upload = [&](const std::string& path, const std::string& bytes, const std::string& fileName) {
-    const std::string moJson =
-        test::sentText(test::signedEnvelope(path, {{"studentUserId", "30001"}}, service->salt(), "12345", "device-1", "20001"));
-    std::optional<net::HttpResponse> response;
-    auto operation = engine.operationWithURL(service->url() + path, {{"moJson", moJson}}, "POST");
-    operation->addData("file", bytes, fileName, "application/octet-stream");
-    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
-    engine.enqueue(operation);
-    env.runUntilIdle();
-    return response ? Json::parse(response->body, nullptr, false)["data"].value("url", "") : "";
+    const Json reply = postFile(path, {{"studentUserId", "30001"}}, "20001", bytes, fileName);
+    return reply.is_object() && reply.contains("data") ? reply["data"].value("url", "") : "";
   };
 
   ASSERT_EQ(details("106").value("completeTime", ""), "");
@@ -1959,6 +1997,15 @@ TEST_F(DemoAccountState, EveryIdADemoAnswerNamesIsKnownWhereItIsLookedUp) {
   auto ofType = [](const char* type) {
     return [type](const Json& h) { return h.value("homeworkType", "") == type; };
   };
+  // Whose each homework is: its details are only for that child's parent, who names the child.
+  std::map<std::string, std::string> childOfHomework;
+  std::function<void(const Json&)> homeworkOwners = [&](const Json& v) {
+    if (v.is_object() && v.contains("homeworkId") && v.contains("studentUserId"))
+      childOfHomework[v.value("homeworkId", "")] = v.value("studentUserId", "");
+    if (v.is_array() || v.is_object())
+      for (const auto& inner : v) homeworkOwners(inner);
+  };
+  homeworkOwners(homework);
   const struct {
     const char* what;
     std::vector<std::string> ids;
@@ -1984,9 +2031,15 @@ TEST_F(DemoAccountState, EveryIdADemoAnswerNamesIsKnownWhereItIsLookedUp) {
       {"a spoken homework, its items", idsUnder(homework, "homeworkId", ofType("2")), "/001/14/1",
        [](const std::string& id) { return Json{{"homeworkId", id}, {"appType", "2"}}; }, "20001", "homeworkId"},
       {"an offline homework, its details", idsUnder(homework, "homeworkId", ofType("99")), "/001/13/3",
-       [](const std::string& id) { return Json{{"homeworkId", id}, {"homeworkType", "1"}}; }, "20001", "homeworkId"},
+       [&](const std::string& id) {
+         return Json{{"homeworkId", id}, {"homeworkType", "1"}, {"studentUserId", childOfHomework[id]}};
+       },
+       "20001", "homeworkId"},
       {"a finished synchronous homework, its completion", idsUnder(finished, "homeworkId", ofType("1")), "/001/10/5",
-       [](const std::string& id) { return Json{{"homeworkId", id}, {"homeworkType", "1"}}; }, "20001", "homeworkId"},
+       [&](const std::string& id) {
+         return Json{{"homeworkId", id}, {"homeworkType", "1"}, {"studentUserId", childOfHomework[id]}};
+       },
+       "20001", "homeworkId"},
       {"an article, its page", idsUnder(articles, "contentId"), "/001/02/7",
        [](const std::string& id) { return Json{{"contentId", id}}; }, "20001", "contentId"},
   };
@@ -2064,4 +2117,285 @@ TEST_F(DemoAccountState, EveryIdADemoAnswerNamesIsKnownWhereItIsLookedUp) {
       EXPECT_NE(std::find(memberIds.begin(), memberIds.end(), member.get<std::string>()), memberIds.end())
           << member << " is in the chat, not among the members";
   }
+}
+
+// Who may read and change what of a child (李小明, in 3班): his parent all of it; another parent, the
+// teacher and nobody signed in none of it, but the class's roster is for each of its members, the
+// teacher and another family's parent in it too.
+TEST_F(DemoAccountState, WhoMayReadAndChangeWhatOfAChild) {
+  const std::string other = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  const std::string outside = registerPhone("13712345679", "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(other.empty());
+  ASSERT_FALSE(outside.empty());
+  // Another family's child, in 3班 too.
+  ASSERT_EQ(resultOf(post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"relation", "2"}}, other)), "1");
+  auto dataIs = [](const char* key, const char* value) {
+    return [key, value](const Json& reply) {
+      return resultOf(reply) == "1" && reply["data"].is_object() && reply["data"].value(key, "") == value;
+    };
+  };
+  auto listNotEmpty = [](const Json& reply) {
+    return resultOf(reply) == "1" && reply["data"].is_array() && !reply["data"].empty();
+  };
+  auto succeeded = [](const Json& reply) { return resultOf(reply) == "1"; };
+  auto uploaded = [](const Json& reply) {
+    return resultOf(reply) == "1" && reply["data"].is_object() && !reply["data"].value("url", "").empty();
+  };
+  struct Access {
+    const char* what;
+    std::function<Json(const std::string& asker)> ask;
+    std::function<bool(const Json&)> granted;
+  };
+  const Access accesses[] = {
+      {"his record", [&](const std::string& a) { return post("/04/2", {{"userId", "30001"}}, a); },
+       dataIs("userId", "30001")},
+      {"his password", [&](const std::string& a) { return post("/04/2", {{"userId", "30001"}}, a); },
+       dataIs("passwordPlaintext", "123456")},
+      {"his unfinished homework",
+       [&](const std::string& a) { return post("/001/12/1", {{"studentUserId", "30001"}}, a); }, listNotEmpty},
+      {"his handed-in answer",
+       [&](const std::string& a) { return post("/001/13/3", {{"homeworkId", "304"}, {"studentUserId", "30001"}}, a); },
+       dataIs("homeworkId", "304")},
+      {"his class's roster", [&](const std::string& a) { return post("/001/04/1", {{"classId", "7001"}}, a); },
+       dataIs("classId", "7001")},
+      {"his finished homework's results",
+       [&](const std::string& a) { return post("/001/10/5", {{"homeworkId", "300"}, {"studentUserId", "30001"}}, a); },
+       dataIs("homeworkId", "300")},
+      {"a file of his answer",
+       [&](const std::string& a) { return postFile("/001/13/1", {{"studentUserId", "30001"}}, a, "a picture", "homeworkImage.png"); },
+       uploaded},
+      {"his answer handed in",
+       [&](const std::string& a) { return post("/001/13/4", {{"homeworkId", "106"}, {"studentUserId", "30001"}}, a); },
+       succeeded},
+      {"his name", [&](const std::string& a) { return post("/03/7", {{"userId", "30001"}, {"realName", "李明明"}}, a); },
+       succeeded},
+  };
+  const struct {
+    const char* who;
+    std::string asker;
+    std::set<std::string> may;  // the accesses granted
+  } people[] = {
+      {"another parent in his class", other, {"his class's roster"}},
+      {"a parent outside his class", outside, {}},
+      {"the teacher", "20009", {"his class's roster"}},
+      {"nobody signed in", "", {}},
+      // Last: what he changes, the others are asked first.
+      {"his parent", "20001",
+       {"his record", "his password", "his unfinished homework", "his handed-in answer", "his class's roster",
+        "his finished homework's results", "a file of his answer", "his answer handed in", "his name"}},
+  };
+  for (const auto& person : people) {
+    for (const auto& access : accesses) {
+      SCOPED_TRACE(std::string(person.who) + ", " + access.what);
+      const Json reply = access.ask(person.asker);
+      EXPECT_EQ(access.granted(reply), person.may.count(access.what) > 0) << reply.dump().substr(0, 300);
+    }
+  }
+  EXPECT_EQ(signIn("xiaoming01", "123456")["data"].value("realName", ""), "李明明") << "only his parent renamed him";
+}
+
+namespace {
+
+// The people of a class roster ("userId realName" of its teachers, then of its parents and
+// children), in order.
+std::vector<std::string> rosterRows(const Json& reply) {
+  std::vector<std::string> rows;
+  if (!reply.is_object() || !reply["data"].is_object()) return rows;
+  for (const char* list : {"teachers", "students"})
+    for (const auto& member : reply["data"].value(list, Json::array()))
+      rows.push_back(member.value("userId", "") + " " + member.value("realName", ""));
+  return rows;
+}
+
+std::size_t timesIn(const std::vector<std::string>& rows, const std::string& userId) {
+  return static_cast<std::size_t>(std::count_if(
+      rows.begin(), rows.end(), [&](const std::string& row) { return row.rfind(userId + " ", 0) == 0; }));
+}
+
+}  // namespace
+
+// 3班's roster is one, whoever of its members asks: two new parents whose children joined it, the
+// demo parent and the teacher see the same people, each once, named as their records are now; a
+// child renamed by either of his parents is renamed in every parent's roster.
+TEST_F(DemoAccountState, AClassRosterIsTheSameForEveryMemberAndNamesEachAsTheyAreNow) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  const std::string other = registerPhone("13712345679", "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_FALSE(other.empty());
+  ASSERT_EQ(resultOf(post("/03/6", {{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"}}, me)),
+            "1");
+  const Json made = post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"relation", "2"}}, other);
+  ASSERT_EQ(resultOf(made), "1");
+  const std::string madeId = made["data"].value("studentUserId", "");
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", other}, {"realName", "赵妈妈"}}, other)), "1");
+  auto roster = [&](const std::string& asker) { return rosterRows(post("/001/04/1", {{"classId", "7001"}}, asker)); };
+
+  const struct {
+    const char* renamer;
+    std::string by;
+    const char* name;
+  } renames[] = {{"the new parent", me, "李晓明"}, {"the demo parent", "20001", "李明明"}};
+  for (const auto& r : renames) {
+    SCOPED_TRACE(r.renamer);
+    ASSERT_EQ(resultOf(post("/03/7", {{"userId", "30001"}, {"realName", r.name}, {"isCurUser", "0"}}, r.by)), "1");
+    const std::vector<std::string> hers = roster("20001");
+    EXPECT_EQ(timesIn(hers, "30001"), 1u);
+    EXPECT_NE(std::find(hers.begin(), hers.end(), std::string("30001 ") + r.name), hers.end());
+    for (const std::string& asker : {me, other, std::string("20009")}) EXPECT_EQ(roster(asker), hers) << asker;
+  }
+  const std::vector<std::string> rows = roster(other);
+  for (const std::string& person : {std::string("20001"), std::string("20009"), me, other, madeId, std::string("30001")})
+    EXPECT_EQ(timesIn(rows, person), 1u) << person;
+  EXPECT_NE(std::find(rows.begin(), rows.end(), other + " 赵妈妈"), rows.end()) << "named as she named herself";
+  EXPECT_NE(std::find(rows.begin(), rows.end(), madeId + " 赵小雨"), rows.end());
+  // 李小红's class (1班) lists the demo parent as her parent; its roster is none of the new parents'.
+  EXPECT_EQ(timesIn(rosterRows(post("/001/04/1", {{"classId", "7002"}}, "20001")), "20001"), 1u);
+  EXPECT_EQ(rosterRows(post("/001/04/1", {{"classId", "7002"}}, me)), std::vector<std::string>{});
+}
+
+// A parent who binds a child she has already, naming another relation, has the relation she named.
+TEST_F(DemoAccountState, BindingAChildAgainKeepsTheRelationItNames) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  for (const char* relation : {"1", "3"}) {
+    SCOPED_TRACE(relation);
+    const Json bound =
+        post("/03/6", {{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}, {"relation", relation}}, me);
+    ASSERT_EQ(resultOf(bound), "1");
+    EXPECT_EQ(bound["data"].value("relation", ""), relation);
+    const Json children = post("/04/2", {{"userId", me}}, me)["data"]["genearChilds"];
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0].value("relation", ""), relation);
+  }
+}
+
+// A friendship is one, seen from both sides: the teacher's friends hold 王芳, whose friends hold
+// her; nobody is their own friend, and the teacher invites 王芳 into a group of hers.
+TEST_F(DemoAccountState, AFriendshipIsSeenFromBothSides) {
+  auto friendsOf = [&](const std::string& asker) {
+    std::vector<std::string> ids;
+    const Json friends = post("/06/1", Json::object(), asker);
+    for (const auto& person : friends.value("data", Json::array())) ids.push_back(person.value("userId", ""));
+    return ids;
+  };
+  const std::vector<std::string> hers = friendsOf("20001");
+  EXPECT_NE(std::find(hers.begin(), hers.end(), "20009"), hers.end());
+  EXPECT_EQ(std::find(hers.begin(), hers.end(), "20001"), hers.end());
+  EXPECT_EQ(friendsOf("20009"), std::vector<std::string>{"20001"});
+  EXPECT_EQ(resultOf(post("/06/1", Json::object(), "")), "0") << "nobody signed in";
+
+  const Json group = post("/001/03/10", {{"groupName", "语文小组"}, {"groupNickName", "李老师"}}, "20009");
+  ASSERT_EQ(resultOf(group), "1");
+  const std::string groupId = group["data"].value("groupId", "");
+  ASSERT_EQ(resultOf(post("/001/03/17/1", {{"groupId", groupId}, {"userIds", {"20001"}}}, "20009")), "1");
+  EXPECT_EQ(memberRows(post("/05/13", {{"groupId", groupId}}, "20009")),
+            (std::vector<std::string>{"20009 李老师", "20001 王芳"}));
+}
+
+// The teacher has one phone number wherever the service names her.
+TEST_F(DemoAccountState, TheTeacherHasOnePhoneNumberEverywhere) {
+  std::set<std::string> numbers;
+  std::function<void(const Json&)> collect = [&](const Json& v) {
+    if (v.is_object() && v.value("userId", "") == "20009")
+      for (const char* key : {"mobile", "accountMobile", "mobileAsAccount"})
+        if (v.contains(key)) numbers.insert(v.value(key, ""));
+    if (v.is_array() || v.is_object())
+      for (const auto& inner : v) collect(inner);
+  };
+  collect(signIn("lilaoshi", "123456"));
+  collect(post("/04/1", {{"userId", "20009"}, {"isCurUser", "0"}}, "20001"));
+  collect(post("/06/1", Json::object(), "20001"));
+  collect(post("/06/3", {{"account", "13900000009"}}, "20001"));
+  collect(post("/001/04/1", {{"classId", "7001"}}, "20001"));
+  collect(post("/001/04/1", {{"classId", "7003"}}, "20009"));
+  for (const char* groupId : {"3001", "3004"}) collect(post("/05/13", {{"groupId", groupId}}, "20001"));
+  EXPECT_EQ(numbers, std::set<std::string>{"13900000009"});
+  EXPECT_EQ(post("/03/18", {{"account", "lilaoshi"}})["data"].value("mobile", ""), "13900000009");
+  std::ifstream card(test::Environment::sourceDir() / "tools" / "demo" / "contacts.vcf");
+  const std::string contacts((std::istreambuf_iterator<char>(card)), std::istreambuf_iterator<char>());
+  EXPECT_NE(contacts.find("13900000009"), std::string::npos);
+}
+
+// A homework whose deadline passes by the service's clock before it is handed in is out of time:
+// no longer among the unfinished, first among the out of time, and counted so.
+TEST_F(DemoAccountState, AHomeworkPastItsDeadlineIsOutOfTime) {
+  auto ids = [&](const char* path) {
+    std::vector<std::string> found;
+    const Json data = post(path, {{"studentUserId", "30001"}, {"pageSize", "10"}}, "20001")["data"];
+    for (const auto& homework : data.is_array() ? data : data.value("datas", Json::array()))
+      found.push_back(homework.value("homeworkId", ""));
+    return found;
+  };
+  auto counts = [&] {
+    const Json lines = post("/001/10/1", Json::object(), "20001");
+    for (const auto& line : lines.value("data", Json::array()))
+      if (line.value("studentUserId", "") == "30001") return line;
+    return Json();
+  };
+  const std::vector<std::string> unfinished = ids("/001/12/1");
+  const std::vector<std::string> expired = ids("/001/12/2");
+  const Json before = counts();
+  ASSERT_EQ(unfinished.front(), "101") << "due in 2 hours";
+  // 101 (2 hours), 102 (150 minutes) run out; the others are due later. 102 is handed in first.
+  ASSERT_EQ(resultOf(post("/001/14/4", {{"studentUserId", "30001"}, {"homeworkId", "102"}}, "20001")), "1");
+  clockShift = 3 * 3600;
+  std::vector<std::string> left = unfinished;
+  std::erase(left, "101");
+  std::erase(left, "102");
+  EXPECT_EQ(ids("/001/12/1"), left);
+  std::vector<std::string> outOfTime = {"101"};
+  outOfTime.insert(outOfTime.end(), expired.begin(), expired.end());
+  EXPECT_EQ(ids("/001/12/2"), outOfTime);
+  EXPECT_EQ(ids("/001/12/3").front(), "102") << "handed in in time";
+  const Json after = counts();
+  auto number = [](const Json& line, const char* key) { return std::atoll(line.value(key, "0").c_str()); };
+  EXPECT_EQ(number(after, "expiredCount"), number(before, "expiredCount") + 1);
+  EXPECT_EQ(number(after, "finishedCount"), number(before, "finishedCount") + 1);
+  EXPECT_EQ(number(after, "waitingToFishCount"), number(before, "waitingToFishCount") - 2);
+  // Handed in after its deadline, it is finished.
+  ASSERT_EQ(resultOf(post("/001/14/4", {{"studentUserId", "30001"}, {"homeworkId", "101"}}, "20001")), "1");
+  EXPECT_EQ(ids("/001/12/2"), expired);
+  EXPECT_EQ(ids("/001/12/3").front(), "101");
+
+  // All of them out of time: the list pages by deadline, each homework on one page.
+  clockShift = 60 * 3600;
+  const Json all = post("/001/12/2", {{"studentUserId", "30001"}, {"pageSize", "50"}}, "20001")["data"]["datas"];
+  ASSERT_EQ(all.size(), unfinished.size() - 2 + expired.size());
+  Json paged = Json::array();
+  std::string lastTime;
+  for (int page = 0; page < 10; ++page) {
+    Json params = {{"studentUserId", "30001"}, {"pageSize", "4"}};
+    if (!lastTime.empty()) params["lastTime"] = lastTime;
+    const Json rows = post("/001/12/2", params, "20001")["data"]["datas"];
+    if (rows.empty()) break;
+    for (const auto& row : rows) paged.push_back(row);
+    lastTime = rows.back().value("endTime", "");
+  }
+  EXPECT_EQ(paged, all);
+}
+
+// A member's row in a group is made from her record at each answer: a new parent who names herself
+// after joining her child's class group is named so among its members and in her own list, until
+// she sets a nickname of her own.
+TEST_F(DemoAccountState, AGroupMembersRowIsHerRecordAsItIsNow) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/001/04/4", {{"classCode", "C7001"}, {"studentName", "赵小雨"}, {"relation", "2"}}, me)), "1");
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", me}, {"realName", "赵妈妈"}}, me)), "1");
+  auto myRow = [&] {
+    for (const auto& row : memberRows(post("/05/13", {{"groupId", "3001"}}, me)))
+      if (row.rfind(me + " ", 0) == 0) return row;
+    return std::string("<none>");
+  };
+  auto myName = [&] {
+    return post("/05/14", {{"groupId", "3001"}, {"userId", me}}, me)["data"].value("realName", "");
+  };
+  EXPECT_EQ(myRow(), me + " 赵妈妈");
+  EXPECT_EQ(myName(), "赵妈妈");
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), me)["data"], "3001").value("groupNickName", ""), "赵妈妈");
+  ASSERT_EQ(resultOf(post("/05/15", {{"userId", me}, {"groupId", "3001"}, {"groupNickName", "小雨妈妈"}}, me)), "1");
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", me}, {"realName", "赵丽"}}, me)), "1");
+  EXPECT_EQ(myRow(), me + " 小雨妈妈") << "the nickname she set";
+  EXPECT_EQ(myName(), "赵丽");
+  EXPECT_EQ(groupIn(post("/05/0", Json::object(), me)["data"], "3001").value("groupNickName", ""), "小雨妈妈");
 }

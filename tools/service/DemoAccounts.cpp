@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -132,10 +133,20 @@ sys::Json classesOf(const sys::Json& children) {
   return classes;
 }
 
+// The sex as a member list writes it ("2" a girl, "1" a boy) of a record's, which writes it either
+// way; empty when the record has none.
+std::string sexCode(const sys::Json& person) {
+  const std::string sex = textOf(person, "sex");
+  if (sex == "女" || sex == "2") return "2";
+  if (sex == "男" || sex == "1") return "1";
+  return "";
+}
+
 // A class's member map of a person of a record, as the class's member list names one.
 sys::Json memberOf(const sys::Json& person, const std::string& relation = "") {
+  const std::string sex = sexCode(person);
   sys::Json member = {{"userId", textOf(person, "userId")},   {"userType", textOf(person, "userType")},
-                      {"sex", textOf(person, "sex") == "女" ? "2" : "1"}, {"realName", textOf(person, "realName")},
+                      {"sex", sex.empty() ? "1" : sex}, {"realName", textOf(person, "realName")},
                       {"mobile", textOf(person, "mobile")},   {"avatar", textOf(person, "avatar")},
                       {"isImUser", textOf(person, "isImUser")}, {"isInvite", "0"},
                       {"isChargeUser", "0"}};
@@ -315,8 +326,10 @@ struct DemoAccounts::State {
     if (!data.is_object()) return;
     data["password"] = account.password;
     if (account.nameChange) data["realName"] = *account.nameChange;
-    if (account.mobileChange)
+    if (account.mobileChange) {
       for (const char* key : {"mobile", "accountMobile", "mobileAsAccount"}) data[key] = *account.mobileChange;
+      data["account"] = account.account;
+    }
     if (data.contains("genearChilds")) data["genearChilds"] = children.asTheyAreNow(data["genearChilds"]);
   }
 
@@ -509,6 +522,54 @@ struct DemoAccounts::State {
     }
     if (auto reply = service->demoReply(demo_accounts_detail::askedBySession(request))) return *reply;
     return Reply::result(1, "", sys::Json::array());
+  }
+
+  // "/06/1": the asker's friends. A friendship is one pair, seen from both sides: each of the demo's
+  // friend files gives one account's side ("/06/1@userId=<id>", the demo parent's "/06/1"), so an
+  // account's friends are those its own file lists and the accounts whose files list it, each once,
+  // never the asker. A new account has none yet; nobody signed in is told nobody's.
+  Reply friendList(const Request& request) {
+    const std::string asker = demo_accounts_detail::sessionUser(request);
+    std::lock_guard lock(mutex);
+    if (!byId(asker)) return Reply::result(0, "用户不存在");
+    sys::Json friends = sys::Json::array();
+    std::set<std::string> listed = {asker};
+    auto add = [&](const sys::Json& row) {
+      if (listed.insert(demo_accounts_detail::textOf(row, "userId")).second) friends.push_back(row);
+    };
+    for (const auto& owner : accounts) {
+      if (!owner.known) continue;
+      const sys::Json rows = friendFileOf(owner);
+      if (owner.userId == asker) {
+        for (const auto& row : rows) add(row);
+        continue;
+      }
+      const bool listsAsker = std::any_of(rows.begin(), rows.end(), [&](const sys::Json& row) {
+        return demo_accounts_detail::textOf(row, "userId") == asker;
+      });
+      if (!listsAsker) continue;
+      const std::optional<sys::Json> record = recordOf(owner);
+      if (!record) continue;
+      const std::string sex = demo_accounts_detail::sexCode(*record);
+      add({{"userId", owner.userId},
+           {"realName", nameOf(owner)},
+           {"userType", demo_accounts_detail::textOf(*record, "userType")},
+           {"sex", sex == "2" ? "女" : sex == "1" ? "男" : ""},
+           {"mobile", phoneOf(owner)},
+           {"avatar", demo_accounts_detail::textOf(*record, "avatar")},
+           {"isImUser", demo_accounts_detail::textOf(*record, "isImUser")},
+           {"status", 1}});
+    }
+    return Reply::result(1, "", friends);
+  }
+  // A known account's own friend file's rows: "/06/1@userId=<id>", the demo parent's (the account of
+  // the sign-in file without a name) "/06/1"; none for any other. The lock held.
+  sys::Json friendFileOf(const Account& account) const {
+    const bool own = account.signInParams.empty() ||
+                     fs::exists(options.demoFolder / "api" / "06" / ("1@userId=" + account.userId + ".json"));
+    const auto file = own ? service->demoJson("/06/1", {{"userId", account.userId}}) : std::nullopt;
+    if (!file || !file->contains("data") || !(*file)["data"].is_array()) return sys::Json::array();
+    return (*file)["data"];
   }
 
   // "/02/5/0": the asker's notices newer than the pull's "lastId" (ids compared as numbers), as the
@@ -819,47 +880,105 @@ struct DemoAccounts::State {
     });
   }
 
-  // "/001/04/1": a class the parent's children joined, with the parent and those children among
-  // its members; any other class is none of theirs.
+  // "/001/04/1": a class's members, made at each answer and the same whoever of them asks: its
+  // teachers, its children (those its file lists and every child whose record is in it, whoever put
+  // it there) and their parents the service knows, each person once, as their record is now. Nobody
+  // else is told them.
   Reply classMembers(const Request& request) {
     const std::string classId = demo_accounts_detail::textOf(request.params, "classId");
-    std::unique_lock lock(mutex);
-    Account* account = newAccountOf(demo_accounts_detail::sessionUser(request));
-    if (!account) {
-      lock.unlock();
-      if (auto reply = service->demoReply(request)) return *reply;
-      return Reply::result(1, "没有找到班级成员", sys::Json::object());
-    }
-    sys::Json own = sys::Json::array();
-    for (const auto& child : children.childrenOf(account->userId)) {
-      if (!demo_accounts_detail::inClass(child, classId)) continue;
-      if (own.empty()) own.push_back(demo_accounts_detail::memberOf(account->record, demo_accounts_detail::textOf(child, "relation")));
-      own.push_back(demo_accounts_detail::memberOf(child));
-    }
-    lock.unlock();
-    if (own.empty()) return Reply::result(1, "没有找到班级成员", sys::Json::object());
     sys::Json data = {{"classId", classId}, {"teachers", sys::Json::array()}, {"students", sys::Json::array()}};
-    if (auto file = service->demoJson(request.path, request.params);
-        file && file->contains("data") && demo_accounts_detail::textOf((*file)["data"], "classId") == classId)
+    if (auto file = service->demoJson(request.path, {{"classId", classId}});
+        !classId.empty() && file && file->contains("data") && (*file)["data"].is_object() &&
+        demo_accounts_detail::textOf((*file)["data"], "classId") == classId)
       data = (*file)["data"];
-    for (auto& member : own) data["students"].push_back(std::move(member));
+    std::lock_guard lock(mutex);
+    std::set<std::string> listed;
+    auto members = [&](const sys::Json& rows) {
+      sys::Json kept = sys::Json::array();
+      for (sys::Json row : rows.is_array() ? rows : sys::Json::array()) {
+        if (!listed.insert(demo_accounts_detail::textOf(row, "userId")).second) continue;
+        memberAsNow(row);
+        kept.push_back(std::move(row));
+      }
+      return kept;
+    };
+    data["teachers"] = members(data.value("teachers", sys::Json::array()));
+    sys::Json students = members(data.value("students", sys::Json::array()));
+    for (const auto& childId : children.inClass(classId)) {
+      sys::Json added = sys::Json::array();
+      for (const Account* parent : parentsOf(childId)) {
+        const sys::Json list = childrenOf(*parent);
+        std::string relation;
+        for (const auto& child : list)
+          if (demo_accounts_detail::textOf(child, "userId") == childId) relation = demo_accounts_detail::textOf(child, "relation");
+        if (auto record = recordOf(*parent)) added.push_back(demo_accounts_detail::memberOf(*record, relation));
+      }
+      added.push_back(demo_accounts_detail::memberOf(*children.record(childId)));
+      for (auto& row : members(added)) students.push_back(std::move(row));
+    }
+    data["students"] = std::move(students);
+    if (!listed.count(demo_accounts_detail::sessionUser(request))) return Reply::result(1, "没有找到班级成员", sys::Json::object());
     return Reply::result(1, "", data);
+  }
+  // A member row with its person's name, picture, sex and phone as the service has them now; a row
+  // of someone only the files know stays as they give it. The lock held.
+  void memberAsNow(sys::Json& row) const {
+    const std::string userId = demo_accounts_detail::textOf(row, "userId");
+    std::optional<sys::Json> person;
+    if (const sys::Json* child = children.record(userId)) person = *child;
+    else if (const Account* account = byIdConst(userId)) person = recordOf(*account);
+    if (!person) return;
+    for (const char* key : {"realName", "avatar"})
+      if (person->contains(key)) row[key] = demo_accounts_detail::textOf(*person, key);
+    if (const std::string sex = demo_accounts_detail::sexCode(*person); !sex.empty()) row["sex"] = sex;
+    if (const std::string mobile = demo_accounts_detail::textOf(*person, "mobile"); !mobile.empty()) row["mobile"] = mobile;
+  }
+  // The parents the service knows of a child: the account it came with while that account's list
+  // holds it, then those who took it since. The lock held.
+  std::vector<const Account*> parentsOf(const std::string& childId) const {
+    std::vector<const Account*> parents;
+    const Account* child = byIdConst(childId);
+    if (const Account* first = child ? byIdConst(child->parentId) : nullptr; first && hasChild(*first, childId))
+      parents.push_back(first);
+    for (const auto& id : children.keptBy(childId))
+      if (const Account* parent = byIdConst(id);
+          parent && std::find(parents.begin(), parents.end(), parent) == parents.end())
+        parents.push_back(parent);
+    return parents;
   }
 
   // "/001/14/4" (spoken), "/001/13/4" (offline): a parent hands in one of their child's homework;
   // from then on the child's lists have it done, finished at that moment.
   Reply handIn(const Request& request) {
+    if (demo_accounts_detail::textOf(request.params, "homeworkId").empty()) return Reply::result(0, "作业不存在");
+    return forOwnChild(request, [&] { return homework->handIn(request); });
+  }
+  // "/001/13/1", "/001/13/2": an answer's file, and "/001/13/3": an offline homework's details, each
+  // only for one of the asker's own children.
+  Reply uploadAnswer(const Request& request) {
+    return forOwnChild(request, [&] { return homework->uploadAnswer(request); });
+  }
+  Reply offlineDetails(const Request& request) {
+    return forOwnChild(request, [&] { return homework->offlineDetails(request); });
+  }
+  // "/001/10/5": a finished homework's results, the demo's file, only for the asker's own child.
+  Reply homeworkResults(const Request& request) {
+    return forOwnChild(request, [&] {
+      if (auto reply = service->demoReply(request)) return *reply;
+      return Reply::json({{"result", 0}, {"msg", "nothing is served at " + request.path}}, 404);
+    });
+  }
+  // `answer` (with the lock held) when the child "studentUserId" names is one of the signed-in
+  // asker's own; refused for anybody else's, and for nobody signed in.
+  Reply forOwnChild(const Request& request, const std::function<Reply()>& answer) {
     const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
-    if (studentId.empty() || demo_accounts_detail::textOf(request.params, "homeworkId").empty())
-      return Reply::result(0, "作业不存在");
+    if (studentId.empty()) return Reply::result(0, "孩子不存在");
     std::lock_guard lock(mutex);
     const Account* asker = byId(demo_accounts_detail::sessionUser(request));
     if (!asker || !recordOf(*asker)) return Reply::result(0, "用户不存在");
     if (!hasChild(*asker, studentId)) return Reply::result(0, "孩子不存在");
-    return homework->handIn(request);
+    return answer();
   }
-  Reply uploadAnswer(const Request& request) { return homework->uploadAnswer(request); }
-  Reply offlineDetails(const Request& request) { return homework->offlineDetails(request); }
 
   // Whether the demo's files hold the child's homework: a child of a demo account, as its files list
   // it. A child made while the service runs has none yet. The lock held.
@@ -875,6 +994,7 @@ struct DemoAccounts::State {
     const Request asked = demo_accounts_detail::askedBySession(request);
     {
       std::lock_guard lock(mutex);
+      if (!byId(demo_accounts_detail::sessionUser(request))) return Reply::result(0, "用户不存在");
       if (Account* account = newAccountOf(demo_accounts_detail::sessionUser(request))) {
         sys::Json counts = sys::Json::array();
         for (const auto& child : children.childrenOf(account->userId)) {
@@ -905,13 +1025,13 @@ struct DemoAccounts::State {
   // "/001/12/1" (unfinished), "/001/12/2" (out of time), "/001/12/3" (finished): the child's own,
   // whichever parent asks: the demo's files' children's lists have what was handed in since among
   // the finished (by the time it was handed in), no longer among the unfinished; a child made while
-  // the service runs has no homework yet, and a new account none of a child not theirs.
+  // the service runs has no homework yet, and nobody is told any of a child not theirs.
   Reply homeworkList(const Request& request) {
     const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
     {
       std::lock_guard lock(mutex);
-      if (Account* account = newAccountOf(demo_accounts_detail::sessionUser(request));
-          account && !(children.holds(account->userId, studentId) && homeworkInFiles(studentId))) {
+      const Account* asker = byId(demo_accounts_detail::sessionUser(request));
+      if (!asker || !hasChild(*asker, studentId) || (asker->record.is_object() && !homeworkInFiles(studentId))) {
         if (request.path == "/001/12/1") return Reply::result(1, "", sys::Json::array());
         return Reply::result(1, "", {{"finishedCount", "0"}, {"expiredCount", "0"}, {"waitingToFishCount", "0"},
                                      {"studentUserId", studentId}, {"datas", sys::Json::array()}});
@@ -958,9 +1078,14 @@ struct DemoAccounts::State {
     if (!account) return Reply::result(0, "用户不存在");
     if (const Account* holder = find(mobile); holder && holder != account)
       return Reply::json({{"result", "5"}, {"msg", "该手机号已被其他帐号使用"}});
+    // An account named by its phone is named by the new one: the old number is nobody's any more.
+    const bool namedByPhone = !account->mobile.empty() && account->account == account->mobile;
     account->mobile = mobile;
+    if (namedByPhone) account->account = mobile;
     if (account->record.is_object()) {
       for (const char* key : {"mobile", "accountMobile", "mobileAsAccount"}) account->record[key] = mobile;
+      if (namedByPhone)
+        for (const char* key : {"account", "userName"}) account->record[key] = mobile;
     } else {
       account->mobileChange = mobile;
     }
@@ -993,7 +1118,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
   };
   people.record = [known](const std::string& userId) -> std::optional<sys::Json> {
     const Account* account = known->byIdConst(userId);
-    if (!account || !account->record.is_object()) return std::nullopt;
+    if (!account) return std::nullopt;
     return known->recordOf(*account);
   };
   people.newId = [known] { return std::to_string(known->nextId++); };
@@ -1014,7 +1139,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/03/4", &State::changePhone},
       {"/02/5/0", &State::noticeList},
       {"/03/17", &State::parentsOfStudent},
-      {"/06/1", &State::ownList},
+      {"/06/1", &State::friendList},
       {"/06/4", &State::noneYet},
       {"/03/7", &State::rename},
       {"/03/5", &State::avatar},
@@ -1040,6 +1165,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/001/14/4", &State::handIn},
       {"/001/13/4", &State::handIn},
       {"/001/13/3", &State::offlineDetails},
+      {"/001/10/5", &State::homeworkResults},
       {"/001/13/1", &State::uploadAnswer},
       {"/001/13/2", &State::uploadAnswer},
       {"/03/11", &State::subscription},

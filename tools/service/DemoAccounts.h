@@ -35,13 +35,14 @@ class MessagingHooks;
 // the routes that answer the asker's own lists, the demo's file is chosen as if "userId" named that
 // user. A name saved with "/03/7" stays with its person (the demo parent's children as her sign-in
 // or her record lists them), a known account's laid over its files, as is a phone changed with
-// "/03/4" (the SMS code's, a number no other account has, else "5"). What else belongs to the asking
+// "/03/4" (the SMS code's, a number no other account has, else "5"; an account named by its phone
+// is named by the new one, and the old number is nobody's). What else belongs to the asking
 // user is answered from a new account's own state and from the files for the
 // demo's accounts: its children, bound ("/03/6", the file's child, by its account and the digest of
 // the demo password; else "帐号或密码错误"), made ("/03/14/0", "/001/04/4", each with "isAuth" "0":
 // its name is the parent's to set) or let go ("/03/16", "/03/10"), and its relation to them
 // ("/03/9"); the classes they join by code ("/001/04/4/0", the class "/001/04/3" finds: only the
-// code of a class file, else "班级不存在", also when joining or making a child), their members ("/001/04/1") and the class list
+// code of a class file, else "班级不存在", also when joining or making a child) and the class list
 // ("/001/04/11"); favourites ("/001/02/3", "/001/02/4", "/001/02/5"); homework counts and lists
 // ("/001/10/1", "/001/12/1" to "/001/12/3": a child's own whichever of its parents asks, none yet
 // for a child made while the service runs; the files' children's with what a parent
@@ -49,8 +50,14 @@ class MessagingHooks;
 // newest first and paged by "lastTime"; an offline homework's details, "/001/13/3", and its row among
 // the finished show one handed in done, with the child's answer as the hand-ins left it: the
 // pictures and recordings they added, less those they took away, whose files "/001/13/1" and
-// "/001/13/2" keep and serve); settings ("/03/11", "/03/12", "/04/6"); and
-// notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
+// "/001/13/2" keep and serve, each only for the asker's own child, as are a finished homework's
+// results, "/001/10/5"); settings ("/03/11", "/03/12",
+// "/04/6"); and notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
+//
+// A class's members ("/001/04/1") are one list for every member who asks and nobody else: its
+// teachers, its children (its file's and every child whose record is in it) and their parents, each
+// once, as their records are now. A friendship is one pair seen from both sides ("/06/1": the
+// accounts one's own friend file lists and those whose files list one).
 //
 // Groups ("/05/0"): a known account's from its own file ("/05/0@userId=<id>", else "/05/0"), a new
 // account's none at first; each account's groups name its own nickname. Any account may create up

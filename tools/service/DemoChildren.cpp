@@ -71,7 +71,7 @@ bool DemoChildren::holds(const std::string& parentId, const std::string& childId
 }
 
 void DemoChildren::addTo(const std::string& parentId, const std::string& childId, const std::string& relation) {
-  if (childId.empty() || holds(parentId, childId)) return;
+  if (childId.empty() || setRelation(parentId, childId, relation)) return;
   lists_[parentId].push_back({childId, relation, taken_++});
 }
 
@@ -92,6 +92,18 @@ bool DemoChildren::setRelation(const std::string& parentId, const std::string& c
     return true;
   }
   return false;
+}
+
+std::vector<std::string> DemoChildren::inClass(const std::string& classId) const {
+  std::vector<std::string> ids;
+  for (const auto& [id, child] : records_) {
+    const auto classes = child.find("classes");
+    if (classes == child.end() || !classes->is_array()) continue;
+    if (std::any_of(classes->begin(), classes->end(),
+                    [&](const sys::Json& one) { return demo_text::textOf(one, "classId") == classId; }))
+      ids.push_back(id);
+  }
+  return ids;
 }
 
 std::vector<std::string> DemoChildren::keptBy(const std::string& childId) const {

@@ -30,11 +30,14 @@ class DemoChildren {
   // the parent's relation.
   sys::Json childrenOf(const std::string& parentId) const;
   bool holds(const std::string& parentId, const std::string& childId) const;
-  // Adds the child to the parent's list; a child there already keeps its place and relation.
+  // Adds the child to the parent's list; a child there already keeps its place and takes the
+  // relation given.
   void addTo(const std::string& parentId, const std::string& childId, const std::string& relation);
   // False when the child was not in the parent's list.
   bool removeFrom(const std::string& parentId, const std::string& childId);
   bool setRelation(const std::string& parentId, const std::string& childId, const std::string& relation);
+  // The children whose records sit in that class, by id.
+  std::vector<std::string> inClass(const std::string& classId) const;
   // The parents whose kept lists hold the child, in the order they took it.
   std::vector<std::string> keptBy(const std::string& childId) const;
 

@@ -95,6 +95,9 @@ struct DemoGroups::Groups {
     const std::string groupId = demo_text::textOf(group, "groupId");
     if (auto name = groupNames.find(groupId); name != groupNames.end()) group["groupName"] = name->second;
     if (auto nickName = nickNameOf(groupId, userId)) group["groupNickName"] = *nickName;
+    // None set: their name as their record has it now.
+    if (demo_text::textOf(group, "groupNickName").empty())
+      group["groupNickName"] = demo_text::textOf(personRecord(userId), "realName");
   }
   std::optional<std::string> nickNameOf(const std::string& groupId, const std::string& userId) const {
     auto group = nickNames.find(groupId);
@@ -173,10 +176,12 @@ struct DemoGroups::Groups {
     if (auto it = joined.find(groupId); it != joined.end() && !it->second.empty()) {
       if (!data.is_object()) data = {{"groupId", groupId}, {"users", sys::Json::array()}};
       const char* list = data.contains("genearchs") ? "genearchs" : "users";
-      for (const auto& member : it->second) data[list].push_back(member);
+      for (const auto& member : it->second)
+        data[list].push_back(memberRow(personRecord(demo_text::textOf(member, "userId")),
+                                       demo_text::textOf(member, "groupNickName")));
     }
     if (!data.is_object()) return data;
-    // Each member's nickname as they set it since; none who left.
+    // Each member as their record is now, under the nickname they set since; none who left.
     for (const char* list : {"teachers", "genearchs", "users"}) {
       if (!data.contains(list) || !data[list].is_array()) continue;
       auto& members = data[list];
@@ -185,9 +190,14 @@ struct DemoGroups::Groups {
                                      return hasLeft(groupId, demo_text::textOf(member, "userId"));
                                    }),
                     members.end());
-      for (auto& member : members)
-        if (auto nickName = nickNameOf(groupId, demo_text::textOf(member, "userId")))
-          member["groupNickName"] = *nickName;
+      for (auto& member : members) {
+        const std::string userId = demo_text::textOf(member, "userId");
+        if (auto person = people_.record(userId))
+          for (const char* key : {"realName", "avatar", "mobile"})
+            if (person->contains(key)) member[key] = demo_text::textOf(*person, key);
+        if (auto nickName = nickNameOf(groupId, userId))
+          member["groupNickName"] = nickName->empty() ? demo_text::textOf(member, "realName") : *nickName;
+      }
     }
     return data;
   }
@@ -244,11 +254,10 @@ struct DemoGroups::Groups {
     // The group as given counts those who joined and left before; the joiner's copy counts it as
     // the lists do.
     const long long before = membersChange(groupId);
-    const sys::Json person = personRecord(userId);
-    const std::string name = demo_text::textOf(person, "realName");
-    joined[groupId].push_back(memberRow(person, nickName));
+    // The member's row is made from their record at each answer: only the nickname is kept.
+    joined[groupId].push_back({{"userId", userId}, {"groupNickName", nickName}});
     sys::Json theirs = group;
-    theirs["groupNickName"] = nickName.empty() ? name : nickName;
+    theirs["groupNickName"] = nickName;
     theirs["isMaster"] = "0";
     theirs["userCount"] = std::to_string(sys::integerValue(demo_text::textOf(group, "userCount")) - before);
     memberships[userId].push_back(std::move(theirs));
@@ -339,7 +348,7 @@ struct DemoGroups::Groups {
     if (!userId.empty() && userId != asker) return Reply::result(0, "只能修改自己的群昵称");
     if (askersGroup(request, groupId).is_null()) return Reply::result(0, "你不在此群中");
     const std::string nickName = demo_text::textOf(request.params, "groupNickName");
-    nickNames[groupId][asker] = nickName.empty() ? demo_text::textOf(personRecord(asker), "realName") : nickName;
+    nickNames[groupId][asker] = nickName;
     return Reply::result(1, "");
   }
 

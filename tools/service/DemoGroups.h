@@ -27,7 +27,8 @@ class DemoGroups {
     // Whether the demo's files give the account's groups (a known account's): else it has only
     // what it created or joined since.
     std::function<bool(const std::string& userId)> fromFiles;
-    // The account's record as the service keeps it now; nothing for a known account (its files').
+    // The account's record as the service has it now (a known account's as its files give it with
+    // what changed since); nothing for someone the service has no account of.
     std::function<std::optional<sys::Json>(const std::string& userId)> record;
     // A new id, of the accounts' numbering.
     std::function<std::string()> newId;

@@ -32,22 +32,61 @@ Reply DemoHomework::handIn(const Request& request) {
 void DemoHomework::countDone(sys::Json& counts, const std::string& studentId) const {
   std::lock_guard lock(mutex_);
   countDone(counts, handedInOf(studentId).size());
+  countOverdue(counts, overdueOf(studentId).size());
 }
 
 void DemoHomework::asNow(const std::string& path, const std::string& studentId, const sys::Json& params,
                          sys::Json& data) const {
   std::lock_guard lock(mutex_);
+  const std::string now = demo_text::localTime(now_());
   if (path == "/001/12/1" && data.is_array()) {
     data.erase(std::remove_if(data.begin(), data.end(),
                               [&](const sys::Json& homework) {
-                                return handedIn_.count({studentId, demo_text::textOf(homework, "homeworkId")}) != 0;
+                                return handedIn_.count({studentId, demo_text::textOf(homework, "homeworkId")}) != 0 ||
+                                       pastDeadline(homework, now);
                               }),
                data.end());
   } else if (data.is_object()) {
+    const std::vector<sys::Json> overdue = overdueOf(studentId);
     countDone(data, handedInOf(studentId).size());
+    countOverdue(data, overdue.size());
     if (path == "/001/12/3" && data.contains("datas") && data["datas"].is_array()) data["datas"] = finishedPage(studentId, params);
+    if (path == "/001/12/2" && data.contains("datas") && data["datas"].is_array()) {
+      // The demo's out of time with those that ran out since, paged by their deadlines.
+      std::vector<sys::Json> expired = overdue;
+      for (const auto& homework : data["datas"]) expired.push_back(homework);
+      std::stable_sort(expired.begin(), expired.end(), [](const sys::Json& a, const sys::Json& b) {
+        return demo_text::textOf(a, "endTime") > demo_text::textOf(b, "endTime");
+      });
+      data["datas"] = pageOf(expired, "endTime", params);
+    }
   }
 }
+
+// Whether the homework's deadline lies before `now` (both "yyyy-MM-dd HH:mm:ss").
+bool DemoHomework::pastDeadline(const sys::Json& homework, const std::string& now) {
+  const std::string end = demo_text::textOf(homework, "endTime");
+  return !end.empty() && end < now;
+}
+
+// The child's homework of the demo's unfinished list whose deadline passed by the service's clock
+// without its being handed in: out of time now, the latest deadline first. The lock held.
+std::vector<sys::Json> DemoHomework::overdueOf(const std::string& studentId) const {
+  std::vector<sys::Json> overdue;
+  auto file = service_.demoJson("/001/12/1", {{"studentUserId", studentId}});
+  if (!file || !file->contains("data") || !(*file)["data"].is_array()) return overdue;
+  const std::string now = demo_text::localTime(now_());
+  for (const auto& homework : (*file)["data"])
+    if (pastDeadline(homework, now) && handedIn_.count({studentId, demo_text::textOf(homework, "homeworkId")}) == 0)
+      overdue.push_back(homework);
+  std::stable_sort(overdue.begin(), overdue.end(), [](const sys::Json& a, const sys::Json& b) {
+    return demo_text::textOf(a, "endTime") > demo_text::textOf(b, "endTime");
+  });
+  return overdue;
+}
+
+// A child's counts ("expiredCount", "waitingToFishCount") with `overdue` more out of time.
+void DemoHomework::countOverdue(sys::Json& counts, std::size_t overdue) { countMoved(counts, "expiredCount", overdue); }
 
 // Whether the demo's files list the homework among the child's unfinished; the lock held.
 bool DemoHomework::unfinishedInFiles(const std::string& studentId, const std::string& homeworkId) const {
@@ -170,10 +209,13 @@ std::vector<sys::Json> DemoHomework::handedInOf(const std::string& studentId) co
 }
 
 // A child's counts ("finishedCount", "waitingToFishCount") with `done` more finished.
-void DemoHomework::countDone(sys::Json& counts, std::size_t done) {
-  if (!counts.is_object() || done == 0) return;
-  const long long n = static_cast<long long>(done);
-  counts["finishedCount"] = std::to_string(sys::integerValue(demo_text::textOf(counts, "finishedCount")) + n);
+void DemoHomework::countDone(sys::Json& counts, std::size_t done) { countMoved(counts, "finishedCount", done); }
+
+// A child's counts with `moved` of the waiting ones ("waitingToFishCount") counted under `to`.
+void DemoHomework::countMoved(sys::Json& counts, const char* to, std::size_t moved) {
+  if (!counts.is_object() || moved == 0) return;
+  const long long n = static_cast<long long>(moved);
+  counts[to] = std::to_string(sys::integerValue(demo_text::textOf(counts, to)) + n);
   counts["waitingToFishCount"] = std::to_string(
       std::max(0LL, sys::integerValue(demo_text::textOf(counts, "waitingToFishCount")) - n));
 }
@@ -205,13 +247,19 @@ sys::Json DemoHomework::finishedPage(const std::string& studentId, const sys::Js
   std::stable_sort(all.begin(), all.end(), [](const sys::Json& a, const sys::Json& b) {
     return demo_text::textOf(a, "completeTime") > demo_text::textOf(b, "completeTime");
   });
+  return pageOf(all, "completeTime", params);
+}
+
+// One page of a list newest first by `timeKey`: those before the request's "lastTime" when it is
+// given, "pageSize" of them (10 without one) and those of the same second as the last of them.
+sys::Json DemoHomework::pageOf(std::vector<sys::Json>& all, const char* timeKey, const sys::Json& params) {
   const std::string lastTime = demo_text::textOf(params, "lastTime");
   long long pageSize = sys::integerValue(demo_text::textOf(params, "pageSize"));
   if (pageSize <= 0) pageSize = 10;
   sys::Json page = sys::Json::array();
   std::string pageEnd;  // the last row's time
   for (auto& homework : all) {
-    const std::string time = demo_text::textOf(homework, "completeTime");
+    const std::string time = demo_text::textOf(homework, timeKey);
     if (!lastTime.empty() && !(time < lastTime)) continue;
     if (static_cast<long long>(page.size()) >= pageSize && time != pageEnd) break;
     pageEnd = time;
