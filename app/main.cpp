@@ -134,7 +134,7 @@ int usage(const std::string& why) {
                "  --microphone     a WAV file the microphone plays (silence after its end)\n"
                "  --address-book   a vCard file as the phone's address book, access granted\n"
                "  --talk           with a messaging server: write to {\"peer\"} and wait for the other side\n"
-               "                   (\"group\", \"listen\", \"picture\", \"expect\"; see app/TalkWalk.h)\n",
+               "                   (\"group\", \"listen\", \"answer\", \"picture\", \"expect\"; see app/TalkWalk.h)\n",
                why.c_str());
   return 2;
 }
