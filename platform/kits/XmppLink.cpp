@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace kits {
 
@@ -91,6 +92,11 @@ const char* streamErrorName(xmpp_error_type_t type) {
     case XMPP_SE_INVALID_XML: return "invalid-xml";
     default: return "undefined-condition";
   }
+}
+
+std::mutex& signInMutex() {
+  static std::mutex shared;
+  return shared;
 }
 
 }  // namespace
@@ -233,7 +239,15 @@ void XmppLink::run() {
     }
     for (auto& task : batch) task(w);
     if (quitting) break;
-    if (w.conn) xmpp_run_once(w.ctx, 1);
+    if (w.conn && !w.online) {
+      // Two links of one process signing in at the same moment compute wrong SCRAM proofs and are
+      // both refused (and, reconnecting on the same schedule, refused again every time): one link
+      // of the process signs in at a time.
+      std::lock_guard signingIn(signInMutex());
+      xmpp_run_once(w.ctx, 1);
+    } else if (w.conn) {
+      xmpp_run_once(w.ctx, 1);
+    }
   }
   // A polite close, given a few turns to leave.
   if (w.conn && !xmpp_conn_is_disconnected(w.conn)) {

@@ -346,10 +346,7 @@ TEST_F(XmppChatClientTest, GroupsFollowTheBackEndsNewsAndCarryTheRealWriter) {
   EXPECT_EQ(chat_error::kGroupNotFound, failure->code);
 }
 
-// Off until mended: now and then every login after the restart is refused (no stream error, the
-// server closes after authentication), so the kits never come back; the cause is not found yet.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(XmppChatClientTest, DISABLED_AServerRestartUnderConnectedClientsLosesNothing) {
+TEST_F(XmppChatClientTest, AServerRestartUnderConnectedClientsLosesNothing) {
   const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
   Kit a = Kit::make(), b = Kit::make();
   a.loginAndCatchUp(alice, pw(alice));
@@ -378,6 +375,43 @@ TEST_F(XmppChatClientTest, DISABLED_AServerRestartUnderConnectedClientsLosesNoth
   ASSERT_TRUE(runUntil([&] { return b.events->received.size() == 3; }));
   EXPECT_EQ("during", b.events->received[1]->messageBodies[0].text);
   EXPECT_EQ("after", b.events->received[2]->messageBodies[0].text);
+}
+
+// Kits in one process that sign in at the same moment (as they do when the server comes back) each
+// get in with their own secret.
+TEST_F(XmppChatClientTest, LinksSigningInAtTheSameMomentAllGetIn) {
+  constexpr int kLinks = 6;
+  std::vector<std::string> users;
+  for (int i = 0; i < kLinks; ++i) users.push_back(test::freshUser("many"));
+  auto& server = test::messagingServer();
+  for (int round = 0; round < 5; ++round) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int online = 0, refused = 0;
+    std::vector<std::unique_ptr<kits::XmppLink>> links;
+    for (int i = 0; i < kLinks; ++i) {
+      kits::XmppLink::Handlers handlers;
+      handlers.online = [&] {
+        std::lock_guard lock(mutex);
+        ++online;
+        changed.notify_all();
+      };
+      handlers.offline = [&](const kits::XmppLinkDown&) {
+        std::lock_guard lock(mutex);
+        ++refused;
+        changed.notify_all();
+      };
+      links.push_back(std::make_unique<kits::XmppLink>(std::move(handlers)));
+    }
+    for (int i = 0; i < kLinks; ++i)
+      links[i]->connect(users[i] + "@" + server.domain() + "/vavo", pw(users[i]), server.host(), server.clientPort());
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return online + refused == kLinks; });
+      EXPECT_EQ(kLinks, online) << "round " << round << ": " << refused << " refused";
+    }
+    links.clear();
+  }
 }
 
 TEST_F(XmppChatClientTest, AnotherDevicesLoginEndsTheSessionForGood) {
