@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -94,6 +99,58 @@ TEST(ProsodyServer, ServesItsDomainOnLoopbackAndKeepsAccountsAcrossARestart) {
   EXPECT_TRUE(server->stop());
   EXPECT_NE(0, kill(pid, 0));  // gone
   EXPECT_TRUE(greeting(clientPort, "vavo.test").empty());
+  fs::remove_all(folder);
+}
+
+// A service that waits for its own stop signals blocks them; the server it starts must still hear
+// the SIGTERM that stops it, and end by it rather than be killed once the wait runs out.
+TEST(ProsodyServer, StopsBySigtermWhenStartedFromAThreadThatBlocksIt) {
+  const fs::path folder = scratchFolder();
+  ASSERT_FALSE(folder.empty());
+  int status = -1;
+  std::string error;
+  std::thread([&] {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    ProsodyOptions options;
+    options.folder = folder;
+    auto server = ProsodyServer::start(options, &error);
+    if (!server) return;
+    if (server->stop()) status = server->exitStatus();
+  }).join();
+  ASSERT_NE(-1, status) << error;
+  EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed: it never heard SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)) << status;
+  fs::remove_all(folder);
+}
+
+// The demo service and the tests call the console from several threads at once: each call keeps to
+// its own files and answer.
+TEST(ProsodyServer, ConsoleCallsFromSeveralThreadsAtOnceEachGetTheirAnswer) {
+  const fs::path folder = scratchFolder();
+  ASSERT_FALSE(folder.empty());
+  ProsodyOptions options;
+  options.folder = folder;
+  std::string error;
+  auto server = ProsodyServer::start(options, &error);
+  ASSERT_TRUE(server) << error;
+  constexpr int kThreads = 6;
+  std::vector<std::string> errors(kThreads);
+  std::vector<int> made(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] { made[i] = server->registerAccount("t" + std::to_string(i), "s", &errors[i]); });
+  }
+  for (auto& thread : threads) thread.join();
+  std::string users;
+  ASSERT_TRUE(server->console({"user", "list", "vavo.test"}, &users, &error)) << error;
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_TRUE(made[i]) << errors[i];
+    EXPECT_NE(std::string::npos, users.find("t" + std::to_string(i) + "@vavo.test")) << users;
+  }
+  server.reset();
   fs::remove_all(folder);
 }
 

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -73,7 +74,10 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-// Starts a program (no shell) with its output and errors into `output`; its pid or -1.
+// Starts a program (no shell) with its output and errors into `output`; its pid or -1. The child
+// starts with no signal blocked and every signal at its default action, whatever the calling thread
+// blocks or ignores (a service that waits for its own stop signals blocks them): otherwise the
+// server would not hear the SIGTERM that stops it.
 pid_t spawn(const std::vector<std::string>& argv, const fs::path& output, const fs::path& input = "/dev/null") {
   std::vector<char*> args;
   for (const auto& word : argv) args.push_back(const_cast<char*>(word.c_str()));
@@ -83,8 +87,17 @@ pid_t spawn(const std::vector<std::string>& argv, const fs::path& output, const 
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int failed = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return failed ? -1 : pid;
 }
@@ -207,6 +220,7 @@ int ProsodyServer::launch(std::string* error) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
+      exitStatus_ = status;
       const std::string log = readFile(logPath()) + readFile(options_.folder / "prosody.out");
       if (log.find("Failed to open server port") != std::string::npos) return 0;
       setError(error, "prosody ended at start: " + log.substr(log.size() > 2000 ? log.size() - 2000 : 0));
@@ -238,6 +252,7 @@ bool ProsodyServer::stop() {
     status = waitFor(pid_, kStopCap);
   }
   pid_ = -1;
+  exitStatus_ = status;
   return status != -1;
 }
 
@@ -266,7 +281,8 @@ bool ProsodyServer::console(const std::vector<std::string>& words, std::string* 
   std::string call = words[0] + ":" + words[1] + "(";
   for (size_t i = 2; i < words.size(); ++i) call += (i > 2 ? ", " : "") + lua(words[i]);
   call += ")\n";
-  static int serial = 0;
+  // Calls from several threads each take their own files.
+  static std::atomic<int> serial = 0;
   const std::string stem = "console-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   const fs::path in = options_.folder / (stem + ".in");
   const fs::path out = options_.folder / (stem + ".out");

@@ -32,8 +32,10 @@ class ProsodyServer {
   ProsodyServer(const ProsodyServer&) = delete;
   ProsodyServer& operator=(const ProsodyServer&) = delete;
 
-  // Stops the server by its pid and waits for it to end.
+  // Stops the server by its pid (SIGTERM, then SIGKILL if it will not end) and waits for it to end.
   bool stop();
+  // The wait status of the server's last end (waitpid's), -1 before one.
+  int exitStatus() const { return exitStatus_; }
   // Stops it if running and starts it again on the same ports with the same data.
   bool restart(std::string* error);
   bool running() const { return pid_ > 0; }
@@ -67,6 +69,7 @@ class ProsodyServer {
   int clientPort_ = 0;
   int httpPort_ = 0;
   pid_t pid_ = -1;
+  int exitStatus_ = -1;
 };
 
 }  // namespace messaging
