@@ -37,24 +37,9 @@ class RunningApp {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    // The apps' leak check is off: the messaging kit's catch-up keeps its step alive through itself
-    // (a known leak of a few hundred bytes at exit), which would fail every run under the address
-    // sanitizer; what the apps do is what this test checks.
-    std::vector<std::string> environment;
-    bool asanOptions = false;
-    for (char** entry = environ; *entry; ++entry) {
-      std::string line = *entry;
-      if (line.rfind("ASAN_OPTIONS=", 0) == 0) {
-        line += ":detect_leaks=0";
-        asanOptions = true;
-      }
-      environment.push_back(line);
-    }
-    if (!asanOptions) environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-    std::vector<char*> envp;
-    for (auto& line : environment) envp.push_back(line.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    // The apps run with this program's environment, the sanitizers' options too: an app that leaks
+    // fails its exit status under the address sanitizer, and so this test.
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   // Waits for it to end (each of its steps is bounded by the app itself); true when it did all.
