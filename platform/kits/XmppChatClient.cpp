@@ -46,12 +46,32 @@ constexpr const char* kStanzaIdNs = "urn:xmpp:sid:0";
 // Settings of the kit kept in the user's store.
 constexpr const char* kArchiveKey = "xmppArchiveLast";  // {"": user archive id, GROUPID: room archive id}
 constexpr const char* kGroupsKey = "xmppGroups";
+// The user ids this account asked to be friends with and has heard no answer from: a request
+// rejected while the app was closed is learned at the next sign-in from the friend list.
+constexpr const char* kAskedKey = "xmppAsked";
 constexpr int kArchivePage = 250;
 constexpr double kFirstReconnectDelay = 0.5;
 constexpr double kLongestReconnectDelay = 30;
 
 
 std::string bareOf(const std::string& jid) { return jid.substr(0, jid.find('/')); }
+
+std::set<std::string> askedContacts(ChatStore& store) {
+  std::set<std::string> asked;
+  if (auto kept = store.setting(kAskedKey); kept && kept->is_array()) {
+    for (const auto& other : *kept)
+      if (other.is_string()) asked.insert(other.get<std::string>());
+  }
+  return asked;
+}
+
+// Notes (or forgets) that this account waits for `other`'s answer.
+void rememberAsked(ChatStore* store, const std::string& other, bool waiting) {
+  if (!store) return;
+  auto asked = askedContacts(*store);
+  if (waiting ? !asked.insert(other).second : asked.erase(other) == 0) return;
+  store->setSetting(kAskedKey, sys::Json(asked));
+}
 std::string localOf(const std::string& jid) {
   const auto at = jid.find('@');
   return at == std::string::npos ? std::string() : jid.substr(0, at);
@@ -601,6 +621,17 @@ void XmppChatClient::catchUp(bool reconnected) {
     d.roster.clear();
     if (const auto* query = answer ? answer->child("query", kRosterNs) : nullptr) {
       for (const auto& item : query->children) rosterItem(item, false);
+      // A request answered while we were away: granted, the contact's own request follows; refused,
+      // nothing is pending any more and nothing was granted.
+      if (auto store = this->store()) {
+        for (const auto& other : askedContacts(*store)) {
+          const auto it = d.roster.find(other);
+          if (it != d.roster.end() && it->second.second) continue;
+          const bool granted = it != d.roster.end() && (it->second.first == "to" || it->second.first == "both");
+          rememberAsked(store.get(), other, false);
+          if (!granted) notify([other](ChatDelegate& d) { d.didRejectedByBuddy(other); });
+        }
+      }
     }
     readArchives(0, session, [this, reconnected] { finishCatchUp(reconnected); });
   });
@@ -1086,6 +1117,7 @@ void XmppChatClient::handlePresence(const XmlElement& presence) {
   if (type == "subscribe") {
     // Someone we asked first answers with a request of their own: that is their yes.
     if (asked || subscription == "to" || subscription == "both") {
+      rememberAsked(store().get(), other, false);
       sendPresence(fromBare, "subscribed");
       if (subscription != "both") notify([other](ChatDelegate& d) { d.didAcceptedByBuddy(other); });
       return;
@@ -1103,6 +1135,7 @@ void XmppChatClient::handlePresence(const XmlElement& presence) {
   }
   if (type == "unsubscribed") {
     if (asked && subscription != "both" && subscription != "to") {
+      rememberAsked(store().get(), other, false);
       notify([other](ChatDelegate& d) { d.didRejectedByBuddy(other); });
     }
     return;
@@ -1120,6 +1153,8 @@ void XmppChatClient::rosterItem(const XmlElement& item, bool announce) {
     d.roster.erase(other);
   } else {
     d.roster[other] = {subscription, item.attribute("ask") == "subscribe"};
+    // The server has our request: its answer is awaited, at the next sign-in too.
+    if (d.roster[other].second) rememberAsked(store().get(), other, true);
   }
   const bool isBuddy = d.roster.count(other) && d.roster[other].first == "both";
   if (!announce || wasBuddy == isBuddy) return;
@@ -1182,6 +1217,7 @@ std::optional<sys::Error> XmppChatClient::removeBuddy(const std::string& usernam
   sys::mainQueue().async([weak = weak_from_this(), username] {
     auto self = weak.lock();
     if (!self) return;
+    rememberAsked(self->store().get(), username, false);
     self->sendIq("", "set",
                  std::string("<query xmlns='") + kRosterNs + "'><item jid='" + xmlEscape(self->bareJid(username)) +
                      "' subscription='remove'/></query>",

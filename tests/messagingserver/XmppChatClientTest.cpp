@@ -289,6 +289,37 @@ TEST_F(XmppChatClientTest, ARejectedRequestIsToldToTheRequester) {
   EXPECT_TRUE(b.client->buddyList().empty());
 }
 
+TEST_F(XmppChatClientTest, ARequestRejectedWhileTheRequesterIsAwayIsToldAtHerNextLoginOnce) {
+  const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
+  {
+    Kit a = Kit::make();
+    a.loginAndCatchUp(alice, pw(alice));
+    EXPECT_FALSE(a.client->addBuddy(bob, "hi"));
+    sendAndWait(a, text(bob, "hello"));  // the request is on the server
+    a.logoff();
+  }
+  {
+    Kit b = Kit::make();
+    b.loginAndCatchUp(bob, pw(bob));
+    ASSERT_TRUE(runUntil([&] { return b.events->has("buddy request " + alice + " hi"); }));
+    EXPECT_FALSE(b.client->rejectBuddyRequest(alice, "no"));
+    sendAndWait(b, text(alice, "sorry"));  // the answer is on the server
+    b.logoff();
+  }
+  {
+    Kit a = Kit::make();
+    a.loginAndCatchUp(alice, pw(alice));
+    ASSERT_TRUE(runUntil([&] { return a.events->has("rejected by " + bob); }));
+    EXPECT_EQ(1, a.events->count("rejected by " + bob));
+    EXPECT_TRUE(a.client->buddyList().empty());
+    a.logoff();
+  }
+  Kit a = Kit::make();
+  a.loginAndCatchUp(alice, pw(alice));
+  EXPECT_FALSE(a.events->has("rejected by " + bob)) << "told once";
+  EXPECT_FALSE(a.events->has("accepted by " + bob));
+}
+
 TEST_F(XmppChatClientTest, GroupsFollowTheBackEndsNewsAndCarryTheRealWriter) {
   const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob"), carol = test::freshUser("carol");
   const std::string group = "g" + test::freshUser("room");
