@@ -4,6 +4,9 @@
 #include "classes/ZQVNoticeSendObjectTableViewCell.h"
 #include "classes/ZQVSettingPhaseOfStudyingViewController.h"
 #include "foundation/ZQVImageTitleTableViewCell.h"
+#include "support/core/Patience.h"
+#include "support/service/HeldReply.h"
+#include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -73,12 +76,16 @@ TEST_F(PhaseAndSubjectChoice, PhasesAreShownInTheOrderOfTheirIdsStoredAndChosenW
 // The phase list waits without an overlay and fails without a word: an empty list, back only.
 TEST_F(PhaseAndSubjectChoice, WithoutACurrentPhaseNoRowIsMarkedAndAFailureLeavesTheListEmpty) {
   for (const auto& reply : {fake::Reply::withStatus(500), fake::Reply::result(0, "服务器忙")}) {
-    service.reply("/03/13", reply.delayed(0.5));
+    test::HeldReply held(reply);
+    service.handle("/03/13", held.handler());
+    service.clearLog();
     auto chooser = std::make_shared<ZQVSettingPhaseOfStudyingViewController>();
     navigation->pushViewController(chooser, false);
-    app.runUntilIdle();
+    ASSERT_TRUE(test::waitFor([&] { return !service.requestsTo("/03/13").empty(); },
+                              [] { sys::MainLoop::shared().runDue(); }));
     EXPECT_FALSE(chooser->hud()) << "no wait overlay while the list loads";
     EXPECT_FALSE(app.findByText("加载中..."));
+    held.release();
     app.advance(2);
     EXPECT_EQ(chooser->tableview()->numberOfRowsInSection(0), 0);
     EXPECT_FALSE(app.findByText("网络异常稍后重试"));

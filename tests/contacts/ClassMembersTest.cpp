@@ -20,6 +20,8 @@
 #include "kits/Telephony.h"
 #include "messaging/ChatViewController.h"
 #include "support/app/AppEnvironment.h"
+#include "support/core/Patience.h"
+#include "support/service/HeldReply.h"
 #include "support/ui/AppBar.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
@@ -95,19 +97,23 @@ class ClassMembers : public ::testing::Test {
     settle();
     return screen;
   }
-  // Taps the member with that name in the list.
-  void tapMember(ZQVClassAddressMemberListViewController& screen, const std::string& name) {
+  // Chooses the member with that name in the list; false when none is listed.
+  bool selectMember(ZQVClassAddressMemberListViewController& screen, const std::string& name) {
     const auto& sections = screen.dataSource();
     for (std::size_t s = 0; s < sections.size(); ++s) {
       const auto& rows = sections[s].begin().value();
       for (std::size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].value("name", "") != name) continue;
         screen.tableViewDidSelectRowAtIndexPath(*screen.tableview(), {int(s), int(r)});
-        settle();
-        return;
+        return true;
       }
     }
     ADD_FAILURE() << name << " is not listed";
+    return false;
+  }
+  // Taps the member with that name in the list, and waits for what it opens.
+  void tapMember(ZQVClassAddressMemberListViewController& screen, const std::string& name) {
+    if (selectMember(screen, name)) settle();
   }
   template <class T>
   std::shared_ptr<T> topAs() const {
@@ -273,15 +279,20 @@ TEST_F(ClassMembers, SearchFindsNamesAndNumbersAndShowsTheLatestText) {
 }
 
 TEST_F(ClassMembers, LeavingCancelsAPendingParentQuery) {
-  app.service.handle("/001/04/2", [](const fake::Request&) {
-    return fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", parentsOf("30003")}}).delayed(3);
-  });
+  test::HeldReply parents(fake::Reply::json({{"result", "1"}, {"msg", ""}, {"data", parentsOf("30003")}}));
+  app.service.handle("/001/04/2", parents.handler());
   auto screen = open();
-  tapMember(*screen, "陈晨");
-  navigation->pushViewController(std::make_shared<BaseViewController>(), false);
-  app.advance(5);
+  // The row chosen without a settle, which would wait for the answer; the parent leaves once the
+  // query has reached the service, before its answer.
+  ASSERT_TRUE(selectMember(*screen, "陈晨"));
+  ASSERT_TRUE(test::waitFor([&] { return !app.requestsTo("/001/04/2").empty(); },
+                            [] { sys::MainLoop::shared().runDue(); }))
+      << "the query is on its way";
+  auto away = std::make_shared<BaseViewController>();
+  navigation->pushViewController(away, false);
+  parents.release();
   settle();
-  EXPECT_FALSE(topAs<ZQVClassCardViewController>()) << "the answer of a cancelled query opens nothing";
+  EXPECT_EQ(navigation->topViewController(), away) << "the answer of a cancelled query opens nothing";
 }
 
 // --- The member card ---

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "VerboDataFixture.h"
 #include "VerboTestParts.h"
 #include "english/VerboPracticeOpeners.h"
 #include "english/VerboStyle.h"
 #include "english/ZQVVerboIntensifyPracticeViewController.h"
 #include "foundation/ZQVTabsView.h"
+#include "support/core/Patience.h"
+#include "support/service/HeldReply.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -42,16 +47,19 @@ class VerboIntensifyPractice : public VerboDataFixture {
   }
   ~VerboIntensifyPractice() override { setVerboPracticeOpeners({}); }
 
-  // Answers the word banks with `replies` by type, else twelve groups; the `slowType` bank answers
-  // late. The handler runs on the service's threads, so it keeps copies of its own.
-  void serveBanks(std::map<std::string, fake::Reply> replies = {}, std::string slowType = "") {
-    service.handle("/001/16/5", [replies = std::move(replies), slowType = std::move(slowType)](const fake::Request& request) {
+  // Answers the word banks with `replies` by type, else twelve groups; the `heldType` bank answers
+  // once `held` lets it. The handler runs on the service's threads, so it keeps copies of its own.
+  void serveBanks(std::map<std::string, fake::Reply> replies = {}, std::string heldType = "",
+                  std::function<void()> held = {}) {
+    service.handle("/001/16/5", [replies = std::move(replies), heldType = std::move(heldType),
+                                 held = std::move(held)](const fake::Request& request) {
       const std::string type = request.params.value("type", "");
       auto it = replies.find(type);
       fake::Reply reply = it != replies.end() ? it->second
                                               : fake::Reply::result(1, "", {{"allWordCount", 1200}, {"learnedCount", 3},
                                                                             {"classList", groups(type, 12)}});
-      return type == slowType ? reply.delayed(0.3) : reply;
+      if (type == heldType && held) held();
+      return reply;
     });
   }
   // The banks asked for, in order, as the service received them.
@@ -132,11 +140,20 @@ TEST_F(VerboIntensifyPractice, FailuresAndAnEmptyBankKeepTheRows) {
 
 TEST_F(VerboIntensifyPractice, AnAnswerForTheBankLeftBehindIsDropped) {
   auto page = open();
-  serveBanks({}, "2");
+  ASSERT_EQ(page->dataSource().size(), 12u);
+  // The bank chosen last answers five groups, and first; the one left behind answers only then.
+  test::HeldReply late;
+  serveBanks({{"1", fake::Reply::result(1, "", {{"allWordCount", 1200}, {"learnedCount", 3}, {"classList", groups("1", 5)}})}},
+             "2", late.gate());
   page->segmentedControl()->setSelectedIndex(1);
   page->segmentedControl()->setSelectedIndex(0);
+  ASSERT_TRUE(test::waitFor([&] { return page->dataSource().size() == 5u; }, [] { sys::MainLoop::shared().runDue(); }))
+      << "the bank chosen last was shown";
+  late.release();
   env.runUntilIdle();
-  EXPECT_EQ(page->topWordsArrayLabel()->text(), "分类单词12组");
+  const auto asked = types();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "2"), 1) << "the bank left behind was asked for";
+  EXPECT_EQ(page->topWordsArrayLabel()->text(), "分类单词5组");
   EXPECT_EQ(page->dataSource()[0].strengthenId, "s1-0");
 }
 

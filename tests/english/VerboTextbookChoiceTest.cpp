@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "VerboDataFixture.h"
 #include "VerboTestParts.h"
 #include "english/VerboStyle.h"
 #include "english/ZQVSelectTeachingMaterialViewController.h"
 #include "server/ZQVUserDefaults.h"
+#include "support/core/Patience.h"
+#include "support/service/HeldReply.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 #include "ui/NavigationController.h"
@@ -34,16 +39,17 @@ class VerboTextbookChoice : public VerboDataFixture {
   }
 
   // Two textbooks per grade ("g<grade>a" upper, "g<grade>b" lower); grade 3 has none. The
-  // `slowGrade` answers late. The handler runs on the service's threads, so it keeps a copy.
-  void serveGrades(std::string slowGrade = "") {
-    service.handle("/001/16/3", [slowGrade = std::move(slowGrade)](const fake::Request& request) {
+  // `heldGrade` answers once `held` lets it. The handler runs on the service's threads, so it keeps
+  // copies.
+  void serveGrades(std::string heldGrade = "", std::function<void()> held = {}) {
+    service.handle("/001/16/3", [heldGrade = std::move(heldGrade), held = std::move(held)](const fake::Request& request) {
       const std::string grade = request.params.value("grade", "");
       Json data = Json::array();
       if (grade != "3" && grade != "0")
         for (int term : {1, 2})
           data.push_back(textbookJson("g" + grade + (term == 1 ? "a" : "b"), std::stoi(grade), term));
-      fake::Reply reply = fake::Reply::result(1, "", data);
-      return grade == slowGrade ? reply.delayed(0.3) : reply;
+      if (grade == heldGrade && held) held();
+      return fake::Reply::result(1, "", data);
     });
   }
   // The grades asked for, in order, as the service received them.
@@ -150,10 +156,18 @@ TEST_F(VerboTextbookChoice, GradeButtonsReloadAndEmptyOrLateRepliesChangeNothing
   EXPECT_EQ(buttons[2]->backgroundColor(), verbo::blue());
 
   // Grade 5 answers late, after grade 6 was chosen: the late answer is dropped.
-  serveGrades("5");
-  env.tap(*buttons[4]);
-  env.tap(*buttons[5]);
+  test::HeldReply late;
+  serveGrades("5", late.gate());
+  // Pressed without a tap's settle, which would wait for grade 5's answer.
+  buttons[4]->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  buttons[5]->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  ASSERT_TRUE(test::waitFor([&] { return (*screen->dataSource())[0].bookId == "g6a"; },
+                            [] { sys::MainLoop::shared().runDue(); }))
+      << "grade 6 answered";
+  late.release();
   env.runUntilIdle();
+  const auto asked = grades();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "5"), 1) << "grade 5 was asked for";
   EXPECT_EQ(screen->gradeItem(), 6);
   EXPECT_EQ((*screen->dataSource())[0].bookId, "g6a");
   EXPECT_FALSE(screen->hud() && screen->hud()->superview()) << "the wait closed";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -13,7 +15,10 @@
 #include "english/ZQVVerboTreasureBoxAlertView.h"
 #include "foundation/ZQVImageAlertView.h"
 #include "server/ZQVUserDefaults.h"
+#include "support/core/Patience.h"
+#include "support/service/HeldReply.h"
 #include "sys/Json.h"
+#include "sys/MainLoop.h"
 #include "sys/NotificationCenter.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
@@ -57,22 +62,24 @@ class VerboUnitList : public VerboDataFixture {
     serveUnits();
   }
 
-  // Answers a textbook's units with its reply in `unitReplies`, else five units; `slowBook` answers
-  // late. The handler runs on the service's threads, so it keeps copies of its own.
+  // Answers a textbook's units with its reply in `unitReplies`, else five units; `heldBook` answers
+  // once `held` lets it. The handler runs on the service's threads, so it keeps copies of its own.
   void serveUnits() {
-    service.handle("/001/16/4", [replies = unitReplies, slow = slowBook](const fake::Request& request) {
+    service.handle("/001/16/4", [replies = unitReplies, heldBook = heldBook, held = held](const fake::Request& request) {
       const std::string book = request.params.value("bookId", "");
       auto it = replies.find(book);
       fake::Reply reply = it == replies.end() ? fake::Reply::result(1, "", units(book, 5)) : it->second;
-      return book == slow ? reply.delayed(0.3) : reply;
+      if (book == heldBook && held) held();
+      return reply;
     });
   }
   void answerUnits(const std::string& book, fake::Reply reply) {
     unitReplies[book] = std::move(reply);
     serveUnits();
   }
-  void answerLate(const std::string& book) {
-    slowBook = book;
+  void answerWhenReleased(const std::string& book, const test::HeldReply& reply) {
+    heldBook = book;
+    held = reply.gate();
     serveUnits();
   }
 
@@ -93,7 +100,8 @@ class VerboUnitList : public VerboDataFixture {
   }
 
   std::map<std::string, fake::Reply> unitReplies;
-  std::string slowBook;
+  std::string heldBook;
+  std::function<void()> held;
   std::shared_ptr<ui::ViewController> root, box;
   std::shared_ptr<ui::NavigationController> nav;
 };
@@ -292,11 +300,19 @@ TEST_F(VerboUnitList, TheTextbookChosenLastWinsAndAFailedOrEmptyReplyKeepsTheCar
   auto page = open();
   ASSERT_EQ(page->unitList().front().unitId, "a-u0");
 
-  // "b" answers late, "c" was chosen after it: c's units stay.
-  answerLate("b");
+  // "b" answers only after "c", chosen after it, was shown: c's units stay.
+  test::HeldReply late;
+  answerWhenReleased("b", late);
   page->userSelectTeachingMaterialModel(ZQVVerboTeachingMaterialModel::initWithDictionary(textbookJson("b", 4, 1)));
   page->userSelectTeachingMaterialModel(ZQVVerboTeachingMaterialModel::initWithDictionary(textbookJson("c", 5, 1)));
+  ASSERT_TRUE(test::waitFor([&] { return !page->unitList().empty() && page->unitList().front().unitId == "c-u0"; },
+                            [] { sys::MainLoop::shared().runDue(); }))
+      << "c's units were shown";
+  late.release();
   env.runUntilIdle();
+  const auto asked = service.requestsTo("/001/16/4");
+  EXPECT_EQ(std::count_if(asked.begin(), asked.end(), [](const auto& r) { return r.params["bookId"] == "b"; }), 1)
+      << "b was asked for";
   EXPECT_EQ(page->unitList().front().unitId, "c-u0");
   EXPECT_EQ(page->graeTitleLabel()->text(), "五年级(上)");
 

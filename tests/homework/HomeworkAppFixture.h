@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,16 +54,15 @@ class HomeworkAppFixture : public ::testing::Test {
             {"homeworkContent", "线下" + id}};
   }
 
-  // Answers "/001/12/1" from `lists` by child, delaying children named in `delays` (real seconds),
+  // Answers "/001/12/1" from `lists` by child, a child named in `holds` once its gate lets it,
   // as they stand now: the handler runs on the service's threads, so it keeps copies, and a change
   // made later is served once this is called again.
   void serveLists() {
-    service().handle("/001/12/1", [lists = lists, delays = delays](const fake::Request& request) {
+    service().handle("/001/12/1", [lists = lists, holds = holds](const fake::Request& request) {
       const std::string id = request.params.value("studentUserId", "");
       const auto list = lists.find(id);
-      auto reply = fake::Reply::result(1, "", list != lists.end() ? list->second : sys::Json::array());
-      const auto delay = delays.find(id);
-      return delay != delays.end() ? reply.delayed(delay->second) : reply;
+      if (const auto hold = holds.find(id); hold != holds.end()) hold->second();
+      return fake::Reply::result(1, "", list != lists.end() ? list->second : sys::Json::array());
     });
   }
 
@@ -124,5 +124,5 @@ class HomeworkAppFixture : public ::testing::Test {
   std::shared_ptr<ZQVTabBarCtrl> tabBar;
   std::shared_ptr<ZQVLearningGardenViewController> tab;
   std::map<std::string, sys::Json> lists;
-  std::map<std::string, double> delays;
+  std::map<std::string, std::function<void()>> holds;  // test::HeldReply::gate()s
 };

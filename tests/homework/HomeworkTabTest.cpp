@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "HomeworkAppFixture.h"
 #include "support/core/BeforeTheReply.h"
+#include "support/core/Patience.h"
+#include "support/service/HeldReply.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
 #include "children/screens/ZQVAddChildSucessPageVIew.h"
 #include "children/screens/ZQVAddChildViewController.h"
@@ -77,15 +80,26 @@ TEST_F(HomeworkTab, ShowsTheFirstChildsHomeworkUnderDayRowsAndSwitchesChildren) 
 }
 
 TEST_F(HomeworkTab, ALateAnswerForAChildNoLongerChosenIsDropped) {
-  delays["30001"] = 0.5;
   openTab(twoChildren());
-  // The first child's answer was held back; the parent moved on before it came.
+  // The first child's answer is held back until the parent has moved on and the second child's
+  // rows are in.
+  const auto asksFor = [&](const std::string& id) {
+    const auto asked = service().requestsTo("/001/12/1");
+    return std::count_if(asked.begin(), asked.end(), [&](const auto& r) { return r.params.value("studentUserId", "") == id; });
+  };
+  const auto askedBefore = asksFor("30001");
+  test::HeldReply late;
   lists["30001"] = Json::array({homework("9", "1", 3600)});
-  delays["30001"] = 0.6;
+  holds["30001"] = late.gate();
   serveLists();
   tab->refreshLoad(0);
   tab->onChildHintRightCliok();  // the arrow, while the wait overlay covers the screen
+  ASSERT_TRUE(test::waitFor([&] { return rowIds() == std::vector<std::string>{"day", "21"}; },
+                            [] { sys::MainLoop::shared().runDue(); }))
+      << "the second child's rows came";
+  late.release();
   app.runUntilIdle();
+  EXPECT_EQ(asksFor("30001"), askedBefore + 1) << "the first child was asked for again";
   EXPECT_EQ(tab->childItem(), 1);
   EXPECT_EQ(rowIds(), (std::vector<std::string>{"day", "21"})) << "the second child's rows stay";
 }

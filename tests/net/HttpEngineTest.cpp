@@ -16,12 +16,14 @@
 #include "net/Reachability.h"
 #include "support/core/Patience.h"
 #include "support/net/NetTest.h"
+#include "support/service/HeldReply.h"
 #include "sys/MainLoop.h"
 #include "sys/Sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test::HeldReply;
 using test::NetTest;
 
 std::string readFile(const fs::path& path) {
@@ -44,39 +46,6 @@ std::string sampleBytes(std::size_t size) {
 }
 
 class HttpEngineTest : public NetTest {};
-
-// A reply the service holds until the test lets it go (at the latest when this goes), so that a
-// request is still on its way however slowly the machine runs.
-class HeldReply {
- public:
-  explicit HeldReply(fake::Reply reply) : gate_(std::make_shared<Gate>()), reply_(std::move(reply)) {}
-  ~HeldReply() { release(); }
-  HeldReply(const HeldReply&) = delete;
-  HeldReply& operator=(const HeldReply&) = delete;
-  fake::FakeService::Handler handler() const {
-    return [gate = gate_, reply = reply_](const fake::Request&) {
-      std::unique_lock lock(gate->mutex);
-      gate->opened.wait_for(lock, std::chrono::duration<double>(test::hangBound()), [&] { return gate->open; });
-      return reply;
-    };
-  }
-  void release() {
-    {
-      std::lock_guard lock(gate_->mutex);
-      gate_->open = true;
-    }
-    gate_->opened.notify_all();
-  }
-
- private:
-  struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-  };
-  std::shared_ptr<Gate> gate_;
-  fake::Reply reply_;
-};
 
 TEST_F(HttpEngineTest, FormFieldsArriveExactlyAsSent) {
   const std::vector<std::pair<std::string, std::string>> values = {

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <memory>
+
 #include "GroupScreensFixture.h"
 #include "accounts/ZQVClassInfoModel.h"
 #include "accounts/ZQVLoginUserInfoModel.h"
@@ -13,6 +16,7 @@
 #include "groups/screens/ZQVContactCardViewController.h"
 #include "groups/screens/ZQVContactCell.h"
 #include "groups/screens/ZQVAddressListViewController.h"
+#include "support/core/BeforeTheReply.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
@@ -129,15 +133,28 @@ TEST_F(ChatContacts, TheFriendListIsFetchedWhenNoneIsStored) {
   for (const auto& c : cases) {
     ZQVChatContactDB::deleteAllPersons();
     service.clearLog();
-    service.reply("/06/1", c.reply.delayed(0.5));
     auto screen = std::make_shared<ZQVChatContactViewController>();
+    // What the screen shows while the fetch is on its way, seen on the main loop before the reply.
+    struct Seen {
+      std::atomic<bool> stepRan = false, waitShown = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    service.handle("/06/1", [seen, weak = std::weak_ptr(screen), reply = c.reply](const fake::Request&) {
+      seen->stepRan = test::onTheMainLoopBeforeTheReply([seen, weak] {
+        const auto shown = weak.lock();
+        seen->waitShown = shown && shown->HUD() && shown->HUD()->isShowing();
+      });
+      return reply;
+    });
     showNavigation();
     push(screen);
     env.advance(0.3);
     env.runUntilIdle();
-    ASSERT_TRUE(screen->HUD()) << c.what;
+    ASSERT_TRUE(seen->stepRan) << c.what;
+    EXPECT_TRUE(seen->waitShown) << c.what << ": the wait shows while the list loads";
     env.advance(1);
     env.runUntilIdle();
+    EXPECT_FALSE(screen->HUD() && screen->HUD()->isShowing()) << c.what << ": the answer ends the wait";
     EXPECT_EQ(service.requestsTo("/06/1").size(), 1u) << c.what;
     EXPECT_EQ(shows("当前没有联系人"), c.emptyState) << c.what;
     EXPECT_TRUE(shows("群聊")) << c.what;
