@@ -52,6 +52,7 @@
 #include "app/OfflineHomeworkWalk.h"
 #include "app/ParentSchoolWalk.h"
 #include "app/SpokenWalk.h"
+#include "app/TalkWalk.h"
 #include "app/HomeworkRows.h"
 #include "app/WalkSteps.h"
 #include "app/WebPageSource.h"
@@ -77,6 +78,7 @@
 #include "kits/DesktopDevices.h"
 #include "kits/FeedbackKit.h"
 #include "kits/ShareKit.h"
+#include "kits/XmppChatClient.h"
 #include "media/AudioDevice.h"
 #include "media/MachineDevices.h"
 #include "media/ScriptedInput.h"
@@ -124,13 +126,15 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "%s\nusage: vavo [--device iphone6] [--config SETTINGS.json] [--data FOLDER] [--screenshots FOLDER]\n"
                "            [--chat-accounts FILE] [--chat-history FILE] [--sign-in FILE] [--walk ACCOUNT:PASSWORD]\n"
-               "            [--microphone FILE.wav] [--address-book FILE.vcf]\n"
+               "            [--microphone FILE.wav] [--address-book FILE.vcf] [--talk JSON]\n"
                "  --chat-accounts  JSON list of {\"username\", \"password\"} the local messaging service knows\n"
                "  --chat-history   JSON of demo groups and messages for the local messaging service\n"
                "  --sign-in        a sign-in reply stored as the signed-in parent before launch\n"
                "  --walk           headless: page the welcome screen and sign in with this account\n"
                "  --microphone     a WAV file the microphone plays (silence after its end)\n"
-               "  --address-book   a vCard file as the phone's address book, access granted\n",
+               "  --address-book   a vCard file as the phone's address book, access granted\n"
+               "  --talk           with a messaging server: write to {\"peer\"} and wait for the other side\n"
+               "                   (\"group\", \"listen\", \"answer\", \"picture\", \"expect\"; see app/TalkWalk.h)\n",
                why.c_str());
   return 2;
 }
@@ -751,7 +755,7 @@ int main(int argc, char** argv) {
   fs::path config = fs::path(VAVO_SOURCE_DIR) / "config" / "settings.example.json";
   fs::path data = fs::temp_directory_path() / "vavo-app";
   fs::path screenshots, chatAccounts, chatHistory, signIn, microphone, addressBook;
-  std::string walkAccount;
+  std::string walkAccount, talkSpec;
   bool firstFrame = false;
   double idleAfter = -1;
   for (int i = 1; i < argc; ++i) {
@@ -773,6 +777,7 @@ int main(int argc, char** argv) {
     else if (arg == "--microphone") microphone = value;
     else if (arg == "--address-book") addressBook = value;
     else if (arg == "--idle-after") idleAfter = std::atof(value.c_str());
+    else if (arg == "--talk") talkSpec = value;
     else return usage("unknown option " + arg);
   }
   const sys::DeviceProfile* profile = sys::DeviceProfile::find(device);
@@ -810,10 +815,25 @@ int main(int argc, char** argv) {
   render::installQtBackend();
   cryptoOpening.join();
   sys::Sandbox::setUp(data, fs::path(VAVO_SOURCE_DIR) / "resources");
+  // A messaging server named in the settings carries the app's messaging; without one it stays on
+  // the in-process hub.
+  {
+    std::string why;
+    if (auto server = kits::XmppChatClient::serverFromSettings(&why)) {
+      kits::ChatClient::setSharedInstance(kits::XmppChatClient::create(*server));
+    } else if (!why.empty()) {
+      std::fprintf(stderr, "vavo: %s\n", why.c_str());
+      return 1;
+    }
+  }
   // A headless run walks the screens on the virtual clock, continuing from now: the same steps at
   // the same moments as on the real clock, without sitting through the waits between them. The
   // desktop window and the measurements keep real time.
-  const bool headless = !firstFrame && idleAfter < 0 && (!screenshots.empty() || !render::DesktopWindow::hasDisplay());
+  // A talk with another app waits for that app in real time.
+  std::optional<TalkWalk> talk;
+  if (!talkSpec.empty() && !(talk = TalkWalk::fromJson(sys::Json::parse(talkSpec, nullptr, false))))
+    return usage("--talk takes {\"peer\": ID, ...}");
+  const bool headless = !talk && !firstFrame && idleAfter < 0 && (!screenshots.empty() || !render::DesktopWindow::hasDisplay());
   if (headless) sys::MainLoop::shared().useVirtualClock(sys::now());
   installWebPageSource();
   std::shared_ptr<media::ScriptedInput> microphoneFile;
@@ -904,6 +924,16 @@ int main(int argc, char** argv) {
   } teardown;
   ui::Application::shared()->launch(delegate);
   warmUp.join();
+  if (talk) {
+    const bool talked = talkWalk(*talk, [](double seconds) { sys::MainLoop::shared().runFor(seconds); });
+    // Signed off and let go as a closed window is, so that nothing of the session outlives it.
+    kits::ChatClient::sharedInstance()->asyncLogoff(false);
+    sys::MainLoop::shared().runFor(0.5);
+    delegate.reset();
+    ui::Application::resetShared();
+    sys::stopWorkerThreads();
+    return talked ? 0 : 1;
+  }
 
   if (firstFrame || idleAfter >= 0) {
     if (idleAfter > 0) sys::MainLoop::shared().runFor(idleAfter);

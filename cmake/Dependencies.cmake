@@ -19,6 +19,8 @@ pkg_check_modules(AMRNB IMPORTED_TARGET REQUIRED opencore-amrnb)
 pkg_check_modules(MPG123 IMPORTED_TARGET REQUIRED libmpg123)
 # Films: reading, remuxing and re-encoding them to MP4.
 pkg_check_modules(FFMPEG IMPORTED_TARGET REQUIRED libavformat libavcodec libavutil libswscale libswresample)
+# The messaging kit's XMPP client library.
+pkg_check_modules(STROPHE IMPORTED_TARGET REQUIRED libstrophe)
 pkg_check_modules(GUMBO IMPORTED_TARGET REQUIRED gumbo)
 # HTML/CSS layout of web pages; it parses with the same libgumbo.
 find_package(litehtml REQUIRED)

@@ -102,7 +102,7 @@ function(vavo_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vavo_test(<target> [DEPS <targets...>] [NO_MAIN])
+# vavo_test(<target> [DEPS <targets...>] [LABELS <labels...>] [NO_MAIN])
 # One test program made of every .cpp in the current folder, working in its build folder. With VAVO_TEST_SHARDS at 0 each test
 # case is its own ctest test; otherwise the program runs as that many ctest tests, each taking
 # its share of the cases through GoogleTest's sharding, so the process start-up (fonts, toolkit,
@@ -110,9 +110,11 @@ endfunction()
 # output names each failed case. Every test carries the program's name as its label
 # (`ctest -L '^kits_tests$'`).
 function(vavo_test target)
-  cmake_parse_arguments(ARG "NO_MAIN" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${target} ${sources})
+  # Further labels (e.g. `messaging-server`) beside the program's own name.
+  set(labels ${target} ${ARG_LABELS})
   # The program moves into its build folder at start, so whatever a test writes by a relative path
   # lands there, wherever the program was started from. The folder is a definition of this one small
   # file only: on the test sources themselves it would differ per build folder and defeat the
@@ -138,13 +140,13 @@ function(vavo_test target)
     math(EXPR last "${VAVO_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}/${shard} COMMAND ${target})
-      set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT ${limit} LABELS ${target} ENVIRONMENT
+      set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT ${limit} LABELS "${labels}" ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;VAVO_TEST_TIME_LIMIT=${limit};GTEST_TOTAL_SHARDS=${VAVO_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
     set(limit 300)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT ${limit} LABELS ${target} ENVIRONMENT
+                         PROPERTIES TIMEOUT ${limit} LABELS "${labels}" ENVIRONMENT
                          "QT_QPA_PLATFORM=offscreen;VAVO_TEST_TIME_LIMIT=${limit}")
   endif()
 endfunction()

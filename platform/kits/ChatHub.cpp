@@ -1,6 +1,5 @@
 #include "kits/ChatHub.h"
 
-#include <QImage>
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
@@ -8,11 +7,11 @@
 #include <set>
 #include <utility>
 
+#include "kits/ChatAttachmentFiles.h"
 #include "kits/ChatClient.h"
 #include "kits/ChatDelegate.h"
 #include "kits/KitIds.h"
 #include "kits/LocalChatClient.h"
-#include "media/VideoExportSession.h"
 #include "sys/DurableFile.h"
 #include "sys/Json.h"
 #include "sys/Sandbox.h"
@@ -24,7 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kRemotePrefix = "loopback://files/";
-constexpr int kThumbnailSide = 200;
 constexpr const char* kOfflineFile = "offline.json";
 
 }  // namespace
@@ -791,43 +789,37 @@ std::string ChatHub::storeFile(const fs::path& localFile) {
   return remote;
 }
 
-std::string ChatHub::storeImage(const fs::path& localImage, double quality) {
-  QImage image(QString::fromStdString(localImage.string()));
-  if (image.isNull()) return storeFile(localImage);
+std::string ChatHub::storeMade(const std::string& extension,
+                               const std::function<attachment_files::Made(const fs::path&)>& make,
+                               const std::function<std::string()>& notAPicture) {
+  fs::path target;
+  {
+    std::lock_guard lock(mutex_);
+    target = hubFolder(d_->folder) / (randomId() + extension);
+  }
+  const auto made = make(target);
+  if (made == attachment_files::Made::NotAPicture) return notAPicture ? notAPicture() : std::string();
+  if (made != attachment_files::Made::Done) return "";
+  const std::string remote = kRemotePrefix + target.filename().string();
   std::lock_guard lock(mutex_);
-  const std::string name = randomId() + ".jpg";
-  const fs::path target = hubFolder(d_->folder) / name;
-  const int percent = static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100.0 + 0.5);
-  if (!image.save(QString::fromStdString(target.string()), "JPEG", percent)) return "";
-  const std::string remote = kRemotePrefix + name;
   d_->files[remote] = target;
   return remote;
+}
+
+std::string ChatHub::storeImage(const fs::path& localImage, double quality) {
+  return storeMade(
+      ".jpg", [&](const fs::path& target) { return attachment_files::writeJpeg(localImage, quality, target); },
+      [&] { return storeFile(localImage); });
 }
 
 std::string ChatHub::storeThumbnail(const fs::path& localImage) {
-  QImage image(QString::fromStdString(localImage.string()));
-  if (image.isNull()) return storeFile(localImage);
-  return storeThumbnailImage(image);
+  return storeMade(
+      ".png", [&](const fs::path& target) { return attachment_files::writeThumbnail(localImage, target); },
+      [&] { return storeFile(localImage); });
 }
 
 std::string ChatHub::storeFilmThumbnail(const fs::path& localFilm) {
-  const auto frame = media::firstFrameOfFilm(localFilm, kThumbnailSide);
-  if (!frame) return "";
-  const QImage image(frame->rgba.data(), frame->width, frame->height, frame->width * 4, QImage::Format_RGBA8888);
-  return storeThumbnailImage(image);
-}
-
-std::string ChatHub::storeThumbnailImage(const QImage& image) {
-  QImage thumbnail = image.width() > kThumbnailSide || image.height() > kThumbnailSide
-                         ? image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                         : image;
-  std::lock_guard lock(mutex_);
-  const std::string name = randomId() + ".png";
-  const fs::path target = hubFolder(d_->folder) / name;
-  if (!thumbnail.save(QString::fromStdString(target.string()), "PNG")) return "";
-  const std::string remote = kRemotePrefix + name;
-  d_->files[remote] = target;
-  return remote;
+  return storeMade(".png", [&](const fs::path& target) { return attachment_files::writeFilmStill(localFilm, target); }, {});
 }
 
 std::optional<fs::path> ChatHub::fileForRemotePath(const std::string& remotePath) const {

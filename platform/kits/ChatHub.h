@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "kits/ChatAttachmentFiles.h"
 #include "kits/ChatMessage.h"
 #include "kits/ChatTypes.h"
 #include "sys/Error.h"
-
-class QImage;
 
 namespace sys {
 class DurableFile;
@@ -128,7 +127,11 @@ class ChatHub : public std::enable_shared_from_this<ChatHub> {
   std::string storeThumbnail(const std::filesystem::path& localImage);
   // A film's thumbnail is its first picture, upright; "" when none decodes.
   std::string storeFilmThumbnail(const std::filesystem::path& localFilm);
-  std::string storeThumbnailImage(const QImage& image);
+  // A file the hub makes itself through `make` (named with `extension`); "" when that fails, and
+  // what `notAPicture` gives (nothing when it is empty) when the source is no picture.
+  std::string storeMade(const std::string& extension,
+                        const std::function<attachment_files::Made(const std::filesystem::path&)>& make,
+                        const std::function<std::string()>& notAPicture);
 
   void deliver(const Held& held);
   void inject(const ChatMessage& message, bool senderCopy);

@@ -9,8 +9,10 @@
 
 #include "kits/ChatDelegate.h"
 #include "kits/ChatHub.h"
+#include "kits/ChatKitShared.h"
 #include "kits/ChatStore.h"
 #include "kits/KitIds.h"
+#include "kits/StoredChatConversation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/Sandbox.h"
@@ -21,100 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPushOptionsKey = "pushOptions";
-constexpr const char* kIgnoredGroupsKey = "ignoredGroupIds";
-
-bool isCommand(const ChatMessage& message) {
-  return !message.messageBodies.empty() && message.messageBodies.back().type == BodyType::Command;
-}
-
-sys::Json toJson(const PushOptions& options) {
-  return sys::Json{{"noDisturbStatus", static_cast<int>(options.noDisturbStatus)},
-                   {"noDisturbingStartH", options.noDisturbingStartH},
-                   {"noDisturbingEndH", options.noDisturbingEndH},
-                   {"displayStyle", options.displayStyle},
-                   {"nickname", options.nickname}};
-}
-
-PushOptions pushOptionsFrom(const sys::Json& json) {
-  PushOptions options;
-  if (!json.is_object()) return options;
-  options.noDisturbStatus = static_cast<NoDisturbStatus>(json.value("noDisturbStatus", 0));
-  options.noDisturbingStartH = json.value("noDisturbingStartH", options.noDisturbingStartH);
-  options.noDisturbingEndH = json.value("noDisturbingEndH", options.noDisturbingEndH);
-  options.displayStyle = json.value("displayStyle", 0);
-  options.nickname = json.value("nickname", std::string());
-  return options;
-}
-
-sys::Error notLoggedIn() { return chatError(chat_error::kNotLoggedIn, "尚未登录聊天服务"); }
+using chat_kit::isCommand;
+using chat_kit::kPushOptionsKey;
+using chat_kit::notLoggedIn;
+using chat_kit::pushOptionsFrom;
+using chat_kit::toJson;
 
 }  // namespace
-
-// --- Conversations ---
-
-class LocalChatConversation final : public ChatConversation {
- public:
-  LocalChatConversation(std::string chatter, ChatType type, std::weak_ptr<ChatStore> store,
-                        std::weak_ptr<LocalChatClient> client)
-      : chatter_(std::move(chatter)), type_(type), store_(std::move(store)), client_(std::move(client)) {}
-
-  const std::string& chatter() const override { return chatter_; }
-  ChatType conversationType() const override { return type_; }
-
-  ChatMessagePtr latestMessage() override {
-    auto store = store_.lock();
-    return store ? store->latestMessage(chatter_) : nullptr;
-  }
-  int unreadMessagesCount() override {
-    auto store = store_.lock();
-    return store ? store->unreadCount(chatter_) : 0;
-  }
-  std::vector<ChatMessagePtr> loadNumbersOfMessages(int count, std::int64_t before) override {
-    auto store = store_.lock();
-    return store ? store->loadMessages(chatter_, count, before) : std::vector<ChatMessagePtr>{};
-  }
-  ChatMessagePtr loadMessageWithId(const std::string& messageId) override {
-    auto store = store_.lock();
-    auto message = store ? store->message(messageId) : nullptr;
-    return message && message->conversationChatter == chatter_ ? message : nullptr;
-  }
-  bool markAllMessagesAsRead(bool read) override {
-    auto store = store_.lock();
-    if (!store || store->markAllRead(chatter_, read) == 0) return false;
-    unreadChanged();
-    return true;
-  }
-  bool markMessageWithId(const std::string& messageId, bool asRead) override {
-    if (!loadMessageWithId(messageId)) return false;
-    auto store = store_.lock();
-    if (!store || !store->markRead(messageId, asRead)) return false;
-    unreadChanged();
-    return true;
-  }
-  bool removeMessageWithId(const std::string& messageId) override {
-    auto store = store_.lock();
-    if (!store || !store->removeMessage(chatter_, messageId)) return false;
-    unreadChanged();
-    return true;
-  }
-  void removeAllMessages() override {
-    if (auto store = store_.lock()) {
-      store->removeAllMessages(chatter_);
-      unreadChanged();
-    }
-  }
-
- private:
-  void unreadChanged() {
-    if (auto client = client_.lock()) client->notifyUnreadChanged();
-  }
-
-  std::string chatter_;
-  ChatType type_;
-  std::weak_ptr<ChatStore> store_;
-  std::weak_ptr<LocalChatClient> client_;
-};
 
 // --- State ---
 
@@ -133,7 +48,7 @@ struct LocalChatClient::State {
   std::vector<std::string> lifeCycle;
   std::string deviceToken;
   double sendTimeout = 10.0;
-  std::vector<std::pair<const ChatDelegate*, std::weak_ptr<ChatDelegate>>> delegates;
+  chat_kit::ChatDelegateList delegates;
 
   // The session of the signed-in user.
   std::string username;
@@ -249,35 +164,11 @@ void LocalChatClient::didReceiveRemoteNotification(const sys::Json&) { recordLif
 
 // --- Delegates ---
 
-void LocalChatClient::addDelegate(const std::shared_ptr<ChatDelegate>& delegate) {
-  if (!delegate) return;
-  std::lock_guard lock(mutex_);
-  for (const auto& [key, weak] : d_->delegates) {
-    if (key == delegate.get() && !weak.expired()) return;
-  }
-  d_->delegates.emplace_back(delegate.get(), delegate);
-}
+void LocalChatClient::addDelegate(const std::shared_ptr<ChatDelegate>& delegate) { d_->delegates.add(delegate); }
 
-void LocalChatClient::removeDelegate(const ChatDelegate* delegate) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(d_->delegates, [&](const auto& entry) { return entry.first == delegate; });
-}
+void LocalChatClient::removeDelegate(const ChatDelegate* delegate) { d_->delegates.remove(delegate); }
 
-void LocalChatClient::notify(std::function<void(ChatDelegate&)> event) {
-  sys::mainQueue().async([weak = weak_from_this(), event = std::move(event)] {
-    auto self = weak.lock();
-    if (!self) return;
-    std::vector<std::shared_ptr<ChatDelegate>> alive;
-    {
-      std::lock_guard lock(self->mutex_);
-      std::erase_if(self->d_->delegates, [](const auto& entry) { return entry.second.expired(); });
-      for (const auto& entry : self->d_->delegates) {
-        if (auto delegate = entry.second.lock()) alive.push_back(std::move(delegate));
-      }
-    }
-    for (const auto& delegate : alive) event(*delegate);
-  });
-}
+void LocalChatClient::notify(std::function<void(ChatDelegate&)> event) { d_->delegates.notify(std::move(event)); }
 
 void LocalChatClient::notifyUnreadChanged() {
   notify([](ChatDelegate& d) { d.didUnreadMessagesCountChanged(); });
@@ -442,7 +333,9 @@ void LocalChatClient::loadDataFromDatabase() {
 ChatConversationPtr LocalChatClient::conversationLocked(const std::string& chatter, ChatType type, bool* created) {
   auto& slot = d_->conversations[chatter];
   if (created) *created = !slot;
-  if (!slot) slot = std::make_shared<LocalChatConversation>(chatter, type, d_->store, weak_from_this());
+  if (!slot) slot = std::make_shared<StoredChatConversation>(chatter, type, d_->store, [weak = weak_from_this()] {
+      if (auto client = weak.lock()) client->notifyUnreadChanged();
+    });
   return slot;
 }
 
@@ -452,18 +345,9 @@ std::vector<ChatConversationPtr> LocalChatClient::conversations() {
   auto rows = store->conversations();
   std::lock_guard lock(mutex_);
   if (!d_->loggedIn || d_->store != store) return {};
-  std::vector<ChatConversationPtr> list;
-  std::set<std::string> listed;
-  for (const auto& [chatter, type] : rows) {
-    list.push_back(conversationLocked(chatter, type, nullptr));
-    listed.insert(chatter);
-  }
-  // Conversations removed from the store but not from the in-memory list (append2Chat NO) stay
-  // listed until the next login reads the list from the store again.
-  for (const auto& [chatter, conversation] : d_->conversations) {
-    if (conversation && !listed.count(chatter)) list.push_back(conversation);
-  }
-  return list;
+  return chat_kit::listConversations(rows, d_->conversations, [this](const std::string& chatter, ChatType type) {
+    return conversationLocked(chatter, type, nullptr);
+  });
 }
 
 ChatConversationPtr LocalChatClient::conversationForChatter(const std::string& chatter, ChatType type) {
@@ -479,28 +363,12 @@ ChatConversationPtr LocalChatClient::conversationForChatter(const std::string& c
 bool LocalChatClient::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) {
   auto store = this->store();
   if (!store) return false;
-  bool known = false;
-  for (const auto& [name, type] : store->conversations()) known = known || name == chatter;
-  {
-    std::lock_guard lock(mutex_);
-    known = known || d_->conversations.count(chatter) > 0;
-  }
-  if (!known) return false;
-  store->removeConversation(chatter, deleteMessages);
-  // Without append2Chat only the store loses the conversation: the in-memory list keeps it (and,
-  // with its messages kept, its unread count) until the next login reads the list again.
-  if (!append2Chat) {
-    if (deleteMessages) notifyUnreadChanged();
-    return true;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    d_->conversations.erase(chatter);
-  }
-  notifyUnreadChanged();
-  auto list = conversations();
-  notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-  return true;
+  return chat_kit::removeConversation(
+      *store, d_->conversations, mutex_, chatter, deleteMessages, append2Chat, [this] { notifyUnreadChanged(); },
+      [this] {
+        auto list = conversations();
+        notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+      });
 }
 
 // --- Receiving ---
@@ -811,26 +679,14 @@ void LocalChatClient::asyncSendMessage(const ChatMessagePtr& message, MessageCom
   auto pending = std::make_shared<PendingSend>();
   pending->message = message;
   pending->completion = completion;
-  if (auto error = submit(message, false, pending)) {
-    if (message) message->deliveryState = DeliveryState::Failed;
-    sys::mainQueue().async([message, completion, error] {
-      if (completion) completion(message, error);
-    });
-    if (message) notify([message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
-  }
+  if (auto error = submit(message, false, pending)) chat_kit::reportFailedSend(d_->delegates, message, completion, *error);
 }
 
 void LocalChatClient::asyncResendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
   auto pending = std::make_shared<PendingSend>();
   pending->message = message;
   pending->completion = completion;
-  if (auto error = submit(message, true, pending)) {
-    if (message) message->deliveryState = DeliveryState::Failed;
-    sys::mainQueue().async([message, completion, error] {
-      if (completion) completion(message, error);
-    });
-    if (message) notify([message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
-  }
+  if (auto error = submit(message, true, pending)) chat_kit::reportFailedSend(d_->delegates, message, completion, *error);
 }
 
 std::optional<sys::Error> LocalChatClient::sendMessage(const ChatMessagePtr& message) {
@@ -968,11 +824,7 @@ void LocalChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messa
 std::vector<ChatGroup> LocalChatClient::groupList() {
   auto ignored = ignoredGroupIds();
   std::lock_guard lock(mutex_);
-  auto groups = d_->groups;
-  for (auto& group : groups) {
-    group.isPushNotificationEnabled = std::find(ignored.begin(), ignored.end(), group.groupId) == ignored.end();
-  }
-  return groups;
+  return chat_kit::withPushSettings(d_->groups, ignored);
 }
 
 std::optional<ChatGroup> LocalChatClient::groupWithId(const std::string& groupId) {
@@ -1041,29 +893,15 @@ void LocalChatClient::groupLeft(const ChatGroup& group, const std::string& reaso
 }
 
 std::optional<sys::Error> LocalChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
-  // Two changes from two threads must not both read the old list and each store their own.
-  static std::mutex ignoredGroupsWrite;
-  std::lock_guard lock(ignoredGroupsWrite);
   auto store = this->store();
   if (!store) return notLoggedIn();
-  auto ids = ignoredGroupIds();
-  std::erase(ids, groupId);
-  if (ignore) ids.push_back(groupId);
-  store->setSetting(kIgnoredGroupsKey, sys::Json(ids));
+  chat_kit::setGroupIgnored(*store, groupId, ignore);
   return std::nullopt;
 }
 
 std::vector<std::string> LocalChatClient::ignoredGroupIds() {
   auto store = this->store();
-  if (!store) return {};
-  std::vector<std::string> ids;
-  auto json = store->setting(kIgnoredGroupsKey);
-  if (json && json->is_array()) {
-    for (const auto& id : *json) {
-      if (id.is_string()) ids.push_back(id.get<std::string>());
-    }
-  }
-  return ids;
+  return store ? chat_kit::ignoredGroupIds(*store) : std::vector<std::string>{};
 }
 
 // --- Friends ---
@@ -1101,10 +939,7 @@ PushOptions LocalChatClient::pushNotificationOptions() {
 }
 
 std::optional<sys::Error> LocalChatClient::updatePushOptions(const PushOptions& options) {
-  if (options.noDisturbingStartH < 0 || options.noDisturbingStartH > 23 || options.noDisturbingEndH < 0 ||
-      options.noDisturbingEndH > 23) {
-    return chatError(chat_error::kInvalidArgument, "时间须在0点到23点之间");
-  }
+  if (auto error = chat_kit::pushOptionsError(options)) return error;
   std::shared_ptr<ChatStore> store;
   {
     std::lock_guard lock(mutex_);

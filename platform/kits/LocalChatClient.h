@@ -82,7 +82,6 @@ class LocalChatClient : public ChatClient, public std::enable_shared_from_this<L
 
  private:
   friend class ChatHub;
-  friend class LocalChatConversation;
   struct State;
   struct PendingSend;
 

@@ -517,6 +517,11 @@ struct CurlWorker::State {
       }
       curlLibrary().easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
       if (op.method() != "POST") curlLibrary().easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
+    } else if (op.body() && !isGet) {
+      t.postBody = *op.body();
+      curlLibrary().easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data());
+      curlLibrary().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+      if (op.method() != "POST") curlLibrary().easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method().c_str());
     } else if (!isGet) {
       t.postBody = encodeFields(op.fields());
       if (!hasContentType) {

@@ -50,6 +50,10 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
   void addFile(std::string name, std::filesystem::path path, std::string fileName, std::string contentType);
   void addData(std::string name, std::string bytes, std::string fileName, std::string contentType);
   const std::vector<FilePart>& fileParts() const { return fileParts_; }
+  // The request's whole body as it stands (e.g. a file PUT to an upload address), sent instead of
+  // form fields; set its Content-Type with setHeader().
+  void setBody(std::string bytes) { body_ = std::move(bytes); }
+  const std::optional<std::string>& body() const { return body_; }
   // Replaces a header of the same name (compared without regard to case).
   void setHeader(const std::string& name, std::string value);
   const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
@@ -102,6 +106,7 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
   std::string method_;
   Fields fields_;
   std::vector<FilePart> fileParts_;
+  std::optional<std::string> body_;
   std::vector<std::pair<std::string, std::string>> headers_;
   double timeout_ = 60;
   std::optional<std::filesystem::path> downloadFile_;

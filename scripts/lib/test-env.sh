@@ -6,13 +6,14 @@
 # narrows them). The thread and the address sanitizers cannot share a process, so it is a build of
 # its own.
 tsan_programs_all=(sys_tests net_tests kits_tests media_tests messaging_tests groups_tests contacts_tests
-                   notices_tests studyfeed_tests spoken_tests)
+                   notices_tests studyfeed_tests spoken_tests messaging_server_tests)
 # CI (CI=true) runs the platform's own program (the main loop, the worker queues and the lock watch
-# the chat tests lean on), the chat kit's, the chat screens', the notices', the groups' and the study
-# feed's programs under it (the study feed's links the English section's libraries: about a minute
+# the chat tests lean on), the chat kit's, the chat screens', the notices', the groups', the study
+# feed's and the XMPP kit's (its worker against a real server) programs under it (the study feed's
+# links the English section's libraries: about a minute
 # more); the others (net, media, contacts, spoken) it leaves out to stay within its time (README
 # "Building, and what CI costs").
-tsan_programs_ci=(sys_tests kits_tests messaging_tests notices_tests groups_tests studyfeed_tests)
+tsan_programs_ci=(sys_tests kits_tests messaging_tests notices_tests groups_tests studyfeed_tests messaging_server_tests)
 if [ "${TSAN:-0}" = 1 ]; then
   export BUILD_DIR=${BUILD_DIR:-build/tsan} SANITIZE=0 UNITY=${UNITY:-1} COMPILER=${COMPILER:-clang}
   if [ "${CI:-}" = "true" ]; then tsan_default=("${tsan_programs_ci[@]}"); else tsan_default=("${tsan_programs_all[@]}"); fi

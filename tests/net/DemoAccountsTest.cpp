@@ -71,14 +71,7 @@ class DemoAccountState : public ::testing::Test {
   // The service's JSON answer to the app's signed request.
   // `user` is the signed-in user the envelope names.
   Json post(const std::string& path, const Json& params, const std::string& user = "") {
-    const std::string moJson = test::sentText(test::signedEnvelope(path, params, service->salt(), "12345", "device-1", user));
-    std::optional<net::HttpResponse> response;
-    auto operation = engine.operationWithURL(service->url() + path, {{"moJson", moJson}}, "POST");
-    operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
-    engine.enqueue(operation);
-    env.runUntilIdle();
-    if (!response) return nullptr;
-    return Json::parse(response->body, nullptr, false);
+    return test::postSigned(engine, env, *service, path, params, user);
   }
   // The service's JSON answer to a file sent as the app uploads one (the form's "file").
   Json postFile(const std::string& path, const Json& params, const std::string& user, const std::string& bytes,

@@ -22,6 +22,7 @@
 #include "tools/service/DemoText.h"
 #include "tools/service/Envelope.h"
 #include "tools/service/FakeService.h"
+#include "tools/service/MessagingHooks.h"
 
 namespace fake {
 
@@ -404,6 +405,7 @@ struct DemoAccounts::State {
       account.social.emplace_back(origin, openid);
       account.record["dataOrigin"] = origin;
     }
+    if (options.messaging) options.messaging->accountMade(account.record);
     accounts.push_back(account);
     return Reply::result(1, "注册成功", {{"newUser", account.record}, {"mobileAsContactUsers", sys::Json::array()}});
   }
@@ -1128,7 +1130,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
   people.newId = [known] { return std::to_string(known->nextId++); };
   state->groups = std::make_unique<DemoGroups>(service, state->mutex, std::move(people),
                                                DemoGroups::Hooks{state->options.groupCreationArrived,
-                                                                 state->options.groupsCounted});
+                                                                 state->options.groupsCounted, state->options.messaging});
   state->load();
   using Route = Reply (State::*)(const Request&);
   const std::pair<const char*, Route> routes[] = {
@@ -1199,6 +1201,11 @@ std::optional<sys::Json> DemoAccounts::account(const std::string& accountOrMobil
                                                              {"realName", state_->nameOf(*account)}};
   record["password"] = account->password;
   return record;
+}
+
+sys::Json DemoAccounts::groups() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->groups->everyGroup();
 }
 
 }  // namespace fake

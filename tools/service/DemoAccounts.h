@@ -11,6 +11,7 @@
 namespace fake {
 
 class FakeService;
+class MessagingHooks;
 
 // The demo's accounts as state, the way the service keeps them: registration ("/03/21") makes an
 // account with a new id, the typed mobile as account and phone and the digest of the typed password;
@@ -104,6 +105,9 @@ class DemoAccounts {
     // state's lock).
     std::function<void()> groupCreationArrived;
     std::function<void()> groupsCounted;
+    // A messaging server to keep in step: each account registered gets its own secret there, and
+    // every change of a group's members is told to it. None: the service answers as without one.
+    std::shared_ptr<MessagingHooks> messaging;
   };
 
   // Registers the routes on `service`, which keeps them (they answer through it from the demo's
@@ -113,6 +117,8 @@ class DemoAccounts {
   // The record of the account that `accountOrMobile` names, with its password digest as "password";
   // nothing when no account has that name or phone.
   std::optional<sys::Json> account(const std::string& accountOrMobile) const;
+  // Every group as it is now, with its members' user ids as "members".
+  sys::Json groups() const;
 
   struct State;
   explicit DemoAccounts(std::shared_ptr<State> state) : state_(std::move(state)) {}

@@ -8,6 +8,7 @@
 #include "sys/Text.h"
 #include "tools/service/DemoText.h"
 #include "tools/service/FakeService.h"
+#include "tools/service/MessagingHooks.h"
 
 namespace fake {
 
@@ -243,11 +244,13 @@ struct DemoGroups::Groups {
   // The lock held.
   void join(const sys::Json& group, const std::string& userId, const std::string& nickName) {
     const std::string groupId = demo_text::textOf(group, "groupId");
-    if (hasLeft(groupId, userId)) {
+    const bool again = hasLeft(groupId, userId);
+    if (!again && isMember(groupId, userId)) return;
+    if (hooks_.messaging) hooks_.messaging->memberJoined(group, userId);
+    if (again) {
       left[groupId].erase(userId);
       return;
     }
-    if (isMember(groupId, userId)) return;
     // The group as given counts those who joined and left before; the joiner's copy counts it as
     // the lists do.
     const long long before = membersChange(groupId);
@@ -331,6 +334,7 @@ struct DemoGroups::Groups {
     if (group.is_null()) return Reply::result(0, "你不在此群中");
     if (!manages(group, demo_text::sessionUser(request))) return Reply::result(0, "只有群管理员可以修改群名称");
     groupNames[groupId] = name;
+    if (hooks_.messaging) hooks_.messaging->groupRenamed(askersGroup(request, groupId), memberIds(groupId));
     return Reply::result(1, "");
   }
 
@@ -392,6 +396,7 @@ struct DemoGroups::Groups {
       const std::string asker = demo_text::sessionUser(request);
       const sys::Json group = askersGroup(request, groupId);
       if (!group.is_null()) {
+        if (hooks_.messaging) tellLeaving(group, asker);
         if (manages(group, asker)) dissolved.insert(groupId);
         else left[groupId].insert(asker);
         return Reply::result(1, "");
@@ -399,6 +404,35 @@ struct DemoGroups::Groups {
     }
     if (auto reply = service_.demoReply(request)) return *reply;
     return Reply::result(1, "");
+  }
+
+  // The user ids of a group's members now. The lock held.
+  std::vector<std::string> memberIds(const std::string& groupId) const {
+    std::vector<std::string> ids;
+    for (const auto& member : everyMember(membersOf(groupId))) ids.push_back(demo_text::textOf(member, "userId"));
+    return ids;
+  }
+  // The messaging server hears that `asker` leaves the group, or that its manager dissolves it.
+  void tellLeaving(const sys::Json& group, const std::string& asker) const {
+    if (manages(group, asker)) hooks_.messaging->groupDissolved(group, memberIds(demo_text::textOf(group, "groupId")));
+    else hooks_.messaging->memberLeft(group, asker, false);
+  }
+
+  // Every group any list holds, once each, with its members. The lock held.
+  sys::Json everyGroup() const {
+    sys::Json all = sys::Json::array();
+    std::set<std::string> seen;
+    for (const auto& userId : people_.everyone()) {
+      for (auto& group : groupsOf(userId)) {
+        const std::string groupId = demo_text::textOf(group, "groupId");
+        if (!seen.insert(groupId).second) continue;
+        group["groupNickName"] = "";
+        group["isMaster"] = "0";
+        group["members"] = memberIds(groupId);
+        all.push_back(std::move(group));
+      }
+    }
+    return all;
   }
 
   // "/05/18": a manager of the group, as their list gives it, removes a member ("delUserId"), who is
@@ -413,6 +447,7 @@ struct DemoGroups::Groups {
       if (!group.is_null()) {
         if (!manages(group, asker)) return Reply::result(0, "只有群管理员可以移出成员");
         if (member == asker || !isMember(groupId, member)) return Reply::result(0, "该用户不在群中");
+        if (hooks_.messaging) hooks_.messaging->memberLeft(group, member, true);
         left[groupId].insert(member);
         return Reply::result(1, "");
       }
@@ -484,6 +519,7 @@ struct DemoGroups::Groups {
                        {"avatars", sys::Json::array()},
                        {"isMaster", "1"}};
     created_[userId].push_back(group);
+    if (hooks_.messaging) hooks_.messaging->groupMade(group);
     return Reply::result(1, "", group);
   }
 
@@ -497,6 +533,8 @@ DemoGroups::~DemoGroups() = default;
 void DemoGroups::joinClassGroups(const sys::Json& classes, const std::string& userId) {
   groups_->joinClassGroups(classes, userId);
 }
+
+sys::Json DemoGroups::everyGroup() const { return groups_->everyGroup(); }
 
 void DemoGroups::install(FakeService& service) {
   using Route = Reply (Groups::*)(const Request&);

@@ -11,6 +11,7 @@
 namespace fake {
 
 class FakeService;
+class MessagingHooks;
 
 // The groups as the demo service keeps them: each account's as the demo's files give them ("/05/0",
 // a known account's) with those it created since, who joined or left which group, a group's name as
@@ -34,9 +35,11 @@ class DemoGroups {
   };
   // Run by each group creation on its request's thread, for tests to hold requests there: on
   // arrival, and once the creator's groups are counted (under the lock).
+  // A messaging server, when the service has one, is told of every change of a group's members.
   struct Hooks {
     std::function<void()> arrived;
     std::function<void()> counted;
+    std::shared_ptr<MessagingHooks> messaging;
   };
 
   DemoGroups(FakeService& service, std::mutex& lock, People people, Hooks hooks);
@@ -49,6 +52,9 @@ class DemoGroups {
   // `userId` joins the group of each class of `classes` (a class's group is the one whose
   // "classId" is the class's). The lock held.
   void joinClassGroups(const sys::Json& classes, const std::string& userId);
+  // Every group some list holds now, once each, as nobody in particular sees it, with its members'
+  // user ids as "members". The lock held.
+  sys::Json everyGroup() const;
 
  private:
   struct Groups;

@@ -22,6 +22,18 @@ std::string sentText(const sys::Json& envelope) {
   return out;
 }
 
+sys::Json postSigned(net::HttpEngine& engine, Environment& env, const fake::FakeService& service,
+                     const std::string& path, const sys::Json& params, const std::string& user) {
+  const std::string moJson = sentText(signedEnvelope(path, params, service.salt(), "12345", "device-1", user));
+  std::optional<net::HttpResponse> response;
+  auto operation = engine.operationWithURL(service.url() + path, {{"moJson", moJson}}, "POST");
+  operation->onCompletion = [&](const net::HttpResponse& r) { response = r; };
+  engine.enqueue(operation);
+  env.runUntilIdle();
+  if (!response) return nullptr;
+  return sys::Json::parse(response->body, nullptr, false);
+}
+
 NetTest::NetTest() : started(service.start()), engine(service.host()) {
   EXPECT_TRUE(started) << service.startError();
 }

@@ -20,6 +20,10 @@ sys::Json signedEnvelope(const std::string& path, const sys::Json& params, const
                          const std::string& user = "");
 // The text the app puts into "moJson": pretty-printed, then every line feed and backslash removed.
 std::string sentText(const sys::Json& envelope);
+// The service's JSON answer to a POST of `path` as the app signs one, `user` the signed-in user the
+// envelope names; null when no answer came. Runs `env`'s main loop until it is idle.
+sys::Json postSigned(net::HttpEngine& engine, Environment& env, const fake::FakeService& service,
+                     const std::string& path, const sys::Json& params, const std::string& user = "");
 
 // Everything an operation reported, in order.
 struct Outcome {

@@ -1,0 +1,249 @@
+#include "kits/XmppLink.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <strophe.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+namespace kits {
+
+std::string XmlElement::attribute(const std::string& key) const {
+  auto it = attributes.find(key);
+  return it == attributes.end() ? std::string() : it->second;
+}
+
+const XmlElement* XmlElement::child(const std::string& childName, const std::string& ns) const {
+  for (const auto& c : children) {
+    if (c.name == childName && (ns.empty() || c.attribute("xmlns") == ns)) return &c;
+  }
+  return nullptr;
+}
+
+const XmlElement* XmlElement::find(const std::string& wanted, const std::string& ns) const {
+  for (const auto& c : children) {
+    if (c.name == wanted && c.attribute("xmlns") == ns) return &c;
+    if (const auto* deeper = c.find(wanted, ns)) return deeper;
+  }
+  return nullptr;
+}
+
+std::string xmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        // Control characters other than tab and line breaks are not allowed in XML at all.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
+        out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+XmlElement copyStanza(xmpp_stanza_t* stanza) {
+  XmlElement element;
+  if (const char* name = xmpp_stanza_get_name(stanza)) element.name = name;
+  const int count = xmpp_stanza_get_attribute_count(stanza);
+  if (count > 0) {
+    std::vector<const char*> pairs(static_cast<size_t>(count) * 2);
+    const int got = xmpp_stanza_get_attributes(stanza, pairs.data(), count * 2);
+    for (int i = 0; i + 1 < got; i += 2) element.attributes[pairs[i]] = pairs[i + 1] ? pairs[i + 1] : "";
+  }
+  for (xmpp_stanza_t* child = xmpp_stanza_get_children(stanza); child; child = xmpp_stanza_get_next(child)) {
+    if (xmpp_stanza_is_text(child)) {
+      if (const char* text = xmpp_stanza_get_text_ptr(child)) element.text += text;
+    } else {
+      element.children.push_back(copyStanza(child));
+    }
+  }
+  return element;
+}
+
+// Keepalive, and no Nagle delay: a message and the ping that follows it must not wait for the
+// server's delayed acknowledgement of the first.
+int socketOptions(xmpp_conn_t* conn, void* sock) {
+  const int fd = *static_cast<int*>(sock);
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return xmpp_sockopt_cb_keepalive(conn, sock);
+}
+
+const char* streamErrorName(xmpp_error_type_t type) {
+  switch (type) {
+    case XMPP_SE_CONFLICT: return "conflict";
+    case XMPP_SE_NOT_AUTHORIZED: return "not-authorized";
+    case XMPP_SE_POLICY_VIOLATION: return "policy-violation";
+    case XMPP_SE_SYSTEM_SHUTDOWN: return "system-shutdown";
+    case XMPP_SE_RESOURCE_CONSTRAINT: return "resource-constraint";
+    case XMPP_SE_CONN_TIMEOUT: return "connection-timeout";
+    case XMPP_SE_HOST_UNKNOWN: return "host-unknown";
+    case XMPP_SE_XML_NOT_WELL_FORMED: return "not-well-formed";
+    case XMPP_SE_INVALID_XML: return "invalid-xml";
+    default: return "undefined-condition";
+  }
+}
+
+}  // namespace
+
+// What only the worker thread touches.
+struct XmppLink::Worker {
+  XmppLink* link = nullptr;
+  xmpp_ctx_t* ctx = nullptr;
+  xmpp_conn_t* conn = nullptr;
+  bool online = false;
+  bool requested = false;
+  bool authFailed = false;
+  bool reachedServer = false;
+  xmpp_log_t log{};
+
+  static void logged(void* userdata, xmpp_log_level_t, const char* area, const char* msg) {
+    auto* self = static_cast<Worker*>(userdata);
+    if (!msg) return;
+    // The library reports a refused login only in its log; the connection then just ends.
+    if (std::strstr(msg, "auth failed") || std::strstr(msg, "authentication failed")) self->authFailed = true;
+    if (area && std::strcmp(area, "xmpp") == 0 && std::strstr(msg, "RECV:")) self->reachedServer = true;
+  }
+
+  static int stanzaArrived(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+    auto* self = static_cast<Worker*>(userdata);
+    if (self->link->handlers_.stanza) self->link->handlers_.stanza(copyStanza(stanza));
+    return 1;
+  }
+
+  static void changed(xmpp_conn_t* conn, xmpp_conn_event_t event, int error, xmpp_stream_error_t* streamError,
+                      void* userdata) {
+    auto* self = static_cast<Worker*>(userdata);
+    if (conn != self->conn) return;
+    if (event == XMPP_CONN_CONNECT) {
+      self->online = true;
+      self->reachedServer = true;
+      if (self->link->handlers_.online) self->link->handlers_.online();
+      return;
+    }
+    XmppLinkDown down;
+    down.requested = self->requested;
+    down.wasOnline = self->online;
+    down.authFailed = self->authFailed;
+    down.reachedServer = self->reachedServer;
+    down.socketError = error;
+    if (streamError) {
+      down.streamError = streamErrorName(streamError->type);
+      if (streamError->text) down.streamText = streamError->text;
+    }
+    self->online = false;
+    if (self->link->handlers_.offline) self->link->handlers_.offline(down);
+  }
+
+  void drop() {
+    if (!conn) return;
+    xmpp_conn_t* old = conn;
+    conn = nullptr;  // its last events are not ours any more
+    if (!xmpp_conn_is_disconnected(old)) xmpp_disconnect(old);
+    xmpp_conn_release(old);
+    online = false;
+  }
+};
+
+XmppLink::XmppLink(Handlers handlers) : handlers_(std::move(handlers)) { thread_ = std::thread([this] { run(); }); }
+
+XmppLink::~XmppLink() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void XmppLink::post(std::function<void(Worker&)> task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_all();
+}
+
+void XmppLink::connect(const std::string& jid, const std::string& password, const std::string& host, int port) {
+  post([jid, password, host, port](Worker& w) {
+    w.drop();
+    w.conn = xmpp_conn_new(w.ctx);
+    // Stream management is off: after a reconnect the kit reads what it missed from the archive,
+    // and a send the server did not confirm is sent again with the same id.
+    xmpp_conn_set_flags(w.conn, XMPP_CONN_FLAG_DISABLE_SM);
+    xmpp_conn_set_jid(w.conn, jid.c_str());
+    xmpp_conn_set_pass(w.conn, password.c_str());
+    xmpp_conn_set_sockopt_callback(w.conn, socketOptions);
+    xmpp_handler_add(w.conn, &Worker::stanzaArrived, nullptr, nullptr, nullptr, &w);
+    w.requested = false;
+    w.authFailed = false;
+    w.reachedServer = false;
+    if (xmpp_connect_client(w.conn, host.c_str(), static_cast<unsigned short>(port), &Worker::changed, &w) != XMPP_EOK) {
+      XmppLinkDown down;
+      down.socketError = -1;
+      w.drop();
+      if (w.link->handlers_.offline) w.link->handlers_.offline(down);
+    }
+  });
+}
+
+void XmppLink::send(std::string xml) {
+  post([xml = std::move(xml)](Worker& w) {
+    if (!w.conn || !w.online) return;
+    xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(w.ctx, xml.c_str());
+    if (!stanza) return;
+    xmpp_send(w.conn, stanza);
+    xmpp_stanza_release(stanza);
+  });
+}
+
+void XmppLink::disconnect() {
+  post([](Worker& w) {
+    if (!w.conn) return;
+    w.requested = true;
+    if (!xmpp_conn_is_disconnected(w.conn)) xmpp_disconnect(w.conn);
+  });
+}
+
+void XmppLink::run() {
+  xmpp_initialize();
+  Worker w;
+  w.link = this;
+  w.log.handler = &Worker::logged;
+  w.log.userdata = &w;
+  w.ctx = xmpp_ctx_new(nullptr, &w.log);
+  for (;;) {
+    std::deque<std::function<void(Worker&)>> batch;
+    bool quitting;
+    {
+      std::unique_lock lock(mutex_);
+      // Without a connection there is nothing to poll: sleep until work comes.
+      if (!w.conn) wake_.wait(lock, [&] { return quit_ || !tasks_.empty(); });
+      batch.swap(tasks_);
+      quitting = quit_;
+    }
+    for (auto& task : batch) task(w);
+    if (quitting) break;
+    if (w.conn) xmpp_run_once(w.ctx, 1);
+  }
+  // A polite close, given a few turns to leave.
+  if (w.conn && !xmpp_conn_is_disconnected(w.conn)) {
+    w.requested = true;
+    xmpp_disconnect(w.conn);
+    for (int i = 0; i < 50 && !xmpp_conn_is_disconnected(w.conn); ++i) xmpp_run_once(w.ctx, 1);
+  }
+  w.drop();
+  xmpp_ctx_free(w.ctx);
+  xmpp_shutdown();
+}
+
+}  // namespace kits
