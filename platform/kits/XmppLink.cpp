@@ -1,10 +1,12 @@
 #include "kits/XmppLink.h"
 
+#include "kits/StropheCalls.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <strophe.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -51,18 +53,21 @@ std::string xmlEscape(const std::string& text) {
 
 namespace {
 
+// The library's calls; only reached once the link found them (XmppLink::run, connect).
+const StropheCalls& strophe() { return *stropheCalls(); }
+
 XmlElement copyStanza(xmpp_stanza_t* stanza) {
   XmlElement element;
-  if (const char* name = xmpp_stanza_get_name(stanza)) element.name = name;
-  const int count = xmpp_stanza_get_attribute_count(stanza);
+  if (const char* name = strophe().stanza_get_name(stanza)) element.name = name;
+  const int count = strophe().stanza_get_attribute_count(stanza);
   if (count > 0) {
     std::vector<const char*> pairs(static_cast<size_t>(count) * 2);
-    const int got = xmpp_stanza_get_attributes(stanza, pairs.data(), count * 2);
+    const int got = strophe().stanza_get_attributes(stanza, pairs.data(), count * 2);
     for (int i = 0; i + 1 < got; i += 2) element.attributes[pairs[i]] = pairs[i + 1] ? pairs[i + 1] : "";
   }
-  for (xmpp_stanza_t* child = xmpp_stanza_get_children(stanza); child; child = xmpp_stanza_get_next(child)) {
-    if (xmpp_stanza_is_text(child)) {
-      if (const char* text = xmpp_stanza_get_text_ptr(child)) element.text += text;
+  for (xmpp_stanza_t* child = strophe().stanza_get_children(stanza); child; child = strophe().stanza_get_next(child)) {
+    if (strophe().stanza_is_text(child)) {
+      if (const char* text = strophe().stanza_get_text_ptr(child)) element.text += text;
     } else {
       element.children.push_back(copyStanza(child));
     }
@@ -76,7 +81,7 @@ int socketOptions(xmpp_conn_t* conn, void* sock) {
   const int fd = *static_cast<int*>(sock);
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  return xmpp_sockopt_cb_keepalive(conn, sock);
+  return strophe().sockopt_cb_keepalive(conn, sock);
 }
 
 const char* streamErrorName(xmpp_error_type_t type) {
@@ -154,8 +159,8 @@ struct XmppLink::Worker {
     if (!conn) return;
     xmpp_conn_t* old = conn;
     conn = nullptr;  // its last events are not ours any more
-    if (!xmpp_conn_is_disconnected(old)) xmpp_disconnect(old);
-    xmpp_conn_release(old);
+    if (!strophe().conn_is_disconnected(old)) strophe().disconnect(old);
+    strophe().conn_release(old);
     online = false;
   }
 };
@@ -180,20 +185,30 @@ void XmppLink::post(std::function<void(Worker&)> task) {
 }
 
 void XmppLink::connect(const std::string& jid, const std::string& password, const std::string& host, int port) {
+  if (!stropheCalls()) {
+    // Without the library there is no connection to make: the attempt ends as one that never
+    // reached the network.
+    post([](Worker& w) {
+      XmppLinkDown down;
+      down.socketError = ELIBACC;
+      if (w.link->handlers_.offline) w.link->handlers_.offline(down);
+    });
+    return;
+  }
   post([jid, password, host, port](Worker& w) {
     w.drop();
-    w.conn = xmpp_conn_new(w.ctx);
+    w.conn = strophe().conn_new(w.ctx);
     // Stream management is off: after a reconnect the kit reads what it missed from the archive,
     // and a send the server did not confirm is sent again with the same id.
-    xmpp_conn_set_flags(w.conn, XMPP_CONN_FLAG_DISABLE_SM);
-    xmpp_conn_set_jid(w.conn, jid.c_str());
-    xmpp_conn_set_pass(w.conn, password.c_str());
-    xmpp_conn_set_sockopt_callback(w.conn, socketOptions);
-    xmpp_handler_add(w.conn, &Worker::stanzaArrived, nullptr, nullptr, nullptr, &w);
+    strophe().conn_set_flags(w.conn, XMPP_CONN_FLAG_DISABLE_SM);
+    strophe().conn_set_jid(w.conn, jid.c_str());
+    strophe().conn_set_pass(w.conn, password.c_str());
+    strophe().conn_set_sockopt_callback(w.conn, socketOptions);
+    strophe().handler_add(w.conn, &Worker::stanzaArrived, nullptr, nullptr, nullptr, &w);
     w.requested = false;
     w.authFailed = false;
     w.reachedServer = false;
-    if (xmpp_connect_client(w.conn, host.c_str(), static_cast<unsigned short>(port), &Worker::changed, &w) != XMPP_EOK) {
+    if (strophe().connect_client(w.conn, host.c_str(), static_cast<unsigned short>(port), &Worker::changed, &w) != XMPP_EOK) {
       XmppLinkDown down;
       down.socketError = -1;
       w.drop();
@@ -205,10 +220,10 @@ void XmppLink::connect(const std::string& jid, const std::string& password, cons
 void XmppLink::send(std::string xml) {
   post([xml = std::move(xml)](Worker& w) {
     if (!w.conn || !w.online) return;
-    xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(w.ctx, xml.c_str());
+    xmpp_stanza_t* stanza = strophe().stanza_new_from_string(w.ctx, xml.c_str());
     if (!stanza) return;
-    xmpp_send(w.conn, stanza);
-    xmpp_stanza_release(stanza);
+    strophe().send(w.conn, stanza);
+    strophe().stanza_release(stanza);
   });
 }
 
@@ -216,17 +231,18 @@ void XmppLink::disconnect() {
   post([](Worker& w) {
     if (!w.conn) return;
     w.requested = true;
-    if (!xmpp_conn_is_disconnected(w.conn)) xmpp_disconnect(w.conn);
+    if (!strophe().conn_is_disconnected(w.conn)) strophe().disconnect(w.conn);
   });
 }
 
 void XmppLink::run() {
-  xmpp_initialize();
+  const bool opened = stropheCalls() != nullptr;
+  if (opened) strophe().initialize();
   Worker w;
   w.link = this;
   w.log.handler = &Worker::logged;
   w.log.userdata = &w;
-  w.ctx = xmpp_ctx_new(nullptr, &w.log);
+  if (opened) w.ctx = strophe().ctx_new(nullptr, &w.log);
   for (;;) {
     std::deque<std::function<void(Worker&)>> batch;
     bool quitting;
@@ -244,20 +260,21 @@ void XmppLink::run() {
       // both refused (and, reconnecting on the same schedule, refused again every time): one link
       // of the process signs in at a time.
       std::lock_guard signingIn(signInMutex());
-      xmpp_run_once(w.ctx, 1);
+      strophe().run_once(w.ctx, 1);
     } else if (w.conn) {
-      xmpp_run_once(w.ctx, 1);
+      strophe().run_once(w.ctx, 1);
     }
   }
   // A polite close, given a few turns to leave.
-  if (w.conn && !xmpp_conn_is_disconnected(w.conn)) {
+  if (w.conn && !strophe().conn_is_disconnected(w.conn)) {
     w.requested = true;
-    xmpp_disconnect(w.conn);
-    for (int i = 0; i < 50 && !xmpp_conn_is_disconnected(w.conn); ++i) xmpp_run_once(w.ctx, 1);
+    strophe().disconnect(w.conn);
+    for (int i = 0; i < 50 && !strophe().conn_is_disconnected(w.conn); ++i) strophe().run_once(w.ctx, 1);
   }
   w.drop();
-  xmpp_ctx_free(w.ctx);
-  xmpp_shutdown();
+  if (!opened) return;
+  strophe().ctx_free(w.ctx);
+  strophe().shutdown();
 }
 
 }  // namespace kits
