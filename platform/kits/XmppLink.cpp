@@ -2,9 +2,14 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <strophe.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace kits {
@@ -69,10 +74,15 @@ XmlElement copyStanza(xmpp_stanza_t* stanza) {
   return element;
 }
 
+// The socket of the connection the worker thread is serving, learnt when the library opens it, so
+// the worker can sleep in poll() on it; -1 while none.
+thread_local int tWorkerSocket = -1;
+
 // Keepalive, and no Nagle delay: a message and the ping that follows it must not wait for the
 // server's delayed acknowledgement of the first.
 int socketOptions(xmpp_conn_t* conn, void* sock) {
   const int fd = *static_cast<int*>(sock);
+  tWorkerSocket = fd;
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return xmpp_sockopt_cb_keepalive(conn, sock);
@@ -104,6 +114,7 @@ struct XmppLink::Worker {
   bool requested = false;
   bool authFailed = false;
   bool reachedServer = false;
+  bool readSomething = false;  // the library read from the socket in its last turn
   xmpp_log_t log{};
 
   static void logged(void* userdata, xmpp_log_level_t, const char* area, const char* msg) {
@@ -111,7 +122,10 @@ struct XmppLink::Worker {
     if (!msg) return;
     // The library reports a refused login only in its log; the connection then just ends.
     if (std::strstr(msg, "auth failed") || std::strstr(msg, "authentication failed")) self->authFailed = true;
-    if (area && std::strcmp(area, "xmpp") == 0 && std::strstr(msg, "RECV:")) self->reachedServer = true;
+    if (area && std::strcmp(area, "xmpp") == 0 && std::strncmp(msg, "RECV:", 5) == 0) {
+      self->reachedServer = true;
+      self->readSomething = true;
+    }
   }
 
   static int stanzaArrived(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
@@ -150,27 +164,41 @@ struct XmppLink::Worker {
     conn = nullptr;  // its last events are not ours any more
     if (!xmpp_conn_is_disconnected(old)) xmpp_disconnect(old);
     xmpp_conn_release(old);
+    tWorkerSocket = -1;
     online = false;
   }
 };
 
-XmppLink::XmppLink(Handlers handlers) : handlers_(std::move(handlers)) { thread_ = std::thread([this] { run(); }); }
+XmppLink::XmppLink(Handlers handlers) : handlers_(std::move(handlers)), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  thread_ = std::thread([this] { run(); });
+}
 
 XmppLink::~XmppLink() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
   }
-  wake_.notify_all();
+  signal();
   if (thread_.joinable()) thread_.join();
+  if (wakeFd_ >= 0) close(wakeFd_);
 }
 
 void XmppLink::post(std::function<void(Worker&)> task) {
+  bool first;
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    first = !signalled_;
+    signalled_ = true;
   }
-  wake_.notify_all();
+  // One write wakes the worker for everything posted until it takes the batch.
+  if (first) signal();
+}
+
+void XmppLink::signal() {
+  const std::uint64_t one = 1;
+  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
 }
 
 void XmppLink::connect(const std::string& jid, const std::string& password, const std::string& host, int port) {
@@ -222,18 +250,48 @@ void XmppLink::run() {
   w.log.userdata = &w;
   w.ctx = xmpp_ctx_new(nullptr, &w.log);
   for (;;) {
+    // Emptied before the batch is taken: a post after this point writes it again.
+    std::uint64_t drained;
+    while (read(wakeFd_, &drained, sizeof drained) < 0 && errno == EINTR) {
+    }
     std::deque<std::function<void(Worker&)>> batch;
     bool quitting;
     {
-      std::unique_lock lock(mutex_);
-      // Without a connection there is nothing to poll: sleep until work comes.
-      if (!w.conn) wake_.wait(lock, [&] { return quit_ || !tasks_.empty(); });
+      std::lock_guard lock(mutex_);
       batch.swap(tasks_);
+      signalled_ = false;
       quitting = quit_;
     }
     for (auto& task : batch) task(w);
     if (quitting) break;
-    if (w.conn) xmpp_run_once(w.ctx, 1);
+    int timeout = -1;  // without a connection there is nothing to serve: sleep until work comes
+    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+    if (w.conn) {
+      // One turn of the library: writes what was queued, reads what arrived, fires what is due.
+      // Over TLS the library may hold input it has already taken off the socket, which poll()
+      // cannot see: it gets more turns while it keeps reading.
+      int turns = 0;
+      do {
+        w.readSomething = false;
+        xmpp_run_once(w.ctx, 0);
+      } while (w.conn && w.readSomething && xmpp_conn_is_secured(w.conn) && ++turns < 64);
+      const bool moreBuffered = w.conn && w.readSomething && xmpp_conn_is_secured(w.conn);
+      if (moreBuffered) {
+        timeout = 0;
+      } else if (w.conn && !xmpp_conn_is_disconnected(w.conn) && w.online && tWorkerSocket >= 0) {
+        // Signed in: sleep until the server writes, the socket takes what is queued, or work comes.
+        // The library's own timers (timeouts of seconds) are served at least this often.
+        fds[1] = {tWorkerSocket, static_cast<short>(POLLIN | (xmpp_conn_send_queue_len(w.conn) > 0 ? POLLOUT : 0)), 0};
+        timeout = kLibraryTimerMs;
+      } else if (w.conn && !xmpp_conn_is_disconnected(w.conn)) {
+        // Connecting and signing in: the library waits on the connect itself, so it is turned often.
+        timeout = 1;
+      } else {
+        timeout = kLibraryTimerMs;
+      }
+    }
+    while (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout) < 0 && errno == EINTR) {
+    }
   }
   // A polite close, given a few turns to leave.
   if (w.conn && !xmpp_conn_is_disconnected(w.conn)) {
