@@ -1,9 +1,10 @@
 #include "kits/XmppLink.h"
 
+#include "kits/StropheCalls.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <strophe.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,18 +56,21 @@ std::string xmlEscape(const std::string& text) {
 
 namespace {
 
+// The library's calls; only reached once the link found them (XmppLink::run, connect).
+const StropheCalls& strophe() { return *stropheCalls(); }
+
 XmlElement copyStanza(xmpp_stanza_t* stanza) {
   XmlElement element;
-  if (const char* name = xmpp_stanza_get_name(stanza)) element.name = name;
-  const int count = xmpp_stanza_get_attribute_count(stanza);
+  if (const char* name = strophe().stanza_get_name(stanza)) element.name = name;
+  const int count = strophe().stanza_get_attribute_count(stanza);
   if (count > 0) {
     std::vector<const char*> pairs(static_cast<size_t>(count) * 2);
-    const int got = xmpp_stanza_get_attributes(stanza, pairs.data(), count * 2);
+    const int got = strophe().stanza_get_attributes(stanza, pairs.data(), count * 2);
     for (int i = 0; i + 1 < got; i += 2) element.attributes[pairs[i]] = pairs[i + 1] ? pairs[i + 1] : "";
   }
-  for (xmpp_stanza_t* child = xmpp_stanza_get_children(stanza); child; child = xmpp_stanza_get_next(child)) {
-    if (xmpp_stanza_is_text(child)) {
-      if (const char* text = xmpp_stanza_get_text_ptr(child)) element.text += text;
+  for (xmpp_stanza_t* child = strophe().stanza_get_children(stanza); child; child = strophe().stanza_get_next(child)) {
+    if (strophe().stanza_is_text(child)) {
+      if (const char* text = strophe().stanza_get_text_ptr(child)) element.text += text;
     } else {
       element.children.push_back(copyStanza(child));
     }
@@ -85,7 +89,7 @@ int socketOptions(xmpp_conn_t* conn, void* sock) {
   tWorkerSocket = fd;
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  return xmpp_sockopt_cb_keepalive(conn, sock);
+  return strophe().sockopt_cb_keepalive(conn, sock);
 }
 
 const char* streamErrorName(xmpp_error_type_t type) {
@@ -162,8 +166,8 @@ struct XmppLink::Worker {
     if (!conn) return;
     xmpp_conn_t* old = conn;
     conn = nullptr;  // its last events are not ours any more
-    if (!xmpp_conn_is_disconnected(old)) xmpp_disconnect(old);
-    xmpp_conn_release(old);
+    if (!strophe().conn_is_disconnected(old)) strophe().disconnect(old);
+    strophe().conn_release(old);
     tWorkerSocket = -1;
     online = false;
   }
@@ -202,20 +206,30 @@ void XmppLink::signal() {
 }
 
 void XmppLink::connect(const std::string& jid, const std::string& password, const std::string& host, int port) {
+  if (!stropheCalls()) {
+    // Without the library there is no connection to make: the attempt ends as one that never
+    // reached the network.
+    post([](Worker& w) {
+      XmppLinkDown down;
+      down.socketError = ELIBACC;
+      if (w.link->handlers_.offline) w.link->handlers_.offline(down);
+    });
+    return;
+  }
   post([jid, password, host, port](Worker& w) {
     w.drop();
-    w.conn = xmpp_conn_new(w.ctx);
+    w.conn = strophe().conn_new(w.ctx);
     // Stream management is off: after a reconnect the kit reads what it missed from the archive,
     // and a send the server did not confirm is sent again with the same id.
-    xmpp_conn_set_flags(w.conn, XMPP_CONN_FLAG_DISABLE_SM);
-    xmpp_conn_set_jid(w.conn, jid.c_str());
-    xmpp_conn_set_pass(w.conn, password.c_str());
-    xmpp_conn_set_sockopt_callback(w.conn, socketOptions);
-    xmpp_handler_add(w.conn, &Worker::stanzaArrived, nullptr, nullptr, nullptr, &w);
+    strophe().conn_set_flags(w.conn, XMPP_CONN_FLAG_DISABLE_SM);
+    strophe().conn_set_jid(w.conn, jid.c_str());
+    strophe().conn_set_pass(w.conn, password.c_str());
+    strophe().conn_set_sockopt_callback(w.conn, socketOptions);
+    strophe().handler_add(w.conn, &Worker::stanzaArrived, nullptr, nullptr, nullptr, &w);
     w.requested = false;
     w.authFailed = false;
     w.reachedServer = false;
-    if (xmpp_connect_client(w.conn, host.c_str(), static_cast<unsigned short>(port), &Worker::changed, &w) != XMPP_EOK) {
+    if (strophe().connect_client(w.conn, host.c_str(), static_cast<unsigned short>(port), &Worker::changed, &w) != XMPP_EOK) {
       XmppLinkDown down;
       down.socketError = -1;
       w.drop();
@@ -227,10 +241,10 @@ void XmppLink::connect(const std::string& jid, const std::string& password, cons
 void XmppLink::send(std::string xml) {
   post([xml = std::move(xml)](Worker& w) {
     if (!w.conn || !w.online) return;
-    xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(w.ctx, xml.c_str());
+    xmpp_stanza_t* stanza = strophe().stanza_new_from_string(w.ctx, xml.c_str());
     if (!stanza) return;
-    xmpp_send(w.conn, stanza);
-    xmpp_stanza_release(stanza);
+    strophe().send(w.conn, stanza);
+    strophe().stanza_release(stanza);
   });
 }
 
@@ -238,17 +252,18 @@ void XmppLink::disconnect() {
   post([](Worker& w) {
     if (!w.conn) return;
     w.requested = true;
-    if (!xmpp_conn_is_disconnected(w.conn)) xmpp_disconnect(w.conn);
+    if (!strophe().conn_is_disconnected(w.conn)) strophe().disconnect(w.conn);
   });
 }
 
 void XmppLink::run() {
-  xmpp_initialize();
+  const bool opened = stropheCalls() != nullptr;
+  if (opened) strophe().initialize();
   Worker w;
   w.link = this;
   w.log.handler = &Worker::logged;
   w.log.userdata = &w;
-  w.ctx = xmpp_ctx_new(nullptr, &w.log);
+  if (opened) w.ctx = strophe().ctx_new(nullptr, &w.log);
   for (;;) {
     // Emptied before the batch is taken: a post after this point writes it again.
     std::uint64_t drained;
@@ -273,17 +288,17 @@ void XmppLink::run() {
       int turns = 0;
       do {
         w.readSomething = false;
-        xmpp_run_once(w.ctx, 0);
-      } while (w.conn && w.readSomething && xmpp_conn_is_secured(w.conn) && ++turns < 64);
-      const bool moreBuffered = w.conn && w.readSomething && xmpp_conn_is_secured(w.conn);
+        strophe().run_once(w.ctx, 0);
+      } while (w.conn && w.readSomething && strophe().conn_is_secured(w.conn) && ++turns < 64);
+      const bool moreBuffered = w.conn && w.readSomething && strophe().conn_is_secured(w.conn);
       if (moreBuffered) {
         timeout = 0;
-      } else if (w.conn && !xmpp_conn_is_disconnected(w.conn) && w.online && tWorkerSocket >= 0) {
+      } else if (w.conn && !strophe().conn_is_disconnected(w.conn) && w.online && tWorkerSocket >= 0) {
         // Signed in: sleep until the server writes, the socket takes what is queued, or work comes.
         // The library's own timers (timeouts of seconds) are served at least this often.
-        fds[1] = {tWorkerSocket, static_cast<short>(POLLIN | (xmpp_conn_send_queue_len(w.conn) > 0 ? POLLOUT : 0)), 0};
+        fds[1] = {tWorkerSocket, static_cast<short>(POLLIN | (strophe().conn_send_queue_len(w.conn) > 0 ? POLLOUT : 0)), 0};
         timeout = kLibraryTimerMs;
-      } else if (w.conn && !xmpp_conn_is_disconnected(w.conn)) {
+      } else if (w.conn && !strophe().conn_is_disconnected(w.conn)) {
         // Connecting and signing in: the library waits on the connect itself, so it is turned often.
         timeout = 1;
       } else {
@@ -294,14 +309,15 @@ void XmppLink::run() {
     }
   }
   // A polite close, given a few turns to leave.
-  if (w.conn && !xmpp_conn_is_disconnected(w.conn)) {
+  if (w.conn && !strophe().conn_is_disconnected(w.conn)) {
     w.requested = true;
-    xmpp_disconnect(w.conn);
-    for (int i = 0; i < 50 && !xmpp_conn_is_disconnected(w.conn); ++i) xmpp_run_once(w.ctx, 1);
+    strophe().disconnect(w.conn);
+    for (int i = 0; i < 50 && !strophe().conn_is_disconnected(w.conn); ++i) strophe().run_once(w.ctx, 1);
   }
   w.drop();
-  xmpp_ctx_free(w.ctx);
-  xmpp_shutdown();
+  if (!opened) return;
+  strophe().ctx_free(w.ctx);
+  strophe().shutdown();
 }
 
 }  // namespace kits

@@ -1,5 +1,6 @@
 // What the program loads to start: a headless run draws its first frame with nothing of the
-// multimedia library (only the desktop window's devices need it, from their module), and stops
+// multimedia library (only the desktop window's devices need it, from their module) nor of the XMPP
+// library (opened only when the settings name a messaging server), and stops
 // before it writes anything without the crypto library it cannot work without.
 #include <gtest/gtest.h>
 
@@ -47,13 +48,13 @@ std::string librariesOfAHeadlessStart(int* exitCode) {
   return started;
 }
 
-TEST(StartUpLibraries, AHeadlessStartLoadsNothingOfTheMultimediaOrWidgetsLibraries) {
+TEST(StartUpLibraries, AHeadlessStartLoadsNothingOfTheMultimediaWidgetsOrMessagingLibraries) {
   int exitCode = -1;
   const std::string started = librariesOfAHeadlessStart(&exitCode);
   EXPECT_EQ(exitCode, 0);
   // The loader's report is read at all: the program's own toolkit is in it.
   ASSERT_NE(started.find("libQt6Gui"), std::string::npos) << started;
-  for (const char* library : {"libQt6Multimedia", "libQt6Widgets", "libpulse", "libvavo_machine_devices"})
+  for (const char* library : {"libQt6Multimedia", "libQt6Widgets", "libpulse", "libvavo_machine_devices", "libstrophe"})
     EXPECT_EQ(started.find(library), std::string::npos) << library << " was loaded:\n" << started;
 }
 

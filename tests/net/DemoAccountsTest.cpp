@@ -24,6 +24,7 @@
 #include "sys/Text.h"
 #include "tools/service/DemoAccounts.h"
 #include "tools/service/FakeService.h"
+#include "tools/service/SpokenRoute.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ class DemoAccountState : public ::testing::Test {
     options.threads = 16;
     service = std::make_unique<fake::FakeService>(options);
     EXPECT_TRUE(service->start());
+    // Spoken answers kept and graded, the accounts installed after them, as the demo service does.
+    fake::SpokenRoute::Options spoken;
+    spoken.demoFolder = options.demoFolder;
+    fake::SpokenRoute::install(*service, spoken);
     fake::DemoAccounts::Options accounts;
     accounts.demoFolder = options.demoFolder;
     accounts.groupCreationArrived = [this] { held(&Holds::arrived); };
@@ -2029,7 +2034,10 @@ TEST_F(DemoAccountState, EveryIdADemoAnswerNamesIsKnownWhereItIsLookedUp) {
       {"a child counted or listed, their record", idsUnder(Json::array({counts, homework}), "studentUserId"), "/04/2",
        [](const std::string& id) { return Json{{"userId", id}}; }, "20001", "userId"},
       {"a spoken homework, its items", idsUnder(homework, "homeworkId", ofType("2")), "/001/14/1",
-       [](const std::string& id) { return Json{{"homeworkId", id}, {"appType", "2"}}; }, "20001", "homeworkId"},
+       [&](const std::string& id) {
+         return Json{{"homeworkId", id}, {"appType", "2"}, {"studentUserId", childOfHomework[id]}};
+       },
+       "20001", "homeworkId"},
       {"an offline homework, its details", idsUnder(homework, "homeworkId", ofType("99")), "/001/13/3",
        [&](const std::string& id) {
          return Json{{"homeworkId", id}, {"homeworkType", "1"}, {"studentUserId", childOfHomework[id]}};
@@ -2141,6 +2149,13 @@ TEST_F(DemoAccountState, WhoMayReadAndChangeWhatOfAChild) {
   auto uploaded = [](const Json& reply) {
     return resultOf(reply) == "1" && reply["data"].is_object() && !reply["data"].value("url", "").empty();
   };
+  auto recorded = [](const Json& reply) {
+    return resultOf(reply) == "1" && reply["data"].is_object() && !reply["data"].value("audioPath", "").empty();
+  };
+  auto graded = [](const Json& reply) {
+    return resultOf(reply) == "1" && reply["data"].is_object() && !reply["data"].value("scoreList", Json::array()).empty();
+  };
+  const Json spokenItem = {{"homeworkId", "102"}, {"studentUserId", "30001"}, {"appType", "2"}, {"type", "1"}};
   struct Access {
     const char* what;
     std::function<Json(const std::string& asker)> ask;
@@ -2167,6 +2182,26 @@ TEST_F(DemoAccountState, WhoMayReadAndChangeWhatOfAChild) {
       {"his answer handed in",
        [&](const std::string& a) { return post("/001/13/4", {{"homeworkId", "106"}, {"studentUserId", "30001"}}, a); },
        succeeded},
+      {"his spoken homework",
+       [&](const std::string& a) { return post("/001/14/1", {{"homeworkId", "102"}, {"appType", "2"}, {"studentUserId", "30001"}}, a); },
+       dataIs("homeworkId", "102")},
+      {"a recording of his spoken answer",
+       [&](const std::string& a) {
+         Json params = spokenItem;
+         params.update({{"id", "w1"}, {"audioLength", "1200"}});
+         return postFile("/001/14/2", params, a, "a recording", "homeworkVoice.mp3");
+       },
+       recorded},
+      {"his spoken answers' grades",
+       [&](const std::string& a) {
+         Json params = spokenItem;
+         params["ids"] = Json::array({"w1"});
+         return post("/001/14/3", params, a);
+       },
+       graded},
+      {"his spoken homework handed in",
+       [&](const std::string& a) { return post("/001/14/4", {{"homeworkId", "102"}, {"studentUserId", "30001"}}, a); },
+       succeeded},
       {"his name", [&](const std::string& a) { return post("/03/7", {{"userId", "30001"}, {"realName", "李明明"}}, a); },
        succeeded},
   };
@@ -2182,7 +2217,8 @@ TEST_F(DemoAccountState, WhoMayReadAndChangeWhatOfAChild) {
       // Last: what he changes, the others are asked first.
       {"his parent", "20001",
        {"his record", "his password", "his unfinished homework", "his handed-in answer", "his class's roster",
-        "his finished homework's results", "a file of his answer", "his answer handed in", "his name"}},
+        "his finished homework's results", "a file of his answer", "his answer handed in", "his spoken homework",
+        "a recording of his spoken answer", "his spoken answers' grades", "his spoken homework handed in", "his name"}},
   };
   for (const auto& person : people) {
     for (const auto& access : accesses) {
@@ -2192,6 +2228,31 @@ TEST_F(DemoAccountState, WhoMayReadAndChangeWhatOfAChild) {
     }
   }
   EXPECT_EQ(signIn("xiaoming01", "123456")["data"].value("realName", ""), "李明明") << "only his parent renamed him";
+}
+
+// A spoken homework holds its own child's recordings, whichever of his parents reads it, and not
+// another child's read for the same homework.
+TEST_F(DemoAccountState, ASpokenHomeworkHoldsOnlyItsOwnChildsRecordings) {
+  const std::string me = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(me.empty());
+  ASSERT_EQ(resultOf(post("/03/6", {{"account", "xiaoming01"}, {"password", sys::md5Hex("123456")}, {"relation", "1"}}, me)),
+            "1");
+  const Json sent = postFile("/001/14/2",
+                             {{"homeworkId", "102"}, {"studentUserId", "30001"}, {"appType", "2"}, {"type", "1"},
+                              {"id", "w1"}, {"audioLength", "1200"}},
+                             "20001", "a recording", "homeworkVoice.mp3");
+  ASSERT_EQ(resultOf(sent), "1");
+  const std::string recording = sent["data"].value("audioPath", "");
+  ASSERT_FALSE(recording.empty());
+  auto firstWordRead = [&](const std::string& child, const std::string& asker) {
+    const Json reply = post("/001/14/1", {{"homeworkId", "102"}, {"appType", "2"}, {"studentUserId", child}}, asker);
+    EXPECT_EQ(resultOf(reply), "1") << reply.dump().substr(0, 300);
+    const Json words = resultOf(reply) == "1" ? reply["data"].value("wordList", Json::array()) : Json::array();
+    return words.empty() ? std::string("(none)") : words[0].value("audioPath", "");
+  };
+  EXPECT_EQ(firstWordRead("30001", "20001"), recording);
+  EXPECT_EQ(firstWordRead("30001", me), recording) << "his other parent";
+  EXPECT_EQ(firstWordRead("30002", "20001"), "") << "his sister's homework";
 }
 
 namespace {

@@ -971,13 +971,19 @@ struct DemoAccounts::State {
   // `answer` (with the lock held) when the child "studentUserId" names is one of the signed-in
   // asker's own; refused for anybody else's, and for nobody signed in.
   Reply forOwnChild(const Request& request, const std::function<Reply()>& answer) {
+    std::lock_guard lock(mutex);
+    if (auto refused = notOwnChild(request)) return *refused;
+    return answer();
+  }
+  // The refusal of a request whose "studentUserId" is not one of the signed-in asker's own
+  // children; nothing when it is. The lock held.
+  std::optional<Reply> notOwnChild(const Request& request) {
     const std::string studentId = demo_accounts_detail::textOf(request.params, "studentUserId");
     if (studentId.empty()) return Reply::result(0, "孩子不存在");
-    std::lock_guard lock(mutex);
     const Account* asker = byId(demo_accounts_detail::sessionUser(request));
     if (!asker || !recordOf(*asker)) return Reply::result(0, "用户不存在");
     if (!hasChild(*asker, studentId)) return Reply::result(0, "孩子不存在");
-    return answer();
+    return std::nullopt;
   }
 
   // Whether the demo's files hold the child's homework: a child of a demo account, as its files list
@@ -1173,6 +1179,13 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
   };
   for (const auto& [path, route] : routes)
     service.handle(path, [state, route = route](const Request& request) { return ((*state).*route)(request); });
+  // A spoken homework, its recorded answers and their grades, whoever answers them, only for the
+  // asker's own child.
+  for (const char* path : {"/001/14/1", "/001/14/2", "/001/14/3"})
+    service.guard(path, [state](const Request& request) {
+      std::lock_guard lock(state->mutex);
+      return state->notOwnChild(request);
+    });
   state->groups->install(service);
   return std::make_shared<DemoAccounts>(state);
 }

@@ -51,7 +51,8 @@ class MessagingHooks;
 // the finished show one handed in done, with the child's answer as the hand-ins left it: the
 // pictures and recordings they added, less those they took away, whose files "/001/13/1" and
 // "/001/13/2" keep and serve, each only for the asker's own child, as are a finished homework's
-// results, "/001/10/5"); settings ("/03/11", "/03/12",
+// results, "/001/10/5", and a spoken homework, its recorded answers and their grades, "/001/14/1"
+// to "/001/14/3", whichever handler answers them); settings ("/03/11", "/03/12",
 // "/04/6"); and notices, friends and colleagues ("/02/5/0", "/06/1", "/06/4"), empty lists.
 //
 // A class's members ("/001/04/1") are one list for every member who asks and nobody else: its

@@ -239,6 +239,7 @@ struct FakeService::State {
   std::condition_variable stopping;
   bool stopped = false;
   std::map<std::string, Handler> handlers;
+  std::map<std::string, Guard> guards;
   std::vector<Request> log;
 
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
@@ -335,7 +336,16 @@ struct FakeService::State {
     return Reply::json(reply);
   }
 
+  std::optional<Guard> guardOf(const std::string& path) {
+    std::lock_guard lock(mutex);
+    auto it = guards.find(path);
+    if (it == guards.end()) return std::nullopt;
+    return it->second;
+  }
+
   Reply route(const Request& request) {
+    if (auto guard = guardOf(request.path))
+      if (auto refused = (*guard)(request)) return *refused;
     if (auto handler = handlerFor(request.path)) return (*handler)(request);
     if (auto reply = demoReply(request)) return *reply;
     if (request.method == "POST" && request.path == "/07/1") {
@@ -567,6 +577,11 @@ void FakeService::serveFile(const std::string& path, std::string bytes, bool hon
 void FakeService::remove(const std::string& path) {
   std::lock_guard lock(d_->mutex);
   d_->handlers.erase(path);
+}
+
+void FakeService::guard(const std::string& path, Guard guard) {
+  std::lock_guard lock(d_->mutex);
+  d_->guards[path] = std::move(guard);
 }
 
 std::optional<Reply> FakeService::demoReply(const Request& request) const { return d_->demoReply(request); }

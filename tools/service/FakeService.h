@@ -74,6 +74,8 @@ struct Reply {
 class FakeService {
  public:
   using Handler = std::function<Reply(const Request&)>;
+  // Asked before whatever answers a path: a reply it gives refuses the request, nothing lets it on.
+  using Guard = std::function<std::optional<Reply>(const Request&)>;
 
   struct Options {
     int port = 0;  // 0: any free port, see port() after start()
@@ -123,6 +125,9 @@ class FakeService {
   void handle(const std::string& path, Handler handler);
   void serveFile(const std::string& path, std::string bytes, bool honourRange = true);
   void remove(const std::string& path);
+  // Every request of `path` passes `guard` first, whichever handler or demo file answers it, now or
+  // registered later; a later guard replaces one.
+  void guard(const std::string& path, Guard guard);
 
   // What the demo folder answers `request` with (as when no handler takes its path), or nothing when
   // it has no file for it. For handlers that answer some requests of a path themselves.

@@ -205,10 +205,13 @@ std::shared_ptr<SpokenRoute> SpokenRoute::install(FakeService& service, Options 
       auto reply = sys::Json::parse(*text, nullptr, false);
       if (reply.is_discarded() || !reply.is_object()) return Reply::withStatus(500);
       std::lock_guard lock(state->mutex);
-      // The answers so far, by the id they were sent under, with their grades once given.
+      // The child's answers so far (another child's are not his), by the id they were sent under,
+      // with their grades once given.
+      const std::string child = param(request, "studentUserId");
       auto apply = [&](sys::Json& item) {
         if (!item.is_object()) return;
         for (const auto& answer : state->answers) {
+          if (answer.studentUserId != child) continue;
           for (const char* key : {"homeworkEnglishId", "contentListId", "strengthenId"}) {
             if (!item.contains(key) || textOf(item[key]) != answer.id || answer.id.empty()) continue;
             item["audioPath"] = answer.audioPath;

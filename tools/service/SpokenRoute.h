@@ -11,8 +11,8 @@ class FakeService;
 // Spoken homework on the fake service, with memory: "/001/14/2" keeps each uploaded answer, serves
 // it under a fresh address and answers with that "audioPath"; "/001/14/3" grades the "ids" it is
 // asked for; "/001/14/4" takes the homework in. With a demo folder, "/001/14/1" answers the
-// homework's api/001/14/1@homeworkId=<id>.json with the answers and grades so far written into
-// its items and each kind's average once all its items are graded, as the real service would after
+// homework's api/001/14/1@homeworkId=<id>.json with the child's ("studentUserId") answers and
+// grades so far written into its items and each kind's average once all its items are graded, as the real service would after
 // a reading. A request without a homework id (the English section's unit or word group) answers
 // api/001/14/1@unitId=<id>.json or @strengthenId=<id>.json when there is one, else
 // api/001/14/1@appType=<appType>.json.
