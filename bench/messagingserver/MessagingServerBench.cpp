@@ -1,10 +1,16 @@
 // The XMPP messaging kit between two clients on one Prosody server on loopback:
 // - a message's round trip (sent by one kit, stored and announced by the other), 100 in a row;
 // - a burst of 1,000 messages sent at once, until the other kit has stored and announced them all;
-// each against two bare connections of the same library doing the same hop (the same stanza from
-// one to the other), the median of five rounds' ratios reported;
+// each against two bare connections of the same library on one thread doing the same hop: the same
+// message stanza and the ping after it that tells the sender the server has it, on sockets with the
+// kit's options; the bare side keeps no store and has no main loop. The median of five rounds'
+// ratios is reported;
 // - the memory a signed-in kit takes with 10,000 messages in its store.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <strophe.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -90,6 +96,7 @@ struct Bare {
   xmpp_conn_t* to = nullptr;
   int online = 0;
   int received = 0;
+  int confirmed = 0;  // pings answered on the sending connection
   std::string toJid;
 };
 Bare gBare;
@@ -99,13 +106,26 @@ int bareMessage(xmpp_conn_t*, xmpp_stanza_t*, void*) {
   return 1;
 }
 
+int barePong(xmpp_conn_t*, xmpp_stanza_t*, void*) {
+  ++gBare.confirmed;
+  return 1;
+}
+
 void bareChanged(xmpp_conn_t*, xmpp_conn_event_t event, int, xmpp_stream_error_t*, void*) {
   if (event == XMPP_CONN_CONNECT) ++gBare.online;
+}
+
+// The kit's socket options: keepalive and no Nagle delay (else the ping waits for the message's ack).
+int bareSocketOptions(xmpp_conn_t* conn, void* sock) {
+  const int on = 1;
+  setsockopt(*static_cast<int*>(sock), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return xmpp_sockopt_cb_keepalive(conn, sock);
 }
 
 xmpp_conn_t* bareConnect(const std::string& user) {
   xmpp_conn_t* conn = xmpp_conn_new(gBare.ctx);
   xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_SM);
+  xmpp_conn_set_sockopt_callback(conn, bareSocketOptions);
   const std::string jid = user + "@" + gServer->domain() + "/vavo";
   xmpp_conn_set_jid(conn, jid.c_str());
   const std::string secret = "pw-" + user;
@@ -127,13 +147,18 @@ std::string bareStanza(int i) {
   for (char c : text) escaped += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
   return "<message type='chat' to='" + gBare.toJid + "' id='" + id + "'><body>bare</body><vavo xmlns='" +
          kits::wire::kPayloadNamespace + "'>" + escaped + "</vavo><origin-id xmlns='urn:xmpp:sid:0' id='" + id +
-         "'/><store xmlns='urn:xmpp:hints'/></message>";
+         "'/><markable xmlns='urn:xmpp:chat-markers:0'/><store xmlns='urn:xmpp:hints'/></message>";
 }
 
 void bareSend(int i) {
   xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(gBare.ctx, bareStanza(i).c_str());
   xmpp_send(gBare.from, stanza);
   xmpp_stanza_release(stanza);
+  // As the kit does: the server answers a ping only after the message before it, so then it has it.
+  xmpp_stanza_t* ping = xmpp_stanza_new_from_string(
+      gBare.ctx, ("<iq type='get' id='p" + std::to_string(i) + "' to='" + gServer->domain() + "'><ping xmlns='urn:xmpp:ping'/></iq>").c_str());
+  xmpp_send(gBare.from, ping);
+  xmpp_stanza_release(ping);
 }
 
 void bareRoundTrips() {
@@ -145,9 +170,16 @@ void bareRoundTrips() {
 }
 
 void bareBurst() {
-  const int before = gBare.received;
+  const int before = gBare.received, confirmedBefore = gBare.confirmed;
   for (int i = 0; i < kBurst; ++i) bareSend(i);
-  while (gBare.received - before < kBurst) xmpp_run_once(gBare.ctx, 1);
+  while (gBare.received - before < kBurst || gBare.confirmed - confirmedBefore < kBurst) xmpp_run_once(gBare.ctx, 1);
+}
+
+double processorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 long residentKb() {
@@ -194,16 +226,29 @@ int main() {
   gBare.from = bareConnect("rawa");
   gBare.to = bareConnect("rawb");
   xmpp_handler_add(gBare.to, bareMessage, nullptr, "message", nullptr, nullptr);
+  xmpp_handler_add(gBare.from, barePong, nullptr, "iq", "result", nullptr);
   while (gBare.online < 2) xmpp_run_once(gBare.ctx, 1);
   xmpp_stanza_t* presence = xmpp_stanza_new_from_string(gBare.ctx, "<presence/>");
   xmpp_send(gBare.to, presence);
   xmpp_stanza_release(presence);
 
+  // Two signed-in kits with nothing to do: what their workers and the main loop burn.
+  {
+    constexpr double kIdleSeconds = 3;
+    const double cpuBefore = processorSeconds();
+    test::runUntil([] { return false; }, kIdleSeconds);
+    std::printf("xmpp: two connected kits idle for %.0f s: %.1f ms of processor time a second\n", kIdleSeconds,
+                (processorSeconds() - cpuBefore) / kIdleSeconds * 1e3);
+  }
+
   kitRoundTrips();  // warm both sides
   bareRoundTrips();
-  bench::medianRoundRatio("xmpp: 100 round trips of a message, kit to kit vs bare connections", kitRoundTrips,
-                          bareRoundTrips, 1.2, 5);
-  bench::medianRoundRatio("xmpp: a burst of 1,000 messages, kit to kit vs bare connections", kitBurst, bareBurst, 1.2, 5);
+  std::printf("xmpp: kit = stored, sent with a ping, 'sent' on its answer, stored and announced by the other kit "
+              "on the main loop; bare = the same message and ping on two bare connections, one thread, no store\n");
+  bench::medianRoundRatio("xmpp: 100 round trips of a message (until the other side has it), kit vs bare",
+                          kitRoundTrips, bareRoundTrips, 1.2, 5);
+  bench::medianRoundRatio("xmpp: a burst of 1,000 messages (until all arrived and all answered), kit vs bare", kitBurst,
+                          bareBurst, 1.2, 5);
 
   // A kit whose store holds 10,000 messages, signed in with its conversation list and latest page read.
   {

@@ -4,9 +4,13 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -75,10 +79,15 @@ XmlElement copyStanza(xmpp_stanza_t* stanza) {
   return element;
 }
 
+// The socket of the connection the worker thread is serving, learnt when the library opens it, so
+// the worker can sleep in poll() on it; -1 while none.
+thread_local int tWorkerSocket = -1;
+
 // Keepalive, and no Nagle delay: a message and the ping that follows it must not wait for the
 // server's delayed acknowledgement of the first.
 int socketOptions(xmpp_conn_t* conn, void* sock) {
   const int fd = *static_cast<int*>(sock);
+  tWorkerSocket = fd;
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return strophe().sockopt_cb_keepalive(conn, sock);
@@ -115,6 +124,7 @@ struct XmppLink::Worker {
   bool requested = false;
   bool authFailed = false;
   bool reachedServer = false;
+  bool readSomething = false;  // the library read from the socket in its last turn
   xmpp_log_t log{};
 
   static void logged(void* userdata, xmpp_log_level_t, const char* area, const char* msg) {
@@ -122,7 +132,10 @@ struct XmppLink::Worker {
     if (!msg) return;
     // The library reports a refused login only in its log; the connection then just ends.
     if (std::strstr(msg, "auth failed") || std::strstr(msg, "authentication failed")) self->authFailed = true;
-    if (area && std::strcmp(area, "xmpp") == 0 && std::strstr(msg, "RECV:")) self->reachedServer = true;
+    if (area && std::strcmp(area, "xmpp") == 0 && std::strncmp(msg, "RECV:", 5) == 0) {
+      self->reachedServer = true;
+      self->readSomething = true;
+    }
   }
 
   static int stanzaArrived(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
@@ -161,27 +174,41 @@ struct XmppLink::Worker {
     conn = nullptr;  // its last events are not ours any more
     if (!strophe().conn_is_disconnected(old)) strophe().disconnect(old);
     strophe().conn_release(old);
+    tWorkerSocket = -1;
     online = false;
   }
 };
 
-XmppLink::XmppLink(Handlers handlers) : handlers_(std::move(handlers)) { thread_ = std::thread([this] { run(); }); }
+XmppLink::XmppLink(Handlers handlers) : handlers_(std::move(handlers)), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  thread_ = std::thread([this] { run(); });
+}
 
 XmppLink::~XmppLink() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
   }
-  wake_.notify_all();
+  signal();
   if (thread_.joinable()) thread_.join();
+  if (wakeFd_ >= 0) close(wakeFd_);
 }
 
 void XmppLink::post(std::function<void(Worker&)> task) {
+  bool first;
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    first = !signalled_;
+    signalled_ = true;
   }
-  wake_.notify_all();
+  // One write wakes the worker for everything posted until it takes the batch.
+  if (first) signal();
+}
+
+void XmppLink::signal() {
+  const std::uint64_t one = 1;
+  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
 }
 
 void XmppLink::connect(const std::string& jid, const std::string& password, const std::string& host, int port) {
@@ -244,25 +271,52 @@ void XmppLink::run() {
   w.log.userdata = &w;
   if (opened) w.ctx = strophe().ctx_new(nullptr, &w.log);
   for (;;) {
+    // Emptied before the batch is taken: a post after this point writes it again.
+    std::uint64_t drained;
+    while (read(wakeFd_, &drained, sizeof drained) < 0 && errno == EINTR) {
+    }
     std::deque<std::function<void(Worker&)>> batch;
     bool quitting;
     {
-      std::unique_lock lock(mutex_);
-      // Without a connection there is nothing to poll: sleep until work comes.
-      if (!w.conn) wake_.wait(lock, [&] { return quit_ || !tasks_.empty(); });
+      std::lock_guard lock(mutex_);
       batch.swap(tasks_);
+      signalled_ = false;
       quitting = quit_;
     }
     for (auto& task : batch) task(w);
     if (quitting) break;
-    if (w.conn && !w.online) {
+    int timeout = -1;  // without a connection there is nothing to serve: sleep until work comes
+    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+    if (w.conn) {
       // Two links of one process signing in at the same moment compute wrong SCRAM proofs and are
       // both refused (and, reconnecting on the same schedule, refused again every time): one link
       // of the process signs in at a time.
-      std::lock_guard signingIn(signInMutex());
-      strophe().run_once(w.ctx, 1);
-    } else if (w.conn) {
-      strophe().run_once(w.ctx, 1);
+      std::unique_lock signingIn(signInMutex(), std::defer_lock);
+      if (!w.online) signingIn.lock();
+      // One turn of the library: writes what was queued, reads what arrived, fires what is due.
+      // Over TLS the library may hold input it has already taken off the socket, which poll()
+      // cannot see: it gets more turns while it keeps reading.
+      int turns = 0;
+      do {
+        w.readSomething = false;
+        strophe().run_once(w.ctx, 0);
+      } while (w.conn && w.readSomething && strophe().conn_is_secured(w.conn) && ++turns < 64);
+      const bool moreBuffered = w.conn && w.readSomething && strophe().conn_is_secured(w.conn);
+      if (moreBuffered) {
+        timeout = 0;
+      } else if (w.conn && !strophe().conn_is_disconnected(w.conn) && w.online && tWorkerSocket >= 0) {
+        // Signed in: sleep until the server writes, the socket takes what is queued, or work comes.
+        // The library's own timers (timeouts of seconds) are served at least this often.
+        fds[1] = {tWorkerSocket, static_cast<short>(POLLIN | (strophe().conn_send_queue_len(w.conn) > 0 ? POLLOUT : 0)), 0};
+        timeout = kLibraryTimerMs;
+      } else if (w.conn && !strophe().conn_is_disconnected(w.conn)) {
+        // Connecting and signing in: the library waits on the connect itself, so it is turned often.
+        timeout = 1;
+      } else {
+        timeout = kLibraryTimerMs;
+      }
+    }
+    while (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout) < 0 && errno == EINTR) {
     }
   }
   // A polite close, given a few turns to leave.

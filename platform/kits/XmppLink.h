@@ -1,5 +1,4 @@
 #pragma once
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -39,9 +38,10 @@ struct XmppLinkDown {
 };
 
 // The XMPP connection of one messaging kit. The XMPP library has no locks: its context and
-// connection live on this link's one worker thread, and every call on them runs there. Work handed
-// in waits for the worker's next turn (at most a millisecond). The handlers run on the worker; the
-// kit moves what they carry to the main loop.
+// connection live on this link's one worker thread, and every call on them runs there. The worker
+// sleeps in poll() on the connection's socket and an eventfd that work handed in writes to, so it
+// runs as soon as either has something. The handlers run on the worker; the kit moves what they
+// carry to the main loop.
 class XmppLink {
  public:
   struct Handlers {
@@ -65,14 +65,19 @@ class XmppLink {
 
  private:
   struct Worker;
+  // How long the worker sleeps at most while signed in and idle, so the library's own timers run.
+  static constexpr int kLibraryTimerMs = 100;
+
   void post(std::function<void(Worker&)> task);
+  void signal();
   void run();
 
   Handlers handlers_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<std::function<void(Worker&)>> tasks_;
+  bool signalled_ = false;  // the eventfd was written since the worker last took its tasks
   bool quit_ = false;
+  int wakeFd_ = -1;
   std::thread thread_;
 };
 
