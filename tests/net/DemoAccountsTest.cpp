@@ -2422,17 +2422,20 @@ TEST_F(DemoAccountState, AHomeworkPastItsDeadlineIsOutOfTime) {
   clockShift = 60 * 3600;
   const Json all = post("/001/12/2", {{"studentUserId", "30001"}, {"pageSize", "50"}}, "20001")["data"]["datas"];
   ASSERT_EQ(all.size(), unfinished.size() - 2 + expired.size());
-  Json paged = Json::array();
+  // Rows are compared by id: each answer carries its own "sysTime", which moves with the clock
+  // between one request and the next.
+  std::vector<std::string> allIds, pagedIds;
+  for (const auto& row : all) allIds.push_back(row.value("homeworkId", ""));
   std::string lastTime;
   for (int page = 0; page < 10; ++page) {
     Json params = {{"studentUserId", "30001"}, {"pageSize", "4"}};
     if (!lastTime.empty()) params["lastTime"] = lastTime;
     const Json rows = post("/001/12/2", params, "20001")["data"]["datas"];
     if (rows.empty()) break;
-    for (const auto& row : rows) paged.push_back(row);
+    for (const auto& row : rows) pagedIds.push_back(row.value("homeworkId", ""));
     lastTime = rows.back().value("endTime", "");
   }
-  EXPECT_EQ(paged, all);
+  EXPECT_EQ(pagedIds, allIds);
 }
 
 // A member's row in a group is made from her record at each answer: a new parent who names herself
