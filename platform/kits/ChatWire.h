@@ -33,6 +33,9 @@
 // its in-process messaging):
 //   messagingHost    HOST:PORT of the server's client port
 //   messagingDomain  DOMAIN
+//   messagingCaFile  a PEM file of the certificate authority that signed the server's certificate,
+//                    for a deployment with an authority of its own (the machine's own authorities
+//                    are trusted as well)
 namespace kits::wire {
 
 inline constexpr const char* kPayloadNamespace = "urn:vavo:chat:1";
@@ -49,5 +52,6 @@ inline constexpr const char* kLeftDissolved = "dissolved";
 
 inline constexpr const char* kHostSetting = "messagingHost";
 inline constexpr const char* kDomainSetting = "messagingDomain";
+inline constexpr const char* kCaFileSetting = "messagingCaFile";
 
 }  // namespace kits::wire

@@ -56,6 +56,10 @@ constexpr double kLongestReconnectDelay = 30;
 
 std::string bareOf(const std::string& jid) { return jid.substr(0, jid.find('/')); }
 
+sys::Error untrustedServer() {
+  return chatError(chat_error::kServerNotReachable, "聊天服务器的证书不受信任，无法安全连接");
+}
+
 std::set<std::string> askedContacts(ChatStore& store) {
   std::set<std::string> asked;
   if (auto kept = store.setting(kAskedKey); kept && kept->is_array()) {
@@ -224,6 +228,7 @@ std::optional<XmppChatClient::Server> XmppChatClient::serverFromSettings(std::st
     }
   }
   server.domain = sys::Config::string(wire::kDomainSetting, server.host);
+  server.caFile = sys::Config::string(wire::kCaFileSetting);
   if (server.host.empty() || server.port <= 0 || server.port > 65535 || server.domain.empty()) {
     if (error) *error = std::string(wire::kHostSetting) + " is HOST:PORT, not " + hostPort;
     return std::nullopt;
@@ -348,7 +353,7 @@ void XmppChatClient::asyncLogin(const std::string& username, const std::string& 
     }
     ++d.session;
     d.link->connect(self->bareJid(self->username()) + "/" + wire::kResource, d.password, self->server_.host,
-                    self->server_.port);
+                    self->server_.port, self->server_.caFile);
   });
 }
 
@@ -414,7 +419,9 @@ void XmppChatClient::linkOffline(const XmppLinkDown& down) {
   if (first) {
     // The sign-in failed: tell the codes apart as far as the server lets us.
     sys::Error error = chatError(chat_error::kServerNotReachable, "无法连接聊天服务器");
-    if (down.authFailed)
+    if (down.untrustedServer)
+      error = untrustedServer();
+    else if (down.authFailed)
       error = chatError(chat_error::kAuthenticationFailed, "聊天账号或密码错误");
     else if (down.socketError == ENETUNREACH || down.socketError == EHOSTUNREACH)
       error = chatError(chat_error::kNetworkUnavailable, "网络不可用");
@@ -440,8 +447,17 @@ void XmppChatClient::linkOffline(const XmppLinkDown& down) {
     return;
   }
   if (!wasLoggedIn || down.requested) return;
-  if (down.streamError == "conflict") return endSession(false);
-  if (down.streamError == "not-authorized" && down.wasOnline) return endSession(true);
+  if (down.streamError == "conflict") return endSession([](ChatDelegate& d) { d.didLoginFromOtherDevice(); });
+  if (down.streamError == "not-authorized" && down.wasOnline)
+    return endSession([](ChatDelegate& d) { d.didRemovedFromServer(); });
+  if (down.untrustedServer) {
+    // Trying again would meet the same certificate: the session ends here, with the reason.
+    const sys::Error error = untrustedServer();
+    return endSession([error](ChatDelegate& d) {
+      d.didAutoReconnectFinishedWithError(error);
+      d.didLogoffWithError(error);
+    });
+  }
   const bool reconnectingAlready = d_->reconnecting;
   if (!reconnectingAlready) {
     d_->reconnecting = true;
@@ -464,11 +480,11 @@ void XmppChatClient::scheduleReconnect() {
     sys::debugLog("chat: connecting again");
     ++d.session;
     d.link->connect(self->bareJid(self->username()) + "/" + wire::kResource, d.password, self->server_.host,
-                    self->server_.port);
+                    self->server_.port, self->server_.caFile);
   });
 }
 
-void XmppChatClient::endSession(bool removedFromServer) {
+void XmppChatClient::endSession(std::function<void(ChatDelegate&)> told) {
   auto& d = *d_;
   writeArchivePositions();
   if (d.reconnectTask) sys::MainLoop::shared().cancel(d.reconnectTask);
@@ -480,11 +496,7 @@ void XmppChatClient::endSession(bool removedFromServer) {
   d.unconfirmed.clear();
   d.unconfirmedOrder.clear();
   dropSession(false);
-  if (removedFromServer) {
-    notify([](ChatDelegate& d) { d.didRemovedFromServer(); });
-  } else {
-    notify([](ChatDelegate& d) { d.didLoginFromOtherDevice(); });
-  }
+  notify(std::move(told));
 }
 
 void XmppChatClient::dropSession(bool forgetUser) {

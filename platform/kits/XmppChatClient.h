@@ -24,9 +24,11 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
     std::string host;  // the client port's host
     int port = 5222;
     std::string domain;
+    std::string caFile;  // an authority to trust beside the machine's own (a PEM file); empty: none
   };
   static std::shared_ptr<XmppChatClient> create(Server server);
-  // The server named by the settings (`messagingHost` HOST:PORT, `messagingDomain`); nothing when
+  // The server named by the settings (`messagingHost` HOST:PORT, `messagingDomain`,
+  // `messagingCaFile`); nothing when
   // the settings name none, or name it badly (`error` says how).
   static std::optional<Server> serverFromSettings(std::string* error = nullptr);
   ~XmppChatClient() override;
@@ -114,7 +116,8 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   void archivedMessage(const std::string& archive, const XmlElement& result);
   void finishCatchUp(bool reconnected);
   void scheduleReconnect();
-  void endSession(bool removedFromServer);
+  // The session ends for good (no reconnect); the delegates hear `told`.
+  void endSession(std::function<void(ChatDelegate&)> told);
   // Signed out: the session's state goes (the user's name too when `forgetUser`).
   void dropSession(bool forgetUser);
 

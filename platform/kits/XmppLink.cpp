@@ -108,6 +108,16 @@ const char* streamErrorName(xmpp_error_type_t type) {
   }
 }
 
+// The worker whose library turn is running on this thread: the certificate handler has no
+// argument of ours.
+thread_local bool* tUntrustedServer = nullptr;
+
+// A certificate the machine (or the named authority) does not vouch for ends the connection.
+int certificateRefused(const xmpp_tlscert_t*, const char* const) {
+  if (tUntrustedServer) *tUntrustedServer = true;
+  return 0;
+}
+
 std::mutex& signInMutex() {
   static std::mutex shared;
   return shared;
@@ -124,6 +134,8 @@ struct XmppLink::Worker {
   bool requested = false;
   bool authFailed = false;
   bool reachedServer = false;
+  bool tlsOffered = false;       // the server's stream features offered TLS
+  bool untrustedServer = false;  // its certificate was refused
   bool readSomething = false;  // the library read from the socket in its last turn
   xmpp_log_t log{};
 
@@ -135,6 +147,7 @@ struct XmppLink::Worker {
     if (area && std::strcmp(area, "xmpp") == 0 && std::strncmp(msg, "RECV:", 5) == 0) {
       self->reachedServer = true;
       self->readSomething = true;
+      if (!self->online && std::strstr(msg, "urn:ietf:params:xml:ns:xmpp-tls")) self->tlsOffered = true;
     }
   }
 
@@ -148,7 +161,15 @@ struct XmppLink::Worker {
                       void* userdata) {
     auto* self = static_cast<Worker*>(userdata);
     if (conn != self->conn) return;
-    if (event == XMPP_CONN_CONNECT) {
+    if (event == XMPP_CONN_CONNECT && self->tlsOffered && !strophe().conn_is_secured(conn)) {
+      // The server offered TLS and the session came up without it: never spoken to in plain. The
+      // connection ends as a refused one, and goes before the library's next turn (not from inside
+      // its own callback).
+      self->untrustedServer = true;
+      self->link->post([conn](Worker& w) {
+        if (w.conn == conn) w.drop();
+      });
+    } else if (event == XMPP_CONN_CONNECT) {
       self->online = true;
       self->reachedServer = true;
       if (self->link->handlers_.online) self->link->handlers_.online();
@@ -159,6 +180,7 @@ struct XmppLink::Worker {
     down.wasOnline = self->online;
     down.authFailed = self->authFailed;
     down.reachedServer = self->reachedServer;
+    down.untrustedServer = self->untrustedServer;
     down.socketError = error;
     if (streamError) {
       down.streamError = streamErrorName(streamError->type);
@@ -211,7 +233,8 @@ void XmppLink::signal() {
   }
 }
 
-void XmppLink::connect(const std::string& jid, const std::string& password, const std::string& host, int port) {
+void XmppLink::connect(const std::string& jid, const std::string& password, const std::string& host, int port,
+                       const std::string& caFile) {
   if (!stropheCalls()) {
     // Without the library there is no connection to make: the attempt ends as one that never
     // reached the network.
@@ -222,7 +245,7 @@ void XmppLink::connect(const std::string& jid, const std::string& password, cons
     });
     return;
   }
-  post([jid, password, host, port](Worker& w) {
+  post([jid, password, host, port, caFile](Worker& w) {
     w.drop();
     w.conn = strophe().conn_new(w.ctx);
     // Stream management is off: after a reconnect the kit reads what it missed from the archive,
@@ -231,10 +254,14 @@ void XmppLink::connect(const std::string& jid, const std::string& password, cons
     strophe().conn_set_jid(w.conn, jid.c_str());
     strophe().conn_set_pass(w.conn, password.c_str());
     strophe().conn_set_sockopt_callback(w.conn, socketOptions);
+    if (!caFile.empty()) strophe().conn_set_cafile(w.conn, caFile.c_str());
+    strophe().conn_set_certfail_handler(w.conn, certificateRefused);
     strophe().handler_add(w.conn, &Worker::stanzaArrived, nullptr, nullptr, nullptr, &w);
     w.requested = false;
     w.authFailed = false;
     w.reachedServer = false;
+    w.tlsOffered = false;
+    w.untrustedServer = false;
     if (strophe().connect_client(w.conn, host.c_str(), static_cast<unsigned short>(port), &Worker::changed, &w) != XMPP_EOK) {
       XmppLinkDown down;
       down.socketError = -1;
@@ -267,6 +294,7 @@ void XmppLink::run() {
   if (opened) strophe().initialize();
   Worker w;
   w.link = this;
+  tUntrustedServer = &w.untrustedServer;
   w.log.handler = &Worker::logged;
   w.log.userdata = &w;
   if (opened) w.ctx = strophe().ctx_new(nullptr, &w.log);

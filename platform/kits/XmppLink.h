@@ -32,6 +32,7 @@ struct XmppLinkDown {
   bool wasOnline = false;     // the session was established (signed in) before it ended
   bool authFailed = false;    // the server refused the credentials
   bool reachedServer = false; // a stream was opened with the server
+  bool untrustedServer = false; // the server offered TLS with a certificate this machine does not trust
   int socketError = 0;        // errno of a failed connection, 0 when none
   std::string streamError;    // the stream error's condition ("conflict", "not-authorized", ...)
   std::string streamText;
@@ -57,8 +58,11 @@ class XmppLink {
   XmppLink& operator=(const XmppLink&) = delete;
 
   // Connects to `host`:`port` as `jid` (bare address and resource); a connection still open is
-  // dropped first, without an `offline` event.
-  void connect(const std::string& jid, const std::string& password, const std::string& host, int port);
+  // dropped first, without an `offline` event. TLS is taken whenever the server offers it, and then
+  // its certificate must be one this machine trusts, or one signed by the authority in `caFile`
+  // (a PEM file) when given; a server that offers TLS is never spoken to in plain.
+  void connect(const std::string& jid, const std::string& password, const std::string& host, int port,
+               const std::string& caFile = {});
   // Sends one stanza given as XML text; dropped while not online.
   void send(std::string xml);
   void disconnect();

@@ -117,6 +117,47 @@ int waitFor(pid_t pid, std::chrono::steady_clock::duration cap) {
 
 }  // namespace
 
+bool makeTestCertificates(const fs::path& folder, const std::string& domain, TestCertificates* made,
+                          std::string* error) {
+  std::error_code failed;
+  fs::create_directories(folder, failed);
+  const fs::path folderPath = fs::absolute(folder);
+  TestCertificates files{folderPath / "authority.crt", folderPath / "server.crt", folderPath / "server.key"};
+  const fs::path authorityKey = folderPath / "authority.key", request = folderPath / "server.csr",
+                 extensions = folderPath / "server.ext", output = folderPath / "openssl.out";
+  {
+    std::ofstream ext(extensions, std::ios::trunc);
+    ext << "subjectAltName = DNS:" << domain << ", DNS:*." << domain << "\n"
+        << "basicConstraints = critical, CA:FALSE\nextendedKeyUsage = serverAuth\n";
+  }
+  const std::vector<std::string> ecKey = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+  auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+  };
+  const std::vector<std::vector<std::string>> steps = {
+      with({"openssl", "req", "-x509", "-days", "2", "-subj", "/CN=vavo test authority", "-addext",
+            "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign", "-keyout",
+            authorityKey.string(), "-out", files.authority.string()},
+           ecKey),
+      with({"openssl", "req", "-subj", "/CN=" + domain, "-keyout", files.key.string(), "-out", request.string()}, ecKey),
+      {"openssl", "x509", "-req", "-days", "2", "-in", request.string(), "-CA", files.authority.string(), "-CAkey",
+       authorityKey.string(), "-set_serial", "1", "-extfile", extensions.string(), "-out", files.certificate.string()},
+  };
+  for (const auto& step : steps) {
+    const pid_t pid = spawn(step, output);
+    const int status = pid < 0 ? -1 : waitFor(pid, kConsoleCap);
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      setError(error, "openssl " + step[1] + " failed: " + readFile(output));
+      return false;
+    }
+  }
+  // The server reads its key as whichever user it runs as.
+  fs::permissions(files.key, fs::perms::owner_read | fs::perms::owner_write, failed);
+  if (made) *made = files;
+  return true;
+}
+
 std::string ProsodyServer::roomsDomain() const { return std::string("groups.") + options_.domain; }
 std::string ProsodyServer::uploadDomain() const { return std::string("upload.") + options_.domain; }
 fs::path ProsodyServer::configPath() const { return options_.folder / "prosody.cfg.lua"; }
@@ -176,15 +217,20 @@ bool ProsodyServer::writeConfig(std::string* error) const {
       // Requests name the loopback address, not a host: they go to the upload service.
       << "http_default_host = " << lua(uploadDomain()) << "\n"
       << "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\", \"mam\", \"smacks\",\n"
-      << "  \"admin_shell\", \"admin_socket\", \"posix\" }\n"
+      << "  \"admin_shell\", \"admin_socket\", \"posix\"" << (options_.certificate.empty() ? "" : ", \"tls\"") << " }\n"
       << "modules_disabled = { \"s2s\" }\n"
       << "authentication = \"internal_hashed\"\nstorage = \"internal\"\n"
-      << "c2s_require_encryption = false\nallow_unencrypted_plain_auth = false\n"
+      << "c2s_require_encryption = " << (options_.requireTls ? "true" : "false") << "\n"
+      << "allow_unencrypted_plain_auth = false\n"
       << "archive_expires_after = \"never\"\nmuc_log_expires_after = \"never\"\n"
       << "default_archive_policy = true\n"
       << "max_archive_query_results = 1000\nstorage_archive_item_limit = 10000000\n"
-      << "smacks_hibernation_time = 60\n"
-      << "admins = {";
+      << "smacks_hibernation_time = 60\n";
+  if (!options_.certificate.empty()) {
+    out << "ssl = { certificate = " << lua(fs::absolute(options_.certificate).string())
+        << ", key = " << lua(fs::absolute(options_.key).string()) << " }\n";
+  }
+  out << "admins = {";
   for (const auto& admin : options_.admins) out << " " << lua(admin) << ",";
   out << " }\n\n"
       << "VirtualHost " << lua(options_.domain) << "\n\n"

@@ -20,7 +20,23 @@ struct ProsodyOptions {
   int httpPort = 0;                 // 0: a free loopback port
   // The largest file the upload service takes.
   long long uploadSizeLimit = 64LL * 1024 * 1024;
+  // TLS on the client port: the server's certificate and its key (PEM files). Without them the
+  // server offers no TLS and clients sign in in plain.
+  std::filesystem::path certificate;
+  std::filesystem::path key;
+  bool requireTls = false;  // refuse clients that will not take TLS
 };
+
+// A certificate authority of its own and a server certificate it signed for `domain` (and its
+// subdomains), made with the openssl program in `folder` (created if missing); keys are made fresh
+// at each call. False with the reason in `error`.
+struct TestCertificates {
+  std::filesystem::path authority;    // the authority's certificate (PEM), for the client to trust
+  std::filesystem::path certificate;  // the server's certificate (PEM)
+  std::filesystem::path key;          // the server's key (PEM)
+};
+bool makeTestCertificates(const std::filesystem::path& folder, const std::string& domain, TestCertificates* made,
+                          std::string* error);
 
 class ProsodyServer {
  public:
