@@ -40,6 +40,7 @@ constexpr const char* kRosterNs = "jabber:iq:roster";
 constexpr const char* kMarkersNs = "urn:xmpp:chat-markers:0";
 constexpr const char* kMucNs = "http://jabber.org/protocol/muc";
 constexpr const char* kMucUserNs = "http://jabber.org/protocol/muc#user";
+constexpr const char* kMucAdminNs = "http://jabber.org/protocol/muc#admin";
 constexpr const char* kUploadNs = "urn:xmpp:http:upload:0";
 constexpr const char* kForwardNs = "urn:xmpp:forward:0";
 constexpr const char* kStanzaIdNs = "urn:xmpp:sid:0";
@@ -243,8 +244,9 @@ void XmppChatClient::setSendTimeout(double seconds) {
 
 std::string XmppChatClient::bareJid(const std::string& user) const { return user + "@" + server_.domain; }
 std::string XmppChatClient::roomJid(const std::string& groupId) const {
-  return groupId + "@" + wire::kRoomsSubdomain + "." + server_.domain;
+  return groupId + roomsSuffix();
 }
+std::string XmppChatClient::roomsSuffix() const { return std::string("@") + wire::kRoomsSubdomain + "." + server_.domain; }
 
 std::string XmppChatClient::username() const {
   std::lock_guard lock(mutex_);
@@ -309,6 +311,10 @@ void XmppChatClient::asyncLogin(const std::string& username, const std::string& 
       group.groupId = g.value("groupId", std::string());
       group.groupSubject = g.value("subject", std::string());
       group.owner = g.value("owner", std::string());
+      if (g.contains("members") && g["members"].is_array()) {
+        for (const auto& member : g["members"])
+          if (member.is_string()) group.members.push_back(member.get<std::string>());
+      }
       if (validLocalpart(group.groupId)) groups.push_back(group);
     }
   }
@@ -741,6 +747,8 @@ void XmppChatClient::finishCatchUp(bool reconnected) {
   for (const auto& group : groupList()) {
     sendPresence(roomJid(group.groupId) + "/" + username(), "",
                  std::string("<x xmlns='") + kMucNs + "'><history maxstanzas='0'/></x>");
+    // Who joined or left while we were away.
+    membersMayHaveChanged(group.groupId);
   }
   if (reconnected) {
     deliverIncoming(std::move(caught), false);
@@ -788,6 +796,12 @@ void XmppChatClient::handleMessage(const XmlElement& stanza) {
     return;
   }
   if (stanza.attribute("type") == "error") {
+    return;
+  }
+  if (stanza.attribute("type") != "groupchat" && bareOf(from) == from && from.ends_with(roomsSuffix())) {
+    // The room tells its occupants of a member added or removed.
+    if (const auto* x = stanza.child("x", kMucUserNs); x && x->child("item") && groupWithId(localOf(from)))
+      membersMayHaveChanged(localOf(from));
     return;
   }
   if (stanza.attribute("type") == "groupchat") {
@@ -1042,14 +1056,65 @@ void XmppChatClient::membershipNews(const sys::Json& news) {
   if (added && online) {
     sendPresence(roomJid(groupId) + "/" + username(), "", std::string("<x xmlns='") + kMucNs + "'><history maxstanzas='0'/></x>");
   }
-  if (updated) {
-    auto told = groupWithId(groupId).value_or(changed);
-    notify([told](ChatDelegate& d) { d.groupDidUpdateInfo(told, std::nullopt); });
-  }
-  if (added) {
-    auto groups = groupList();
-    notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
-  }
+  // The group is handed out with its members as the room has them.
+  readMembers(groupId, [this, groupId, added, updated](bool) {
+    if (updated) tellGroupInfo(groupId);
+    if (added) {
+      auto groups = groupList();
+      notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
+    }
+  });
+}
+
+void XmppChatClient::readMembers(const std::string& groupId, std::function<void(bool changed)> then) {
+  auto& d = *d_;
+  if (!d.linkUp) return then(false);
+  auto found = std::make_shared<std::set<std::string>>();
+  auto take = [this, found](const XmlElement* answer) {
+    const auto* query = answer ? answer->child("query", kMucAdminNs) : nullptr;
+    if (!query) return false;
+    const std::string suffix = "@" + server_.domain;
+    for (const auto& item : query->children) {
+      const std::string jid = bareOf(item.attribute("jid"));
+      const std::string user = localOf(jid);
+      if (item.name != "item" || !jid.ends_with(suffix) || jid.size() != user.size() + suffix.size()) continue;
+      if (validLocalpart(user) && user != wire::kServiceLocalpart) found->insert(user);
+    }
+    return true;
+  };
+  const std::string room = roomJid(groupId);
+  auto ask = [room](const char* affiliation) {
+    return std::string("<query xmlns='") + kMucAdminNs + "'><item affiliation='" + affiliation + "'/></query>";
+  };
+  sendIq(room, "get", ask("owner"), [this, room, groupId, ask, take, found, then](const XmlElement* owners) {
+    if (!take(owners)) return then(false);
+    sendIq(room, "get", ask("member"), [this, groupId, take, found, then](const XmlElement* members) {
+      if (!take(members)) return then(false);
+      const std::vector<std::string> list(found->begin(), found->end());
+      bool changed = false;
+      {
+        std::lock_guard lock(mutex_);
+        for (auto& group : d_->groups) {
+          if (group.groupId != groupId || group.members == list) continue;
+          group.members = list;
+          changed = true;
+        }
+      }
+      if (changed) saveGroups();
+      then(changed);
+    });
+  });
+}
+
+void XmppChatClient::membersMayHaveChanged(const std::string& groupId) {
+  readMembers(groupId, [this, groupId](bool changed) {
+    if (changed) tellGroupInfo(groupId);
+  });
+}
+
+void XmppChatClient::tellGroupInfo(const std::string& groupId) {
+  auto group = groupWithId(groupId);
+  if (group) notify([told = *group](ChatDelegate& d) { d.groupDidUpdateInfo(told, std::nullopt); });
 }
 
 void XmppChatClient::saveGroups() {
@@ -1058,7 +1123,8 @@ void XmppChatClient::saveGroups() {
   sys::Json list = sys::Json::array();
   {
     std::lock_guard lock(mutex_);
-    for (const auto& g : d_->groups) list.push_back({{"groupId", g.groupId}, {"subject", g.groupSubject}, {"owner", g.owner}});
+    for (const auto& g : d_->groups)
+      list.push_back({{"groupId", g.groupId}, {"subject", g.groupSubject}, {"owner", g.owner}, {"members", g.members}});
   }
   store->setSetting(kGroupsKey, list);
 }
@@ -1070,8 +1136,7 @@ void XmppChatClient::handlePresence(const XmlElement& presence) {
   const std::string from = presence.attribute("from");
   const std::string fromBare = bareOf(from);
   const std::string type = presence.attribute("type");
-  const std::string roomSuffix = std::string("@") + wire::kRoomsSubdomain + "." + server_.domain;
-  if (fromBare.ends_with(roomSuffix)) {
+  if (fromBare.ends_with(roomsSuffix())) {
     const std::string groupId = localOf(fromBare);
     if (type == "error") {
       // The room refuses us: we are no member (any more), or it is gone.
@@ -1090,11 +1155,24 @@ void XmppChatClient::handlePresence(const XmlElement& presence) {
       return;
     }
     const std::string nick = resourceOf(from);
+    const auto* x = presence.child("x", kMucUserNs);
+    if (const auto* item = x ? x->child("item") : nullptr) {
+      // An occupant (coming, going or removed) whose affiliation is news to us: the room's members
+      // are read again.
+      const std::string real = bareOf(item->attribute("jid"));
+      const std::string affiliation = item->attribute("affiliation");
+      const std::string user = real.ends_with("@" + server_.domain) ? localOf(real) : std::string();
+      if (auto group = groupWithId(groupId); group && !user.empty() && user != wire::kServiceLocalpart) {
+        const bool belongs = affiliation == "owner" || affiliation == "admin" || affiliation == "member";
+        const bool listed = std::find(group->members.begin(), group->members.end(), user) != group->members.end();
+        if (belongs != listed) membersMayHaveChanged(groupId);
+      }
+    }
     if (type == "unavailable") {
       d.occupants[fromBare].erase(nick);
       return;
     }
-    if (const auto* x = presence.child("x", kMucUserNs)) {
+    if (x) {
       if (const auto* item = x->child("item")) {
         const std::string real = bareOf(item->attribute("jid"));
         if (!real.empty()) d.occupants[fromBare][nick] = real;
@@ -1683,12 +1761,25 @@ void XmppChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
     });
     return;
   }
-  // The back end keeps us told of every change: the kit's list is the list.
-  auto groups = groupList();
-  sys::mainQueue().async([completion, groups] {
-    if (completion) completion(groups, std::nullopt);
+  // The back end keeps us told of every group we join or leave: the kit's list is the list. Their
+  // members are read from the rooms again (while connected), then the list is handed over.
+  sys::mainQueue().async([weak = weak_from_this(), completion] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto answer = [self, completion] {
+      auto groups = self->groupList();
+      if (completion) completion(groups, std::nullopt);
+      self->notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
+    };
+    const auto groups = self->groupList();
+    auto waiting = std::make_shared<std::size_t>(groups.size());
+    if (groups.empty()) return answer();
+    for (const auto& group : groups) {
+      self->readMembers(group.groupId, [waiting, answer](bool) {
+        if (--*waiting == 0) answer();
+      });
+    }
   });
-  notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
 }
 
 std::optional<sys::Error> XmppChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {

@@ -126,6 +126,13 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   bool takeMessage(const XmlElement& message, const std::string& archive, bool live, const std::string& realSender);
   void deliverIncoming(std::vector<ChatMessage> messages, bool offline);
   void membershipNews(const sys::Json& news);
+  // Reads who belongs to a group's room (its owners and members, by their real addresses; the back
+  // end's own account is none of them) and keeps it as the group's members; `then(changed)` runs
+  // once they are read, or could not be.
+  void readMembers(const std::string& groupId, std::function<void(bool changed)> then);
+  // The room says a member came or went: its members are read again and told when they changed.
+  void membersMayHaveChanged(const std::string& groupId);
+  void tellGroupInfo(const std::string& groupId);
   void readReceipt(const std::string& reader, const std::string& messageId, bool live);
 
   // Sending.
@@ -149,6 +156,8 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   std::string username() const;
   std::string bareJid(const std::string& user) const;
   std::string roomJid(const std::string& groupId) const;
+  std::string roomsSuffix() const;  // "@groups.DOMAIN"
+
   std::filesystem::path userFolder() const;
   void saveGroups();
   bool fetchAllowed(const std::string& url) const;

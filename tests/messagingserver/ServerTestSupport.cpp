@@ -206,10 +206,20 @@ bool GroupService::addMember(const std::string& groupId, const std::string& subj
                "<query xmlns='http://jabber.org/protocol/muc#admin'><item affiliation='member' jid='" + user + "@" +
                    server.domain() + "'/></query>"))
     return false;
+  tellJoined(groupId, subject, owner, user);
+  return true;
+}
+
+void GroupService::tellJoined(const std::string& groupId, const std::string& subject, const std::string& owner,
+                              const std::string& user) {
+  const std::string room = groupId + "@" + messagingServer().roomsDomain();
   news(user,
        sys::Json{{"group", {{"op", "joined"}, {"groupId", groupId}, {"subject", subject}, {"owner", owner}}}}.dump(),
        "<x xmlns='jabber:x:conference' jid='" + room + "'/>");
-  return true;
+}
+
+void GroupService::tellOwner(const std::string& groupId, const std::string& subject, const std::string& owner) {
+  tellJoined(groupId, subject, owner, owner);
 }
 
 bool GroupService::rename(const std::string& groupId, const std::string& subject, const std::vector<std::string>& members) {

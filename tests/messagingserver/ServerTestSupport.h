@@ -37,6 +37,21 @@ class ServerRecorder : public RecordingChatDelegate {
     for (const auto& name : changed) line += " " + name;
     events.push_back(line);
   }
+  // The members each group's news came with, as "GROUPID: member member ...", in order.
+  std::vector<std::string> memberNews;
+  void groupDidUpdateInfo(const kits::ChatGroup& group, const std::optional<sys::Error>& error) override {
+    RecordingChatDelegate::groupDidUpdateInfo(group, error);
+    memberNews.push_back(membersLine(group));
+  }
+  void didUpdateGroupList(const std::vector<kits::ChatGroup>& groups, const std::optional<sys::Error>& error) override {
+    RecordingChatDelegate::didUpdateGroupList(groups, error);
+    for (const auto& group : groups) memberNews.push_back(membersLine(group));
+  }
+  static std::string membersLine(const kits::ChatGroup& group) {
+    std::string line = group.groupId + ":";
+    for (const auto& member : group.members) line += " " + member;
+    return line;
+  }
   bool has(const std::string& event) const { return count(event) > 0; }
 };
 
@@ -84,10 +99,14 @@ class GroupService {
                  const std::string& user);
   bool rename(const std::string& groupId, const std::string& subject, const std::vector<std::string>& members);
   bool removeMember(const std::string& groupId, const std::string& user, const std::string& reason);
+  // Tells the room's owner it has the group (the owner's affiliation was set with the room).
+  void tellOwner(const std::string& groupId, const std::string& subject, const std::string& owner);
   RawClient& raw() { return raw_; }
 
  private:
   void news(const std::string& user, const std::string& json, const std::string& invite);
+  void tellJoined(const std::string& groupId, const std::string& subject, const std::string& owner,
+                  const std::string& user);
   RawClient raw_;
 };
 

@@ -377,6 +377,75 @@ TEST_F(XmppChatClientTest, GroupsFollowTheBackEndsNewsAndCarryTheRealWriter) {
   EXPECT_EQ(chat_error::kGroupNotFound, failure->code);
 }
 
+// A group's members are the room's owners and members as the back end set them, by user id: at
+// login, as members come and go, and wherever the kit hands the group out.
+TEST_F(XmppChatClientTest, AGroupsMembersAreTheRoomsAsTheBackEndSetsThem) {
+  const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob"), carol = test::freshUser("carol"),
+                    dave = test::freshUser("dave");
+  const std::string group = "g" + test::freshUser("room");
+  auto members = [&](Kit& kit) {
+    auto known = kit.client->groupWithId(group);
+    return known ? test::ServerRecorder::membersLine(*known) : std::string("(no group)");
+  };
+  auto line = [&](std::vector<std::string> users) {
+    std::sort(users.begin(), users.end());
+    std::string text = group + ":";
+    for (const auto& user : users) text += " " + user;
+    return text;
+  };
+  auto told = [&](Kit& kit, const std::string& expected) {
+    return runUntil([&] {
+      return members(kit) == expected && !kit.events->memberNews.empty() && kit.events->memberNews.back() == expected;
+    });
+  };
+  test::GroupService service;
+  ASSERT_TRUE(service.createRoom(group, "三年二班", alice));
+  Kit a = Kit::make(), b = Kit::make();
+  a.loginAndCatchUp(alice, pw(alice));
+  b.loginAndCatchUp(bob, pw(bob));
+  service.tellOwner(group, "三年二班", alice);
+  EXPECT_TRUE(told(a, line({alice}))) << members(a);
+  ASSERT_TRUE(service.addMember(group, "三年二班", alice, bob));
+  // The new member's group list comes with the members; the owner, in the room, hears of him.
+  EXPECT_TRUE(told(b, line({alice, bob}))) << members(b);
+  EXPECT_TRUE(told(a, line({alice, bob}))) << members(a);
+
+  // A member who was away finds the group with its members at login.
+  ASSERT_TRUE(service.addMember(group, "三年二班", alice, carol));
+  EXPECT_TRUE(told(a, line({alice, bob, carol}))) << members(a);
+  EXPECT_TRUE(told(b, line({alice, bob, carol}))) << members(b);
+  Kit c = Kit::make();
+  c.loginAndCatchUp(carol, pw(carol));
+  EXPECT_TRUE(told(c, line({alice, bob, carol}))) << members(c);
+
+  // A removal reaches those in the room; the removed one leaves with the group as it was.
+  ASSERT_TRUE(service.removeMember(group, bob, kits::wire::kLeftRemoved));
+  EXPECT_TRUE(told(a, line({alice, carol}))) << members(a);
+  EXPECT_TRUE(told(c, line({alice, carol}))) << members(c);
+  ASSERT_TRUE(runUntil([&] { return b.events->has("left " + group + " removed"); }));
+
+  // Changes while a member is signed out are read at the next login: the kept copy first, then the
+  // room's.
+  c.logoff();
+  ASSERT_TRUE(service.addMember(group, "三年二班", alice, dave));
+  EXPECT_TRUE(told(a, line({alice, carol, dave}))) << members(a);
+  Kit c2 = Kit::make();
+  c2.loginAndCatchUp(carol, pw(carol));
+  EXPECT_TRUE(told(c2, line({alice, carol, dave}))) << members(c2);
+
+  // Fetching the list reads the rooms again.
+  std::vector<kits::ChatGroup> fetched;
+  bool answered = false;
+  c2.client->asyncFetchMyGroupsList([&](const std::vector<kits::ChatGroup>& groups, const std::optional<sys::Error>& error) {
+    EXPECT_FALSE(error);
+    fetched = groups;
+    answered = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return answered; }));
+  ASSERT_EQ(1u, fetched.size());
+  EXPECT_EQ(line({alice, carol, dave}), test::ServerRecorder::membersLine(fetched[0]));
+}
+
 TEST_F(XmppChatClientTest, AServerRestartUnderConnectedClientsLosesNothing) {
   const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
   Kit a = Kit::make(), b = Kit::make();
