@@ -113,6 +113,79 @@ void ChatDelegateList::notify(std::function<void(ChatDelegate&)> event) {
   });
 }
 
+void sendAsync(ChatDelegateList& delegates, const ChatMessagePtr& message, MessageCompletion completion,
+               const std::function<std::optional<sys::Error>(std::shared_ptr<PendingSend>)>& submit) {
+  auto pending = std::make_shared<PendingSend>();
+  pending->message = message;
+  pending->completion = completion;
+  if (auto error = submit(pending)) reportFailedSend(delegates, message, completion, *error);
+}
+
+namespace {
+bool fetchFits(const ChatMessageBody& body, bool thumbnail) {
+  return thumbnail ? (body.type == BodyType::Image || body.type == BodyType::Video) : body.hasAttachment();
+}
+}  // namespace
+
+ChatMessageBody* fetchedBody(ChatMessage& message, bool thumbnail) {
+  for (auto& body : message.messageBodies) {
+    if (fetchFits(body, thumbnail)) return &body;
+  }
+  return nullptr;
+}
+
+std::function<void(const std::optional<sys::Error>&)> fetchFinish(ChatDelegateList& delegates,
+                                                                  const ChatMessagePtr& message,
+                                                                  MessageCompletion completion) {
+  return [delegates, message, completion](const std::optional<sys::Error>& error) mutable {
+    sys::mainQueue().async([message, completion, error] {
+      if (completion) completion(message, error);
+    });
+    if (message) delegates.notify([message, error](ChatDelegate& d) { d.didMessageAttachmentsStatusChanged(message, error); });
+  };
+}
+
+void markFetched(ChatMessage& message, bool thumbnail, bool ok, const std::filesystem::path& target) {
+  ChatMessageBody* body = fetchedBody(message, thumbnail);
+  if (!body) return;
+  (thumbnail ? body->thumbnailDownloadStatus : body->attachmentDownloadStatus) =
+      ok ? DownloadStatus::Succeeded : DownloadStatus::Failed;
+  if (ok) (thumbnail ? body->thumbnailLocalPath : body->localPath) = target.string();
+}
+
+void announceIncoming(ChatDelegateList& delegates, const std::vector<ChatMessagePtr>& received,
+                      const std::vector<ChatMessagePtr>& commands, bool offline) {
+  // One's own messages (kept by the service) are stored, not announced as received.
+  std::vector<ChatMessagePtr> others;
+  for (const auto& message : received)
+    if (!message->isOutgoing) others.push_back(message);
+  if (offline) {
+    if (!others.empty()) delegates.notify([others](ChatDelegate& d) { d.didReceiveOfflineMessages(others); });
+    if (!commands.empty()) delegates.notify([commands](ChatDelegate& d) { d.didReceiveOfflineCmdMessages(commands); });
+    delegates.notify([others](ChatDelegate& d) { d.didFinishedReceiveOfflineMessages(others); });
+  } else {
+    for (const auto& message : others) delegates.notify([message](ChatDelegate& d) { d.didReceiveMessage(message); });
+    for (const auto& message : commands) delegates.notify([message](ChatDelegate& d) { d.didReceiveCmdMessage(message); });
+  }
+}
+
+std::optional<sys::Error> ignoreGroup(const std::shared_ptr<ChatStore>& store, const std::string& groupId, bool ignore) {
+  if (!store) return notLoggedIn();
+  setGroupIgnored(*store, groupId, ignore);
+  return std::nullopt;
+}
+
+std::vector<std::string> ignoredGroupIds(const std::shared_ptr<ChatStore>& store) {
+  return store ? ignoredGroupIds(*store) : std::vector<std::string>{};
+}
+
+std::optional<ChatGroup> findGroup(const std::vector<ChatGroup>& groups, const std::string& groupId) {
+  for (const auto& group : groups) {
+    if (group.groupId == groupId) return group;
+  }
+  return std::nullopt;
+}
+
 void reportFailedSend(ChatDelegateList& delegates, const ChatMessagePtr& message,
                       const std::function<void(const ChatMessagePtr&, const std::optional<sys::Error>&)>& completion,
                       const sys::Error& error) {

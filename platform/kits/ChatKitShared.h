@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +53,43 @@ class ChatDelegateList {
   struct Shared;
   std::shared_ptr<Shared> shared_;
 };
+
+using MessageCompletion = std::function<void(const ChatMessagePtr&, const std::optional<sys::Error>&)>;
+
+// A send the kit waits to settle: the app's message and how the outcome goes back (a completion,
+// or the promise a synchronous send waits on).
+struct PendingSend {
+  ChatMessagePtr message;
+  MessageCompletion completion;
+  bool sync = false;
+  std::promise<std::optional<sys::Error>> outcome;
+};
+
+// An asynchronous send (or resend): `submit` starts it and says why it could not; then the
+// completion and the delegates hear of the failure.
+void sendAsync(ChatDelegateList& delegates, const ChatMessagePtr& message, MessageCompletion completion,
+               const std::function<std::optional<sys::Error>(std::shared_ptr<PendingSend>)>& submit);
+
+// The body of `message` an attachment fetch is about: the first with a picture or film (for a
+// thumbnail) or with any attachment; nullptr when none.
+ChatMessageBody* fetchedBody(ChatMessage& message, bool thumbnail);
+// How a fetch ends: the completion on the main loop, and the delegates.
+std::function<void(const std::optional<sys::Error>&)> fetchFinish(ChatDelegateList& delegates,
+                                                                  const ChatMessagePtr& message,
+                                                                  MessageCompletion completion);
+// On the main loop, once a fetch ended: the body's status, and where the file now is when `ok`.
+void markFetched(ChatMessage& message, bool thumbnail, bool ok, const std::filesystem::path& target);
+
+// The events of messages just stored (`received`, one's own among them) and commands handed over:
+// at login (`offline`) in batches and then "finished", else one by one.
+void announceIncoming(ChatDelegateList& delegates, const std::vector<ChatMessagePtr>& received,
+                      const std::vector<ChatMessagePtr>& commands, bool offline);
+
+// The group push settings kept in a user's store; without a store (signed out) the change fails.
+std::optional<sys::Error> ignoreGroup(const std::shared_ptr<ChatStore>& store, const std::string& groupId, bool ignore);
+std::vector<std::string> ignoredGroupIds(const std::shared_ptr<ChatStore>& store);
+// The group with that id among `groups`.
+std::optional<ChatGroup> findGroup(const std::vector<ChatGroup>& groups, const std::string& groupId);
 
 // The completion and the delegates hear that a send failed before it started.
 void reportFailedSend(ChatDelegateList& delegates, const ChatMessagePtr& message,

@@ -33,13 +33,6 @@ using chat_kit::toJson;
 
 // --- State ---
 
-struct LocalChatClient::PendingSend {
-  ChatMessagePtr message;
-  MessageCompletion completion;
-  bool sync = false;
-  std::promise<std::optional<sys::Error>> outcome;
-};
-
 struct LocalChatClient::State {
   std::string appKey;
   std::string apnsCertName;
@@ -422,10 +415,6 @@ std::vector<std::string> LocalChatClient::deliverIncoming(std::vector<ChatMessag
     newConversation = newConversation || created;
     received.push_back(std::move(message));
   }
-  // One's own messages are kept, not announced as received.
-  std::vector<ChatMessagePtr> others;
-  for (const auto& message : received)
-    if (!message->isOutgoing) others.push_back(message);
   // Thumbnails and voices are fetched as they arrive; a full picture or video waits for a tap.
   for (const auto& message : received) {
     if (message->messageBodies.empty()) continue;
@@ -433,14 +422,7 @@ std::vector<std::string> LocalChatClient::deliverIncoming(std::vector<ChatMessag
     if (type == BodyType::Image || type == BodyType::Video) fetch(message, true, {});
     if (type == BodyType::Voice) fetch(message, false, {});
   }
-  if (offline) {
-    if (!others.empty()) notify([others](ChatDelegate& d) { d.didReceiveOfflineMessages(others); });
-    if (!commands.empty()) notify([commands](ChatDelegate& d) { d.didReceiveOfflineCmdMessages(commands); });
-    notify([others](ChatDelegate& d) { d.didFinishedReceiveOfflineMessages(others); });
-  } else {
-    for (const auto& message : others) notify([message](ChatDelegate& d) { d.didReceiveMessage(message); });
-    for (const auto& message : commands) notify([message](ChatDelegate& d) { d.didReceiveCmdMessage(message); });
-  }
+  chat_kit::announceIncoming(d_->delegates, received, commands, offline);
   if (newConversation) {
     auto list = conversations();
     notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
@@ -676,17 +658,13 @@ void LocalChatClient::sendSettled(const std::string& messageId, const std::optio
 }
 
 void LocalChatClient::asyncSendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  auto pending = std::make_shared<PendingSend>();
-  pending->message = message;
-  pending->completion = completion;
-  if (auto error = submit(message, false, pending)) chat_kit::reportFailedSend(d_->delegates, message, completion, *error);
+  chat_kit::sendAsync(d_->delegates, message, std::move(completion),
+                      [&](std::shared_ptr<PendingSend> pending) { return submit(message, false, std::move(pending)); });
 }
 
 void LocalChatClient::asyncResendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  auto pending = std::make_shared<PendingSend>();
-  pending->message = message;
-  pending->completion = completion;
-  if (auto error = submit(message, true, pending)) chat_kit::reportFailedSend(d_->delegates, message, completion, *error);
+  chat_kit::sendAsync(d_->delegates, message, std::move(completion),
+                      [&](std::shared_ptr<PendingSend> pending) { return submit(message, true, std::move(pending)); });
 }
 
 std::optional<sys::Error> LocalChatClient::sendMessage(const ChatMessagePtr& message) {
@@ -755,25 +733,8 @@ void LocalChatClient::asyncFetchMessageThumbnail(const ChatMessagePtr& message, 
 }
 
 void LocalChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion) {
-  auto finish = [this, message, completion](const std::optional<sys::Error>& error) {
-    sys::mainQueue().async([message, completion, error] {
-      if (completion) completion(message, error);
-    });
-    if (message) {
-      notify([message, error](ChatDelegate& d) { d.didMessageAttachmentsStatusChanged(message, error); });
-    }
-  };
-  ChatMessageBody* body = nullptr;
-  if (message) {
-    for (auto& candidate : message->messageBodies) {
-      const bool fits = thumbnail ? (candidate.type == BodyType::Image || candidate.type == BodyType::Video)
-                                  : candidate.hasAttachment();
-      if (fits) {
-        body = &candidate;
-        break;
-      }
-    }
-  }
+  auto finish = chat_kit::fetchFinish(d_->delegates, message, std::move(completion));
+  ChatMessageBody* body = message ? chat_kit::fetchedBody(*message, thumbnail) : nullptr;
   if (!body) return finish(chatError(chat_error::kInvalidArgument, "消息没有附件"));
   if (!isLoggedIn()) return finish(notLoggedIn());
 
@@ -799,15 +760,7 @@ void LocalChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messa
     sys::mainQueue().async([weak, message, thumbnail, copied, target, finish] {
       auto self = weak.lock();
       if (!self) return;
-      for (auto& body : message->messageBodies) {
-        const bool fits = thumbnail ? (body.type == BodyType::Image || body.type == BodyType::Video)
-                                    : body.hasAttachment();
-        if (!fits) continue;
-        auto& status = thumbnail ? body.thumbnailDownloadStatus : body.attachmentDownloadStatus;
-        status = copied ? DownloadStatus::Succeeded : DownloadStatus::Failed;
-        if (copied) (thumbnail ? body.thumbnailLocalPath : body.localPath) = target.string();
-        break;
-      }
+      chat_kit::markFetched(*message, thumbnail, copied, target);
       if (auto store = self->store()) store->updateBodies(message->messageId, message->messageBodies);
       if (copied) {
         finish(std::nullopt);
@@ -828,10 +781,7 @@ std::vector<ChatGroup> LocalChatClient::groupList() {
 }
 
 std::optional<ChatGroup> LocalChatClient::groupWithId(const std::string& groupId) {
-  for (const auto& group : groupList()) {
-    if (group.groupId == groupId) return group;
-  }
-  return std::nullopt;
+  return chat_kit::findGroup(groupList(), groupId);
 }
 
 void LocalChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
@@ -893,16 +843,10 @@ void LocalChatClient::groupLeft(const ChatGroup& group, const std::string& reaso
 }
 
 std::optional<sys::Error> LocalChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
-  auto store = this->store();
-  if (!store) return notLoggedIn();
-  chat_kit::setGroupIgnored(*store, groupId, ignore);
-  return std::nullopt;
+  return chat_kit::ignoreGroup(store(), groupId, ignore);
 }
 
-std::vector<std::string> LocalChatClient::ignoredGroupIds() {
-  auto store = this->store();
-  return store ? chat_kit::ignoredGroupIds(*store) : std::vector<std::string>{};
-}
+std::vector<std::string> LocalChatClient::ignoredGroupIds() { return chat_kit::ignoredGroupIds(store()); }
 
 // --- Friends ---
 

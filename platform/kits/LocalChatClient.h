@@ -9,6 +9,9 @@
 #include "kits/ChatClient.h"
 
 namespace kits {
+namespace chat_kit {
+struct PendingSend;
+}
 
 class ChatHub;
 class ChatStore;
@@ -83,7 +86,7 @@ class LocalChatClient : public ChatClient, public std::enable_shared_from_this<L
  private:
   friend class ChatHub;
   struct State;
-  struct PendingSend;
+  using PendingSend = chat_kit::PendingSend;
 
   explicit LocalChatClient(std::shared_ptr<ChatHub> hub);
 

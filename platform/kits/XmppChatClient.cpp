@@ -130,13 +130,6 @@ std::string plainBody(const ChatMessage& message) {
 
 // --- State ---
 
-struct XmppChatClient::PendingSend {
-  ChatMessagePtr message;
-  MessageCompletion completion;
-  bool sync = false;
-  std::promise<std::optional<sys::Error>> outcome;
-};
-
 // One file of a message that goes to the upload service before the message does.
 struct UploadJob {
   std::size_t body = 0;
@@ -964,9 +957,6 @@ void XmppChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool off
     newConversation = newConversation || created;
     received.push_back(std::move(message));
   }
-  std::vector<ChatMessagePtr> others;
-  for (const auto& message : received)
-    if (!message->isOutgoing) others.push_back(message);
   // Thumbnails and voices are fetched as they arrive; a full picture or film waits for a tap.
   for (const auto& message : received) {
     if (message->messageBodies.empty()) continue;
@@ -975,14 +965,7 @@ void XmppChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool off
       fetch(message, true, {});
     if (type == BodyType::Voice) fetch(message, false, {});
   }
-  if (offline) {
-    if (!others.empty()) notify([others](ChatDelegate& d) { d.didReceiveOfflineMessages(others); });
-    if (!commands.empty()) notify([commands](ChatDelegate& d) { d.didReceiveOfflineCmdMessages(commands); });
-    notify([others](ChatDelegate& d) { d.didFinishedReceiveOfflineMessages(others); });
-  } else {
-    for (const auto& message : others) notify([message](ChatDelegate& d) { d.didReceiveMessage(message); });
-    for (const auto& message : commands) notify([message](ChatDelegate& d) { d.didReceiveCmdMessage(message); });
-  }
+  chat_kit::announceIncoming(d_->delegates, received, commands, offline);
   if (newConversation) {
     auto list = conversations();
     notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
@@ -1608,17 +1591,13 @@ void XmppChatClient::sendSettled(const std::string& messageId, const std::option
 }
 
 void XmppChatClient::asyncSendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  auto pending = std::make_shared<PendingSend>();
-  pending->message = message;
-  pending->completion = completion;
-  if (auto error = submit(message, false, pending)) chat_kit::reportFailedSend(d_->delegates, message, completion, *error);
+  chat_kit::sendAsync(d_->delegates, message, std::move(completion),
+                      [&](std::shared_ptr<PendingSend> pending) { return submit(message, false, std::move(pending)); });
 }
 
 void XmppChatClient::asyncResendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  auto pending = std::make_shared<PendingSend>();
-  pending->message = message;
-  pending->completion = completion;
-  if (auto error = submit(message, true, pending)) chat_kit::reportFailedSend(d_->delegates, message, completion, *error);
+  chat_kit::sendAsync(d_->delegates, message, std::move(completion),
+                      [&](std::shared_ptr<PendingSend> pending) { return submit(message, true, std::move(pending)); });
 }
 
 std::optional<sys::Error> XmppChatClient::sendMessage(const ChatMessagePtr& message) {
@@ -1679,23 +1658,8 @@ void XmppChatClient::asyncFetchMessageThumbnail(const ChatMessagePtr& message, M
 }
 
 void XmppChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion) {
-  auto finish = [this, message, completion](const std::optional<sys::Error>& error) {
-    sys::mainQueue().async([message, completion, error] {
-      if (completion) completion(message, error);
-    });
-    if (message) notify([message, error](ChatDelegate& d) { d.didMessageAttachmentsStatusChanged(message, error); });
-  };
-  ChatMessageBody* body = nullptr;
-  if (message) {
-    for (auto& candidate : message->messageBodies) {
-      const bool fits = thumbnail ? (candidate.type == BodyType::Image || candidate.type == BodyType::Video)
-                                  : candidate.hasAttachment();
-      if (fits) {
-        body = &candidate;
-        break;
-      }
-    }
-  }
+  auto finish = chat_kit::fetchFinish(d_->delegates, message, std::move(completion));
+  ChatMessageBody* body = message ? chat_kit::fetchedBody(*message, thumbnail) : nullptr;
   if (!body) return finish(chatError(chat_error::kInvalidArgument, "消息没有附件"));
   if (!isLoggedIn()) return finish(notLoggedIn());
   const std::string remote = thumbnail ? body->thumbnailRemotePath : body->remotePath;
@@ -1715,14 +1679,7 @@ void XmppChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messag
     auto settle = [weak, message, thumbnail, target, finish](bool ok) {
       auto self = weak.lock();
       if (!self) return;
-      for (auto& body : message->messageBodies) {
-        const bool fits = thumbnail ? (body.type == BodyType::Image || body.type == BodyType::Video) : body.hasAttachment();
-        if (!fits) continue;
-        (thumbnail ? body.thumbnailDownloadStatus : body.attachmentDownloadStatus) =
-            ok ? DownloadStatus::Succeeded : DownloadStatus::Failed;
-        if (ok) (thumbnail ? body.thumbnailLocalPath : body.localPath) = target.string();
-        break;
-      }
+      chat_kit::markFetched(*message, thumbnail, ok, target);
       if (auto store = self->store()) store->updateBodies(message->messageId, message->messageBodies);
       if (ok) {
         finish(std::nullopt);
@@ -1748,10 +1705,7 @@ std::vector<ChatGroup> XmppChatClient::groupList() {
 }
 
 std::optional<ChatGroup> XmppChatClient::groupWithId(const std::string& groupId) {
-  for (const auto& group : groupList()) {
-    if (group.groupId == groupId) return group;
-  }
-  return std::nullopt;
+  return chat_kit::findGroup(groupList(), groupId);
 }
 
 void XmppChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
@@ -1783,16 +1737,10 @@ void XmppChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
 }
 
 std::optional<sys::Error> XmppChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
-  auto store = this->store();
-  if (!store) return notLoggedIn();
-  chat_kit::setGroupIgnored(*store, groupId, ignore);
-  return std::nullopt;
+  return chat_kit::ignoreGroup(store(), groupId, ignore);
 }
 
-std::vector<std::string> XmppChatClient::ignoredGroupIds() {
-  auto store = this->store();
-  return store ? chat_kit::ignoredGroupIds(*store) : std::vector<std::string>{};
-}
+std::vector<std::string> XmppChatClient::ignoredGroupIds() { return chat_kit::ignoredGroupIds(store()); }
 
 // --- Push options (kept on this device) ---
 

@@ -8,6 +8,9 @@
 #include "kits/ChatClient.h"
 
 namespace kits {
+namespace chat_kit {
+struct PendingSend;
+}
 
 class ChatStore;
 class XmppLink;
@@ -92,7 +95,7 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
 
  private:
   struct State;
-  struct PendingSend;
+  using PendingSend = chat_kit::PendingSend;
   struct Outgoing;
   struct Session;
 
