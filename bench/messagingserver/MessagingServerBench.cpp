@@ -56,7 +56,7 @@ struct KitPair {
 };
 
 std::shared_ptr<kits::XmppChatClient> signedIn(const std::string& user, const std::shared_ptr<Counter>& events) {
-  auto kit = kits::XmppChatClient::create({gServer->host(), gServer->clientPort(), gServer->domain()});
+  auto kit = kits::XmppChatClient::create({gServer->host(), gServer->clientPort(), gServer->domain(), {}});
   kit->registerSDKWithAppKey("vavo#parents", "", sys::Json::object());
   kit->addDelegate(events);
   bool done = false;

@@ -1,6 +1,7 @@
 #include "kits/ChatAttachmentFiles.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <algorithm>
 
@@ -18,6 +19,15 @@ Made saveThumbnail(const QImage& image, const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+void readImageSize(ChatMessageBody& body) {
+  QImageReader reader(QString::fromStdString(body.localPath));
+  const QSize size = reader.size();
+  if (size.isValid()) {
+    body.width = size.width();
+    body.height = size.height();
+  }
+}
 
 Made writeJpeg(const std::filesystem::path& image, double quality, const std::filesystem::path& target) {
   const QImage picture(QString::fromStdString(image.string()));

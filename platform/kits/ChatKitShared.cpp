@@ -6,6 +6,7 @@
 #include "kits/ChatClient.h"
 #include "kits/ChatDelegate.h"
 #include "kits/ChatStore.h"
+#include "kits/KitIds.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 
@@ -111,6 +112,16 @@ void ChatDelegateList::notify(std::function<void(ChatDelegate&)> event) {
     }
     for (const auto& delegate : alive) event(*delegate);
   });
+}
+
+void stampOutgoing(ChatMessage& message, bool resend) {
+  if (!resend || message.messageId.empty()) {
+    message.messageId = randomId();
+    message.timestamp = nowMilliseconds();
+  }
+  message.conversationChatter = message.to;
+  message.isOutgoing = true;
+  message.isRead = true;
 }
 
 void sendAsync(ChatDelegateList& delegates, const ChatMessagePtr& message, MessageCompletion completion,

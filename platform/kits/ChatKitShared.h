@@ -91,6 +91,10 @@ std::vector<std::string> ignoredGroupIds(const std::shared_ptr<ChatStore>& store
 // The group with that id among `groups`.
 std::optional<ChatGroup> findGroup(const std::vector<ChatGroup>& groups, const std::string& groupId);
 
+// A message about to go out as one's own: a new id and time (a resend keeps those it has), its
+// conversation the receiver's, and read.
+void stampOutgoing(ChatMessage& message, bool resend);
+
 // The completion and the delegates hear that a send failed before it started.
 void reportFailedSend(ChatDelegateList& delegates, const ChatMessagePtr& message,
                       const std::function<void(const ChatMessagePtr&, const std::optional<sys::Error>&)>& completion,

@@ -1,18 +1,14 @@
 #include "kits/LocalChatClient.h"
 
-#include <QImageReader>
-#include <QString>
-#include <chrono>
-#include <future>
 #include <mutex>
-#include <set>
 
+#include "kits/ChatAttachmentFiles.h"
 #include "kits/ChatDelegate.h"
 #include "kits/ChatHub.h"
+#include "kits/ChatKitBase.h"
 #include "kits/ChatKitShared.h"
 #include "kits/ChatStore.h"
 #include "kits/KitIds.h"
-#include "kits/StoredChatConversation.h"
 #include "sys/DispatchQueue.h"
 #include "sys/Json.h"
 #include "sys/Sandbox.h"
@@ -33,25 +29,11 @@ using chat_kit::toJson;
 
 // --- State ---
 
-struct LocalChatClient::State {
-  std::string appKey;
+struct LocalChatClient::State : ChatKitState {
   std::string apnsCertName;
-  bool registered = false;
-  bool autoFetchBuddyList = false;
   std::vector<std::string> lifeCycle;
   std::string deviceToken;
-  double sendTimeout = 10.0;
-  chat_kit::ChatDelegateList delegates;
-
-  // The session of the signed-in user.
-  std::string username;
-  bool loggedIn = false;
-  bool loggingIn = false;
   ConnectionState connection = ConnectionState::Disconnected;
-  std::shared_ptr<ChatStore> store;
-  std::map<std::string, ChatConversationPtr> conversations;
-  std::vector<ChatGroup> groups;
-  PushOptions pushOptions;
   std::map<std::string, std::shared_ptr<PendingSend>> pending;
   std::shared_ptr<sys::DispatchQueue> downloads;
   // Sends waiting for their films' stills, and those written after them, which wait in line so the
@@ -64,7 +46,11 @@ std::shared_ptr<LocalChatClient> LocalChatClient::create(std::shared_ptr<ChatHub
   return std::shared_ptr<LocalChatClient>(new LocalChatClient(std::move(hub)));
 }
 
-LocalChatClient::LocalChatClient(std::shared_ptr<ChatHub> hub) : hub_(std::move(hub)), d_(std::make_unique<State>()) {}
+LocalChatClient::LocalChatClient(std::shared_ptr<ChatHub> hub)
+    : ChatKitBase(true), hub_(std::move(hub)), d_(std::make_unique<State>()) {}
+
+ChatKitState& LocalChatClient::kitState() const { return *d_; }
+std::weak_ptr<ChatKitBase> LocalChatClient::weakKit() { return weak_from_this(); }
 
 LocalChatClient::~LocalChatClient() {
   if (d_->loggedIn) hub_->logoff(this, d_->username, false);
@@ -90,21 +76,6 @@ std::string LocalChatClient::deviceToken() const {
   return d_->deviceToken;
 }
 
-void LocalChatClient::setSendTimeout(double seconds) {
-  std::lock_guard lock(mutex_);
-  d_->sendTimeout = seconds;
-}
-
-std::string LocalChatClient::username() const {
-  std::lock_guard lock(mutex_);
-  return d_->username;
-}
-
-std::shared_ptr<ChatStore> LocalChatClient::store() const {
-  std::lock_guard lock(mutex_);
-  return d_->store;
-}
-
 fs::path LocalChatClient::userFolder() const {
   std::lock_guard lock(mutex_);
   // The folder is named by a digest of the user name, so no name can reach outside it.
@@ -119,11 +90,6 @@ void LocalChatClient::registerSDKWithAppKey(const std::string& appKey, const std
   d_->appKey = appKey;
   d_->apnsCertName = apnsCertName;
   d_->registered = true;
-}
-
-void LocalChatClient::setIsAutoFetchBuddyList(bool autoFetch) {
-  std::lock_guard lock(mutex_);
-  d_->autoFetchBuddyList = autoFetch;
 }
 
 void LocalChatClient::recordLifeCycle(const std::string& call) {
@@ -154,18 +120,6 @@ void LocalChatClient::didFailToRegisterForRemoteNotificationsWithError(const sys
 }
 void LocalChatClient::didReceiveLocalNotification(const sys::Json&) { recordLifeCycle("didReceiveLocalNotification"); }
 void LocalChatClient::didReceiveRemoteNotification(const sys::Json&) { recordLifeCycle("didReceiveRemoteNotification"); }
-
-// --- Delegates ---
-
-void LocalChatClient::addDelegate(const std::shared_ptr<ChatDelegate>& delegate) { d_->delegates.add(delegate); }
-
-void LocalChatClient::removeDelegate(const ChatDelegate* delegate) { d_->delegates.remove(delegate); }
-
-void LocalChatClient::notify(std::function<void(ChatDelegate&)> event) { d_->delegates.notify(std::move(event)); }
-
-void LocalChatClient::notifyUnreadChanged() {
-  notify([](ChatDelegate& d) { d.didUnreadMessagesCountChanged(); });
-}
 
 // --- Login ---
 
@@ -297,72 +251,13 @@ void LocalChatClient::connectionChanged(ConnectionState state) {
   notify([state](ChatDelegate& d) { d.didConnectionStateChanged(state); });
 }
 
-bool LocalChatClient::isLoggedIn() const {
-  std::lock_guard lock(mutex_);
-  return d_->loggedIn;
-}
-
 bool LocalChatClient::isConnected() const {
   std::lock_guard lock(mutex_);
   return d_->loggedIn && d_->connection == ConnectionState::Connected;
 }
 
-std::optional<ChatLoginInfo> LocalChatClient::loginInfo() const {
-  std::lock_guard lock(mutex_);
-  if (!d_->loggedIn) return std::nullopt;
-  return ChatLoginInfo{d_->username};
-}
-
 // The store has a single layout, so there is never older data to import: the caller then loads.
 bool LocalChatClient::importDataToNewDatabase() { return false; }
-
-void LocalChatClient::loadDataFromDatabase() {
-  auto list = conversations();
-  notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-}
-
-// --- Conversations ---
-
-ChatConversationPtr LocalChatClient::conversationLocked(const std::string& chatter, ChatType type, bool* created) {
-  auto& slot = d_->conversations[chatter];
-  if (created) *created = !slot;
-  if (!slot) slot = std::make_shared<StoredChatConversation>(chatter, type, d_->store, [weak = weak_from_this()] {
-      if (auto client = weak.lock()) client->notifyUnreadChanged();
-    });
-  return slot;
-}
-
-std::vector<ChatConversationPtr> LocalChatClient::conversations() {
-  auto store = this->store();
-  if (!store) return {};
-  auto rows = store->conversations();
-  std::lock_guard lock(mutex_);
-  if (!d_->loggedIn || d_->store != store) return {};
-  return chat_kit::listConversations(rows, d_->conversations, [this](const std::string& chatter, ChatType type) {
-    return conversationLocked(chatter, type, nullptr);
-  });
-}
-
-ChatConversationPtr LocalChatClient::conversationForChatter(const std::string& chatter, ChatType type) {
-  if (chatter.empty()) return nullptr;
-  // Without a session the store of the user the service could not be reached for still answers.
-  auto store = this->store();
-  if (!store) return nullptr;
-  store->ensureConversation(chatter, type);
-  std::lock_guard lock(mutex_);
-  return conversationLocked(chatter, type, nullptr);
-}
-
-bool LocalChatClient::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) {
-  auto store = this->store();
-  if (!store) return false;
-  return chat_kit::removeConversation(
-      *store, d_->conversations, mutex_, chatter, deleteMessages, append2Chat, [this] { notifyUnreadChanged(); },
-      [this] {
-        auto list = conversations();
-        notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-      });
-}
 
 // --- Receiving ---
 
@@ -407,27 +302,10 @@ std::vector<std::string> LocalChatClient::deliverIncoming(std::vector<ChatMessag
       continue;
     }
     kept.push_back(message->messageId);
-    bool created = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (d_->store == store) conversationLocked(message->conversationChatter, message->messageType, &created);
-    }
-    newConversation = newConversation || created;
+    newConversation = listConversationOf(*message, store) || newConversation;
     received.push_back(std::move(message));
   }
-  // Thumbnails and voices are fetched as they arrive; a full picture or video waits for a tap.
-  for (const auto& message : received) {
-    if (message->messageBodies.empty()) continue;
-    const auto type = message->messageBodies.front().type;
-    if (type == BodyType::Image || type == BodyType::Video) fetch(message, true, {});
-    if (type == BodyType::Voice) fetch(message, false, {});
-  }
-  chat_kit::announceIncoming(d_->delegates, received, commands, offline);
-  if (newConversation) {
-    auto list = conversations();
-    notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-  }
-  if (!received.empty()) notifyUnreadChanged();
+  afterIncoming(received, commands, offline, newConversation, false);
   return kept;
 }
 
@@ -448,25 +326,11 @@ void LocalChatClient::keepOwnThumbnail(const ChatHub& hub, ChatMessageBody& body
 
 std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message, bool resend,
                                                   std::shared_ptr<PendingSend> pending) {
-  if (!message) return chatError(chat_error::kInvalidArgument, "没有要发送的消息");
-  std::shared_ptr<ChatStore> store;
-  std::string user;
-  bool loggedIn;
-  {
-    std::lock_guard lock(mutex_);
-    loggedIn = d_->loggedIn;
-    store = d_->store;
-    user = d_->username;
-  }
-  const auto stamp = [&] {
-    if (!resend || message->messageId.empty()) {
-      message->messageId = randomId();
-      message->timestamp = nowMilliseconds();
-    }
-    message->conversationChatter = message->to;
-    message->isOutgoing = true;
-    message->isRead = true;
-  };
+  const SendSession session = sendSession();
+  const bool loggedIn = session.loggedIn;
+  const std::shared_ptr<ChatStore> store = session.store;
+  const std::string user = session.user;
+  const auto stamp = [&] { chat_kit::stampOutgoing(*message, resend); };
   const auto own = [&] {
     stamp();
     message->from = user;
@@ -519,12 +383,7 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
     std::error_code ignored;
     body.fileLength = static_cast<std::int64_t>(fs::file_size(*stored, ignored));
     if (body.type == BodyType::Image) {
-      QImageReader reader(QString::fromStdString(body.localPath));
-      const QSize size = reader.size();
-      if (size.isValid()) {
-        body.width = size.width();
-        body.height = size.height();
-      }
+      attachment_files::readImageSize(body);
       body.thumbnailRemotePath = hub_->storeThumbnail(body.localPath);
       keepOwnThumbnail(*hub_, body, folder);
     }
@@ -542,16 +401,9 @@ std::optional<sys::Error> LocalChatClient::submit(const ChatMessagePtr& message,
   }
   if (uploadError) message->deliveryState = DeliveryState::Failed;
 
-  const bool command = isCommand(*message);
-  bool created = false;
-  if (!command) {
+  if (!isCommand(*message)) {
     store->insertMessage(*message);
-    std::lock_guard lock(mutex_);
-    if (d_->store == store) conversationLocked(message->conversationChatter, message->messageType, &created);
-  }
-  if (created) {
-    auto list = conversations();
-    notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+    if (listConversationOf(*message, store)) announceConversationList();
   }
   if (uploadError) return uploadError;
 
@@ -657,43 +509,12 @@ void LocalChatClient::sendSettled(const std::string& messageId, const std::optio
   notify([message = pending->message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
 }
 
-void LocalChatClient::asyncSendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  chat_kit::sendAsync(d_->delegates, message, std::move(completion),
-                      [&](std::shared_ptr<PendingSend> pending) { return submit(message, false, std::move(pending)); });
-}
-
-void LocalChatClient::asyncResendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  chat_kit::sendAsync(d_->delegates, message, std::move(completion),
-                      [&](std::shared_ptr<PendingSend> pending) { return submit(message, true, std::move(pending)); });
-}
-
-std::optional<sys::Error> LocalChatClient::sendMessage(const ChatMessagePtr& message) {
-  auto pending = std::make_shared<PendingSend>();
-  pending->message = message;
-  pending->sync = true;
-  auto outcome = pending->outcome.get_future();
-  double timeout;
+void LocalChatClient::syncSendTimedOut(const ChatMessagePtr& message) {
   {
     std::lock_guard lock(mutex_);
-    timeout = d_->sendTimeout;
+    d_->pending.erase(message->messageId);
   }
-  if (auto error = submit(message, false, pending)) {
-    if (message) message->deliveryState = DeliveryState::Failed;
-    return error;
-  }
-  std::optional<sys::Error> error;
-  if (outcome.wait_for(std::chrono::duration<double>(timeout)) == std::future_status::ready) {
-    error = outcome.get();
-  } else {
-    {
-      std::lock_guard lock(mutex_);
-      d_->pending.erase(message->messageId);
-    }
-    error = chatError(chat_error::kSendTimedOut, "消息发送超时");
-    if (auto store = this->store()) store->updateDelivery(message->messageId, DeliveryState::Failed);
-  }
-  message->deliveryState = error ? DeliveryState::Failed : DeliveryState::Delivered;
-  return error;
+  if (auto store = this->store()) store->updateDelivery(message->messageId, DeliveryState::Failed);
 }
 
 void LocalChatClient::sendReadAckForMessage(const ChatMessagePtr& message) {
@@ -724,22 +545,9 @@ void LocalChatClient::readAckReceived(const std::string& messageId, const std::s
 
 // --- Attachments ---
 
-void LocalChatClient::asyncFetchMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  fetch(message, false, std::move(completion));
-}
-
-void LocalChatClient::asyncFetchMessageThumbnail(const ChatMessagePtr& message, MessageCompletion completion) {
-  fetch(message, true, std::move(completion));
-}
-
-void LocalChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion) {
-  auto finish = chat_kit::fetchFinish(d_->delegates, message, std::move(completion));
-  ChatMessageBody* body = message ? chat_kit::fetchedBody(*message, thumbnail) : nullptr;
-  if (!body) return finish(chatError(chat_error::kInvalidArgument, "消息没有附件"));
-  if (!isLoggedIn()) return finish(notLoggedIn());
-
-  const std::string remote = thumbnail ? body->thumbnailRemotePath : body->remotePath;
-  (thumbnail ? body->thumbnailDownloadStatus : body->attachmentDownloadStatus) = DownloadStatus::Downloading;
+void LocalChatClient::download(const ChatMessagePtr& message, ChatMessageBody& body, bool thumbnail, FetchFinish finish) {
+  const std::string remote = thumbnail ? body.thumbnailRemotePath : body.remotePath;
+  (thumbnail ? body.thumbnailDownloadStatus : body.attachmentDownloadStatus) = DownloadStatus::Downloading;
   const auto source = hub_->fileForRemotePath(remote);
   const fs::path target =
       userFolder() / "files" / (randomId() + (thumbnail ? std::string(".png") : safeExtension(remote)));
@@ -758,31 +566,12 @@ void LocalChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messa
       copied = fs::copy_file(*source, target, fs::copy_options::overwrite_existing, error);
     }
     sys::mainQueue().async([weak, message, thumbnail, copied, target, finish] {
-      auto self = weak.lock();
-      if (!self) return;
-      chat_kit::markFetched(*message, thumbnail, copied, target);
-      if (auto store = self->store()) store->updateBodies(message->messageId, message->messageBodies);
-      if (copied) {
-        finish(std::nullopt);
-        if (!thumbnail) self->notify([message](ChatDelegate& d) { d.didFetchingMessageAttachments(message); });
-      } else {
-        finish(chatError(chat_error::kFileNotFound, "服务器上找不到该附件"));
-      }
+      if (auto self = weak.lock()) self->downloadEnded(message, thumbnail, copied, target, finish);
     });
   });
 }
 
 // --- Groups ---
-
-std::vector<ChatGroup> LocalChatClient::groupList() {
-  auto ignored = ignoredGroupIds();
-  std::lock_guard lock(mutex_);
-  return chat_kit::withPushSettings(d_->groups, ignored);
-}
-
-std::optional<ChatGroup> LocalChatClient::groupWithId(const std::string& groupId) {
-  return chat_kit::findGroup(groupList(), groupId);
-}
 
 void LocalChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
   const std::string user = username();
@@ -842,11 +631,6 @@ void LocalChatClient::groupLeft(const ChatGroup& group, const std::string& reaso
   });
 }
 
-std::optional<sys::Error> LocalChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
-  return chat_kit::ignoreGroup(store(), groupId, ignore);
-}
-
-std::vector<std::string> LocalChatClient::ignoredGroupIds() { return chat_kit::ignoredGroupIds(store()); }
 
 // --- Friends ---
 
@@ -876,23 +660,5 @@ std::optional<sys::Error> LocalChatClient::removeBuddy(const std::string& userna
 }
 
 // --- Push options ---
-
-PushOptions LocalChatClient::pushNotificationOptions() {
-  std::lock_guard lock(mutex_);
-  return d_->pushOptions;
-}
-
-std::optional<sys::Error> LocalChatClient::updatePushOptions(const PushOptions& options) {
-  if (auto error = chat_kit::pushOptionsError(options)) return error;
-  std::shared_ptr<ChatStore> store;
-  {
-    std::lock_guard lock(mutex_);
-    if (!d_->loggedIn) return notLoggedIn();
-    d_->pushOptions = options;
-    store = d_->store;
-  }
-  store->setSetting(kPushOptionsKey, toJson(options));
-  return std::nullopt;
-}
 
 }  // namespace kits

@@ -1,22 +1,18 @@
 #include "kits/XmppChatClient.h"
 
-#include <QImageReader>
-#include <QString>
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <fstream>
-#include <future>
 #include <set>
 #include <sstream>
 
 #include "kits/ChatAttachmentFiles.h"
 #include "kits/ChatDelegate.h"
+#include "kits/ChatKitBase.h"
 #include "kits/ChatKitShared.h"
 #include "kits/ChatStore.h"
 #include "kits/ChatWire.h"
 #include "kits/KitIds.h"
-#include "kits/StoredChatConversation.h"
 #include "kits/XmppLink.h"
 #include "net/HttpEngine.h"
 #include "sys/Config.h"
@@ -146,26 +142,13 @@ struct XmppChatClient::Outgoing {
   std::string stanza;             // made once the uploads are done
 };
 
-struct XmppChatClient::State {
-  std::string appKey;
-  bool registered = false;
-  bool autoFetchBuddyList = false;
-  double sendTimeout = 10.0;
-  chat_kit::ChatDelegateList delegates;
-
-  std::string username;
+struct XmppChatClient::State : ChatKitState {
   std::string password;  // kept in memory for reconnecting, never written
-  bool loggedIn = false;
-  bool loggingIn = false;
   bool online = false;      // the link is up and the catch-up done
   bool reconnecting = false;
   double reconnectDelay = kFirstReconnectDelay;
   sys::TaskId reconnectTask = 0;
   LoginCompletion loginCompletion;
-  std::shared_ptr<ChatStore> store;
-  std::map<std::string, ChatConversationPtr> conversations;
-  std::vector<ChatGroup> groups;
-  PushOptions pushOptions;
 
   // Main loop only from here on.
   std::unique_ptr<XmppLink> link;
@@ -197,7 +180,11 @@ std::shared_ptr<XmppChatClient> XmppChatClient::create(Server server) {
   return std::shared_ptr<XmppChatClient>(new XmppChatClient(std::move(server)));
 }
 
-XmppChatClient::XmppChatClient(Server server) : server_(std::move(server)), d_(std::make_unique<State>()) {}
+XmppChatClient::XmppChatClient(Server server)
+    : ChatKitBase(false), server_(std::move(server)), d_(std::make_unique<State>()) {}
+
+ChatKitState& XmppChatClient::kitState() const { return *d_; }
+std::weak_ptr<ChatKitBase> XmppChatClient::weakKit() { return weak_from_this(); }
 
 XmppChatClient::~XmppChatClient() {
   // Work in flight ends with the kit, so the main loop does not wait for it.
@@ -230,26 +217,11 @@ std::optional<XmppChatClient::Server> XmppChatClient::serverFromSettings(std::st
   return server;
 }
 
-void XmppChatClient::setSendTimeout(double seconds) {
-  std::lock_guard lock(mutex_);
-  d_->sendTimeout = seconds;
-}
-
 std::string XmppChatClient::bareJid(const std::string& user) const { return user + "@" + server_.domain; }
 std::string XmppChatClient::roomJid(const std::string& groupId) const {
   return groupId + roomsSuffix();
 }
 std::string XmppChatClient::roomsSuffix() const { return std::string("@") + wire::kRoomsSubdomain + "." + server_.domain; }
-
-std::string XmppChatClient::username() const {
-  std::lock_guard lock(mutex_);
-  return d_->username;
-}
-
-std::shared_ptr<ChatStore> XmppChatClient::store() const {
-  std::lock_guard lock(mutex_);
-  return d_->store;
-}
 
 fs::path XmppChatClient::userFolder() const {
   // Named by a digest of the user name, so no name reaches outside it.
@@ -262,22 +234,7 @@ void XmppChatClient::registerSDKWithAppKey(const std::string& appKey, const std:
   d_->registered = true;
 }
 
-void XmppChatClient::setIsAutoFetchBuddyList(bool autoFetch) {
-  std::lock_guard lock(mutex_);
-  d_->autoFetchBuddyList = autoFetch;
-}
-
 // --- Delegates ---
-
-void XmppChatClient::addDelegate(const std::shared_ptr<ChatDelegate>& delegate) { d_->delegates.add(delegate); }
-
-void XmppChatClient::removeDelegate(const ChatDelegate* delegate) { d_->delegates.remove(delegate); }
-
-void XmppChatClient::notify(std::function<void(ChatDelegate&)> event) { d_->delegates.notify(std::move(event)); }
-
-void XmppChatClient::notifyUnreadChanged() {
-  notify([](ChatDelegate& d) { d.didUnreadMessagesCountChanged(); });
-}
 
 // --- Login ---
 
@@ -530,25 +487,9 @@ void XmppChatClient::asyncLogoff(bool, ErrorCompletion completion) {
   notify([](ChatDelegate& d) { d.didLogoffWithError(std::nullopt); });
 }
 
-bool XmppChatClient::isLoggedIn() const {
-  std::lock_guard lock(mutex_);
-  return d_->loggedIn;
-}
-
 bool XmppChatClient::isConnected() const {
   std::lock_guard lock(mutex_);
   return d_->loggedIn && d_->online;
-}
-
-std::optional<ChatLoginInfo> XmppChatClient::loginInfo() const {
-  std::lock_guard lock(mutex_);
-  if (!d_->loggedIn) return std::nullopt;
-  return ChatLoginInfo{d_->username};
-}
-
-void XmppChatClient::loadDataFromDatabase() {
-  auto list = conversations();
-  notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
 }
 
 // --- The link's traffic ---
@@ -949,28 +890,10 @@ void XmppChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool off
       continue;
     }
     if (!store->insertMessage(*message, false)) continue;
-    bool created = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (d_->store == store) conversationLocked(message->conversationChatter, message->messageType, &created);
-    }
-    newConversation = newConversation || created;
+    newConversation = listConversationOf(*message, store) || newConversation;
     received.push_back(std::move(message));
   }
-  // Thumbnails and voices are fetched as they arrive; a full picture or film waits for a tap.
-  for (const auto& message : received) {
-    if (message->messageBodies.empty()) continue;
-    const auto type = message->messageBodies.front().type;
-    if ((type == BodyType::Image || type == BodyType::Video) && !message->messageBodies.front().thumbnailRemotePath.empty())
-      fetch(message, true, {});
-    if (type == BodyType::Voice) fetch(message, false, {});
-  }
-  chat_kit::announceIncoming(d_->delegates, received, commands, offline);
-  if (newConversation) {
-    auto list = conversations();
-    notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-  }
-  if (!received.empty()) notifyUnreadChanged();
+  afterIncoming(received, commands, offline, newConversation, true);
 }
 
 void XmppChatClient::readReceipt(const std::string& reader, const std::string& messageId, bool live) {
@@ -1301,69 +1224,15 @@ std::optional<sys::Error> XmppChatClient::removeBuddy(const std::string& usernam
 
 // --- Conversations ---
 
-ChatConversationPtr XmppChatClient::conversationLocked(const std::string& chatter, ChatType type, bool* created) {
-  auto& slot = d_->conversations[chatter];
-  if (created) *created = !slot;
-  if (!slot) {
-    slot = std::make_shared<StoredChatConversation>(chatter, type, d_->store, [weak = weak_from_this()] {
-      if (auto client = weak.lock()) client->notifyUnreadChanged();
-    });
-  }
-  return slot;
-}
-
-std::vector<ChatConversationPtr> XmppChatClient::conversations() {
-  auto store = this->store();
-  if (!store) return {};
-  auto rows = store->conversations();
-  std::lock_guard lock(mutex_);
-  if (d_->store != store) return {};
-  return chat_kit::listConversations(rows, d_->conversations, [this](const std::string& chatter, ChatType type) {
-    return conversationLocked(chatter, type, nullptr);
-  });
-}
-
-ChatConversationPtr XmppChatClient::conversationForChatter(const std::string& chatter, ChatType type) {
-  if (chatter.empty()) return nullptr;
-  auto store = this->store();
-  if (!store) return nullptr;
-  store->ensureConversation(chatter, type);
-  std::lock_guard lock(mutex_);
-  return conversationLocked(chatter, type, nullptr);
-}
-
-bool XmppChatClient::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) {
-  auto store = this->store();
-  if (!store) return false;
-  return chat_kit::removeConversation(
-      *store, d_->conversations, mutex_, chatter, deleteMessages, append2Chat, [this] { notifyUnreadChanged(); },
-      [this] {
-        auto list = conversations();
-        notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
-      });
-}
-
 // --- Messages out ---
 
 std::optional<sys::Error> XmppChatClient::submit(const ChatMessagePtr& message, bool resend,
                                                  std::shared_ptr<PendingSend> pending) {
-  if (!message) return chatError(chat_error::kInvalidArgument, "没有要发送的消息");
-  std::shared_ptr<ChatStore> store;
-  std::string user;
-  bool loggedIn;
-  {
-    std::lock_guard lock(mutex_);
-    loggedIn = d_->loggedIn;
-    store = d_->store;
-    user = d_->username;
-  }
-  if (!resend || message->messageId.empty()) {
-    message->messageId = randomId();
-    message->timestamp = nowMilliseconds();
-  }
-  message->conversationChatter = message->to;
-  message->isOutgoing = true;
-  message->isRead = true;
+  const SendSession session = sendSession();
+  const bool loggedIn = session.loggedIn;
+  const std::shared_ptr<ChatStore> store = session.store;
+  const std::string user = session.user;
+  chat_kit::stampOutgoing(*message, resend);
   if (!loggedIn) {
     message->deliveryState = DeliveryState::Failed;
     return notLoggedIn();
@@ -1400,12 +1269,7 @@ std::optional<sys::Error> XmppChatClient::submit(const ChatMessagePtr& message, 
       const fs::path jpeg = files / (randomId() + ".jpg");
       const auto made = attachment_files::writeJpeg(body.localPath, body.compressionQuality, jpeg);
       if (made == attachment_files::Made::Done) sent = jpeg;
-      QImageReader reader(QString::fromStdString(body.localPath));
-      const QSize size = reader.size();
-      if (size.isValid()) {
-        body.width = size.width();
-        body.height = size.height();
-      }
+      attachment_files::readImageSize(body);
       const fs::path thumbnail = files / (randomId() + ".png");
       if (attachment_files::writeThumbnail(body.localPath, thumbnail) == attachment_files::Made::Done) {
         body.thumbnailLocalPath = thumbnail.string();
@@ -1430,17 +1294,10 @@ std::optional<sys::Error> XmppChatClient::submit(const ChatMessagePtr& message, 
   const std::size_t size = bodies.dump().size() + message->ext().dump().size();
   if (!fileError && size > kMaxPayloadBytes) fileError = chatError(chat_error::kInvalidArgument, "消息太长，无法发送");
 
-  const bool command = isCommand(*message);
-  bool created = false;
-  if (!command) {
+  if (!isCommand(*message)) {
     if (fileError) message->deliveryState = DeliveryState::Failed;
     store->insertMessage(*message);
-    std::lock_guard lock(mutex_);
-    if (d_->store == store) conversationLocked(message->conversationChatter, message->messageType, &created);
-  }
-  if (created) {
-    auto list = conversations();
-    notify([list](ChatDelegate& d) { d.didUpdateConversationList(list); });
+    if (listConversationOf(*message, store)) announceConversationList();
   }
   if (fileError) {
     message->deliveryState = DeliveryState::Failed;
@@ -1590,37 +1447,6 @@ void XmppChatClient::sendSettled(const std::string& messageId, const std::option
   notify([message = pending->message, error](ChatDelegate& d) { d.didSendMessage(message, error); });
 }
 
-void XmppChatClient::asyncSendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  chat_kit::sendAsync(d_->delegates, message, std::move(completion),
-                      [&](std::shared_ptr<PendingSend> pending) { return submit(message, false, std::move(pending)); });
-}
-
-void XmppChatClient::asyncResendMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  chat_kit::sendAsync(d_->delegates, message, std::move(completion),
-                      [&](std::shared_ptr<PendingSend> pending) { return submit(message, true, std::move(pending)); });
-}
-
-std::optional<sys::Error> XmppChatClient::sendMessage(const ChatMessagePtr& message) {
-  auto pending = std::make_shared<PendingSend>();
-  pending->message = message;
-  pending->sync = true;
-  auto outcome = pending->outcome.get_future();
-  double timeout;
-  {
-    std::lock_guard lock(mutex_);
-    timeout = d_->sendTimeout;
-  }
-  if (auto error = submit(message, false, pending)) return error;
-  std::optional<sys::Error> error;
-  if (outcome.wait_for(std::chrono::duration<double>(timeout)) == std::future_status::ready) {
-    error = outcome.get();
-  } else {
-    error = chatError(chat_error::kSendTimedOut, "消息发送超时");
-  }
-  message->deliveryState = error ? DeliveryState::Failed : DeliveryState::Delivered;
-  return error;
-}
-
 void XmppChatClient::sendReadAckForMessage(const ChatMessagePtr& message) {
   if (!message || message->isOutgoing || message->isReadAcked) return;
   auto store = this->store();
@@ -1649,22 +1475,10 @@ bool XmppChatClient::fetchAllowed(const std::string& url) const {
   return false;
 }
 
-void XmppChatClient::asyncFetchMessage(const ChatMessagePtr& message, MessageCompletion completion) {
-  fetch(message, false, std::move(completion));
-}
-
-void XmppChatClient::asyncFetchMessageThumbnail(const ChatMessagePtr& message, MessageCompletion completion) {
-  fetch(message, true, std::move(completion));
-}
-
-void XmppChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion) {
-  auto finish = chat_kit::fetchFinish(d_->delegates, message, std::move(completion));
-  ChatMessageBody* body = message ? chat_kit::fetchedBody(*message, thumbnail) : nullptr;
-  if (!body) return finish(chatError(chat_error::kInvalidArgument, "消息没有附件"));
-  if (!isLoggedIn()) return finish(notLoggedIn());
-  const std::string remote = thumbnail ? body->thumbnailRemotePath : body->remotePath;
+void XmppChatClient::download(const ChatMessagePtr& message, ChatMessageBody& body, bool thumbnail, FetchFinish finish) {
+  const std::string remote = thumbnail ? body.thumbnailRemotePath : body.remotePath;
   if (!fetchAllowed(remote)) return finish(chatError(chat_error::kFileNotFound, "服务器上找不到该附件"));
-  (thumbnail ? body->thumbnailDownloadStatus : body->attachmentDownloadStatus) = DownloadStatus::Downloading;
+  (thumbnail ? body.thumbnailDownloadStatus : body.attachmentDownloadStatus) = DownloadStatus::Downloading;
   const fs::path target = userFolder() / "files" /
                           (randomId() + (thumbnail ? std::string(".png") : safeExtension(remote.substr(remote.rfind('/') + 1))));
   std::error_code ignored;
@@ -1677,18 +1491,7 @@ void XmppChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messag
     auto operation = d.http->operationWithURL(remote);
     operation->setDownloadFile(target);
     auto settle = [weak, message, thumbnail, target, finish](bool ok) {
-      auto self = weak.lock();
-      if (!self) return;
-      chat_kit::markFetched(*message, thumbnail, ok, target);
-      if (auto store = self->store()) store->updateBodies(message->messageId, message->messageBodies);
-      if (ok) {
-        finish(std::nullopt);
-        if (!thumbnail) self->notify([message](ChatDelegate& d) { d.didFetchingMessageAttachments(message); });
-      } else {
-        std::error_code ignored;
-        fs::remove(target, ignored);
-        finish(chatError(chat_error::kFileNotFound, "服务器上找不到该附件"));
-      }
+      if (auto self = weak.lock()) self->downloadEnded(message, thumbnail, ok, target, finish);
     };
     operation->onCompletion = [settle](const net::HttpResponse&) { settle(true); };
     operation->onError = [settle](const sys::Error&) { settle(false); };
@@ -1697,16 +1500,6 @@ void XmppChatClient::fetch(const ChatMessagePtr& message, bool thumbnail, Messag
 }
 
 // --- Groups ---
-
-std::vector<ChatGroup> XmppChatClient::groupList() {
-  auto ignored = ignoredGroupIds();
-  std::lock_guard lock(mutex_);
-  return chat_kit::withPushSettings(d_->groups, ignored);
-}
-
-std::optional<ChatGroup> XmppChatClient::groupWithId(const std::string& groupId) {
-  return chat_kit::findGroup(groupList(), groupId);
-}
 
 void XmppChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
   if (!isLoggedIn()) {
@@ -1736,30 +1529,5 @@ void XmppChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
   });
 }
 
-std::optional<sys::Error> XmppChatClient::ignoreGroupPushNotification(const std::string& groupId, bool ignore) {
-  return chat_kit::ignoreGroup(store(), groupId, ignore);
-}
-
-std::vector<std::string> XmppChatClient::ignoredGroupIds() { return chat_kit::ignoredGroupIds(store()); }
-
-// --- Push options (kept on this device) ---
-
-PushOptions XmppChatClient::pushNotificationOptions() {
-  std::lock_guard lock(mutex_);
-  return d_->pushOptions;
-}
-
-std::optional<sys::Error> XmppChatClient::updatePushOptions(const PushOptions& options) {
-  if (auto error = chat_kit::pushOptionsError(options)) return error;
-  std::shared_ptr<ChatStore> store;
-  {
-    std::lock_guard lock(mutex_);
-    if (!d_->loggedIn) return notLoggedIn();
-    d_->pushOptions = options;
-    store = d_->store;
-  }
-  store->setSetting(kPushOptionsKey, chat_kit::toJson(options));
-  return std::nullopt;
-}
 
 }  // namespace kits

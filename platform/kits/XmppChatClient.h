@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kits/ChatClient.h"
+#include "kits/ChatKitBase.h"
 
 namespace kits {
-namespace chat_kit {
-struct PendingSend;
-}
 
 class ChatStore;
 class XmppLink;
@@ -21,7 +18,7 @@ struct XmppLinkDown;
 // Each signed-in user's conversations live in the kit's own store under Library/IMKit, as with the
 // local kit. The XMPP connection lives on the link's worker thread; everything the server says is
 // handled on the main loop, where completions and delegate calls arrive.
-class XmppChatClient : public ChatClient, public std::enable_shared_from_this<XmppChatClient> {
+class XmppChatClient : public ChatKitBase, public std::enable_shared_from_this<XmppChatClient> {
  public:
   struct Server {
     std::string host;  // the client port's host
@@ -38,13 +35,10 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
 
   // The largest payload one message may carry (its text, words and extension together).
   static constexpr std::size_t kMaxPayloadBytes = 64 * 1024;
-  // How long a synchronous send waits for its outcome (real seconds).
-  void setSendTimeout(double seconds);
   const Server& server() const { return server_; }
 
   void registerSDKWithAppKey(const std::string& appKey, const std::string& apnsCertName,
                              const sys::Json& otherConfig) override;
-  void setIsAutoFetchBuddyList(bool autoFetch) override;
   void applicationDidFinishLaunching(const sys::Json&) override {}
   void applicationDidEnterBackground() override {}
   void applicationWillEnterForeground() override {}
@@ -56,42 +50,20 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   void didReceiveLocalNotification(const sys::Json&) override {}
   void didReceiveRemoteNotification(const sys::Json&) override {}
 
-  void addDelegate(const std::shared_ptr<ChatDelegate>& delegate) override;
-  void removeDelegate(const ChatDelegate* delegate) override;
-
   void asyncLogin(const std::string& username, const std::string& password, LoginCompletion completion) override;
   void asyncLogoff(bool unbindDeviceToken, ErrorCompletion completion = {}) override;
-  bool isLoggedIn() const override;
   bool isConnected() const override;
-  std::optional<ChatLoginInfo> loginInfo() const override;
   bool importDataToNewDatabase() override { return false; }
-  void loadDataFromDatabase() override;
 
-  std::vector<ChatConversationPtr> conversations() override;
-  ChatConversationPtr conversationForChatter(const std::string& chatter, ChatType type) override;
-  bool removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) override;
-
-  void asyncSendMessage(const ChatMessagePtr& message, MessageCompletion completion = {}) override;
-  void asyncResendMessage(const ChatMessagePtr& message, MessageCompletion completion = {}) override;
-  std::optional<sys::Error> sendMessage(const ChatMessagePtr& message) override;
   void sendReadAckForMessage(const ChatMessagePtr& message) override;
-  void asyncFetchMessage(const ChatMessagePtr& message, MessageCompletion completion = {}) override;
-  void asyncFetchMessageThumbnail(const ChatMessagePtr& message, MessageCompletion completion = {}) override;
 
-  std::vector<ChatGroup> groupList() override;
-  std::optional<ChatGroup> groupWithId(const std::string& groupId) override;
   void asyncFetchMyGroupsList(GroupsCompletion completion = {}) override;
-  std::optional<sys::Error> ignoreGroupPushNotification(const std::string& groupId, bool ignore) override;
-  std::vector<std::string> ignoredGroupIds() override;
 
   std::vector<std::string> buddyList() override;
   std::optional<sys::Error> addBuddy(const std::string& username, const std::string& message) override;
   std::optional<sys::Error> acceptBuddyRequest(const std::string& username) override;
   std::optional<sys::Error> rejectBuddyRequest(const std::string& username, const std::string& reason) override;
   std::optional<sys::Error> removeBuddy(const std::string& username, bool removeFromRemote) override;
-
-  PushOptions pushNotificationOptions() override;
-  std::optional<sys::Error> updatePushOptions(const PushOptions& options) override;
 
  private:
   struct State;
@@ -100,6 +72,8 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   struct Session;
 
   explicit XmppChatClient(Server server);
+  ChatKitState& kitState() const override;
+  std::weak_ptr<ChatKitBase> weakKit() override;
 
   // Main loop: the link's news.
   void linkOnline();
@@ -139,11 +113,11 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   void readReceipt(const std::string& reader, const std::string& messageId, bool live);
 
   // Sending.
-  std::optional<sys::Error> submit(const ChatMessagePtr& message, bool resend, std::shared_ptr<PendingSend> pending);
+  std::optional<sys::Error> submit(const ChatMessagePtr& message, bool resend, std::shared_ptr<PendingSend> pending) override;
   void pump();
   void upload(const std::shared_ptr<Outgoing>& out);
   void sendSettled(const std::string& messageId, const std::optional<sys::Error>& error);
-  void fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion);
+  void download(const ChatMessagePtr& message, ChatMessageBody& body, bool thumbnail, FetchFinish finish) override;
 
   // Roster.
   void rosterItem(const XmlElement& item, bool announce);
@@ -152,11 +126,6 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   void sendIq(const std::string& to, const std::string& type, const std::string& inside,
               std::function<void(const XmlElement* answer)> done);
   void send(std::string xml);
-  void notify(std::function<void(ChatDelegate&)> event);
-  void notifyUnreadChanged();
-  ChatConversationPtr conversationLocked(const std::string& chatter, ChatType type, bool* created);
-  std::shared_ptr<ChatStore> store() const;
-  std::string username() const;
   std::string bareJid(const std::string& user) const;
   std::string roomJid(const std::string& groupId) const;
   std::string roomsSuffix() const;  // "@groups.DOMAIN"
@@ -167,7 +136,6 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
 
   const Server server_;
   std::unique_ptr<State> d_;
-  mutable std::mutex mutex_;
 };
 
 }  // namespace kits

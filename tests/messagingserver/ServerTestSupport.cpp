@@ -54,7 +54,7 @@ messaging::ProsodyServer& messagingServer() {
 Kit Kit::make() {
   auto& server = messagingServer();
   Kit kit;
-  kit.client = kits::XmppChatClient::create({server.host(), server.clientPort(), server.domain()});
+  kit.client = kits::XmppChatClient::create({server.host(), server.clientPort(), server.domain(), {}});
   kit.client->registerSDKWithAppKey("vavo#parents", "", sys::Json::object());
   kit.client->setIsAutoFetchBuddyList(true);
   kit.events = std::make_shared<ServerRecorder>();

@@ -74,7 +74,7 @@ TEST_F(XmppChatClientTest, LoginFailuresCarryTheKitsCodes) {
     auto& server = test::messagingServer();
     Kit kit = Kit::make();
     if (c.port) {
-      kit.client = kits::XmppChatClient::create({server.host(), 1, server.domain()});
+      kit.client = kits::XmppChatClient::create({server.host(), 1, server.domain(), {}});
       kit.client->registerSDKWithAppKey("vavo#parents", "", Json::object());
       kit.client->addDelegate(kit.events);
     }
