@@ -118,6 +118,11 @@ int certificateRefused(const xmpp_tlscert_t*, const char* const) {
   return 0;
 }
 
+// Links of one process that work out their sign-in proofs (SCRAM) at the same moment get them
+// wrong and are all refused, every time (one proof takes the library about 14 ms; connects 20 ms
+// apart all get in, 5 ms apart none do, with separate library contexts on separate threads and
+// whether the library is set up once or per link). So only the turns that work out or check a
+// proof are taken one at a time; connecting, TLS and everything else run side by side.
 std::mutex& signInMutex() {
   static std::mutex shared;
   return shared;
@@ -137,6 +142,8 @@ struct XmppLink::Worker {
   bool tlsOffered = false;       // the server's stream features offered TLS
   bool untrustedServer = false;  // its certificate was refused
   bool readSomething = false;  // the library read from the socket in its last turn
+  // Held through a library turn that works out a sign-in proof (see signInMutex).
+  std::unique_lock<std::mutex> proofTurn;
   xmpp_log_t log{};
 
   static void logged(void* userdata, xmpp_log_level_t, const char* area, const char* msg) {
@@ -147,6 +154,11 @@ struct XmppLink::Worker {
     if (area && std::strcmp(area, "xmpp") == 0 && std::strncmp(msg, "RECV:", 5) == 0) {
       self->reachedServer = true;
       self->readSomething = true;
+      // The server's challenge (the proof is worked out next, in this turn) or its final word (the
+      // server's own proof is checked): no other link of the process may be working out one now.
+      if (!self->online && !self->proofTurn.owns_lock() &&
+          (std::strstr(msg, "RECV: <challenge") || std::strstr(msg, "RECV: <success")))
+        self->proofTurn = std::unique_lock(signInMutex());
       if (!self->online && std::strstr(msg, "urn:ietf:params:xml:ns:xmpp-tls")) self->tlsOffered = true;
     }
   }
@@ -316,11 +328,6 @@ void XmppLink::run() {
     int timeout = -1;  // without a connection there is nothing to serve: sleep until work comes
     pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
     if (w.conn) {
-      // Two links of one process signing in at the same moment compute wrong SCRAM proofs and are
-      // both refused (and, reconnecting on the same schedule, refused again every time): one link
-      // of the process signs in at a time.
-      std::unique_lock signingIn(signInMutex(), std::defer_lock);
-      if (!w.online) signingIn.lock();
       // One turn of the library: writes what was queued, reads what arrived, fires what is due.
       // Over TLS the library may hold input it has already taken off the socket, which poll()
       // cannot see: it gets more turns while it keeps reading.
@@ -328,6 +335,7 @@ void XmppLink::run() {
       do {
         w.readSomething = false;
         strophe().run_once(w.ctx, 0);
+        if (w.proofTurn.owns_lock()) w.proofTurn.unlock();
       } while (w.conn && w.readSomething && strophe().conn_is_secured(w.conn) && ++turns < 64);
       const bool moreBuffered = w.conn && w.readSomething && strophe().conn_is_secured(w.conn);
       if (moreBuffered) {
