@@ -28,6 +28,8 @@
 //            {"group": {"op": "joined", "groupId": G, "subject": S, "owner": OWNERID}}
 //   renamed  {"group": {"op": "updated", "groupId": G, "subject": S}}
 //   removed  {"group": {"op": "left", "groupId": G, "reason": "removed" | "dissolved"}}
+// A group's members are its room's owners and members (affiliations, by real address; the back
+// end's own account is none of them), which a member reads from the room itself.
 //
 // Settings (config/settings.example.json holds none of them: without `messagingHost` the app keeps
 // its in-process messaging):
