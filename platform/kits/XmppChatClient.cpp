@@ -1513,7 +1513,9 @@ void XmppChatClient::asyncFetchMyGroupsList(GroupsCompletion completion) {
   sys::mainQueue().async([weak = weak_from_this(), completion] {
     auto self = weak.lock();
     if (!self) return;
-    auto answer = [self, completion] {
+    auto answer = [weak, completion] {
+      auto self = weak.lock();
+      if (!self) return;
       auto groups = self->groupList();
       if (completion) completion(groups, std::nullopt);
       self->notify([groups](ChatDelegate& d) { d.didUpdateGroupList(groups, std::nullopt); });
