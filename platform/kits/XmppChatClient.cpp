@@ -1604,6 +1604,15 @@ std::optional<sys::Error> XmppChatClient::sendMessage(const ChatMessagePtr& mess
     error = outcome.get();
   } else {
     error = chatError(chat_error::kSendTimedOut, "消息发送超时");
+    // Told it failed, the caller may well send it again: one still waiting for the server does not
+    // go any more.
+    sys::mainQueue().async([weak = weak_from_this(), id = message->messageId, error] {
+      auto self = weak.lock();
+      if (!self) return;
+      auto& line = self->d_->line;
+      if (std::erase_if(line, [&](const std::shared_ptr<Outgoing>& out) { return out->wire.messageId == id; }) > 0)
+        self->sendSettled(id, error);
+    });
   }
   message->deliveryState = error ? DeliveryState::Failed : DeliveryState::Delivered;
   return error;

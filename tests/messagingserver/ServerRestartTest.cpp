@@ -162,4 +162,24 @@ TEST_F(ServerRestartTest, AMessageWaitingForAServerThatStaysAwayFailsAndGoesOnce
   EXPECT_EQ(1, *waiting.outcomes);
 }
 
+// A command sent and waited for while the server is away is told it failed, and so it never goes:
+// the app that sends it again is not doubled.
+TEST_F(ServerRestartTest, ACommandThatTimedOutWhileTheServerWasAwayNeverGoes) {
+  const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
+  Kit a = Kit::make(), b = Kit::make();
+  a.loginAndCatchUp(alice, pw(alice));
+  b.loginAndCatchUp(bob, pw(bob));
+  a.client->setSendTimeout(0.5);
+  restartServer(a, b, [&] {
+    auto command = std::make_shared<ChatMessage>(bob, ChatMessageBody::makeCommand("group_msg"));
+    auto error = a.client->sendMessage(command);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(kits::chat_error::kSendTimedOut, error->code);
+    EXPECT_EQ(DeliveryState::Failed, command->deliveryState);
+  });
+  auto after = send(a, bob, "after", ChatType::Chat);
+  ASSERT_TRUE(runUntil([&] { return b.events->received.size() == 1; }));
+  EXPECT_TRUE(b.events->commands.empty());
+}
+
 }  // namespace
