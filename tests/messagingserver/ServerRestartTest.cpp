@@ -22,6 +22,16 @@ class ServerRestartTest : public ::testing::Test {
   void SetUp() override {
     sys::MainLoop::shared().useRealClock();
     test::messagingServer();
+    alice = test::freshUser("alice");
+    bob = test::freshUser("bob");
+  }
+
+  // Both kits signed in and caught up.
+  void signInBoth() {
+    a = Kit::make();
+    b = Kit::make();
+    a.loginAndCatchUp(alice, pw(alice));
+    b.loginAndCatchUp(bob, pw(bob));
   }
 
   static std::string pw(const std::string& user) { return "pw-" + user; }
@@ -47,7 +57,7 @@ class ServerRestartTest : public ::testing::Test {
     for (const auto& m : messages) out.push_back(m->messageBodies.empty() ? "" : m->messageBodies[0].text);
     return out;
   }
-  static void restartServer(Kit& a, Kit& b, const std::function<void()>& whileAway) {
+  void restartServer(const std::function<void()>& whileAway) {
     auto& server = test::messagingServer();
     const int aDown = a.events->count("disconnected"), bDown = b.events->count("disconnected");
     const int aBack = a.events->count("reconnected"), bBack = b.events->count("reconnected");
@@ -60,10 +70,11 @@ class ServerRestartTest : public ::testing::Test {
   }
 
   test::Environment env;
+  std::string alice, bob;
+  Kit a, b;
 };
 
 TEST_F(ServerRestartTest, GroupAndOneToOneMessagesAroundARestartArriveOnceAsReceived) {
-  const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
   const std::string group = "g" + test::freshUser("room");
   {
     test::GroupService service;
@@ -71,16 +82,14 @@ TEST_F(ServerRestartTest, GroupAndOneToOneMessagesAroundARestartArriveOnceAsRece
     ASSERT_TRUE(service.addMember(group, "三年级3班", alice, alice));
     ASSERT_TRUE(service.addMember(group, "三年级3班", alice, bob));
   }
-  Kit a = Kit::make(), b = Kit::make();
-  a.loginAndCatchUp(alice, pw(alice));
-  b.loginAndCatchUp(bob, pw(bob));
+  signInBoth();
   ASSERT_TRUE(a.client->groupWithId(group) && b.client->groupWithId(group));
   auto hello = send(a, group, "hello", ChatType::GroupChat);
   ASSERT_TRUE(runUntil([&] { return b.events->received.size() == 1; }));
 
   std::vector<Sending> away;
   for (int round = 0; round < 2; ++round) {
-    restartServer(a, b, [&] {
+    restartServer([&] {
       away.push_back(send(a, group, "group during " + std::to_string(round), ChatType::GroupChat));
       away.push_back(send(b, alice, "chat during " + std::to_string(round), ChatType::Chat));
     });
@@ -109,10 +118,7 @@ TEST_F(ServerRestartTest, GroupAndOneToOneMessagesAroundARestartArriveOnceAsRece
 // The app signs one account out and the next in at once (a new parent registering in the window
 // of another): the kit's next session comes up on the first try, the old one's end is no news.
 TEST_F(ServerRestartTest, SigningOutAndStraightBackInAsAnotherAccountLogsInAtOnce) {
-  const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
-  Kit a = Kit::make(), b = Kit::make();
-  a.loginAndCatchUp(alice, pw(alice));
-  b.loginAndCatchUp(bob, pw(bob));
+  signInBoth();
   for (const bool waitForTheSignOut : {false, true}) {
     SCOPED_TRACE(waitForTheSignOut);
     const std::string next = test::freshUser("newcomer");
@@ -135,13 +141,10 @@ TEST_F(ServerRestartTest, SigningOutAndStraightBackInAsAnotherAccountLogsInAtOnc
 
 // A server that stays away: what waits for it fails in time, and goes once, when sent again.
 TEST_F(ServerRestartTest, AMessageWaitingForAServerThatStaysAwayFailsAndGoesOnceWhenSentAgain) {
-  const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
-  Kit a = Kit::make(), b = Kit::make();
-  a.loginAndCatchUp(alice, pw(alice));
-  b.loginAndCatchUp(bob, pw(bob));
+  signInBoth();
   a.client->setSendPatience(1.0);
   Sending waiting;
-  restartServer(a, b, [&] {
+  restartServer([&] {
     waiting = send(a, bob, "waiting", ChatType::Chat);
     ASSERT_TRUE(runUntil([&] { return *waiting.outcomes > 0; }));
     EXPECT_TRUE(*waiting.failed);
@@ -165,12 +168,9 @@ TEST_F(ServerRestartTest, AMessageWaitingForAServerThatStaysAwayFailsAndGoesOnce
 // A command sent and waited for while the server is away is told it failed, and so it never goes:
 // the app that sends it again is not doubled.
 TEST_F(ServerRestartTest, ACommandThatTimedOutWhileTheServerWasAwayNeverGoes) {
-  const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
-  Kit a = Kit::make(), b = Kit::make();
-  a.loginAndCatchUp(alice, pw(alice));
-  b.loginAndCatchUp(bob, pw(bob));
+  signInBoth();
   a.client->setSendTimeout(0.5);
-  restartServer(a, b, [&] {
+  restartServer([&] {
     auto command = std::make_shared<ChatMessage>(bob, ChatMessageBody::makeCommand("group_msg"));
     auto error = a.client->sendMessage(command);
     ASSERT_TRUE(error);
