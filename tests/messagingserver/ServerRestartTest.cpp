@@ -113,6 +113,10 @@ TEST_F(ServerRestartTest, GroupAndOneToOneMessagesAroundARestartArriveOnceAsRece
   EXPECT_EQ((std::vector<std::string>{"chat during 0", "chat after 0", "chat during 1", "chat after 1"}),
             texts(a.events->received));
   for (const auto& event : b.events->events) EXPECT_NE(0u, event.rfind("offline messages", 0)) << event;
+  // The list and the badge count each once.
+  EXPECT_EQ(4, a.client->conversationForChatter(bob, ChatType::Chat)->unreadMessagesCount());
+  EXPECT_EQ(5, b.client->conversationForChatter(group, ChatType::GroupChat)->unreadMessagesCount());
+  EXPECT_EQ(2u, a.client->conversations().size());
 }
 
 // The app signs one account out and the next in at once (a new parent registering in the window
