@@ -35,6 +35,8 @@ class XmppChatClient : public ChatKitBase, public std::enable_shared_from_this<X
 
   // The largest payload one message may carry (its text, words and extension together).
   static constexpr std::size_t kMaxPayloadBytes = 64 * 1024;
+  // How long a message waits while the kit is away from the server before it fails (real seconds).
+  void setSendPatience(double seconds);
   const Server& server() const { return server_; }
 
   void registerSDKWithAppKey(const std::string& appKey, const std::string& apnsCertName,
@@ -74,6 +76,7 @@ class XmppChatClient : public ChatKitBase, public std::enable_shared_from_this<X
   explicit XmppChatClient(Server server);
   ChatKitState& kitState() const override;
   std::weak_ptr<ChatKitBase> weakKit() override;
+  void syncSendTimedOut(const ChatMessagePtr& message) override;
 
   // Main loop: the link's news.
   void linkOnline();
@@ -91,6 +94,8 @@ class XmppChatClient : public ChatKitBase, public std::enable_shared_from_this<X
   void rememberArchivePosition(const std::string& archive, const std::string& id);
   void writeArchivePositions();
   void archivedMessage(const std::string& archive, const XmlElement& result);
+  // Ends a catch-up: what it found, oldest first, and its archive positions kept from now on.
+  std::vector<ChatMessage> takeCaught();
   void finishCatchUp(bool reconnected);
   void scheduleReconnect();
   // The session ends for good (no reconnect); the delegates hear `told`.
@@ -115,6 +120,8 @@ class XmppChatClient : public ChatKitBase, public std::enable_shared_from_this<X
   // Sending.
   std::optional<sys::Error> submit(const ChatMessagePtr& message, bool resend, std::shared_ptr<PendingSend> pending) override;
   void pump();
+  // Fails the message once it has waited too long for a connection.
+  void watchSend(const std::string& messageId);
   void upload(const std::shared_ptr<Outgoing>& out);
   void sendSettled(const std::string& messageId, const std::optional<sys::Error>& error);
   void download(const ChatMessagePtr& message, ChatMessageBody& body, bool thumbnail, FetchFinish finish) override;
