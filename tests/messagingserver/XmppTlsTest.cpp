@@ -5,6 +5,7 @@
 #include "ServerTestSupport.h"
 #include "kits/ChatWire.h"
 #include "support/core/Environment.h"
+#include "sys/Config.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
 
@@ -33,6 +34,8 @@ class XmppTlsTest : public ::testing::Test {
     fs::copy_file(certificates_.authority, trusted_);
   }
   void TearDown() override {
+    for (const char* key : {kits::wire::kHostSetting, kits::wire::kDomainSetting, kits::wire::kCaFileSetting})
+      sys::Config::remove(key);
     server_.reset();
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
@@ -56,9 +59,18 @@ class XmppTlsTest : public ::testing::Test {
     return user;
   }
 
+  // A kit on the server as the app makes one: from the settings.
   test::Kit kit(const std::string& caFile) {
+    sys::Config::set(kits::wire::kHostSetting, server_->host() + ":" + std::to_string(server_->clientPort()));
+    sys::Config::set(kits::wire::kDomainSetting, server_->domain());
+    if (caFile.empty())
+      sys::Config::remove(kits::wire::kCaFileSetting);
+    else
+      sys::Config::set(kits::wire::kCaFileSetting, caFile);
+    auto server = kits::XmppChatClient::serverFromSettings();
+    EXPECT_TRUE(server);
     test::Kit made;
-    made.client = kits::XmppChatClient::create({server_->host(), server_->clientPort(), server_->domain(), caFile});
+    made.client = kits::XmppChatClient::create(server.value_or(kits::XmppChatClient::Server{}));
     made.client->registerSDKWithAppKey("vavo#parents", "", sys::Json::object());
     made.events = std::make_shared<test::ServerRecorder>();
     made.client->addDelegate(made.events);
