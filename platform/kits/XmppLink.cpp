@@ -244,13 +244,24 @@ void XmppLink::connect(const std::string& jid, const std::string& password, cons
   });
 }
 
+void XmppLink::sendStanza(Worker& w, const std::string& xml) {
+  xmpp_stanza_t* stanza = strophe().stanza_new_from_string(w.ctx, xml.c_str());
+  if (!stanza) return;
+  strophe().send(w.conn, stanza);
+  strophe().stanza_release(stanza);
+}
+
 void XmppLink::send(std::string xml) {
   post([xml = std::move(xml)](Worker& w) {
+    if (w.conn && w.online) sendStanza(w, xml);
+  });
+}
+
+void XmppLink::send(std::vector<std::string> stanzas) {
+  if (stanzas.empty()) return;
+  post([stanzas = std::move(stanzas)](Worker& w) {
     if (!w.conn || !w.online) return;
-    xmpp_stanza_t* stanza = strophe().stanza_new_from_string(w.ctx, xml.c_str());
-    if (!stanza) return;
-    strophe().send(w.conn, stanza);
-    strophe().stanza_release(stanza);
+    for (const auto& xml : stanzas) sendStanza(w, xml);
   });
 }
 
