@@ -71,7 +71,8 @@ class XmppLink {
   static constexpr int kLibraryTimerMs = 100;
 
   void post(std::function<void(Worker&)> task);
-  // On the worker: one stanza out (a text that is no stanza is dropped).
+  // On the worker: one stanza out, given as well-formed XML built by the kit (a text with
+  // characters XML does not allow is dropped).
   static void sendStanza(Worker& w, const std::string& xml);
   void signal();
   void run();
