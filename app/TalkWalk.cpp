@@ -42,6 +42,48 @@ bool said(const char* what) {
   return true;
 }
 
+// The texts the open chat shows, in its order: the user's own (`mine`) or the others'.
+std::vector<std::shared_ptr<MessageModel>> shownTexts(const ChatViewController& chat, bool mine) {
+  std::vector<std::shared_ptr<MessageModel>> shown;
+  for (const auto& row : chat.dataSource())
+    if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row); m && *m && (*m)->type == 1 && (*m)->isSender == mine)
+      shown.push_back(*m);
+  return shown;
+}
+
+// The chat stays open while the server goes away and comes back (TalkWalk::across).
+bool acrossWalk(const TalkWalk& walk, const std::function<void(double seconds)>& runFor,
+                const std::shared_ptr<ChatViewController>& chat, const std::string& me) {
+  auto kit = kits::ChatClient::sharedInstance();
+  said("open");
+  if (!walk_steps::waitFor(runFor, "the server gone", [&] { return !kit->isConnected(); }, walk.limit)) return false;
+  said("away");
+  chat->sendTextMessage("途中来自" + me);
+  if (!walk_steps::waitFor(runFor, "the server back", [&] { return kit->isConnected(); }, walk.limit)) return false;
+  said("back");
+  chat->sendTextMessage("之后来自" + me);
+  const std::vector<std::string> mine = {"途中来自" + me, "之后来自" + me};
+  if (!walk_steps::waitFor(runFor, "both shown sent in the open chat", [&] {
+        std::vector<std::string> sent;
+        for (const auto& model : shownTexts(*chat, true))
+          if (model->status() == static_cast<int>(kits::DeliveryState::Delivered)) sent.push_back(model->content);
+        return sent == mine;
+      }, walk.limit))
+    return false;
+  said("sent");
+  // The other side's two, in the order they were written.
+  std::vector<std::string> theirs;
+  const bool shown = walk_steps::waitFor(runFor, "the other side's two in the open chat", [&] {
+    theirs.clear();
+    for (const auto& model : shownTexts(*chat, false))
+      if (model->content.rfind("途中来自", 0) == 0 || model->content.rfind("之后来自", 0) == 0) theirs.push_back(model->content);
+    return theirs.size() >= 2;
+  }, walk.limit);
+  for (const auto& text : theirs) std::printf("talk: shown %s\n", text.c_str());
+  if (!shown || theirs.size() != 2 || theirs[0].rfind("途中来自", 0) != 0 || theirs[1].rfind("之后来自", 0) != 0) return false;
+  return said("read");
+}
+
 }  // namespace talk_walk_detail
 
 std::optional<TalkWalk> TalkWalk::fromJson(const sys::Json& json) {
@@ -53,6 +95,7 @@ std::optional<TalkWalk> TalkWalk::fromJson(const sys::Json& json) {
   walk.picture = json.value("picture", std::string());
   walk.expect = json.value("expect", 2);
   walk.answer = json.value("answer", false);
+  walk.across = json.value("across", false);
   return walk;
 }
 
@@ -145,11 +188,21 @@ bool talkWalk(const TalkWalk& walk, const std::function<void(double seconds)>& r
     auto chat = receive();
     return chat && send(chat);
   }
-  if (!walk.listen) {
+  auto openChat = [&] {
     auto chat = walk.group ? ChatViewController::initWithChatter(walk.peer, walk.peer, me, sys::Json::object())
                            : ChatViewController::initWithChatter(walk.peer, walk.peer, walk.peer, "", me, sys::Json::object());
     navigation->pushViewController(chat, false);
     runFor(1.0);
+    return chat;
+  };
+  if (walk.across) {
+    // In touch with the server first (caught up), so that its going away is what the walk sees.
+    if (!walk_steps::waitFor(runFor, "the messaging connection", [&] { return kit->isConnected(); }, walk.limit))
+      return false;
+    return acrossWalk(walk, runFor, openChat(), me);
+  }
+  if (!walk.listen) {
+    auto chat = openChat();
     if (!send(chat)) return false;
     navigation->popToViewController(tabBar, false);
     runFor(0.5);

@@ -21,11 +21,16 @@ struct TalkWalk {
   bool group = false;
   bool listen = false;  // sends nothing
   bool answer = false;  // waits for the other side first, and answers in the chat that shows it
+  // Keeps the chat open while the messaging server goes away and comes back: says "talk: open",
+  // writes "途中来自<me>" once its kit has lost the server ("talk: away") and "之后来自<me>" once it
+  // is back, then waits until both show sent in the open chat and the other side's two, in that
+  // order, are shown there too.
+  bool across = false;
   std::filesystem::path picture;
   int expect = 2;
   double limit = 120;
 
-  // From the command line's JSON: {"peer", "group", "listen", "answer", "picture", "expect"}; nothing when it
+  // From the command line's JSON: {"peer", "group", "listen", "answer", "across", "picture", "expect"}; nothing when it
   // names no peer.
   static std::optional<TalkWalk> fromJson(const sys::Json& json);
 };

@@ -495,7 +495,8 @@ void ChatViewController::addChatDataToMessage(const std::shared_ptr<kits::ChatMe
     auto rows = me->addChatToMessage(copy);
     sys::MainLoop::shared().post([weak, message, copy, rows = std::move(rows)]() mutable {
       auto me = weak.lock();
-      if (!me || rows.empty()) return;
+      // A page read from the store meanwhile may hold it already.
+      if (!me || rows.empty() || (!message->messageId.empty() && me->rowOfMessageId(message->messageId))) return;
       for (auto& row : rows) {
         if (auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row); model && *model) takeBack(**model, copy, message);
       }
@@ -694,6 +695,12 @@ void ChatViewController::didReceiveMessage(const kits::ChatMessagePtr& message) 
   if (!message || !conversation_) return;
   const std::string& chatter = conversation_->chatter();
   if (!chatter.empty() && chatter == message->from) addChatDataToMessage(message);
+}
+
+// What a login catches up on comes as offline messages; a chat opened before it shows them too.
+void ChatViewController::didReceiveOfflineMessages(const std::vector<kits::ChatMessagePtr>& messages) {
+  for (const auto& message : messages)
+    if (message && !rowOfMessageId(message->messageId)) didReceiveMessage(message);
 }
 
 void ChatViewController::didSendMessage(const kits::ChatMessagePtr& message, const std::optional<sys::Error>&) {

@@ -137,6 +137,7 @@ class ChatViewController : public BaseTableViewController,
 
   // --- Kit events ---
   void didReceiveMessage(const kits::ChatMessagePtr& message) override;
+  void didReceiveOfflineMessages(const std::vector<kits::ChatMessagePtr>& messages) override;
   void didSendMessage(const kits::ChatMessagePtr& message, const std::optional<sys::Error>& error) override;
   void didMessageAttachmentsStatusChanged(const kits::ChatMessagePtr& message,
                                           const std::optional<sys::Error>& error) override;

@@ -52,6 +52,8 @@ constexpr const char* kAskedKey = "xmppAsked";
 constexpr int kArchivePage = 250;
 constexpr double kFirstReconnectDelay = 0.5;
 constexpr double kLongestReconnectDelay = 30;
+// How long a message waits for the server while the kit is away from it before it fails.
+constexpr double kSendPatience = 60;
 
 
 std::string bareOf(const std::string& jid) { return jid.substr(0, jid.find('/')); }
@@ -163,6 +165,7 @@ struct XmppChatClient::State {
   bool registered = false;
   bool autoFetchBuddyList = false;
   double sendTimeout = 10.0;
+  double sendPatience = kSendPatience;
   chat_kit::ChatDelegateList delegates;
 
   std::string username;
@@ -183,6 +186,7 @@ struct XmppChatClient::State {
 
   // Main loop only from here on.
   std::unique_ptr<XmppLink> link;
+  std::uint64_t linkSerial = 0;  // counts links made, so the news of one already gone is ignored
   bool linkUp = false;        // between the link's online and offline news
   std::uint64_t session = 0;  // counts connections, so news of an old one is ignored
   std::map<std::string, std::pair<std::string, std::function<void(const XmlElement*)>>> iqs;  // id -> (from, done)
@@ -195,6 +199,9 @@ struct XmppChatClient::State {
   std::map<std::string, std::string> queries;  // query id -> archive ("" the user's, else a group id)
   std::vector<ChatMessage> caught;
   bool catchingUp = false;
+  // Where the archives were read up to in the catch-up under way: kept only once what it found is
+  // handed in, so a connection that ends halfway leaves it all to be read again.
+  sys::Json caughtPositions = sys::Json::object();
   // Where each archive was read up to ("" the user's, else a group id); written to the store a
   // moment after it changes, not at every message.
   sys::Json archivePositions = sys::Json::object();
@@ -248,6 +255,11 @@ std::optional<XmppChatClient::Server> XmppChatClient::serverFromSettings(std::st
 void XmppChatClient::setSendTimeout(double seconds) {
   std::lock_guard lock(mutex_);
   d_->sendTimeout = seconds;
+}
+
+void XmppChatClient::setSendPatience(double seconds) {
+  std::lock_guard lock(mutex_);
+  d_->sendPatience = seconds;
 }
 
 std::string XmppChatClient::bareJid(const std::string& user) const { return user + "@" + server_.domain; }
@@ -330,6 +342,7 @@ void XmppChatClient::asyncLogin(const std::string& username, const std::string& 
   {
     std::lock_guard lock(mutex_);
     d_->loggingIn = true;
+    d_->reconnectDelay = kFirstReconnectDelay;
     if (d_->username != username) d_->conversations.clear();
     d_->username = username;
     d_->password = password;
@@ -348,20 +361,25 @@ void XmppChatClient::asyncLogin(const std::string& username, const std::string& 
       d.archivePositions = kept && kept->is_object() ? *kept : sys::Json::object();
     }
     if (!d.link) {
+      // A link already let go (a sign-out) still tells of its end: that is no news of this one.
+      const std::uint64_t serial = ++d.linkSerial;
+      auto current = [serial](const std::shared_ptr<XmppChatClient>& self) {
+        return self && self->d_->linkSerial == serial && self->d_->link;
+      };
       XmppLink::Handlers handlers;
-      handlers.online = [weak] {
-        sys::mainQueue().async([weak] {
-          if (auto self = weak.lock()) self->linkOnline();
+      handlers.online = [weak, current] {
+        sys::mainQueue().async([weak, current] {
+          if (auto self = weak.lock(); current(self)) self->linkOnline();
         });
       };
-      handlers.offline = [weak](const XmppLinkDown& down) {
-        sys::mainQueue().async([weak, down] {
-          if (auto self = weak.lock()) self->linkOffline(down);
+      handlers.offline = [weak, current](const XmppLinkDown& down) {
+        sys::mainQueue().async([weak, current, down] {
+          if (auto self = weak.lock(); current(self)) self->linkOffline(down);
         });
       };
-      handlers.stanza = [weak](XmlElement stanza) {
-        sys::mainQueue().async([weak, stanza = std::move(stanza)] {
-          if (auto self = weak.lock()) self->stanzaArrived(stanza);
+      handlers.stanza = [weak, current](XmlElement stanza) {
+        sys::mainQueue().async([weak, current, stanza = std::move(stanza)] {
+          if (auto self = weak.lock(); current(self)) self->stanzaArrived(stanza);
         });
       };
       d.link = std::make_unique<XmppLink>(std::move(handlers));
@@ -423,6 +441,9 @@ void XmppChatClient::linkOffline(const XmppLinkDown& down) {
   d.iqs.clear();
   d.queries.clear();
   d.catchingUp = false;
+  // What the catch-up read is read again after the next sign-in, from where it was last handed in.
+  d.caught.clear();
+  d.caughtPositions = sys::Json::object();
   for (auto& [id, entry] : iqs) entry.second(nullptr);
   // Messages the server had not confirmed go out again, in their order, after the next sign-in.
   for (auto it = d.unconfirmedOrder.rbegin(); it != d.unconfirmedOrder.rend(); ++it) {
@@ -430,7 +451,8 @@ void XmppChatClient::linkOffline(const XmppLinkDown& down) {
   }
   d.unconfirmed.clear();
   d.unconfirmedOrder.clear();
-  for (auto& out : d.line) out->uploading = false;
+  // An upload waiting for its slot was told above (its slot is asked again after the next sign-in);
+  // one whose file is on its way goes on over HTTP and ends by itself.
   if (first) {
     // The sign-in failed: tell the codes apart as far as the server lets us.
     sys::Error error = chatError(chat_error::kServerNotReachable, "无法连接聊天服务器");
@@ -534,7 +556,15 @@ void XmppChatClient::asyncLogoff(bool, ErrorCompletion completion) {
       d.line.clear();
       d.unconfirmed.clear();
       d.unconfirmedOrder.clear();
-      d.link.reset();  // closes the connection and ends its worker
+      d.link.reset();  // closes the connection and ends its worker; its end is no news
+      // Nothing asked of that connection is answered any more, and its catch-up is over.
+      d.linkUp = false;
+      d.iqs.clear();
+      d.queries.clear();
+      d.catchingUp = false;
+      d.caught.clear();
+      d.caughtPositions = sys::Json::object();
+      d.occupants.clear();
     }
     if (completion) completion(std::nullopt);
   });
@@ -635,6 +665,7 @@ void XmppChatClient::catchUp(bool reconnected) {
   auto& d = *d_;
   d.catchingUp = true;
   d.caught.clear();
+  d.caughtPositions = sys::Json::object();
   const std::uint64_t session = d.session;
   // The friends first, so a request that comes with the first presence is read against them.
   sendIq("", "get", std::string("<query xmlns='") + kRosterNs + "'/>", [this, reconnected, session](const XmlElement* answer) {
@@ -707,6 +738,10 @@ void XmppChatClient::queryArchive(const std::string& archive, const std::string&
 void XmppChatClient::rememberArchivePosition(const std::string& archive, const std::string& id) {
   auto& d = *d_;
   if (id.empty()) return;
+  if (d.catchingUp) {
+    d.caughtPositions[archive] = id;
+    return;
+  }
   d.archivePositions[archive] = id;
   if (d.positionsWrite) return;
   d.positionsWrite = sys::MainLoop::shared().postDelayed(0.2, [weak = weak_from_this()] {
@@ -737,11 +772,24 @@ void XmppChatClient::archivedMessage(const std::string& archive, const XmlElemen
   takeMessage(*message, archive, false, real);
 }
 
-void XmppChatClient::finishCatchUp(bool reconnected) {
+std::vector<ChatMessage> XmppChatClient::takeCaught() {
   auto& d = *d_;
   d.catchingUp = false;
   auto caught = std::move(d.caught);
   d.caught.clear();
+  // Archives are read one after the other and live messages waited meanwhile: handed in by their
+  // own time, as the chat shows them.
+  std::stable_sort(caught.begin(), caught.end(),
+                   [](const ChatMessage& a, const ChatMessage& b) { return a.timestamp < b.timestamp; });
+  for (const auto& [archive, id] : d.caughtPositions.items())
+    if (id.is_string()) rememberArchivePosition(archive, id.get<std::string>());
+  d.caughtPositions = sys::Json::object();
+  return caught;
+}
+
+void XmppChatClient::finishCatchUp(bool reconnected) {
+  auto& d = *d_;
+  auto caught = takeCaught();
   {
     std::lock_guard lock(mutex_);
     d_->online = true;
@@ -773,13 +821,7 @@ void XmppChatClient::finishCatchUp(bool reconnected) {
   // What came between the archive's last page and our presence was neither in that page nor pushed
   // to us (the server pushes nothing once the archive was read): one more read, handed in as live.
   d.catchingUp = true;
-  readArchives(0, d.session, [this] {
-    auto& d = *d_;
-    d.catchingUp = false;
-    auto late = std::move(d.caught);
-    d.caught.clear();
-    deliverIncoming(std::move(late), false);
-  });
+  readArchives(0, d.session, [this] { deliverIncoming(takeCaught(), false); });
 }
 
 // --- Messages in ---
@@ -924,7 +966,8 @@ bool XmppChatClient::takeMessage(const XmlElement& message, const std::string& a
     const std::string key = type == "groupchat" ? archive : std::string();
     if (by == (type == "groupchat" ? roomJid(archive) : me)) rememberArchivePosition(key, sid->attribute("id"));
   }
-  if (!live) {
+  // While archives are read, what comes live waits for them, so the older comes first.
+  if (!live || d.catchingUp) {
     d.caught.push_back(std::move(incoming));
     return true;
   }
@@ -1119,13 +1162,7 @@ void XmppChatClient::handlePresence(const XmlElement& presence) {
                                       ? d.archivePositions[groupId].get<std::string>()
                                       : "";
         d.catchingUp = true;
-        queryArchive(groupId, after, [this] {
-          auto& d = *d_;
-          d.catchingUp = false;
-          auto late = std::move(d.caught);
-          d.caught.clear();
-          deliverIncoming(std::move(late), false);
-        });
+        queryArchive(groupId, after, [this] { deliverIncoming(takeCaught(), false); });
       }
     }
     return;
@@ -1403,6 +1440,7 @@ std::optional<sys::Error> XmppChatClient::submit(const ChatMessagePtr& message, 
     if (!self) return sys::MainLoop::shared().endActivity("chat send");
     self->d_->pending[out->wire.messageId] = pending;
     self->d_->line.push_back(out);
+    self->watchSend(out->wire.messageId);
     self->pump();
   });
   return std::nullopt;
@@ -1464,6 +1502,25 @@ void XmppChatClient::pump() {
       sendSettled(id, std::nullopt);
     });
   }
+}
+
+void XmppChatClient::watchSend(const std::string& messageId) {
+  double patience;
+  {
+    std::lock_guard lock(mutex_);
+    patience = d_->sendPatience;
+  }
+  sys::MainLoop::shared().postDelayed(patience, [weak = weak_from_this(), messageId] {
+    auto self = weak.lock();
+    if (!self || !self->d_->pending.count(messageId)) return;
+    // Connected, it is on its way (a large file still uploading): looked at again later.
+    if (self->isConnected()) return self->watchSend(messageId);
+    auto& d = *self->d_;
+    std::erase_if(d.line, [&](const std::shared_ptr<Outgoing>& out) { return out->wire.messageId == messageId; });
+    d.unconfirmed.erase(messageId);
+    std::erase(d.unconfirmedOrder, messageId);
+    self->sendSettled(messageId, chatError(chat_error::kSendTimedOut, "网络不可用，消息未能发出"));
+  });
 }
 
 void XmppChatClient::upload(const std::shared_ptr<Outgoing>& out) {
@@ -1583,6 +1640,15 @@ std::optional<sys::Error> XmppChatClient::sendMessage(const ChatMessagePtr& mess
     error = outcome.get();
   } else {
     error = chatError(chat_error::kSendTimedOut, "消息发送超时");
+    // Told it failed, the caller may well send it again: one still waiting for the server does not
+    // go any more.
+    sys::mainQueue().async([weak = weak_from_this(), id = message->messageId, error] {
+      auto self = weak.lock();
+      if (!self) return;
+      auto& line = self->d_->line;
+      if (std::erase_if(line, [&](const std::shared_ptr<Outgoing>& out) { return out->wire.messageId == id; }) > 0)
+        self->sendSettled(id, error);
+    });
   }
   message->deliveryState = error ? DeliveryState::Failed : DeliveryState::Delivered;
   return error;

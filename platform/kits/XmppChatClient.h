@@ -35,6 +35,8 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   static constexpr std::size_t kMaxPayloadBytes = 64 * 1024;
   // How long a synchronous send waits for its outcome (real seconds).
   void setSendTimeout(double seconds);
+  // How long a message waits while the kit is away from the server before it fails (real seconds).
+  void setSendPatience(double seconds);
   const Server& server() const { return server_; }
 
   void registerSDKWithAppKey(const std::string& appKey, const std::string& apnsCertName,
@@ -112,6 +114,8 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   void rememberArchivePosition(const std::string& archive, const std::string& id);
   void writeArchivePositions();
   void archivedMessage(const std::string& archive, const XmlElement& result);
+  // Ends a catch-up: what it found, oldest first, and its archive positions kept from now on.
+  std::vector<ChatMessage> takeCaught();
   void finishCatchUp(bool reconnected);
   void scheduleReconnect();
   void endSession(bool removedFromServer);
@@ -128,6 +132,8 @@ class XmppChatClient : public ChatClient, public std::enable_shared_from_this<Xm
   // Sending.
   std::optional<sys::Error> submit(const ChatMessagePtr& message, bool resend, std::shared_ptr<PendingSend> pending);
   void pump();
+  // Fails the message once it has waited too long for a connection.
+  void watchSend(const std::string& messageId);
   void upload(const std::shared_ptr<Outgoing>& out);
   void sendSettled(const std::string& messageId, const std::optional<sys::Error>& error);
   void fetch(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion);

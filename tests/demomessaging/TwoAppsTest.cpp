@@ -2,6 +2,7 @@
 // what one writes reaches the other's conversation list with its badge, and a new parent's first
 // message in her class's group reaches the teacher.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,13 +43,30 @@ class RunningApp {
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
+  // One that a failed step leaves running is stopped.
+  ~RunningApp() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
   // Waits for it to end (each of its steps is bounded by the app itself); true when it did all.
   bool finished() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (pid_ > 0) {
+      waitpid(pid_, &status_, 0);
+      pid_ = -1;
+    }
+    return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+  }
+  // Waits until it has said `line`; false when it ended without.
+  bool says(const std::string& line) {
+    while (said().find(line) == std::string::npos) {
+      if (pid_ <= 0 || waitpid(pid_, &status_, WNOHANG) == pid_) {
+        pid_ = -1;
+        return said().find(line) != std::string::npos;
+      }
+      usleep(50 * 1000);
+    }
+    return true;
   }
   std::string said() const {
     std::ifstream in(output_);
@@ -60,6 +78,7 @@ class RunningApp {
  private:
   fs::path output_;
   pid_t pid_ = -1;
+  int status_ = -1;
 };
 
 class TwoApps : public DemoOnMessagingServer {
@@ -130,6 +149,26 @@ TEST_F(TwoApps, ATextAndAPictureEachWayArriveWithTheListAndTheBadgeAndANewParent
   EXPECT_TRUE(reader.finished()) << reader.said();
   EXPECT_NE(reader.said().find("talk: read"), std::string::npos);
   EXPECT_EQ(problems, "");
+}
+
+// Both apps keep their class group's chat open while the messaging server goes away and comes back:
+// what each wrote while it was away and after it came back shows sent in its own chat, and both in
+// the other's open chat, in order.
+TEST_F(TwoApps, ChatsOpenAcrossAServerRestartShowWhatEachSideWroteWhileAwayAndAfter) {
+  ASSERT_TRUE(demo);
+  const Json talk = {{"peer", "90001"}, {"group", true}, {"across", true}};
+  RunningApp parent(folder, "parent", settings, signInFile("parent", "13800138000", "123456"), talk);
+  RunningApp teacher(folder, "teacher", settings, signInFile("teacher", "lilaoshi", "123456"), talk);
+  ASSERT_TRUE(parent.says("talk: open")) << parent.said();
+  ASSERT_TRUE(teacher.says("talk: open")) << teacher.said();
+  ASSERT_TRUE(server->stop());
+  ASSERT_TRUE(parent.says("talk: away")) << parent.said();
+  ASSERT_TRUE(teacher.says("talk: away")) << teacher.said();
+  std::string error;
+  ASSERT_TRUE(server->restart(&error)) << error;
+  const bool parentDone = parent.finished(), teacherDone = teacher.finished();
+  EXPECT_TRUE(parentDone) << parent.said();
+  EXPECT_TRUE(teacherDone) << teacher.said();
 }
 
 }  // namespace

@@ -347,6 +347,36 @@ TEST_F(ChatScreen, NotLoggedInOpensCovered) {
   EXPECT_EQ(screen->retryView()->frame(), screen->chatToolBar()->bounds());
 }
 
+// A chat opened while the service is out of reach shows what the next login brings, each once,
+// and what the parent writes then ends sent.
+TEST_F(ChatScreen, AChatOpenedBeforeTheLoginShowsWhatTheLoginBrings) {
+  inject("早上好", 10);
+  me->asyncLogoff(false);
+  settle();
+  peer->asyncSendMessage(std::make_shared<kits::ChatMessage>("20001", kits::ChatMessageBody::makeText("作业交了吗")));
+  peer->asyncSendMessage(std::make_shared<kits::ChatMessage>("20001", kits::ChatMessageBody::makeText("明天见")));
+  settle();
+  hub->setServerReachable(false);
+  me->asyncLogin("20001", "20001", [](const auto&, const auto&) {});
+  settle();
+  ASSERT_FALSE(me->isLoggedIn());
+  auto screen = openTeacher();
+  settle();
+  EXPECT_EQ(texts(*screen), std::vector<std::string>{"早上好"});
+
+  hub->setServerReachable(true);
+  me->asyncLogin("20001", "20001", [](const auto&, const auto&) {});
+  settle();
+  ASSERT_TRUE(me->isLoggedIn());
+  EXPECT_EQ(texts(*screen), (std::vector<std::string>{"早上好", "作业交了吗", "明天见"}));
+
+  screen->didSendText("交了");
+  settle();
+  EXPECT_EQ(texts(*screen), (std::vector<std::string>{"早上好", "作业交了吗", "明天见", "交了"}));
+  auto last = std::get<std::shared_ptr<MessageModel>>(screen->dataSource().back());
+  EXPECT_EQ(last->status(), 2);  // delivered
+}
+
 // --- Subtitles ---
 
 TEST_F(ChatScreen, SubtitleIsThePartnersInTheClassOfTheLatestMessage) {
