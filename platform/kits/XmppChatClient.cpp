@@ -995,7 +995,8 @@ void XmppChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool off
       commands.push_back(std::move(message));
       continue;
     }
-    if (!store->queueMessage(*message, false)) continue;
+    // Written before it is announced (not queued): what the store refuses is never announced.
+    if (!store->insertMessage(*message, false)) continue;
     bool created = false;
     {
       std::lock_guard lock(mutex_);
