@@ -533,6 +533,13 @@ void ZQVAppDelegate::didRejectedByBuddy(const std::string& username) {
   waitingFriendEvents_.push_back([username](kits::ChatDelegate& d) { d.didRejectedByBuddy(username); });
 }
 
+void ZQVAppDelegate::didUpdateBuddyList(const std::vector<std::string>& buddies, const std::vector<std::string>& changed,
+                                        bool isAdd) {
+  if (!keepsForTheTabBar()) return;
+  waitingFriendEvents_.push_back(
+      [buddies, changed, isAdd](kits::ChatDelegate& d) { d.didUpdateBuddyList(buddies, changed, isAdd); });
+}
+
 std::vector<kits::ChatMessagePtr> ZQVAppDelegate::takeWaitingCommands() {
   std::vector<kits::ChatMessagePtr> taken;
   taken.swap(waitingCommands_);

@@ -125,6 +125,8 @@ class ZQVAppDelegate : public ui::ApplicationDelegate,
   void didRemovedByBuddy(const std::string& username) override;
   void didAcceptedByBuddy(const std::string& username) override;
   void didRejectedByBuddy(const std::string& username) override;
+  void didUpdateBuddyList(const std::vector<std::string>& buddies, const std::vector<std::string>& changed,
+                          bool isAdd) override;
   // The kept commands of the signed-in messaging user (others' are dropped); empties the store.
   std::vector<kits::ChatMessagePtr> takeWaitingCommands();
   // The kept friend events of the signed-in messaging user, in the order they came, each to be

@@ -337,7 +337,26 @@ void ZQVTabBarCtrl::willAutoReconnect() { hideHud(); }
 
 void ZQVTabBarCtrl::didAutoReconnectFinishedWithError(const std::optional<sys::Error>&) { hideHud(); }
 
-void ZQVTabBarCtrl::didUpdateBuddyList(const std::vector<std::string>&, const std::vector<std::string>&, bool) {}
+// The buddy list, whole at login and one friend at a time after, names friends made on another
+// phone or while this one was away (the answer to a request sent from elsewhere): each one the
+// contacts do not hold yet is stored as a friend, without a 新朋友 line. A friend gone comes as
+// didRemovedByBuddy.
+void ZQVTabBarCtrl::didUpdateBuddyList(const std::vector<std::string>&, const std::vector<std::string>& changed,
+                                       bool isAdd) {
+  if (!isAdd) return;
+  auto user = ZQVUserInformation::loginUser();
+  const std::string me = user ? str(user->userId) : "";
+  for (const auto& username : changed) {
+    if (!ZQVObjectUtil::isValidString(username) || username == me) continue;
+    if (ZQVChatContactDB::personIsMyFriendWithUserID(username, true)) continue;
+    ZQVChatAsyncBlockRequest::sharedInstance()->asyncFetchPersonInfoWithUserID(
+        username, [username](const std::shared_ptr<ZQVChatPersonModel>& person, const std::optional<sys::Error>& error) {
+          if (error || !person || person->userId != username) return;
+          person->isFromFriendList = "1";
+          ZQVChatContactDB::insertOrUpdatePersons({person});
+        });
+  }
+}
 
 void ZQVTabBarCtrl::hideHud() {
   if (isViewLoaded()) ui::ProgressHUD::hideHUDForView(view(), true);

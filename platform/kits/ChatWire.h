@@ -15,7 +15,9 @@
 //    "time": the message's own time in milliseconds since 1970,
 //    "chatType": 0 one-to-one, 1 group,
 //    "bodies": [each ChatMessageBody::toJson() without the fields of this device: localPath,
-//               thumbnailLocalPath, attachmentDownloadStatus, thumbnailDownloadStatus],
+//               thumbnailLocalPath, attachmentDownloadStatus, thumbnailDownloadStatus, and
+//               without the fields (but "type") that hold what ChatMessageBody::fromJson reads
+//               when they are missing],
 //    "ext": the message's extension object}
 // A command is a message whose first body has type 7 (BodyType::Command).
 //

@@ -11,7 +11,7 @@ namespace kits {
   X(initialize) X(shutdown) X(ctx_new) X(ctx_free) X(run_once) X(conn_new) X(conn_release)          \
   X(conn_set_flags) X(conn_set_jid) X(conn_set_pass) X(conn_set_sockopt_callback)                   \
   X(conn_set_cafile) X(conn_set_certfail_handler)                                                   \
-  X(conn_is_disconnected) X(conn_is_secured) X(conn_send_queue_len) X(connect_client) X(disconnect) X(handler_add) X(send)                    \
+  X(conn_is_disconnected) X(conn_is_secured) X(conn_send_queue_len) X(connect_client) X(disconnect) X(handler_add) X(send) X(send_raw)                    \
   X(sockopt_cb_keepalive) X(stanza_new_from_string) X(stanza_release) X(stanza_get_name)            \
   X(stanza_get_attribute_count) X(stanza_get_attributes) X(stanza_get_children) X(stanza_get_next) \
   X(stanza_is_text) X(stanza_get_text_ptr)

@@ -94,6 +94,16 @@ sys::Json wireBody(const ChatMessageBody& body) {
   // What only this device knows stays here.
   for (const char* key : {"localPath", "thumbnailLocalPath", "attachmentDownloadStatus", "thumbnailDownloadStatus"})
     json.erase(key);
+  // Nor does a field that holds what the receiver reads in its absence (a text has no address,
+  // no size, no place): every byte of a message is read, stored and sent on by the server.
+  static const sys::Json absent = ChatMessageBody::fromJson(sys::Json::object()).toJson();
+  for (auto it = json.begin(); it != json.end();) {
+    const auto missing = absent.find(it.key());
+    if (it.key() != "type" && missing != absent.end() && *missing == it.value())
+      it = json.erase(it);
+    else
+      ++it;
+  }
   return json;
 }
 
@@ -147,6 +157,8 @@ struct XmppChatClient::Outgoing {
 struct XmppChatClient::State : ChatKitState {
   double sendPatience = kSendPatience;
   std::string password;  // kept in memory for reconnecting, never written
+  std::string folderOf;  // the user whose folder `folder` is
+  fs::path folder;
   bool online = false;      // the link is up and the catch-up done
   bool reconnecting = false;
   double reconnectDelay = kFirstReconnectDelay;
@@ -181,6 +193,8 @@ struct XmppChatClient::State : ChatKitState {
   std::map<std::string, std::map<std::string, std::string>> occupants;
   std::shared_ptr<net::HttpEngine> http;
   std::shared_ptr<sys::DispatchQueue> files;
+  // While set, what send() is given waits here and goes to the link in one piece.
+  std::vector<std::string>* outbox = nullptr;
 };
 
 std::shared_ptr<XmppChatClient> XmppChatClient::create(Server server) {
@@ -236,8 +250,14 @@ std::string XmppChatClient::roomJid(const std::string& groupId) const {
 std::string XmppChatClient::roomsSuffix() const { return std::string("@") + wire::kRoomsSubdomain + "." + server_.domain; }
 
 fs::path XmppChatClient::userFolder() const {
-  // Named by a digest of the user name, so no name reaches outside it.
-  return sys::Sandbox::library() / "IMKit" / sha256Hex(username());
+  // Named by a digest of the user name, so no name reaches outside it; made once per user, not at
+  // every message sent.
+  std::lock_guard lock(mutex_);
+  if (d_->folderOf != d_->username || d_->folder.empty()) {
+    d_->folderOf = d_->username;
+    d_->folder = sys::Sandbox::library() / "IMKit" / sha256Hex(d_->username);
+  }
+  return d_->folder;
 }
 
 void XmppChatClient::registerSDKWithAppKey(const std::string& appKey, const std::string&, const sys::Json&) {
@@ -479,6 +499,8 @@ void XmppChatClient::endSession(std::function<void(ChatDelegate&)> told) {
 
 void XmppChatClient::dropSession(bool forgetUser) {
   std::lock_guard lock(mutex_);
+  // Signed out: what the store has queued is written now, whoever else still holds it.
+  if (d_->store) d_->store->flush();
   d_->loggedIn = false;
   d_->online = false;
   d_->reconnecting = false;
@@ -525,6 +547,7 @@ bool XmppChatClient::isConnected() const {
 // --- The link's traffic ---
 
 void XmppChatClient::send(std::string xml) {
+  if (d_->outbox) return d_->outbox->push_back(std::move(xml));
   if (d_->link) d_->link->send(std::move(xml));
 }
 
@@ -932,6 +955,7 @@ void XmppChatClient::deliverIncoming(std::vector<ChatMessage> messages, bool off
       commands.push_back(std::move(message));
       continue;
     }
+    // Written before it is announced (not queued): what the store refuses is never announced.
     if (!store->insertMessage(*message, false)) continue;
     newConversation = listConversationOf(*message, store) || newConversation;
     received.push_back(std::move(message));
@@ -1292,11 +1316,11 @@ std::optional<sys::Error> XmppChatClient::submit(const ChatMessagePtr& message, 
   // a film with its first frame as its still, a voice or file as it is.
   const fs::path files = userFolder() / "files";
   std::error_code ignored;
-  fs::create_directories(files, ignored);
   std::optional<sys::Error> fileError;
   for (std::size_t i = 0; i < message->messageBodies.size(); ++i) {
     auto& body = message->messageBodies[i];
     if (!body.hasAttachment() || !body.remotePath.empty()) continue;
+    fs::create_directories(files, ignored);
     if (!fs::is_regular_file(body.localPath, ignored)) {
       fileError = chatError(chat_error::kFileNotFound, "无法读取附件");
       break;
@@ -1333,7 +1357,7 @@ std::optional<sys::Error> XmppChatClient::submit(const ChatMessagePtr& message, 
 
   if (!isCommand(*message)) {
     if (fileError) message->deliveryState = DeliveryState::Failed;
-    store->insertMessage(*message);
+    store->queueMessage(*message);
     if (listConversationOf(*message, store)) announceConversationList();
   }
   if (fileError) {
@@ -1356,6 +1380,19 @@ std::optional<sys::Error> XmppChatClient::submit(const ChatMessagePtr& message, 
 void XmppChatClient::pump() {
   auto& d = *d_;
   if (!isConnected()) return;
+  // Each message and the ping after it go to the link together: the worker wakes once for them.
+  std::vector<std::string> outbox;
+  struct Handing {
+    State& d;
+    std::vector<std::string>& outbox;
+    bool outermost;
+    ~Handing() {
+      if (!outermost) return;
+      d.outbox = nullptr;
+      if (d.link) d.link->send(std::move(outbox));
+    }
+  } handing{d, outbox, d.outbox == nullptr};
+  if (handing.outermost) d.outbox = &outbox;
   while (!d.line.empty()) {
     auto out = d.line.front();
     if (!out->uploads.empty()) {
@@ -1493,7 +1530,7 @@ void XmppChatClient::sendSettled(const std::string& messageId, const std::option
   d.pending.erase(it);
   sys::MainLoop::shared().endActivity("chat send");
   const DeliveryState state = error ? DeliveryState::Failed : DeliveryState::Delivered;
-  if (auto store = this->store()) store->updateDelivery(messageId, state);
+  if (auto store = this->store()) store->queueDelivery(messageId, state);
   if (!pending) return;
   if (pending->sync) {
     pending->outcome.set_value(error);

@@ -283,13 +283,60 @@ void XmppLink::connect(const std::string& jid, const std::string& password, cons
   });
 }
 
+namespace {
+// Whether every character of `text` is one XML allows, in well-formed UTF-8.
+bool xmlCharacters(const std::string& text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+      ++p;
+      continue;
+    }
+    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length == 0 || c > 0xF4 || end - p < length) return false;
+    std::uint32_t code = c & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+      return false;
+    p += length;
+  }
+  return true;
+}
+}  // namespace
+
+void XmppLink::sendStanza(Worker& w, const std::string& xml) {
+  // The kit's own stanzas, built with every value escaped, go out as they are: reading them into
+  // the library's tree only to write them out again costs the worker more than sending them. A
+  // text with characters XML does not allow would end the stream: it goes the long way, where the
+  // library's reading drops it.
+  if (xmlCharacters(xml)) {
+    strophe().send_raw(w.conn, xml.data(), xml.size());
+    return;
+  }
+  xmpp_stanza_t* stanza = strophe().stanza_new_from_string(w.ctx, xml.c_str());
+  if (!stanza) return;
+  strophe().send(w.conn, stanza);
+  strophe().stanza_release(stanza);
+}
+
 void XmppLink::send(std::string xml) {
   post([xml = std::move(xml)](Worker& w) {
+    if (w.conn && w.online) sendStanza(w, xml);
+  });
+}
+
+void XmppLink::send(std::vector<std::string> stanzas) {
+  if (stanzas.empty()) return;
+  post([stanzas = std::move(stanzas)](Worker& w) {
     if (!w.conn || !w.online) return;
-    xmpp_stanza_t* stanza = strophe().stanza_new_from_string(w.ctx, xml.c_str());
-    if (!stanza) return;
-    strophe().send(w.conn, stanza);
-    strophe().stanza_release(stanza);
+    for (const auto& xml : stanzas) sendStanza(w, xml);
   });
 }
 

@@ -65,6 +65,8 @@ class XmppLink {
                const std::string& caFile = {});
   // Sends one stanza given as XML text; dropped while not online.
   void send(std::string xml);
+  // Sends stanzas in their order, handed to the worker at once (one wake-up, one write).
+  void send(std::vector<std::string> stanzas);
   void disconnect();
 
  private:
@@ -73,6 +75,9 @@ class XmppLink {
   static constexpr int kLibraryTimerMs = 100;
 
   void post(std::function<void(Worker&)> task);
+  // On the worker: one stanza out, given as well-formed XML built by the kit (a text with
+  // characters XML does not allow is dropped).
+  static void sendStanza(Worker& w, const std::string& xml);
   void signal();
   void run();
 

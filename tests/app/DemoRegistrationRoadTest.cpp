@@ -31,6 +31,7 @@
 #include "classes/screens/ZQVAddClassViewController.h"
 #include "classes/screens/ZQVClassCreationChildViewController.h"
 #include "groups/ZQVChatAddFriendDB.h"
+#include "groups/ZQVChatContactDB.h"
 #include "groups/ZQVChatGroupModel.h"
 #include "groups/ZQVChatPersonModel.h"
 #include "groups/ZQVChatManager.h"
@@ -534,9 +535,11 @@ INSTANTIATE_TEST_SUITE_P(Accounts, DemoChildsNewParent,
 // The messaging login follows a sign-in by five seconds, and the main screen comes only when the
 // parent has read the notice after "选择家长": the friend request that waited on the service for
 // her, which comes with that login, still shows as 新朋友 once the main screen is there, and so do
-// the answers to her own requests that came meanwhile.
+// the answers to her own requests that came meanwhile, and a friend made on another phone, whom
+// the login's buddy list names, is among her contacts.
 TEST_F(DemoRegistrationRoad, FriendEventsThatCameBeforeTheMainScreenShowInIt) {
   withDemoChat();
+  app.hub->seedFriendship("20001", "20045");
   auto parents = parentsOf("xiaoming01");
   ASSERT_TRUE(parents);
   auto row = parentRow(*parents, 0);
@@ -582,6 +585,7 @@ TEST_F(DemoRegistrationRoad, FriendEventsThatCameBeforeTheMainScreenShowInIt) {
   EXPECT_EQ(stored, states) << "a request waiting, an agreement and a refusal";
   ASSERT_TRUE(ZQVChatAddFriendDB::loadGroupWithPersonID("20015"));
   EXPECT_EQ(ZQVChatAddFriendDB::loadGroupWithPersonID("20015")->reason, "我是周妈妈");
+  EXPECT_TRUE(ZQVChatContactDB::personIsMyFriendWithUserID("20045", true)) << "the friend the buddy list named";
 }
 
 // 创建孩子帐号 starts on 爸爸. The relation sheet turned one row by a drag, a notch of the mouse wheel

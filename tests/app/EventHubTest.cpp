@@ -627,6 +627,40 @@ TEST_F(FriendEvents, AnswersAreStoredWithTheirStatus) {
   EXPECT_EQ(vibrations(), 0) << "answers make no sound";
 }
 
+// The buddy list names friends made elsewhere (an answer to a request sent from another phone): each
+// becomes a contact as a friend, silently and without a 新朋友 line; the user herself, a change that
+// is not an addition and a friend already held ask the service nothing.
+TEST_F(FriendEvents, TheBuddyListStoresFriendsMadeElsewhere) {
+  serviceKnows("20009");
+  struct Case {
+    const char* what;
+    std::vector<std::string> changed;
+    bool isAdd;
+    bool asked;    // the service is asked who the person is
+    bool friends;  // 20009 is a friend afterwards
+  };
+  const Case cases[] = {
+      {"a friend gone", {"20009"}, false, false, false},
+      {"oneself", {"20001"}, true, false, false},
+      {"the list at login", {"20001", "20009"}, true, true, true},
+      {"the same friend again", {"20009"}, true, false, true},
+  };
+  for (const auto& c : cases) {
+    const auto before = app.service.requestsTo("/04/1").size();
+    const auto changed = c.changed;
+    const bool isAdd = c.isAdd;
+    event([changed, isAdd](kits::ChatDelegate& d) { d.didUpdateBuddyList(changed, changed, isAdd); });
+    EXPECT_EQ(app.service.requestsTo("/04/1").size() > before, c.asked) << c.what;
+    EXPECT_EQ(ZQVChatContactDB::personIsMyFriendWithUserID("20009", true), c.friends) << c.what;
+    EXPECT_FALSE(ZQVChatContactDB::loadPersonWithPersonID("20001")) << c.what;
+  }
+  const auto stored = ZQVChatContactDB::loadPersonWithPersonID("20009");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->isFromFriendList, "1");
+  EXPECT_FALSE(ZQVChatAddFriendDB::loadGroupWithPersonID("20009")) << "no 新朋友 line";
+  EXPECT_EQ(vibrations(), 0);
+}
+
 TEST_F(FriendEvents, RemovalByAFriendDropsTheConversationAndTheContact) {
   auto hasConversation = [&] {
     for (const auto& conversation : app.chat->conversations()) {

@@ -6,11 +6,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <tuple>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kits/ChatStore.h"
@@ -122,6 +124,57 @@ TEST_F(ChatStoreTest, UnreadCountsAreKeptThroughEveryChange) {
     EXPECT_EQ(store->unreadCount("a"), step.a);
     EXPECT_EQ(store->unreadCount("b"), step.b);
   }
+}
+
+// Writes queued for the store's thread: every call of the store sees them at once and follows
+// them, an id queued is not queued again, the thread writes them by itself in the end, and
+// closing the store writes what is still queued.
+TEST_F(ChatStoreTest, QueuedWritesAreSeenAtOnceAndKeptWhenTheStoreCloses) {
+  // What the file holds, read past the store: the message's delivery state, or nothing.
+  const auto inFile = [&](const std::string& id) -> std::optional<int> {
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT delivery FROM messages WHERE msg_id = ?");
+    q.bind(1, id);
+    if (!q.executeStep()) return std::nullopt;
+    return q.getColumn(0).getInt();
+  };
+  auto store = kits::ChatStore::open(file);
+  ASSERT_TRUE(store);
+  auto first = messageOf("a", "q1", 100);
+  ASSERT_TRUE(store->queueMessage(first, false));
+  const auto read = store->message("q1");
+  ASSERT_TRUE(read) << "a read right after the queue sees the message";
+  EXPECT_EQ(read->timestamp, 100);
+  EXPECT_EQ(order(*store), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(store->unreadCount("a"), 1);
+
+  auto again = messageOf("a", "q1", 200);
+  EXPECT_FALSE(store->queueMessage(again, false)) << "stored already";
+  auto second = messageOf("a", "q2", 300);
+  ASSERT_TRUE(store->queueMessage(second, false));
+  EXPECT_FALSE(store->queueMessage(second, false)) << "queued already";
+  store->queueDelivery("q2", kits::DeliveryState::Failed);
+  EXPECT_TRUE(store->markRead("q2", true)) << "a write made at once follows the queued ones";
+  const auto written = store->message("q2");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->deliveryState, kits::DeliveryState::Failed);
+  EXPECT_TRUE(written->isRead);
+  EXPECT_EQ(store->unreadCount("a"), 1);
+
+  // Nobody reads: the store's thread writes it.
+  auto third = messageOf("b", "q3", 400);
+  ASSERT_TRUE(store->queueMessage(third));
+  while (!inFile("q3")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  // Closed at once: the rest is written on the way out.
+  auto last = messageOf("b", "q4", 500, true);
+  last.deliveryState = kits::DeliveryState::Delivering;
+  ASSERT_TRUE(store->queueMessage(last));
+  store->queueDelivery("q4", kits::DeliveryState::Delivered);
+  store.reset();
+  EXPECT_EQ(inFile("q4"), static_cast<int>(kits::DeliveryState::Delivered));
+  store = kits::ChatStore::open(file);
+  EXPECT_EQ(order(*store), (std::vector<std::string>{"b", "a"}));
 }
 
 // A store an older version wrote: conversations without their kept times, messages without

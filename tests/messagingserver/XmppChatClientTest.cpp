@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <filesystem>
 #include <fstream>
 
@@ -9,10 +10,12 @@
 #include "kits/ChatConversation.h"
 #include "kits/ChatStore.h"
 #include "kits/ChatWire.h"
+#include "kits/KitIds.h"
 #include "support/core/Environment.h"
 #include "support/media/FilmFiles.h"
 #include "sys/Json.h"
 #include "sys/MainLoop.h"
+#include "sys/Sandbox.h"
 
 namespace {
 
@@ -184,6 +187,35 @@ TEST_F(XmppChatClientTest, EveryKindOfMessageArrivesWholeAndIsSentOnceTheServerH
   ASSERT_TRUE(aliceCopy);
   EXPECT_TRUE(aliceCopy->isReadAcked);
   EXPECT_EQ(DeliveryState::Delivered, aliceCopy->deliveryState);
+}
+
+// The store writes a message a moment after the kit sends or announces it: the conversation
+// reads it at once all the same, and signing out writes what is still queued.
+TEST_F(XmppChatClientTest, MessagesAreReadAtOnceAndKeptWhenSigningOutRightAway) {
+  const std::string alice = test::freshUser("alice"), bob = test::freshUser("bob");
+  Kit a = Kit::make(), b = Kit::make();
+  a.loginAndCatchUp(alice, pw(alice));
+  b.loginAndCatchUp(bob, pw(bob));
+  // The delivery state of a message in a user's file, read past the kit; -1 when it is not there.
+  const auto inFile = [](const std::string& user, const std::string& id) {
+    SQLite::Database db((sys::Sandbox::library() / "IMKit" / kits::sha256Hex(user) / "chat.db").string(),
+                        SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT delivery FROM messages WHERE msg_id = ?");
+    q.bind(1, id);
+    return q.executeStep() ? q.getColumn(0).getInt() : -1;
+  };
+
+  const auto message = text(bob, "kept");
+  sendAndWait(a, message);
+  a.logoff();
+  EXPECT_EQ(inFile(alice, message->messageId), static_cast<int>(DeliveryState::Delivered));
+
+  ASSERT_TRUE(runUntil([&] { return b.events->received.size() == 1; }));
+  const auto got = b.client->conversationForChatter(alice, ChatType::Chat)->loadMessageWithId(message->messageId);
+  ASSERT_TRUE(got);
+  EXPECT_EQ("kept", got->messageBodies[0].text);
+  b.logoff();
+  EXPECT_EQ(inFile(bob, message->messageId), static_cast<int>(DeliveryState::Delivered));
 }
 
 TEST_F(XmppChatClientTest, WhatCameWhileAwayArrivesAtTheNextLoginInOrderOnce) {

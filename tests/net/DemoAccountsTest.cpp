@@ -2353,6 +2353,40 @@ TEST_F(DemoAccountState, AFriendshipIsSeenFromBothSides) {
             (std::vector<std::string>{"20009 李老师", "20001 王芳"}));
 }
 
+// A person's card names anyone as they are now, whoever asks: a new parent (who the one she asks to
+// be her friend must see), the demo parent under a name saved since, and the demo's other people as
+// their files give them; an id nobody has is nobody.
+TEST_F(DemoAccountState, APersonsCardNamesEveryAccountAsItIsNow) {
+  const std::string newId = registerPhone(kNewPhone, "abc123")["data"]["newUser"].value("userId", "");
+  ASSERT_FALSE(newId.empty());
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", newId}, {"realName", "赵雨妈"}, {"isCurUser", "1"}}, newId)), "1");
+  ASSERT_EQ(resultOf(post("/03/7", {{"userId", "20001"}, {"realName", "王小芳"}, {"isCurUser", "1"}}, "20001")), "1");
+  const struct {
+    std::string userId;
+    std::string asker;
+    const char* name;  // null: nobody
+    const char* mobile;
+  } cases[] = {
+      {newId, "20001", "赵雨妈", kNewPhone},
+      {"20001", newId, "王小芳", "13800138000"},
+      {"20009", newId, "李华", "13900000009"},
+      {"20015", "20001", "赵爸爸", "13800138015"},
+      {"99999", "20001", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.userId);
+    const Json card = post("/04/1", {{"userId", c.userId}, {"isCurUser", "0"}}, c.asker);
+    if (!c.name) {
+      EXPECT_EQ(resultOf(card), "0") << card.dump();
+      continue;
+    }
+    ASSERT_EQ(resultOf(card), "1") << card.dump();
+    EXPECT_EQ(card["data"].value("userId", ""), c.userId);
+    EXPECT_EQ(card["data"].value("realName", ""), c.name);
+    EXPECT_EQ(card["data"].value("mobile", ""), c.mobile);
+  }
+}
+
 // The teacher has one phone number wherever the service names her.
 TEST_F(DemoAccountState, TheTeacherHasOnePhoneNumberEverywhere) {
   std::set<std::string> numbers;

@@ -548,19 +548,36 @@ struct DemoAccounts::State {
         return demo_accounts_detail::textOf(row, "userId") == asker;
       });
       if (!listsAsker) continue;
-      const std::optional<sys::Json> record = recordOf(owner);
-      if (!record) continue;
-      const std::string sex = demo_accounts_detail::sexCode(*record);
-      add({{"userId", owner.userId},
-           {"realName", nameOf(owner)},
-           {"userType", demo_accounts_detail::textOf(*record, "userType")},
-           {"sex", sex == "2" ? "女" : sex == "1" ? "男" : ""},
-           {"mobile", phoneOf(owner)},
-           {"avatar", demo_accounts_detail::textOf(*record, "avatar")},
-           {"isImUser", demo_accounts_detail::textOf(*record, "isImUser")},
-           {"status", 1}});
+      if (auto row = personRow(owner)) add(*row);
     }
     return Reply::result(1, "", friends);
+  }
+  // What anyone is told of an account: its name and phone as they are now, as a friend list and a
+  // person's card give them; none for an account without a record. The lock held.
+  std::optional<sys::Json> personRow(const Account& account) const {
+    const std::optional<sys::Json> record = recordOf(account);
+    if (!record) return std::nullopt;
+    const std::string sex = demo_accounts_detail::sexCode(*record);
+    return sys::Json{{"userId", account.userId},
+                     {"realName", nameOf(account)},
+                     {"userType", demo_accounts_detail::textOf(*record, "userType")},
+                     {"sex", sex == "2" ? "女" : sex == "1" ? "男" : ""},
+                     {"mobile", phoneOf(account)},
+                     {"avatar", demo_accounts_detail::textOf(*record, "avatar")},
+                     {"isImUser", demo_accounts_detail::textOf(*record, "isImUser")},
+                     {"status", 1}};
+  }
+
+  // "/04/1": a person's card, whoever asks: an account's row as it is now (a new account's too, so a
+  // friend request or a message from one can be shown), anyone else's from the demo's files.
+  Reply person(const Request& request) {
+    {
+      std::lock_guard lock(mutex);
+      if (const Account* account = byId(demo_accounts_detail::textOf(request.params, "userId")))
+        if (auto row = personRow(*account)) return Reply::result(1, "", *row);
+    }
+    if (auto reply = service->demoReply(request)) return *reply;
+    return Reply::result(0, "用户不存在");
   }
   // A known account's own friend file's rows: "/06/1@userId=<id>", the demo parent's (the account of
   // the sign-in file without a name) "/06/1"; none for any other. The lock held.
@@ -1140,6 +1157,7 @@ std::shared_ptr<DemoAccounts> DemoAccounts::install(FakeService& service, Option
       {"/03/21", &State::registerAccount},
       {"/00/4", &State::recover},
       {"/03/18", &State::lookUp},
+      {"/04/1", &State::person},
       {"/04/2", &State::record},
       {"/04/6", &State::accountManagement},
       {"/03/4", &State::changePhone},
