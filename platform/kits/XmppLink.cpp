@@ -1,6 +1,7 @@
 #include "kits/XmppLink.h"
 
 #include "kits/StropheCalls.h"
+#include "sys/BrokenPipe.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -214,7 +215,12 @@ struct XmppLink::Worker {
 };
 
 XmppLink::XmppLink(Handlers handlers) : handlers_(std::move(handlers)), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] {
+    // The library writes to its socket (through TLS too) with plain writes: a server that hung up
+    // answers them with an error, never by ending the app.
+    sys::NoBrokenPipeSignal noBrokenPipe;
+    run();
+  });
 }
 
 XmppLink::~XmppLink() {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "sys/BrokenPipe.h"
 #include "sys/Html.h"
 
 namespace fake {
@@ -61,6 +62,7 @@ bool XmppSession::open(const std::string& jid, const std::string& secret, const 
 bool XmppSession::isOpen() const { return conn_ && connected_ && !ended_; }
 
 void XmppSession::close() {
+  sys::NoBrokenPipeSignal noBrokenPipe;  // the goodbye may meet a server that already went
   if (!conn_) return;
   if (connected_ && !ended_) {
     xmpp_disconnect(conn_);
@@ -112,6 +114,8 @@ std::optional<XmppSession::Stanza> XmppSession::waitFor(const std::function<bool
 }
 
 void XmppSession::pump(const std::function<bool()>& done) {
+  // A server that hung up answers the library's writes with an error, never by ending the service.
+  sys::NoBrokenPipeSignal noBrokenPipe;
   const auto until = std::chrono::steady_clock::now() + patience_;
   while (!done() && std::chrono::steady_clock::now() < until) xmpp_run_once(ctx_, 5);
 }
