@@ -11,6 +11,7 @@
 #include "kits/ChatConversation.h"
 #include "messaging/ChatListViewController.h"
 #include "messaging/ChatViewController.h"
+#include "messaging/MessageModelManager.h"
 #include "notices/screens/ZQVHomeSchoolViewController.h"
 #include "sys/MainLoop.h"
 #include "ui/Image.h"
