@@ -89,6 +89,18 @@ class ChatStatements {
   std::unordered_map<std::string, Kept> kept_;
 };
 
+namespace {
+// A further connection to the store's file, for a thread of the store's own. It syncs as the
+// store's first connection does: the log at each copy into the file, not at each write (a write
+// that syncs stalls its thread for the disk's flush, once for every batch of messages).
+std::unique_ptr<SQLite::Database> openOwnConnection(const std::filesystem::path& file) {
+  auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE);
+  db->setBusyTimeout(2000);
+  db->exec("PRAGMA synchronous=NORMAL");
+  return db;
+}
+}  // namespace
+
 // Copies the log into the file on a thread of its own, over a connection of its own, so the write
 // that made the log grow (on the main loop, say) does not wait for the disk's flushes. A copy that
 // cannot be made there (its connection does not open) is made as SQLite makes it by itself: by the
@@ -137,7 +149,7 @@ class ChatStore::Checkpointer {
       lock.unlock();
       bool opened = true;
       try {
-        if (!db) db = std::make_unique<SQLite::Database>(file_.string(), SQLite::OPEN_READWRITE);
+        if (!db) db = openOwnConnection(file_);
         // Passive: copies what no reader still needs and never waits for the writer.
         sqlite3_wal_checkpoint_v2(db->getHandle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       } catch (const std::exception& e) {
@@ -481,8 +493,7 @@ void ChatStore::writeInTurn() {
   std::unique_ptr<SQLite::Database> db;
   std::unique_ptr<ChatStatements> statements;
   try {
-    db = std::make_unique<SQLite::Database>(file_.string(), SQLite::OPEN_READWRITE);
-    db->setBusyTimeout(2000);
+    db = openOwnConnection(file_);
     sqlite3_wal_hook(db->getHandle(), &Checkpointer::logGrew, checkpointer_.get());
     statements = std::make_unique<ChatStatements>(*db);
   } catch (const std::exception& e) {

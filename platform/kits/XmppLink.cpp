@@ -342,7 +342,19 @@ void XmppLink::send(std::vector<std::string> stanzas) {
   if (stanzas.empty()) return;
   post([stanzas = std::move(stanzas)](Worker& w) {
     if (!w.conn || !w.online) return;
-    for (const auto& xml : stanzas) sendStanza(w, xml);
+    // Stanzas are only bytes on the stream: those that go as they are go in one write, which the
+    // server reads in one turn (a message and its ping: one wake-up of the server, not two).
+    std::string run;
+    for (const auto& xml : stanzas) {
+      if (xmlCharacters(xml)) {
+        run += xml;
+        continue;
+      }
+      if (!run.empty()) strophe().send_raw(w.conn, run.data(), run.size());
+      run.clear();
+      sendStanza(w, xml);
+    }
+    if (!run.empty()) strophe().send_raw(w.conn, run.data(), run.size());
   });
 }
 

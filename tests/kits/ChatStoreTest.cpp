@@ -177,6 +177,32 @@ TEST_F(ChatStoreTest, QueuedWritesAreSeenAtOnceAndKeptWhenTheStoreCloses) {
   EXPECT_EQ(order(*store), (std::vector<std::string>{"b", "a"}));
 }
 
+// Neither a write at once nor the store's thread writing queued messages waits for the disk's flush:
+// the log is synced when it is copied into the file, which a few messages never call for.
+TEST_F(ChatStoreTest, WritesDoNotWaitForTheDisksFlush) {
+  RefusedWrites disk;  // takes every write, counts the syncs
+  auto store = kits::ChatStore::open(file);
+  ASSERT_TRUE(store);
+  auto opening = messageOf("a", "m0", 10);
+  ASSERT_TRUE(store->insertMessage(opening, false));
+  const int before = disk.syncs();
+  const auto inFile = [&](const std::string& id) {
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT 1 FROM messages WHERE msg_id = ?");
+    q.bind(1, id);
+    return q.executeStep();
+  };
+  for (int i = 1; i <= 4; ++i) {
+    auto now = messageOf("a", "m" + std::to_string(i), 10 + i);
+    ASSERT_TRUE(store->insertMessage(now, false));
+    // Each queued one is written by the store's thread, in a write of its own.
+    auto queued = messageOf("b", "q" + std::to_string(i), 10 + i, true);
+    ASSERT_TRUE(store->queueMessage(queued));
+    while (!inFile("q" + std::to_string(i))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(disk.syncs() - before, 0);
+}
+
 // A store an older version wrote: conversations without their kept times, messages without
 // their indexes. Its connection, for more rows.
 SQLite::Database writeOlderStore(const std::filesystem::path& file) {

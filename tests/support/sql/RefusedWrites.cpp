@@ -14,7 +14,6 @@ sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<sqlite3_file*
 int closeFile(sqlite3_file* file) { return ON_REAL(xClose); }
 int readFile(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) { return ON_REAL(xRead, data, amount, offset); }
 int truncateFile(sqlite3_file* file, sqlite3_int64 size) { return ON_REAL(xTruncate, size); }
-int syncFile(sqlite3_file* file, int flags) { return ON_REAL(xSync, flags); }
 int fileSize(sqlite3_file* file, sqlite3_int64* size) { return ON_REAL(xFileSize, size); }
 int lockFile(sqlite3_file* file, int level) { return ON_REAL(xLock, level); }
 int unlockFile(sqlite3_file* file, int level) { return ON_REAL(xUnlock, level); }
@@ -58,6 +57,11 @@ int RefusedWrites::refused() const {
   return refused_;
 }
 
+int RefusedWrites::syncs() const {
+  std::lock_guard lock(mutex_);
+  return syncs_;
+}
+
 sqlite3_vfs* RefusedWrites::base() {
   static sqlite3_vfs* const shared = sqlite3_vfs_find(nullptr);
   return shared;
@@ -76,7 +80,7 @@ sqlite3_vfs& RefusedWrites::layer() {
 
 int RefusedWrites::open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   static const sqlite3_io_methods methods = {
-      3,        &closeFile, &readFile,   &write,        &truncateFile, &syncFile, &fileSize,
+      3,        &closeFile, &readFile,   &write,        &truncateFile, &sync, &fileSize,
       &lockFile, &unlockFile, &checkLock, &control,   &sectorSize,   &characteristics,
       &shmMap,  &shmLock,   &shmBarrier, &shmUnmap,    &fetch,        &unfetch};
   file->pMethods = nullptr;
@@ -99,6 +103,14 @@ int RefusedWrites::write(sqlite3_file* file, const void* data, int amount, sqlit
     }
   }
   return realOf(file)->pMethods->xWrite(realOf(file), data, amount, offset);
+}
+
+int RefusedWrites::sync(sqlite3_file* file, int flags) {
+  if (RefusedWrites* self = current_) {
+    std::lock_guard lock(self->mutex_);
+    ++self->syncs_;
+  }
+  return realOf(file)->pMethods->xSync(realOf(file), flags);
 }
 
 int RefusedWrites::traced(unsigned kind, void*, void*, void* text) {
