@@ -5,6 +5,8 @@
 // message stanza and the ping after it that tells the sender the server has it, on sockets with the
 // kit's options; the bare side keeps no store and has no main loop. The median of five rounds'
 // ratios is reported;
+// - the processor time a round trip takes on each side, in this process and in the server (while
+//   the bare side runs, this process also does what the kits still have in hand);
 // - the memory a signed-in kit takes with 10,000 messages in its store.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,7 +18,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "kits/ChatConversation.h"
@@ -175,6 +179,37 @@ void bareBurst() {
   while (gBare.received - before < kBurst || gBare.confirmed - confirmedBefore < kBurst) xmpp_run_once(gBare.ctx, 1);
 }
 
+// The processor time a process has had, read from /proc (the server's too), in seconds.
+double processSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto name = text.rfind(')');
+  if (name == std::string::npos) return 0;
+  std::istringstream fields(text.substr(name + 2));
+  std::string field;
+  double ticks = 0;
+  // After the name: state is field 3, user time 14 and system time 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// What the round trips of each side cost the processor: this process's threads and the server's.
+struct TripCost {
+  double self = 0, server = 0;
+  int trips = 0;
+};
+TripCost gKitCost, gBareCost;
+
+void costed(TripCost& cost, void (*trips)()) {
+  const double self = processSeconds(getpid()), server = processSeconds(gServer->pid());
+  trips();
+  cost.self += processSeconds(getpid()) - self;
+  cost.server += processSeconds(gServer->pid()) - server;
+  cost.trips += kRoundTrips;
+}
+
 double processorSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -245,8 +280,13 @@ int main() {
   bareRoundTrips();
   std::printf("xmpp: kit = stored, sent with a ping, 'sent' on its answer, stored and announced by the other kit "
               "on the main loop; bare = the same message and ping on two bare connections, one thread, no store\n");
-  bench::medianRoundRatio("xmpp: 100 round trips of a message (until the other side has it), kit vs bare",
-                          kitRoundTrips, bareRoundTrips, 1.2, 5);
+  bench::medianRoundRatio(
+      "xmpp: 100 round trips of a message (until the other side has it), kit vs bare",
+      [] { costed(gKitCost, kitRoundTrips); }, [] { costed(gBareCost, bareRoundTrips); }, 1.2, 5);
+  std::printf("xmpp: processor time a round trip: kit %.2f ms in this process and %.2f ms in the server; bare %.2f "
+              "ms and %.2f ms\n",
+              gKitCost.self / gKitCost.trips * 1e3, gKitCost.server / gKitCost.trips * 1e3,
+              gBareCost.self / gBareCost.trips * 1e3, gBareCost.server / gBareCost.trips * 1e3);
   bench::medianRoundRatio("xmpp: a burst of 1,000 messages (until all arrived and all answered), kit vs bare", kitBurst,
                           bareBurst, 1.2, 5);
 
