@@ -17,6 +17,7 @@
 
 #include "kits/ChatStore.h"
 #include "support/core/Environment.h"
+#include "support/core/Patience.h"
 #include "support/sql/FullDisk.h"
 #include "support/sql/RefusedWrites.h"
 #include "sys/Json.h"
@@ -198,7 +199,7 @@ TEST_F(ChatStoreTest, WritesDoNotWaitForTheDisksFlush) {
     // Each queued one is written by the store's thread, in a write of its own.
     auto queued = messageOf("b", "q" + std::to_string(i), 10 + i, true);
     ASSERT_TRUE(store->queueMessage(queued));
-    while (!inFile("q" + std::to_string(i))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::waitFor([&] { return inFile("q" + std::to_string(i)); }));
   }
   EXPECT_EQ(disk.syncs() - before, 0);
 }
